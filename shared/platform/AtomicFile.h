@@ -1,0 +1,47 @@
+#pragma once
+
+// The one way the programs replace a file: write a temporary file in the target's
+// folder, flush it to disk, then rename it over the target. A failure at any
+// point leaves the old file as it was.
+
+#include <filesystem>
+#include <string_view>
+
+namespace Platform {
+
+class AtomicFile {
+public:
+    // Creates the temporary file beside target (exclusively, mode 0600 while it is
+    // written). The finished file gets the target's mode when the target exists,
+    // otherwise 0666 less the process's umask. Throws std::system_error.
+    explicit AtomicFile(std::filesystem::path target);
+    ~AtomicFile();  // discards the temporary file unless committed
+
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    int Descriptor() const { return fd_; }
+    const std::filesystem::path& Target() const { return target_; }
+    const std::filesystem::path& TemporaryPath() const { return temporary_; }
+
+    // Writes all bytes at the current position. Throws std::system_error.
+    void Write(std::string_view bytes);
+
+    // Flushes, closes and renames the temporary file over the target.
+    // Throws std::system_error; the target is then untouched.
+    void Commit();
+
+    // Closes and removes the temporary file; the target is untouched.
+    void Discard();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    unsigned finalMode_ = 0644;
+};
+
+// Replaces the whole file with bytes through an AtomicFile.
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace Platform

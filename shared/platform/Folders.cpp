@@ -1,0 +1,133 @@
+#include "platform/Folders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+std::filesystem::path EnvPath(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/')
+        return {};
+    return value;
+}
+
+std::filesystem::path HomeFolder()
+{
+    if (auto home = EnvPath("HOME"); !home.empty())
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::filesystem::path InSandboxOr(const char* sandboxName, const std::filesystem::path& normal)
+{
+    std::filesystem::path root = SandboxRoot();
+    return root.empty() ? normal : root / sandboxName;
+}
+
+// Makes sure a private folder exists, belongs to us, is no link and has mode 0700.
+std::filesystem::path EnsurePrivateFolder(const std::filesystem::path& folder)
+{
+    EnsureFolder(folder.parent_path());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::system_error(errno, std::generic_category(), "cannot create " + folder.string());
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot inspect " + folder.string());
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+        throw std::system_error(EPERM, std::generic_category(),
+                                folder.string() + " is not a private folder of this user");
+    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot protect " + folder.string());
+    return folder;
+}
+
+}  // namespace
+
+std::filesystem::path SandboxRoot()
+{
+    return EnvPath("ORVANE_SANDBOX");
+}
+
+std::filesystem::path ProgramFile()
+{
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : file;
+}
+
+std::filesystem::path ProgramFolder()
+{
+    return ProgramFile().parent_path();
+}
+
+std::filesystem::path UserConfigFolder()
+{
+    std::filesystem::path base = EnvPath("XDG_CONFIG_HOME");
+    if (base.empty())
+        base = HomeFolder() / ".config";
+    return InSandboxOr("config", base / "orvane");
+}
+
+std::filesystem::path MachineConfigFolder()
+{
+    return InSandboxOr("machine", "/etc/orvane");
+}
+
+std::filesystem::path UserDataFolder()
+{
+    std::filesystem::path base = EnvPath("XDG_DATA_HOME");
+    if (base.empty())
+        base = HomeFolder() / ".local" / "share";
+    return InSandboxOr("data", base / "orvane");
+}
+
+std::filesystem::path DocumentsFolder()
+{
+    std::filesystem::path folder = EnvPath("XDG_DOCUMENTS_DIR");
+    if (folder.empty())
+        folder = HomeFolder() / "Documents";
+    return InSandboxOr("documents", folder);
+}
+
+std::filesystem::path TempFolder()
+{
+    if (auto root = SandboxRoot(); !root.empty())
+        return EnsurePrivateFolder(root / "temp");
+    if (auto runtime = EnvPath("XDG_RUNTIME_DIR"); !runtime.empty())
+        return EnsurePrivateFolder(runtime / "orvane-tmp");
+    return EnsurePrivateFolder(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
+}
+
+std::filesystem::path RuntimeFolder()
+{
+    if (auto root = SandboxRoot(); !root.empty())
+        return EnsurePrivateFolder(root / "runtime");
+    if (auto runtime = EnvPath("XDG_RUNTIME_DIR"); !runtime.empty())
+        return EnsurePrivateFolder(runtime / "orvane");
+    return TempFolder();
+}
+
+void EnsureFolder(const std::filesystem::path& folder, unsigned mode)
+{
+    if (folder.empty())
+        return;
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    EnsureFolder(folder.parent_path());
+    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
+        throw std::system_error(errno, std::generic_category(), "cannot create " + folder.string());
+}
+
+}  // namespace Platform

@@ -1,0 +1,49 @@
+#pragma once
+
+// Where the programs keep their files on Linux. Every folder below can be moved
+// into one test folder by setting the environment variable ORVANE_SANDBOX: the
+// user and machine registry hives, per-user data, documents, temporary files and
+// the runtime folder (locks, sockets) then all live under that folder, so tests
+// never touch the real user's or the machine's files.
+
+#include <filesystem>
+
+namespace Platform {
+
+// The sandbox folder named by ORVANE_SANDBOX, or an empty path when unset.
+std::filesystem::path SandboxRoot();
+
+// The running executable (/proc/self/exe) and its folder.
+std::filesystem::path ProgramFile();
+std::filesystem::path ProgramFolder();
+
+// Per-user settings: home of the HKEY_CURRENT_USER hive.
+// $XDG_CONFIG_HOME/orvane (~/.config/orvane), or <sandbox>/config.
+std::filesystem::path UserConfigFolder();
+
+// Machine-wide settings: home of the HKEY_LOCAL_MACHINE and HKEY_CLASSES_ROOT
+// hives. /etc/orvane, or <sandbox>/machine. Only root may write there.
+std::filesystem::path MachineConfigFolder();
+
+// Per-user application data (serial log and the like).
+// $XDG_DATA_HOME/orvane (~/.local/share/orvane), or <sandbox>/data.
+std::filesystem::path UserDataFolder();
+
+// The user's documents folder ($XDG_DOCUMENTS_DIR, ~/Documents), or <sandbox>/documents.
+std::filesystem::path DocumentsFolder();
+
+// A temporary folder private to this user (mode 0700, owned by the user):
+// $XDG_RUNTIME_DIR/orvane-tmp or /tmp/orvane-<uid>, or <sandbox>/temp.
+// Created on first use; a folder of that name that is a link or belongs to
+// someone else is refused (std::system_error).
+std::filesystem::path TempFolder();
+
+// Private folder for lock files and local sockets: $XDG_RUNTIME_DIR/orvane,
+// else the private temporary folder; <sandbox>/runtime in a sandbox.
+std::filesystem::path RuntimeFolder();
+
+// Creates the folder and its parents when missing (the last with the given mode).
+// Throws std::system_error on failure.
+void EnsureFolder(const std::filesystem::path& folder, unsigned mode = 0755);
+
+}  // namespace Platform
