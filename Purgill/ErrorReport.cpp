@@ -1,0 +1,16 @@
+#include "ErrorReport.h"
+
+#include "StringTable.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+void ReportDeletionFailure(const std::string& path, int errorNumber)
+{
+    const char* systemText = std::strerror(errorNumber);
+    const int length = std::snprintf(nullptr, 0, StringTable::DeleteFailed, path.c_str(), systemText);
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    std::snprintf(text.data(), text.size(), StringTable::DeleteFailed, path.c_str(), systemText);
+    std::fprintf(stderr, "%s: %s\n", StringTable::Caption, text.data());
+}

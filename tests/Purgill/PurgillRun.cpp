@@ -1,0 +1,166 @@
+#include "PurgillRun.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace PurgillTest {
+
+namespace {
+
+std::vector<std::string> EnvironmentWithHome(const std::filesystem::path& home)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).substr(0, 5) != "HOME=")
+            environment.emplace_back(*entry);
+    environment.push_back("HOME=" + home.string());
+    return environment;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// True when the process has ended (and was reaped), its status in `status`.
+bool Reap(pid_t pid, int options, int& status)
+{
+    pid_t result;
+    do
+        result = waitpid(pid, &status, options);
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        throw std::runtime_error("waitpid failed");
+    return result == pid;
+}
+
+}  // namespace
+
+PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home)
+{
+    std::vector<std::string> argumentTexts{PURGILL_PROGRAM};
+    argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environmentTexts = EnvironmentWithHome(home);
+    std::vector<char*> argv = Pointers(argumentTexts);
+    std::vector<char*> envp = Pointers(environmentTexts);
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    const int spawnError = posix_spawn(&pid_, PURGILL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    errorPipe_ = pipeEnds[0];
+    if (spawnError != 0) {
+        close(errorPipe_);
+        throw std::runtime_error("cannot start " PURGILL_PROGRAM);
+    }
+}
+
+PurgillRun::~PurgillRun()
+{
+    if (!finished_) {
+        kill(pid_, SIGKILL);
+        Finish();
+    }
+}
+
+bool PurgillRun::IsRunning()
+{
+    int status = 0;
+    if (finished_ || !Reap(pid_, WNOHANG, status))
+        return !finished_;
+    // Ended: keep what it left for Finish().
+    finished_ = true;
+    outcome_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
+Outcome PurgillRun::Finish()
+{
+    if (errorPipe_ >= 0) {
+        char buffer[512];
+        ssize_t count;
+        while ((count = read(errorPipe_, buffer, sizeof buffer)) != 0) {
+            if (count > 0)
+                outcome_.errorText.append(buffer, static_cast<std::size_t>(count));
+            else if (errno != EINTR)
+                break;
+        }
+        close(errorPipe_);
+        errorPipe_ = -1;
+    }
+    if (!finished_) {
+        int status = 0;
+        Reap(pid_, 0, status);
+        finished_ = true;
+        outcome_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return outcome_;
+}
+
+Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home)
+{
+    return PurgillRun(arguments, home).Finish();
+}
+
+ProcessToWaitFor::ProcessToWaitFor()
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        close(pipeEnds[1]);
+        pollfd release{pipeEnds[0], POLLIN, 0};
+        poll(&release, 1, 60'000);
+        _exit(0);
+    }
+    close(pipeEnds[0]);
+    releasePipe_ = pipeEnds[1];
+}
+
+ProcessToWaitFor::~ProcessToWaitFor()
+{
+    End();
+}
+
+bool ProcessToWaitFor::IsRunning()
+{
+    int status = 0;
+    if (!reaped_ && Reap(pid_, WNOHANG, status))
+        reaped_ = true;
+    return !reaped_;
+}
+
+void ProcessToWaitFor::End()
+{
+    if (releasePipe_ >= 0) {
+        close(releasePipe_);
+        releasePipe_ = -1;
+    }
+    int status = 0;
+    if (!reaped_)
+        Reap(pid_, 0, status);
+    reaped_ = true;
+}
+
+}  // namespace PurgillTest

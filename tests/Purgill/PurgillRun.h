@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace PurgillTest {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string errorText;  // everything the program wrote to standard error
+};
+
+// Purgill started with the given arguments. HOME points at `home` for it, so that
+// the real home folder is never at stake.
+class PurgillRun {
+public:
+    PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+    ~PurgillRun();
+    PurgillRun(const PurgillRun&) = delete;
+    PurgillRun& operator=(const PurgillRun&) = delete;
+
+    bool IsRunning();
+    Outcome Finish();
+
+private:
+    pid_t pid_ = -1;
+    int errorPipe_ = -1;
+    bool finished_ = false;
+    Outcome outcome_;
+};
+
+// Runs Purgill to its end.
+Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+
+// A child process that lives until End() (or, as a safety net, one minute).
+class ProcessToWaitFor {
+public:
+    ProcessToWaitFor();
+    ~ProcessToWaitFor();
+    ProcessToWaitFor(const ProcessToWaitFor&) = delete;
+    ProcessToWaitFor& operator=(const ProcessToWaitFor&) = delete;
+
+    pid_t Id() const { return pid_; }
+    bool IsRunning();
+    void End();
+
+private:
+    pid_t pid_ = -1;
+    int releasePipe_ = -1;
+    bool reaped_ = false;
+};
+
+}  // namespace PurgillTest
