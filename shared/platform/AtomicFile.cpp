@@ -38,7 +38,16 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
         finalMode_ = existing.st_mode & 07777;
     else
         finalMode_ = 0666 & ~CurrentUmask();
+    CreateTemporary();
+}
 
+AtomicFile::AtomicFile(std::filesystem::path target, unsigned mode) : target_(std::move(target)), finalMode_(mode)
+{
+    CreateTemporary();
+}
+
+void AtomicFile::CreateTemporary()
+{
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty())
         folder = ".";
@@ -105,6 +114,13 @@ void AtomicFile::Discard()
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)
 {
     AtomicFile file(target);
+    file.Write(bytes);
+    file.Commit();
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, unsigned mode)
+{
+    AtomicFile file(target, mode);
     file.Write(bytes);
     file.Commit();
 }

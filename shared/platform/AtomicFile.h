@@ -15,6 +15,9 @@ public:
     // written). The finished file gets the target's mode when the target exists,
     // otherwise 0666 less the process's umask. Throws std::system_error.
     explicit AtomicFile(std::filesystem::path target);
+    // As above, but the finished file gets exactly this mode (for files whose
+    // permissions matter, such as the machine-wide registry hive).
+    AtomicFile(std::filesystem::path target, unsigned mode);
     ~AtomicFile();  // discards the temporary file unless committed
 
     AtomicFile(const AtomicFile&) = delete;
@@ -35,6 +38,8 @@ public:
     void Discard();
 
 private:
+    void CreateTemporary();
+
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
@@ -43,5 +48,6 @@ private:
 
 // Replaces the whole file with bytes through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, unsigned mode);
 
 }  // namespace Platform

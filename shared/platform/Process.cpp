@@ -1,0 +1,53 @@
+#include "platform/Process.h"
+
+#include <cerrno>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace Platform {
+
+pid_t StartProcess(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || arguments.front().empty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t process = -1;
+    int error = posix_spawnp(&process, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return process;
+}
+
+int WaitForProcess(pid_t process)
+{
+    int status = 0;
+    while (waitpid(process, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+bool StartDetachedProcess(const std::vector<std::string>& arguments)
+{
+    pid_t process = StartProcess(arguments);
+    if (process < 0)
+        return false;
+    std::thread([process] { WaitForProcess(process); }).detach();
+    return true;
+}
+
+}  // namespace Platform

@@ -1,0 +1,47 @@
+#include "platform/Process.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+TEST(Process, HandsEveryArgumentOverExactlyWithoutAShell)
+{
+    auto folder = TestSupport::MakeScratchFolder("process");
+    auto output = folder / "arguments.txt";
+    const std::vector<std::string> tricky = {"two words", "$(touch " + (folder / "injected").string() + ")",
+                                             "a;b|c", "'quoted' \"too\"", ""};
+    std::vector<std::string> command = {"/bin/sh", "-c", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0\"",
+                                        output.string()};
+    command.insert(command.end(), tricky.begin(), tricky.end());
+
+    pid_t process = Platform::StartProcess(command);
+    ASSERT_GT(process, 0);
+    EXPECT_EQ(Platform::WaitForProcess(process), 0);
+
+    std::ifstream in(output);
+    std::vector<std::string> received;
+    for (std::string line; std::getline(in, line);)
+        received.push_back(line);
+    EXPECT_EQ(received, tricky);
+    EXPECT_FALSE(std::filesystem::exists(folder / "injected"));
+}
+
+TEST(Process, ReportsExitCodesAndProgramsThatDoNotExist)
+{
+    pid_t process = Platform::StartProcess({"/bin/sh", "-c", "exit 3"});
+    ASSERT_GT(process, 0);
+    EXPECT_EQ(Platform::WaitForProcess(process), 3);
+
+    errno = 0;
+    EXPECT_EQ(Platform::StartProcess({"orvane-no-such-program"}), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(Platform::StartDetachedProcess({"orvane-no-such-program"}));
+    EXPECT_TRUE(Platform::StartDetachedProcess({"/bin/true"}));
+}
+
+}  // namespace
