@@ -1,0 +1,149 @@
+#include <cerrno>
+#include <cfloat>
+#include <cstdlib>
+
+#include "foundation/CLocale.h"
+#include "foundation/String.h"
+
+namespace Util {
+
+namespace {
+
+bool IsSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+[[noreturn]] void ThrowIllegal(const char* type, const char* text)
+{
+    throw Exception(String::Format("Illegal %s value \"%s\"", type, text ? text : "").c_str());
+}
+
+// Reads an integer in binary ("0b"), hexadecimal ("0x") or decimal up to the
+// end or the first white space. Decimal text may skip "," and, when signed, may
+// begin with "+" or "-". Returns the value as the 32 bits of the type.
+std::uint32_t ParseInteger(const char* text, bool isSigned)
+{
+    const char* typeText = isSigned ? "signed 32-bit integer" : "unsigned 32-bit integer";
+    const char* p = text ? text : "";
+    while (IsSpace(*p))
+        ++p;
+    unsigned base = 10;
+    bool negative = false;
+    if (p[0] == '0' && (p[1] == 'b' || p[1] == 'B')) {
+        base = 2;
+        p += 2;
+    } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    } else if (isSigned && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const std::uint64_t decimalLimit = isSigned ? (negative ? 2147483648ULL : 2147483647ULL) : 4294967295ULL;
+    const unsigned maximumDigits = base == 2 ? 32 : base == 16 ? 8 : ~0U;
+    std::uint64_t value = 0;
+    unsigned digits = 0;
+    for (; *p && !IsSpace(*p); ++p) {
+        const char ch = *p;
+        if (base == 10 && ch == ',')
+            continue;
+        unsigned digit;
+        if (ch >= '0' && ch <= '9')
+            digit = static_cast<unsigned>(ch - '0');
+        else if (base == 16 && ch >= 'a' && ch <= 'f')
+            digit = static_cast<unsigned>(ch - 'a' + 10);
+        else if (base == 16 && ch >= 'A' && ch <= 'F')
+            digit = static_cast<unsigned>(ch - 'A' + 10);
+        else
+            ThrowIllegal(typeText, text);
+        if (digit >= base || ++digits > maximumDigits)
+            ThrowIllegal(typeText, text);
+        value = value * base + digit;
+        if (base == 10 && value > decimalLimit)
+            ThrowIllegal(typeText, text);
+    }
+    if (digits == 0)
+        ThrowIllegal(typeText, text);
+    const auto bits = static_cast<std::uint32_t>(value);
+    return negative ? 0U - bits : bits;
+}
+
+template <class Number, class Parse>
+bool TryParse(Parse parse, const char* text, Number& out)
+{
+    try {
+        out = parse(text);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int ParseInt(const char* text)
+{
+    return static_cast<int>(ParseInteger(text, true));
+}
+
+unsigned ParseUInt(const char* text)
+{
+    return ParseInteger(text, false);
+}
+
+double ParseDouble(const char* text)
+{
+    String trimmed(text);
+    trimmed.Trim();
+    if (trimmed.empty())
+        ThrowIllegal("double", text);
+    errno = 0;
+    char* end = nullptr;
+    double value = strtod_l(trimmed.c_str(), &end, CLocale());
+    if (end != trimmed.c_str() + trimmed.size() || errno == ERANGE)
+        value = ParseInt(trimmed.c_str());
+    if (value < -DBL_MAX || value > DBL_MAX)
+        throw Exception(String::Format("Illegal %s value \"%g\" (not in range %g..%g)", "double", value, -DBL_MAX,
+                                       DBL_MAX).c_str());
+    return value;
+}
+
+bool TryParseInt(const char* text, int& out)
+{
+    return TryParse(ParseInt, text, out);
+}
+
+bool TryParseUInt(const char* text, unsigned& out)
+{
+    return TryParse(ParseUInt, text, out);
+}
+
+bool TryParseDouble(const char* text, double& out)
+{
+    return TryParse(ParseDouble, text, out);
+}
+
+String FormatThousands(long long count)
+{
+    if (count < 1000)
+        return String::Format("%lld", count);
+    return FormatThousands(count / 1000) + String::Format(",%03lld", count % 1000);
+}
+
+String FormatByteSize(unsigned long long bytes, int precision)
+{
+    struct Unit {
+        const char* name;
+        unsigned long long size;
+    };
+    static const Unit units[] = {{"GB", 1000000000ULL}, {"MB", 1000000ULL}, {"kB", 1000ULL}, {"bytes", 1ULL}};
+    for (const Unit& unit : units) {
+        if (bytes >= unit.size || unit.size == 1)
+            return String::Format("%.*f %s", precision, static_cast<double>(bytes) / static_cast<double>(unit.size),
+                                  unit.name);
+    }
+    return String();
+}
+
+}  // namespace Util

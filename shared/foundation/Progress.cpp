@@ -1,0 +1,85 @@
+#include "foundation/Progress.h"
+
+#include <cerrno>
+
+#include "foundation/StandardOutput.h"
+#include "foundation/Stream.h"
+
+namespace Util {
+
+namespace {
+
+ProgressReporter defaultReporter;
+thread_local ProgressReporter* currentReporter = nullptr;
+
+}  // namespace
+
+unsigned ProgressReporter::GetPercent(std::uint64_t done, std::uint64_t total) const
+{
+    if (!Check(total != 0))
+        return lastPercent;
+    const auto percent = static_cast<unsigned __int128>(done) * 100 / total;
+    return percent > 100 ? lastPercent.load() : static_cast<unsigned>(percent);
+}
+
+void ProgressReporter::Report(std::uint64_t done, std::uint64_t total, const char* text)
+{
+    const unsigned percent = GetPercent(done, total);
+    if (lastPercent.exchange(percent) == percent)
+        return;
+    String line;
+    if (text && *text) {
+        line = String::Format("[%u%%] %s", percent, text);
+        if (total != 100)
+            line += String::Format(" %s/%s", FormatThousands(static_cast<long long>(done)).c_str(),
+                                   FormatThousands(static_cast<long long>(total)).c_str());
+    } else {
+        line = String::Format("%u%%", percent);
+    }
+    ShowProgressLine(line);
+}
+
+ProgressReporter& GetProgressReporter()
+{
+    if (!currentReporter) {
+        const int savedError = errno;
+        currentReporter = &defaultReporter;
+        errno = savedError;
+    }
+    return *currentReporter;
+}
+
+ProgressReporter* SetProgressReporter(ProgressReporter* reporter)
+{
+    ProgressReporter* previous = &GetProgressReporter();
+    currentReporter = reporter;
+    return previous;
+}
+
+void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format, ...)
+{
+    ProgressReporter& reporter = GetProgressReporter();
+    if (reporter.GetPercent(done, total) == reporter.GetLastPercent())
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    EndArguments end(arguments);
+    const String text = format ? String::FormatV(format, arguments) : String();
+    reporter.Report(done, total, text.c_str());
+}
+
+void ReportStreamProgress(Stream& stream, const char* format, ...)
+{
+    const std::uint64_t done = stream.GetPosition();
+    const std::uint64_t total = stream.GetByteSize();
+    ProgressReporter& reporter = GetProgressReporter();
+    if (reporter.GetPercent(done, total) == reporter.GetLastPercent())
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    EndArguments end(arguments);
+    const String text = format ? String::FormatV(format, arguments) : String();
+    reporter.Report(done, total, text.c_str());
+}
+
+}  // namespace Util

@@ -1,0 +1,55 @@
+#pragma once
+
+// Progress of long work, reported as done out of total to the calling thread's
+// current progress receiver. Reports that would not change the whole-number
+// percentage are dropped before any text is formatted.
+
+#include <atomic>
+#include <cstdint>
+
+#include "foundation/String.h"
+
+namespace Util {
+
+class Stream;
+
+class ProgressReporter {
+public:
+    virtual ~ProgressReporter() = default;
+
+    // done * 100 / total, rounded down; the last percentage when total is 0 or
+    // the result is above 100.
+    unsigned GetPercent(std::uint64_t done, std::uint64_t total) const;
+    unsigned GetLastPercent() const { return lastPercent.load(); }
+
+    // The base shows "[p%] text done/total" (or "p%") on a console standard output.
+    virtual void Report(std::uint64_t done, std::uint64_t total, const char* text);
+
+protected:
+    std::atomic<unsigned> lastPercent{0};  // the default reporter is shared by threads
+};
+
+// The calling thread's current reporter (the shared default until set).
+// Leaves the thread's last error code unchanged.
+ProgressReporter& GetProgressReporter();
+// Makes reporter current for the calling thread; returns the previous one.
+ProgressReporter* SetProgressReporter(ProgressReporter* reporter);
+
+// Makes a reporter current for a scope and restores the previous one at its end.
+class RestoreProgressReporter {
+public:
+    explicit RestoreProgressReporter(ProgressReporter& reporter) : previous(SetProgressReporter(&reporter)) {}
+    ~RestoreProgressReporter() { SetProgressReporter(previous); }
+    RestoreProgressReporter(const RestoreProgressReporter&) = delete;
+    RestoreProgressReporter& operator=(const RestoreProgressReporter&) = delete;
+
+private:
+    ProgressReporter* previous;
+};
+
+// Reports to the current reporter; format may be null.
+void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format = nullptr, ...) ORVANE_PRINTF(3, 4);
+// Progress of a stream: its position out of its size in bytes.
+void ReportStreamProgress(Stream& stream, const char* format = nullptr, ...) ORVANE_PRINTF(2, 3);
+
+}  // namespace Util

@@ -1,0 +1,222 @@
+#pragma once
+
+// Util::Stream: the abstract byte stream of the system and the channel of every
+// user-facing message. It keeps a position and size in bits, reads and writes
+// bytes over two device operations (ReadAt, WriteAt) that subclasses supply,
+// builds output line by line with indentation, owns an XHTML writer for markup
+// output and reports texts at four levels in the form its format asks for.
+//
+// Each thread has a current report stream; library code reports to it without
+// knowing where the text ends up.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+
+namespace Util {
+
+namespace XHTML {
+class Writer;
+}
+
+class Stream {
+public:
+    enum Format : int {
+        FORMAT_NONE = 0,
+        FORMAT_XML = 1,
+        FORMAT_XHTML = 2,
+        FORMAT_COLOURED = 3,  // markup shown as coloured HTML text
+        FORMAT_CSV = 4,
+        FORMAT_TEXT = 5,
+    };
+
+    enum Flags : unsigned {
+        FORMAT_MASK = 0x1F,  // bits of the Format
+
+        MODE_MASK = 0xE0,
+        OPEN = 0x00,
+        CREATE = 0x20,
+        CREATE_NOCLOBBER = 0x40,
+        UPDATE = 0x60,
+        UPDATE_EXISTING = 0x80,
+
+        CREATED_TRACE = 0x100,        // only chooses the word of a file's open trace
+        CLOSED = 0x200,
+        STANDARD_DESCRIPTOR = 0x400,  // never closed by the destructor
+        CREATE_DIRECTORIES = 0x10000,
+        DELETE_ON_CLOSE = 0x20000,
+    };
+
+    enum Level : int {
+        LEVEL_INFO = 0,
+        LEVEL_WARNING = 1,
+        LEVEL_ERROR = 2,
+        LEVEL_PLAIN = 3,  // status text: not counted, not decorated
+    };
+
+    explicit Stream(unsigned flags = 0);
+    virtual ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Virtual operations.
+    virtual bool IsOpen() const;
+    virtual void Close();  // never throws; the stream is closed afterwards
+    virtual std::uint64_t GetPosition() const;  // whole bytes
+    virtual void EndLine();
+    virtual void Indent();
+    virtual void Unindent();
+    virtual XHTML::Writer& GetWriter();
+    virtual void Truncate();  // the size becomes the position
+    virtual void ReportTo(const char* text, int level, int selector);
+    virtual void Report(const char* text, int level);
+    // A message-box answer code (1 OK, 2 Cancel, 6 Yes, 7 No) for a question
+    // with message-box button type `type`; the base asks on the console.
+    virtual int Ask(const char* question, const char* unused, unsigned type);
+    virtual void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead);
+    virtual void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count);
+    virtual void Reset();
+
+    // Byte access at the position.
+    void Write(const void* bytes, std::size_t count);
+    void WriteBuffer(const Buffer& buffer);
+    // Reads up to count bytes. Without countRead a short read throws "%s: read error".
+    std::size_t Read(void* buffer, std::size_t count, std::size_t* countRead = nullptr);
+    // Throws "<operation> error: the stream is not open." when closed.
+    void CheckOpen(const char* operation) const;
+    void SetPosition(std::uint64_t bits);
+    std::uint64_t GetBitPosition() const { return position; }
+    std::uint64_t GetBitSize() const { return size; }
+    std::uint64_t GetByteSize() const { return (size + 7) / 8; }
+    // Searches forward for bytes; true with the position at the match, else
+    // false with the position at the end.
+    bool Find(const void* bytes, std::size_t length);
+    String ReadAll();  // the rest from the position; the position is kept
+    // Copies the rest to target; reports progress before each block when text is given.
+    std::uint64_t CopyTo(Stream& target, const char* text = nullptr);
+
+    // Remembers the position (whole bytes) and restores it when destroyed.
+    class PushPosition {
+    public:
+        explicit PushPosition(Stream& stream);
+        ~PushPosition();
+        PushPosition(const PushPosition&) = delete;
+        PushPosition& operator=(const PushPosition&) = delete;
+
+    private:
+        Stream& stream;
+        std::uint64_t bytePosition;
+    };
+
+    String GetName() const { return name; }
+    unsigned GetFlags() const { return flags; }
+    int GetFormat() const { return static_cast<int>(flags & FORMAT_MASK); }
+    bool IsMarkup() const;
+    // Whether the bit range lies inside the cache window. The window is never
+    // filled here, so every read and write goes straight to the device.
+    bool IsInCache(std::uint64_t bitPosition, std::uint64_t bitLength) const;
+
+    // Lines and indentation.
+    void Print(const char* text);
+    void Printf(const char* format, ...) ORVANE_PRINTF(2, 3);
+    void PrintLine(const char* text = nullptr);
+    void TruncateLine(std::size_t length);
+    const String& GetPendingLine() const { return pendingLine; }
+    int GetIndent() const { return indent; }
+
+    void Error(const char* format, ...) ORVANE_PRINTF(2, 3);
+    void Warning(const char* format, ...) ORVANE_PRINTF(2, 3);
+    void Info(const char* format, ...) ORVANE_PRINTF(2, 3);
+
+protected:
+    // Writes the pending line (after indentation) and a line end through Write.
+    void WritePendingLine(const char* lineEnd);
+    void SetFormat(int format) { flags = (flags & ~FORMAT_MASK) | (static_cast<unsigned>(format) & FORMAT_MASK); }
+
+    int indent = 0;
+    int indentStep = 4;
+    String name;
+    std::unique_ptr<XHTML::Writer> writer;
+    std::uint64_t position = 0;  // bits
+    std::uint64_t size = 0;      // bits
+    unsigned flags = 0;
+    String pendingLine;
+};
+
+// Debugger output: each line goes to the trace file named by the environment
+// variable ORVANE_TRACE_FILE, or else to standard error. Named "<stdtrace>".
+class TraceStream : public Stream {
+public:
+    TraceStream();
+    void EndLine() override;
+    void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead) override;
+    void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
+};
+
+// Discards everything; reports are still counted.
+class NullStream : public Stream {
+public:
+    NullStream();
+};
+
+// Reports to two streams (counted once); plain output goes to the first only.
+class DoubleStream : public Stream, public Pair<Stream*, Stream*> {
+public:
+    DoubleStream(Stream* first, Stream* second);
+    ~DoubleStream() override;
+
+    void Close() override;  // only marks itself closed
+    XHTML::Writer& GetWriter() override;
+    // Selector 1: the first stream only (when open); else the second only.
+    void ReportTo(const char* text, int level, int selector) override;
+    void Report(const char* text, int level) override;
+    int Ask(const char* question, const char* unused, unsigned type) override;  // 2
+    void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead) override;
+    void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
+};
+
+// Process-wide report counters (never reset by the library). Operations note
+// them before they start and compare afterwards.
+struct ReportCounts {
+    unsigned information = 0;
+    unsigned warnings = 0;
+    unsigned errors = 0;
+};
+ReportCounts GetReportCounts();
+
+// The calling thread's current report stream; standard output until set.
+// Leaves the thread's last error code unchanged.
+Stream& GetCurrentStream();
+// Makes stream current for the calling thread; returns the previous one.
+Stream* SetCurrentStream(Stream* stream);
+
+// Makes a stream current for a scope.
+class PushCurrentStream {
+public:
+    explicit PushCurrentStream(Stream& stream) : previous(SetCurrentStream(&stream)) {}
+    ~PushCurrentStream() { SetCurrentStream(previous); }
+    PushCurrentStream(const PushCurrentStream&) = delete;
+    PushCurrentStream& operator=(const PushCurrentStream&) = delete;
+
+private:
+    Stream* previous;
+};
+
+// On the current stream.
+void Print(const char* text);
+void PrintLine(const char* text = nullptr);
+void Printf(const char* format, ...) ORVANE_PRINTF(1, 2);
+void ReportError(const char* text);    // level 2
+void ReportWarning(const char* text);  // level 1
+void ReportStatus(const char* text);   // level 3
+void Error(const char* format, ...) ORVANE_PRINTF(1, 2);
+void Warning(const char* format, ...) ORVANE_PRINTF(1, 2);
+void Info(const char* format, ...) ORVANE_PRINTF(1, 2);
+
+TraceStream& GetTraceStream();
+NullStream& GetNullStream();
+
+}  // namespace Util

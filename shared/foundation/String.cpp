@@ -1,0 +1,330 @@
+#include "foundation/String.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "foundation/CLocale.h"
+#include "foundation/ErrorText.h"
+
+namespace Util {
+
+namespace {
+
+bool IsSpace(unsigned char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+char ToLower(unsigned char ch)
+{
+    return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+}
+
+char ToUpper(unsigned char ch)
+{
+    return static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+}
+
+}  // namespace
+
+String::String(unsigned number) : std::string(std::to_string(number)) {}
+
+String::String(double number, const char* format)
+{
+    AssignFormat(format, number);
+}
+
+String String::Left(int n) const
+{
+    if (n < 0)
+        return String();
+    return String(substr(0, static_cast<std::size_t>(n)));
+}
+
+String String::Right(int n) const
+{
+    if (n < 0)
+        return String();
+    const std::size_t count = std::min(static_cast<std::size_t>(n), size());
+    return String(substr(size() - count));
+}
+
+String String::Mid(int start, int count) const
+{
+    if (count < 0 || start < 0 || static_cast<std::size_t>(start) >= size())
+        return String();
+    return String(substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+}
+
+String& String::SetLength(std::size_t n)
+{
+    resize(n, '\0');
+    return *this;
+}
+
+String& String::TrimAtNul()
+{
+    const std::size_t nul = find('\0');
+    if (nul != npos)
+        resize(nul);
+    return *this;
+}
+
+String& String::MakeLower()
+{
+    for (char& ch : *this)
+        ch = ToLower(static_cast<unsigned char>(ch));
+    return *this;
+}
+
+String& String::MakeUpper()
+{
+    for (char& ch : *this)
+        ch = ToUpper(static_cast<unsigned char>(ch));
+    return *this;
+}
+
+String String::Capitalised() const
+{
+    String copy(*this);
+    if (!copy.empty())
+        copy[0] = ToUpper(static_cast<unsigned char>(copy[0]));
+    return copy;
+}
+
+int String::CompareNoCase(const char* text) const
+{
+    if (!text)
+        text = "";
+    const char* mine = c_str();
+    for (;; ++mine, ++text) {
+        const unsigned char a = static_cast<unsigned char>(ToLower(static_cast<unsigned char>(*mine)));
+        const unsigned char b = static_cast<unsigned char>(ToLower(static_cast<unsigned char>(*text)));
+        if (a != b)
+            return a < b ? -1 : 1;
+        if (a == '\0')
+            return 0;
+    }
+}
+
+int String::Replace(char from, char to)
+{
+    int count = 0;
+    for (char& ch : *this) {
+        if (ch == from) {
+            ch = to;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int String::ReplaceAll(const char* search, const char* replacement)
+{
+    const std::string_view what(search ? search : "");
+    const std::string_view with(replacement ? replacement : "");
+    if (what.empty() || size() < what.size())
+        return 0;
+    int count = 0;
+    for (std::size_t at = find(what); at != npos; at = find(what, at + with.size())) {
+        std::string::replace(at, what.size(), with);
+        ++count;
+    }
+    return count;
+}
+
+String& String::ReplaceUnprintable(char replacement)
+{
+    for (char& ch : *this) {
+        const unsigned char byte = static_cast<unsigned char>(ch);
+        const bool keep = byte == 0xA3 || (byte < 0x80 && ((byte >= 0x20 && byte < 0x7F) || IsSpace(byte)));
+        if (!keep)
+            ch = replacement;
+    }
+    return *this;
+}
+
+String& String::TrimLeft()
+{
+    std::size_t first = 0;
+    while (first < size() && IsSpace(static_cast<unsigned char>((*this)[first])))
+        ++first;
+    erase(0, first);
+    return *this;
+}
+
+String& String::TrimRight()
+{
+    std::size_t end = size();
+    while (end > 0 && IsSpace(static_cast<unsigned char>((*this)[end - 1])))
+        --end;
+    resize(end);
+    return *this;
+}
+
+String& String::Trim()
+{
+    return TrimLeft().TrimRight();
+}
+
+String& String::CollapseSpaces()
+{
+    String result;
+    bool inSpace = false;
+    for (char ch : *this) {
+        if (IsSpace(static_cast<unsigned char>(ch))) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace && !result.empty())
+            result += ' ';
+        inSpace = false;
+        result += ch;
+    }
+    return *this = std::move(result);
+}
+
+Vector<String> String::Split(char separator, bool quotes) const
+{
+    Vector<String> fields;
+    if (empty())
+        return fields;
+    String field;
+    bool quoted = false;
+    for (char ch : *this) {
+        if (quotes && ch == '"') {
+            quoted = !quoted;
+        } else if (ch == separator && !quoted) {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.empty())
+        fields.push_back(field);
+    return fields;
+}
+
+Vector<String> String::SplitWords(bool quotes) const
+{
+    Vector<String> words;
+    String word;
+    bool quoted = false;
+    bool inSpace = false;
+    for (char ch : *this) {
+        const bool space = IsSpace(static_cast<unsigned char>(ch)) && !quoted;
+        if (space) {
+            if (!inSpace)
+                words.push_back(word);
+            word.clear();
+            inSpace = true;
+            continue;
+        }
+        inSpace = false;
+        if (quotes && ch == '"')
+            quoted = !quoted;
+        else
+            word += ch;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+String String::Format(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    EndArguments end(arguments);
+    return FormatV(format, arguments);
+}
+
+String String::FormatV(const char* format, va_list arguments)
+{
+    String text;
+    text.AssignFormatV(format, arguments);
+    return text;
+}
+
+String& String::AssignFormat(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    EndArguments end(arguments);
+    return AssignFormatV(format, arguments);
+}
+
+String& String::AssignFormatV(const char* format, va_list arguments)
+{
+    if (!format)
+        format = "";
+    const std::size_t formatLength = std::char_traits<char>::length(format);
+    std::size_t capacity = formatLength >= 80 ? formatLength + 21 : 101;
+    UseCLocale cLocale;
+    for (;;) {
+        resize(capacity);
+        va_list copy;
+        va_copy(copy, arguments);
+        const int length = std::vsnprintf(data(), capacity, format, copy);
+        va_end(copy);
+        if (length < 0) {
+            clear();
+            throw Exception(String::Format("Cannot format the text \"%s\".", format).c_str());
+        }
+        if (static_cast<std::size_t>(length) < capacity) {
+            resize(static_cast<std::size_t>(length));
+            return *this;
+        }
+        // vsnprintf tells the length it needs: one more round is always enough.
+        capacity = static_cast<std::size_t>(length) + 1;
+    }
+}
+
+String String::FormatWithLastError(const char* format, ...)
+{
+    const int code = GetLastErrorCode();
+    va_list arguments;
+    va_start(arguments, format);
+    EndArguments end(arguments);
+    String text = FormatV(format, arguments);
+    if (code != 0) {
+        if (text.empty() || text.back() != '.')
+            text += '.';
+        text += '\n';
+        text += GetWin32ErrorText(code);
+    }
+    return text;
+}
+
+bool String::ToInt(int& out) const
+{
+    return TryParseInt(c_str(), out);
+}
+
+bool String::ToUInt(unsigned& out) const
+{
+    return TryParseUInt(c_str(), out);
+}
+
+bool String::ToDouble(double& out) const
+{
+    return TryParseDouble(c_str(), out);
+}
+
+int FindString(const char* text, const char* const* table, int count)
+{
+    if (!text || !table)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (table[i] && std::string_view(table[i]) == text)
+            return i;
+    return -1;
+}
+
+String IntToString(int number)
+{
+    return String(std::to_string(number));
+}
+
+}  // namespace Util

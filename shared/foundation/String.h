@@ -1,0 +1,120 @@
+#pragma once
+
+// The one text type of the system: 8-bit text, printf-style formatting, case
+// handling, trimming, splitting and number conversion. Character classes and
+// number forms are those of the "C" locale whatever the process locale is.
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "foundation/Vector.h"
+
+#define ORVANE_PRINTF(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+
+namespace Util {
+
+class String : public std::string {
+public:
+    String() = default;
+    String(const char* text) : std::string(text ? text : "") {}
+    // A null text stands for the empty text (its length must then be 0).
+    String(const char* text, std::size_t length) : std::string(text ? text : "", text ? length : 0) {}
+    String(std::string_view text) : std::string(text) {}
+    String(const std::string& text) : std::string(text) {}
+    String(std::string&& text) noexcept : std::string(std::move(text)) {}
+    String(std::size_t count, char ch) : std::string(count, ch) {}
+    explicit String(unsigned number);                 // "%u"
+    String(double number, const char* format);        // a printf format for one double
+    String(const String&) = default;
+    String(String&&) noexcept = default;
+
+    String& operator=(const String&) = default;
+    String& operator=(String&&) noexcept = default;
+    String& operator=(const char* text) { std::string::assign(text ? text : ""); return *this; }
+    String& operator=(const std::string& text) { std::string::assign(text); return *this; }
+
+    using std::string::operator+=;
+    String& operator+=(const char* text) { if (text) std::string::append(text); return *this; }
+
+    // Pieces; a negative n or count gives the empty string, too large a one the whole text.
+    String Left(int n) const;
+    String Right(int n) const;
+    String Mid(int start, int count) const;  // clipped at the end of the text
+    String& SetLength(std::size_t n);        // pads with NUL or cuts
+    String& TrimAtNul();
+    String Copy() const { return *this; }
+
+    // Case (ASCII letters only) and comparison.
+    String& MakeLower();
+    String& MakeUpper();
+    String Capitalised() const;
+    // -1, 0 or 1, comparing lower-cased unsigned bytes, the terminating NUL included.
+    int CompareNoCase(const char* text) const;
+
+    int Replace(char from, char to);
+    int ReplaceAll(const char* search, const char* replacement);
+    // Replaces bytes from 0x80 up (except 0xA3) and unprintable control bytes.
+    String& ReplaceUnprintable(char ch);
+
+    String& TrimLeft();
+    String& TrimRight();
+    String& Trim();
+    String& CollapseSpaces();
+
+    Vector<String> Split(char separator, bool quotes = false) const;
+    Vector<String> SplitWords(bool quotes = false) const;
+
+    static String Format(const char* format, ...) ORVANE_PRINTF(1, 2);
+    static String FormatV(const char* format, va_list arguments) ORVANE_PRINTF(1, 0);
+    String& AssignFormat(const char* format, ...) ORVANE_PRINTF(2, 3);
+    // Throws Util::Exception when the formatter reports an error.
+    String& AssignFormatV(const char* format, va_list arguments) ORVANE_PRINTF(2, 0);
+    // Formats; when the thread's last error code (errno, read first) is not 0,
+    // appends "." (unless present), "\n" and the code's system text.
+    static String FormatWithLastError(const char* format, ...) ORVANE_PRINTF(1, 2);
+
+    // The Try conversions applied to this text.
+    bool ToInt(int& out) const;
+    bool ToUInt(unsigned& out) const;
+    bool ToDouble(double& out) const;
+};
+
+// Ends a variable argument list when the scope ends, also when formatting throws.
+class EndArguments {
+public:
+    explicit EndArguments(va_list& arguments) : arguments(arguments) {}
+    ~EndArguments() { va_end(arguments); }
+    EndArguments(const EndArguments&) = delete;
+    EndArguments& operator=(const EndArguments&) = delete;
+
+private:
+    va_list& arguments;
+};
+
+// Orders map keys without regard to case (CompareNoCase).
+struct NoCaseLess {
+    bool operator()(const String& a, const String& b) const { return a.CompareNoCase(b.c_str()) < 0; }
+};
+
+// Index of the first of count texts equal to text (with case), or -1.
+int FindString(const char* text, const char* const* table, int count);
+
+String IntToString(int number);  // "%d"
+
+// "1,234,567"; counts are not negative.
+String FormatThousands(long long count);
+// "%.*f %s" with the largest decimal unit not above bytes: bytes, kB, MB, GB.
+String FormatByteSize(unsigned long long bytes, int precision);
+
+// Conversions throwing Util::Exception "Illegal <type> value \"text\"".
+int ParseInt(const char* text);
+unsigned ParseUInt(const char* text);
+double ParseDouble(const char* text);
+// The same; false (out untouched) on bad text.
+bool TryParseInt(const char* text, int& out);
+bool TryParseUInt(const char* text, unsigned& out);
+bool TryParseDouble(const char* text, double& out);
+
+}  // namespace Util
