@@ -72,11 +72,6 @@ const char* RegistryHiveName(RegistryHive hive)
     return "HKEY_UNKNOWN";
 }
 
-RegistryKey RegistryKey::Root(RegistryHive hive)
-{
-    return RegistryKey(hive, {});
-}
-
 std::optional<RegistryKey> RegistryKey::Open(std::string_view subPath) const
 {
     std::vector<std::string> names = Below(path_, subPath);

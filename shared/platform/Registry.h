@@ -59,8 +59,8 @@ struct RegistryValue {
 // that was deleted meanwhile answers ENOENT to everything.
 class RegistryKey {
 public:
-    // The top of a hive; it always exists.
-    static RegistryKey Root(RegistryHive hive);
+    // The top of a hive; it always exists. Usable in constant initialisation.
+    static constexpr RegistryKey Root(RegistryHive hive) { return RegistryKey(hive, {}); }
 
     RegistryHive Hive() const { return hive_; }
     // The path below the hive's top, names joined by "\"; empty for the top.
@@ -88,7 +88,7 @@ public:
     bool DeleteSubKey(std::string_view subPath) const;
 
 private:
-    RegistryKey(RegistryHive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
+    constexpr RegistryKey(RegistryHive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
 
     RegistryHive hive_;
     std::string path_;

@@ -1,0 +1,235 @@
+#include "foundation/Registry.h"
+
+#include <optional>
+
+namespace {
+
+using Platform::RegistryHive;
+using Platform::RegistryKey;
+using Platform::RegistryValue;
+
+constinit RegistryKey classesRoot = RegistryKey::Root(RegistryHive::ClassesRoot);
+constinit RegistryKey currentUserRoot = RegistryKey::Root(RegistryHive::CurrentUser);
+constinit RegistryKey localMachineRoot = RegistryKey::Root(RegistryHive::LocalMachine);
+constinit RegistryKey usersRoot = RegistryKey::Root(RegistryHive::Users);
+
+bool IsPredefined(HKEY key)
+{
+    return key == &classesRoot || key == &currentUserRoot || key == &localMachineRoot || key == &usersRoot;
+}
+
+HKEY RootOf(HKEY key)
+{
+    switch (key->Hive()) {
+    case RegistryHive::ClassesRoot: return &classesRoot;
+    case RegistryHive::CurrentUser: return &currentUserRoot;
+    case RegistryHive::LocalMachine: return &localMachineRoot;
+    case RegistryHive::Users: return &usersRoot;
+    }
+    return nullptr;
+}
+
+HKEY Adopt(std::optional<RegistryKey> opened)
+{
+    return opened ? new RegistryKey(std::move(*opened)) : nullptr;
+}
+
+}  // namespace
+
+const HKEY HKEY_CLASSES_ROOT = &classesRoot;
+const HKEY HKEY_CURRENT_USER = &currentUserRoot;
+const HKEY HKEY_LOCAL_MACHINE = &localMachineRoot;
+const HKEY HKEY_USERS = &usersRoot;
+
+namespace WinUtil {
+
+CRegistryKey::CRegistryKey(HKEY rootKey, const Util::String& path)
+{
+    if (!rootKey)
+        return;
+    if (IsPredefined(rootKey)) {
+        root = rootKey;
+        subKey = path;
+    } else {
+        root = RootOf(rootKey);
+        subKey = rootKey->Path();
+        if (!path.empty())
+            subKey += (subKey.empty() ? "" : "\\") + path;
+    }
+    key = Adopt(root->Create(subKey));
+}
+
+CRegistryKey::CRegistryKey(const CRegistryKey& parent, const Util::String& name) : CRegistryKey(parent.key, name)
+{
+}
+
+CRegistryKey::CRegistryKey(HKEY handle) : key(handle)
+{
+}
+
+CRegistryKey::CRegistryKey(const CRegistryKey& other)
+{
+    *this = other;
+}
+
+CRegistryKey& CRegistryKey::operator=(const CRegistryKey& other)
+{
+    if (this != &other) {
+        Close();
+        root = other.root;
+        subKey = other.subKey;
+        if (root)
+            key = Adopt(root->Create(subKey));
+        else if (other.key)
+            key = IsPredefined(other.key) ? other.key : new RegistryKey(*other.key);
+    }
+    return *this;
+}
+
+CRegistryKey::~CRegistryKey()
+{
+    Close();
+}
+
+CRegistryKey CRegistryKey::OpenExisting(HKEY rootKey, const Util::String& path)
+{
+    CRegistryKey opened;
+    if (!rootKey)
+        return opened;
+    opened.root = IsPredefined(rootKey) ? rootKey : RootOf(rootKey);
+    opened.subKey = IsPredefined(rootKey) ? Util::String() : Util::String(rootKey->Path());
+    if (!path.empty())
+        opened.subKey += (opened.subKey.empty() ? "" : "\\") + path;
+    opened.key = Adopt(opened.root->Open(opened.subKey));
+    return opened;
+}
+
+void CRegistryKey::Close()
+{
+    if (key && !IsPredefined(key))
+        delete key;
+    key = nullptr;
+}
+
+Util::String CRegistryKey::ReadString(const char* valueName) const
+{
+    if (!key)
+        return {};
+    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    if (!value)
+        return {};
+    if (value->type == REG_DWORD)
+        return Util::String::Format("%d", static_cast<int>(value->number));
+    if (value->type == REG_SZ)
+        return value->text;
+    return {};
+}
+
+std::uint32_t CRegistryKey::ReadInt(const char* valueName) const
+{
+    if (!key)
+        return 0;
+    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    if (!value)
+        return 0;
+    if (value->type == REG_SZ) {
+        unsigned number = 0;
+        return Util::String(value->text).ToUInt(number) ? number : 0;
+    }
+    return value->number;
+}
+
+bool CRegistryKey::WriteInt(const char* valueName, std::uint32_t number)
+{
+    if (GetValueType(valueName) == REG_SZ)
+        return WriteString(valueName, Util::String::Format("%d", static_cast<int>(number)).c_str());
+    return key && key->SetValue(valueName ? valueName : "", RegistryValue::Dword(number));
+}
+
+bool CRegistryKey::WriteString(const char* valueName, const char* text)
+{
+    Util::String value(text);
+    if (GetValueType(valueName) == REG_DWORD) {
+        unsigned number = 0;
+        if (value.ToUInt(number))
+            return WriteInt(valueName, number);
+        DeleteValue(valueName);
+    }
+    return key && key->SetValue(valueName ? valueName : "", RegistryValue::String(value));
+}
+
+bool CRegistryKey::DeleteValue(const char* valueName)
+{
+    return key && key->DeleteValue(valueName ? valueName : "");
+}
+
+unsigned long CRegistryKey::GetValueType(const char* valueName) const
+{
+    if (!key)
+        return 0;
+    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    return value ? value->type : 0;
+}
+
+bool CRegistryKey::DeleteTree()
+{
+    if (!key)
+        return false;
+    Util::Vector<Util::String> values;
+    for (ValueIterator it(*this); !it.AtEnd(); it.Next())
+        values.push_back(it.Current());
+    bool ok = true;
+    for (const Util::String& name : values)
+        ok = DeleteValue(name.c_str()) && ok;
+
+    Util::Vector<Util::String> subKeys;
+    for (SubKeyIterator it(*this); !it.AtEnd(); it.Next())
+        subKeys.push_back(it.CurrentName());
+    for (const Util::String& name : subKeys) {
+        CRegistryKey child(*this, name);
+        ok = child.DeleteTree() && ok;
+    }
+
+    Close();
+    if (!root)
+        return false;
+    return root->DeleteSubKey(subKey) && ok;
+}
+
+CRegistryKey::SubKeyIterator::SubKeyIterator(const CRegistryKey& key) : parent(key)
+{
+    Next();
+}
+
+void CRegistryKey::SubKeyIterator::Next()
+{
+    std::optional<std::string> found;
+    if (parent.key)
+        found = parent.key->SubKeyName(static_cast<size_t>(index));
+    ++index;
+    if (found) {
+        name = *found;
+        current = CRegistryKey(parent, name);
+    } else {
+        name.clear();
+        current = CRegistryKey();
+        parent = CRegistryKey();
+    }
+}
+
+CRegistryKey::ValueIterator::ValueIterator(const CRegistryKey& key) : key(key)
+{
+    Next();
+}
+
+void CRegistryKey::ValueIterator::Next()
+{
+    std::optional<std::string> found;
+    if (key.key)
+        found = key.key->ValueName(static_cast<size_t>(index));
+    ++index;
+    atEnd = !found;
+    current = found ? Util::String(*found) : Util::String();
+}
+
+}  // namespace WinUtil

@@ -1,0 +1,152 @@
+#include "foundation/Settings.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Registry.h"
+
+#include <cstring>
+#include <vector>
+
+namespace WinUtil {
+namespace {
+
+std::vector<CStaticObject*>& SettingsList()
+{
+    static std::vector<CStaticObject*> list;
+    return list;
+}
+
+Util::String& ProgramName()
+{
+    static Util::String name;
+    return name;
+}
+
+// The setting's key, or an empty key while the program name is unknown.
+CRegistryKey OpenKey(const CStaticObject& setting)
+{
+    if (ProgramName().empty())
+        return CRegistryKey();
+    return CRegistryKey(HKEY_CURRENT_USER, setting.GetKeyName());
+}
+
+bool HasValue(const CRegistryKey& key, const Util::String& name)
+{
+    return key.GetValueType(name.c_str()) != 0;
+}
+
+}  // namespace
+
+Util::String CStaticObject::GetKeyName() const
+{
+    return Util::String::Format("Software\\Orvane\\%s\\%s", ProgramName().c_str(), section.c_str());
+}
+
+void CStaticObject::Register(CStaticObject* setting)
+{
+    SettingsList().push_back(setting);
+    setting->Load();
+}
+
+CStaticObject* CStaticObject::Find(const char* section, const char* name)
+{
+    return FindMatching(section, name, [](CStaticObject*) { return true; });
+}
+
+CStaticObject* CStaticObject::FindMatching(const char* section, const char* name, bool (*matches)(CStaticObject*))
+{
+    for (CStaticObject* setting : SettingsList()) {
+        if (setting->section == section && setting->name == name && matches(setting))
+            return setting;
+    }
+    return nullptr;
+}
+
+void CStaticObject::LoadAll()
+{
+    for (CStaticObject* setting : SettingsList())
+        setting->Load();
+}
+
+void CStaticObject::SaveAll()
+{
+    for (CStaticObject* setting : SettingsList())
+        setting->Save();
+}
+
+void CStaticObject::ResetSection(const char* section)
+{
+    for (CStaticObject* setting : SettingsList()) {
+        if (setting->section == section)
+            setting->Reset();
+    }
+}
+
+void CStaticObject::DeleteAll()
+{
+    std::vector<CStaticObject*> settings;
+    settings.swap(SettingsList());
+    for (CStaticObject* setting : settings)
+        delete setting;
+}
+
+void CStaticObject::SetProgramName(const Util::String& programName)
+{
+    ProgramName() = programName;
+}
+
+const Util::String& CStaticObject::GetProgramName()
+{
+    return ProgramName();
+}
+
+template <>
+void _CStatic<bool>::Load()
+{
+    value = defaultValue;
+    CRegistryKey key = OpenKey(*this);
+    if (HasValue(key, name))
+        value = key.ReadInt(name.c_str()) != 0;
+}
+
+template <>
+void _CStatic<bool>::Save()
+{
+    OpenKey(*this).WriteInt(name.c_str(), value ? 1 : 0);
+}
+
+template <>
+void _CStatic<int>::Load()
+{
+    value = defaultValue;
+    CRegistryKey key = OpenKey(*this);
+    if (HasValue(key, name))
+        value = static_cast<int>(key.ReadInt(name.c_str()));
+}
+
+template <>
+void _CStatic<int>::Save()
+{
+    OpenKey(*this).WriteInt(name.c_str(), static_cast<std::uint32_t>(value));
+}
+
+template <>
+void _CStatic<Util::String>::Load()
+{
+    value = defaultValue;
+    CRegistryKey key = OpenKey(*this);
+    if (!HasValue(key, name))
+        return;
+    try {
+        value = key.ReadString(name.c_str());
+    } catch (const Util::Exception&) {
+        value = defaultValue;
+    }
+}
+
+template <>
+void _CStatic<Util::String>::Save()
+{
+    OpenKey(*this).WriteString(name.c_str(), value.c_str());
+}
+
+}  // namespace WinUtil
