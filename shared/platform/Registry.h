@@ -60,7 +60,7 @@ struct RegistryValue {
 class RegistryKey {
 public:
     // The top of a hive; it always exists. Usable in constant initialisation.
-    static constexpr RegistryKey Root(RegistryHive hive) { return RegistryKey(hive, {}); }
+    static constexpr RegistryKey Root(RegistryHive hive) { return RegistryKey(hive); }
 
     RegistryHive Hive() const { return hive_; }
     // The path below the hive's top, names joined by "\"; empty for the top.
@@ -88,7 +88,8 @@ public:
     bool DeleteSubKey(std::string_view subPath) const;
 
 private:
-    constexpr RegistryKey(RegistryHive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
+    constexpr explicit RegistryKey(RegistryHive hive) : hive_(hive) {}
+    RegistryKey(RegistryHive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
 
     RegistryHive hive_;
     std::string path_;
