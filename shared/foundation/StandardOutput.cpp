@@ -59,9 +59,10 @@ private:
     std::size_t progressLength = 0;
 };
 
+// Per thread, since a stream's pending line and position are not shared safely.
 StandardOutputStream& Output()
 {
-    static StandardOutputStream output;
+    thread_local StandardOutputStream output;
     return output;
 }
 

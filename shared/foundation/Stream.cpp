@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <unistd.h>
 
 #include "foundation/Progress.h"
 #include "foundation/StandardOutput.h"
@@ -30,6 +29,20 @@ void CountReport(int level)
 {
     if (IsCountedLevel(level) && !countingSuppressed)
         ++reportCounters[level];
+}
+
+bool IsWhiteSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+// One answer typed on standard input: up to 79 bytes, ending at a line feed.
+String ReadAnswerLine()
+{
+    String line;
+    for (int ch = 0; line.size() < 79 && (ch = std::fgetc(stdin)) != EOF && ch != '\n';)
+        line += static_cast<char>(ch);
+    return line;
 }
 
 constexpr std::size_t copyBlockSize = 100000;
@@ -171,17 +184,13 @@ int Stream::Ask(const char* question, const char*, unsigned type)
     while (answer == 0) {
         std::printf("(y/n) ");
         std::fflush(stdout);
-        char input[80] = {};
-        const ssize_t count = ::read(STDIN_FILENO, input, sizeof input - 1);
-        if (count <= 0) {
+        String reply = ReadAnswerLine();
+        if (reply.empty() && std::feof(stdin)) {
             answer = 7;  // no input left to ask: no
             break;
         }
-        String reply(input, static_cast<std::size_t>(count));
         reply.TrimLeft();
-        reply = reply.Left(static_cast<int>(std::find_if(reply.begin(), reply.end(), [](char ch) {
-                                                return ch == ' ' || (ch >= '\t' && ch <= '\r');
-                                            }) - reply.begin()));
+        reply = reply.Left(static_cast<int>(std::find_if(reply.begin(), reply.end(), IsWhiteSpace) - reply.begin()));
         if (reply.CompareNoCase("y") == 0 || reply.CompareNoCase("yes") == 0)
             answer = 6;
         else if (reply.CompareNoCase("n") == 0 || reply.CompareNoCase("no") == 0)

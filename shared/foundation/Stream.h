@@ -216,6 +216,8 @@ void Error(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Warning(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Info(const char* format, ...) ORVANE_PRINTF(1, 2);
 
+// The calling thread's trace stream and null stream (one of each per thread,
+// so that threads never share a pending line).
 TraceStream& GetTraceStream();
 NullStream& GetNullStream();
 

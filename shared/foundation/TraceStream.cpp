@@ -46,9 +46,11 @@ void TraceStream::WriteAt(std::uint64_t, const void*, std::size_t)
     BreakIfDebugging();
 }
 
+// The trace and null streams keep a pending line and a position like any
+// stream, so each thread has its own; trace lines still meet in one output.
 TraceStream& GetTraceStream()
 {
-    static TraceStream trace;
+    thread_local TraceStream trace;
     return trace;
 }
 
@@ -59,7 +61,7 @@ NullStream::NullStream() : Stream(CREATE)
 
 NullStream& GetNullStream()
 {
-    static NullStream null;
+    thread_local NullStream null;
     return null;
 }
 
