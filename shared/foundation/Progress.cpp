@@ -11,6 +11,7 @@ namespace {
 
 ProgressReporter defaultReporter;
 thread_local ProgressReporter* currentReporter = nullptr;
+thread_local ProgressReporter* rememberedReporter = nullptr;
 
 }  // namespace
 
@@ -53,7 +54,14 @@ ProgressReporter* SetProgressReporter(ProgressReporter* reporter)
 {
     ProgressReporter* previous = &GetProgressReporter();
     currentReporter = reporter;
+    rememberedReporter = previous;
     return previous;
+}
+
+void RestoreProgressReporter()
+{
+    if (Check(rememberedReporter != nullptr))
+        currentReporter = rememberedReporter;
 }
 
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format, ...)

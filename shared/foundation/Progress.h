@@ -32,16 +32,20 @@ protected:
 // The calling thread's current reporter (the shared default until set).
 // Leaves the thread's last error code unchanged.
 ProgressReporter& GetProgressReporter();
-// Makes reporter current for the calling thread; returns the previous one.
+// Makes reporter current for the calling thread and remembers the previous one;
+// returns the previous one.
 ProgressReporter* SetProgressReporter(ProgressReporter* reporter);
+// Ends a change made by SetProgressReporter: the reporter it remembered becomes
+// current again.
+void RestoreProgressReporter();
 
-// Makes a reporter current for a scope and restores the previous one at its end.
-class RestoreProgressReporter {
+// Makes a reporter current for a scope.
+class PushProgressReporter {
 public:
-    explicit RestoreProgressReporter(ProgressReporter& reporter) : previous(SetProgressReporter(&reporter)) {}
-    ~RestoreProgressReporter() { SetProgressReporter(previous); }
-    RestoreProgressReporter(const RestoreProgressReporter&) = delete;
-    RestoreProgressReporter& operator=(const RestoreProgressReporter&) = delete;
+    explicit PushProgressReporter(ProgressReporter& reporter) : previous(SetProgressReporter(&reporter)) {}
+    ~PushProgressReporter() { SetProgressReporter(previous); }
+    PushProgressReporter(const PushProgressReporter&) = delete;
+    PushProgressReporter& operator=(const PushProgressReporter&) = delete;
 
 private:
     ProgressReporter* previous;

@@ -96,7 +96,7 @@ TEST(ProgressTest, PercentIsRoundedDownAndKeptWhenUndefined)
 TEST(ProgressTest, UnchangedPercentagesNeverReachTheReporter)
 {
     RecordingReporter recording;
-    Util::RestoreProgressReporter scope(recording);
+    Util::PushProgressReporter scope(recording);
     EXPECT_EQ(&Util::GetProgressReporter(), &recording);
     for (std::uint64_t done : {0, 5, 9, 10, 15, 20})
         Util::ReportProgress(done, 1000, "Step %d", static_cast<int>(done));
@@ -121,7 +121,8 @@ TEST(ProgressTest, ReportersArePerThread)
     Util::ProgressReporter* seenByOtherThread = nullptr;
     std::thread([&] { seenByOtherThread = &Util::GetProgressReporter(); }).join();
     EXPECT_NE(seenByOtherThread, &mine);
-    EXPECT_EQ(Util::SetProgressReporter(previous), &mine);
+    Util::RestoreProgressReporter();
+    EXPECT_EQ(&Util::GetProgressReporter(), previous);
 }
 
 TEST(ProgressTest, WithoutAConsoleNothingShowsButThePercentageAdvances)
@@ -152,7 +153,7 @@ TEST(ProgressTest, ConsoleLinesOverwriteEachOther)
     std::thread([&] {
         RedirectedStandardOutput redirect(console.Slave());
         Util::ProgressReporter reporter;
-        Util::RestoreProgressReporter scope(reporter);
+        Util::PushProgressReporter scope(reporter);
         for (std::uint64_t done : {0, 5, 9, 10})
             Util::ReportProgress(done, 1000);
         Util::ReportProgress(50, 100, "Copying");
