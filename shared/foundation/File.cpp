@@ -1,0 +1,425 @@
+#include "foundation/File.h"
+
+#include "foundation/ErrorText.h"
+#include "foundation/Exception.h"
+#include "foundation/XHTML.h"
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Util {
+namespace {
+
+using FileError = DerivedException<Exception>;
+
+constexpr int fileTableSize = 64;
+constexpr std::size_t standardInputReadLimit = 10000;
+constexpr char xhtmlBodyEnd[] = "    </body>";
+
+std::mutex fileTableMutex;
+File* fileTable[fileTableSize] = {};
+unsigned openCounter = 0;
+
+const char* Verb(unsigned mode)
+{
+    switch (mode) {
+    case Stream::OPEN:
+        return "open";
+    case Stream::CREATE:
+    case Stream::CREATE_NOCLOBBER:
+        return "create";
+    default:
+        return "update";
+    }
+}
+
+const char* StandardName(int descriptor)
+{
+    switch (descriptor) {
+    case 0:
+        return "<stdin>";
+    case 1:
+        return "<stdout>";
+    case 2:
+        return "<stderr>";
+    default:
+        return "";
+    }
+}
+
+// A regular file that a new one may safely replace through a renamed temporary
+// file; anything else (a device, a file we may not write) is opened directly.
+bool IsReplaceable(const FileName& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+File::File() : Stream(CLOSED) {}
+
+File::File(const String& path, unsigned flags) : File()
+{
+    Open(path, flags);
+}
+
+File::File(int descriptor, unsigned flags) : Stream(flags | STANDARD_DESCRIPTOR), descriptor(descriptor)
+{
+    name = StandardName(descriptor);
+    if (descriptor >= 0)
+        Register();
+}
+
+File::~File()
+{
+    if (!(flags & (CLOSED | STANDARD_DESCRIPTOR)))
+        Close();
+}
+
+void File::Open(const String& path, unsigned newFlags)
+{
+    Check(descriptor < 0);
+    Check(!path.empty());
+    Reset();
+    flags = newFlags;
+    const unsigned mode = flags & MODE_MASK;
+    auto fail = [this](const String& message) {
+        flags = CLOSED;
+        throw FileError(message.c_str());
+    };
+
+    if (mode > UPDATE_EXISTING)
+        fail(String::Format("Cannot open %s.\nAn illegal file mode was requested.", path.c_str()));
+    const String base = String::Format("Cannot %s %s.", Verb(mode), path.c_str());
+    const FileName fullPath = FileName(path).GetFullPath();
+    if (fullPath.IsDirectory())
+        fail(base + "\nIt is a directory.");
+    if (flags & CREATE_DIRECTORIES)
+        fullPath.CreateParentDirectories();
+
+    OpenDescriptor(fullPath, mode);
+    if (descriptor < 0) {
+        int code = errno;
+        GetTraceStream().PrintLine(String::Format("%s : CWD=%s", base.c_str(),
+                                                  FileName::GetCurrentDirectory().c_str()).c_str());
+        flags = CLOSED;
+        throw FileError(base.c_str(), code);
+    }
+    exceptionsAtOpen = std::uncaught_exceptions();
+    writeFailed = false;
+    Register();
+
+    if (IsTerminal()) {
+        size = ~std::uint64_t(0);
+    } else {
+        off_t end = lseek(descriptor, 0, SEEK_END);
+        if (end < 0 || lseek(descriptor, 0, SEEK_SET) < 0) {
+            Close();
+            throw FileError((base + "\nCould not seek to end of file.").c_str());
+        }
+        size = static_cast<std::uint64_t>(end) * 8;
+    }
+    deviceOffset = 0;
+    name = fullPath;
+
+    if (IsDebuggerAttached()) {
+        GetTraceStream().Print(String::Format("%s %s handle=%x this=%p %s\n",
+                                              (flags & CREATED_TRACE) ? "Created" : "Opened", name.c_str(),
+                                              static_cast<unsigned>(descriptor), static_cast<void*>(this),
+                                              GetModeText().c_str()).c_str());
+    }
+    if (GetFormat() == FORMAT_NONE)
+        SetFormat(fullPath.GetFileType());
+    if (mode != OPEN && size > 0)
+        ContinueDocument();
+}
+
+void File::OpenDescriptor(const FileName& fullPath, unsigned mode)
+{
+    int openFlags = O_CLOEXEC;
+    switch (mode) {
+    case OPEN:
+        openFlags |= O_RDONLY;
+        break;
+    case CREATE:
+        if (!(flags & DELETE_ON_CLOSE) && IsReplaceable(fullPath)) {
+            try {
+                replacement = std::make_unique<Platform::AtomicFile>(std::filesystem::canonical(fullPath.c_str()));
+                descriptor = replacement->Descriptor();
+                return;
+            } catch (const std::exception&) {
+                // No room for a file beside it (a folder we may not write):
+                // the file is rewritten in place.
+                replacement.reset();
+            }
+        }
+        openFlags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case CREATE_NOCLOBBER:
+        openFlags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    case UPDATE:
+        openFlags |= O_RDWR | O_CREAT;
+        break;
+    default:
+        openFlags |= O_RDWR;
+        break;
+    }
+    descriptor = ::open(fullPath.c_str(), openFlags, 0666);
+}
+
+void File::ContinueDocument()
+{
+    XHTML::Writer& writer = GetWriter();
+    switch (GetFormat()) {
+    case FORMAT_XML:
+        writer.headWritten = true;
+        Indent();
+        break;
+    case FORMAT_XHTML:
+        // New output replaces the closing lines, which closing the file writes again.
+        writer.headWritten = true;
+        Indent();
+        Indent();
+        if (Find(xhtmlBodyEnd, sizeof xhtmlBodyEnd - 1)) {
+            Truncate();
+            writer.ContinueDocument();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void File::PrintText(const char* text)
+{
+    ClearProgressLine();
+    Print(text);
+}
+
+void File::WriteBytes(const void* bytes, std::size_t count)
+{
+    ClearProgressLine();
+    Write(bytes, count);
+}
+
+bool File::IsOpen() const
+{
+    return Stream::IsOpen() && descriptor >= 0 && fcntl(descriptor, F_GETFD) != -1;
+}
+
+bool File::IsTerminal() const
+{
+    return descriptor >= 0 && isatty(descriptor);
+}
+
+FileName File::GetName() const
+{
+    return FileName(name);
+}
+
+String File::GetModeText() const
+{
+    static const char* const modes[] = {"OPEN", "CREATE", "CREATE(NOCLOBBER)", "UPDATE", "UPDATE_EXISTING"};
+    const unsigned mode = (flags & MODE_MASK) >> 5;
+    String text = mode < std::size(modes) ? modes[mode] : "";
+    if (flags & CREATE_DIRECTORIES)
+        text += "|CREATE_DIRECTORIES";
+    if (flags & DELETE_ON_CLOSE)
+        text += "|DELETE_ON_CLOSE";
+    return text;
+}
+
+void File::ThrowDeviceError(const char* what) const
+{
+    int code = errno;
+    if (IsDebuggerAttached()) {
+        GetTraceStream().Print(String::Format("%s (%s) handle=%x %s error: %s\n", name.c_str(),
+                                              GetModeText().c_str(), static_cast<unsigned>(descriptor), what,
+                                              GetWin32ErrorText(code).c_str()).c_str());
+    }
+    throw FileError(String::Format("%s: %s error", name.c_str(), what).c_str(), code);
+}
+
+void File::ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead)
+{
+    countRead = 0;
+    if (!IsOpen())
+        return;
+    if (descriptor == 0)
+        count = std::min(count, standardInputReadLimit);
+    if (bytePosition != deviceOffset && !IsTerminal() &&
+        lseek(descriptor, static_cast<off_t>(bytePosition), SEEK_SET) < 0)
+        ThrowDeviceError("Read");
+    ssize_t got;
+    do {
+        got = ::read(descriptor, buffer, count);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        ThrowDeviceError("Read");
+    countRead = static_cast<std::size_t>(got);
+    deviceOffset = bytePosition + countRead;
+}
+
+void File::WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count)
+{
+    if (!IsOpen())
+        return;
+    ClearProgressLine();
+    if (bytePosition != deviceOffset && !IsTerminal() &&
+        lseek(descriptor, static_cast<off_t>(bytePosition), SEEK_SET) < 0) {
+        writeFailed = true;
+        ThrowDeviceError("Write");
+    }
+    const char* rest = static_cast<const char*>(bytes);
+    for (std::size_t left = count; left > 0;) {
+        ssize_t written = ::write(descriptor, rest, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            writeFailed = true;
+            ThrowDeviceError("Write");
+        }
+        rest += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    deviceOffset = bytePosition + count;
+}
+
+void File::Truncate()
+{
+    Stream::Truncate();
+    if (IsOpen() && ftruncate(descriptor, static_cast<off_t>(GetByteSize())) != 0) {
+        int code = errno;
+        throw FileError(String::Format("%s: failure truncating to %llu.", name.c_str(),
+                                       static_cast<unsigned long long>(GetByteSize())).c_str(),
+                        code);
+    }
+}
+
+void File::Close()
+{
+    if (descriptor < 0) {
+        flags = CLOSED;
+        return;
+    }
+    const unsigned openFlags = flags;
+    Stream::Close();
+    Unregister();
+    if (replacement) {
+        if (writeFailed || std::uncaught_exceptions() > exceptionsAtOpen) {
+            replacement->Discard();
+        } else {
+            try {
+                replacement->Commit();
+            } catch (const std::system_error& error) {
+                ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),
+                                           GetWin32ErrorText(error.code().value()).c_str()).c_str());
+            }
+        }
+        replacement.reset();
+    } else {
+        ::close(descriptor);
+    }
+    if (openFlags & DELETE_ON_CLOSE)
+        unlink(name.c_str());
+    descriptor = -1;
+    progressLineLength = 0;
+}
+
+void File::Reset()
+{
+    Stream::Reset();
+    progressLineLength = 0;
+    deviceOffset = 0;
+}
+
+void File::ClearProgressLine()
+{
+    if (progressLineLength > 0 && IsTerminal()) {
+        String blank = "\r" + String(static_cast<std::size_t>(progressLineLength), ' ') + "\r";
+        [[maybe_unused]] ssize_t ignored = ::write(descriptor, blank.data(), blank.size());
+    }
+    progressLineLength = 0;
+}
+
+bool File::ShowProgressLine(const String& line)
+{
+    if (!IsOpen() || !IsTerminal())
+        return false;
+    ClearProgressLine();
+    [[maybe_unused]] ssize_t ignored = ::write(descriptor, line.data(), line.size());
+    progressLineLength = static_cast<int>(line.size());
+    return true;
+}
+
+void File::Register()
+{
+    std::lock_guard lock(fileTableMutex);
+    openSequence = openCounter++;
+    if (descriptor >= 0 && descriptor < fileTableSize)
+        fileTable[descriptor] = this;
+}
+
+void File::Unregister()
+{
+    std::lock_guard lock(fileTableMutex);
+    if (descriptor >= 0 && descriptor < fileTableSize && fileTable[descriptor] == this)
+        fileTable[descriptor] = nullptr;
+}
+
+unsigned File::GetOpenCounter()
+{
+    std::lock_guard lock(fileTableMutex);
+    return openCounter;
+}
+
+void File::CloseFilesOpenedSince(unsigned sequence)
+{
+    std::vector<File*> files;
+    {
+        std::lock_guard lock(fileTableMutex);
+        for (File* file : fileTable) {
+            if (file && file->openSequence >= sequence && !(file->flags & STANDARD_DESCRIPTOR))
+                files.push_back(file);
+        }
+    }
+    for (File* file : files) {
+        if (IsDebuggerAttached())
+            GetTraceStream().PrintLine(("Closing file opened since: " + file->name).c_str());
+        file->Close();
+    }
+}
+
+File& File::StandardInput()
+{
+    static File file(0, OPEN);
+    return file;
+}
+
+File& File::StandardOutput()
+{
+    static File file(1, UPDATE);
+    return file;
+}
+
+File& File::StandardError()
+{
+    static File file(2, UPDATE);
+    return file;
+}
+
+}  // namespace Util

@@ -1,0 +1,96 @@
+#pragma once
+
+// Util::File: the report stream over a file descriptor. Opens a path in one of
+// five modes (the open-mode flags of Util::Stream), optionally creating missing
+// folders or deleting the file when it is closed; reads and writes at the
+// stream's position; keeps a process-wide table of open files so that an
+// operation that was stopped can close what it left open.
+//
+// A file opened in mode CREATE over an existing regular file is written to a new
+// file beside it and renamed into place when it is closed, so a failure part way
+// leaves the old file as it was. Opening an existing XML or XHTML file for
+// writing continues the document: no second head is written, and XHTML output
+// goes in front of the closing body tag (or at the end when there is none).
+
+#include "foundation/FileName.h"
+#include "foundation/Stream.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Platform {
+class AtomicFile;
+}
+
+namespace Util {
+
+class File : public Stream {
+public:
+    // A file stream with no descriptor.
+    File();
+    // Constructs and opens; throws as Open does.
+    File(const String& path, unsigned flags);
+    // Binds a standard descriptor (0, 1 or 2; -1 for none).
+    File(int descriptor, unsigned flags);
+    ~File() override;
+
+    // Throws Util::DerivedException<Util::Exception> "Cannot open|create|update
+    // <path>.\n<reason>" on failure; the file is then closed.
+    virtual void Open(const String& path, unsigned flags);
+    // Print and Write that first clear a progress line showing on a console.
+    virtual void PrintText(const char* text);
+    virtual void WriteBytes(const void* bytes, std::size_t count);
+
+    bool IsOpen() const override;
+    bool IsTerminal() const;
+    // "<stdin>", "<stdout>", "<stderr>", or the full path given at Open.
+    FileName GetName() const;
+    // "OPEN", "CREATE", "CREATE(NOCLOBBER)", "UPDATE" or "UPDATE_EXISTING",
+    // followed by "|CREATE_DIRECTORIES" and "|DELETE_ON_CLOSE" when set.
+    String GetModeText() const;
+    std::uint64_t GetSize() const { return GetByteSize(); }
+
+    void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead) override;
+    void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
+    // The file ends at the current position.
+    void Truncate() override;
+    // Never throws. A replaced file that cannot be put in place is reported as
+    // an error on the current stream and the old file stays.
+    void Close() override;
+    void Reset() override;
+
+    // On a console with a progress line showing, blanks it out.
+    void ClearProgressLine();
+    // Shows a progress line on a console (without a line end) in place of the
+    // previous one; false, showing nothing, when this is not an open console.
+    bool ShowProgressLine(const String& line);
+
+    // The number the next opened file receives.
+    static unsigned GetOpenCounter();
+    // Closes every open file whose open number is not less than sequence.
+    static void CloseFilesOpenedSince(unsigned sequence);
+
+    static File& StandardInput();   // "<stdin>"
+    static File& StandardOutput();  // "<stdout>"
+    static File& StandardError();   // "<stderr>"
+
+private:
+    void OpenDescriptor(const FileName& fullPath, unsigned mode);
+    void ContinueDocument();
+    void Register();
+    void Unregister();
+    [[noreturn]] void ThrowDeviceError(const char* what) const;
+
+    int descriptor = -1;
+    int progressLineLength = 0;
+    std::uint64_t deviceOffset = 0;
+    unsigned openSequence = 0;
+    // Set while a file in mode CREATE replaces an existing one.
+    std::unique_ptr<Platform::AtomicFile> replacement;
+    // Exceptions in flight when the file was opened; more at destruction means
+    // the writer failed and a replacement must not be put in place.
+    int exceptionsAtOpen = 0;
+    bool writeFailed = false;
+};
+
+}  // namespace Util

@@ -1,0 +1,76 @@
+#include "foundation/Latin1.h"
+
+namespace Util {
+namespace {
+
+// The length of the UTF-8 sequence that starts at text[at] and its code point;
+// 0 when the bytes there are not a well-formed sequence.
+size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint)
+{
+    unsigned char lead = static_cast<unsigned char>(text[at]);
+    size_t length;
+    char32_t minimum;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        minimum = 0x80;
+        codePoint = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        minimum = 0x800;
+        codePoint = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        minimum = 0x10000;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (size_t n = 1; n < length; ++n) {
+        unsigned char next = static_cast<unsigned char>(text[at + n]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text)
+{
+    char32_t codePoint;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = DecodeUtf8(text, at, codePoint);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+String Utf8ToLatin1(std::string_view text, char replacement)
+{
+    String result;
+    result.reserve(text.size());
+    char32_t codePoint;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = DecodeUtf8(text, at, codePoint);
+        if (length == 0) {
+            result += replacement;
+            ++at;
+            continue;
+        }
+        result += codePoint <= 0xFF ? static_cast<char>(codePoint) : replacement;
+        at += length;
+    }
+    return result;
+}
+
+}  // namespace Util

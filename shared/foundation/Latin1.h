@@ -1,0 +1,14 @@
+#pragma once
+
+// UTF-8 text that comes in, turned into the program's 8-bit Latin-1 text.
+
+#include "foundation/String.h"
+
+namespace Util {
+
+// Whether text is well-formed UTF-8 (plain ASCII is).
+bool IsUtf8(std::string_view text);
+// UTF-8 to Latin-1; characters beyond Latin-1 become replacement.
+String Utf8ToLatin1(std::string_view text, char replacement = '?');
+
+}  // namespace Util

@@ -1,0 +1,397 @@
+#include "foundation/XHTML.h"
+
+#include "foundation/File.h"
+#include "foundation/Stream.h"
+#include "foundation/XHTMLPage.h"
+
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <iterator>
+
+namespace Util {
+namespace XHTML {
+namespace {
+
+// Elements that XHTML writes in the short empty form.
+constexpr const char* emptyElements[] = {"area", "base", "basefont", "br",   "col",   "frame", "hr",
+                                         "img",  "input", "isindex", "link", "meta", "param"};
+// Elements after which plain-text and CSV output end the line.
+constexpr const char* lineElements[] = {"br", "p", "h1", "h2", "h3", "h4", "h5", "h6", "div"};
+
+bool IsOneOf(const String& name, const char* const* table, std::size_t count)
+{
+    return FindString(name.c_str(), table, static_cast<int>(count)) >= 0;
+}
+
+bool IsHeading(const String& name)
+{
+    return name.size() == 2 && name[0] == 'h' && std::isdigit(static_cast<unsigned char>(name[1]));
+}
+
+bool IsMarkupFormat(int format)
+{
+    return format == Stream::FORMAT_XML || format == Stream::FORMAT_XHTML || format == Stream::FORMAT_COLOURED;
+}
+
+bool IsTextFormat(int format)
+{
+    return format == Stream::FORMAT_TEXT || format == Stream::FORMAT_NONE;
+}
+
+}  // namespace
+
+Attributes::Attributes(const String& name, const String& value)
+{
+    emplace(name, value);
+}
+
+Attributes::Attributes(const Pair<String, String>& pair)
+{
+    if (!pair.first.empty())
+        emplace(pair.first, pair.second);
+}
+
+Attributes Attributes::Merge(const Attributes& first, const Attributes& second)
+{
+    Attributes merged = first;
+    merged.insert(second.begin(), second.end());
+    return merged;
+}
+
+const Attributes& Attributes::Empty()
+{
+    static const Attributes none;
+    return none;
+}
+
+String Escape(const char* text, char quote)
+{
+    String escaped;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        if (*c == '&')
+            escaped += "&amp;";
+        else if (*c == '<')
+            escaped += "&lt;";
+        else if (*c == '>')
+            escaped += "&gt;";
+        else if (quote && *c == quote)
+            escaped += quote == '\'' ? "&#39;" : "&quot;";
+        else
+            escaped += *c;
+    }
+    return escaped;
+}
+
+Writer::Writer(Stream& stream) : stream(stream)
+{
+    Reset();
+}
+
+Writer::~Writer()
+{
+    // The stream is going: the page's own elements go without end tags.
+    openElement = nullptr;
+}
+
+int Writer::Format() const
+{
+    return stream.GetFormat();
+}
+
+void Writer::Reset()
+{
+    headWritten = false;
+    title = "HTML";
+    styles = BuiltInStyles();
+    // Forget the open elements before the page's own ones go, so that no end tag
+    // is written for them.
+    openElement = nullptr;
+    bodyElement.reset();
+    htmlElement.reset();
+    pendingAnchor = 0;
+}
+
+void Writer::BeginDocument()
+{
+    if (headWritten)
+        return;
+    headWritten = true;
+    if (Format() == Stream::FORMAT_XML)
+        stream.Print("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n");
+    else if (Format() == Stream::FORMAT_XHTML)
+        WriteHead();
+}
+
+void Writer::WriteHead()
+{
+    stream.Print(documentType);
+    stream.Print("\n");
+    htmlElement = std::make_unique<Element>(*this, "html", Attributes("xmlns", xhtmlNamespace));
+    {
+        Element head(*this, "head");
+        WriteElement("meta", nullptr, MakeAttributes({"content", "text/html; charset=us-ascii"},
+                                                     {"http-equiv", "content-type"}));
+        WriteElement("meta", nullptr, MakeAttributes({"content", LocalTimeText()}, {"name", "date"}));
+        WriteElement("title", title.c_str());
+        if (!styleSheetFile.empty()) {
+            File styleSheet(styleSheetFile, Stream::CREATE);
+            WriteStyle(styleSheet);
+            styleSheet.Close();
+            WriteElement("link", nullptr, MakeAttributes({"href", MakeLink(styleSheetFile)}, {"type", "text/css"}));
+        } else {
+            Element style(*this, "style", Attributes("type", "text/css"));
+            FlushText();
+            WriteStyle(stream);
+        }
+        Element script(*this, "script", MakeAttributes({"language", "javascript"}, {"type", "text/javascript"}));
+        FlushText();
+        stream.Print(sectionScript);
+    }
+    bodyElement = std::make_unique<Element>(*this, "body",
+                                            MakeAttributes({"onload", "onLoad()"}, {"onunload", "onUnload()"}));
+}
+
+void Writer::ContinueDocument()
+{
+    headWritten = true;
+    state = IN_CONTENT;
+    htmlElement.reset(new Element(*this, "html", Element::AlreadyWritten()));
+    bodyElement.reset(new Element(*this, "body", Element::AlreadyWritten()));
+}
+
+void Writer::FlushText()
+{
+    if (!IsMarkupFormat(Format()))
+        return;
+    BeginDocument();
+    if (state != IN_CONTENT) {
+        if (openElement)
+            stream.Indent();
+        pendingText.Trim();
+        if (!pendingText.empty()) {
+            stream.Print((pendingText + "\n").c_str());
+            pendingText.clear();
+        }
+    }
+    state = IN_CONTENT;
+}
+
+void Writer::WriteText(const char* text)
+{
+    if (!text || !*text)
+        return;
+    if (!IsMarkupFormat(Format())) {
+        stream.Print(text);
+        return;
+    }
+    BeginDocument();
+    if (state == START_TAG_WRITTEN || state == TEXT_PENDING) {
+        state = TEXT_PENDING;
+        pendingText += " " + Escape(text);
+    } else {
+        stream.Print((Escape(text) + "\n").c_str());
+    }
+}
+
+void Writer::WriteElement(const char* name, const char* text, const Attributes& attributes)
+{
+    Element element(*this, name, attributes);
+    WriteText(text);
+}
+
+void Writer::WriteComment(const char* text)
+{
+    const int format = Format();
+    if (format == Stream::FORMAT_XML || format == Stream::FORMAT_XHTML) {
+        FlushText();
+        stream.Print(String::Format("<!-- %s -->\n", Escape(text).c_str()).c_str());
+    } else if (format == Stream::FORMAT_COLOURED) {
+        FlushText();
+        WriteColoured(String::Format("<!-- %s -->", text ? text : "").c_str(), "green");
+        stream.EndLine();
+    }
+}
+
+void Writer::WriteColoured(const char* text, const char* colour)
+{
+    stream.Print(String::Format("<span style=\"color:%s\">%s</span>", colour, Escape(text).c_str()).c_str());
+}
+
+void Writer::WriteStyle(Stream& target)
+{
+    for (const auto& [selector, properties] : styles) {
+        if (properties.empty()) {
+            target.Print(String::Format("%s {}\n", selector.c_str()).c_str());
+        } else if (properties.size() == 1) {
+            const auto& [property, value] = *properties.begin();
+            target.Print(String::Format("%s { %s : %s}\n", selector.c_str(), property.c_str(), value.c_str()).c_str());
+        } else {
+            target.Print(String::Format("%s {\n", selector.c_str()).c_str());
+            target.Indent();
+            for (const auto& [property, value] : properties)
+                target.Print(String::Format("%s : %s;\n", property.c_str(), value.c_str()).c_str());
+            target.Unindent();
+            target.Print("}\n");
+        }
+    }
+}
+
+String Writer::MakeLink(const String& fileName) const
+{
+    String link = fileName;
+    if (const File* file = dynamic_cast<const File*>(&stream)) {
+        FileName relative = FileName(fileName).MakeRelative(file->GetName());
+        link = relative.IsAbsolute() ? String("file://") + relative : String(relative);
+    }
+    link.Replace('\\', '/');
+    return link;
+}
+
+void Writer::WriteStartTag(Element& element)
+{
+    const int format = Format();
+    if (IsMarkupFormat(format)) {
+        FlushText();
+        if (pendingAnchor != 0 && !element.attributes.count("id")) {
+            element.attributes["id"] = String::Format("A%d", pendingAnchor);
+            pendingAnchor = 0;
+        }
+        if (format == Stream::FORMAT_COLOURED) {
+            WriteColoured(("<" + element.name).c_str(), "purple");
+        } else {
+            stream.Print(("<" + element.name).c_str());
+        }
+        for (const auto& [attribute, value] : element.attributes) {
+            const char quote = value.find('"') == String::npos ? '"' : '\'';
+            const String escaped = Escape(value.c_str(), quote);
+            if (format == Stream::FORMAT_COLOURED) {
+                stream.Print(" ");
+                WriteColoured(attribute.c_str(), "red");
+                stream.Print(String::Format("=%c", quote).c_str());
+                WriteColoured(escaped.c_str(), "navy");
+                stream.Print(String(1, quote).c_str());
+            } else {
+                stream.Print(String::Format(" %s=%c%s%c", attribute.c_str(), quote, escaped.c_str(), quote).c_str());
+            }
+        }
+        tagEnd = stream.GetPendingLine().size();
+        if (format == Stream::FORMAT_COLOURED)
+            WriteColoured(">", "purple");
+        else
+            stream.Print(">");
+        state = START_TAG_WRITTEN;
+    }
+    element.outer = openElement;
+    openElement = &element;
+    if (IsTextFormat(format) && IsHeading(element.name) && stream.GetIndent() > 0)
+        stream.Unindent();
+}
+
+void Writer::WriteEndTag(Element& element)
+{
+    if (!stream.IsOpen() || !IsOpen(element))
+        return;
+    const int format = Format();
+    const bool coloured = format == Stream::FORMAT_COLOURED;
+    pendingText.Trim();
+    if (IsMarkupFormat(format)) {
+        const String endTag = "</" + element.name + ">";
+        const bool shortForm = state == START_TAG_WRITTEN &&
+                               (format != Stream::FORMAT_XHTML ||
+                                IsOneOf(element.name, emptyElements, std::size(emptyElements)));
+        if (shortForm) {
+            stream.TruncateLine(tagEnd);
+            if (coloured) {
+                WriteColoured(" />", "purple");
+                stream.EndLine();
+            } else {
+                stream.Print(" />\n");
+            }
+        } else if (state == IN_CONTENT) {
+            stream.Unindent();
+            if (coloured) {
+                WriteColoured(endTag.c_str(), "purple");
+                stream.EndLine();
+            } else {
+                stream.Print((endTag + "\n").c_str());
+            }
+        } else {
+            // Text (or nothing) after the start tag: the end tag shares its line.
+            if (coloured) {
+                stream.Print(pendingText.c_str());
+                WriteColoured(endTag.c_str(), "purple");
+                stream.EndLine();
+            } else {
+                stream.Print((pendingText + endTag + "\n").c_str());
+            }
+            pendingText.clear();
+        }
+        state = IN_CONTENT;
+    } else if (IsOneOf(element.name, lineElements, std::size(lineElements))) {
+        stream.EndLine();
+        if (IsTextFormat(format) && IsHeading(element.name))
+            stream.Indent();
+    }
+    openElement = element.outer;
+}
+
+bool Writer::IsOpen(const Element& element) const
+{
+    for (const Element* open = openElement; open; open = open->outer) {
+        if (open == &element)
+            return true;
+    }
+    return false;
+}
+
+void Writer::EndDocument()
+{
+    if (!stream.IsOpen())
+        return;
+    while (openElement && openElement != bodyElement.get() && openElement != htmlElement.get())
+        WriteEndTag(*openElement);
+    bodyElement.reset();
+    htmlElement.reset();
+    headWritten = false;
+}
+
+Element::Element(Writer& writer, const char* name, const Attributes& attributes)
+    : writer(writer), name(name), attributes(attributes), outer(nullptr)
+{
+    writer.WriteStartTag(*this);
+}
+
+Element::Element(Stream& stream, const char* name, const Attributes& attributes)
+    : Element(stream.GetWriter(), name, attributes)
+{
+}
+
+Element::Element(Writer& writer, const char* name, AlreadyWritten)
+    : writer(writer), name(name), outer(writer.openElement)
+{
+    writer.openElement = this;
+}
+
+Element::~Element() noexcept(false)
+{
+    try {
+        writer.WriteEndTag(*this);
+    } catch (...) {
+        // While another failure unwinds the stack, that one is reported.
+        if (std::uncaught_exceptions() == 0)
+            throw;
+    }
+}
+
+}  // namespace XHTML
+
+XHTML::Attributes MakeAttributes(const Pair<String, String>& first, const Pair<String, String>& second)
+{
+    XHTML::Attributes attributes(first);
+    if (!second.first.empty())
+        attributes.emplace(second.first, second.second);
+    return attributes;
+}
+
+}  // namespace Util

@@ -1,0 +1,173 @@
+#include "foundation/XML.h"
+
+#include "foundation/Exception.h"
+
+#include <cstring>
+
+#include <strings.h>
+
+namespace Util {
+
+Exception::Exception(const XMLElement& element, const char* text)
+    : message(String::Format("[%s line %d column %d]\n<%s>: %s", element.GetFileName().c_str(), element.GetLine(),
+                             element.GetColumn(), element.GetName().c_str(), text ? text : ""))
+{
+}
+
+String XMLElement::GetName() const
+{
+    return node ? String(node->Value()) : String("<NULL>");
+}
+
+FileName XMLElement::GetFileName() const
+{
+    return doc ? doc->GetFileName() : FileName("<no file>");
+}
+
+int XMLElement::GetLine() const
+{
+    return node ? node->Row() : 0;
+}
+
+int XMLElement::GetColumn() const
+{
+    return node ? node->Column() : 0;
+}
+
+XMLElement XMLElement::GetChild(int n) const
+{
+    if (!node || n < 0)
+        return XMLElement();
+    const TiXmlElement* child = node->FirstChildElement();
+    for (; child && n > 0; --n)
+        child = child->NextSiblingElement();
+    return child ? XMLElement(child, doc) : XMLElement();
+}
+
+XMLElement XMLElement::FindChild(const char* name) const
+{
+    const TiXmlElement* child = node ? node->FirstChildElement(name) : nullptr;
+    return child ? XMLElement(child, doc) : XMLElement();
+}
+
+XMLElement XMLElement::FindChild(const char* name, const char* attribute, const char* value) const
+{
+    for (const TiXmlElement* child = node ? node->FirstChildElement(name) : nullptr; child;
+         child = child->NextSiblingElement(name)) {
+        const char* text = child->Attribute(attribute);
+        if (text && std::strcmp(text, value) == 0)
+            return XMLElement(child, doc);
+    }
+    return XMLElement();
+}
+
+XMLElement::Iterator XMLElement::Begin() const
+{
+    return GetChild(0).IsNull() ? End() : Iterator(GetChild(0), String());
+}
+
+XMLElement::Iterator XMLElement::Children(const char* name) const
+{
+    XMLElement first = FindChild(name);
+    return first.IsNull() ? End() : Iterator(first, name);
+}
+
+XMLElement::Iterator XMLElement::End() const
+{
+    return Iterator();
+}
+
+void XMLElement::Iterator::Next()
+{
+    if (node)
+        node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
+    if (!node)
+        doc = nullptr;
+}
+
+String XMLElement::GetText() const
+{
+    String text;
+    if (!node)
+        return text;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (const TiXmlText* piece = child->ToText()) {
+            String trimmed(piece->Value());
+            text += trimmed.Trim();
+        }
+    }
+    return text;
+}
+
+const char* XMLElement::GetAttribute(const char* name) const
+{
+    return node ? node->Attribute(name) : nullptr;
+}
+
+int XMLElement::GetIntAttribute(const char* name) const
+{
+    const char* text = GetAttribute(name);
+    if (!text)
+        return 0;
+    int value = 0;
+    if (!String(text).ToInt(value))
+        throw Exception(*this, String::Format("Illegal integer value \"%s\" on \"%s\" attribute.", text, name).c_str());
+    return value;
+}
+
+bool XMLElement::GetBoolAttribute(const char* name) const
+{
+    const char* text = GetAttribute(name);
+    if (!text || !*text || strcasecmp(text, "false") == 0)
+        return false;
+    if (strcasecmp(text, "true") == 0)
+        return true;
+    throw Exception(*this, String::Format("Illegal boolean value \"%s\" on \"%s\" attribute.", text, name).c_str());
+}
+
+std::map<String, String> XMLElement::GetAttributes() const
+{
+    std::map<String, String> attributes;
+    if (node) {
+        for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next())
+            attributes[attribute->Name()] = attribute->Value();
+    }
+    return attributes;
+}
+
+bool XMLElement::Walk(WalkCallback callback, void* userData, unsigned flags) const
+{
+    if (!node)
+        return true;
+    const bool visitSelf = !(flags & WALK_SKIP_SELF);
+    const bool postOrder = flags & WALK_POST_ORDER;
+    auto stops = [flags](bool answer) {
+        return (answer == false && (flags & WALK_STOP_ON_FALSE)) || (answer == true && (flags & WALK_STOP_ON_TRUE));
+    };
+    // A child's walk always visits the child itself, so a child result that is a
+    // stopping answer can only come from a stop below it: it ends the whole walk.
+    bool result = true;
+    if (visitSelf && !postOrder) {
+        bool answer = callback(*this, userData);
+        if (stops(answer))
+            return answer;
+        result = answer;
+        if (!answer && (flags & WALK_PRUNE_ON_FALSE))
+            return false;
+    }
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        bool answer = XMLElement(child, doc).Walk(callback, userData, flags & ~WALK_SKIP_SELF);
+        if (stops(answer))
+            return answer;
+        result = result && answer;
+    }
+    if (visitSelf && postOrder) {
+        bool answer = callback(*this, userData);
+        if (stops(answer))
+            return answer;
+        result = result && answer;
+    }
+    return result;
+}
+
+}  // namespace Util
