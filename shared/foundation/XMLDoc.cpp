@@ -39,21 +39,28 @@ String DeclaredEncoding(std::string_view text)
 
 // Character references beyond Latin-1 would be cut to their low byte by the
 // parser; they become "?" instead.
-void ReplaceWideCharacterReferences(String& text)
+String ReplaceWideCharacterReferences(const String& text)
 {
+    String result;
+    size_t done = 0;
     for (size_t at = text.find("&#"); at != String::npos; at = text.find("&#", at + 1)) {
         size_t end = text.find(';', at);
         if (end == String::npos)
-            return;
+            break;
         bool hex = at + 2 < end && (text[at + 2] == 'x' || text[at + 2] == 'X');
         std::string digits = text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
         if (digits.empty() || digits.size() > 8)
             continue;
         char* stop = nullptr;
         unsigned long value = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-        if (*stop == '\0' && value > 0xFF)
-            text.replace(at, end - at + 1, "?");
+        if (*stop == '\0' && value > 0xFF) {
+            result.append(text, done, at - done);
+            result += '?';
+            done = end + 1;
+        }
     }
+    result.append(text, done, String::npos);
+    return result;
 }
 
 // The text as the parser reads it: Latin-1 bytes, one per character.
@@ -71,8 +78,7 @@ String PrepareText(std::string_view text)
     // An undeclared file that is not UTF-8 is taken for the Latin-1 it must be.
     String prepared = utf8 && IsUtf8(text) ? Utf8ToLatin1(text) : String(text);
     prepared.ReplaceAll("&nbsp;", "&#160;");
-    ReplaceWideCharacterReferences(prepared);
-    return prepared;
+    return ReplaceWideCharacterReferences(prepared);
 }
 
 const TiXmlElement* FindDocumentElement(const TiXmlDocument& document, bool& moreThanOne)

@@ -1,0 +1,255 @@
+#include "foundation/Exception.h"
+#include "foundation/XML.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string WriteScratchFile(const char* folder, const char* name, const std::string& bytes)
+{
+    std::string path = (TestSupport::MakeScratchFolder(folder) / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string LoadError(const std::string& path)
+{
+    Util::XMLDoc doc;
+    try {
+        doc.Load(path.c_str());
+    } catch (const Util::Exception& error) {
+        return error.GetMessage();
+    }
+    return "(no error)";
+}
+
+std::string ParseError(const char* text)
+{
+    Util::XMLDoc doc;
+    try {
+        doc.Parse(text);
+    } catch (const Util::Exception& error) {
+        return error.GetMessage();
+    }
+    return "(no error)";
+}
+
+const char* const productDefinition = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<product name="Kestrel">
+  <!-- settings -->
+  <folder name="Setup">
+    <item name="Volume" size="8" visible="true"/>
+    <item name="Balance" size="12x" visible="yes"/>
+  </folder>
+  <type name="onoff"/>
+  <folder name="System">first <b>bold</b> second
+    <item name="Volume" size="-3"/>
+  </folder>
+</product>
+)";
+
+class XMLDocTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = WriteScratchFile("xml", "kestrel.xml", productDefinition);
+        doc.Load(path.c_str());
+        root = doc.GetRoot();
+    }
+
+    std::string path;
+    Util::XMLDoc doc;
+    Util::XMLElement root;
+};
+
+TEST_F(XMLDocTest, NamesTheFileItWasLoadedFrom)
+{
+    EXPECT_EQ(doc.GetFileName(), path);
+    EXPECT_EQ(root.GetName(), "product");
+    EXPECT_EQ(root.GetFileName(), path);
+    EXPECT_EQ(Util::XMLElement().GetName(), "<NULL>");
+    EXPECT_EQ(Util::XMLElement().GetFileName(), "<no file>");
+}
+
+TEST_F(XMLDocTest, FindsChildElementsByPositionNameAndAttribute)
+{
+    EXPECT_EQ(root.GetChild(0).GetAttribute("name"), std::string("Setup")) << "the comment does not count";
+    EXPECT_EQ(root.GetChild(1).GetName(), "type");
+    EXPECT_TRUE(root.GetChild(3).IsNull());
+    EXPECT_EQ(root.FindChild("folder").GetAttribute("name"), std::string("Setup"));
+    EXPECT_EQ(root.FindChild("folder", "name", "System").GetChild(1).GetAttribute("name"), std::string("Volume"));
+    EXPECT_TRUE(root.FindChild("folder", "name", "system").IsNull()) << "values compare with case";
+    EXPECT_TRUE(root.FindChild("Folder").IsNull()) << "names compare with case";
+    EXPECT_EQ(root.GetAttribute("missing"), nullptr);
+}
+
+TEST_F(XMLDocTest, IteratesOverChildElementsWithAndWithoutAName)
+{
+    std::string all;
+    for (auto it = root.Begin(); it != root.End(); it.Next())
+        all += it.GetName() + ";";
+    EXPECT_EQ(all, "folder;type;folder;");
+
+    std::string folders;
+    for (auto it = root.Children("folder"); it != root.End(); ++it)
+        folders += std::string((*it).GetAttribute("name")) + ";";
+    EXPECT_EQ(folders, "Setup;System;");
+
+    EXPECT_TRUE(root.Children("nothing") == root.End());
+    EXPECT_TRUE(root.FindChild("type").Begin() == root.End());
+}
+
+TEST_F(XMLDocTest, TextJoinsTheElementsOwnTrimmedPieces)
+{
+    EXPECT_EQ(root.FindChild("folder", "name", "System").GetText(), "firstsecond");
+    EXPECT_EQ(root.GetText(), "");
+}
+
+TEST_F(XMLDocTest, ReadsIntegerAndBooleanAttributes)
+{
+    Util::XMLElement volume = root.GetChild(0).GetChild(0);
+    EXPECT_EQ(volume.GetIntAttribute("size"), 8);
+    EXPECT_EQ(volume.GetIntAttribute("absent"), 0);
+    EXPECT_TRUE(volume.GetBoolAttribute("visible"));
+    EXPECT_FALSE(volume.GetBoolAttribute("absent"));
+    EXPECT_EQ(root.GetChild(2).GetChild(1).GetIntAttribute("size"), -3);
+}
+
+TEST_F(XMLDocTest, BadAttributeValuesNameFileLineColumnAndElement)
+{
+    Util::XMLElement balance = root.GetChild(0).GetChild(1);
+    try {
+        balance.GetIntAttribute("size");
+        FAIL() << "12x is no integer";
+    } catch (const Util::Exception& error) {
+        EXPECT_EQ(std::string(error.GetMessage()),
+                  "[" + path + " line 6 column 5]\n<item>: Illegal integer value \"12x\" on \"size\" attribute.");
+    }
+    try {
+        balance.GetBoolAttribute("visible");
+        FAIL() << "yes is no boolean";
+    } catch (const Util::Exception& error) {
+        EXPECT_EQ(std::string(error.GetMessage()),
+                  "[" + path + " line 6 column 5]\n<item>: Illegal boolean value \"yes\" on \"visible\" attribute.");
+    }
+}
+
+TEST_F(XMLDocTest, FindAllListsMatchesInDocumentOrderRootFirst)
+{
+    auto folders = doc.FindAll("folder");
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].GetAttribute("name"), std::string("Setup"));
+    EXPECT_EQ(folders[1].GetAttribute("name"), std::string("System"));
+    auto products = doc.FindAll("product");
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_TRUE(products[0] == root);
+    EXPECT_TRUE(doc.FindAll("missing").empty());
+}
+
+struct WalkCase {
+    unsigned flags;
+    const char* falseFor;  // the callback answers false for elements of this name
+    const char* trueFor;   // and true for these; every other answer is true
+    bool result;
+    const char* visited;
+};
+
+TEST_F(XMLDocTest, WalkFollowsItsFlags)
+{
+    using E = Util::XMLElement;
+    const WalkCase cases[] = {
+        {0, "", "", true, "product folder item item type folder b item "},
+        {E::WALK_POST_ORDER, "", "", true, "item item folder type b item folder product "},
+        {E::WALK_SKIP_SELF, "", "", true, "folder item item type folder b item "},
+        {E::WALK_POST_ORDER | E::WALK_SKIP_SELF, "", "", true, "item item folder type b item folder "},
+        {0, "type", "", false, "product folder item item type folder b item "},
+        {E::WALK_STOP_ON_FALSE, "type", "", false, "product folder item item type "},
+        {E::WALK_STOP_ON_TRUE, "", "item", true, "product folder item "},
+        {E::WALK_PRUNE_ON_FALSE, "folder", "", false, "product folder type folder "},
+    };
+    for (const WalkCase& c : cases) {
+        struct Visit {
+            const WalkCase* c;
+            std::string visited;
+        } visit{&c, {}};
+        bool result = doc.Walk(
+            [](const Util::XMLElement& element, void* data) {
+                auto& visit = *static_cast<Visit*>(data);
+                visit.visited += element.GetName() + " ";
+                if (element.GetName() == visit.c->trueFor)
+                    return true;
+                return element.GetName() != visit.c->falseFor && !*visit.c->trueFor;
+            },
+            &visit, c.flags);
+        EXPECT_EQ(result, c.result) << "flags " << c.flags;
+        EXPECT_EQ(visit.visited, c.visited) << "flags " << c.flags;
+    }
+}
+
+TEST(XMLLoad, FailuresNameTheFileAndWhereTheParserStopped)
+{
+    std::string broken = WriteScratchFile("broken", "broken.xml", "<a>\n  <b/>\n\t<c =\"1\"/>\n</a>\n");
+    std::string twoRoots = WriteScratchFile("tworoots", "two.xml", "<a/>\n<!-- trailing -->\n");
+    std::string noRoot = WriteScratchFile("noroot", "none.xml", "<?xml version=\"1.0\"?>\n<!-- only -->\n");
+    std::string missing = (TestSupport::MakeScratchFolder("missing") / "absent.xml").string();
+
+    EXPECT_EQ(LoadError(broken).rfind("Failed to load " + broken + " at line 3 col 8.\n", 0), 0u) << LoadError(broken);
+    EXPECT_EQ(LoadError(twoRoots), "Failed to load " + twoRoots + ": there is more than one document element.");
+    EXPECT_EQ(LoadError(noRoot), "Failed to load " + noRoot + ": there is no document element.");
+    EXPECT_EQ(LoadError(missing).rfind("Cannot open " + missing + ".\n", 0), 0u) << LoadError(missing);
+    EXPECT_GT(LoadError(missing).size(), ("Cannot open " + missing + ".\n").size()) << "the system's reason follows";
+}
+
+TEST(XMLParse, FragmentsReportTheirOwnFailures)
+{
+    EXPECT_EQ(std::string(ParseError("<a><b></a>")).rfind("Failed to load XML fragment at line 1 col ", 0), 0u);
+    EXPECT_EQ(ParseError("<a/><b/>"), "Failed to load XML fragment: there is more than one document element.");
+    EXPECT_EQ(ParseError("<a x='1'>text</a>"), "(no error)");
+
+    Util::XMLDoc doc;
+    doc.Parse("<a x='7'/>");
+    EXPECT_EQ(doc.GetRoot().GetIntAttribute("x"), 7);
+    EXPECT_TRUE(doc.GetFileName().empty());
+}
+
+struct EncodingCase {
+    const char* what;
+    std::string bytes;
+    std::string name;  // the "name" attribute as the program reads it (Latin-1)
+    std::string text;
+};
+
+TEST(XMLEncoding, EveryDocumentReadsAsLatin1)
+{
+    const EncodingCase cases[] = {
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<s name=\"Caf\xE9\">\xC0 la carte</s>",
+         "Caf\xE9", "\xC0 la carte"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s name=\"Caf\xC3\xA9\">\xC3\x80 la carte</s>",
+         "Caf\xE9", "\xC0 la carte"},
+        {"undeclared UTF-8 with byte-order mark", "\xEF\xBB\xBF<s name=\"Caf\xC3\xA9\"/>", "Caf\xE9", ""},
+        {"undeclared Latin-1", "<s name=\"Caf\xE9\"/>", "Caf\xE9", ""},
+        {"non-breaking space", "<s name=\"a&nbsp;b\">x&nbsp;y</s>", "a\xA0" "b", "x\xA0y"},
+        {"character references", "<s name=\"&#233;&#xE9;\">&#8364;5</s>", "\xE9\xE9", "?5"},
+        {"UTF-8 beyond Latin-1", "<s name=\"\xE2\x82\xAC\"/>", "?", ""},
+    };
+    for (const EncodingCase& c : cases) {
+        Util::XMLDoc doc;
+        doc.Parse(c.bytes.c_str());
+        EXPECT_EQ(doc.GetRoot().GetAttribute("name"), c.name) << c.what;
+        EXPECT_EQ(doc.GetRoot().GetText(), c.text) << c.what;
+    }
+}
+
+TEST(XMLEncoding, ColumnsCountCharactersAndTabsCountFour)
+{
+    // The parser stops at the "=" of a nameless attribute, past a tab (4 columns)
+    // and a two-byte UTF-8 letter (one column).
+    std::string error = ParseError("<a>\n\t\xC3\x89<x ='1'/></a>");
+    EXPECT_NE(error.find("at line 2 col 9."), std::string::npos) << error;
+}
+
+}  // namespace
