@@ -1,0 +1,88 @@
+#pragma once
+
+// Commands: every menu item, toolbar button, hyperlink command, information-bar
+// link and page button names a numeric command id. The registry gives each id
+// one QAction (shared by menus and toolbars) and routes the command to a handler.
+//
+// Handlers are registered with a context object. A command goes to the handler
+// whose context widget is nearest to the widget it comes from (by default the
+// focus widget), climbing through the parents; when no widget on the way has a
+// handler, the most recently registered handler whose context is not a widget
+// (the application, a document) takes it. A handler goes away with its context.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace MFCUtil {
+
+// The state a command's update handler gives its menu items, buttons and controls.
+class CCmdUI {
+public:
+    explicit CCmdUI(int id) : m_nID(id) {}
+
+    void Enable(bool on = true) { enabled = on; }
+    void SetCheck(int check = 1) { checked = check != 0; }
+    void SetText(const QString& newText) { text = newText; }
+
+    void ApplyTo(QAction* action) const;
+    void ApplyTo(QWidget* control) const;
+
+    int m_nID;
+    std::optional<bool> enabled;
+    std::optional<bool> checked;
+    std::optional<QString> text;
+};
+
+class CCommands {
+public:
+    using Handler = std::function<void()>;
+    using UpdateHandler = std::function<void(CCmdUI&)>;
+
+    static CCommands& Instance();
+
+    // The command's action, made on first request. Its status tip and tool tip
+    // come from the string table entry of the id ("prompt\ntip"); triggering it
+    // executes the command.
+    QAction* Action(int id);
+
+    void SetHandler(int id, QObject* context, Handler handler);
+    void SetUpdateHandler(int id, QObject* context, UpdateHandler handler);
+
+    // Runs the command's handler seen from the widget (the focus widget when
+    // null); false when no handler takes it.
+    bool Execute(int id, QWidget* from = nullptr);
+    bool HasHandler(int id, QWidget* from = nullptr);
+
+    // Runs the update handler seen from the widget; false when there is none.
+    bool Update(CCmdUI& state, QWidget* from = nullptr);
+
+    // Renews every action made so far: its update handler decides; an action
+    // without any handler is disabled.
+    void UpdateActions();
+
+private:
+    template <class Function>
+    struct Entry {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        Function function;
+    };
+    template <class Function>
+    static const Function* Resolve(std::vector<Entry<Function>>& entries, QWidget* from);
+
+    std::map<int, std::vector<Entry<Handler>>> handlers_;
+    std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers_;
+    std::map<int, QPointer<QAction>> actions_;
+    QObject actionOwner_;
+};
+
+}  // namespace MFCUtil

@@ -1,0 +1,35 @@
+#pragma once
+
+// Dialog data exchange: moving values between a dialog's controls and its
+// member variables in one place (a dialog's DoDataExchange), in either
+// direction, with validation that can refuse the dialog's OK.
+
+#include "foundation/String.h"
+
+class QWidget;
+
+namespace MFCUtil {
+
+class CDataExchange {
+public:
+    CDataExchange(QWidget* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+
+    // The control with the id; remembered as the one to focus on failure.
+    QWidget* PrepareCtrl(int id);
+    // Ends the exchange as failed: the focus goes back to the last prepared
+    // control and the exchange unwinds (CDataExchange::Failure).
+    [[noreturn]] void Fail();
+
+    struct Failure {};
+
+    QWidget* m_pDlgWnd;
+    bool m_bSaveAndValidate;
+    QWidget* m_lastControl = nullptr;
+};
+
+// Saving copies the control's whole text into text; loading sets the control's text.
+void DDX_Text(CDataExchange* exchange, int id, Util::String& text);
+// While saving, a text longer than the maximum (positive) fails the exchange.
+void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum);
+
+}  // namespace MFCUtil

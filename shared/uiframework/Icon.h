@@ -1,0 +1,36 @@
+#pragma once
+
+// An icon that is either owned or shared. Icons are the program's own images in
+// its resources, named ":/icons/<name>"; a numeric resource id is the name.
+// A shared icon comes from the process-wide cache and is never released.
+
+#include <QIcon>
+#include <QString>
+
+namespace MFCUtil {
+
+class CIcon {
+public:
+    CIcon() = default;
+
+    // Loads the icon at its natural size from the process-wide cache (shared).
+    bool LoadShared(int id);
+    bool LoadShared(const QString& name);
+    // Loads a private copy scaled to the size (owned).
+    bool Load(int id, int width, int height);
+    bool Load(const QString& name, int width, int height);
+    // Both keep the old icon and answer false when the resource does not exist.
+
+    const QIcon& GetHandle() const { return icon_; }
+    bool IsNull() const { return icon_.isNull(); }
+    bool IsShared() const { return shared_; }
+    QPixmap Pixmap(int size) const;
+
+    static QString ResourcePath(const QString& name);
+
+private:
+    QIcon icon_;
+    bool shared_ = false;
+};
+
+}  // namespace MFCUtil

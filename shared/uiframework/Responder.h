@@ -1,0 +1,84 @@
+#pragma once
+
+// The one place through which every modal question of the programs passes:
+// message boxes, modal dialogs, context menus and file dialogs. Normally nothing is scripted and
+// the real window is shown. Tests script answers in advance (a queue, taken in
+// order) or install a hook, so that no test ever waits on a modal window.
+//
+// Unattended mode (on by default when Qt runs on the "offscreen" platform): a
+// question with no scripted answer is not shown; it gets its default answer (the
+// default button of a message box, Cancel for a dialog, no file name) and is
+// counted as unanswered.
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace MFCUtil {
+
+struct Question {
+    enum class Kind { MessageBox, Dialog, Menu, OpenFile, SaveFile, Folder };
+
+    Kind kind = Kind::MessageBox;
+    QString caption;
+    QString text;          // message text; a dialog's class name
+    unsigned type = 0;     // message-box type (MB_...)
+    QString filter;        // file dialogs: the filter text
+    QString fileName;      // file dialogs: the initial name or folder
+    int defaultAnswer = 0; // what an unattended run answers
+};
+
+struct Answer {
+    int result = 2;        // IDCANCEL; for a menu the chosen command id (0 = none)
+    QString fileName;      // file dialogs: the chosen name, empty when cancelled
+    // Dialogs: runs on the open dialog before the result is applied, to fill in
+    // controls the way a user would.
+    std::function<void(QWidget* dialog)> fill;
+};
+
+class CResponder {
+public:
+    static CResponder& Instance();
+
+    void Script(Answer answer);
+    void ScriptResult(int result);
+    void ScriptFileName(const QString& fileName);
+    void ScriptDialog(int result, std::function<void(QWidget* dialog)> fill);
+
+    // Consulted for a question when the queue is empty; an empty optional lets
+    // the question go on (to the real window, or its unattended default).
+    using Hook = std::function<std::optional<Answer>(const Question&)>;
+    void SetHook(Hook hook);
+
+    void SetUnattended(bool unattended);
+    bool IsUnattended() const;
+
+    // Records the question and answers it: the next scripted answer, else the
+    // hook's, else in unattended mode the question's default answer. An empty
+    // optional means: ask the user with the real window.
+    std::optional<Answer> Take(const Question& question);
+
+    // Every question taken since the last Reset, in order.
+    const std::vector<Question>& Asked() const { return asked_; }
+    int UnansweredCount() const { return unanswered_; }
+    size_t PendingAnswers() const { return queue_.size(); }
+
+    // Clears the queue, the hook and the record.
+    void Reset();
+
+private:
+    CResponder();
+
+    std::deque<Answer> queue_;
+    Hook hook_;
+    std::optional<bool> unattended_;
+    std::vector<Question> asked_;
+    int unanswered_ = 0;
+};
+
+}  // namespace MFCUtil

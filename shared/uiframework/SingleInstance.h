@@ -1,0 +1,68 @@
+#pragma once
+
+// The single-instance mark of a program: a lock file held by the running
+// instance and a local socket beside it, both in the user's private runtime
+// folder. Another process of the same user reaches the running instance through
+// the socket; peers of other users are refused.
+
+#include "foundation/String.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <filesystem>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace MFCUtil {
+
+std::filesystem::path InstanceLockPath(const Util::String& markName);
+std::filesystem::path InstanceSocketPath(const Util::String& markName);
+
+// True when the peer of the connected local socket runs as this process's user.
+bool IsSameUserPeer(int socketDescriptor);
+
+// Holds the mark: the lock file stays locked while the object lives. Answers
+// the instance number of the main window to probes (0 while there is none) and
+// emits Activated when another instance asks this one to come forward.
+class CInstanceMark : public QObject {
+    Q_OBJECT
+public:
+    explicit CInstanceMark(const Util::String& markName, QObject* parent = nullptr);
+    ~CInstanceMark() override;
+
+    // Whether the lock was free (this is the first instance).
+    bool IsFirst() const { return first_; }
+    void SetInstanceNumber(unsigned number) { instanceNumber_ = number; }
+
+signals:
+    void Activated(const QStringList& arguments);
+
+private:
+    void OnConnection();
+    void OnRequest(QLocalSocket* peer);
+
+    int lock_ = -1;
+    bool first_ = false;
+    unsigned instanceNumber_ = 0;
+    QLocalServer* server_ = nullptr;
+};
+
+// A running instance found by CAppBase::AppInfo::FindRunningInstance.
+class CRunningInstance {
+public:
+    explicit CRunningInstance(const std::filesystem::path& socketPath) : socketPath_(socketPath) {}
+
+    // Asks the instance to bring its main window forward, handing over the
+    // arguments. True when it answered.
+    bool Activate(const QStringList& arguments = {}) const;
+
+    // Sends one request line and answers the reply line (empty on failure).
+    static QString Request(const std::filesystem::path& socketPath, const QString& request);
+
+private:
+    std::filesystem::path socketPath_;
+};
+
+}  // namespace MFCUtil

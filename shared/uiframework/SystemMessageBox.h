@@ -1,0 +1,26 @@
+#pragma once
+
+// The plain system message box (buttons and icon chosen by an MB_ type), asked
+// through the responder so that tests can answer it.
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace MFCUtil {
+
+// The answers of the buttons of a message-box type, in button order.
+std::vector<int> MessageBoxButtons(unsigned type);
+
+// The answer of the type's default button (MB_DEFBUTTONn), the first when the
+// type names a button it does not have.
+int MessageBoxDefaultAnswer(unsigned type);
+
+// Shows the box modally over owner (the main window when null) and answers the
+// id of the button pressed (IDOK, IDYES, ...). Closing the box answers IDCANCEL
+// when it has a Cancel button, else the only button's id.
+int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* owner = nullptr);
+
+}  // namespace MFCUtil

@@ -1,0 +1,44 @@
+#pragma once
+
+// A small window that shows an icon: the information and warning banners of
+// dialogs and the icon of status boxes.
+
+#include "uiframework/WndHelper.h"
+
+#include <QIcon>
+
+namespace MFCUtil {
+
+class CWndIcon : public CWndBase {
+    Q_OBJECT
+public:
+    // One of the application's standard icons (ICON_INFORMATION, ICON_WARNING,
+    // ICON_ERROR).
+    explicit CWndIcon(int standardIcon, QWidget* parent = nullptr);
+    explicit CWndIcon(const QIcon& icon, QWidget* parent = nullptr);
+
+    // The icon becomes the application's standard icon of the index; the
+    // window is repainted when that changes it.
+    void SetStandardIcon(int index);
+    const QIcon& GetIcon() const { return m_icon; }
+
+protected:
+    QIcon m_icon;
+};
+
+class CWndInfo : public CWndIcon {
+    Q_OBJECT
+public:
+    explicit CWndInfo(QWidget* parent = nullptr);
+};
+
+class CWndWarn : public CWndIcon {
+    Q_OBJECT
+public:
+    explicit CWndWarn(QWidget* parent = nullptr);
+};
+
+// The application's standard icon of the index; a null icon without application.
+QIcon StandardIcon(int index);
+
+}  // namespace MFCUtil
