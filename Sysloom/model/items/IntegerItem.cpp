@@ -1,0 +1,318 @@
+#include "model/items/IntegerItem.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Value buffers hold at least the four bytes of a 32-bit value.
+std::size_t ValueBytes(int32_t bitCount)
+{
+    return std::max<std::size_t>((static_cast<std::size_t>(bitCount) + 7) / 8, 4);
+}
+
+}  // namespace
+
+CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
+                           CItem* parent, CItemType* type, const TemplateInstance* instance)
+    : CItem(product, image, element, parent, type, instance)
+{
+    const CIntegerItemType& integerType = Type();
+    value = integerType.HasUndefinedValue() ? integerType.GetUndefined() : integerType.GetMinimum();
+    defaultValue = revertValue = value;
+    msbFirst = element.GetBoolAttribute("MSBFirst");
+    WriteToImage();
+    if (visibleFlag && addressCount > 0 && !(type && type->IsDynamic()))
+        CheckRangeFitsBits();
+}
+
+const CIntegerItemType& CIntegerItem::Type() const
+{
+    static const CIntegerItemType fallback(0, INT32_MAX, CIntegerItemType::kNoUndefined, "", 1, 1, 1, "", 0,
+                                           "int", false, 0);
+    const CIntegerItemType* integerType = GetIntegerType();
+    return integerType ? *integerType : fallback;
+}
+
+CIntegerItemType* CIntegerItem::GetIntegerType() const
+{
+    return dynamic_cast<CIntegerItemType*>(GetType());
+}
+
+void CIntegerItem::CheckRangeFitsBits()
+{
+    const CIntegerItemType& integerType = Type();
+    int64_t high = integerType.GetMaximum();
+    int64_t low = integerType.GetMinimum();
+    if (integerType.HasUndefinedValue()) {
+        high = std::max<int64_t>(high, integerType.GetUndefined());
+        low = std::min<int64_t>(low, integerType.GetUndefined());
+    }
+    if (bitCount == 32 || bitCount >= 62)
+        return;
+    if ((int64_t{1} << bitCount) < high - low + 1)
+        Util::Error("Range of \"%s\" (type \"%s\") %d..%d exceeds available bits for address (%d)",
+                    Util::Tree<CItem>::GetName().c_str(), CItemType::GetName(type).c_str(),
+                    static_cast<int>(low), static_cast<int>(high), bitCount);
+}
+
+CItem* CIntegerItem::Clone() const
+{
+    return new CIntegerItem(*this);
+}
+
+// --- the image ---
+
+bool CIntegerItem::ReadFromImage()
+{
+    if (addressCount == 0)
+        return true;
+    Util::Buffer bytes(ValueBytes(bitCount));
+    GetBits(bytes.data());
+    uint32_t raw;
+    if (msbFirst && bitCount == 16)
+        raw = uint32_t{bytes[0]} << 8 | bytes[1];
+    else if (msbFirst && bitCount == 32)
+        raw = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+    else
+        raw = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+
+    const CIntegerItemType& integerType = Type();
+    if (integerType.GetMinimum() < 0 && bitCount > 0 && bitCount < 32 && (raw >> (bitCount - 1) & 1))
+        raw |= ~uint32_t{0} << bitCount;
+    value = static_cast<int32_t>(raw);
+
+    if (!(type && type->IsDynamic()) && !integerType.IsInRange(value)) {
+        Validate();
+        return false;
+    }
+    return true;
+}
+
+bool CIntegerItem::WriteToImage()
+{
+    if (addressCount == 0)
+        return true;
+    Util::Buffer bytes(ValueBytes(bitCount));
+    const uint32_t raw = static_cast<uint32_t>(value);
+    if (msbFirst && bitCount == 16) {
+        bytes[0] = static_cast<unsigned char>(raw >> 8);
+        bytes[1] = static_cast<unsigned char>(raw);
+    } else if (msbFirst && bitCount == 32) {
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(raw >> (24 - 8 * i));
+    } else {
+        for (int i = 0; i < 4; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(raw >> (8 * i));
+    }
+    SetBits(bytes.data());
+    return true;
+}
+
+// --- value ---
+
+bool CIntegerItem::Validate()
+{
+    const CIntegerItemType& integerType = Type();
+    if (integerType.IsUndefinedValue(value) || integerType.IsInRange(value))
+        return true;
+    if (forceValidMax) {
+        SetValue(integerType.GetMaximum());
+        return true;
+    }
+    value = integerType.HasUndefinedValue() ? integerType.GetUndefined() : defaultValue;
+    WriteToImage();
+    return true;
+}
+
+void CIntegerItem::SetValue(int32_t newValue)
+{
+    const CIntegerItemType& integerType = Type();
+    const bool isUndefined = newValue >= 0 && integerType.GetUndefined() != CIntegerItemType::kNoUndefined &&
+                             newValue == integerType.GetUndefined();
+    const bool inLimits = integerType.GetMinimum() <= newValue && newValue <= integerType.GetMaximum();
+    if (isUndefined || inLimits || !IsForceValid()) {
+        value = newValue;
+        WriteToImage();
+        return;
+    }
+    value = newValue > integerType.GetMaximum() ? integerType.GetMaximum() : integerType.GetMinimum();
+    if (Util::IsDebuggerAttached()) {
+        const Util::String undefinedText = integerType.HasUndefinedValue()
+            ? Util::String::Format(" undefined=%d", integerType.GetUndefined()) : Util::String();
+        Util::GetTraceStream().Printf("Failed to set \"%s\" to %d; legal range=%d..%d%s\n", GetPath().c_str(),
+                                      newValue, integerType.GetMinimum(), integerType.GetMaximum(),
+                                      undefinedText.c_str());
+    }
+}
+
+int32_t CIntegerItem::GetValue() const
+{
+    return value;
+}
+
+bool CIntegerItem::IsUndefined() const
+{
+    return Type().IsUndefinedValue(value);
+}
+
+void CIntegerItem::SetUndefined()
+{
+    value = Type().GetUndefined();
+    WriteToImage();
+}
+
+void CIntegerItem::SetToMaximum()
+{
+    SetValue(Type().GetMaximum());
+}
+
+void CIntegerItem::ResetValue()
+{
+    value = defaultValue;
+    WriteToImage();
+    SaveDefault();
+}
+
+// --- texts ---
+
+Util::String CIntegerItem::GetText() const
+{
+    return Type().Format(GetValue());
+}
+
+void CIntegerItem::SetText(const Util::String& text)
+{
+    int32_t parsed = 0;
+    if (!Type().Parse(text, parsed, nullptr)) {
+        Util::Check(!checkOnSet);
+        return;
+    }
+    value = parsed;
+    WriteToImage();
+}
+
+Util::String CIntegerItem::GetRawText() const
+{
+    return Util::String::Format("%d [0x%x]", value, static_cast<unsigned>(value));
+}
+
+void CIntegerItem::SetRawText(const Util::String& text)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
+    int32_t decimal = 0;
+    const auto [afterDecimal, decimalError] = std::from_chars(begin, end, decimal);
+    if (decimalError != std::errc())
+        return;
+    value = decimal;
+    const char* marker = " [0x";
+    if (static_cast<std::size_t>(end - afterDecimal) > std::strlen(marker) &&
+        std::strncmp(afterDecimal, marker, std::strlen(marker)) == 0) {
+        uint32_t hex = 0;
+        const auto [afterHex, hexError] = std::from_chars(afterDecimal + std::strlen(marker), end, hex, 16);
+        if (hexError == std::errc())
+            value = static_cast<int32_t>(hex);
+    }
+    WriteToImage();
+}
+
+void CIntegerItem::SaveRevertValue()
+{
+    revertValue = value;
+    revertText = GetText();
+}
+
+void CIntegerItem::Revert()
+{
+    value = revertValue;
+    WriteToImage();
+    revertText = GetText();
+}
+
+void CIntegerItem::SetRevertText(const Util::String& text)
+{
+    Type().Parse(text, revertValue, nullptr);
+}
+
+void CIntegerItem::SaveDefault()
+{
+    defaultValue = value;
+    defaultText = GetText();
+}
+
+void CIntegerItem::RestoreDefault()
+{
+    value = defaultValue;
+    WriteToImage();
+}
+
+Util::String CIntegerItem::GetDefaultText() const
+{
+    return Type().Format(defaultValue);
+}
+
+bool CIntegerItem::IsModified()
+{
+    return addressCount > 0 && value != revertValue;
+}
+
+bool CIntegerItem::IsVisible()
+{
+    const CIntegerItemType& integerType = Type();
+    return CItem::IsVisible() &&
+           (integerType.GetMinimum() != integerType.GetMaximum() || integerType.HasUndefinedValue());
+}
+
+Util::String CIntegerItem::GetTooltip()
+{
+    Util::String tooltip = CItem::GetTooltip();
+    const CIntegerItemType& integerType = Type();
+    if (integerType.GetMinimum() != INT32_MIN && integerType.GetMaximum() != INT32_MAX) {
+        tooltip += Util::String::Format(" This property can be set to a value between %s and %s",
+                                        integerType.Format(integerType.GetMinimum()).c_str(),
+                                        integerType.Format(integerType.GetMaximum()).c_str()).c_str();
+        if (integerType.HasUndefinedValue())
+            tooltip += (" or " + integerType.GetSpecialText()).c_str();
+        tooltip += ".";
+    }
+    tooltip.Trim();
+    return tooltip;
+}
+
+int CIntegerItem::GetImageIndex()
+{
+    return IsPresent() ? 0x1AB : 0x1EF;
+}
+
+void CIntegerItem::SetInitialText(const Util::String& text)
+{
+    Util::String initial(text);
+    initial.Trim();
+    int raw = 0;
+    if (initial.size() >= 3 && (initial[1] == 'x' || initial[1] == 'X') && initial.ToInt(raw))
+        SetValue(raw);
+    else
+        CItem::SetInitialText(initial);
+    defaultValue = value;
+}
+
+void CIntegerItem::AddToReport(Util::XHTML::Writer& writer)
+{
+    const CIntegerItemType& integerType = Type();
+    if (!IsUndefined() && integerType.GetOffset() == 0 &&
+        integerType.GetNumerator() == integerType.GetDenominator()) {
+        writer.WriteText(Util::IntToString(value).c_str());
+        return;
+    }
+    writer.WriteText(Util::String::Format("0x%x", static_cast<unsigned>(value)).c_str());
+    writer.WriteComment(GetText().c_str());
+}

@@ -1,0 +1,255 @@
+#include "model/items/IntegerItemType.h"
+
+#include "foundation/Stream.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <typeinfo>
+
+namespace {
+
+using Wide = __int128;
+
+// Display numbers are worked out in 128-bit arithmetic, so no scale, base or
+// number of decimals (at most kMaximumDecimals) can overflow.
+constexpr int kMaximumDecimals = 9;
+// Whole parts beyond this are out of every range; capping keeps Parse exact.
+constexpr Wide kWholeCap = Wide{100000000000000000LL};
+
+Wide PowerOfTen(int exponent)
+{
+    Wide power = 1;
+    while (exponent-- > 0)
+        power *= 10;
+    return power;
+}
+
+Wide Magnitude(Wide value)
+{
+    return value < 0 ? -value : value;
+}
+
+Util::String ToText(Wide value)
+{
+    if (value == 0)
+        return "0";
+    const bool negative = value < 0;
+    Util::String digits;
+    for (Wide rest = Magnitude(value); rest > 0; rest /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(rest % 10)));
+    return negative ? "-" + digits : digits;
+}
+
+// A decimal number at the start of a text (after white space): its sign, its
+// whole part and the digits of its fraction, with any exponent applied to the
+// digits exactly.
+struct DecimalNumber {
+    bool negative = false;
+    Util::String whole;
+    Util::String fraction;
+};
+
+bool ReadDecimal(const char* text, DecimalNumber& number)
+{
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+' || *p == '-')
+        number.negative = *p++ == '-';
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        number.whole += *p++;
+    if (*p == '.')
+        for (++p; std::isdigit(static_cast<unsigned char>(*p));)
+            number.fraction += *p++;
+    if (number.whole.empty() && number.fraction.empty())
+        return false;
+    if ((*p == 'e' || *p == 'E') && (std::isdigit(static_cast<unsigned char>(p[1])) ||
+                                      ((p[1] == '+' || p[1] == '-') && std::isdigit(static_cast<unsigned char>(p[2]))))) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        int exponent = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            exponent = std::min(exponent * 10 + (*p++ - '0'), 100);
+        for (; exponent > 0; --exponent) {
+            if (negativeExponent) {
+                number.fraction.insert(number.fraction.begin(), number.whole.empty() ? '0' : number.whole.back());
+                if (!number.whole.empty())
+                    number.whole.pop_back();
+            } else {
+                number.whole += number.fraction.empty() ? '0' : number.fraction.front();
+                if (!number.fraction.empty())
+                    number.fraction.erase(number.fraction.begin());
+            }
+        }
+    }
+    return true;
+}
+
+int IntAttribute(const Util::XMLElement& element, const char* name, int fallback)
+{
+    return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+}
+
+}  // namespace
+
+CIntegerItemType::CIntegerItemType(int32_t minimum, int32_t maximum, int32_t undefined,
+                                   const Util::String& undefinedName, int32_t numerator, int32_t denominator,
+                                   int32_t step, const Util::String& units, int32_t base, const char* name,
+                                   bool leadingPlus, int32_t decimals)
+    : CItemType(name),
+      undefinedName(undefinedName),
+      undefined(undefined),
+      numerator(numerator),
+      denominator(denominator == 0 ? 1 : denominator),
+      step(step),
+      base(base),
+      maximum(maximum),
+      minimum(minimum),
+      leadingPlus(leadingPlus),
+      units(units),
+      decimals(decimals < 0 ? (numerator < this->denominator ? 1 : 0) : std::min(decimals, kMaximumDecimals))
+{
+}
+
+bool CIntegerItemType::HasUndefinedValue() const
+{
+    return undefined != kNoUndefined && !undefinedName.empty();
+}
+
+bool CIntegerItemType::IsUndefinedValue(int32_t value) const
+{
+    return HasUndefinedValue() && value == undefined;
+}
+
+bool CIntegerItemType::IsInRange(int32_t value) const
+{
+    if (value >= 0 && undefined != kNoUndefined && value == undefined)
+        return true;
+    return minimum <= value && value <= maximum;
+}
+
+Util::String CIntegerItemType::Format(int32_t value) const
+{
+    if (IsUndefinedValue(value))
+        return undefinedName;
+    const Wide d = Wide{value} + base;
+    const char* sign = d < 0 ? "-" : (leadingPlus && d > 0 ? "+" : "");
+    Util::String text;
+    if (decimals == 0) {
+        const Wide n = d * numerator / denominator;
+        text = (n < 0 ? "-" : (leadingPlus && d > 0 ? "+" : "")) + ToText(Magnitude(n));
+    } else {
+        const Wide p = PowerOfTen(decimals);
+        const Wide g = Magnitude(Wide{numerator} * p * d) / Magnitude(denominator);
+        Util::String fraction = ToText(g % p);
+        fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text = sign + ToText(g / p) + "." + fraction;
+    }
+    if (!units.empty())
+        text += (" " + units).c_str();
+    return text;
+}
+
+bool CIntegerItemType::Parse(const Util::String& text, int32_t& value, Util::String* error) const
+{
+    if (HasUndefinedValue() && text == undefinedName) {
+        value = undefined;
+        return true;
+    }
+    DecimalNumber number;
+    if (!ReadDecimal(text.c_str(), number)) {
+        if (error)
+            *error = "The format of the string is invalid";
+        return false;
+    }
+    const Wide p = PowerOfTen(decimals);
+    Wide whole = 0;
+    for (char digit : number.whole)
+        whole = std::min(whole * 10 + (digit - '0'), kWholeCap);
+    Wide result = p * whole;
+    Wide weight = p;
+    for (std::size_t i = 0; i < number.fraction.size() && i < static_cast<std::size_t>(decimals); ++i) {
+        weight /= 10;
+        result += weight * (number.fraction[i] - '0');
+    }
+    const Wide divisor = p * numerator;
+    result = divisor == 0 ? 0 : Wide{denominator} * result / divisor;
+    if (number.negative)
+        result = -result;
+
+    const Wide stored = result - base;
+    const bool isUndefined = undefined != kNoUndefined && stored >= 0 && stored == undefined;
+    if (isUndefined || (minimum <= stored && stored <= maximum)) {
+        value = static_cast<int32_t>(stored);
+        return true;
+    }
+    if (error) {
+        *error = Util::String::Format("The value read does not fit within the legal range %s..%s",
+                                      Format(minimum).c_str(), Format(maximum).c_str());
+        if (HasUndefinedValue())
+            *error += Util::String::Format(" [undefined value=%d]", undefined).c_str();
+    }
+    return false;
+}
+
+bool CIntegerItemType::IsValidText(const Util::String& text, Util::String* error) const
+{
+    int32_t scratch = 0;
+    return Parse(text, scratch, error);
+}
+
+bool CIntegerItemType::IsEqual(const CItemType& other) const
+{
+    if (typeid(other) != typeid(*this) || IsDynamic())
+        return false;
+    const auto& integer = static_cast<const CIntegerItemType&>(other);
+    return maximum == integer.maximum && minimum == integer.minimum && step == integer.step &&
+           denominator == integer.denominator && numerator == integer.numerator && units == integer.units;
+}
+
+ItemEditorDescription CIntegerItemType::DescribeEditor(bool) const
+{
+    ItemEditorDescription description;
+    description.kind = ItemEditorKind::Integer;
+    description.type = this;
+    description.spinMinimum = INT32_MIN;
+    description.spinMaximum = INT32_MAX;
+    return description;
+}
+
+CItemType* CIntegerItemType::Clone() const
+{
+    return new CIntegerItemType(*this);
+}
+
+CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
+{
+    const int minimum = IntAttribute(element, "min", 0);
+    const int maximum = IntAttribute(element, "max", INT32_MAX);
+    int numerator = 1;
+    int denominator = 1;
+    const Util::String scale = element.GetAttribute("scale");
+    if (!scale.empty() && (std::sscanf(scale.c_str(), "%d/%d", &numerator, &denominator) != 2 || denominator == 0)) {
+        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
+        numerator = denominator = 1;
+    }
+    const int step = IntAttribute(element, "step", 1);
+    const int base = IntAttribute(element, "base", 0);
+    const int undefined = IntAttribute(element, "undefined", kNoUndefined);
+    Util::String undefinedName = element.GetAttribute("undefinedname");
+    if (undefinedName.empty())
+        undefinedName = "<undefined>";
+    const Util::String units = element.GetAttribute("units");
+    const bool leadingPlus = element.GetBoolAttribute("leadingplus");
+    const int decimals = IntAttribute(element, "dp", -1);
+    if (decimals < -1 || decimals > kMaximumDecimals) {
+        Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
+        return nullptr;
+    }
+    return new CIntegerItemType(minimum, maximum, undefined, undefinedName, numerator, denominator, step, units,
+                                base, name.c_str(), leadingPlus, decimals);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/items/ItemType.h"
+
+#include <cstdint>
+
+// A number kept in a few bits of the image: a stored range, an optional named
+// undefined value outside it, a rational scale with decimal places, an offset
+// (base), units and an optional leading plus.
+class CIntegerItemType : public CItemType {
+public:
+    // The stored value that means "no undefined value".
+    static constexpr int32_t kNoUndefined = 2147483647;
+
+    // decimals -1: one decimal place when numerator < denominator, else none.
+    // A denominator of 0 is taken as 1.
+    CIntegerItemType(int32_t minimum, int32_t maximum, int32_t undefined, const Util::String& undefinedName,
+                     int32_t numerator, int32_t denominator, int32_t step, const Util::String& units,
+                     int32_t base, const char* name, bool leadingPlus, int32_t decimals = -1);
+    CIntegerItemType(const CIntegerItemType& other) = default;
+
+    bool IsValidText(const Util::String& text, Util::String* error) const override;
+    bool IsEqual(const CItemType& other) const override;
+    ItemEditorDescription DescribeEditor(bool checkBox) const override;
+    CItemType* Clone() const override;
+
+    // The display text of a stored value.
+    virtual Util::String Format(int32_t value) const;
+    // The stored value of a display text; false (with error, when given) when
+    // the text is unreadable or out of range.
+    virtual bool Parse(const Util::String& text, int32_t& value, Util::String* error) const;
+
+    int32_t GetMinimum() const { return minimum; }
+    int32_t GetMaximum() const { return maximum; }
+    void SetMinimum(int32_t value) { minimum = value; }
+    void SetMaximum(int32_t value) { maximum = value; }
+    int32_t GetStep() const { return step; }
+    int32_t GetOffset() const { return base; }
+    int32_t GetNumerator() const { return numerator; }
+    int32_t GetDenominator() const { return denominator; }
+    int32_t GetDecimals() const { return decimals; }
+    Util::String GetUnits() const { return units; }
+    bool HasLeadingPlus() const { return leadingPlus; }
+    int32_t GetUndefined() const { return undefined; }
+    Util::String GetSpecialText() const { return undefinedName; }
+    bool HasUndefinedValue() const;
+    bool IsUndefinedValue(int32_t value) const;
+    bool IsInRange(int32_t value) const;
+
+    // The "int" kind of a type specification (attributes "min", "max",
+    // "scale", "step", "base", "undefined", "undefinedname", "units",
+    // "leadingplus", "dp"); null after reporting an error.
+    static CIntegerItemType* FromSpecification(const Util::XMLElement& element, const Util::String& name);
+
+protected:
+    Util::String undefinedName;
+    int32_t undefined;
+    int32_t numerator;
+    int32_t denominator;
+    int32_t step;
+    int32_t base;
+    int32_t maximum;
+    int32_t minimum;
+    bool leadingPlus;
+    Util::String units;
+    int32_t decimals;
+};

@@ -1,0 +1,307 @@
+#include "model/items/Item.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "model/items/ItemProduct.h"
+#include "model/items/ItemType.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> forceValid{true};
+std::atomic<CItem*> globalRoot{nullptr};
+
+}  // namespace
+
+// --- construction ---
+
+CItem::CItem(const char* name)
+    : Util::Tree<CItem>(Util::String(name)),
+      type(CItemType::GetDefaultType()),
+      image(&GetEmptyImage())
+{
+}
+
+CItem::CItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
+             CItem* parent, CItemType* type, const TemplateInstance* instance)
+    : Util::Tree<CItem>(Util::String(element.GetAttribute("name"))),
+      definition(element),
+      type(type),
+      image(image),
+      product(product)
+{
+    if (parent)
+        parent->InsertChild(this);
+    if (product && !product->GetRootItem())
+        product->SetRootItem(this);
+    ReadDefinition(element, instance);
+}
+
+CItem::CItem(const CItem& other)
+    : Util::Tree<CItem>(other),
+      addresses(other.addresses),
+      revertText(other.revertText),
+      defaultText(other.defaultText),
+      checkOnSet(other.checkOnSet),
+      internal(other.internal),
+      bitCount(other.bitCount),
+      computed(other.computed),
+      forceValidMax(other.forceValidMax),
+      definition(other.definition),
+      presence(other.presence),
+      mutability(other.mutability),
+      addressCount(other.addressCount),
+      visibleFlag(other.visibleFlag),
+      writableFlag(other.writableFlag),
+      type(other.type),
+      description(other.description),
+      fcommand(other.fcommand),
+      image(other.image),
+      product(other.product)
+{
+}
+
+CItem::~CItem()
+{
+    while (CItem* child = GetFirstChild())
+        RemoveChild(child, true);
+}
+
+void DeleteItemTree(CItem* node)
+{
+    if (!node)
+        return;
+    if (CItem* parent = node->GetParent())
+        parent->RemoveChild(node, false);
+    delete node;
+}
+
+// --- texts, revert and default ---
+
+void CItem::SaveRevertValue()
+{
+    revertText = GetText();
+}
+
+void CItem::Revert()
+{
+    SetText(revertText);
+}
+
+void CItem::SetRevertText(const Util::String& text)
+{
+    revertText = text;
+}
+
+void CItem::SetDefaultText(const Util::String& text)
+{
+    defaultText = text;
+}
+
+void CItem::SaveDefault()
+{
+    defaultText = GetText();
+}
+
+void CItem::RestoreDefault()
+{
+    SetText(defaultText);
+}
+
+Util::String CItem::GetDefaultText() const
+{
+    return defaultText;
+}
+
+Util::String CItem::GetTooltip()
+{
+    return GetDescription();
+}
+
+void CItem::SetValue(int32_t)
+{
+    Util::Check(false);
+}
+
+int32_t CItem::GetValue() const
+{
+    Util::Check(false);
+    return 0;
+}
+
+bool CItem::IsModified()
+{
+    return addressCount > 0 && GetText() != revertText;
+}
+
+void CItem::SetType(CItemType* newType)
+{
+    type = newType;
+}
+
+void CItem::SetInitialText(const Util::String& text)
+{
+    Util::String initial(text);
+    initial.Trim();
+    if (initial.empty())
+        return;
+    const bool dynamic = IsTypeDynamic();
+    const bool savedCheckOnSet = checkOnSet;
+    checkOnSet = !dynamic;
+    CItemType* itemType = GetType();
+    if (dynamic || (itemType && itemType->IsValidText(initial, nullptr)))
+        SetText(initial);
+    checkOnSet = savedCheckOnSet;
+}
+
+void CItem::AddToReport(Util::XHTML::Writer& writer)
+{
+    writer.WriteText(GetText().c_str());
+}
+
+void CItem::WriteSettings(Util::XHTML::Writer& writer)
+{
+    Util::XHTML::Element element(writer, IsFolder() ? "node" : "item",
+                                 Util::XHTML::Attributes("name", Util::Tree<CItem>::GetName()));
+    AddToReport(writer);
+    for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
+        child->WriteSettings(writer);
+}
+
+// --- in-place editing ---
+
+bool CItem::EndEdit(IItemEditor& editor)
+{
+    const Util::String text = editor.GetText();
+    CItemType* itemType = GetType();
+    if (itemType && itemType->IsValidText(text, nullptr)) {
+        SetText(text);
+        return true;
+    }
+    if (IItemEditorFactory* factory = GetItemEditorFactory())
+        factory->Beep();
+    UpdateEditor(editor);
+    return false;
+}
+
+void CItem::UpdateEditor(IItemEditor& editor)
+{
+    editor.SetText(GetText());
+}
+
+// --- type ---
+
+bool CItem::IsTypeDynamic() const
+{
+    return type && type->IsDynamic();
+}
+
+CItemType* CItem::GetType() const
+{
+    if (!IsTypeDynamic())
+        return type;
+    CItemType* resolved = CItemType::Find(type->GetName(), true, const_cast<CItem*>(this));
+    return resolved ? resolved : type;
+}
+
+Util::String CItem::GetDescription()
+{
+    if (!description.empty())
+        return description;
+    if (type && !type->GetDescription().empty())
+        return type->GetDescription();
+    if (IsTypeDynamic())
+        return GetType()->GetDescription();
+    return Util::String();
+}
+
+// --- tree ---
+
+CFolderItem* CItem::GetParentFolder() const
+{
+    return GetParent() ? GetParent()->AsFolder() : nullptr;
+}
+
+int CItem::GetFolderCount()
+{
+    int count = 0;
+    for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
+        count += child->AsFolder() != nullptr;
+    return count;
+}
+
+CItem* CItem::GetFolder(int n)
+{
+    for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->AsFolder() && n-- == 0)
+            return child;
+    return nullptr;
+}
+
+int CItem::GetFolderIndex()
+{
+    if (!GetParentFolder())
+        return 0;
+    int index = 0;
+    for (CItem* child = GetParent()->GetFirstChild(); child && child != this; child = child->GetNextSibling())
+        index += child->AsFolder() != nullptr;
+    return index;
+}
+
+int CItem::GetVisibleChildCount()
+{
+    int count = 0;
+    for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
+        count += child->IsVisible();
+    return count;
+}
+
+// --- process-wide state ---
+
+CItem* CItem::GetRoot()
+{
+    return globalRoot.load();
+}
+
+void CItem::AdoptRoot(CItem* root)
+{
+    DeleteItemTree(globalRoot.exchange(root));
+}
+
+void CItem::DeleteRoot()
+{
+    DeleteItemTree(globalRoot.exchange(nullptr));
+    GetIncludedFiles().clear();
+}
+
+bool CItem::SetForceValid(bool value)
+{
+    return forceValid.exchange(value);
+}
+
+bool CItem::IsForceValid()
+{
+    return forceValid.load();
+}
+
+CItem::CPushForceValid::CPushForceValid(bool flag) : flag(flag), saved(forceValid.exchange(false))
+{
+}
+
+CItem::CPushForceValid::~CPushForceValid()
+{
+    forceValid.store(saved);
+}
+
+Util::Vector<Util::String>& CItem::GetIncludedFiles()
+{
+    static Util::Vector<Util::String> includedFiles;
+    return includedFiles;
+}
+
+Util::Buffer& CItem::GetEmptyImage()
+{
+    static Util::Buffer emptyImage;
+    return emptyImage;
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "foundation/String.h"
+#include "foundation/Tree.h"
+#include "foundation/Vector.h"
+#include "foundation/XHTML.h"
+#include "model/items/ItemEditor.h"
+#include "model/items/XmlStopGap.h"
+
+#include <cstdint>
+
+class CItemType;
+class IItemProduct;
+class CFolderItem;
+class COptionalFolderItem;
+class CIntegerItem;
+class CEnumItem;
+class CBoolItem;
+class CStringItem;
+class CBinaryItem;
+
+// A setting: a named node of the item tree whose value lives in bit fields of
+// the owning product's settings image. Each value kind derives from it.
+class CItem : public Util::Tree<CItem> {
+public:
+    // One bit field of the image: bits byte * 8 + bit up to byte * 8 + bit + length - 1.
+    struct Address {
+        int32_t byte = 0;
+        int32_t bit = 0;
+        int32_t length = 0;
+    };
+
+    // A text substitution of a template instance: "$name" in an initial text
+    // becomes value.
+    struct SubstitutionPair {
+        Util::String name;
+        Util::String value;
+    };
+
+    // The template instance whose content is being loaded: its substitutions
+    // and the byte offset added to every address inside it.
+    struct TemplateInstance {
+        Util::Vector<SubstitutionPair> pairs;
+        int32_t base = 0;
+    };
+
+    // Switches the process-wide force-valid flag off for its lifetime and then
+    // restores it. The flag argument is kept and has no effect.
+    class CPushForceValid {
+    public:
+        explicit CPushForceValid(bool flag = false);
+        virtual ~CPushForceValid();
+        CPushForceValid(const CPushForceValid&) = delete;
+        CPushForceValid& operator=(const CPushForceValid&) = delete;
+
+    private:
+        bool flag;
+        bool saved;
+    };
+
+    // An item made in code: internal, no addresses, the default type, the
+    // shared empty image and no product.
+    explicit CItem(const char* name);
+
+    // An item of a definition file: appended to the parent, its fields read
+    // from the element and its "address" children parsed. It becomes the
+    // product's root item when the product has none.
+    CItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
+          CItem* parent, CItemType* type, const TemplateInstance* instance);
+
+    // Copies every field; the copy is a tree node of its own without parent,
+    // children or siblings.
+    CItem(const CItem& other);
+    CItem& operator=(const CItem&) = delete;
+
+    // Deletes the item's children with it.
+    ~CItem() override;
+
+    // --- operations every kind implements or may override ---
+    virtual bool Validate() = 0;
+    virtual bool CheckReferences();
+    virtual CItem* Clone() const = 0;
+    virtual bool IsVisible();
+    virtual bool ReadFromImage() = 0;
+    virtual bool WriteToImage() = 0;
+    virtual void SaveRevertValue();
+    virtual void Revert();
+    virtual void SetRevertText(const Util::String& text);
+    virtual void SetDefaultText(const Util::String& text);
+    virtual void SaveDefault();
+    virtual void RestoreDefault();
+    virtual Util::String GetDefaultText() const;
+    virtual Util::String GetTooltip();
+    virtual bool IsWritable();
+    virtual void SetValue(int32_t value);
+    virtual void SetText(const Util::String& text) = 0;
+    virtual bool IsModified();
+    virtual int32_t GetValue() const;
+    virtual Util::String GetText() const = 0;
+    virtual Util::String GetRawText() const = 0;
+    virtual void SetRawText(const Util::String& text) = 0;
+    virtual bool EndEdit(IItemEditor& editor);
+    virtual void UpdateEditor(IItemEditor& editor);
+    virtual int GetImageIndex() = 0;
+    virtual void SetType(CItemType* type);
+    virtual void SetInitialText(const Util::String& text);
+    // Writes GetText as escaped text into the writer's current element.
+    virtual void AddToReport(Util::XHTML::Writer& writer);
+
+    // --- kinds (null when the item is of another kind) ---
+    virtual CFolderItem* AsFolder() { return nullptr; }
+    virtual COptionalFolderItem* AsOptionalFolder() { return nullptr; }
+    virtual CIntegerItem* AsInteger() { return nullptr; }
+    virtual CEnumItem* AsEnum() { return nullptr; }
+    virtual CBoolItem* AsBool() { return nullptr; }
+    virtual CStringItem* AsStringItem() { return nullptr; }
+    virtual CBinaryItem* AsBinary() { return nullptr; }
+    // True only for the two folder classes themselves.
+    virtual bool IsFolder() const { return false; }
+
+    // --- addresses and bits ---
+    void AddAddress(const Address& address, int index);
+    Address GetAddress(int index) const;
+    int GetAddressCount() const { return addressCount; }
+    int32_t GetBitCount() const { return bitCount; }
+    void OffsetAddresses(int32_t bytes);
+    // Reads the item's fields into the value buffer, which holds at least
+    // (GetBitCount() + 7) / 8 bytes; fields outside the image are skipped.
+    void GetBits(unsigned char* value) const;
+    // Writes the value buffer into the item's fields.
+    void SetBits(const unsigned char* value);
+
+    // --- type and texts ---
+    // The item's type; a dynamic type is resolved for this item.
+    CItemType* GetType() const;
+    // The type as stored, without resolving.
+    CItemType* GetStoredType() const { return type; }
+    Util::String GetDescription();
+    Util::String GetFCommand() const { return fcommand; }
+    Util::String GetRevertText() const { return revertText; }
+    void SetVisible(bool visible) { visibleFlag = visible; }
+    void SetWritable(bool writable) { writableFlag = writable; }
+    bool IsInternal() const { return internal; }
+    bool IsComputed() const { return computed; }
+    bool IsForceValidMax() const { return forceValidMax; }
+    bool GetCheckOnSet() const { return checkOnSet; }
+    void SetCheckOnSet(bool check) { checkOnSet = check; }
+    Util::XMLElement GetDefinitionElement() const { return definition; }
+    Util::XMLElement GetPresenceCondition() const { return presence; }
+    Util::XMLElement GetMutabilityCondition() const { return mutability; }
+    Util::Buffer* GetImage() const { return image; }
+    IItemProduct* GetProduct() const { return product; }
+
+    // --- tree ---
+    CFolderItem* GetParentFolder() const;
+    int GetFolderCount();
+    CItem* GetFolder(int n);
+    int GetFolderIndex();
+    int GetVisibleChildCount();
+
+    // --- conditions and paths ---
+    bool EvaluateCondition(const Util::XMLElement& element);
+    bool CheckCondition(const Util::XMLElement& element);
+    // Names from the topmost ancestor down, joined by backslashes; a node
+    // without a name shows its position as "[n]".
+    Util::String GetPath() const;
+    CItem* FindRelative(const Util::String& path);
+    // False when an enclosing optional folder is absent.
+    bool IsPresent();
+
+    // --- the global root and the process-wide state ---
+    // Defined with the folder kind: a folder made by name becomes the root.
+    static CItem* CreateRoot(const char* name);
+    static void DeleteRoot();
+    static CItem* GetRoot();
+    // Sets the force-valid flag and answers its previous value.
+    static bool SetForceValid(bool forceValid);
+    static bool IsForceValid();
+    // Paths of the definition files included since the document was created.
+    static Util::Vector<Util::String>& GetIncludedFiles();
+    // The image of items made by name.
+    static Util::Buffer& GetEmptyImage();
+
+    // Writes the item and its subtree as "node" and "item" elements.
+    void WriteSettings(Util::XHTML::Writer& writer);
+
+    // The image merge before a store (a visit callback; data is an ImageMerge).
+    struct ImageMerge {
+        Util::Buffer* productImage;
+        Util::Buffer* fetchedImage;
+    };
+    static bool CopyValueBits(CItem* item, void* merge);
+
+    // --- the definition loader ---
+    static Util::XMLElement LoadDefinitionFile(IItemProduct* product, const Util::String& fileName,
+                                               CItem* parent, Util::Buffer* image);
+    static void LoadElements(IItemProduct* product, const Util::XMLElement& element, CItem* parent,
+                             const TemplateInstance* instance, Util::Buffer* image);
+    static CItem* LoadChildItem(IItemProduct* product, const Util::XMLElement& element, CItem* parent,
+                                const TemplateInstance* instance, Util::Buffer* image);
+    static Util::String GetInitialText(const Util::XMLElement& element, const TemplateInstance* instance);
+    // Reads one "address" element and appends it; errors are reported.
+    void ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance);
+
+protected:
+    Util::Vector<Address> addresses;
+    Util::String revertText;
+    Util::String defaultText;
+    bool checkOnSet = true;
+    bool internal = true;
+    int32_t bitCount = 0;
+    bool computed = false;
+    bool forceValidMax = false;
+    Util::XMLElement definition;
+    Util::XMLElement presence;
+    Util::XMLElement mutability;
+    int addressCount = 0;
+    bool visibleFlag = true;
+    bool writableFlag = true;
+    CItemType* type = nullptr;
+    Util::String description;
+    Util::String fcommand;
+    Util::Buffer* image = nullptr;
+    IItemProduct* product = nullptr;
+
+private:
+    // Makes a new item the global root (used by CreateRoot).
+    static void AdoptRoot(CItem* root);
+    void ReadDefinition(const Util::XMLElement& element, const TemplateInstance* instance);
+    bool IsTypeDynamic() const;
+    CItem* FindReferenced(const Util::XMLElement& element);
+    bool ReportMissingReference(const char* path);
+};
+
+// Copies count bits from source bit position sourceBit to destination bit
+// position destinationBit (bit n is bit n % 8 of byte n / 8).
+void CopyBits(unsigned char* destination, int64_t destinationBit,
+              const unsigned char* source, int64_t sourceBit, int64_t count);
+
+// Deletes an item and its whole subtree, unlinking it from its parent first.
+void DeleteItemTree(CItem* node);

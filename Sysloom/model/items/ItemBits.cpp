@@ -1,0 +1,135 @@
+#include "model/items/Item.h"
+
+#include "foundation/Exception.h"
+#include "model/items/ItemApplication.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Where a field starts in the image, in bits, and whether it lies wholly
+// inside an image of imageBytes bytes. Computed in 64 bits so that no offset
+// from a definition file or document can wrap around.
+struct FieldPosition {
+    int64_t firstBit;
+    bool inside;
+};
+
+FieldPosition Locate(const CItem::Address& address, std::size_t imageBytes)
+{
+    const int64_t firstBit = int64_t{address.byte} * 8 + address.bit;
+    const bool inside = address.byte >= 0 && address.bit >= 0 && address.length >= 0 &&
+                        firstBit + address.length <= static_cast<int64_t>(imageBytes) * 8;
+    return {firstBit, inside};
+}
+
+}  // namespace
+
+void CopyBits(unsigned char* destination, int64_t destinationBit,
+              const unsigned char* source, int64_t sourceBit, int64_t count)
+{
+    if (!Util::Check(destinationBit >= 0 && sourceBit >= 0 && count >= 0))
+        return;
+    while (count > 0) {
+        const int sourceShift = static_cast<int>(sourceBit % 8);
+        const int destinationShift = static_cast<int>(destinationBit % 8);
+        const int k = static_cast<int>(std::min<int64_t>({count, 8 - sourceShift, 8 - destinationShift}));
+        unsigned char& target = destination[destinationBit / 8];
+        if (k == 8) {
+            target = source[sourceBit / 8];
+        } else {
+            const unsigned mask = (1u << k) - 1;
+            const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) & mask;
+            target = static_cast<unsigned char>((target & ~(mask << destinationShift)) | (bits << destinationShift));
+        }
+        sourceBit += k;
+        destinationBit += k;
+        count -= k;
+    }
+}
+
+void CItem::AddAddress(const Address& address, int index)
+{
+    if (!Util::Check(index >= 0))
+        return;
+    if (addresses.size() <= static_cast<std::size_t>(index))
+        addresses.resize(static_cast<std::size_t>(index) + 1);
+    addresses[static_cast<std::size_t>(index)] = address;
+    addressCount = std::max(addressCount, index + 1);
+
+    IItemApplication& application = GetItemApplication();
+    Util::Vector<MemoryMapRecord>* memoryMap = application.IsDeveloperMode() ? application.GetMemoryMap() : nullptr;
+    if (memoryMap && address.length > 0) {
+        const int64_t records = std::min<int64_t>(kMemoryMapBits, static_cast<int64_t>(memoryMap->size()));
+        const int64_t firstBit = int64_t{address.byte} * 8 + address.bit;
+        const Util::String path = GetPath();
+        for (int64_t i = 0; i < address.length; ++i) {
+            const int64_t record = firstBit + i;
+            if (record >= 0 && record < records)
+                (*memoryMap)[static_cast<std::size_t>(record)] = {address.byte, address.bit, address.length, path};
+        }
+    }
+
+    int64_t total = 0;
+    for (const Address& stored : addresses)
+        total += std::max(stored.length, 0);
+    bitCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
+}
+
+CItem::Address CItem::GetAddress(int index) const
+{
+    return addresses[static_cast<std::size_t>(index)];
+}
+
+void CItem::OffsetAddresses(int32_t bytes)
+{
+    for (Address& address : addresses)
+        address.byte += bytes;
+}
+
+void CItem::GetBits(unsigned char* value) const
+{
+    if (!image)
+        return;
+    int64_t valueBit = 0;
+    for (int i = 0; i < addressCount; ++i) {
+        const Address& address = addresses[static_cast<std::size_t>(i)];
+        const FieldPosition field = Locate(address, image->size());
+        if (field.inside)
+            CopyBits(value, valueBit, image->data(), field.firstBit, address.length);
+        valueBit += std::max(address.length, 0);
+    }
+}
+
+void CItem::SetBits(const unsigned char* value)
+{
+    if (!image)
+        return;
+    int64_t valueBit = 0;
+    for (int i = 0; i < addressCount; ++i) {
+        const Address& address = addresses[static_cast<std::size_t>(i)];
+        const FieldPosition field = Locate(address, image->size());
+        if (Util::Check(field.inside))
+            CopyBits(image->data(), field.firstBit, value, valueBit, address.length);
+        valueBit += std::max(address.length, 0);
+    }
+}
+
+bool CItem::CopyValueBits(CItem* item, void* data)
+{
+    const ImageMerge& merge = *static_cast<const ImageMerge*>(data);
+    const Util::String name = item->Util::Tree<CItem>::GetName();
+    const bool documentWins = item->writableFlag || name == "Comms address" || name == "Comms type";
+    Util::Buffer& from = documentWins ? *merge.productImage : *merge.fetchedImage;
+    Util::Buffer& to = documentWins ? *merge.fetchedImage : *merge.productImage;
+    for (int i = 0; i < item->addressCount; ++i) {
+        const Address& address = item->addresses[static_cast<std::size_t>(i)];
+        const FieldPosition field = Locate(address, std::min(from.size(), to.size()));
+        if (field.inside)
+            CopyBits(to.data(), field.firstBit, from.data(), field.firstBit, address.length);
+    }
+    if (!documentWins)
+        item->ReadFromImage();
+    return true;
+}

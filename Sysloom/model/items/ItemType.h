@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "model/items/ItemEditor.h"
+#include "model/items/XmlStopGap.h"
+
+class CItem;
+
+// The value type of a settings item: how a value is shown as text, which texts
+// are acceptable and which in-place editor edits it. Types are named and kept
+// in one process-wide registry that owns them.
+class CItemType {
+public:
+    // A type without a name is called "Anon_%p" after its own address.
+    explicit CItemType(const char* name = nullptr);
+    CItemType(const CItemType& other);
+    CItemType& operator=(const CItemType&) = delete;
+    virtual ~CItemType();
+
+    // Writes a description of the type to the trace stream.
+    virtual void Dump() const;
+    // Whether text is an acceptable display text; when it is not and error is
+    // given, error says why.
+    virtual bool IsValidText(const Util::String& text, Util::String* error) const = 0;
+    // Same kind and same parameters.
+    virtual bool IsEqual(const CItemType& other) const = 0;
+    // What the in-place editor of this type is (kind None: the type has none).
+    virtual ItemEditorDescription DescribeEditor(bool checkBox) const = 0;
+    // A heap copy with the same parameters; copies are never registered.
+    virtual CItemType* Clone() const = 0;
+    // True for the two-choice kind, whose dialog editors have no client edge.
+    virtual bool IsTwoChoice() const { return false; }
+
+    // A new in-place editor made by the registered editor factory, or null for
+    // a type without one. Throws Util::Exception when no factory is registered.
+    IItemEditor* CreateEditor(const ItemEditorRect& rect, ItemEditorParent& parent,
+                              bool clientEdge, bool checkBox) const;
+    // An editor of the type in the place of a dialog's control.
+    static IItemEditor* CreateEditorInDialog(ItemEditorParent& dialog, const CItemType* type,
+                                             int controlId, const char* initialText);
+
+    Util::String GetName() const { return name; }
+    // The name of a type that may be null ("<NULL>").
+    static Util::String GetName(const CItemType* type);
+    Util::String GetDescription() const { return description; }
+    void SetDescription(const Util::String& text) { description = text; }
+    bool IsDynamic() const { return dynamic; }
+    void SetDynamic(bool isDynamic) { dynamic = isDynamic; }
+
+    // --- the registry ---
+    // Registers the type under its name. A type registered before under that
+    // name is replaced for every later lookup but stays alive until the
+    // registry is cleared, so items that use it never dangle.
+    static void Register(CItemType* type);
+    // The registered type of that name (names match without regard to case),
+    // or null. With resolve, a dynamic type is resolved for the item.
+    static CItemType* Find(const Util::String& name, bool resolve = false, CItem* item = nullptr);
+    // Deletes every registered and replaced type.
+    static void ClearRegistry();
+    // Registers the built-in types and makes "folder" the default type.
+    static void RegisterBuiltInTypes();
+    // The type that folders and items made by name get.
+    static CItemType* GetDefaultType();
+    // Makes and registers the type that a "type" element describes; errors
+    // are reported on the current report stream.
+    static void LoadSpecification(const Util::XMLElement& element);
+
+private:
+    // The built-in types in the order they are registered.
+    static Util::Vector<CItemType*> MakeBuiltInTypes();
+    // The type of a specification's "display" keyword, or null after
+    // reporting an error (an unknown keyword included).
+    static CItemType* MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+                                        const Util::String& name, bool dynamic);
+
+    bool dynamic = false;
+    Util::String name;
+    Util::String description;
+};
+
+// Picks the concrete type of a dynamic type for one item. The dynamic-type
+// rules register one; without it a dynamic type stands for itself.
+class IDynamicTypeResolver {
+public:
+    virtual ~IDynamicTypeResolver() = default;
+    virtual CItemType* Resolve(CItemType& type, CItem* item) = 0;
+};
+
+void SetDynamicTypeResolver(IDynamicTypeResolver* resolver);

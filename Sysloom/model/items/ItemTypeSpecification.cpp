@@ -1,0 +1,70 @@
+#include "model/items/IntegerItemType.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+
+namespace {
+
+using MakeType = CItemType* (*)(const Util::XMLElement& element, const Util::String& name, bool dynamic);
+
+struct Kind {
+    const char* keyword;
+    MakeType make;
+};
+
+// The "display" keywords of type specifications and the kinds they make.
+const Kind kKinds[] = {
+    {"int", [](const Util::XMLElement& element, const Util::String& name, bool) -> CItemType* {
+         return CIntegerItemType::FromSpecification(element, name);
+     }},
+};
+
+}  // namespace
+
+CItemType* CItemType::MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+                                        const Util::String& name, bool dynamic)
+{
+    for (const Kind& kind : kKinds)
+        if (keyword == kind.keyword)
+            return kind.make(element, name, dynamic);
+    Util::Error("Unknown \"display\" attribute value \"%s\" on type \"%s\"", keyword.c_str(), name.c_str());
+    return nullptr;
+}
+
+void CItemType::LoadSpecification(const Util::XMLElement& element)
+{
+    const char* nameText = element.GetAttribute("name");
+    if (!nameText) {
+        Util::Error("\"name\" attribute missing for type specification");
+        return;
+    }
+    const Util::String name(nameText);
+    const char* keyword = element.GetAttribute("display");
+    if (!keyword)
+        Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
+    const bool dynamic = element.GetBoolAttribute("dynamic");
+
+    CItemType* type = MakeSpecifiedType(keyword ? keyword : "", element, name, dynamic);
+    if (!type)
+        return;
+    if (const char* text = element.GetAttribute("description"))
+        type->SetDescription(text);
+    type->SetDynamic(dynamic);
+
+    CItemType* existing = Find(name);
+    if (!existing) {
+        Register(type);
+    } else if (existing->IsDynamic() && dynamic) {
+        delete type;
+    } else if (type->IsEqual(*existing)) {
+        delete type;
+    } else {
+        if (Util::IsDebuggerAttached()) {
+            Util::GetTraceStream().Printf("Old:\n");
+            existing->Dump();
+            Util::GetTraceStream().Printf("New:\n");
+            type->Dump();
+        }
+        Register(type);
+    }
+}
