@@ -104,8 +104,7 @@ TEST(IntegerTypeTest, ParsesDisplayTextsWithoutLosingDigits)
     for (const ParseCase& c : cases) {
         int32_t value = 0;
         EXPECT_EQ(MakeType(c.type)->Parse(c.text, value, nullptr), c.valid) << c.text;
-        if (c.valid)
-            EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(value, c.valid ? c.value : 0) << c.text;
     }
 }
 

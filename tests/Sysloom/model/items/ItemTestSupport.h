@@ -53,7 +53,7 @@ private:
 // Captures the reports made on the current stream while it lives.
 class ReportCapture : public Util::Stream {
 public:
-    ReportCapture() : Stream(CREATE | FORMAT_TEXT), push(*this) {}
+    ReportCapture() : Stream(unsigned{CREATE} | FORMAT_TEXT), push(*this) {}
     void Report(const char* text, int level) override;
 
     std::vector<std::string> errors;
@@ -65,7 +65,7 @@ private:
 // A stream that keeps what is written in memory.
 class MemoryStream : public Util::Stream {
 public:
-    explicit MemoryStream(unsigned format) : Stream(CREATE | format) {}
+    explicit MemoryStream(unsigned format) : Stream(unsigned{CREATE} | format) {}
     void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
     std::string Text();
 
