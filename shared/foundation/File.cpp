@@ -85,6 +85,7 @@ File::~File()
 {
     if (!(flags & (CLOSED | STANDARD_DESCRIPTOR)))
         Close();
+    Unregister();
 }
 
 void File::Open(const String& path, unsigned newFlags)
@@ -404,21 +405,23 @@ void File::CloseFilesOpenedSince(unsigned sequence)
     }
 }
 
+// One of each per thread: a stream's pending line and position are not shared
+// safely between threads.
 File& File::StandardInput()
 {
-    static File file(0, OPEN);
+    thread_local File file(0, OPEN);
     return file;
 }
 
 File& File::StandardOutput()
 {
-    static File file(1, UPDATE);
+    thread_local File file(1, UPDATE);
     return file;
 }
 
 File& File::StandardError()
 {
-    static File file(2, UPDATE);
+    thread_local File file(2, UPDATE);
     return file;
 }
 

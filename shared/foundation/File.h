@@ -70,6 +70,7 @@ public:
     // Closes every open file whose open number is not less than sequence.
     static void CloseFilesOpenedSince(unsigned sequence);
 
+    // The calling thread's standard files.
     static File& StandardInput();   // "<stdin>"
     static File& StandardOutput();  // "<stdout>"
     static File& StandardError();   // "<stderr>"
