@@ -35,11 +35,9 @@ function expand(n, show)
     if (title) {
         title.title = tip;
         var text = title.innerHTML;
-        var dots = text.length >= 4 && text.substr(text.length - 4) == " ...";
-        if (show && dots)
-            title.innerHTML = text.substr(0, text.length - 4);
-        else if (!show && !dots)
-            title.innerHTML = text + " ...";
+        var dots = text.slice(-4) == " ...";
+        if (show == dots)
+            title.innerHTML = show ? text.slice(0, -4) : text + " ...";
     }
     return 1;
 }
@@ -53,7 +51,7 @@ function pageId()
     var path = location.pathname;
     var name = path.substr(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
     var dot = name.lastIndexOf(".");
-    return dot < 0 ? name : name.substr(0, dot);
+    return dot == -1 ? name : name.substr(0, dot);
 }
 function onUnload()
 {
@@ -66,12 +64,12 @@ function onLoad()
 {
     var key = "expand" + pageId() + "=";
     var cookies = document.cookie.split(";");
-    for (var i = 0; i < cookies.length; ++i) {
+    for (var i = 0; cookies.length > i; ++i) {
         var cookie = cookies[i].replace(/^\s+/, "");
         if (cookie.indexOf(key) != 0)
             continue;
         var state = cookie.substr(key.length);
-        for (var j = 0; j < state.length; ++j)
+        for (var j = 0; state.length > j; ++j)
             expand(j + 1, state.charAt(j) == "1");
     }
 }
