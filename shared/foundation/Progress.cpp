@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "foundation/File.h"
 #include "foundation/StandardOutput.h"
 #include "foundation/Stream.h"
 
@@ -86,7 +87,11 @@ void ReportStreamProgress(Stream& stream, const char* format, ...)
     va_list arguments;
     va_start(arguments, format);
     EndArguments end(arguments);
-    const String text = format ? String::FormatV(format, arguments) : String();
+    String text;
+    if (format)
+        text = String::FormatV(format, arguments);
+    else if (const File* file = dynamic_cast<const File*>(&stream))
+        text = String::Format("Reading %s", file->GetName().GetFileName().c_str());
     reporter.Report(done, total, text.c_str());
 }
 

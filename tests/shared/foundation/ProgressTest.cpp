@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MemoryStream.h"
+#include "foundation/File.h"
 #include "foundation/Progress.h"
 #include "support/Sandbox.h"
 
@@ -112,6 +113,13 @@ TEST(ProgressTest, UnchangedPercentagesNeverReachTheReporter)
     EXPECT_EQ(recording.calls.back(), "200/200 ");
     EXPECT_EQ(recording.calls.size(), 4U);
     EXPECT_EQ(recording.calls[2], "100/200 Copying x");
+
+    auto folder = TestSupport::MakeScratchFolder("progress");
+    Util::File file((folder / "image.bin").c_str(), Util::File::CREATE);
+    file.Write(std::string(10, 'x').data(), 10);
+    file.SetPosition(5 * 8);
+    Util::ReportStreamProgress(file);
+    EXPECT_EQ(recording.calls.back(), "5/10 Reading image.bin") << "a file names itself without its folder";
 }
 
 TEST(ProgressTest, ReportersArePerThread)
