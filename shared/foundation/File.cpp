@@ -327,8 +327,12 @@ void File::Close()
             try {
                 replacement->Commit();
             } catch (const std::system_error& error) {
-                ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),
-                                           GetWin32ErrorText(error.code().value()).c_str()).c_str());
+                try {
+                    ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),
+                                               GetWin32ErrorText(error.code().value()).c_str()).c_str());
+                } catch (...) {
+                    // Closing never fails; with no stream to tell, the old file simply stays.
+                }
             }
         }
         replacement.reset();

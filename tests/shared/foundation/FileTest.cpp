@@ -1,6 +1,7 @@
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/XHTML.h"
+#include "MemoryStream.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,24 @@ TEST(File, AFailedWriteLeavesTheOldFileIntact)
     EXPECT_EQ(error.rfind(path + ": Write error\n", 0), 0u) << error;
     EXPECT_EQ(ReadBytes(path), "the report that was there");
     EXPECT_EQ(CountEntries(folder), 1u);
+}
+
+TEST(File, AReplacementThatCannotBePutInPlaceIsReported)
+{
+    auto folder = TestSupport::MakeScratchFolder("noreplace");
+    std::filesystem::path path = folder / "doc.ovl";
+    WriteBytes(path.string(), "old");
+    TestSupport::MemoryStream reports;
+    Util::PushCurrentStream current(reports);
+    {
+        File file(path.c_str(), File::CREATE);
+        file.PrintLine("new");
+        // Something else takes the name meanwhile: the rename must fail.
+        std::filesystem::remove(path);
+        std::filesystem::create_directories(path / "in the way");
+    }
+    EXPECT_EQ(reports.bytes.rfind("Error:   Cannot write " + path.string() + ".\r\n", 0), 0u) << reports.bytes;
+    EXPECT_EQ(CountEntries(folder), 1u) << "the temporary file is gone";
 }
 
 const char* const existingReport =
