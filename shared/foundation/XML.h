@@ -76,7 +76,6 @@ public:
 
     // The parser's element, for reading what the handle does not offer.
     const TiXmlElement* GetNode() const { return node; }
-    const XMLDoc* GetDocument() const { return doc; }
 
     bool operator==(const XMLElement& other) const { return node == other.node; }
 
