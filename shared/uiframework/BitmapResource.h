@@ -1,0 +1,33 @@
+#pragma once
+
+// Bitmap resources by numeric id. The framework's own images (sort arrows,
+// check boxes and radio buttons of list rows) are drawn here; every other id is
+// the program's resource ":/bitmaps/<id>". Pixels of the transparent colour
+// RGB(0, 128, 128) are masked out.
+
+#include <QColor>
+#include <QPixmap>
+
+namespace MFCUtil {
+
+// Ids of the framework's own images.
+enum : int {
+    IDI_SORT_UP = 20025,
+    IDI_SORT_DOWN = 20026,
+    IDB_CHECK_OFF = 20027,
+    IDB_CHECK_ON = 20028,
+    IDB_RADIO_OFF = 20029,
+    IDB_RADIO_ON = 20030,
+    IDB_CHECK_OFF_DISABLED = 20031,
+    IDB_RADIO_OFF_DISABLED = 20032,
+    IDB_RADIO_ON_DISABLED = 20033,
+    IDB_CHECK_ON_DISABLED = 20034,
+};
+
+inline QColor TransparentColour() { return QColor(0, 128, 128); }
+
+// The image of the id, masked with the transparent colour; a null pixmap when
+// there is no such resource.
+QPixmap LoadBitmapResource(int id, const QColor& transparent = TransparentColour());
+
+}  // namespace MFCUtil
