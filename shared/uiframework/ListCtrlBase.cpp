@@ -47,11 +47,11 @@ void LoadSharedImages()
 }  // namespace
 
 CListCtrlBase::CListCtrlBase(QWidget* parent)
-    : CWndMixin<QTreeView>(parent), headerCtrl(new CHeaderCtrlBase(this)), model(new CListModel(*this))
+    : CWndMixin<QTreeView>(parent), headerCtrl(new CHeaderCtrlBase(this)), listModel(new CListModel(*this))
 {
     SetWindowClassName(this, "SysListView32");
     setHeader(headerCtrl);
-    setModel(model);
+    setModel(listModel);
     connect(headerCtrl, &QHeaderView::sectionClicked, this, &CListCtrlBase::OnColumnClick);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
@@ -79,7 +79,7 @@ CListCtrlBase::~CListCtrlBase()
             delete child;
     }
     bulkDeletion = true;
-    model->RemoveAllRows();
+    listModel->RemoveAllRows();
     columnCount = 0;
 }
 
@@ -207,7 +207,7 @@ int CListCtrlBase::AddItem(void* object)
 {
     auto info = std::make_unique<Info>();
     info->object = object;
-    return model->AppendRow(std::move(info));
+    return listModel->AppendRow(std::move(info));
 }
 
 void CListCtrlBase::SortByColumn(int column, unsigned flags)
@@ -237,7 +237,7 @@ void CListCtrlBase::SortByColumn(int column, unsigned flags)
         }
         keys[GetInfo(row)] = std::move(key);
     }
-    model->SortRows([&keys](const Info* a, const Info* b) { return keys[a] < keys[b]; });
+    listModel->SortRows([&keys](const Info* a, const Info* b) { return keys[a] < keys[b]; });
     for (int other = 0; other < columnCount; ++other)
         headerCtrl->SetSortArrow(other, other != column ? CHeaderCtrlBase::SORT_NONE
                                         : (flags & SORT_DESCENDING) ? CHeaderCtrlBase::SORT_DESCENDING
@@ -258,7 +258,7 @@ void CListCtrlBase::OnColumnClick(int column)
 void CListCtrlBase::OnDeleteItem(int row)
 {
     const int count = GetRowCount();
-    model->RemoveRow(row);
+    listModel->RemoveRow(row);
     if (!emptyText.empty() && count == 1)
         viewport()->update();
     if (count > 1 && !bulkDeletion) {
@@ -323,13 +323,13 @@ void CListCtrlBase::AppendSortEntries(QMenu& menu) const
         return;
     menu.addSeparator();
     if (columnCount < 2) {
-        QAction* item = menu.addAction(QStringLiteral("Sort b&y ") + model->GetHeading(0));
+        QAction* item = menu.addAction(QStringLiteral("Sort b&y ") + listModel->GetHeading(0));
         item->setData(SORT_COMMAND);
         return;
     }
     QMenu* submenu = menu.addMenu(QStringLiteral("Sort b&y"));
     for (int column = 0; column < columnCount; ++column)
-        submenu->addAction(model->GetHeading(column))->setData(SORT_COMMAND + column);
+        submenu->addAction(listModel->GetHeading(column))->setData(SORT_COMMAND + column);
 }
 
 bool CListCtrlBase::HandleSortCommand(int command)
@@ -365,7 +365,7 @@ bool CListCtrlBase::CreateFromPlaceholder(CWndHelper& parent, int id)
 
 bool CListCtrlBase::InsertColumn(int index, const Util::String& heading, int format, int width)
 {
-    if (!model->InsertColumn(index, ToQString(heading), format))
+    if (!listModel->InsertColumn(index, ToQString(heading), format))
         return false;
     ++columnCount;
     if (width >= 0)
@@ -375,7 +375,7 @@ bool CListCtrlBase::InsertColumn(int index, const Util::String& heading, int for
 
 bool CListCtrlBase::DeleteColumn(int index)
 {
-    if (!model->RemoveColumn(index))
+    if (!listModel->RemoveColumn(index))
         return false;
     --columnCount;
     return true;
@@ -383,16 +383,16 @@ bool CListCtrlBase::DeleteColumn(int index)
 
 int CListCtrlBase::GetRowCount() const
 {
-    return model->rowCount();
+    return listModel->rowCount();
 }
 
 void CListCtrlBase::DeleteAll()
 {
     bulkDeletion = true;
-    model->RemoveAllRows();
+    listModel->RemoveAllRows();
     bulkDeletion = false;
     for (int column = columnCount - 1; column >= 0; --column)
-        model->RemoveColumn(column);
+        listModel->RemoveColumn(column);
     columnCount = 0;
     viewport()->update();
 }
@@ -402,7 +402,7 @@ bool CListCtrlBase::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return false;
     const int selected = GetSelectedRow();
-    model->RemoveRow(row);
+    listModel->RemoveRow(row);
     if (bulkDeletion)
         return true;
     if (selected != -1 && selected < GetRowCount())
@@ -422,7 +422,7 @@ bool CListCtrlBase::DeleteItem(int row)
 
 CListCtrlBase::Info* CListCtrlBase::GetInfo(int row) const
 {
-    return model->GetInfo(row);
+    return listModel->GetInfo(row);
 }
 
 void* CListCtrlBase::GetItemObject(int row) const
@@ -463,7 +463,7 @@ void CListCtrlBase::SelectRow(int row)
     if (row < 0 || row >= GetRowCount())
         return;
     setFocus();
-    const QModelIndex index = model->index(row, 0);
+    const QModelIndex index = listModel->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index, QAbstractItemView::EnsureVisible);
 }
@@ -475,10 +475,10 @@ QRect CListCtrlBase::GetCellRect(int row, int column) const
     if (column == -1) {
         QRect bounds;
         for (int each = 0; each < columnCount; ++each)
-            bounds = bounds.united(visualRect(model->index(row, each)));
+            bounds = bounds.united(visualRect(listModel->index(row, each)));
         return bounds;
     }
-    QRect cell = visualRect(model->index(row, column));
+    QRect cell = visualRect(listModel->index(row, column));
     cell.setRight(std::min(cell.right(), viewport()->width() - 1));
     if (column == 0)
         cell.setLeft(CHECK_AREA_WIDTH);
@@ -492,7 +492,7 @@ void CListCtrlBase::InvalidateCell(int row, int column)
 
 void CListCtrlBase::InvalidateRow(int row)
 {
-    model->RowChanged(row);
+    listModel->RowChanged(row);
 }
 
 int CListCtrlBase::HitTestRow(int x, int y) const
@@ -549,7 +549,7 @@ void CListCtrlBase::BeginCellEdit(CCellEdit* editor, int row, int column, const 
     EndActiveCellEdit();
     SetCurrentCellEdit(editor);
     if (Util::Check(CanEditCell(row, column))) {
-        scrollTo(model->index(row, column), QAbstractItemView::EnsureVisible);
+        scrollTo(listModel->index(row, column), QAbstractItemView::EnsureVisible);
         textBeforeEdit = text ? Util::String(text) : GetCellText(row, column);
         editor->SetText(textBeforeEdit);
     }
@@ -708,7 +708,7 @@ void CListCtrlBase::contextMenuEvent(QContextMenuEvent* event)
     if (event->reason() == QContextMenuEvent::Keyboard) {
         row = GetSelectedRow();
         column = row == -1 ? -1 : 0;
-        const QRect label = visualRect(model->index(row == -1 ? 0 : row, 0));
+        const QRect label = visualRect(listModel->index(row == -1 ? 0 : row, 0));
         point = viewport()->mapToGlobal(QPoint(CHECK_AREA_WIDTH, label.top()));
     } else {
         const QPoint local = viewport()->mapFromGlobal(event->globalPos());

@@ -181,7 +181,7 @@ private:
     bool bulkDeletion = false;
     bool noSortHeader = false;
     bool gridLines = false;
-    CListModel* model;
+    CListModel* listModel;
 };
 
 // The typed list: rows of T objects.
