@@ -4,7 +4,7 @@
 // be loaded leaves module null: its owner then offers less (no USB ports
 // without the FTDI library), it does not fail.
 
-#include "foundation/String.h"
+#include "foundation/FileName.h"
 
 namespace WinUtil {
 
@@ -22,7 +22,7 @@ public:
     // library is not loaded or has no such name.
     void* GetProcAddress(const char* symbol) const;
 
-    Util::String name;
+    Util::FileName name;
     void* module = nullptr;
 };
 
