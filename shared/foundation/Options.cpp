@@ -115,11 +115,12 @@ void Options::ParseCommandLine(int argc, const char* const* argv, Vector<String>
     for (int i = 1; i < argc; ++i) {
         String argument(argv[i]);
         String next(i + 1 < argc ? argv[i + 1] : "");
-        if (argument.empty() || argument[0] != '-') {
+        String text = argument.substr(std::min<size_t>(1, argument.size()));
+        bool isSwitch = !argument.empty() && (argument[0] == '-' || (argument[0] == '/' && IsSlashSwitch(text)));
+        if (!isSwitch) {
             freeArguments.push_back(argument);
             continue;
         }
-        String text = argument.substr(1);
         if (size_t equals = text.find('='); equals != String::npos) {
             pairs.push_back({text.substr(0, equals), text.substr(equals + 1)});
         } else if (Option* option = Find(text)) {
@@ -228,6 +229,16 @@ String Options::GetNames() const
     for (const auto& entry : options)
         names += (names.empty() ? "" : ", ") + entry.first;
     return names;
+}
+
+bool Options::IsSlashSwitch(const String& text) const
+{
+    if (text.find('/') != String::npos)
+        return false;
+    String name = text.substr(0, text.find('='));
+    if (Find(name))
+        return true;
+    return String(name.Left(2)).CompareNoCase("no") == 0 && dynamic_cast<BoolOption*>(Find(name.substr(2)));
 }
 
 void Options::ThrowUnrecognized(const String& name) const

@@ -7,8 +7,10 @@
 //
 // A switch begins with "-": "-name", "-name=value", "-noname" (a bool option
 // set to false), "-name true|false" (a bool option takes a following "true" or
-// "false"), or "-<name><value>". An argument that begins with "/" is an
-// absolute path, never a switch.
+// "false"), or "-<name><value>". Since a path begins with "/", an argument
+// that begins with "/" is a switch only in the forms "/name", "/name=value"
+// and "/noname" where what follows holds no further "/" and names an option
+// exactly; anything else, "/home/user/system.ovl" say, is a free argument.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
@@ -152,6 +154,7 @@ public:
 
 private:
     [[noreturn]] void ThrowUnrecognized(const String& name) const;
+    bool IsSlashSwitch(const String& text) const;
 };
 
 }  // namespace Util

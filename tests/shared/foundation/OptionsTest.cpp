@@ -60,7 +60,10 @@ TEST_F(CommandLine, AppliesSwitchesAndKeepsFreeArgumentsInOrder)
         {{"-u", "FALSE"}, true, true, {"FALSE"}},
         {{"-cfalse"}, false, false, {}},
         {{"first.ovl", "-u", "second", "-c=false", "third"}, true, false, {"first.ovl", "second", "third"}},
-        {{"/home/user/system.ovl", "/NOu", "/u"}, false, true, {"/home/user/system.ovl", "/NOu", "/u"}},
+        {{"/NOu"}, false, true, {}},
+        {{"/u", "/c=false"}, true, false, {}},
+        {{"/home/user/system.ovl", "/u/x.ovl", "/u.ovl", "/cfalse", "/", "/x"}, false, true,
+         {"/home/user/system.ovl", "/u/x.ovl", "/u.ovl", "/cfalse", "/", "/x"}},
         {{"", "-u"}, true, true, {""}},
     };
     for (const auto& entry : cases) {
