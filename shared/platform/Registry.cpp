@@ -91,6 +91,11 @@ std::optional<RegistryKey> RegistryKey::Create(std::string_view subPath) const
             return std::nullopt;
         }
     }
+    // A key that exists needs no change, so a hive the user may only read still
+    // opens its existing keys.
+    Key current;
+    if (ReadKey(hive_, Below(path_, subPath), current))
+        return RegistryKey(hive_, JoinPath(Below(path_, subPath)));
     bool ok = RegistryStore::Change(hive_, [&](Key& root) {
         Key* key = &ExistingKey(root, own);
         bool changed = false;

@@ -225,6 +225,36 @@ TEST_F(Registry, HandWrittenFilesMayLeaveOutParentSectionsAndUseComments)
     EXPECT_TRUE(warnings_.empty());
 }
 
+TEST_F(Registry, AnOrdinaryUserReadsTheMachineHiveButCannotChangeIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    auto machine = RegistryKey::Root(RegistryHive::LocalMachine);
+    ASSERT_TRUE(machine.Create("SOFTWARE\\Orvane")->SetValue("Path", RegistryValue::String("/opt/orvane")));
+    chmod(Platform::SandboxRoot().c_str(), 0755);
+    std::string before = ReadAll(Platform::RegistryHiveFile(RegistryHive::LocalMachine));
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        int failures = 0;
+        auto existing = machine.Create("software\\orvane");
+        failures |= (!existing || existing->GetValue("Path") != RegistryValue::String("/opt/orvane")) << 0;
+        errno = 0;
+        failures |= (machine.Create("SOFTWARE\\Intruder").has_value() || errno != EACCES) << 1;
+        failures |= (existing && existing->SetValue("Path", RegistryValue::String("/tmp/evil"))) << 2;
+        failures |= (existing && existing->DeleteValue("Path")) << 3;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 0: read, 1: create, 2: write, 3: delete";
+    EXPECT_EQ(ReadAll(Platform::RegistryHiveFile(RegistryHive::LocalMachine)), before);
+}
+
 TEST_F(Registry, HivesLiveInTheirFoldersAndOnlyTheirOwnerMayWriteThem)
 {
     mode_t previous = umask(0);
