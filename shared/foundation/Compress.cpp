@@ -1,6 +1,6 @@
 #include "foundation/Compress.h"
 
-#include "foundation/ErrorText.h"
+#include "foundation/Exception.h"
 #include "foundation/String.h"
 
 #include <algorithm>

@@ -111,11 +111,11 @@ void CRegistryKey::Close()
     key = nullptr;
 }
 
-Util::String CRegistryKey::ReadString(const char* valueName) const
+Util::String CRegistryKey::ReadString(const Util::String& valueName) const
 {
     if (!key)
         return {};
-    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    std::optional<RegistryValue> value = key->GetValue(valueName);
     if (!value)
         return {};
     if (value->type == REG_DWORD)
@@ -125,11 +125,11 @@ Util::String CRegistryKey::ReadString(const char* valueName) const
     return {};
 }
 
-std::uint32_t CRegistryKey::ReadInt(const char* valueName) const
+std::uint32_t CRegistryKey::ReadInt(const Util::String& valueName) const
 {
     if (!key)
         return 0;
-    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    std::optional<RegistryValue> value = key->GetValue(valueName);
     if (!value)
         return 0;
     if (value->type == REG_SZ) {
@@ -139,35 +139,36 @@ std::uint32_t CRegistryKey::ReadInt(const char* valueName) const
     return value->number;
 }
 
-bool CRegistryKey::WriteInt(const char* valueName, std::uint32_t number)
+bool CRegistryKey::WriteInt(const Util::String& valueName, std::uint32_t number)
 {
     if (GetValueType(valueName) == REG_SZ)
-        return WriteString(valueName, Util::String::Format("%d", static_cast<int>(number)).c_str());
-    return key && key->SetValue(valueName ? valueName : "", RegistryValue::Dword(number));
+        return WriteString(valueName, Util::String::Format("%d", static_cast<int>(number)));
+    return key && key->SetValue(valueName, RegistryValue::Dword(number));
 }
 
-bool CRegistryKey::WriteString(const char* valueName, const char* text)
+bool CRegistryKey::WriteString(const Util::String& valueName, const Util::String& text)
 {
-    Util::String value(text);
+    // Stored texts end at their first NUL, as the registry keeps them.
+    Util::String value(text.c_str());
     if (GetValueType(valueName) == REG_DWORD) {
         unsigned number = 0;
         if (value.ToUInt(number))
             return WriteInt(valueName, number);
         DeleteValue(valueName);
     }
-    return key && key->SetValue(valueName ? valueName : "", RegistryValue::String(value));
+    return key && key->SetValue(valueName, RegistryValue::String(value));
 }
 
-bool CRegistryKey::DeleteValue(const char* valueName)
+bool CRegistryKey::DeleteValue(const Util::String& valueName)
 {
-    return key && key->DeleteValue(valueName ? valueName : "");
+    return key && key->DeleteValue(valueName);
 }
 
-unsigned long CRegistryKey::GetValueType(const char* valueName) const
+unsigned long CRegistryKey::GetValueType(const Util::String& valueName) const
 {
     if (!key)
         return 0;
-    std::optional<RegistryValue> value = key->GetValue(valueName ? valueName : "");
+    std::optional<RegistryValue> value = key->GetValue(valueName);
     return value ? value->type : 0;
 }
 
@@ -180,7 +181,7 @@ bool CRegistryKey::DeleteTree()
         values.push_back(it.Current());
     bool ok = true;
     for (const Util::String& name : values)
-        ok = DeleteValue(name.c_str()) && ok;
+        ok = DeleteValue(name) && ok;
 
     Util::Vector<Util::String> subKeys;
     for (SubKeyIterator it(*this); !it.AtEnd(); it.Next())

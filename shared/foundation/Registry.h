@@ -53,19 +53,20 @@ public:
     HKEY GetHandle() const { return key; }
     Util::String GetSubKey() const { return subKey; }
 
+    // Value names: the empty name (or null) is the key's default value.
     // A REG_DWORD as "%d", a REG_SZ as its text, anything else as "".
-    Util::String ReadString(const char* valueName) const;
+    Util::String ReadString(const Util::String& valueName) const;
     // A REG_DWORD as it is, a REG_SZ converted as an unsigned number (0 when it
     // does not convert), a missing value as 0.
-    std::uint32_t ReadInt(const char* valueName) const;
+    std::uint32_t ReadInt(const Util::String& valueName) const;
     // Into an existing REG_SZ value as "%d" text, otherwise as REG_DWORD.
-    bool WriteInt(const char* valueName, std::uint32_t number);
+    bool WriteInt(const Util::String& valueName, std::uint32_t number);
     // Into an existing REG_DWORD value as that number when the text converts to
     // an unsigned number, otherwise as REG_SZ (replacing a REG_DWORD value).
-    bool WriteString(const char* valueName, const char* text);
-    bool DeleteValue(const char* valueName);
+    bool WriteString(const Util::String& valueName, const Util::String& text);
+    bool DeleteValue(const Util::String& valueName);
     // REG_SZ, REG_DWORD, or 0 when the value cannot be read.
-    unsigned long GetValueType(const char* valueName) const;
+    unsigned long GetValueType(const Util::String& valueName) const;
 
     // Deletes every value and sub-key, deepest first, then the key itself; the
     // handle is closed. False when something could not be deleted.

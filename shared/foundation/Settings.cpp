@@ -3,7 +3,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Registry.h"
 
-#include <cstring>
 #include <vector>
 
 namespace WinUtil {
@@ -31,7 +30,7 @@ CRegistryKey OpenKey(const CStaticObject& setting)
 
 bool HasValue(const CRegistryKey& key, const Util::String& name)
 {
-    return key.GetValueType(name.c_str()) != 0;
+    return key.GetValueType(name) != 0;
 }
 
 }  // namespace
@@ -47,12 +46,13 @@ void CStaticObject::Register(CStaticObject* setting)
     setting->Load();
 }
 
-CStaticObject* CStaticObject::Find(const char* section, const char* name)
+CStaticObject* CStaticObject::Find(const Util::String& section, const Util::String& name)
 {
     return FindMatching(section, name, [](CStaticObject*) { return true; });
 }
 
-CStaticObject* CStaticObject::FindMatching(const char* section, const char* name, bool (*matches)(CStaticObject*))
+CStaticObject* CStaticObject::FindMatching(const Util::String& section, const Util::String& name,
+                                           bool (*matches)(CStaticObject*))
 {
     for (CStaticObject* setting : SettingsList()) {
         if (setting->section == section && setting->name == name && matches(setting))
@@ -73,7 +73,7 @@ void CStaticObject::SaveAll()
         setting->Save();
 }
 
-void CStaticObject::ResetSection(const char* section)
+void CStaticObject::ResetSection(const Util::String& section)
 {
     for (CStaticObject* setting : SettingsList()) {
         if (setting->section == section)
@@ -105,13 +105,13 @@ void _CStatic<bool>::Load()
     value = defaultValue;
     CRegistryKey key = OpenKey(*this);
     if (HasValue(key, name))
-        value = key.ReadInt(name.c_str()) != 0;
+        value = key.ReadInt(name) != 0;
 }
 
 template <>
 void _CStatic<bool>::Save()
 {
-    OpenKey(*this).WriteInt(name.c_str(), value ? 1 : 0);
+    OpenKey(*this).WriteInt(name, value ? 1 : 0);
 }
 
 template <>
@@ -120,13 +120,13 @@ void _CStatic<int>::Load()
     value = defaultValue;
     CRegistryKey key = OpenKey(*this);
     if (HasValue(key, name))
-        value = static_cast<int>(key.ReadInt(name.c_str()));
+        value = static_cast<int>(key.ReadInt(name));
 }
 
 template <>
 void _CStatic<int>::Save()
 {
-    OpenKey(*this).WriteInt(name.c_str(), static_cast<std::uint32_t>(value));
+    OpenKey(*this).WriteInt(name, static_cast<std::uint32_t>(value));
 }
 
 template <>
@@ -137,7 +137,7 @@ void _CStatic<Util::String>::Load()
     if (!HasValue(key, name))
         return;
     try {
-        value = key.ReadString(name.c_str());
+        value = key.ReadString(name);
     } catch (const Util::Exception&) {
         value = defaultValue;
     }
@@ -146,7 +146,7 @@ void _CStatic<Util::String>::Load()
 template <>
 void _CStatic<Util::String>::Save()
 {
-    OpenKey(*this).WriteString(name.c_str(), value.c_str());
+    OpenKey(*this).WriteString(name, value);
 }
 
 }  // namespace WinUtil

@@ -39,11 +39,11 @@ public:
     // The list takes the setting over and loads it.
     static void Register(CStaticObject* setting);
     // The first setting with exactly this section and name (with case), or null.
-    static CStaticObject* Find(const char* section, const char* name);
+    static CStaticObject* Find(const Util::String& section, const Util::String& name);
     static void LoadAll();
     static void SaveAll();
     // Resets the settings of exactly this section (with case).
-    static void ResetSection(const char* section);
+    static void ResetSection(const Util::String& section);
     // Deletes every setting in registration order (each saves first); the list
     // is empty afterwards.
     static void DeleteAll();
@@ -55,7 +55,8 @@ public:
 
 protected:
     // The first setting with this section and name that matches.
-    static CStaticObject* FindMatching(const char* section, const char* name, bool (*matches)(CStaticObject*));
+    static CStaticObject* FindMatching(const Util::String& section, const Util::String& name,
+                                       bool (*matches)(CStaticObject*));
 
     Util::String section;
     Util::String name;
@@ -74,7 +75,7 @@ public:
     // The value of the setting of this type registered under section and name;
     // registered (and loaded) with the default on first use. A later default is
     // ignored.
-    static T& Get(const char* section, const char* name, const T& defaultValue)
+    static T& Get(const Util::String& section, const Util::String& name, const T& defaultValue)
     {
         auto ofThisType = [](CStaticObject* setting) { return dynamic_cast<_CStatic*>(setting) != nullptr; };
         if (auto* found = static_cast<_CStatic*>(FindMatching(section, name, ofThisType)))

@@ -3,7 +3,6 @@
 #include "foundation/Exception.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
