@@ -1,5 +1,7 @@
 #include "foundation/Registry.h"
 
+#include "foundation/UserMessage.h"
+
 #include <optional>
 
 namespace {
@@ -33,6 +35,14 @@ HKEY Adopt(std::optional<RegistryKey> opened)
 {
     return opened ? new RegistryKey(std::move(*opened)) : nullptr;
 }
+
+// A damaged hive file is a problem the user must hear of, so the programs show
+// the registry's warnings as message boxes.
+const bool warningsShown = [] {
+    Platform::SetRegistryWarningHandler(
+        [](const std::string& message) { WinUtil::ShowMessageBox(message, "Registry", WinUtil::kMessageIconWarning); });
+    return true;
+}();
 
 }  // namespace
 

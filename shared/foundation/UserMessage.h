@@ -12,6 +12,7 @@ namespace WinUtil {
 
 // Message-box types as the window framework numbers them.
 inline constexpr unsigned kMessageIconError = 0x10;
+inline constexpr unsigned kMessageIconWarning = 0x30;
 
 // Shows text with caption; type holds the buttons and the icon. Answers the
 // button chosen.

@@ -36,8 +36,14 @@ HiveLocation Locate(RegistryHive hive)
 }
 
 std::mutex warningMutex;
-RegistryWarningHandler warningHandler;
 std::set<std::pair<dev_t, ino_t>> reportedFiles;
+
+// A function-local static, so that other libraries' static initialisers may install a handler.
+RegistryWarningHandler& WarningHandler()
+{
+    static RegistryWarningHandler handler;
+    return handler;
+}
 
 // Reports a damaged file only once per process, however often it is read.
 void WarnOnce(const struct stat& file, const std::string& message)
@@ -149,7 +155,7 @@ void Warn(const std::string& message)
     RegistryWarningHandler handler;
     {
         std::lock_guard<std::mutex> lock(warningMutex);
-        handler = warningHandler;
+        handler = WarningHandler();
     }
     if (handler)
         handler(message);
@@ -212,7 +218,7 @@ std::filesystem::path RegistryHiveFile(RegistryHive hive)
 RegistryWarningHandler SetRegistryWarningHandler(RegistryWarningHandler handler)
 {
     std::lock_guard<std::mutex> lock(warningMutex);
-    std::swap(handler, warningHandler);
+    std::swap(handler, WarningHandler());
     return handler;
 }
 

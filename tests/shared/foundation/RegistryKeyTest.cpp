@@ -1,9 +1,11 @@
 #include "foundation/Registry.h"
+#include "foundation/UserMessage.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -135,6 +137,22 @@ TEST_F(RegistryKey, DeleteTreeRemovesNestedKeysAndValuesButNothingBeside)
 
     CRegistryKey wrapped(new Platform::RegistryKey(*CRegistryKey(program, "Other").GetHandle()));
     EXPECT_FALSE(wrapped.DeleteTree()) << "a taken-over handle has no root to delete it from";
+}
+
+TEST_F(RegistryKey, ADamagedHiveIsShownToTheUserOnce)
+{
+    std::vector<Util::String> shown;
+    auto previous = WinUtil::SetMessageBoxFunction([&](const Util::String& text, const Util::String& caption, unsigned) {
+        shown.push_back(caption + "|" + text);
+        return 1;
+    });
+    Platform::EnsureFolder(Platform::UserConfigFolder());
+    std::ofstream(Platform::RegistryHiveFile(Platform::RegistryHive::CurrentUser)) << "not a hive\n";
+    EXPECT_EQ(CRegistryKey(HKEY_CURRENT_USER, "Software").ReadString("x"), "");
+    EXPECT_EQ(CRegistryKey(HKEY_CURRENT_USER, "Software").ReadString("x"), "");
+    WinUtil::SetMessageBoxFunction(previous);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Registry|The registry file ", 0), 0u) << shown[0];
 }
 
 }  // namespace
