@@ -55,18 +55,8 @@ namespace WinUtil {
 
 CRegistryKey::CRegistryKey(HKEY rootKey, const Util::String& path)
 {
-    if (!rootKey)
-        return;
-    if (IsPredefined(rootKey)) {
-        root = rootKey;
-        subKey = path;
-    } else {
-        root = RootOf(rootKey);
-        subKey = rootKey->Path();
-        if (!path.empty())
-            subKey += (subKey.empty() ? "" : "\\") + path;
-    }
-    key = Adopt(root->Create(subKey));
+    if (SetPath(rootKey, path))
+        key = Adopt(root->Create(subKey));
 }
 
 CRegistryKey::CRegistryKey(const CRegistryKey& parent, const Util::String& name) : CRegistryKey(parent.key, name)
@@ -104,14 +94,21 @@ CRegistryKey::~CRegistryKey()
 CRegistryKey CRegistryKey::OpenExisting(HKEY rootKey, const Util::String& path)
 {
     CRegistryKey opened;
-    if (!rootKey)
-        return opened;
-    opened.root = IsPredefined(rootKey) ? rootKey : RootOf(rootKey);
-    opened.subKey = IsPredefined(rootKey) ? Util::String() : Util::String(rootKey->Path());
-    if (!path.empty())
-        opened.subKey += (opened.subKey.empty() ? "" : "\\") + path;
-    opened.key = Adopt(opened.root->Open(opened.subKey));
+    if (opened.SetPath(rootKey, path))
+        opened.key = Adopt(opened.root->Open(opened.subKey));
     return opened;
+}
+
+bool CRegistryKey::SetPath(HKEY rootKey, const Util::String& path)
+{
+    if (!rootKey)
+        return false;
+    // Below another open key: the same key as a path below that key's hive root.
+    root = IsPredefined(rootKey) ? rootKey : RootOf(rootKey);
+    subKey = IsPredefined(rootKey) ? Util::String() : Util::String(rootKey->Path());
+    if (!path.empty())
+        subKey += (subKey.empty() ? "" : "\\") + path;
+    return true;
 }
 
 void CRegistryKey::Close()

@@ -73,6 +73,7 @@ public:
     bool DeleteTree();
 
 private:
+    bool SetPath(HKEY rootKey, const Util::String& path);
     void Close();
 
     HKEY key = nullptr;

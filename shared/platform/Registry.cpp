@@ -154,28 +154,29 @@ bool RegistryKey::DeleteValue(std::string_view name) const
 
 std::optional<std::string> RegistryKey::SubKeyName(std::size_t index) const
 {
-    Key root;
-    const Key* key = ReadKey(hive_, RegistryText::SplitPath(path_), root);
-    if (!key)
-        return std::nullopt;
-    if (index >= key->subKeys.size()) {
-        errno = ENOENT;
-        return std::nullopt;
-    }
-    return key->subKeys[index].name;
+    return NameAt(index, [](const Key& key, std::size_t i) {
+        return i < key.subKeys.size() ? std::optional<std::string>(key.subKeys[i].name) : std::nullopt;
+    });
 }
 
 std::optional<std::string> RegistryKey::ValueName(std::size_t index) const
+{
+    return NameAt(index, [](const Key& key, std::size_t i) {
+        return i < key.values.size() ? std::optional<std::string>(key.values[i].name) : std::nullopt;
+    });
+}
+
+std::optional<std::string> RegistryKey::NameAt(
+    std::size_t index, std::optional<std::string> (*pick)(const RegistryText::Key&, std::size_t)) const
 {
     Key root;
     const Key* key = ReadKey(hive_, RegistryText::SplitPath(path_), root);
     if (!key)
         return std::nullopt;
-    if (index >= key->values.size()) {
+    std::optional<std::string> name = pick(*key, index);
+    if (!name)
         errno = ENOENT;
-        return std::nullopt;
-    }
-    return key->values[index].name;
+    return name;
 }
 
 bool RegistryKey::DeleteSubKey(std::string_view subPath) const

@@ -30,6 +30,10 @@
 
 namespace Platform {
 
+namespace RegistryText {
+struct Key;
+}
+
 enum class RegistryHive { ClassesRoot, CurrentUser, LocalMachine, Users };
 
 // "HKEY_CURRENT_USER" and so on.
@@ -88,6 +92,9 @@ public:
     bool DeleteSubKey(std::string_view subPath) const;
 
 private:
+    std::optional<std::string> NameAt(std::size_t index,
+                                      std::optional<std::string> (*pick)(const RegistryText::Key&, std::size_t)) const;
+
     constexpr explicit RegistryKey(RegistryHive hive) : hive_(hive) {}
     RegistryKey(RegistryHive hive, std::string path) : hive_(hive), path_(std::move(path)) {}
 
