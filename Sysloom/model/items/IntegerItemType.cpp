@@ -132,6 +132,33 @@ bool CIntegerItemType::IsInRange(int32_t value) const
     return minimum <= value && value <= maximum;
 }
 
+bool CIntegerItemType::Step(int32_t value, bool up, int32_t& result) const
+{
+    const bool undefinedBelow = HasUndefinedValue() && undefined < minimum;
+    const bool undefinedAbove = HasUndefinedValue() && undefined > maximum;
+    if (up && IsUndefinedValue(value) && undefinedBelow) {
+        result = minimum;
+        return true;
+    }
+    if (up && value == maximum && undefinedAbove) {
+        result = undefined;
+        return true;
+    }
+    if (!up && IsUndefinedValue(value) && undefinedAbove) {
+        result = maximum;
+        return true;
+    }
+    if (!up && value == minimum && undefinedBelow) {
+        result = undefined;
+        return true;
+    }
+    const int64_t stepped = int64_t{value} + (up ? int64_t{step} : -int64_t{step});
+    if (stepped < minimum || stepped > maximum)
+        return false;
+    result = static_cast<int32_t>(stepped);
+    return true;
+}
+
 Util::String CIntegerItemType::Format(int32_t value) const
 {
     if (IsUndefinedValue(value))

@@ -30,6 +30,11 @@ public:
     // the text is unreadable or out of range.
     virtual bool Parse(const Util::String& text, int32_t& value, Util::String* error) const;
 
+    // The value one step up or down from value, as the property lists step
+    // it: the undefined value sits next to the limit it lies beyond. False
+    // when the step would leave the limits.
+    bool Step(int32_t value, bool up, int32_t& result) const;
+
     int32_t GetMinimum() const { return minimum; }
     int32_t GetMaximum() const { return maximum; }
     void SetMinimum(int32_t value) { minimum = value; }

@@ -419,3 +419,47 @@ TEST_F(IntegerItemTest, TheDocumentFormShowsPlainNumbersAndHexWithACommentOtherw
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IntegerTypeTest, StepsWithinTheLimitsAndPutsTheUndefinedValueBesideItsLimit)
+{
+    struct StepCase {
+        TypeSpec type;
+        int32_t from;
+        bool up;
+        bool stepped;
+        int32_t to;
+    };
+    const TypeSpec below{.minimum = 0, .maximum = 10, .undefined = -1, .undefinedName = "Auto"};
+    const TypeSpec above{.minimum = 0, .maximum = 10, .undefined = 255, .undefinedName = "Off"};
+    const TypeSpec wide{.minimum = INT32_MIN, .maximum = INT32_MAX};
+    const StepCase cases[] = {
+        {{}, 5, true, true, 6},
+        {{}, 5, false, true, 4},
+        {{}, 100, true, false, 0},
+        {{}, 0, false, false, 0},
+        {below, -1, true, true, 0},
+        {below, 0, false, true, -1},
+        {below, -1, false, false, 0},
+        {below, 10, true, false, 0},
+        {above, 10, true, true, 255},
+        {above, 255, false, true, 10},
+        {above, 255, true, false, 0},
+        {above, 0, false, false, 0},
+        {wide, INT32_MAX, true, false, 0},
+        {wide, INT32_MIN, false, false, 0},
+    };
+    for (const StepCase& c : cases) {
+        int32_t to = 0;
+        EXPECT_EQ(MakeType(c.type)->Step(c.from, c.up, to), c.stepped) << c.from << (c.up ? " up" : " down");
+        EXPECT_EQ(to, c.to) << c.from << (c.up ? " up" : " down");
+    }
+    int32_t to = 0;
+    CIntegerItemType stepOfFive(0, 20, kNone, "", 1, 1, 5, "", 0, "Five", false);
+    EXPECT_TRUE(stepOfFive.Step(10, true, to));
+    EXPECT_EQ(to, 15);
+    EXPECT_FALSE(stepOfFive.Step(18, true, to));
+}
+
+}  // namespace
