@@ -5,7 +5,7 @@
 #include "foundation/Vector.h"
 #include "foundation/XHTML.h"
 #include "model/items/ItemEditor.h"
-#include "model/items/XmlStopGap.h"
+#include "foundation/XML.h"
 
 #include <cstdint>
 

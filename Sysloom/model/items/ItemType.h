@@ -3,7 +3,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "model/items/ItemEditor.h"
-#include "model/items/XmlStopGap.h"
+#include "foundation/XML.h"
 
 class CItem;
 
