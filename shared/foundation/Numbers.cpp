@@ -9,11 +9,6 @@ namespace Util {
 
 namespace {
 
-bool IsSpace(char ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
 [[noreturn]] void ThrowIllegal(const char* type, const char* text)
 {
     throw Exception(String::Format("Illegal %s value \"%s\"", type, text ? text : "").c_str());
@@ -26,7 +21,7 @@ std::uint32_t ParseInteger(const char* text, bool isSigned)
 {
     const char* typeText = isSigned ? "signed 32-bit integer" : "unsigned 32-bit integer";
     const char* p = text ? text : "";
-    while (IsSpace(*p))
+    while (IsWhiteSpace(*p))
         ++p;
     unsigned base = 10;
     bool negative = false;
@@ -44,7 +39,7 @@ std::uint32_t ParseInteger(const char* text, bool isSigned)
     const unsigned maximumDigits = base == 2 ? 32 : base == 16 ? 8 : ~0U;
     std::uint64_t value = 0;
     unsigned digits = 0;
-    for (; *p && !IsSpace(*p); ++p) {
+    for (; *p && !IsWhiteSpace(*p); ++p) {
         const char ch = *p;
         if (base == 10 && ch == ',')
             continue;

@@ -31,11 +31,6 @@ void CountReport(int level)
         ++reportCounters[level];
 }
 
-bool IsWhiteSpace(char ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
 // One answer typed on standard input: up to 79 bytes, ending at a line feed.
 String ReadAnswerLine()
 {
@@ -189,8 +184,7 @@ int Stream::Ask(const char* question, const char*, unsigned type)
             answer = 7;  // no input left to ask: no
             break;
         }
-        reply.TrimLeft();
-        reply = reply.Left(static_cast<int>(std::find_if(reply.begin(), reply.end(), IsWhiteSpace) - reply.begin()));
+        reply.erase(std::find_if(reply.begin(), reply.end(), IsWhiteSpace), reply.end());
         if (reply.CompareNoCase("y") == 0 || reply.CompareNoCase("yes") == 0)
             answer = 6;
         else if (reply.CompareNoCase("n") == 0 || reply.CompareNoCase("no") == 0)

@@ -10,11 +10,6 @@ namespace Util {
 
 namespace {
 
-bool IsSpace(unsigned char ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
-}
-
 char ToLower(unsigned char ch)
 {
     return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
@@ -137,7 +132,7 @@ String& String::ReplaceUnprintable(char replacement)
 {
     for (char& ch : *this) {
         const unsigned char byte = static_cast<unsigned char>(ch);
-        const bool keep = byte == 0xA3 || (byte < 0x80 && ((byte >= 0x20 && byte < 0x7F) || IsSpace(byte)));
+        const bool keep = byte == 0xA3 || (byte < 0x80 && ((byte >= 0x20 && byte < 0x7F) || IsWhiteSpace(ch)));
         if (!keep)
             ch = replacement;
     }
@@ -147,7 +142,7 @@ String& String::ReplaceUnprintable(char replacement)
 String& String::TrimLeft()
 {
     std::size_t first = 0;
-    while (first < size() && IsSpace(static_cast<unsigned char>((*this)[first])))
+    while (first < size() && IsWhiteSpace((*this)[first]))
         ++first;
     erase(0, first);
     return *this;
@@ -156,7 +151,7 @@ String& String::TrimLeft()
 String& String::TrimRight()
 {
     std::size_t end = size();
-    while (end > 0 && IsSpace(static_cast<unsigned char>((*this)[end - 1])))
+    while (end > 0 && IsWhiteSpace((*this)[end - 1]))
         --end;
     resize(end);
     return *this;
@@ -172,7 +167,7 @@ String& String::CollapseSpaces()
     String result;
     bool inSpace = false;
     for (char ch : *this) {
-        if (IsSpace(static_cast<unsigned char>(ch))) {
+        if (IsWhiteSpace(ch)) {
             inSpace = true;
             continue;
         }
@@ -213,7 +208,7 @@ Vector<String> String::SplitWords(bool quotes) const
     bool quoted = false;
     bool inSpace = false;
     for (char ch : *this) {
-        const bool space = IsSpace(static_cast<unsigned char>(ch)) && !quoted;
+        const bool space = IsWhiteSpace(ch) && !quoted;
         if (space) {
             if (!inSpace)
                 words.push_back(word);

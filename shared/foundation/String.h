@@ -93,6 +93,12 @@ private:
     va_list& arguments;
 };
 
+// White space of the "C" locale: blank, tab, line feed, vertical tab, form feed, carriage return.
+inline bool IsWhiteSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
 // Orders map keys without regard to case (CompareNoCase).
 struct NoCaseLess {
     bool operator()(const String& a, const String& b) const { return a.CompareNoCase(b.c_str()) < 0; }
