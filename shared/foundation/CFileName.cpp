@@ -38,9 +38,11 @@ CFileName::CFileName(const Util::FileName& name) : Util::FileName(name) {}
 
 CFileName::CFileName(const Util::String& directory, const Util::String& name) : Util::FileName(directory)
 {
+    Util::FileName tail(name);
+    tail.Normalise();
     if (!empty() && back() != '/' && back() != '\\')
         push_back('/');
-    append(name);
+    append(tail);
     Normalise();
 }
 

@@ -48,7 +48,9 @@ FileName::FileName(const std::string& text) : String(text.c_str(), text.size()) 
 
 FileName::FileName(const String& directory, const String& name)
 {
+    // Normalised first, so that a file URL counts as the absolute path it names.
     FileName tail(name);
+    tail.Normalise();
     if (tail.IsAbsolute()) {
         assign(tail);
     } else {

@@ -60,6 +60,7 @@ TEST(FileName, JoinsFolderAndName)
         {"/a", "..\\b", "/b", "/b"},
         {"", "b", "b", "b"},
         {"ovl", "C:\\x.ovl", "ovl/C:/x.ovl", "ovl/C:/x.ovl"},
+        {"/a", "file:///b/c", "/b/c", "/a/b/c"},
     };
     for (const JoinCase& c : cases) {
         EXPECT_EQ(Util::FileName(c.folder, c.name), c.plain) << c.folder << " + " << c.name;
