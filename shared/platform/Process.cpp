@@ -20,8 +20,14 @@ pid_t StartProcess(const std::vector<std::string>& arguments)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The child gets standard input, output and error only: no other open
+    // descriptor of this process leaks into it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t process = -1;
-    int error = posix_spawnp(&process, argv[0], nullptr, nullptr, argv.data(), environ);
+    int error = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         errno = error;
         return -1;

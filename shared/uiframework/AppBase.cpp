@@ -1,9 +1,12 @@
 #include "uiframework/AppBase.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Settings.h"
 #include "foundation/Stream.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "uiframework/AppPathStopGap.h"
+#include "uiframework/ChooseCheckForUpdates.h"
 #include "uiframework/Framework.h"
 #include "uiframework/SingleInstance.h"
 #include "uiframework/StandardIds.h"
@@ -13,10 +16,11 @@
 #include "uiframework/WndHelper.h"
 
 #include <QFontDatabase>
-#include <QNetworkInterface>
 #include <QPixmap>
 
 #include <clocale>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -101,7 +105,15 @@ std::unique_ptr<CRunningInstance> CAppBase::AppInfo::FindRunningInstance() const
     return std::make_unique<CRunningInstance>(socketPath);
 }
 
-CAppBase::CAppBase(int& argc, char** argv, int row) : QApplication(argc, argv), m_row(row)
+// The program name must be known before the first setting is registered.
+static int& RegisterAutoCheck(const char* programName)
+{
+    WinUtil::CStaticObject::SetProgramName(programName);
+    return WinUtil::_CStatic<int>::Get("Updates", "AutoCheck", -1);
+}
+
+CAppBase::CAppBase(int& argc, char** argv, int row)
+    : QApplication(argc, argv), m_row(row), m_autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
 {
     // Numbers are formatted and parsed the same way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -113,6 +125,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row) : QApplication(argc, argv), 
     CreateSingleInstanceMark();
     if (FindSwitch("qqq", nullptr, true))
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
+    WinUtil::CStaticObject::LoadAll();
 }
 
 CAppBase::~CAppBase()
@@ -148,8 +161,45 @@ void CAppBase::CreateSingleInstanceMark()
 bool CAppBase::InitInstance()
 {
     InitResources();
-    FindSwitch("nocheck", nullptr, false);
+    const bool noCheck = FindSwitch("nocheck", nullptr, false);
+    if (m_updateChecks && !noCheck && !FindAppPathStopGap(SETUP_PROGRAM).empty())
+        CheckForUpdates();
     return true;
+}
+
+void CAppBase::CheckForUpdates()
+{
+    if (m_autoCheck == -1) {
+        bool automatic = false;
+        bool checkNow = false;
+        if (!ChooseUpdateChecks(automatic, checkNow))
+            return;
+        m_autoCheck = automatic ? 1 : 0;
+        if (checkNow)
+            RunProgram(SETUP_PROGRAM, {"-c"}, RP_APP_PATHS | RP_WAIT);
+    } else if (m_autoCheck == 1) {
+        if (IsInternetConnected(nullptr, 0))
+            RunProgram(SETUP_PROGRAM, {"-h"}, RP_APP_PATHS);
+    }
+}
+
+bool CAppBase::ChooseUpdateChecks(bool& automatic, bool& checkNow)
+{
+    CChooseCheckForUpdates chooser(nullptr);
+    if (chooser.DoModal() != IDOK)
+        return false;
+    automatic = chooser.m_automatic;
+    checkNow = chooser.m_checkNow;
+    return true;
+}
+
+int CAppBase::Run()
+{
+    int code = 0;
+    if (InitInstance())
+        code = exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
 }
 
 void CAppBase::InitResources()
@@ -196,6 +246,8 @@ void CAppBase::InitResources()
 int CAppBase::ExitInstance()
 {
     CTooltipBase::Instance().Hide();
+    WinUtil::CStaticObject::SaveAll();
+    WinUtil::CStaticObject::DeleteAll();
     delete m_instanceMark;
     m_instanceMark = nullptr;
     return 0;
@@ -245,27 +297,24 @@ void CAppBase::SetMainWnd(QWidget* window)
         m_instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
 }
 
-Util::String CAppBase::LocateFile(const Util::String& name) const
+Util::FileName CAppBase::LocateFile(const Util::String& name) const
 {
-    std::error_code ignored;
-    const std::filesystem::path programFolder = Platform::ProgramFolder();
-    if (!programFolder.empty() && std::filesystem::exists(programFolder / name.c_str(), ignored))
-        return (programFolder / name.c_str()).string();
-    if (std::filesystem::exists(m_startDirectory / name.c_str(), ignored))
-        return (m_startDirectory / name.c_str()).string();
-    return name;
+    const Util::String programFolder = Platform::ProgramFolder().string();
+    if (!programFolder.empty()) {
+        const Util::FileName beside(programFolder, name);
+        if (beside.Exists())
+            return beside;
+    }
+    const Util::FileName inStartFolder(m_startDirectory.string(), name);
+    if (inStartFolder.Exists())
+        return inStartFolder;
+    return Util::FileName(name);
 }
 
 int CAppBase::IsInternetConnected(unsigned* flags, unsigned) const
 {
     if (flags)
         *flags = 0;
-    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
-        const auto state = interface.flags();
-        if ((state & QNetworkInterface::IsUp) && (state & QNetworkInterface::IsRunning) &&
-            !(state & QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty())
-            return 1;
-    }
     return 0;
 }
 
@@ -287,11 +336,30 @@ bool CAppBase::notify(QObject* receiver, QEvent* event)
         return PreTranslateMessage(receiver, event) || QApplication::notify(receiver, event);
     } catch (const Util::Exception& exception) {
         Util::ReportError(exception.GetMessage());
-        ReportFatal(Util::String());
+    } catch (const std::exception& exception) {
+        if (receiver && receiver->isWidgetType()) {
+            ProcessWndProcException(exception, receiver, event);
+            return false;
+        }
     } catch (...) {
-        ReportFatal(Util::String());
     }
+    // A failure in the event loop itself: after the report the loop ends and
+    // the program closes in order.
+    ReportFatal(Util::String());
+    exit(0);
     return false;
+}
+
+LRESULT CAppBase::ProcessWndProcException(const std::exception& exception, QObject* receiver, QEvent* event)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(exception).name(), nullptr, nullptr, &status);
+    const Util::String type = status == 0 && demangled ? demangled : typeid(exception).name();
+    std::free(demangled);
+    ReportFatal(Util::String::Format("Type\t%s\nHWND\t0x%04x\nmsg\t0x%04x\nwParam\t0x%08x\nlParam\t0x%08x\n",
+                                     type.c_str(), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(receiver)),
+                                     static_cast<unsigned>(event->type()), 0u, 0u));
+    return 0;
 }
 
 void SetProgramArguments(int* argc, char** argv)
@@ -331,7 +399,8 @@ bool FindSwitch(const char* name, Util::String* value, bool prefix)
 
 int RunProgram(const Util::String& program, const std::vector<Util::String>& arguments, unsigned flags)
 {
-    std::vector<std::string> command{program};
+    const Util::String path = (flags & RP_APP_PATHS) ? FindAppPathStopGap(program.c_str()) : program;
+    std::vector<std::string> command{path};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto failed = [&program] {
         Util::Error("Failed to invoke %s.\n%s", program.c_str(), std::strerror(errno));

@@ -7,8 +7,10 @@
 // report that ends the event loop in order, the launcher of other programs,
 // command-line switch lookup and data-file location.
 
+#include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "uiframework/Icon.h"
+#include "uiframework/Messages.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -40,6 +42,8 @@ public:
         std::unique_ptr<CRunningInstance> FindRunningInstance() const;
     };
     static constexpr int ROW_COUNT = 21;
+    // The setup program's name in its App Paths registration.
+    static constexpr const char* SETUP_PROGRAM = "OrvaneSetup.exe";
     static const AppInfo s_appInfo[ROW_COUNT];
     enum : int { ROW_SYSLOOM = 0, ROW_SETUP = 10 };
 
@@ -52,6 +56,8 @@ public:
 
     virtual bool InitInstance();
     virtual int ExitInstance();
+    // InitInstance, the event loop, ExitInstance; answers the exit code.
+    int Run();
     // False while a print preview runs; otherwise the document manager's
     // answer (true without one).
     virtual bool SaveAllModified();
@@ -61,11 +67,13 @@ public:
     void SetMainWnd(QWidget* window);
     // The full name of a data file beside the program or in the start folder;
     // the name unchanged when neither exists.
-    Util::String LocateFile(const Util::String& name) const;
-    // Non-zero when the machine has a network connection (an interface that is
-    // up, running and not a loopback).
-    int IsInternetConnected(unsigned* flags, unsigned reserved) const;
+    Util::FileName LocateFile(const Util::String& name) const;
+    // Non-zero when the machine is connected to the Internet. The system library
+    // that answered this on Windows does not exist here, so the answer is 0.
+    virtual int IsInternetConnected(unsigned* flags, unsigned reserved) const;
+    // There is no separate console window here: the flag alone follows.
     void ShowConsole(bool on);
+    bool IsConsoleOpen() const { return m_consoleOpen; }
 
     const CIcon& GetStandardIcon(int index) const { return m_standardIcons.at(static_cast<size_t>(index)); }
     const QFont& GetFont(int index) const { return m_fonts.at(static_cast<size_t>(index)); }
@@ -79,6 +87,17 @@ public:
     // first; exceptions that reach the event loop end in the fatal-error report.
     bool notify(QObject* receiver, QEvent* event) override;
     virtual bool PreTranslateMessage(QObject* receiver, QEvent* event);
+    // A failure that is not one of the system's own exceptions, thrown while a
+    // window handled an event: reported with its type and the event, after which
+    // the program goes on.
+    virtual LRESULT ProcessWndProcException(const std::exception& exception, QObject* receiver, QEvent* event);
+
+    // The update check at start-up: decides by the "AutoCheck" setting whether
+    // to ask (through the update-check chooser) or to start the setup program.
+    void CheckForUpdates();
+    // Shows the update-check chooser; true when it ended with OK, with the
+    // user's choices.
+    virtual bool ChooseUpdateChecks(bool& automatic, bool& checkNow);
 
     // Font indexes.
     enum : int {
@@ -92,9 +111,12 @@ public:
     };
 
     int m_row;
+    int& m_autoCheck;  // "Updates"/"AutoCheck": -1 never asked, 1 automatic, 0 on request
     bool m_developerMode = false;
     bool m_updateChecks = false;
     bool m_conversionMode = false;
+    // The look of the system's theme library: it does not exist here.
+    bool m_themed = false;
     std::filesystem::path m_startDirectory;
     unsigned long m_uiThreadId = 0;
 

@@ -4,10 +4,19 @@
 #include <QHash>
 #include <QPixmap>
 
+// The framework's images are linked from a static library: register them
+// before the first look-up.
+static void RegisterFrameworkImages()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace MFCUtil {
 
 QString CIcon::ResourcePath(const QString& name)
 {
+    static const bool registered = (RegisterFrameworkImages(), true);
+    (void)registered;
     return QStringLiteral(":/icons/") + name;
 }
 

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 
 #include <climits>
 #include <optional>
@@ -64,7 +63,6 @@ int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         command = answer->result;
     } else {
-        const QSignalBlocker quiet(menu);  // the caller executes the chosen command
         if (QAction* chosen = menu->exec(point))
             command = chosen->data().toInt();
     }
