@@ -1,0 +1,65 @@
+#pragma once
+
+// One run of an asynchronous-operation dialog, shared by the dialog (on the
+// user-interface thread) and its worker thread. The worker reaches the dialog
+// only through it: calls are queued to the user-interface thread, and a worker
+// that waits for such a call is woken by a cancel. The dialog detaches itself
+// when its window goes away, after which nothing more reaches it.
+
+#include "foundation/CancelToken.h"
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace MFCUtil {
+
+class CAsyncOpDialog;
+
+class AsyncOpRun : public std::enable_shared_from_this<AsyncOpRun> {
+public:
+    using Action = std::function<void(CAsyncOpDialog&)>;
+    using Call = std::function<int(CAsyncOpDialog&)>;
+
+    AsyncOpRun(CAsyncOpDialog* dialog, int openFileMark);
+
+    const std::shared_ptr<Util::CancelToken>& GetCancelToken() const { return cancelToken; }
+    bool IsCancelling() const { return cancelToken->IsCancelled(); }
+    int GetOpenFileMark() const { return openFileMark; }
+
+    // Worker side.
+    // Queues an action for the user-interface thread without waiting; answers
+    // false when the dialog is gone or the run is cancelled.
+    bool Post(Action action);
+    // Queues a call and waits for its result. No result (nullopt) when the
+    // dialog is gone or a cancel came before the call began; a call that has
+    // begun is always waited for, so the worker never runs beside it.
+    std::optional<int> CallAndWait(Call call);
+    // The worker's last act: wakes whoever waits for its end.
+    void MarkEnded();
+
+    // User-interface side.
+    void Cancel();
+    // Waits for the worker's end (no time-out: without limit); answers
+    // whether it ended. Messages are not pumped meanwhile.
+    bool WaitForEnd(std::optional<Util::CancelToken::Duration> timeout);
+    bool HasEnded() const;
+    // The dialog's window is going away: nothing reaches it from now on.
+    void DetachDialog();
+
+private:
+    struct PendingCall;
+    void RunPending(const std::shared_ptr<PendingCall>& pending);
+
+    std::shared_ptr<Util::CancelToken> cancelToken = std::make_shared<Util::CancelToken>();
+    const int openFileMark;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    CAsyncOpDialog* dialog;
+    bool ended = false;
+};
+
+}  // namespace MFCUtil
