@@ -133,7 +133,7 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
     workerRun = run.get();
     {
         Util::PushCurrentStream stream(dialog->reportStream);
-        Util::RestoreProgressReporter progress(dialog->progressReporter);
+        Util::PushProgressReporter progress(dialog->progressReporter);
         std::shared_ptr<Util::CancelToken> previousToken = Util::SetCurrentCancelToken(run->GetCancelToken());
         try {
             Util::ReportProgress(0, 100);

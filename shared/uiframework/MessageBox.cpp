@@ -86,7 +86,7 @@ void CMessageBox::ChooseIcon()
     case MB_ICONEXCLAMATION: icon = GetSystemIcon(SystemIcon::Exclamation); break;
     case MB_ICONASTERISK: icon = GetSystemIcon(SystemIcon::Asterisk); break;
     case 0: icon = GetSystemIcon(IsChoice() ? SystemIcon::Question : SystemIcon::Exclamation); break;
-    default: break;
+    default: hasIcon = false; break;
     }
 }
 
@@ -158,7 +158,6 @@ bool CMessageBox::OnInitDialog()
     const int marginY = height * 7 / 8;
     const int iconGap = average * 10 / 4;
     const int textGap = height * 10 / 8;
-    const bool hasIcon = !icon.IsNull();
     const int iconSpace = hasIcon ? ICON_SIZE + iconGap : 0;
 
     const int count = static_cast<int>(buttons.size());

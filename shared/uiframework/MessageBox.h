@@ -61,7 +61,8 @@ public:
     // The id of the default button (the first when the type names none of
     // them); IDCANCEL for a box without buttons.
     int GetDefaultAnswer() const;
-    const CIcon* GetIcon() const { return icon.IsNull() ? nullptr : &icon; }
+    // The chosen icon; none for a type whose icon bits name no icon.
+    const CIcon* GetIcon() const { return hasIcon ? &icon : nullptr; }
     QPushButton* GetButtonWidget(int id) const;
     QLabel* GetTextControl() const { return textControl; }
 
@@ -88,6 +89,7 @@ private:
     Util::Vector<CButtonInfo> buttons;
     int escapeButton = -1;
     CIcon icon;
+    bool hasIcon = true;
     bool systemModal;
     Util::String caption;
     int defaultButton;
