@@ -349,6 +349,17 @@ bool CListCtrlBase::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRE
     return CWndMixin<QTreeView>::OnWndMsg(message, wParam, lParam, result);
 }
 
+bool CListCtrlBase::Create(const QRect& rectangle, CWndHelper& parent, int id)
+{
+    if (!Util::Check(parent.GetWindow() != nullptr))
+        return false;
+    setParent(parent.GetWindow());
+    setGeometry(rectangle);
+    SetControlId(this, id);
+    show();
+    return true;
+}
+
 bool CListCtrlBase::CreateFromPlaceholder(CWndHelper& parent, int id)
 {
     QRect rectangle;
@@ -356,11 +367,7 @@ bool CListCtrlBase::CreateFromPlaceholder(CWndHelper& parent, int id)
         Util::BreakIfDebugging();
         return false;
     }
-    setParent(parent.GetWindow());
-    setGeometry(rectangle);
-    SetControlId(this, id);
-    show();
-    return true;
+    return Create(rectangle, parent, id);
 }
 
 bool CListCtrlBase::InsertColumn(int index, const Util::String& heading, int format, int width)

@@ -92,6 +92,8 @@ public:
     int ShowContextMenu(QMenu* menu, QPoint point) override;
     bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // Places the list in the parent's window at the rectangle with the id.
+    bool Create(const QRect& rectangle, CWndHelper& parent, int id);
     // Places the list over the parent's child with the id (which is removed),
     // with the same id. False when there is no such child.
     bool CreateFromPlaceholder(CWndHelper& parent, int id);

@@ -20,6 +20,8 @@ namespace MFCUtil {
 
 namespace {
 
+const int sheetButtonIds[] = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
+
 // Gives the focus back to the window that had it after a page became active,
 // once the sheet's own focus handling is done.
 void RestoreFocusLater(QWidget* page)
@@ -50,7 +52,7 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
       startPage(selectPage == -1 ? rememberedPage : selectPage),
       tabs(new QTabWidget(this)),
       stack(new QStackedWidget(this)),
-      buttonBar(new QWidget(this))
+      buttonRow(new QHBoxLayout)
 {
     if (selectPage != -1)
         rememberedPage = selectPage;
@@ -58,7 +60,8 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
     layout->addWidget(stack);
-    layout->addWidget(buttonBar);
+    layout->addLayout(buttonRow);
+    buttonRow->addStretch();
     stack->hide();
     connect(tabs, &QTabWidget::currentChanged, this, &CPropertySheetBase::OnTabChanged);
     BuildButtons();
@@ -79,15 +82,13 @@ void CPropertySheetBase::SetWizardMode()
 
 void CPropertySheetBase::BuildButtons()
 {
-    delete buttonBar->layout();
-    for (QPushButton* old : buttonBar->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
-        delete old;
-    auto* row = new QHBoxLayout(buttonBar);
-    row->addStretch();
-    auto add = [this, row](const char* text, int id) {
-        auto* button = new QPushButton(QString::fromLatin1(text), buttonBar);
+    // The buttons are the sheet's own children, so that the pages' mnemonics avoid theirs.
+    for (int id : sheetButtonIds)
+        delete GetDlgItem(this, id);
+    auto add = [this](const char* text, int id) {
+        auto* button = new QPushButton(QString::fromLatin1(text), this);
         SetControlId(button, id);
-        row->addWidget(button);
+        buttonRow->addWidget(button);
         return button;
     };
     if (wizard) {
@@ -319,7 +320,10 @@ int CPropertySheetBase::DoModal()
 bool CPropertySheetBase::CreateEmbedded(int controlId)
 {
     SetControlId(this, controlId);
-    buttonBar->hide();
+    for (int id : sheetButtonIds) {
+        if (QWidget* button = GetDlgItem(this, id))
+            button->hide();
+    }
     return CDialogBase::CreateEmbedded();
 }
 

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class QHBoxLayout;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -111,7 +112,7 @@ private:
     std::vector<CPropertyPageBase*> pages;
     QTabWidget* tabs;
     QStackedWidget* stack;
-    QWidget* buttonBar;
+    QHBoxLayout* buttonRow;
     CImageListBase tabImages{16, 16};
 };
 

@@ -3,7 +3,10 @@
 
 #include "uiframework/BitmapResource.h"
 #include "uiframework/CellEdit.h"
+#include "uiframework/WindowUtil.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -277,6 +280,29 @@ TEST_F(ListCtrlBaseTest, FindsTheNextEditableCellAcrossRowsBothWays)
     single.FindNextEditableCell(row, column, false);
     EXPECT_EQ(row, -1);
     EXPECT_EQ(column, -1);
+}
+
+TEST_F(ListCtrlBaseTest, TakesThePlaceOfAPlaceholderAndSizesItsColumns)
+{
+    CWndBase dialog;
+    auto* placeholder = new QLabel(&dialog);
+    placeholder->setGeometry(5, 6, 200, 100);
+    SetControlId(placeholder, 1010);
+    auto* list = new TestList;
+    ASSERT_TRUE(list->CreateFromPlaceholder(dialog, 1010));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GetDlgItem(&dialog, 1010), list);
+    EXPECT_EQ(list->geometry(), QRect(5, 6, 200, 100));
+    EXPECT_FALSE(list->CreateFromPlaceholder(dialog, 1011));
+
+    list->Fill({{"a", "a much longer value text"}});
+    const QFontMetrics metrics(list->font());
+    list->AutoSizeColumns(false);
+    EXPECT_EQ(list->columnWidth(1), metrics.horizontalAdvance("a much longer value text") + 18);
+    list->SortByColumn(0, CListCtrlBase::SORT_TEXT);
+    list->ShowCheckImages(true);
+    list->AutoSizeColumns(true);
+    EXPECT_EQ(list->columnWidth(0), metrics.horizontalAdvance("Name") + 5 + 26 + CListCtrlBase::CHECK_AREA_WIDTH + 18);
 }
 
 TEST_F(ListCtrlBaseTest, TitleCapitalisesEveryWord)
