@@ -2,10 +2,10 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
+#include "foundation/UserMessage.h"
+#include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
-#include "platform/Folders.h"
 #include "platform/Process.h"
-#include "uiframework/AppPathStopGap.h"
 #include "uiframework/ChooseCheckForUpdates.h"
 #include "uiframework/Framework.h"
 #include "uiframework/SingleInstance.h"
@@ -126,6 +126,11 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     if (FindSwitch("qqq", nullptr, true))
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
     WinUtil::CStaticObject::LoadAll();
+    // Foundation code that shows a message box reaches the user (and the
+    // tests' responder) through the framework.
+    WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {
+        return ShowMessageBox(ToQString(text), ToQString(caption), type);
+    });
 }
 
 CAppBase::~CAppBase()
@@ -162,7 +167,7 @@ bool CAppBase::InitInstance()
 {
     InitResources();
     const bool noCheck = FindSwitch("nocheck", nullptr, false);
-    if (m_updateChecks && !noCheck && !FindAppPathStopGap(SETUP_PROGRAM).empty())
+    if (m_updateChecks && !noCheck && !WinUtil::FindAppPath(SETUP_PROGRAM).empty())
         CheckForUpdates();
     return true;
 }
@@ -241,6 +246,12 @@ void CAppBase::InitResources()
     m_fonts[FONT_SMALL] = QFont(QString(), 6);
     m_fonts[FONT_SMALL_HEAVY] = m_fonts[FONT_SMALL];
     m_fonts[FONT_SMALL_HEAVY].setWeight(QFont::Black);
+
+    if (WinUtil::GetModuleDirectory().empty())
+        ShowMessageBox(QStringLiteral("Cannot determine the location of the executable. On some versions of Windows, "
+                                      "this may occur when running the program from a network location. Install the "
+                                      "program locally and retry the operation."),
+                       QString(), MB_OK | MB_ICONERROR);
 }
 
 int CAppBase::ExitInstance()
@@ -297,18 +308,18 @@ void CAppBase::SetMainWnd(QWidget* window)
         m_instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
 }
 
-Util::FileName CAppBase::LocateFile(const Util::String& name) const
+WinUtil::CFileName CAppBase::LocateFile(const Util::String& name) const
 {
-    const Util::String programFolder = Platform::ProgramFolder().string();
+    const Util::FileName programFolder = WinUtil::GetModuleDirectory();
     if (!programFolder.empty()) {
-        const Util::FileName beside(programFolder, name);
+        const WinUtil::CFileName beside(programFolder, name);
         if (beside.Exists())
             return beside;
     }
-    const Util::FileName inStartFolder(m_startDirectory.string(), name);
+    const WinUtil::CFileName inStartFolder(m_startDirectory.string(), name);
     if (inStartFolder.Exists())
         return inStartFolder;
-    return Util::FileName(name);
+    return WinUtil::CFileName(name);
 }
 
 int CAppBase::IsInternetConnected(unsigned* flags, unsigned) const
@@ -399,7 +410,7 @@ bool FindSwitch(const char* name, Util::String* value, bool prefix)
 
 int RunProgram(const Util::String& program, const std::vector<Util::String>& arguments, unsigned flags)
 {
-    const Util::String path = (flags & RP_APP_PATHS) ? FindAppPathStopGap(program.c_str()) : program;
+    const Util::String path = (flags & RP_APP_PATHS) ? Util::String(WinUtil::FindAppPath(program.c_str())) : program;
     std::vector<std::string> command{path};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const auto failed = [&program] {

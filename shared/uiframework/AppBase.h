@@ -67,7 +67,7 @@ public:
     void SetMainWnd(QWidget* window);
     // The full name of a data file beside the program or in the start folder;
     // the name unchanged when neither exists.
-    Util::FileName LocateFile(const Util::String& name) const;
+    WinUtil::CFileName LocateFile(const Util::String& name) const;
     // Non-zero when the machine is connected to the Internet. The system library
     // that answered this on Windows does not exist here, so the answer is 0.
     virtual int IsInternetConnected(unsigned* flags, unsigned reserved) const;

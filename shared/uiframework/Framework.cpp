@@ -1,5 +1,6 @@
 #include "uiframework/Framework.h"
 
+#include "foundation/WinUtil.h"
 #include "uiframework/Icon.h"
 
 #include <QFont>
@@ -50,7 +51,13 @@ void SetContextMenuOpen(bool open)
 
 bool UseOwnerDrawnMenus()
 {
-    return true;
+    static const bool ownerDrawn = WinUtil::GetWindowsVersion() > 5;
+    return ownerDrawn;
+}
+
+bool HasCommonControls6()
+{
+    return false;
 }
 
 const CIcon& GetSystemIcon(SystemIcon which)

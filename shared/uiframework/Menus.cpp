@@ -52,8 +52,7 @@ char Lowered(QChar c)
 
 bool IsAsciiAlnum(QChar c)
 {
-    const char8_t ch = static_cast<char8_t>(c.toLatin1());
-    return c.unicode() < 128 && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'));
+    return c.unicode() < 128 && c.isLetterOrNumber();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,14 +143,15 @@ public:
     }
 };
 
-TEST_F(AppBaseTest, ExceptionReachingTheEventLoopIsReportedAndTheUserMayGoOn)
+TEST_F(AppBaseTest, ExceptionReachingTheEventLoopIsReportedAndEndsTheLoopWhenTheUserGoesOn)
 {
     CResponder::Instance().ScriptResult(IDOK);
     CResponder::Instance().ScriptResult(IDNO);
     ThrowingObject target;
     const Util::ReportCounts before = Util::GetReportCounts();
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(&target, QEvent::User);
+    QTimer::singleShot(60000, &::UiTest::App(), [] { QCoreApplication::exit(1); });  // never reached when it works
+    EXPECT_EQ(::UiTest::App().exec(), 0);
     EXPECT_EQ(Util::GetReportCounts().errors, before.errors + 1);
     ASSERT_EQ(CResponder::Instance().Asked().size(), 2u);
     EXPECT_EQ(CResponder::Instance().Asked()[1].text, "Exit now?");
