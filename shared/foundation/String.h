@@ -124,3 +124,6 @@ bool TryParseUInt(const char* text, unsigned& out);
 bool TryParseDouble(const char* text, double& out);
 
 }  // namespace Util
+
+template <>
+struct std::hash<Util::String> : std::hash<std::string> {};

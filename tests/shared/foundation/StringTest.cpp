@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ErrorText.h"
@@ -27,6 +28,13 @@ TEST(StringTest, ConstructionFromNullAndCountedText)
     s += "x";
     s += static_cast<const char*>(nullptr);
     EXPECT_EQ(s, "x");
+}
+
+TEST(StringTest, StringsKeyHashedContainers)
+{
+    std::unordered_map<String, int> counts{{String("word"), 1}};
+    EXPECT_EQ(counts.count(String("word")), 1U);
+    EXPECT_EQ(counts.count(String("Word")), 0U);
 }
 
 TEST(StringTest, PiecesFollowTheirBounds)

@@ -77,6 +77,14 @@ TEST_F(TreeTest, ChildCountCountsDistinctNamesOnceTheIndexExists)
     EXPECT_EQ(a->GetChildCount(), 1);
 }
 
+TEST_F(TreeTest, GetChildAnswersFromTheChildCache)
+{
+    EXPECT_EQ(d->GetChild(0), nullptr) << "no children: no child, and no error";
+    EXPECT_EQ(a->GetChild(5), nullptr) << "the first call builds the cache and answers none beyond it";
+    EXPECT_EQ(a->GetChild(1), b2);
+    EXPECT_THROW(a->GetChild(2), Util::Exception) << "a built cache treats a bad index as an invalid parameter";
+}
+
 TEST_F(TreeTest, NextWalksTheWholeTreeInPreOrder)
 {
     std::vector<Node*> walked;
