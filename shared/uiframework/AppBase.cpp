@@ -6,8 +6,10 @@
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
 #include "platform/Process.h"
+#include "uiframework/CellEdit.h"
 #include "uiframework/ChooseCheckForUpdates.h"
 #include "uiframework/Framework.h"
+#include "uiframework/MessageBoxErrorStream.h"
 #include "uiframework/SingleInstance.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/SystemMessageBox.h"
@@ -15,7 +17,10 @@
 #include "uiframework/TooltipBase.h"
 #include "uiframework/WndHelper.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <clocale>
@@ -210,6 +215,7 @@ int CAppBase::Run()
 void CAppBase::InitResources()
 {
     m_uiThreadId = static_cast<unsigned long>(pthread_self());
+    Util::SetCurrentStream(&GetMessageBoxErrorStream());
 
     const auto ownCursor = [](int id) {
         const QPixmap image(CIcon::ResourcePath(QString::number(id)));
@@ -334,8 +340,42 @@ void CAppBase::ShowConsole(bool on)
     m_consoleOpen = on;
 }
 
+namespace {
+
+bool Holds(const QWidget* window, const QPoint& screenPoint)
+{
+    return window && window->isVisible() && QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(screenPoint);
+}
+
+// A press outside the cell editor (and its peer window and dropped list) ends
+// the edit, accepting the text.
+void EndCellEditOnPressOutside(QEvent* event)
+{
+    CCellEdit* editor = GetCurrentCellEdit();
+    if (!editor || !editor->IsActive())
+        return;
+    const QPoint point = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    QWidget* window = editor->GetEditorWindow();
+    if (Holds(window, point) || Holds(editor->GetPeerWindow(), point))
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(window); combo && Holds(combo->view()->window(), point))
+        return;
+    editor->EndEdit();
+}
+
+}  // namespace
+
 bool CAppBase::PreTranslateMessage(QObject* receiver, QEvent* event)
 {
+    if (event->type() == CMessageEvent::EventType() && Util::IsDebuggerAttached()) {
+        const unsigned message = static_cast<CMessageEvent*>(event)->message;
+        if (message >= WM_USER + 1 && message <= WM_USER + 35) {
+            const Util::String line = Util::String::Format("app msg=0x%x\n", message);
+            Util::GetTraceStream().Write(line.data(), line.size());
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        EndCellEditOnPressOutside(event);
     return PreTranslateInput(receiver, event);
 }
 

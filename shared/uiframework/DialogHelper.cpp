@@ -147,24 +147,34 @@ void CDialogHelper::InitLayout()
         if (CDialogHelper* parent = dynamic_cast<CDialogHelper*>(m_parent.data()))
             m_pSheet = parent->AsPropertySheet();
     }
-    TakeOverBanner(IDC_BANNER_WARNING, m_warnBanner);
-    TakeOverBanner(IDC_BANNER_INFO, m_infoBanner);
+    TakeOver(IDC_BANNER_WARNING, m_warnBanner);
+    TakeOver(IDC_BANNER_INFO, m_infoBanner);
+    for (const auto& [id, icon] : {std::pair{IDC_STATUS_WARNING, ICON_WARNING}, std::pair{IDC_STATUS_INFO, ICON_INFORMATION}}) {
+        const Util::String text = MFCUtil::GetWindowText(GetDlgItem(GetWindow(), id));
+        if (!TakeOver(id, m_statusBox))
+            continue;
+        m_statusBox.SetStandardIcon(icon);
+        m_statusBox.SetFrameStyle(Qt::NoPen);
+        m_statusBox.SetText(text);
+        m_statusBox.setVisible(!text.empty());
+    }
     UpdateDialogControls();
 }
 
-void CDialogHelper::TakeOverBanner(int id, CWndIcon& banner)
+bool CDialogHelper::TakeOver(int id, CWndIcon& member)
 {
     QWidget* placeholder = GetDlgItem(GetWindow(), id);
-    if (!placeholder || placeholder == &banner)
-        return;
+    if (!placeholder || placeholder == &member)
+        return false;
     QWidget* parent = placeholder->parentWidget();
-    banner.setParent(parent);
-    banner.setGeometry(placeholder->geometry());
-    SetControlId(&banner, id);
+    member.setParent(parent);
+    member.setGeometry(placeholder->geometry());
+    SetControlId(&member, id);
     if (QLayout* layout = parent->layout())
-        delete layout->replaceWidget(placeholder, &banner);
-    banner.setVisible(!placeholder->isHidden());
+        delete layout->replaceWidget(placeholder, &member);
+    member.setVisible(!placeholder->isHidden());
     delete placeholder;
+    return true;
 }
 
 void CDialogHelper::PlaceSizeGrip()

@@ -9,6 +9,7 @@
 
 #include "uiframework/WndHelper.h"
 #include "uiframework/WndIcon.h"
+#include "uiframework/WndStatus.h"
 
 #include <QBasicTimer>
 #include <QBrush>
@@ -86,6 +87,7 @@ public:
     std::function<void()> m_clearOwner;  // clears the owner's variable of a modeless dialog
     CWndInfo m_infoBanner;
     CWndWarn m_warnBanner;
+    CWndStatus m_statusBox{QColor(), Qt::SolidLine};
     CPropertySheetBase* m_pSheet = nullptr;
     QPointer<QWidget> m_backgroundSource;
     QRect m_backgroundRect;
@@ -97,7 +99,9 @@ protected:
     QWidget* OwningSheetWindow() const;
 
 private:
-    void TakeOverBanner(int id, CWndIcon& banner);
+    // Puts the member window where the dialog's placeholder control with the
+    // id stands; false when there is none.
+    bool TakeOver(int id, CWndIcon& member);
 
     bool m_resizable = false;
     QBasicTimer m_updateTimer;

@@ -3,11 +3,14 @@
 #include "foundation/Registry.h"
 #include "foundation/Stream.h"
 #include "support/Sandbox.h"
+#include "uiframework/CellEdit.h"
 #include "uiframework/ChooseCheckForUpdates.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/WindowUtil.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -145,16 +148,24 @@ public:
 
 TEST_F(AppBaseTest, ExceptionReachingTheEventLoopIsReportedAndEndsTheLoopWhenTheUserGoesOn)
 {
-    CResponder::Instance().ScriptResult(IDOK);
-    CResponder::Instance().ScriptResult(IDNO);
+    CResponder::Instance().SetHook([](const Question& question) -> std::optional<Answer> {
+        Answer answer;
+        answer.result = question.caption == "Exit" ? IDNO : IDOK;
+        return answer;
+    });
     ThrowingObject target;
     const Util::ReportCounts before = Util::GetReportCounts();
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QTimer::singleShot(60000, &::UiTest::App(), [] { QCoreApplication::exit(1); });  // never reached when it works
     EXPECT_EQ(::UiTest::App().exec(), 0);
     EXPECT_EQ(Util::GetReportCounts().errors, before.errors + 1);
-    ASSERT_EQ(CResponder::Instance().Asked().size(), 2u);
-    EXPECT_EQ(CResponder::Instance().Asked()[1].text, "Exit now?");
+    // The error goes to the user-interface thread's report stream (a message
+    // box), then comes the fatal-error report.
+    const auto& asked = CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(asked[0].text.contains("The link has gone.")) << asked[0].text.toStdString();
+    EXPECT_EQ(asked[1].caption, "Error");
+    EXPECT_EQ(asked[2].text, "Exit now?");
 }
 
 // Runs a shell command line as the program; the shell is the program here,
@@ -289,6 +300,50 @@ TEST_F(UpdateCheckTest, NothingHappensWhenCancelledOfflineSwitchedOffOrNotRegist
 
     EXPECT_EQ(CResponder::Instance().Asked().size(), 1u);
     EXPECT_EQ(SetupCalls(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Notes the cell editor's notices.
+class EditParent : public CWndBase {
+public:
+    bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM, LRESULT* result) override
+    {
+        if (message != WM_CELLEDITDONE)
+            return false;
+        notices.push_back(static_cast<int>(wParam));
+        *result = 1;
+        return true;
+    }
+    std::vector<int> notices;
+};
+
+TEST_F(AppBaseTest, PressOutsideTheCellEditorAcceptsTheEdit)
+{
+    EditParent parent;
+    parent.resize(300, 200);
+    auto* field = new QLineEdit(&parent);
+    field->setGeometry(10, 10, 100, 20);
+    auto* other = new QLineEdit(&parent);
+    other->setGeometry(10, 100, 100, 20);
+    auto* peer = new QPushButton(&parent);
+    peer->setGeometry(120, 10, 20, 20);
+    parent.show();
+    CCellEdit editor(field, false);
+    editor.SetPeerWindow(peer);
+    editor.BeginEdit();
+    SetCurrentCellEdit(&editor);
+    QTest::keyClicks(field, "Hall");
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::mouseClick(peer, Qt::LeftButton);
+    EXPECT_TRUE(parent.notices.empty());
+    QTest::mouseClick(other, Qt::LeftButton);
+    // Accepted, then the in-place editor's window goes.
+    EXPECT_EQ(parent.notices, (std::vector<int>{1, 0}));
+    SetCurrentCellEdit(nullptr);
 }
 
 }  // namespace

@@ -133,6 +133,29 @@ TEST_F(DialogHelperTest, InitialisationTakesOverBannersAddsTheSizeGripAndRenewsC
     });
 }
 
+TEST_F(DialogHelperTest, StatusBoxShowsItsTextWithTheIconOfItsId)
+{
+    struct Case {
+        int id;
+        const char* text;
+        int icon;
+        bool visible;
+    } cases[] = {
+        {IDC_STATUS_WARNING, "The product did not answer.", ICON_WARNING, true},
+        {IDC_STATUS_INFO, "", ICON_INFORMATION, false},
+    };
+    for (const Case& c : cases) {
+        PlacedDialog dialog;
+        dialog.Add(new QLabel(c.text), c.id, 10, 10, 200, 40);
+        dialog.RunWhileOpen([&] {
+            EXPECT_EQ(GetDlgItem(&dialog, c.id), &dialog.m_statusBox);
+            EXPECT_EQ(dialog.m_statusBox.GetText(), c.text);
+            EXPECT_EQ(dialog.m_statusBox.isVisible(), c.visible);
+            EXPECT_EQ(dialog.m_statusBox.GetIcon().cacheKey(), StandardIcon(c.icon).cacheKey());
+        });
+    }
+}
+
 TEST_F(DialogHelperTest, HelpForTheControlUnderTheMouse)
 {
     const int withHelp = 32950;
