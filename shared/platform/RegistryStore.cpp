@@ -111,6 +111,11 @@ std::filesystem::path SetAside(const std::filesystem::path& file)
         std::filesystem::path aside = file.string() + ".damaged" + (n ? "." + std::to_string(n) : "");
         if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
             return aside;
+        // File systems without a non-replacing rename: a new link, then the old name goes.
+        if ((errno == EINVAL || errno == ENOSYS) && ::link(file.c_str(), aside.c_str()) == 0) {
+            ::unlink(file.c_str());
+            return aside;
+        }
         if (errno != EEXIST)
             throw std::system_error(errno, std::generic_category(), "cannot rename " + file.string());
     }
