@@ -57,6 +57,11 @@ TEST_F(Settings, TheFirstUseCreatesTheKeyAndTheEndOfTheProgramWritesTheValue)
     EXPECT_FALSE(_CStatic<bool>::Get("Options", "Check Port", true)) << "loaded from the registry";
     EXPECT_EQ(_CStatic<int>::Get("Options", "Baud", 9600), -2);
     EXPECT_EQ(_CStatic<Util::String>::Get("Options", "Port", "COM1"), "/dev/ttyUSB0");
+
+    _CStatic<int>::Get("Options", "Baud", 9600) = 38400;
+    CStaticObject::DeleteAll();
+    EXPECT_EQ(CStaticObject::Find("Options", "Baud"), nullptr);
+    EXPECT_EQ(_CStatic<int>::Get("Options", "Baud", 9600), 38400) << "each setting saves itself when deleted";
 }
 
 TEST_F(Settings, ValuesEditedIntoTheOtherTypeAreReadAndKeepThatType)
