@@ -4,6 +4,7 @@
 #include "uiframework/CellEdit.h"
 #include "uiframework/ImageList.h"
 #include "uiframework/ListModel.h"
+#include "uiframework/Menus.h"
 #include "uiframework/Text.h"
 #include "uiframework/WindowUtil.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 
 namespace MFCUtil {
 
@@ -322,14 +324,24 @@ void CListCtrlBase::AppendSortEntries(QMenu& menu) const
     if (menu.actions().isEmpty() || noSortHeader)
         return;
     menu.addSeparator();
+    QList<QAction*> entries;
     if (columnCount < 2) {
-        QAction* item = menu.addAction(QStringLiteral("Sort b&y ") + listModel->GetHeading(0));
-        item->setData(SORT_COMMAND);
-        return;
+        entries.append(menu.addAction(QStringLiteral("Sort b&y ") + listModel->GetHeading(0)));
+        entries.back()->setData(SORT_COMMAND);
+    } else {
+        QMenu* submenu = menu.addMenu(QStringLiteral("Sort b&y"));
+        for (int column = 0; column < columnCount; ++column) {
+            entries.append(submenu->addAction(listModel->GetHeading(column)));
+            entries.back()->setData(SORT_COMMAND + column);
+        }
+        AssignMenuMnemonics(submenu, QString());
     }
-    QMenu* submenu = menu.addMenu(QStringLiteral("Sort b&y"));
-    for (int column = 0; column < columnCount; ++column)
-        submenu->addAction(listModel->GetHeading(column))->setData(SORT_COMMAND + column);
+    // The sort entries are the list's own, not commands: the command state the
+    // menu takes before it opens must not disable them.
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [entries] {
+        for (QAction* entry : entries)
+            entry->setEnabled(true);
+    });
 }
 
 bool CListCtrlBase::HandleSortCommand(int command)
@@ -708,7 +720,7 @@ void CListCtrlBase::keyPressEvent(QKeyEvent* event)
 
 void CListCtrlBase::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
+    const std::unique_ptr<QMenu> menu(NewPopupMenu());
     int row = -1;
     int column = -1;
     QPoint point;
@@ -724,7 +736,7 @@ void CListCtrlBase::contextMenuEvent(QContextMenuEvent* event)
     }
     if (row != -1)
         SelectRow(row);
-    ShowItemMenu(point.x(), point.y(), row, column, &menu);
+    ShowItemMenu(point.x(), point.y(), row, column, menu.get());
 }
 
 void CListCtrlBase::paintEvent(QPaintEvent* event)

@@ -3,6 +3,7 @@
 
 #include "uiframework/BitmapResource.h"
 #include "uiframework/CellEdit.h"
+#include "uiframework/Menus.h"
 #include "uiframework/WindowUtil.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace MFCUtil;
 using UiTest::ListRow;
@@ -121,14 +124,21 @@ TEST_F(ListCtrlBaseTest, ContextMenuOffersSortingOnlyBelowItemsOfTheList)
     QMenu* submenu = menu.actions()[2]->menu();
     ASSERT_NE(submenu, nullptr);
     EXPECT_EQ(menu.actions()[2]->text(), "Sort b&y");
-    EXPECT_EQ(submenu->actions().size(), 2);
+    ASSERT_EQ(submenu->actions().size(), 2);
+    EXPECT_EQ(submenu->actions()[0]->text(), "&Name");
+    EXPECT_EQ(submenu->actions()[1]->text(), "&Value");
     EXPECT_EQ(list.Column(1), (std::vector<std::string>{"1", "2"}));
 
     TestList single;
     single.DeleteColumn(1);
-    QMenu singleMenu;
-    singleMenu.addAction("Open");
+    // Entries without a command handler are greyed when a menu opens; the sort entry is not.
+    const std::unique_ptr<QMenu> popup(NewPopupMenu());
+    QMenu& singleMenu = *popup;
+    AppendMenuItem(&singleMenu, MF_STRING, 4242, "Open");
     single.AppendSortEntries(singleMenu);
+    emit singleMenu.aboutToShow();
+    EXPECT_FALSE(singleMenu.actions().front()->isEnabled());
+    EXPECT_TRUE(singleMenu.actions().back()->isEnabled());
     EXPECT_EQ(singleMenu.actions().back()->text(), "Sort b&y Name");
     EXPECT_EQ(singleMenu.actions().back()->data().toInt(), CListCtrlBase::SORT_COMMAND);
 
