@@ -272,7 +272,23 @@ int CAppBase::ExitInstance()
 
 bool CAppBase::SaveAllModified()
 {
-    return true;
+    if (m_isPrintPreview && m_isPrintPreview())
+        return false;
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : true;
+}
+
+Util::String RecoveryCopyName(const Util::String& document)
+{
+    const std::filesystem::path path(document.c_str());
+    const std::string stem = path.stem().string();
+    const std::string extension = path.extension().string();
+    for (int number = 1;; ++number) {
+        const std::string suffix = number == 1 ? " (recovered)" : " (recovered " + std::to_string(number) + ")";
+        const std::filesystem::path copy = path.parent_path() / (stem + suffix + extension);
+        std::error_code ignored;
+        if (!std::filesystem::exists(copy, ignored))
+            return copy.string();
+    }
 }
 
 bool CAppBase::IsReportingFatal() const

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,21 @@ namespace MFCUtil {
 
 class CInstanceMark;
 class CRunningInstance;
+
+// What the application base needs of the program's documents.
+class CDocumentManager {
+public:
+    virtual ~CDocumentManager() = default;
+    // Offers to save every changed document; false when the user cancelled.
+    // While the fatal-error report runs (CAppBase::IsReportingFatal) a changed
+    // document is written to its recovery copy (RecoveryCopyName), never over
+    // the document itself.
+    virtual bool SaveAllModified() = 0;
+};
+
+// The name of a recovery copy of the document: beside it, "<name> (recovered)"
+// with the document's extension, numbered from 2 when that name is taken.
+Util::String RecoveryCopyName(const Util::String& document);
 
 class CAppBase : public QApplication {
     Q_OBJECT
@@ -63,6 +79,9 @@ public:
     virtual bool SaveAllModified();
     // The fatal-error report; returns only when the user chose not to exit.
     void ReportFatal(const Util::String& text);
+    void SetDocumentManager(CDocumentManager* manager) { m_pDocManager = manager; }
+    // Tells SaveAllModified whether the printing view shows a print preview.
+    void SetPrintPreviewQuery(std::function<bool()> isPreviewing) { m_isPrintPreview = std::move(isPreviewing); }
     void InitResources();
     void SetMainWnd(QWidget* window);
     // The full name of a data file beside the program or in the start folder;
@@ -136,6 +155,8 @@ private:
     std::array<QPen, 4> m_pens;
     std::array<CIcon, 3> m_standardIcons;
     CInstanceMark* m_instanceMark = nullptr;
+    CDocumentManager* m_pDocManager = nullptr;
+    std::function<bool()> m_isPrintPreview;
     bool m_consoleOpen = false;
 };
 

@@ -101,7 +101,7 @@ bool CTooltipBase::UpdateFromCursor()
         QPoint at = cursor;
         const int margin = DialogUnitsToPixelsY(16);
         if (placement.bottom() + 1 - cursor.y() <= margin && cursor.y() <= placement.bottom()) {
-            at = QPoint(cursor.x() + 16, placement.bottom() + 1 + 16);
+            at = QPoint(cursor.x() + 16, placement.bottom() + 1);
         } else if (placement.right() + 1 - cursor.x() <= margin && cursor.x() <= placement.right()) {
             at.setX(std::max(cursor.x() + 16, placement.right() + 1));
         }

@@ -347,3 +347,60 @@ TEST_F(AppBaseTest, PressOutsideTheCellEditorAcceptsTheEdit)
 }
 
 }  // namespace
+
+namespace {
+
+class RecordingDocuments : public CDocumentManager {
+public:
+    bool SaveAllModified() override
+    {
+        savedDuringReport.push_back(::UiTest::App().IsReportingFatal());
+        return answer;
+    }
+    std::vector<bool> savedDuringReport;
+    bool answer = true;
+};
+
+TEST_F(AppBaseTest, SavingAsksTheDocumentsUnlessAPrintPreviewRuns)
+{
+    CAppBase& app = ::UiTest::App();
+    RecordingDocuments documents;
+    app.SetDocumentManager(&documents);
+    documents.answer = false;
+    EXPECT_FALSE(app.SaveAllModified());
+    bool previewing = true;
+    app.SetPrintPreviewQuery([&previewing] { return previewing; });
+    documents.answer = true;
+    EXPECT_FALSE(app.SaveAllModified());
+    previewing = false;
+    EXPECT_TRUE(app.SaveAllModified());
+
+    // The fatal-error report offers saving only while there is a main window.
+    CResponder::Instance().SetHook([](const Question& question) -> std::optional<Answer> {
+        Answer answer;
+        answer.result = question.caption == "Exit" ? IDNO : IDOK;
+        return answer;
+    });
+    app.ReportFatal("no window");
+    QWidget mainWindow;
+    app.SetMainWnd(&mainWindow);
+    app.ReportFatal("with window");
+    app.SetMainWnd(nullptr);
+    EXPECT_EQ(documents.savedDuringReport, (std::vector<bool>{false, false, true}));
+    app.SetDocumentManager(nullptr);
+    app.SetPrintPreviewQuery(nullptr);
+}
+
+TEST_F(AppBaseTest, RecoveryCopyLiesBesideTheDocumentAndNeverOverAnything)
+{
+    const auto folder = TestSupport::MakeScratchFolder("recovery");
+    const Util::String document = (folder / "house.svl").string();
+    std::ofstream(document) << "document";
+    const Util::String first = RecoveryCopyName(document);
+    EXPECT_EQ(first, (folder / "house (recovered).svl").string());
+    std::ofstream(first) << "earlier copy";
+    EXPECT_EQ(RecoveryCopyName(document), (folder / "house (recovered 2).svl").string());
+    EXPECT_EQ(RecoveryCopyName((folder / "notes").string()), (folder / "notes (recovered)").string());
+}
+
+}  // namespace

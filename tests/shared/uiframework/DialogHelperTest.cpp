@@ -2,6 +2,7 @@
 
 #include "uiframework/Commands.h"
 #include "uiframework/DialogBase.h"
+#include "uiframework/Framework.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/StringTable.h"
 #include "uiframework/TooltipBase.h"
@@ -179,6 +180,35 @@ TEST_F(DialogHelperTest, HelpForTheControlUnderTheMouse)
     });
     popup.Hide();
     EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(DialogHelperTest, HoverTipAppearsOnceForEachItemBelowItsControl)
+{
+    const int withHelp = 32960;
+    SetString(withHelp, "Names the zone.");
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    auto* field = new QLineEdit(&mainWindow);
+    field->setGeometry(10, 10, 100, 20);
+    SetControlId(field, withHelp);
+    mainWindow.show();
+    SetMainWindow(&mainWindow);
+    CTooltipBase& popup = CTooltipBase::Instance();
+    popup.Hide();
+
+    const QPoint cursor = field->mapToGlobal(QPoint(5, 5));
+    QCursor::setPos(cursor);
+    EXPECT_TRUE(popup.UpdateFromCursor());
+    EXPECT_EQ(popup.windowTitle(), "Names the zone.");
+    EXPECT_EQ(popup.pos(), QPoint(cursor.x() + 16, field->mapToGlobal(QPoint(0, 20)).y()));
+    popup.Hide();
+    QCursor::setPos(cursor + QPoint(20, 0));  // same item: not shown again
+    EXPECT_TRUE(popup.UpdateFromCursor());
+    EXPECT_FALSE(popup.isVisible());
+
+    QCursor::setPos(mainWindow.mapToGlobal(QPoint(200, 150)));  // no item there
+    EXPECT_FALSE(popup.UpdateFromCursor());
+    SetMainWindow(nullptr);
 }
 
 TEST_F(DialogHelperTest, FitHeightFollowsTheLowestVisibleControl)
