@@ -41,7 +41,7 @@ void CTooltipBase::Create(QWidget* parent)
 
 void CTooltipBase::Hide()
 {
-    if (created_ && isVisible())
+    if (isVisible())
         hide();
     hideDelay_ = 0;
     icon_ = QIcon();
