@@ -3,15 +3,18 @@
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
 #include "uiframework/AppBase.h"
+#include "uiframework/Commands.h"
+#include "uiframework/Menus.h"
 #include "uiframework/Icon.h"
 #include "uiframework/ScrollableStatic.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/StatusLineView.h"
 #include "uiframework/StatusSaveDialog.h"
-#include "uiframework/Text.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
+
+#include <memory>
 
 #include <system_error>
 
@@ -32,6 +35,19 @@ CStatusListBox::CStatusListBox(CScrollableStatic* pane, QWidget* parent)
     setUniformItemSizes(false);
     setWordWrap(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    const std::pair<int, void (CStatusListBox::*)()> commands[] = {
+        {ID_EDIT_COPY, &CStatusListBox::OnCopy},
+        {ID_FILE_SAVE, &CStatusListBox::OnSave},
+        {ID_EDIT_CLEAR, &CStatusListBox::OnClear},
+    };
+    for (const auto& [id, handler] : commands) {
+        CCommands::Instance().SetHandler(id, this, [this, handler] {
+            if (CanEditLines())
+                (this->*handler)();
+        });
+        CCommands::Instance().SetUpdateHandler(id, this, [this](CCmdUI& state) { state.Enable(CanEditLines()); });
+    }
 }
 
 CStatusListBox::~CStatusListBox() = default;
@@ -130,24 +146,17 @@ bool CStatusListBox::CanEditLines() const
 
 void CStatusListBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
-    QMenu menu(this);
-    const bool enabled = CanEditLines();
-    auto addItem = [&](const char* text, int id) {
-        QAction* action = menu.addAction(ToQString(text));
-        action->setData(id);
-        action->setEnabled(enabled);
-    };
-    addItem("&Copy", ID_EDIT_COPY);
-    addItem("&Save...", ID_FILE_SAVE);
-    menu.addSeparator();
-    addItem("C&lear", ID_EDIT_CLEAR);
-    switch (ShowContextMenu(&menu, point)) {
-    case ID_EDIT_COPY: OnCopy(); break;
-    case ID_FILE_SAVE: OnSave(); break;
-    case ID_EDIT_CLEAR: OnClear(); break;
-    default: break;
-    }
+    const QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
+    // The menu's items ask the focus window for their state.
+    setFocus(Qt::PopupFocusReason);
+    const std::unique_ptr<QMenu> menu(NewPopupMenu());
+    const unsigned state = CanEditLines() ? MF_STRING : MF_GRAYED | MF_DISABLED;
+    AppendMenuItem(menu.get(), state, ID_EDIT_COPY, "&Copy", 20052);
+    AppendMenuItem(menu.get(), state, ID_FILE_SAVE, "&Save...", 20064);
+    AppendMenuSeparator(menu.get());
+    AppendMenuItem(menu.get(), state, ID_EDIT_CLEAR, "C&lear", 20053);
+    if (const int command = ShowContextMenu(menu.get(), point))
+        CCommands::Instance().Execute(command, this);
 }
 
 void CStatusListBox::OnCopy()

@@ -3,6 +3,8 @@
 #include "uiframework/AppBase.h"
 #include "uiframework/StandardIds.h"
 
+#include <QPainter>
+
 namespace MFCUtil {
 
 QIcon StandardIcon(int index)
@@ -17,14 +19,32 @@ CWndIcon::CWndIcon(const QIcon& icon, QWidget* parent) : CWndBase(parent), m_ico
 
 void CWndIcon::SetStandardIcon(int index)
 {
-    const QIcon icon = StandardIcon(index);
+    SetIcon(StandardIcon(index));
+}
+
+void CWndIcon::SetIcon(const QIcon& icon)
+{
     if (icon.cacheKey() == m_icon.cacheKey())
         return;
     m_icon = icon;
     update();
 }
 
+void CWndIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (parentWidget())
+        painter.fillRect(rect(), parentWidget()->palette().window());
+    const int size = height() < 32 ? 16 : 32;
+    painter.drawPixmap(0, (height() - size) / 2, m_icon.pixmap(size, size));
+}
+
 CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}
+
+void CWndInfo::SetDefaultSize()
+{
+    resize(32, 32);
+}
 
 CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}
 

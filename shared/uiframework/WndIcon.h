@@ -20,9 +20,15 @@ public:
     // The icon becomes the application's standard icon of the index; the
     // window is repainted when that changes it.
     void SetStandardIcon(int index);
+    // Nothing when it is the current icon; otherwise the window is repainted.
+    void SetIcon(const QIcon& icon);
     const QIcon& GetIcon() const { return m_icon; }
 
 protected:
+    // On the parent's background: the icon at the left edge, vertically
+    // centred, 16 pixels in a window less than 32 high, else 32.
+    void paintEvent(QPaintEvent* event) override;
+
     QIcon m_icon;
 };
 
@@ -30,6 +36,8 @@ class CWndInfo : public CWndIcon {
     Q_OBJECT
 public:
     explicit CWndInfo(QWidget* parent = nullptr);
+    // 32 x 32 pixels, where it stands.
+    void SetDefaultSize();
 };
 
 class CWndWarn : public CWndIcon {

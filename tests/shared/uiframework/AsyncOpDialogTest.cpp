@@ -1,7 +1,7 @@
 #include "uiframework/AsyncOpDialog.h"
 
 #include "foundation/Exception.h"
-#include "uiframework/MessageBoxErrorStream.h"
+#include "foundation/File.h"
 #include "uiframework/Messages.h"
 #include "uiframework/Responder.h"
 #include "uiframework/ScrollableStatic.h"
@@ -10,6 +10,7 @@
 #include "uiframework/WindowUtil.h"
 
 #include "UiAsyncTestSupport.h"
+#include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -90,9 +91,6 @@ protected:
         CResponder::Instance().SetUnattended(true);
     }
     void TearDown() override { CResponder::Instance().Reset(); }
-
-    // Reports on the user-interface thread are message boxes.
-    Util::PushCurrentStream messageBoxes{GetMessageBoxErrorStream()};
 
     // Starts the run and lets the user-interface thread work until it has
     // ended and its worker is gone.
@@ -276,6 +274,32 @@ TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
     operation.body = [](TestOperation&) { Util::Info("again"); };
     RunToEnd(operation);
     EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+}
+
+TEST_F(AsyncOpDialogTest, FilesOfTheRunCloseOnlyAfterItsWorkerEnded)
+{
+    const std::string folder = TestSupport::MakeScratchFolder("async-files").string();
+    std::unique_ptr<Util::File> before = std::make_unique<Util::File>((folder + "/before.txt").c_str(), Util::Stream::CREATE);
+    std::unique_ptr<Util::File> left;  // opened by the run and left open
+    std::promise<void> reached;
+    std::promise<void> release;
+    bool openAfterCancel = false;
+    TestOperation operation([&](TestOperation&) {
+        left = std::make_unique<Util::File>((folder + "/left.txt").c_str(), Util::Stream::CREATE);
+        reached.set_value();
+        release.get_future().wait();
+        openAfterCancel = left->IsOpen();
+    });
+    operation.SetCancelTimeout(0);
+    operation.Start(0);
+    reached.get_future().wait();
+    operation.Cancel();
+    EXPECT_TRUE(left->IsOpen());  // the worker still has it
+    release.set_value();
+    WaitForEnd(operation);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_FALSE(left->IsOpen());
+    EXPECT_TRUE(before->IsOpen());
 }
 
 TEST_F(AsyncOpDialogTest, EscapeAsksAndNoLetsTheRunGoOn)

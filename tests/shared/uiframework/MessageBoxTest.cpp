@@ -280,7 +280,9 @@ TEST_F(MessageBoxTest, ReportsOnTheUserInterfaceThreadBecomeMessageBoxes)
         {"plain", 3, "Plain.", MB_ICONINFORMATION},
         {"", 2, "", MB_ICONEXCLAMATION},
     };
-    CMessageBoxErrorStream& stream = GetMessageBoxErrorStream();
+    // The application made it the user-interface thread's stream.
+    Util::Stream& stream = Util::GetCurrentStream();
+    ASSERT_EQ(&stream, &GetMessageBoxErrorStream());
     for (const auto& test : cases) {
         CResponder::Instance().Reset();
         const Util::ReportCounts before = Util::GetReportCounts();

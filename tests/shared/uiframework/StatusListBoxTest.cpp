@@ -1,11 +1,22 @@
 #include "uiframework/ScrollableStatic.h"
 #include "uiframework/StatusListBox.h"
+#include "uiframework/DialogBase.h"
+#include "uiframework/Responder.h"
+#include "uiframework/StandardIds.h"
+#include "uiframework/WindowUtil.h"
 #include "uiframework/WndStatus.h"
 
 #include "UiAsyncTestSupport.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <fstream>
 #include <sstream>
@@ -112,6 +123,36 @@ TEST_F(StatusListBoxTest, ContextCommandsNeedLinesAndNoRunningOperation)
     EXPECT_TRUE(list.CanEditLines());
 }
 
+TEST_F(StatusListBoxTest, ContextMenuCopiesAndClearsUnlessAnOperationRuns)
+{
+    const struct {
+        bool running;
+        int command;
+        int linesAfter;
+        const char* clipboard;
+    } cases[] = {
+        {false, MFCUtil::ID_EDIT_COPY, 2, "a\r\nb\r\n"},
+        {false, CStatusListBox::ID_EDIT_CLEAR, 0, ""},
+        {true, CStatusListBox::ID_EDIT_CLEAR, 2, ""},
+        {false, 0, 2, ""},  // no choice
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.command);
+        QGuiApplication::clipboard()->clear();
+        MFCUtil::CScrollableStatic pane;
+        CStatusListBox& list = pane.GetStatusList();
+        list.AddStatus("a", 0);
+        list.AddStatus("b", 1);
+        pane.ShowProgress(test.running);
+        MFCUtil::CResponder::Instance().ScriptResult(test.command);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QCoreApplication::sendEvent(list.viewport(), &request);
+        EXPECT_EQ(list.GetLineCount(), test.linesAfter);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), test.clipboard);
+    }
+    MFCUtil::CResponder::Instance().Reset();
+}
+
 TEST_F(StatusListBoxTest, LongLinesWrapAndGrowUpToTheLimit)
 {
     CStatusListBox list(nullptr);
@@ -165,6 +206,54 @@ TEST_F(StatusListBoxTest, StatusBoxShowsOnlyWhileItHasText)
     EXPECT_EQ(box.GetText(), "Something happened.");
     box.SetText("");
     EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(StatusListBoxTest, IconWindowDrawsSmallIconsInLowWindows)
+{
+    const struct {
+        int height;
+        bool beyondSixteen;
+    } cases[] = {{20, false}, {31, false}, {32, true}, {40, true}};
+    for (const auto& test : cases) {
+        QWidget parent;
+        MFCUtil::CWndIcon icon(MFCUtil::ICON_ERROR, &parent);
+        icon.setGeometry(0, 0, 48, test.height);
+        const QImage image = icon.grab().toImage();
+        const QRgb background = image.pixel(47, 0);
+        int rightmost = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GE(rightmost, 8) << test.height;
+        EXPECT_EQ(rightmost >= 16, test.beyondSixteen) << test.height;
+    }
+}
+
+TEST_F(StatusListBoxTest, DialogTakesOverItsStatusBox)
+{
+    const struct {
+        int id;
+        const char* text;
+        int icon;
+    } cases[] = {
+        {MFCUtil::IDC_STATUS_INFO, "Ready to go.", MFCUtil::ICON_INFORMATION},
+        {MFCUtil::IDC_STATUS_WARNING, "Check the cable.", MFCUtil::ICON_WARNING},
+        {MFCUtil::IDC_STATUS_INFO, "", MFCUtil::ICON_INFORMATION},
+    };
+    for (const auto& test : cases) {
+        MFCUtil::CDialogBase dialog(0);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* placeholder = new QLabel(test.text);
+        MFCUtil::SetControlId(placeholder, test.id);
+        layout->addWidget(placeholder);
+        dialog.show();
+        MFCUtil::CWndStatus& box = dialog.m_statusBox;
+        EXPECT_EQ(MFCUtil::GetDlgItem(&dialog, test.id), &box);
+        EXPECT_EQ(box.GetText(), test.text);
+        EXPECT_EQ(box.isVisible(), *test.text != 0) << test.text;
+        EXPECT_EQ(box.GetIcon().cacheKey(), MFCUtil::StandardIcon(test.icon).cacheKey()) << test.text;
+    }
 }
 
 }  // namespace
