@@ -9,7 +9,7 @@
 #include "uiframework/Text.h"
 #include "uiframework/WindowUtil.h"
 
-#include "UiAsyncTestSupport.h"
+#include "UiTestApp.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -82,16 +82,8 @@ std::vector<Line> Lines(TestOperation& operation)
     return lines;
 }
 
-class AsyncOpDialogTest : public ::testing::Test {
+class AsyncOpDialogTest : public ::UiTest::UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::EnsureApplication();
-        CResponder::Instance().Reset();
-        CResponder::Instance().SetUnattended(true);
-    }
-    void TearDown() override { CResponder::Instance().Reset(); }
-
     // Starts the run and lets the user-interface thread work until it has
     // ended and its worker is gone.
     static void RunToEnd(TestOperation& operation, int phase = 0)

@@ -7,7 +7,7 @@
 #include "uiframework/StandardIds.h"
 #include "uiframework/Text.h"
 
-#include "UiAsyncTestSupport.h"
+#include "UiTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +24,8 @@ namespace {
 
 using namespace MFCUtil;
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public ::UiTest::UiTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::EnsureApplication();
-        CResponder::Instance().Reset();
-        CResponder::Instance().SetUnattended(true);
-    }
-    void TearDown() override { CResponder::Instance().Reset(); }
-
     // Runs the box modally; the fill acts on it as a user would, then the
     // answer is pressed (a number that is no button only closes the box).
     static int Answer(CMessageBox& box, int answer, std::function<void(CMessageBox&)> fill = {})

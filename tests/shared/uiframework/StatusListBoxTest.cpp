@@ -7,6 +7,7 @@
 #include "uiframework/WndStatus.h"
 
 #include "UiAsyncTestSupport.h"
+#include "UiTestApp.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +26,8 @@ namespace {
 
 using MFCUtil::CStatusListBox;
 
-class StatusListBoxTest : public ::testing::Test {
+class StatusListBoxTest : public ::UiTest::UiTest {
 protected:
-    void SetUp() override { UiTest::EnsureApplication(); }
-
     std::vector<std::string> Lines(const CStatusListBox& list)
     {
         std::vector<std::string> lines;
@@ -99,7 +98,7 @@ TEST_F(StatusListBoxTest, AllTextEndsEveryLineWithCrLfAndIsSavedAsIs)
 
 TEST_F(StatusListBoxTest, SaveFailureIsReportedWithTheFileName)
 {
-    UiTest::CapturedReports reports;
+    ::UiTest::CapturedReports reports;
     CStatusListBox list(nullptr);
     list.AddStatus("a", 0);
     const auto folder = TestSupport::MakeScratchFolder("status-save-failure");
@@ -150,7 +149,6 @@ TEST_F(StatusListBoxTest, ContextMenuCopiesAndClearsUnlessAnOperationRuns)
         EXPECT_EQ(list.GetLineCount(), test.linesAfter);
         EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), test.clipboard);
     }
-    MFCUtil::CResponder::Instance().Reset();
 }
 
 TEST_F(StatusListBoxTest, LongLinesWrapAndGrowUpToTheLimit)

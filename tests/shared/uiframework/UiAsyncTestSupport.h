@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the tests of message boxes, status windows and the asynchronous-
-// operation dialog: the application object and a report stream that records.
+// A report stream that records, for the tests of message boxes, status windows
+// and the asynchronous-operation dialog.
 
 #include "foundation/Stream.h"
 
@@ -10,9 +10,6 @@
 #include <vector>
 
 namespace UiTest {
-
-// Creates the application object of the test process when there is none.
-void EnsureApplication();
 
 // While it lives, the calling thread reports to it; it records every report.
 class CapturedReports : public Util::Stream {
