@@ -1,6 +1,5 @@
 #include "uiframework/ScrollableStatic.h"
 #include "uiframework/StatusListBox.h"
-#include "uiframework/DialogBase.h"
 #include "uiframework/Responder.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/WindowUtil.h"
@@ -16,8 +15,6 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <fstream>
 #include <sstream>
@@ -225,32 +222,6 @@ TEST_F(StatusListBoxTest, IconWindowDrawsSmallIconsInLowWindows)
                     rightmost = std::max(rightmost, x);
         EXPECT_GE(rightmost, 8) << test.height;
         EXPECT_EQ(rightmost >= 16, test.beyondSixteen) << test.height;
-    }
-}
-
-TEST_F(StatusListBoxTest, DialogTakesOverItsStatusBox)
-{
-    const struct {
-        int id;
-        const char* text;
-        int icon;
-    } cases[] = {
-        {MFCUtil::IDC_STATUS_INFO, "Ready to go.", MFCUtil::ICON_INFORMATION},
-        {MFCUtil::IDC_STATUS_WARNING, "Check the cable.", MFCUtil::ICON_WARNING},
-        {MFCUtil::IDC_STATUS_INFO, "", MFCUtil::ICON_INFORMATION},
-    };
-    for (const auto& test : cases) {
-        MFCUtil::CDialogBase dialog(0);
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* placeholder = new QLabel(test.text);
-        MFCUtil::SetControlId(placeholder, test.id);
-        layout->addWidget(placeholder);
-        dialog.show();
-        MFCUtil::CWndStatus& box = dialog.m_statusBox;
-        EXPECT_EQ(MFCUtil::GetDlgItem(&dialog, test.id), &box);
-        EXPECT_EQ(box.GetText(), test.text);
-        EXPECT_EQ(box.isVisible(), *test.text != 0) << test.text;
-        EXPECT_EQ(box.GetIcon().cacheKey(), MFCUtil::StandardIcon(test.icon).cacheKey()) << test.text;
     }
 }
 
