@@ -47,6 +47,9 @@ int CDialogBase::DoModal()
         });
     }
     const int result = exec();
+    // The dialog has ended; its object may live on with the caller.
+    if (GetCurrentDialog() == this)
+        SetCurrentDialog(nullptr);
 
     QPointer<QWidget> next = m_parent ? m_parent.data() : activeBefore ? activeBefore.data() : GetMainWnd();
     if (next) {

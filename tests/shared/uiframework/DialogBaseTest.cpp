@@ -66,6 +66,7 @@ TEST_F(DialogBaseTest, ModalDialogRunsInitialisationAndTakesScriptedInput)
         TypeName(open, "Lounge");
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(GetCurrentDialog(), nullptr);
     EXPECT_EQ(dialog.initCount, 1);
     EXPECT_EQ(dialog.name, "Lounge");
 }
