@@ -122,7 +122,7 @@ bool CAsyncOpDialog::Start(int phase)
         reportCounts = Util::GetReportCounts();
     finished = false;
 
-    auto run = std::make_shared<AsyncOpRun>(this, openFileMark);
+    auto run = std::make_shared<AsyncOpRun>(this);
     currentRun = run;
     workers.push_back({std::thread(&CAsyncOpDialog::WorkerThread, this, run), run});
     return true;

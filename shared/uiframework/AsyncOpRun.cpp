@@ -16,7 +16,7 @@ struct AsyncOpRun::PendingCall {
     int result = 0;
 };
 
-AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog, int openFileMark) : openFileMark(openFileMark), dialog(dialog)
+AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog) : dialog(dialog)
 {
 }
 

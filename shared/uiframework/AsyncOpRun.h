@@ -23,11 +23,10 @@ public:
     using Action = std::function<void(CAsyncOpDialog&)>;
     using Call = std::function<int(CAsyncOpDialog&)>;
 
-    AsyncOpRun(CAsyncOpDialog* dialog, int openFileMark);
+    explicit AsyncOpRun(CAsyncOpDialog* dialog);
 
     const std::shared_ptr<Util::CancelToken>& GetCancelToken() const { return cancelToken; }
     bool IsCancelling() const { return cancelToken->IsCancelled(); }
-    int GetOpenFileMark() const { return openFileMark; }
 
     // Worker side.
     // Queues an action for the user-interface thread without waiting; answers
@@ -54,7 +53,6 @@ private:
     void RunPending(const std::shared_ptr<PendingCall>& pending);
 
     std::shared_ptr<Util::CancelToken> cancelToken = std::make_shared<Util::CancelToken>();
-    const int openFileMark;
 
     mutable std::mutex mutex;
     std::condition_variable changed;
