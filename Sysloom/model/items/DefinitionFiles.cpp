@@ -1,0 +1,77 @@
+#include "model/items/DefinitionFiles.h"
+
+#include "foundation/Exception.h"
+#include "platform/Folders.h"
+
+#include <mutex>
+
+namespace DefinitionFiles {
+
+namespace {
+
+// The first part of every definition file name: the data folder itself.
+constexpr const char* kDataFolderName = "ovl";
+
+std::mutex folderMutex;
+std::filesystem::path dataFolderOverride;
+
+[[noreturn]] void ThrowOutside(const Util::String& name)
+{
+    throw Util::Exception(
+        Util::String::Format("The definition file \"%s\" lies outside the program's data folder.", name.c_str())
+            .c_str());
+}
+
+// The entry of folder called part, exactly or else without regard to case.
+std::filesystem::path FindEntry(const std::filesystem::path& folder, const Util::String& part)
+{
+    std::filesystem::path exact = folder / part.c_str();
+    std::error_code error;
+    if (std::filesystem::exists(exact, error) || !std::filesystem::is_directory(folder, error))
+        return exact;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0)
+            return entry.path();
+    }
+    return exact;
+}
+
+}  // namespace
+
+std::filesystem::path GetDataFolder()
+{
+    std::lock_guard lock(folderMutex);
+    if (!dataFolderOverride.empty())
+        return dataFolderOverride;
+    return Platform::ProgramFolder() / kDataFolderName;
+}
+
+void SetDataFolder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(folderMutex);
+    dataFolderOverride = folder;
+}
+
+std::filesystem::path Locate(const Util::String& name)
+{
+    Util::String portable = name;
+    portable.Replace('\\', '/');
+    const bool driveLetter = portable.size() >= 2 && portable[1] == ':';
+    if (portable.empty() || portable[0] == '/' || driveLetter)
+        ThrowOutside(name);
+    Util::Vector<Util::String> parts = portable.Split('/');
+    if (parts.empty() || parts[0].CompareNoCase(kDataFolderName) != 0)
+        ThrowOutside(name);
+    std::filesystem::path located = GetDataFolder();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        // ".." could climb out, and an empty part starts an absolute name.
+        if (parts[i] == ".." || parts[i].empty())
+            ThrowOutside(name);
+        if (parts[i] == ".")
+            continue;
+        located = FindEntry(located, parts[i]);
+    }
+    return located;
+}
+
+}  // namespace DefinitionFiles

@@ -1,0 +1,296 @@
+#include "model/items/EnumItem.h"
+
+#include "foundation/Stream.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+namespace {
+
+constexpr int kEnumIcon = 0x1A5;
+constexpr int kEnumIconAbsent = 0x1F0;
+constexpr int kBoolIconOn = 0x1A2;
+constexpr int kBoolIconOff = 0x1A3;
+constexpr int kBoolIconAbsentOn = 0x1B8;
+constexpr int kBoolIconAbsentOff = 0x1BA;
+
+// A value buffer wide enough for the item's fields and for 32 bits.
+std::vector<unsigned char> MakeValueBuffer(const CItem& item)
+{
+    return std::vector<unsigned char>(std::max<std::size_t>(4, (static_cast<std::size_t>(item.GetBitCount()) + 7) / 8), 0);
+}
+
+}  // namespace
+
+CEnumItem::CEnumItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+                     CItemType* type, const TemplateInstance* instance)
+    : CIntegerItem(product, image, element, parent, type, instance)
+{
+    if (!HasDynamicType() && GetAddressCount() > 0)
+        CheckChoicesFitBits();
+    value = GetFirstChoiceValue();
+    WriteToImage();
+}
+
+void CEnumItem::CheckChoicesFitBits()
+{
+    const CEnumItemType* enumType = GetEnumType();
+    int32_t largest = 0;
+    for (int i = 0; enumType && i < enumType->GetChoiceCount(); ++i)
+        largest = std::max(largest, enumType->GetValue(i));
+    const int needed = std::bit_width(static_cast<uint32_t>(largest));
+    if (GetBitCount() >= needed)
+        return;
+    if (GetAddressCount() == 1 && GetAddress(0).length == 0) {
+        Address address = GetAddress(0);
+        address.length = needed;
+        AddAddress(address, 0);
+        return;
+    }
+    Util::Error("Enumeration range of type %s exceeds available bits for address (%d) for %s",
+                CItemType::GetName(enumType).c_str(), GetBitCount(), GetPath().c_str());
+}
+
+CEnumItemType* CEnumItem::GetEnumType() const
+{
+    return dynamic_cast<CEnumItemType*>(const_cast<CEnumItem*>(this)->GetType());
+}
+
+int CEnumItem::GetChoiceCount() const
+{
+    const CEnumItemType* enumType = GetEnumType();
+    return enumType ? enumType->GetChoiceCount() : 0;
+}
+
+int32_t CEnumItem::GetFirstChoiceValue() const
+{
+    return GetChoiceCount() > 0 ? GetEnumType()->GetValue(0) : 0;
+}
+
+bool CEnumItem::IsChoiceValue(int32_t candidate) const
+{
+    const CEnumItemType* enumType = GetEnumType();
+    return enumType && enumType->FindValue(candidate) >= 0;
+}
+
+bool CEnumItem::HasDynamicType() const
+{
+    return GetStoredType() && GetStoredType()->IsDynamic();
+}
+
+int CEnumItem::GetChoiceIndex() const
+{
+    const CEnumItemType* enumType = GetEnumType();
+    return enumType ? enumType->FindValue(GetValue()) : -1;
+}
+
+void CEnumItem::SetByIndex(int index)
+{
+    const CEnumItemType* enumType = GetEnumType();
+    if (!Util::Check(enumType && index >= 0 && index < enumType->GetChoiceCount()))
+        return;
+    value = enumType->GetValue(index);
+    WriteToImage();
+}
+
+void CEnumItem::SetByteValue(int32_t newValue)
+{
+    SetValue(newValue & 0xFF);
+}
+
+void CEnumItem::SelectHighestChoice()
+{
+    const CEnumItemType* enumType = GetEnumType();
+    if (!enumType || enumType->GetChoiceCount() == 0)
+        return;
+    int highest = 0;
+    for (int i = 1; i < enumType->GetChoiceCount(); ++i) {
+        if (enumType->GetValue(i) > enumType->GetValue(highest))
+            highest = i;
+    }
+    SetByIndex(highest);
+}
+
+bool CEnumItem::Validate()
+{
+    if (IsChoiceValue(value))
+        return true;
+    const int count = GetChoiceCount();
+    if (count == 0)
+        value = 0;
+    else
+        value = GetEnumType()->GetValue(IsForceValidMax() ? count - 1 : 0);
+    WriteToImage();
+    return true;
+}
+
+CItem* CEnumItem::Clone() const
+{
+    return new CEnumItem(*this);
+}
+
+bool CEnumItem::IsVisible()
+{
+    return CIntegerItem::IsVisible() && GetChoiceCount() >= 1;
+}
+
+bool CEnumItem::ReadFromImage()
+{
+    if (GetAddressCount() == 0)
+        return true;
+    std::vector<unsigned char> bits = MakeValueBuffer(*this);
+    GetBits(bits.data());
+    const int32_t read = static_cast<int32_t>(uint32_t{bits[0]} | uint32_t{bits[1]} << 8 |
+                                              uint32_t{bits[2]} << 16 | uint32_t{bits[3]} << 24);
+    if (!HasDynamicType() && !IsChoiceValue(read)) {
+        value = GetFirstChoiceValue();
+        WriteToImage();
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+bool CEnumItem::WriteToImage()
+{
+    std::vector<unsigned char> bits = MakeValueBuffer(*this);
+    const uint32_t stored = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bits[i] = static_cast<unsigned char>(stored >> (8 * i));
+    SetBits(bits.data());
+    return true;
+}
+
+void CEnumItem::SetRevertText(const Util::String& text)
+{
+    const CEnumItemType* enumType = GetEnumType();
+    const int index = enumType ? enumType->FindChoice(text) : -1;
+    if (index >= 0)
+        revertValue = enumType->GetValue(index);
+}
+
+Util::String CEnumItem::GetTooltip()
+{
+    return CItem::GetTooltip();
+}
+
+bool CEnumItem::IsWritable()
+{
+    return CItem::IsWritable() && GetChoiceCount() > 1;
+}
+
+void CEnumItem::SetValue(int32_t newValue)
+{
+    if (newValue == value)
+        return;
+    value = newValue;
+    WriteToImage();
+    if (GetCheckOnSet() && CItem::IsForceValid())
+        Validate();
+}
+
+void CEnumItem::SetText(const Util::String& text)
+{
+    const CEnumItemType* enumType = GetEnumType();
+    const int index = enumType ? enumType->FindChoice(text) : -1;
+    int number = 0;
+    if (index >= 0)
+        value = enumType->GetValue(index);
+    else if (text.ToInt(number))
+        value = number;
+    else
+        return;
+    WriteToImage();
+}
+
+bool CEnumItem::IsModified()
+{
+    return GetChoiceCount() > 0 && GetAddressCount() > 0 && value != revertValue;
+}
+
+int32_t CEnumItem::GetValue() const
+{
+    return IsChoiceValue(value) ? value : GetFirstChoiceValue();
+}
+
+Util::String CEnumItem::GetText() const
+{
+    const CEnumItemType* enumType = GetEnumType();
+    return enumType ? enumType->GetChoiceName(GetValue()) : Util::String();
+}
+
+int CEnumItem::GetImageIndex()
+{
+    return IsPresent() ? kEnumIcon : kEnumIconAbsent;
+}
+
+void CEnumItem::SetInitialText(const Util::String& text)
+{
+    const bool dynamicType = HasDynamicType();
+    const bool savedCheckOnSet = GetCheckOnSet();
+    SetCheckOnSet(!dynamicType);
+    Util::String trimmed = text;
+    trimmed.Trim();
+    const CEnumItemType* enumType = GetEnumType();
+    int number = 0;
+    if (!trimmed.empty()) {
+        if (trimmed.ToInt(number) && (dynamicType || IsChoiceValue(number)))
+            SetValue(number);
+        else if (enumType && enumType->FindChoice(trimmed) >= 0)
+            SetText(trimmed);
+    }
+    SetCheckOnSet(savedCheckOnSet);
+}
+
+CBoolItem::CBoolItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+                     CItemType* type, const TemplateInstance* instance)
+    : CEnumItem(product, image, element, parent, type, instance)
+{
+}
+
+Util::XMLElement CBoolItem::GetComputingCondition() const
+{
+    return GetDefinitionElement().GetChild(0);
+}
+
+bool CBoolItem::CheckReferences()
+{
+    const bool referencesFound = CItem::CheckReferences();
+    if (!IsComputed())
+        return referencesFound;
+    return CheckCondition(GetComputingCondition()) && referencesFound;
+}
+
+CItem* CBoolItem::Clone() const
+{
+    return new CBoolItem(*this);
+}
+
+Util::String CBoolItem::GetTooltip()
+{
+    return CItem::GetTooltip();
+}
+
+int32_t CBoolItem::GetValue() const
+{
+    if (IsComputed())
+        return const_cast<CBoolItem*>(this)->EvaluateCondition(GetComputingCondition()) ? 1 : 0;
+    return value == 1 ? 1 : 0;
+}
+
+Util::String CBoolItem::GetText() const
+{
+    const CEnumItemType* enumType = GetEnumType();
+    const int index = GetValue();
+    return enumType && index < enumType->GetChoiceCount() ? enumType->GetChoiceText(index) : Util::String();
+}
+
+int CBoolItem::GetImageIndex()
+{
+    const auto* boolType = dynamic_cast<const CBoolItemType*>(GetType());
+    const bool on = (GetValue() != 0) != (boolType && boolType->IsReversed());
+    if (IsPresent())
+        return on ? kBoolIconOn : kBoolIconOff;
+    return on ? kBoolIconAbsentOn : kBoolIconAbsentOff;
+}

@@ -1,0 +1,209 @@
+#include "model/items/EnumItemType.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+
+#include <iterator>
+#include <typeinfo>
+
+CEnumItemType::CEnumItemType(const Choices& choices, const char* name)
+    : CIntegerItemType(0, 2147483647, kNoUndefined, Util::String(), 1, 1, 1, Util::String(), 0, name, false, 0),
+      choices(choices)
+{
+}
+
+CEnumItemType::CEnumItemType(const CEnumItemType& other) : CEnumItemType(other.choices, nullptr) {}
+
+int32_t CEnumItemType::GetValue(int index) const
+{
+    return choices.at(static_cast<std::size_t>(index)).second;
+}
+
+Util::String CEnumItemType::GetChoiceText(int index) const
+{
+    return choices.at(static_cast<std::size_t>(index)).first;
+}
+
+int CEnumItemType::FindValue(int32_t value) const
+{
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].second == value)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CEnumItemType::FindChoice(const Util::String& name) const
+{
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].first == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int32_t CEnumItemType::FindValueOfName(const Util::String& name) const
+{
+    const int index = FindChoice(name);
+    if (index >= 0)
+        return choices[static_cast<std::size_t>(index)].second;
+    if (Util::IsDebuggerAttached()) {
+        Util::GetTraceStream().Printf("Failed to find \"%s\":\n", name.c_str());
+        Dump();
+    }
+    return -1;
+}
+
+Util::String CEnumItemType::GetChoiceName(int32_t value) const
+{
+    const int index = FindValue(value);
+    return index < 0 ? Util::String() : choices[static_cast<std::size_t>(index)].first;
+}
+
+void CEnumItemType::SetChoices(const Choices* list)
+{
+    if (list)
+        choices = *list;
+    else
+        choices.clear();
+}
+
+Util::String CEnumItemType::Format(int32_t value) const
+{
+    return GetChoiceName(value);
+}
+
+bool CEnumItemType::Parse(const Util::String& text, int32_t& value, Util::String* error) const
+{
+    const int32_t found = FindValueOfName(text);
+    if (found == -1) {
+        IsValidText(text, error);
+        return false;
+    }
+    value = found;
+    return true;
+}
+
+bool CEnumItemType::IsValidText(const Util::String& text, Util::String* error) const
+{
+    int number = 0;
+    if (FindChoice(text) >= 0 || (text.ToInt(number) && FindValue(number) >= 0))
+        return true;
+    if (error) {
+        error->AssignFormat("The string \"%s\" does not match any of the allowed values:", text.c_str());
+        for (const Choice& choice : choices)
+            *error += Util::String::Format("\n   %s [%d]", choice.first.c_str(), choice.second);
+    }
+    return false;
+}
+
+bool CEnumItemType::IsEqual(const CItemType& other) const
+{
+    return typeid(other) == typeid(*this) && static_cast<const CEnumItemType&>(other).choices == choices;
+}
+
+ItemEditorDescription CEnumItemType::DescribeEditor(bool checkBox) const
+{
+    ItemEditorDescription description;
+    description.kind = ItemEditorKind::Combo;
+    description.type = this;
+    description.checkBox = checkBox;
+    description.choices = choices;
+    return description;
+}
+
+CItemType* CEnumItemType::Clone() const
+{
+    return new CEnumItemType(*this);
+}
+
+CBoolItemType::CBoolItemType(const Choices& choices, const char* name, bool reversed)
+    : CEnumItemType(choices, name), reversed(reversed)
+{
+}
+
+ItemEditorDescription CBoolItemType::DescribeEditor(bool checkBox) const
+{
+    ItemEditorDescription description = CEnumItemType::DescribeEditor(checkBox);
+    if (checkBox)
+        description.kind = ItemEditorKind::CheckBox;
+    return description;
+}
+
+CItemType* CBoolItemType::Clone() const
+{
+    return new CBoolItemType(*this);
+}
+
+ItemEditorDescription CListItemType::DescribeEditor(bool checkBox) const
+{
+    ItemEditorDescription description = CEnumItemType::DescribeEditor(checkBox);
+    description.kind = ItemEditorKind::List;
+    return description;
+}
+
+CItemType* CListItemType::Clone() const
+{
+    return new CListItemType(*this);
+}
+
+namespace {
+
+// Card models of the card catalogue whose choices may share a value.
+const char* const kSharedValueChoices[] = {
+    "FM tuner card",
+    "DAB tuner card",
+    "Multichannel digital input card",
+    "Multichannel digital input card v2",
+    "Multichannel digital input card v3",
+};
+
+bool MayShareValue(const Util::String& choiceName)
+{
+    return Util::FindString(choiceName.c_str(), kSharedValueChoices,
+                            static_cast<int>(std::size(kSharedValueChoices))) >= 0;
+}
+
+// The "choice" children of a specification; false after reporting an error.
+bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, bool checkDuplicates,
+                 CEnumItemType::Choices& choices)
+{
+    for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
+        const Util::String valueText = choice.GetAttribute("value");
+        const Util::String choiceName = choice.GetAttribute("name");
+        int value = 0;
+        if (!valueText.ToInt(value)) {
+            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText.c_str(), typeName.c_str());
+            return false;
+        }
+        for (std::size_t i = 0; checkDuplicates && i < choices.size(); ++i) {
+            if (choices[i].second == value && !MayShareValue(choiceName)) {
+                Util::Error("Duplicate value %d in choice \"%s\" on type \"%s\".", value, choiceName.c_str(),
+                            typeName.c_str());
+                return false;
+            }
+            if (choices[i].first == choiceName) {
+                Util::Error("Duplicate name \"%s\" on type \"%s\".", choiceName.c_str(), typeName.c_str());
+                return false;
+            }
+        }
+        choices.emplace_back(choiceName, value);
+    }
+    return true;
+}
+
+}  // namespace
+
+CItemType* CEnumItemType::FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
+                                            const Util::String& name, bool dynamic)
+{
+    const bool isEnum = keyword == "enum";
+    Choices choices;
+    if (!dynamic && !ReadChoices(element, name, isEnum, choices))
+        return nullptr;
+    if (isEnum)
+        return new CEnumItemType(choices, name.c_str());
+    if (keyword == "bool")
+        return new CBoolItemType(choices, name.c_str(), element.GetBoolAttribute("reversed"));
+    return new CListItemType(choices, name.c_str());
+}
