@@ -54,7 +54,9 @@ void CIntegerItem::CheckRangeFitsBits()
         high = std::max<int64_t>(high, integerType.GetUndefined());
         low = std::min<int64_t>(low, integerType.GetUndefined());
     }
-    if (bitCount == 32 || bitCount >= 62)
+    // A range of more than 2147483647 values (that of enumerations and of the
+    // plain "int" type) is not held to the item's bits.
+    if (bitCount == 32 || bitCount >= 62 || high - low + 1 > INT32_MAX)
         return;
     if ((int64_t{1} << bitCount) < high - low + 1)
         Util::Error("Range of \"%s\" (type \"%s\") %d..%d exceeds available bits for address (%d)",

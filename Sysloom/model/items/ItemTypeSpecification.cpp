@@ -1,4 +1,8 @@
+#include "model/items/BinaryItem.h"
+#include "model/items/DistanceItem.h"
+#include "model/items/EnumItemType.h"
 #include "model/items/IntegerItemType.h"
+#include "model/items/StringItemType.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -16,6 +20,30 @@ struct Kind {
 const Kind kKinds[] = {
     {"int", [](const Util::XMLElement& element, const Util::String& name, bool) -> CItemType* {
          return CIntegerItemType::FromSpecification(element, name);
+     }},
+    {"enum", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+         return CEnumItemType::FromSpecification("enum", element, name, dynamic);
+     }},
+    {"bool", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+         return CEnumItemType::FromSpecification("bool", element, name, dynamic);
+     }},
+    {"list", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+         return CEnumItemType::FromSpecification("list", element, name, dynamic);
+     }},
+    {"string", [](const Util::XMLElement& element, const Util::String& name, bool) {
+         return CStringItemType::FromSpecification("string", element, name);
+     }},
+    {"zarscii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+         return CStringItemType::FromSpecification("zarscii", element, name);
+     }},
+    {"saneascii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+         return CStringItemType::FromSpecification("saneascii", element, name);
+     }},
+    {"binary", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+         return CBinaryItemType::FromSpecification(element, name, dynamic);
+     }},
+    {"distance", [](const Util::XMLElement& element, const Util::String& name, bool) {
+         return CDistanceItemType::FromSpecification(element, name);
      }},
 };
 
