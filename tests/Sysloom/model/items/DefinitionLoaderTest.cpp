@@ -31,7 +31,7 @@ protected:
         std::ofstream(folder / name) << text;
     }
 
-    CItem* LoadFile(const char* name, FakeProduct& owner, Util::Buffer& ownImage)
+    CItem* LoadFile(const char* name, ItemTest::FakeProduct& owner, Util::Buffer& ownImage)
     {
         CItem::LoadDefinitionFile(&owner, name, CItem::GetRoot(), &ownImage);
         return owner.GetRootItem();
@@ -108,7 +108,7 @@ TEST_F(DefinitionLoaderTest, ReferenceSetLoads)
     // A second product of the same document does not include the shared types again.
     ASSERT_EQ(CItem::GetIncludedFiles().size(), 1u);
     const std::size_t included = CItem::GetIncludedFiles().size();
-    FakeProduct tuner;
+    ItemTest::FakeProduct tuner;
     Util::Buffer tunerImage(64);
     CItem* tunerRoot = LoadFile("ovl\\HovanTuner.ovl", tuner, tunerImage);
     ASSERT_NE(tunerRoot, nullptr);

@@ -7,25 +7,18 @@
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
-#include "model/items/ItemProduct.h"
 #include "model/items/ItemType.h"
+
+#include "ItemTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-class FakeProduct : public IItemProduct {
-public:
-    CItem* GetRootItem() const override { return root; }
-    void SetRootItem(CItem* item) override { root = item; }
-
-private:
-    CItem* root = nullptr;
-};
-
-// Keeps the texts reported to it (and counts them as every stream does).
-class ReportCapture : public Util::Stream {
+// Keeps the texts reported to it and counts them as every stream does, so
+// that the loader sees the errors of an item.
+class CountedReports : public Util::Stream {
 public:
     void Report(const char* text, int level) override
     {
@@ -36,18 +29,18 @@ public:
     std::vector<Util::String> texts;
 };
 
-class ItemKindsTest : public ::testing::Test {
+class ItemKindsTest : public ItemTest::RegistryTest {
 protected:
     void SetUp() override
     {
-        CItemType::RegisterBuiltInTypes();
+        RegistryTest::SetUp();
         CItem::CreateRoot("Products");
     }
 
     void TearDown() override
     {
         CItem::DeleteRoot();
-        CItemType::ClearRegistry();
+        RegistryTest::TearDown();
     }
 
     // Loads the content list of an XML text under the global root; the
@@ -77,9 +70,9 @@ protected:
         return all;
     }
 
-    FakeProduct product;
+    ItemTest::FakeProduct product;
     Util::Buffer image = Util::Buffer(64);
-    ReportCapture capture;
+    CountedReports capture;
     Util::PushCurrentStream captureReports{capture};
     std::vector<std::unique_ptr<Util::XMLDoc>> documents;
 };
