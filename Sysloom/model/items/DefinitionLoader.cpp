@@ -16,9 +16,9 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -28,12 +28,10 @@ namespace {
 constexpr const char* kProgramDisplayName = "Configuration Program";
 
 // Items keep handles to the elements of their definition documents, so every
-// loaded document stays in memory until the process ends. The "template"
-// elements of each document are listed once, when an instance first asks.
+// loaded document stays in memory until the process ends.
 struct LoadedDocuments {
     std::mutex mutex;
     std::vector<std::unique_ptr<Util::XMLDoc>> documents;
-    std::map<const Util::XMLDoc*, Util::Vector<Util::XMLElement>> templates;
 };
 
 LoadedDocuments& TheDocuments()
@@ -41,6 +39,35 @@ LoadedDocuments& TheDocuments()
     static LoadedDocuments loaded;
     return loaded;
 }
+
+// The documents whose content lists are being walked on this thread,
+// innermost last, each with its "template" elements once an instance asks.
+struct DocumentInProgress {
+    Util::XMLElement root;
+    std::optional<Util::Vector<Util::XMLElement>> templates;
+};
+thread_local std::vector<DocumentInProgress> documentsInProgress;
+
+// Makes a document root the document of the instances below it.
+class PushDocument {
+public:
+    explicit PushDocument(const Util::XMLElement& element)
+        : pushed(element.GetNode()->Parent() && element.GetNode()->Parent()->ToDocument())
+    {
+        if (pushed)
+            documentsInProgress.push_back({element, std::nullopt});
+    }
+    ~PushDocument()
+    {
+        if (pushed)
+            documentsInProgress.pop_back();
+    }
+    PushDocument(const PushDocument&) = delete;
+    PushDocument& operator=(const PushDocument&) = delete;
+
+private:
+    bool pushed;
+};
 
 // The files being loaded on this thread, outermost first: a file that comes
 // again before its load ends includes itself.
@@ -67,15 +94,24 @@ const Util::XMLDoc& LoadDocument(const std::filesystem::path& path)
     return *loaded.documents.back();
 }
 
-Util::XMLElement FindTemplate(const Util::XMLElement& instance, const Util::String& name)
+bool CollectTemplate(const Util::XMLElement& element, void* templates)
 {
-    LoadedDocuments& loaded = TheDocuments();
-    std::lock_guard lock(loaded.mutex);
-    const Util::XMLDoc* document = instance.GetDocument();
-    auto found = loaded.templates.find(document);
-    if (found == loaded.templates.end())
-        found = loaded.templates.emplace(document, document->FindAll("template")).first;
-    for (const Util::XMLElement& candidate : found->second) {
+    if (element.GetName() == "template")
+        static_cast<Util::Vector<Util::XMLElement>*>(templates)->push_back(element);
+    return true;
+}
+
+// The first "template" element of that name in the document being walked.
+Util::XMLElement FindTemplate(const Util::String& name)
+{
+    if (documentsInProgress.empty())
+        return Util::XMLElement();
+    DocumentInProgress& document = documentsInProgress.back();
+    if (!document.templates) {
+        document.templates.emplace();
+        document.root.Walk(CollectTemplate, &*document.templates, 0);
+    }
+    for (const Util::XMLElement& candidate : *document.templates) {
         const char* candidateName = candidate.GetAttribute("name");
         if (candidateName && name == candidateName)
             return candidate;
@@ -241,7 +277,7 @@ void LoadInclude(IItemProduct* product, const Util::XMLElement& element, CItem* 
 void LoadInstance(IItemProduct* product, const Util::XMLElement& element, CItem* parent, Util::Buffer* image)
 {
     const Util::String templateName = element.GetAttribute("template");
-    const Util::XMLElement content = FindTemplate(element, templateName);
+    const Util::XMLElement content = FindTemplate(templateName);
     if (content.IsNull())
         ThrowAt(element, Util::String::Format("Cannot find template \"%s\"", templateName.c_str()));
     const Util::String parentPath = parent ? parent->GetPath() : Util::String();
@@ -344,6 +380,7 @@ void CItem::LoadElements(IItemProduct* product, const Util::XMLElement& element,
 {
     static const char* const kSkipped[] = {"address", "note", "presentif", "mutableif",
                                            "or",      "and",  "value",     "template"};
+    PushDocument document(element);
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         const Util::String name = child.GetName();
         if (name == "type")
