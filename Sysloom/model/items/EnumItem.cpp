@@ -1,6 +1,7 @@
 #include "model/items/EnumItem.h"
 
 #include "foundation/Stream.h"
+#include "foundation/XHTML.h"
 
 #include <algorithm>
 #include <bit>
@@ -241,6 +242,12 @@ void CEnumItem::SetInitialText(const Util::String& text)
             SetText(trimmed);
     }
     SetCheckOnSet(savedCheckOnSet);
+}
+
+void CEnumItem::AddToReport(Util::XHTML::Writer& writer)
+{
+    writer.WriteText(Util::IntToString(GetValue()).c_str());
+    writer.WriteComment(GetText().c_str());
 }
 
 CBoolItem::CBoolItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,

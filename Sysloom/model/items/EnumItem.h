@@ -26,6 +26,8 @@ public:
     Util::String GetText() const override;
     int GetImageIndex() override;
     void SetInitialText(const Util::String& text) override;
+    // The decimal value, then the choice's name as a comment.
+    void AddToReport(Util::XHTML::Writer& writer) override;
     CEnumItem* AsEnum() override { return this; }
 
     // The item's type as an enumeration type, or null.

@@ -1,5 +1,6 @@
 #include "ItemKindsFixture.h"
 
+#include "foundation/XHTML.h"
 #include "model/items/EnumItem.h"
 
 namespace {
@@ -160,6 +161,26 @@ TEST_F(EnumItemTest, TwoChoiceIcons)
     EXPECT_EQ(At("Flipped").GetImageIndex(), 0x1A2);
     At("Flipped").SetText("On");
     EXPECT_EQ(At("Flipped").GetImageIndex(), 0x1A3);
+}
+
+TEST_F(EnumItemTest, DocumentFormIsTheValueWithTheChoiceAsAComment)
+{
+    struct Case {
+        const char* item;
+        const char* text;
+        const char* comment;
+    };
+    // a computed two-choice item writes its condition's result
+    const Case cases[] = {{"Mode", "    2\r\n", "<!-- High -->"}, {"Computed", "    1\r\n", "<!-- Yes -->"}};
+    for (const Case& c : cases) {
+        ItemTest::MemoryStream stream(Util::Stream::FORMAT_XML);
+        {
+            Util::XHTML::Element element(stream.GetWriter(), "item");
+            At(c.item).AddToReport(stream.GetWriter());
+        }
+        EXPECT_NE(stream.Text().find(c.text), std::string::npos) << stream.Text();
+        EXPECT_NE(stream.Text().find(c.comment), std::string::npos) << stream.Text();
+    }
 }
 
 TEST_F(EnumItemTest, EditorsAndEquality)
