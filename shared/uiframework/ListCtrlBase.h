@@ -9,6 +9,7 @@
 
 #include "foundation/String.h"
 #include "uiframework/HeaderCtrlBase.h"
+#include "uiframework/Printable.h"
 #include "uiframework/WndHelper.h"
 
 #include <QIcon>
@@ -22,7 +23,7 @@ namespace MFCUtil {
 class CCellEdit;
 class CListModel;
 
-class CListCtrlBase : public CWndMixin<QTreeView> {
+class CListCtrlBase : public CWndMixin<QTreeView>, public CPrintable {
     Q_OBJECT
 
 public:
@@ -88,6 +89,20 @@ public:
     // Qt text flags for printing a cell: word wrap, bottom aligned.
     virtual int GetPrintCellFormat(int row, int column);
     virtual bool IsRowPrinted(int row);
+
+    // Printing the list as a table (ListCtrlPrint.cpp). PrintList draws the
+    // title (the list's GetTitle when none is given), the headings and the
+    // printed rows between left and right from top, and answers the height
+    // used.
+    int PrintList(QPainter& painter, int left, int top, int right, int bottom, const Util::String* title = nullptr);
+    // An eighth of an inch of the print context's device.
+    int GetPrintGap() const;
+    // The height PrintList uses at the width; nothing is drawn.
+    int GetPrintHeight(int width);
+    // The pages the printed rows need, and the page header with the list's
+    // title and the table below it, continued over as many pages as it takes.
+    int GetPageCount() override;
+    void PrintPage() override;
 
     int ShowContextMenu(QMenu* menu, QPoint point) override;
     bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -170,6 +185,11 @@ private:
     friend class CListModel;
     Info* GetInfo(int row) const;
     void ToggleCheck(int row);
+    // Lays out (and draws) the table from the row; with nextRow, it stops
+    // before the first row that would pass the area's bottom and tells it.
+    int LayOutTable(QPainter& painter, const QRect& area, const Util::String& title, bool draw, int firstRow = 0,
+                    int* nextRow = nullptr);
+    int GetPageFirstRow(int page);
 
     bool radioMode = false;
     bool checkImagesShown = false;
