@@ -3,6 +3,8 @@
 #include "foundation/WinUtil.h"
 #include "uiframework/Text.h"
 
+#include <QMouseEvent>
+
 namespace MFCUtil {
 
 CHtmlCtrl::CHtmlCtrl(QWidget* parent) : CWndMixin<QTextBrowser>(parent)
@@ -40,6 +42,16 @@ bool CHtmlCtrl::OnAppCommand(int command)
         return true;
     }
     return false;
+}
+
+void CHtmlCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton)
+        OnAppCommand(APPCOMMAND_BROWSER_BACKWARD);
+    else if (event->button() == Qt::ForwardButton)
+        OnAppCommand(APPCOMMAND_BROWSER_FORWARD);
+    else
+        CWndMixin<QTextBrowser>::mousePressEvent(event);
 }
 
 // Nothing is fetched: no images, style sheets or pages from files or the web.

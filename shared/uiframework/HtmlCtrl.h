@@ -28,6 +28,10 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    // The back and forward buttons of mice that have them.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void OnLinkClicked(const QUrl& link);
     void ShowPage(int index);

@@ -228,6 +228,21 @@ Util::String CHyperlink::GetText() const
     return text;
 }
 
+int CHyperlink::GetWindowText(char* buffer, int size) const
+{
+    if (size < 1)
+        return 0;
+    std::size_t copied = 0;
+    for (const Token& token : tokens) {
+        if (copied + token.text.size() > static_cast<std::size_t>(size - 1))
+            break;
+        std::copy(token.text.begin(), token.text.end(), buffer + copied);
+        copied += token.text.size();
+    }
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
 QSize CHyperlink::Layout(QPainter& painter, const QRect& rectangle)
 {
     QSize size(0, 0);
@@ -313,6 +328,7 @@ void CHyperlink::mousePressEvent(QMouseEvent* event)
             const QPoint screen = mapToGlobal(event->position().toPoint());
             CTooltipBase::Instance().Show(LoadString(token.helpId), screen.x(), screen.y(), 0,
                                           static_cast<unsigned>(-1), 3);
+            helpShown = true;
         }
     }
     CWndBase::mousePressEvent(event);
@@ -326,6 +342,10 @@ void CHyperlink::mouseMoveEvent(QMouseEvent* event)
         setCursor(app ? app->GetCursor(CAppBase::CURSOR_HAND) : QCursor(Qt::PointingHandCursor));
     } else {
         unsetCursor();
+    }
+    if (hit < 0 && helpShown) {
+        helpShown = false;
+        CTooltipBase::Instance().Hide();
     }
     CWndBase::mouseMoveEvent(event);
 }

@@ -62,6 +62,9 @@ public:
     bool SetWindowText(const Util::String& markup) { return ParseMarkup(markup); }
     // The text without mark-up.
     Util::String GetText() const;
+    // Copies whole leading tokens that fit, with the terminator, into the
+    // buffer of size characters; answers the characters copied.
+    int GetWindowText(char* buffer, int size) const;
 
     // Lays out and draws every token into the rectangle (its bottom is not
     // used); answers the total height and the widest token.
@@ -87,6 +90,7 @@ private:
     QColor background;
     Util::String markupText;
     bool showLinkMarks = true;
+    bool helpShown = false;  // until the pointer leaves every token
     Util::Vector<Token> tokens;
 };
 

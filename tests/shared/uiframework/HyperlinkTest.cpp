@@ -115,6 +115,18 @@ TEST_F(HyperlinkTest, MarkupThatIsNotWellFormedIsShownAsPlainText)
     EXPECT_FALSE(control.ParseMarkup("<strong>open & shut"));
 }
 
+TEST_F(HyperlinkTest, WindowTextCopiesWholeTokensOnly)
+{
+    CHyperlink control;
+    control.ParseMarkup("<em>one</em> two three");
+    const Util::String text = control.GetText();
+    char buffer[32];
+    EXPECT_EQ(static_cast<int>(text.size()), control.GetWindowText(buffer, static_cast<int>(text.size()) + 1));
+    EXPECT_EQ(text, Util::String(buffer));
+    EXPECT_EQ(8, control.GetWindowText(buffer, 12));  // "one" and " two " fit, "three" does not
+    EXPECT_EQ(Util::String("one two "), Util::String(buffer));
+}
+
 TEST_F(HyperlinkTest, HeightGrowsAsTheWidthShrinks)
 {
     CHyperlink control;
