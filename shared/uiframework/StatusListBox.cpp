@@ -1,7 +1,7 @@
 #include "uiframework/StatusListBox.h"
 
+#include "foundation/File.h"
 #include "foundation/Stream.h"
-#include "platform/AtomicFile.h"
 #include "uiframework/AppBase.h"
 #include "uiframework/Commands.h"
 #include "uiframework/Menus.h"
@@ -9,14 +9,12 @@
 #include "uiframework/ScrollableStatic.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/StatusLineView.h"
-#include "uiframework/StatusSaveDialog.h"
+#include "uiframework/FileDialogBase.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 
 #include <memory>
-
-#include <system_error>
 
 namespace MFCUtil {
 
@@ -166,17 +164,18 @@ void CStatusListBox::OnCopy()
 
 void CStatusListBox::OnSave()
 {
-    const Util::String path = AskStatusFileName(this);
-    if (!path.empty())
-        SaveToFile(path);
+    CFileDialogBase dialog(false, "txt", "", CFileDialogBase::OFN_OVERWRITEPROMPT, CFileDialogBase::FT_TEXT, this);
+    if (dialog.DoModal() == IDOK)
+        SaveToFile(dialog.GetPathName());
 }
 
 void CStatusListBox::SaveToFile(const Util::String& path)
 {
     try {
-        Platform::WriteFileAtomically(path.c_str(), GetAllText());
-    } catch (const std::system_error& error) {
-        Util::ReportError(Util::String::Format("Cannot create %s.\n%s", path.c_str(), error.code().message().c_str()).c_str());
+        Util::File file(path, Util::Stream::CREATE);
+        file.Print(GetAllText().c_str());
+    } catch (const Util::Exception& error) {
+        Util::ReportError(error.what());
     }
 }
 

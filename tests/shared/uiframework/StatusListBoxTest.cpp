@@ -86,7 +86,13 @@ TEST_F(StatusListBoxTest, AllTextEndsEveryLineWithCrLfAndIsSavedAsIs)
 
     const auto folder = TestSupport::MakeScratchFolder("status-save");
     const auto path = folder / "status.txt";
-    list.SaveToFile(path.string());
+    MFCUtil::Answer answer;
+    answer.result = MFCUtil::IDOK;
+    answer.fileName = QString::fromStdString(path.string());
+    MFCUtil::CResponder::Instance().Script(answer);
+    list.OnSave();
+    ASSERT_FALSE(MFCUtil::CResponder::Instance().Asked().empty());
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().back().kind, MFCUtil::Question::Kind::SaveFile);
     std::ifstream saved(path, std::ios::binary);
     std::stringstream content;
     content << saved.rdbuf();
