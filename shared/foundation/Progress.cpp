@@ -14,6 +14,14 @@ ProgressReporter defaultReporter;
 thread_local ProgressReporter* currentReporter = nullptr;
 thread_local ProgressReporter* rememberedReporter = nullptr;
 
+// The current reporter when done out of total changes its percentage, otherwise
+// null, so that callers skip formatting text for reports that would be dropped.
+ProgressReporter* ReporterForChange(std::uint64_t done, std::uint64_t total)
+{
+    ProgressReporter& reporter = GetProgressReporter();
+    return reporter.GetPercent(done, total) == reporter.GetLastPercent() ? nullptr : &reporter;
+}
+
 }  // namespace
 
 unsigned ProgressReporter::GetPercent(std::uint64_t done, std::uint64_t total) const
@@ -67,22 +75,22 @@ void RestoreProgressReporter()
 
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format, ...)
 {
-    ProgressReporter& reporter = GetProgressReporter();
-    if (reporter.GetPercent(done, total) == reporter.GetLastPercent())
+    ProgressReporter* reporter = ReporterForChange(done, total);
+    if (!reporter)
         return;
     va_list arguments;
     va_start(arguments, format);
     EndArguments end(arguments);
     const String text = format ? String::FormatV(format, arguments) : String();
-    reporter.Report(done, total, text.c_str());
+    reporter->Report(done, total, text.c_str());
 }
 
 void ReportStreamProgress(Stream& stream, const char* format, ...)
 {
     const std::uint64_t done = stream.GetPosition();
     const std::uint64_t total = stream.GetByteSize();
-    ProgressReporter& reporter = GetProgressReporter();
-    if (reporter.GetPercent(done, total) == reporter.GetLastPercent())
+    ProgressReporter* reporter = ReporterForChange(done, total);
+    if (!reporter)
         return;
     va_list arguments;
     va_start(arguments, format);
@@ -92,7 +100,7 @@ void ReportStreamProgress(Stream& stream, const char* format, ...)
         text = String::FormatV(format, arguments);
     else if (const File* file = dynamic_cast<const File*>(&stream))
         text = String::Format("Reading %s", file->GetName().GetFileName().c_str());
-    reporter.Report(done, total, text.c_str());
+    reporter->Report(done, total, text.c_str());
 }
 
 }  // namespace Util
