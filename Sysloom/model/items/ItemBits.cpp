@@ -24,6 +24,21 @@ FieldPosition Locate(const CItem::Address& address, std::size_t imageBytes)
     return {firstBit, inside};
 }
 
+// Walks the first count fields in order, telling each one where it starts in
+// the image, where its bits go in the packed value and whether it lies wholly
+// inside the image. Fields of negative length take no room in the value.
+template <typename VisitField>
+void ForEachField(const Util::Vector<CItem::Address>& addresses, int count, std::size_t imageBytes, VisitField visit)
+{
+    int64_t valueBit = 0;
+    for (int i = 0; i < count; ++i) {
+        const CItem::Address& address = addresses[static_cast<std::size_t>(i)];
+        const FieldPosition field = Locate(address, imageBytes);
+        visit(field.firstBit, valueBit, address.length, field.inside);
+        valueBit += std::max(address.length, 0);
+    }
+}
+
 }  // namespace
 
 void CopyBits(unsigned char* destination, int64_t destinationBit,
@@ -92,28 +107,22 @@ void CItem::GetBits(unsigned char* value) const
 {
     if (!image)
         return;
-    int64_t valueBit = 0;
-    for (int i = 0; i < addressCount; ++i) {
-        const Address& address = addresses[static_cast<std::size_t>(i)];
-        const FieldPosition field = Locate(address, image->size());
-        if (field.inside)
-            CopyBits(value, valueBit, image->data(), field.firstBit, address.length);
-        valueBit += std::max(address.length, 0);
-    }
+    ForEachField(addresses, addressCount, image->size(),
+                 [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
+                     if (inside)
+                         CopyBits(value, valueBit, image->data(), imageBit, length);
+                 });
 }
 
 void CItem::SetBits(const unsigned char* value)
 {
     if (!image)
         return;
-    int64_t valueBit = 0;
-    for (int i = 0; i < addressCount; ++i) {
-        const Address& address = addresses[static_cast<std::size_t>(i)];
-        const FieldPosition field = Locate(address, image->size());
-        if (Util::Check(field.inside))
-            CopyBits(image->data(), field.firstBit, value, valueBit, address.length);
-        valueBit += std::max(address.length, 0);
-    }
+    ForEachField(addresses, addressCount, image->size(),
+                 [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
+                     if (Util::Check(inside))
+                         CopyBits(image->data(), imageBit, value, valueBit, length);
+                 });
 }
 
 bool CItem::CopyValueBits(CItem* item, void* data)
