@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kNone = CIntegerItemType::kNoUndefined;
 
-struct TypeSpec {
+struct TypeShape {
     int32_t minimum = 0;
     int32_t maximum = 100;
     int32_t undefined = kNone;
@@ -26,22 +26,22 @@ struct TypeSpec {
     int32_t decimals = -1;
 };
 
-std::unique_ptr<CIntegerItemType> MakeType(const TypeSpec& spec)
+std::unique_ptr<CIntegerItemType> MakeType(const TypeShape& shape)
 {
-    return std::make_unique<CIntegerItemType>(spec.minimum, spec.maximum, spec.undefined, spec.undefinedName,
-                                              spec.numerator, spec.denominator, 1, spec.units, spec.base, "T",
-                                              spec.leadingPlus, spec.decimals);
+    return std::make_unique<CIntegerItemType>(shape.minimum, shape.maximum, shape.undefined, shape.undefinedName,
+                                              shape.numerator, shape.denominator, 1, shape.units, shape.base, "T",
+                                              shape.leadingPlus, shape.decimals);
 }
 
-const TypeSpec kHalfDecibels{.minimum = -48, .maximum = 48, .denominator = 2, .units = "dB", .leadingPlus = true};
-const TypeSpec kTenths{.minimum = -1000, .maximum = 1000, .denominator = 10};
-const TypeSpec kWithOff{.maximum = 100, .undefined = 255, .undefinedName = "Off", .units = "%"};
-const TypeSpec kWide{.minimum = INT32_MIN, .maximum = INT32_MAX};
+const TypeShape kHalfDecibels{.minimum = -48, .maximum = 48, .denominator = 2, .units = "dB", .leadingPlus = true};
+const TypeShape kTenths{.minimum = -1000, .maximum = 1000, .denominator = 10};
+const TypeShape kWithOff{.maximum = 100, .undefined = 255, .undefinedName = "Off", .units = "%"};
+const TypeShape kWide{.minimum = INT32_MIN, .maximum = INT32_MAX};
 
 TEST(IntegerTypeTest, FormatsStoredValuesForDisplay)
 {
     struct FormatCase {
-        TypeSpec type;
+        TypeShape type;
         int32_t value;
         const char* text;
     };
@@ -72,7 +72,7 @@ TEST(IntegerTypeTest, FormatsStoredValuesForDisplay)
 TEST(IntegerTypeTest, ParsesDisplayTextsWithoutLosingDigits)
 {
     struct ParseCase {
-        TypeSpec type;
+        TypeShape type;
         const char* text;
         bool valid;
         int32_t value;
@@ -111,7 +111,7 @@ TEST(IntegerTypeTest, ParsesDisplayTextsWithoutLosingDigits)
 TEST(IntegerTypeTest, RefusedTextsSayWhy)
 {
     struct ErrorCase {
-        TypeSpec type;
+        TypeShape type;
         const char* text;
         const char* error;
     };
@@ -155,17 +155,17 @@ TEST(IntegerTypeTest, RangeUndefinedValueAndEquality)
 // An integer item over the first bytes of its own image.
 class IntegerItemTest : public ItemTest::RegistryTest {
 protected:
-    CIntegerItem& Make(const TypeSpec& spec, const char* element)
+    CIntegerItem& Make(const TypeShape& shape, const char* element)
     {
-        types.push_back(MakeType(spec));
+        types.push_back(MakeType(shape));
         documents.push_back(std::make_unique<Xml>(element));
         items.push_back(std::make_unique<CIntegerItem>(nullptr, &image, documents.back()->Root(), nullptr,
                                                        types.back().get(), nullptr));
         return *items.back();
     }
-    CIntegerItem& Make(const TypeSpec& spec, int bits, bool msbFirst = false)
+    CIntegerItem& Make(const TypeShape& shape, int bits, bool msbFirst = false)
     {
-        return Make(spec, Util::String::Format("<item name=\"X\" MSBFirst=\"%s\"><address byte=\"0\" bit=\"0\" "
+        return Make(shape, Util::String::Format("<item name=\"X\" MSBFirst=\"%s\"><address byte=\"0\" bit=\"0\" "
                                                "length=\"%d\"/></item>", msbFirst ? "true" : "false", bits)
                               .c_str());
     }
@@ -186,7 +186,7 @@ TEST_F(IntegerItemTest, ReadsAndWritesTheImageInTheItemsByteOrder)
 {
     struct ImageCase {
         const char* what;
-        TypeSpec type;
+        TypeShape type;
         int bits;
         bool msbFirst;
         Bytes bytes;
@@ -218,7 +218,7 @@ TEST_F(IntegerItemTest, AValueReadOutOfRangeIsCorrectedAndTheReadFails)
 {
     struct CorrectionCase {
         const char* what;
-        TypeSpec type;
+        TypeShape type;
         const char* element;
         int32_t corrected;
     };
@@ -349,7 +349,7 @@ TEST_F(IntegerItemTest, TheTooltipNamesTheRange)
 TEST_F(IntegerItemTest, ARangeWiderThanTheBitsIsReportedAtConstruction)
 {
     struct RangeCase {
-        TypeSpec type;
+        TypeShape type;
         const char* element;
         const char* error;
     };
@@ -390,7 +390,7 @@ TEST_F(IntegerItemTest, ConstructionStartsAtTheUndefinedValueOrTheMinimum)
 TEST_F(IntegerItemTest, TheDocumentFormShowsPlainNumbersAndHexWithACommentOtherwise)
 {
     struct ReportCase {
-        TypeSpec type;
+        TypeShape type;
         int32_t value;
         const char* text;
         const char* comment;
@@ -425,15 +425,15 @@ namespace {
 TEST(IntegerTypeTest, StepsWithinTheLimitsAndPutsTheUndefinedValueBesideItsLimit)
 {
     struct StepCase {
-        TypeSpec type;
+        TypeShape type;
         int32_t from;
         bool up;
         bool stepped;
         int32_t to;
     };
-    const TypeSpec below{.minimum = 0, .maximum = 10, .undefined = -1, .undefinedName = "Auto"};
-    const TypeSpec above{.minimum = 0, .maximum = 10, .undefined = 255, .undefinedName = "Off"};
-    const TypeSpec wide{.minimum = INT32_MIN, .maximum = INT32_MAX};
+    const TypeShape below{.minimum = 0, .maximum = 10, .undefined = -1, .undefinedName = "Auto"};
+    const TypeShape above{.minimum = 0, .maximum = 10, .undefined = 255, .undefinedName = "Off"};
+    const TypeShape wide{.minimum = INT32_MIN, .maximum = INT32_MAX};
     const StepCase cases[] = {
         {{}, 5, true, true, 6},
         {{}, 5, false, true, 4},
