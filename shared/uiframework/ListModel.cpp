@@ -1,6 +1,7 @@
 #include "uiframework/ListModel.h"
 
 #include "uiframework/ImageList.h"
+#include "uiframework/Text.h"
 
 #include <QPalette>
 
@@ -32,10 +33,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
     if (!GetInfo(row))
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole: {
-        const Util::String text = list.GetCellText(row, column);
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    }
+    case Qt::DisplayRole:
+        return ToQString(list.GetCellText(row, column));
     case Qt::DecorationRole: {
         if (column != 0)
             return QVariant();

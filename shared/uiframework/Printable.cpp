@@ -101,7 +101,7 @@ bool CPrintable::OnPrintCommand(int id, int code, void* extra, void*)
 
 void CreatePrintFont(const QPaintDevice& device, QFont& font, const char* faceName, int points, const QFont* like)
 {
-    QFont created(QString::fromLatin1(faceName));
+    QFont created(ToQString(faceName));
     created.setPixelSize(std::max(1, (points * device.logicalDpiY() + 36) / 72));
     if (like) {
         created.setWeight(like->weight());

@@ -86,7 +86,7 @@ void CPropertySheetBase::BuildButtons()
     for (int id : sheetButtonIds)
         delete GetDlgItem(this, id);
     auto add = [this](const char* text, int id) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
+        auto* button = new QPushButton(ToQString(text), this);
         SetControlId(button, id);
         buttonRow->addWidget(button);
         return button;
@@ -381,7 +381,7 @@ CPropertyPageBase::CPropertyPageBase(CPropertySheetBase* sheet, int templateId, 
     : CDialogBase(templateId, nullptr), sheet(sheet), title(title ? title : "")
 {
     if (title)
-        setWindowTitle(QString::fromLatin1(title));
+        setWindowTitle(ToQString(title));
 }
 
 bool CPropertyPageBase::OnSetActive()
