@@ -164,10 +164,10 @@ bool CMessageBox::OnInitDialog()
     const int buttonsWidth = count > 0 ? count * buttonWidth + (count - 1) * buttonGap : 0;
 
     textWidth = std::max(buttonsWidth - iconSpace, 50);
-    const Util::Vector<Util::String> pieces = text.Split('\n');
-    for (const Util::String& piece : pieces)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(ToQString(piece)));
-    const int textHeight = std::max<int>(static_cast<int>(pieces.size()), 1) * height;
+    const Util::Vector<Util::String> lines = text.Split('\n');
+    for (const Util::String& line : lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(ToQString(line)));
+    const int textHeight = std::max<int>(static_cast<int>(lines.size()), 1) * height;
     const int extra = hasIcon && ICON_SIZE > textHeight ? ICON_SIZE - textHeight : 0;
 
     const int clientWidth = textWidth + 2 * marginX + buttonGap + iconSpace;

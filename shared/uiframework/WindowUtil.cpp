@@ -292,29 +292,29 @@ void SetWindowText(QWidget* window, const QString& text)
 
 QSize MeasureText(const QFontMetrics& metrics, const Util::String& text, int mode)
 {
-    std::vector<Util::String> pieces;
+    std::vector<Util::String> parts;
     if (mode == MT_LINES) {
         size_t start = 0;
         for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            pieces.push_back(text.substr(start, end - start));
-        pieces.push_back(text.substr(start));
+            parts.push_back(text.substr(start, end - start));
+        parts.push_back(text.substr(start));
     } else if (mode == MT_WORDS) {
         size_t start = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (std::isspace(static_cast<unsigned char>(text[i]))) {
-                pieces.push_back(text.substr(start, i - start));
+                parts.push_back(text.substr(start, i - start));
                 start = i + 1;
             }
         }
         if (start < text.size())
-            pieces.push_back(text.substr(start));
+            parts.push_back(text.substr(start));
     } else {
         return QSize();
     }
     int width = 0;
-    for (const Util::String& piece : pieces)
-        width = std::max(width, metrics.horizontalAdvance(ToQString(piece)));
-    return QSize(width, static_cast<int>(pieces.size()) * metrics.height());
+    for (const Util::String& part : parts)
+        width = std::max(width, metrics.horizontalAdvance(ToQString(part)));
+    return QSize(width, static_cast<int>(parts.size()) * metrics.height());
 }
 
 int DrawTextCentered(QPainter& painter, const Util::String& text, const QRect& rectangle, int flags)
