@@ -91,8 +91,8 @@ String XMLElement::GetText() const
     if (!node)
         return text;
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (const TiXmlText* piece = child->ToText()) {
-            String trimmed(piece->Value());
+        if (const TiXmlText* textNode = child->ToText()) {
+            String trimmed(textNode->Value());
             text += trimmed.Trim();
         }
     }
