@@ -1,7 +1,7 @@
 #include "foundation/Settings.h"
 
 #include "foundation/Exception.h"
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 
 #include <vector>
 

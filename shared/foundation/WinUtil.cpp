@@ -1,6 +1,6 @@
 #include "foundation/WinUtil.h"
 
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/UserMessage.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"

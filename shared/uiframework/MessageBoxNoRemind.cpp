@@ -1,6 +1,6 @@
 #include "uiframework/MessageBox.h"
 
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "uiframework/StandardIds.h"
 #include "uiframework/Text.h"

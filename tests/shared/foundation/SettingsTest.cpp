@@ -1,4 +1,4 @@
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "platform/Folders.h"
 

@@ -1,6 +1,6 @@
 #include "UiTestApp.h"
 
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/Stream.h"
 #include "support/Sandbox.h"
 #include "uiframework/CellEdit.h"

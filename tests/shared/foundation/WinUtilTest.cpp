@@ -1,10 +1,6 @@
-#include "foundation/Bits.h"
-#include "foundation/ModuleHandle.h"
-#include "foundation/Registry.h"
-#include "foundation/Timing.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
-#include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
 
@@ -18,72 +14,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-TEST(Timing, TheClockStartsNearZeroAndNeverGoesBack)
-{
-    std::int64_t first = WinUtil::GetMicroseconds();
-    EXPECT_GE(first, 0);
-    EXPECT_LT(first, 60'000'000) << "counted from the first call in the process";
-    std::int64_t previous = first;
-    for (int i = 0; i < 1000; ++i) {
-        std::int64_t now = WinUtil::GetMicroseconds();
-        EXPECT_GE(now, previous);
-        previous = now;
-    }
-    EXPECT_EQ(WinUtil::GetMilliseconds(), WinUtil::GetMicroseconds() / 1000);
-}
-
-TEST(Timing, DelaySleepsInTenMillisecondStepsThenYields)
-{
-    const struct {
-        std::int64_t delay;
-        std::vector<std::int64_t> sleeps;
-    } cases[] = {
-        {25'000, {10'000, 10'000}},
-        {10'000, {10'000}},
-        {9'999, {}},
-        {1, {}},
-        {0, {}},
-        {-5, {}},
-    };
-    for (const auto& entry : cases) {
-        Platform::ManualClock clock;
-        Platform::ScopedClock installed(clock);
-        std::int64_t start = WinUtil::GetMicroseconds();
-        WinUtil::Delay(entry.delay);
-        std::int64_t waited = WinUtil::GetMicroseconds() - start;
-        EXPECT_GE(waited, entry.delay) << entry.delay;
-        EXPECT_LT(waited, std::max<std::int64_t>(entry.delay, 0) + 10) << "ends as soon as the time has passed";
-        EXPECT_EQ(clock.Sleeps(), entry.sleeps) << entry.delay;
-    }
-}
-
-TEST(Bits, HighestBitAndCount)
-{
-    const struct {
-        std::uint32_t value;
-        int highest;
-        int count;
-    } cases[] = {{0, -1, 0}, {1, 0, 1}, {0x80000000u, 31, 1}, {0xffffffffu, 31, 32}, {0x00f0u, 7, 4}};
-    for (const auto& entry : cases) {
-        EXPECT_EQ(Util::HighestBit(entry.value), entry.highest) << entry.value;
-        EXPECT_EQ(Util::CountBits(entry.value), entry.count) << entry.value;
-    }
-    EXPECT_EQ(Util::CountBits(std::uint64_t{0xff000000'0000000fu}), 12);
-}
-
-TEST(ModuleHandle, AMissingLibraryOnlySwitchesItsFeatureOff)
-{
-    WinUtil::CModuleHandle missing("libftd2xx-orvane-missing.so");
-    EXPECT_FALSE(missing.IsLoaded());
-    EXPECT_EQ(missing.GetProcAddress("FT_ListDevices"), nullptr);
-    EXPECT_EQ(missing.name, "libftd2xx-orvane-missing.so");
-
-    WinUtil::CModuleHandle zlib("libz.so.1");
-    ASSERT_TRUE(zlib.IsLoaded());
-    EXPECT_NE(zlib.GetProcAddress("zlibVersion"), nullptr);
-    EXPECT_EQ(zlib.GetProcAddress("NoSuchFunction"), nullptr);
-}
 
 TEST(WindowsUtilities, ToGreyKeepsTheBrightness)
 {

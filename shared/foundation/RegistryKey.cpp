@@ -1,4 +1,4 @@
-#include "foundation/Registry.h"
+#include "foundation/RegistryKey.h"
 
 #include "foundation/UserMessage.h"
 
