@@ -1,7 +1,8 @@
 # Small helpers so that a folder's CMakeLists.txt stays a few lines long.
 #
-# orvane_library(NAME DIR <folder> [QT] [LIBS ...])
-#   A static library from every .cpp under <folder> (recursively). QT turns on
+# orvane_library(NAME DIR <folder> | DIRS <folder>... [QT] [LIBS ...])
+#   A static library from every .cpp under <folder> (recursively); DIRS makes one
+#   library of several folders whose code depends on each other. QT turns on
 #   automoc/autorcc/autouic for it. The repository's shared/ and Sysloom/ folders
 #   are include roots, so headers are included as "foundation/String.h",
 #   "platform/Folders.h", "model/items/Item.h".
@@ -18,10 +19,17 @@ set(ORVANE_INCLUDE_ROOTS
 )
 
 function(orvane_library name)
-  cmake_parse_arguments(ARG "QT" "DIR" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc ${ARG_DIR}/*.ui)
-  file(GLOB_RECURSE compiled CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "QT" "DIR" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  set(compiled)
+  foreach(dir ${ARG_DIR} ${ARG_DIRS})
+    get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc ${dir}/*.ui)
+    file(GLOB_RECURSE found_cpp CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+    list(APPEND compiled ${found_cpp})
+  endforeach()
   if(NOT compiled)
     # A folder that holds no code yet still gives a target others can link.
     add_library(${name} INTERFACE)
