@@ -4,8 +4,8 @@
 // the program table), and a fixture that gives each test a clean responder:
 // nothing scripted, nothing recorded, unattended (no window ever waits).
 
-#include "uiframework/AppBase.h"
-#include "uiframework/Responder.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/Responder.h"
 
 #include <gtest/gtest.h>
 

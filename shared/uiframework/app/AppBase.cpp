@@ -1,0 +1,490 @@
+#include "uiframework/app/AppBase.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Settings.h"
+#include "foundation/UserMessage.h"
+#include "foundation/WinUtil.h"
+#include "foundation/Stream.h"
+#include "platform/Process.h"
+#include "uiframework/lists/CellEdit.h"
+#include "uiframework/dialogs/ChooseCheckForUpdates.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/dialogs/MessageBoxErrorStream.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WndHelper.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include <clocale>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace MFCUtil {
+
+// Rows other than Sysloom (0) and setup (10) name the maker's other programs
+// that share this library.
+const CAppBase::AppInfo CAppBase::s_appInfo[ROW_COUNT] = {
+    {"Sysloom.exe", "Configuration Program", 0x12349321},
+    {"SysloomLite.exe", "Configuration Program Lite", 0x12349322},
+    {"Remote.exe", "Remote Control Editor", 0x12349323},
+    {"Preset.exe", "Preset Editor", 0x12349324},
+    {"Firmware.exe", "Firmware Updater", 0x12349325},
+    {"Monitor.exe", "Bus Monitor", 0x12349326},
+    {"Terminal.exe", "Serial Terminal", 0x12349327},
+    {"Loader.exe", "Boot Loader", 0x12349328},
+    {"Tester.exe", "Production Tester", 0x12349329},
+    {"Calibrate.exe", "Calibration Program", 0x1234932A},
+    {"Setup.exe", "Installation Program", 0x1234932B},
+    {"Uninstall.exe", "Removal Program", 0x1234932C},
+    {"Catalog.exe", "Catalogue Editor", 0x1234932D},
+    {"Speaker.exe", "Loudspeaker Designer", 0x1234932E},
+    {"Layout.exe", "Room Layout Program", 0x1234932F},
+    {"Keypad.exe", "Keypad Designer", 0x12349330},
+    {"Logger.exe", "Event Logger", 0x12349331},
+    {"Service.exe", "Service Program", 0x12349332},
+    {"Translate.exe", "Translation Tool", 0x12349333},
+    {"Builder.exe", "Definition Builder", 0x12349334},
+    {"Demo.exe", "Demonstration Program", 0x12349335},
+};
+
+bool CAppBase::s_handleExceptions = true;
+
+namespace {
+
+CAppBase* g_app = nullptr;
+int g_fatalNesting = 0;
+int* g_argc = nullptr;
+char** g_argv = nullptr;
+
+const char* const kSupportPage = "https://www.orvane.com/support";
+const char* const kSupportMail = "support@orvane.com";
+// The one row of the table whose fatal text names no website.
+const int kRowWithoutWebsite = 20;
+
+[[noreturn]] void ExitProcess(int code)
+{
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+bool IsSwitch(const char* argument)
+{
+    return argument[0] == '-' || argument[0] == '/';
+}
+
+}  // namespace
+
+Util::String CAppBase::AppInfo::GetMutexName() const
+{
+    return Util::String::Format("Orvane %d", static_cast<int>(instanceNumber));
+}
+
+std::unique_ptr<CRunningInstance> CAppBase::AppInfo::FindRunningInstance() const
+{
+    const std::filesystem::path lockPath = InstanceLockPath(GetMutexName());
+    const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock < 0)
+        return nullptr;
+    const bool running = flock(lock, LOCK_SH | LOCK_NB) != 0;
+    ::close(lock);
+    if (!running)
+        return nullptr;
+    const std::filesystem::path socketPath = InstanceSocketPath(GetMutexName());
+    if (CRunningInstance::Request(socketPath, QStringLiteral("PROBE")) != QString::number(instanceNumber))
+        return nullptr;
+    return std::make_unique<CRunningInstance>(socketPath);
+}
+
+// The program name must be known before the first setting is registered.
+static int& RegisterAutoCheck(const char* programName)
+{
+    WinUtil::CStaticObject::SetProgramName(programName);
+    return WinUtil::_CStatic<int>::Get("Updates", "AutoCheck", -1);
+}
+
+CAppBase::CAppBase(int& argc, char** argv, int row)
+    : QApplication(argc, argv), m_row(row), m_autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
+{
+    // Numbers are formatted and parsed the same way whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    SetProgramArguments(&argc, argv);
+    g_app = this;
+    setApplicationName(QString::fromLatin1(GetAppInfo().displayName));
+    setOrganizationName(QStringLiteral("Orvane"));
+    m_startDirectory = std::filesystem::current_path();
+    CreateSingleInstanceMark();
+    if (FindSwitch("qqq", nullptr, true))
+        ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
+    WinUtil::CStaticObject::LoadAll();
+    // Foundation code that shows a message box reaches the user (and the
+    // tests' responder) through the framework.
+    WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {
+        return ShowMessageBox(ToQString(text), ToQString(caption), type);
+    });
+}
+
+CAppBase::~CAppBase()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CAppBase* CAppBase::GetApp()
+{
+    return g_app;
+}
+
+Util::String CAppBase::GetAppName()
+{
+    return g_app ? Util::String(g_app->GetAppInfo().displayName) : Util::String("<NULL>");
+}
+
+void CAppBase::CreateSingleInstanceMark()
+{
+    auto* mark = new CInstanceMark(GetAppInfo().GetMutexName(), this);
+    connect(mark, &CInstanceMark::Activated, this, [this](const QStringList& arguments) {
+        if (QWidget* main = GetMainWnd()) {
+            main->show();
+            main->raise();
+            main->activateWindow();
+        }
+        emit InstanceActivated(arguments);
+    });
+    m_instanceMark = mark;
+}
+
+bool CAppBase::InitInstance()
+{
+    InitResources();
+    const bool noCheck = FindSwitch("nocheck", nullptr, false);
+    if (m_updateChecks && !noCheck && !WinUtil::FindAppPath(SETUP_PROGRAM).empty())
+        CheckForUpdates();
+    return true;
+}
+
+void CAppBase::CheckForUpdates()
+{
+    if (m_autoCheck == -1) {
+        bool automatic = false;
+        bool checkNow = false;
+        if (!ChooseUpdateChecks(automatic, checkNow))
+            return;
+        m_autoCheck = automatic ? 1 : 0;
+        if (checkNow)
+            RunProgram(SETUP_PROGRAM, {"-c"}, RP_APP_PATHS | RP_WAIT);
+    } else if (m_autoCheck == 1) {
+        if (IsInternetConnected(nullptr, 0))
+            RunProgram(SETUP_PROGRAM, {"-h"}, RP_APP_PATHS);
+    }
+}
+
+bool CAppBase::ChooseUpdateChecks(bool& automatic, bool& checkNow)
+{
+    CChooseCheckForUpdates chooser(nullptr);
+    if (chooser.DoModal() != IDOK)
+        return false;
+    automatic = chooser.m_automatic;
+    checkNow = chooser.m_checkNow;
+    return true;
+}
+
+int CAppBase::Run()
+{
+    int code = 0;
+    if (InitInstance())
+        code = exec();
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+void CAppBase::InitResources()
+{
+    m_uiThreadId = static_cast<unsigned long>(pthread_self());
+    Util::SetCurrentStream(&GetMessageBoxErrorStream());
+
+    const auto ownCursor = [](int id) {
+        const QPixmap image(CIcon::ResourcePath(QString::number(id)));
+        return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0);
+    };
+    m_cursors = {ownCursor(20006),          ownCursor(20008),          ownCursor(20005), ownCursor(20007),
+                 QCursor(Qt::WhatsThisCursor), QCursor(Qt::ArrowCursor), QCursor(Qt::PointingHandCursor)};
+
+    const QColor grey(128, 128, 128);
+    m_pens[PEN_DASHED] = QPen(grey, 0, Qt::DashLine);
+    m_pens[PEN_DOTTED] = QPen(grey, 0, Qt::DotLine);
+    m_pens[PEN_SOLID] = QPen(grey, 0, Qt::SolidLine);
+    m_pens[PEN_ALTERNATE] = QPen(QBrush(grey), 1, Qt::CustomDashLine);
+    m_pens[PEN_ALTERNATE].setDashPattern({1, 1});
+    m_pens[PEN_ALTERNATE].setCosmetic(true);
+
+    m_standardIcons[ICON_INFORMATION] = GetSystemIcon(SystemIcon::Asterisk);
+    m_standardIcons[ICON_WARNING] = GetSystemIcon(SystemIcon::Exclamation);
+    m_standardIcons[ICON_ERROR] = GetSystemIcon(SystemIcon::Hand);
+
+    const QFont normal = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const auto variant = [&normal](bool underline, int weight, bool italic) {
+        QFont font = normal;
+        font.setUnderline(underline);
+        font.setWeight(static_cast<QFont::Weight>(weight));
+        font.setItalic(italic);
+        return font;
+    };
+    m_fonts[FONT_NORMAL] = normal;
+    m_fonts[FONT_UNDERLINED] = variant(true, QFont::Normal, false);
+    m_fonts[FONT_HEAVY] = variant(false, QFont::Black, false);
+    m_fonts[FONT_HEAVY_UNDERLINED] = variant(true, QFont::Black, false);
+    m_fonts[FONT_ITALIC] = variant(false, QFont::Normal, true);
+    m_fonts[FONT_SMALL] = QFont(QString(), 6);
+    m_fonts[FONT_SMALL_HEAVY] = m_fonts[FONT_SMALL];
+    m_fonts[FONT_SMALL_HEAVY].setWeight(QFont::Black);
+
+    if (WinUtil::GetModuleDirectory().empty())
+        ShowMessageBox(QStringLiteral("Cannot determine the location of the executable. On some versions of Windows, "
+                                      "this may occur when running the program from a network location. Install the "
+                                      "program locally and retry the operation."),
+                       QString(), MB_OK | MB_ICONERROR);
+}
+
+int CAppBase::ExitInstance()
+{
+    CTooltipBase::Instance().Hide();
+    WinUtil::CStaticObject::SaveAll();
+    WinUtil::CStaticObject::DeleteAll();
+    delete m_instanceMark;
+    m_instanceMark = nullptr;
+    return 0;
+}
+
+bool CAppBase::SaveAllModified()
+{
+    if (m_isPrintPreview && m_isPrintPreview())
+        return false;
+    return m_pDocManager ? m_pDocManager->SaveAllModified() : true;
+}
+
+Util::String RecoveryCopyName(const Util::String& document)
+{
+    const std::filesystem::path path(document.c_str());
+    const std::string stem = path.stem().string();
+    const std::string extension = path.extension().string();
+    for (int number = 1;; ++number) {
+        const std::string suffix = number == 1 ? " (recovered)" : " (recovered " + std::to_string(number) + ")";
+        const std::filesystem::path copy = path.parent_path() / (stem + suffix + extension);
+        std::error_code ignored;
+        if (!std::filesystem::exists(copy, ignored))
+            return copy.string();
+    }
+}
+
+bool CAppBase::IsReportingFatal() const
+{
+    return g_fatalNesting > 0;
+}
+
+void CAppBase::ReportFatal(const Util::String& text)
+{
+    const int nesting = g_fatalNesting++;
+    if (nesting >= 2)
+        ExitProcess(42);
+    if (nesting == 0) {
+        Util::String message;
+        if (m_row == kRowWithoutWebsite)
+            message = Util::String::Format(
+                "The program has encountered a problem.\n%s\nPlease report the circumstances of this problem to %s.\n",
+                text.c_str(), kSupportMail);
+        else
+            message = Util::String::Format(
+                "The program has encountered a problem.\n%s\nPlease check on the Orvane website (%s)\nfor an updated "
+                "version of the %s and, if necessary,\nreport the circumstances of this problem to %s.\n",
+                text.c_str(), kSupportPage, GetAppName().c_str(), kSupportMail);
+        ShowMessageBox(ToQString(message), QStringLiteral("Error"), MB_OK | MB_ICONERROR, nullptr);
+        if (GetMainWnd())
+            SaveAllModified();
+    }
+    if (ShowMessageBox(QStringLiteral("Exit now?"), QStringLiteral("Exit"), MB_YESNO | MB_ICONERROR, nullptr) != IDNO)
+        ExitProcess(42);
+    --g_fatalNesting;
+}
+
+void CAppBase::SetMainWnd(QWidget* window)
+{
+    SetMainWindow(window);
+    if (window)
+        window->setProperty("orvaneInstance", GetAppInfo().instanceNumber);
+    if (m_instanceMark)
+        m_instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
+}
+
+WinUtil::CFileName CAppBase::LocateFile(const Util::String& name) const
+{
+    const Util::FileName programFolder = WinUtil::GetModuleDirectory();
+    if (!programFolder.empty()) {
+        const WinUtil::CFileName beside(programFolder, name);
+        if (beside.Exists())
+            return beside;
+    }
+    const WinUtil::CFileName inStartFolder(m_startDirectory.string(), name);
+    if (inStartFolder.Exists())
+        return inStartFolder;
+    return WinUtil::CFileName(name);
+}
+
+int CAppBase::IsInternetConnected(unsigned* flags, unsigned) const
+{
+    if (flags)
+        *flags = 0;
+    return 0;
+}
+
+void CAppBase::ShowConsole(bool on)
+{
+    m_consoleOpen = on;
+}
+
+namespace {
+
+bool Holds(const QWidget* window, const QPoint& screenPoint)
+{
+    return window && window->isVisible() && QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).contains(screenPoint);
+}
+
+// A press outside the cell editor (and its peer window and dropped list) ends
+// the edit, accepting the text.
+void EndCellEditOnPressOutside(QEvent* event)
+{
+    CCellEdit* editor = GetCurrentCellEdit();
+    if (!editor || !editor->IsActive())
+        return;
+    const QPoint point = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    QWidget* window = editor->GetEditorWindow();
+    if (Holds(window, point) || Holds(editor->GetPeerWindow(), point))
+        return;
+    if (auto* combo = qobject_cast<QComboBox*>(window); combo && Holds(combo->view()->window(), point))
+        return;
+    editor->EndEdit();
+}
+
+}  // namespace
+
+bool CAppBase::PreTranslateMessage(QObject* receiver, QEvent* event)
+{
+    if (event->type() == CMessageEvent::EventType() && Util::IsDebuggerAttached()) {
+        const unsigned message = static_cast<CMessageEvent*>(event)->message;
+        if (message >= WM_USER + 1 && message <= WM_USER + 35) {
+            const Util::String line = Util::String::Format("app msg=0x%x\n", message);
+            Util::GetTraceStream().Write(line.data(), line.size());
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        EndCellEditOnPressOutside(event);
+    return PreTranslateInput(receiver, event);
+}
+
+bool CAppBase::notify(QObject* receiver, QEvent* event)
+{
+    if (!s_handleExceptions)
+        return PreTranslateMessage(receiver, event) || QApplication::notify(receiver, event);
+    try {
+        return PreTranslateMessage(receiver, event) || QApplication::notify(receiver, event);
+    } catch (const Util::Exception& exception) {
+        Util::ReportError(exception.GetMessage());
+    } catch (const std::exception& exception) {
+        if (receiver && receiver->isWidgetType()) {
+            ProcessWndProcException(exception, receiver, event);
+            return false;
+        }
+    } catch (...) {
+    }
+    // A failure in the event loop itself: after the report the loop ends and
+    // the program closes in order.
+    ReportFatal(Util::String());
+    exit(0);
+    return false;
+}
+
+LRESULT CAppBase::ProcessWndProcException(const std::exception& exception, QObject* receiver, QEvent* event)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(exception).name(), nullptr, nullptr, &status);
+    const Util::String type = status == 0 && demangled ? demangled : typeid(exception).name();
+    std::free(demangled);
+    ReportFatal(Util::String::Format("Type\t%s\nHWND\t0x%04x\nmsg\t0x%04x\nwParam\t0x%08x\nlParam\t0x%08x\n",
+                                     type.c_str(), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(receiver)),
+                                     static_cast<unsigned>(event->type()), 0u, 0u));
+    return 0;
+}
+
+void SetProgramArguments(int* argc, char** argv)
+{
+    g_argc = argc;
+    g_argv = argv;
+}
+
+bool FindSwitch(const char* name, Util::String* value, bool prefix)
+{
+    if (!g_argc || !g_argv)
+        return false;
+    const size_t nameLength = std::strlen(name);
+    for (int i = 1; i < *g_argc; ++i) {
+        const char* argument = g_argv[i];
+        if (!IsSwitch(argument))
+            continue;
+        const char* rest = argument + 1;
+        const bool matches = prefix ? strncasecmp(rest, name, nameLength) == 0 : strcasecmp(rest, name) == 0;
+        if (!matches)
+            continue;
+        int consumed = 1;
+        if (prefix && std::strlen(rest) > nameLength) {
+            if (value)
+                *value = rest + nameLength;
+        } else if (value && i + 1 < *g_argc && !IsSwitch(g_argv[i + 1])) {
+            *value = g_argv[i + 1];
+            consumed = 2;
+        }
+        for (int j = i; j + consumed <= *g_argc; ++j)
+            g_argv[j] = g_argv[j + consumed];
+        *g_argc -= consumed;
+        return true;
+    }
+    return false;
+}
+
+int RunProgram(const Util::String& program, const std::vector<Util::String>& arguments, unsigned flags)
+{
+    const Util::String path = (flags & RP_APP_PATHS) ? Util::String(WinUtil::FindAppPath(program.c_str())) : program;
+    std::vector<std::string> command{path};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto failed = [&program] {
+        Util::Error("Failed to invoke %s.\n%s", program.c_str(), std::strerror(errno));
+        return -1;
+    };
+    if (!(flags & RP_WAIT))
+        return Platform::StartDetachedProcess(command) ? 0 : failed();
+    const pid_t process = Platform::StartProcess(command);
+    if (process < 0)
+        return failed();
+    QWidget* main = (flags & RP_HIDE_MAIN) ? GetMainWnd() : nullptr;
+    if (main)
+        main->hide();
+    const int code = Platform::WaitForProcess(process);
+    if (main)
+        main->show();
+    return code;
+}
+
+}  // namespace MFCUtil

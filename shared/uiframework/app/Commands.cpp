@@ -1,0 +1,125 @@
+#include "uiframework/app/Commands.h"
+
+#include "uiframework/app/StringTable.h"
+#include "uiframework/core/Text.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace MFCUtil {
+
+void CCmdUI::ApplyTo(QAction* action) const
+{
+    if (enabled)
+        action->setEnabled(*enabled);
+    if (checked) {
+        action->setCheckable(true);
+        action->setChecked(*checked);
+    }
+    if (text)
+        action->setText(*text);
+}
+
+void CCmdUI::ApplyTo(QWidget* control) const
+{
+    if (enabled)
+        control->setEnabled(*enabled);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (checked && button->isCheckable())
+            button->setChecked(*checked);
+        if (text)
+            button->setText(*text);
+    }
+}
+
+CCommands& CCommands::Instance()
+{
+    static CCommands commands;
+    return commands;
+}
+
+QAction* CCommands::Action(int id)
+{
+    QPointer<QAction>& action = actions_[id];
+    if (!action) {
+        action = new QAction(&actionOwner_);
+        action->setData(id);
+        const QString prompt = ToQString(LoadString(id));
+        action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
+        action->setToolTip(prompt.section(QLatin1Char('\n'), 1));
+        QObject::connect(action, &QAction::triggered, &actionOwner_, [this, id] { Execute(id); });
+    }
+    return action;
+}
+
+void CCommands::SetHandler(int id, QObject* context, Handler handler)
+{
+    handlers_[id].push_back({context, context != nullptr, std::move(handler)});
+}
+
+void CCommands::SetUpdateHandler(int id, QObject* context, UpdateHandler handler)
+{
+    updateHandlers_[id].push_back({context, context != nullptr, std::move(handler)});
+}
+
+template <class Function>
+const Function* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from)
+{
+    std::erase_if(entries, [](const Entry<Function>& entry) { return entry.hasContext && !entry.context; });
+    if (!from)
+        from = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (entry->context == widget)
+                return &entry->function;
+        }
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (!entry->context || !entry->context->isWidgetType())
+            return &entry->function;
+    }
+    return nullptr;
+}
+
+bool CCommands::Execute(int id, QWidget* from)
+{
+    const Handler* handler = Resolve(handlers_[id], from);
+    if (!handler)
+        return false;
+    const Handler call = *handler;  // the handler may register or remove handlers
+    call();
+    return true;
+}
+
+bool CCommands::HasHandler(int id, QWidget* from)
+{
+    return Resolve(handlers_[id], from) != nullptr;
+}
+
+bool CCommands::Update(CCmdUI& state, QWidget* from)
+{
+    const UpdateHandler* handler = Resolve(updateHandlers_[state.m_nID], from);
+    if (!handler)
+        return false;
+    const UpdateHandler call = *handler;
+    call(state);
+    return true;
+}
+
+void CCommands::UpdateActions()
+{
+    for (auto& [id, action] : actions_) {
+        if (!action)
+            continue;
+        CCmdUI state(id);
+        if (!Update(state))
+            state.Enable(HasHandler(id));
+        state.ApplyTo(action);
+    }
+}
+
+}  // namespace MFCUtil

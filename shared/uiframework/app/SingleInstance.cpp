@@ -1,0 +1,125 @@
+#include "uiframework/app/SingleInstance.h"
+
+#include "platform/Folders.h"
+#include "uiframework/core/Text.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace MFCUtil {
+
+namespace {
+
+const int kRequestTimeoutMs = 3000;
+
+std::filesystem::path InRuntimeFolder(const Util::String& markName, const char* extension)
+{
+    const std::filesystem::path folder = Platform::RuntimeFolder();
+    Platform::EnsureFolder(folder, 0700);
+    return folder / (markName + extension);
+}
+
+}  // namespace
+
+std::filesystem::path InstanceLockPath(const Util::String& markName)
+{
+    return InRuntimeFolder(markName, ".lock");
+}
+
+std::filesystem::path InstanceSocketPath(const Util::String& markName)
+{
+    return InRuntimeFolder(markName, ".socket");
+}
+
+bool IsSameUserPeer(int socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QObject(parent)
+{
+    const std::filesystem::path lockPath = InstanceLockPath(markName);
+    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    first_ = lock_ >= 0 && flock(lock_, LOCK_EX | LOCK_NB) == 0;
+    if (!first_)
+        return;
+    const QString socketPath = QString::fromStdString(InstanceSocketPath(markName).string());
+    QLocalServer::removeServer(socketPath);  // left by an instance that ended abruptly
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &CInstanceMark::OnConnection);
+    server_->listen(socketPath);
+}
+
+CInstanceMark::~CInstanceMark()
+{
+    if (server_)
+        server_->close();
+    if (lock_ >= 0)
+        ::close(lock_);  // releases the lock
+}
+
+void CInstanceMark::OnConnection()
+{
+    while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (!IsSameUserPeer(static_cast<int>(peer->socketDescriptor()))) {
+            peer->abort();
+            continue;
+        }
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { OnRequest(peer); });
+        if (peer->canReadLine())
+            OnRequest(peer);
+    }
+}
+
+void CInstanceMark::OnRequest(QLocalSocket* peer)
+{
+    while (peer->canReadLine()) {
+        const QString line = QString::fromLatin1(peer->readLine()).chopped(1);
+        QStringList parts = line.split(QLatin1Char('\t'));
+        const QString command = parts.takeFirst();
+        if (command == QLatin1String("PROBE")) {
+            peer->write(QByteArray::number(instanceNumber_) + '\n');
+        } else if (command == QLatin1String("ACTIVATE")) {
+            peer->write("OK\n");
+            emit Activated(parts);
+        } else {
+            peer->write("?\n");
+        }
+        peer->flush();
+    }
+}
+
+QString CRunningInstance::Request(const std::filesystem::path& socketPath, const QString& request)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath.string()));
+    if (!socket.waitForConnected(kRequestTimeoutMs))
+        return {};
+    socket.write(request.toLatin1() + '\n');
+    socket.flush();
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kRequestTimeoutMs))
+            return {};
+    }
+    return QString::fromLatin1(socket.readLine()).chopped(1);
+}
+
+bool CRunningInstance::Activate(const QStringList& arguments) const
+{
+    QStringList request{QStringLiteral("ACTIVATE")};
+    request += arguments;
+    return Request(socketPath_, request.join(QLatin1Char('\t'))) == QLatin1String("OK");
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,574 @@
+#include "uiframework/asyncop/AsyncOpDialog.h"
+
+#include "foundation/Exception.h"
+#include "foundation/File.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/asyncop/AsyncOpRun.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/resources/Icon.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QThread>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace MFCUtil {
+
+namespace {
+
+// The run of the worker on this thread; none on other threads.
+thread_local AsyncOpRun* workerRun = nullptr;
+
+Util::String Lowered(const Util::String& text)
+{
+    Util::String lowered(text);
+    lowered.MakeLower();
+    return lowered;
+}
+
+Util::String WithoutAmpersands(Util::String text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+}
+
+}  // namespace
+
+CAsyncOpDialog::ProgressReporter::ProgressReporter(CAsyncOpDialog& dialog) : dialog(dialog)
+{
+}
+
+CAsyncOpDialog::ProgressReporter::~ProgressReporter() = default;
+
+void CAsyncOpDialog::ProgressReporter::Report(std::uint64_t done, std::uint64_t total, const char* text)
+{
+    const unsigned percent = GetPercent(done, total);
+    if (percent == lastPercent)
+        return;
+    lastPercent = percent;
+    if (!dialog.IsCancelling())
+        dialog.OnProgress(done, total, text);
+}
+
+CAsyncOpDialog::CAsyncOpDialog(int templateId, QWidget* parent, const char* operationName)
+    : CDialogBase(templateId, parent),
+      operationName(operationName),
+      progressReporter(*this),
+      reportCounts(Util::GetReportCounts()),
+      reportStream(*this)
+{
+}
+
+CAsyncOpDialog::~CAsyncOpDialog()
+{
+    if (running)
+        Cancel();
+    for (Worker& worker : workers) {
+        worker.run->DetachDialog();
+        worker.run->Cancel();
+    }
+    // Run is this object's: it must not outlive it.
+    ReapWorkers(true);
+}
+
+Util::String CAsyncOpDialog::GetPrompt()
+{
+    return Util::String::Format("When you are ready to begin the %s, click %s.", Lowered(operationName).c_str(),
+                                startCaption.c_str());
+}
+
+bool CAsyncOpDialog::IsOnUiThread() const
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+std::shared_ptr<Util::CancelToken> CAsyncOpDialog::GetCancelToken() const
+{
+    if (workerRun)
+        return workerRun->GetCancelToken();
+    return currentRun ? currentRun->GetCancelToken() : nullptr;
+}
+
+bool CAsyncOpDialog::Start(int phase)
+{
+    // A worker left behind by a cancel ends before a new one starts.
+    for (Worker& worker : workers)
+        if (worker.run->IsCancelling())
+            worker.run->WaitForEnd(std::nullopt);
+    ReapWorkers(false);
+
+    if (workers.empty())
+        openFileMark = Util::File::GetOpenCounter();
+    if (startButton)
+        startButton->setFocus();
+    progressReporter.Report(0, 100, nullptr);
+    EnableControls(true, true);
+    cancelling = false;
+    continueFlag = true;
+    if (phase != CONTINUATION_PHASE)
+        reportCounts = Util::GetReportCounts();
+    finished = false;
+
+    auto run = std::make_shared<AsyncOpRun>(this);
+    currentRun = run;
+    workers.push_back({std::thread(&CAsyncOpDialog::WorkerThread, this, run), run});
+    return true;
+}
+
+void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncOpRun> run)
+{
+    workerRun = run.get();
+    {
+        Util::PushCurrentStream stream(dialog->reportStream);
+        Util::PushProgressReporter progress(dialog->progressReporter);
+        std::shared_ptr<Util::CancelToken> previousToken = Util::SetCurrentCancelToken(run->GetCancelToken());
+        try {
+            Util::ReportProgress(0, 100);
+            dialog->Run();
+            dialog->progressReporter.Report(100, 100, nullptr);
+        } catch (const Util::Exception& exception) {
+            if (!run->IsCancelling())
+                Util::ReportError(exception.GetMessage());
+        } catch (...) {
+            if (!run->IsCancelling())
+                Util::ReportError("An unexpected error occurred");
+        }
+        if (!run->IsCancelling()) {
+            try {
+                dialog->RunOnUiThread(&CAsyncOpDialog::FinishOnUiThread, 0);
+            } catch (const Util::CancelException&) {
+            }
+        }
+        Util::SetCurrentCancelToken(previousToken);
+    }
+    workerRun = nullptr;
+    run->MarkEnded();
+    // The dialog joins its workers before it goes away, so it is still here.
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->ReapWorkers(false); }, Qt::QueuedConnection);
+}
+
+int CAsyncOpDialog::FinishOnUiThread(CAsyncOpDialog* dialog, int)
+{
+    dialog->finished = true;
+    dialog->OnFinished();
+    return 0;
+}
+
+void CAsyncOpDialog::ReapWorkers(bool wait)
+{
+    for (auto worker = workers.begin(); worker != workers.end();) {
+        if (wait)
+            worker->run->WaitForEnd(std::nullopt);
+        if (!worker->run->HasEnded()) {
+            ++worker;
+            continue;
+        }
+        worker->thread.join();
+        if (currentRun == worker->run)
+            currentRun.reset();
+        worker = workers.erase(worker);
+        if (workers.empty())
+            Util::File::CloseFilesOpenedSince(openFileMark);
+    }
+}
+
+int CAsyncOpDialog::RunOnUiThread(StepFunction function, int value)
+{
+    if (IsOnUiThread())
+        return function(this, value);
+    AsyncOpRun* run = workerRun;
+    if (!run)
+        return -1;
+    const std::optional<int> result =
+        run->CallAndWait([function, value](CAsyncOpDialog& dialog) { return dialog.OnInvoke(function, value); });
+    if (run->IsCancelling())
+        Util::ThrowCancel();
+    return result.value_or(-1);
+}
+
+int CAsyncOpDialog::OnInvoke(StepFunction function, int value)
+{
+    handOverResult = 0;
+    try {
+        handOverResult = function(this, value);
+    } catch (const Util::Exception& exception) {
+        Util::ReportError(exception.GetMessage());
+    } catch (...) {
+        Util::ReportError("An unexpected error occurred");
+    }
+    return handOverResult;
+}
+
+bool CAsyncOpDialog::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_INVOKE) {
+        *result = OnInvoke(reinterpret_cast<StepFunction>(wParam), static_cast<int>(lParam));
+        return true;
+    }
+    if (message == WM_ISBUSY) {
+        *result = OnIsBusy();
+        return true;
+    }
+    return CDialogBase::OnWndMsg(message, wParam, lParam, result);
+}
+
+void CAsyncOpDialog::ShowStatus(const Util::String& line, int level)
+{
+    if (IsOnUiThread()) {
+        AddStatus(line.c_str(), level);
+        return;
+    }
+    if (workerRun)
+        workerRun->Post([line, level](CAsyncOpDialog& dialog) { dialog.AddStatus(line.c_str(), level); });
+}
+
+int CAsyncOpDialog::AskUser(const char* question, const char* caption, unsigned type)
+{
+    const QString text = ToQString(question);
+    const QString title = ToQString(caption);
+    if (IsOnUiThread())
+        return cancelling ? 0 : ShowMessageBox(text, title, type, this);
+    AsyncOpRun* run = workerRun;
+    if (!run || run->IsCancelling())
+        return 0;
+    return run
+        ->CallAndWait([text, title, type](CAsyncOpDialog& dialog) { return ShowMessageBox(text, title, type, &dialog); })
+        .value_or(0);
+}
+
+void CAsyncOpDialog::OnProgress(std::uint64_t done, std::uint64_t total, const char* text)
+{
+    lastProgressDone = done;
+    lastProgressTotal = total;
+    lastProgressHasText = text != nullptr;
+    lastProgressText = text ? text : "";
+    RunOnUiThread(&CAsyncOpDialog::UpdateProgressOnUiThread, 0);
+}
+
+int CAsyncOpDialog::UpdateProgressOnUiThread(CAsyncOpDialog* dialog, int)
+{
+    dialog->UpdateProgress();
+    return 0;
+}
+
+void CAsyncOpDialog::UpdateProgress()
+{
+    if (!statusPane)
+        return;
+    CStatusListBox& list = statusPane->GetStatusList();
+    for (int index = list.GetLineCount() - 2; index >= 0; --index)
+        if (list.GetLineFlags(index) & CStatusListBox::FLAG_PROGRESS)
+            list.DeleteLine(index);
+
+    const std::uint64_t total = lastProgressTotal <= 1 ? 1 : lastProgressTotal;
+    const unsigned percent = static_cast<unsigned>(std::min<std::uint64_t>(lastProgressDone * 100 / total, 100));
+
+    const int last = list.GetLineCount() - 1;
+    const bool lastIsProgress = last >= 0 && (list.GetLineFlags(last) & CStatusListBox::FLAG_PROGRESS);
+    if (lastProgressHasText) {
+        Util::String line = lastProgressText;
+        if (!line.empty() && lastProgressTotal != 100)
+            line += Util::String::Format(" %s/%s", Util::FormatThousands(static_cast<long long>(lastProgressDone)).c_str(),
+                                         Util::FormatThousands(static_cast<long long>(lastProgressTotal)).c_str());
+        if (lastIsProgress)
+            list.SetStatus(last, line.c_str(), 0, CStatusListBox::FLAG_PROGRESS);
+        else
+            list.AddStatus(line.c_str(), 0, CStatusListBox::FLAG_PROGRESS);
+    } else if (lastIsProgress) {
+        list.DeleteLine(last);
+    }
+
+    SetProgressBar(percent);
+}
+
+void CAsyncOpDialog::SetProgressBar(unsigned percent)
+{
+    const bool glide = progressGlideTime >= 50 && Util::GetReportCounts().errors == reportCounts.errors;
+    if (!glide) {
+        statusPane->SetProgress(static_cast<int>(percent));
+        statusPane->repaint();
+        return;
+    }
+    for (;;) {
+        const int position = std::min(statusPane->GetProgress() + 1, static_cast<int>(percent));
+        statusPane->SetProgress(position);
+        statusPane->repaint();
+        if (position == static_cast<int>(percent))
+            break;
+        QThread::msleep(static_cast<unsigned long>(std::rand() % (progressGlideTime / 50)));
+    }
+}
+
+void CAsyncOpDialog::OnFinished()
+{
+    if (statusPane)
+        statusPane->SetProgress(100);
+    EnableControls(false, true);
+    if (!cancelling) {
+        switch (GetWorstReportLevel()) {
+        case 2: reportStream.Error("%s failed.", operationName.c_str()); break;
+        case 1: reportStream.Warning("%s completed with warnings.", operationName.c_str()); break;
+        default: reportStream.Info("%s completed successfully.", operationName.c_str()); break;
+        }
+    }
+    update();
+}
+
+int CAsyncOpDialog::GetWorstReportLevel() const
+{
+    const Util::ReportCounts now = Util::GetReportCounts();
+    if (now.errors != reportCounts.errors)
+        return 2;
+    if (now.warnings != reportCounts.warnings)
+        return 1;
+    return 0;
+}
+
+void CAsyncOpDialog::AddStatus(const char* text, int level)
+{
+    if (statusPane && level >= 0 && level <= 3)
+        statusPane->AddStatus(text, level);
+}
+
+bool CAsyncOpDialog::ConfirmCancel()
+{
+    progressGlideTime = 0;
+    return true;
+}
+
+bool CAsyncOpDialog::Cancel()
+{
+    bool ok = ConfirmCancel();
+    if (!ok || !currentRun)
+        return ok;
+    cancelling = true;
+    continueFlag = false;
+    const std::shared_ptr<AsyncOpRun> run = currentRun;
+    run->Cancel();
+    std::optional<Util::CancelToken::Duration> timeout;
+    if (cancelTimeout >= 0)
+        timeout = Util::CancelToken::Duration(cancelTimeout);
+    const bool ended = run->WaitForEnd(timeout);
+    if (!finished)
+        OnFinished();
+    if (!ended) {
+        // Counted as an error so that callers judging the run see a failure.
+        reportStream.Report("", Util::Stream::LEVEL_ERROR);
+        AddCancelledLine();
+        ok = false;
+    }
+    currentRun.reset();
+    ReapWorkers(false);
+    return ok;
+}
+
+void CAsyncOpDialog::AddCancelledLine()
+{
+    if (!statusPane)
+        return;
+    if (!cancelIcon) {
+        cancelIcon = std::make_unique<CIcon>();
+        cancelIcon->LoadShared(IDI_CANCEL);
+    }
+    statusPane->GetStatusList().AddLine("Cancelled", cancelIcon.get());
+}
+
+bool CAsyncOpDialog::RequestCancel()
+{
+    const Util::String name = Lowered(operationName);
+    bool confirmed = false;
+    if (IsOnUiThread()) {
+        const int answer = ShowMessageBox(
+            ToQString(Util::String::Format("Are you sure you wish to cancel the %s?", name.c_str())),
+            ToQString(CAppBase::GetAppName()), MB_YESNO | MB_ICONQUESTION, this);
+        confirmed = answer == IDYES && running;
+    }
+    if (!confirmed) {
+        if (startButton)
+            startButton->setFocus();
+        return false;
+    }
+    if (startButton)
+        startButton->setEnabled(false);
+    if (statusPane) {
+        statusPane->AddStatus(Util::String::Format("Cancelling %s...", name.c_str()).c_str(), 3);
+        statusPane->repaint();
+    }
+    repaint();
+    if (Cancel() && statusPane) {
+        statusPane->AddStatus(Util::String::Format("Successfully aborted %s.", name.c_str()).c_str(), 3);
+        statusPane->repaint();
+    }
+    return true;
+}
+
+void CAsyncOpDialog::EnableControls(bool runningNow, bool clearStatus)
+{
+    if (GetMode() == EMBEDDED) {
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(GetMainWnd())) {
+            if (QMenuBar* menuBar = mainWindow->menuBar())
+                menuBar->setEnabled(!runningNow);
+            for (QToolBar* bar : mainWindow->findChildren<QToolBar*>())
+                bar->setEnabled(!runningNow);
+        }
+    }
+
+    for (QWidget* control : findChildren<QWidget*>()) {
+        const int id = GetControlId(control);
+        // The controls inside a control (the status pane's list) are its own business.
+        const bool inner = control->parentWidget() != this && GetControlId(control->parentWidget()) != 0;
+        if (id == 0 || id == IDC_STATUS_PANE || inner)
+            continue;
+        const bool enable = id == IDC_START || id == IDC_STOP || !runningNow;
+        control->setEnabled(enable);
+    }
+
+    if (startButton) {
+        SetControlId(startButton, runningNow ? IDC_STOP : IDC_START);
+        startButton->setText(runningNow ? "&Stop" : "&Start");
+        startButton->repaint();
+    }
+
+    if (runningNow) {
+        showPrompt = false;
+        if (statusPane) {
+            if (clearStatus)
+                statusPane->GetStatusList().Clear();
+            statusPane->ShowProgress(true);
+            statusPane->SetProgress(0);
+        }
+    } else {
+        if (statusPane)
+            statusPane->ShowProgress(false);
+        if (startButton) {
+            startButton->show();
+            startButton->setText(ToQString(startCaption));
+        }
+    }
+    running = runningNow;
+    AssignMnemonics();
+}
+
+bool CAsyncOpDialog::OnInitDialog()
+{
+    CDialogBase::OnInitDialog();
+
+    if (QWidget* placeholder = GetDlgItem(this, IDC_STATUS_PANE)) {
+        auto* pane = new CScrollableStatic;
+        QRect rectangle = GetWindowRectInParent(placeholder);
+        QWidget* parent = placeholder->parentWidget();
+        QLayout* layout = parent->layout();
+        pane->Create(rectangle, parent, IDC_STATUS_PANE);
+        if (!layout || !layout->replaceWidget(placeholder, pane, Qt::FindChildrenRecursively))
+            pane->setGeometry(rectangle);
+        delete placeholder;
+        statusPane = pane;
+        hasStatusPane = true;
+    }
+
+    if (auto* icon = dynamic_cast<CWndIcon*>(GetDlgItem(this, IDC_ICON_WINDOW)))
+        iconWindow = icon;
+
+    startButton = qobject_cast<QPushButton*>(GetDlgItem(this, IDC_START));
+    hasStartButton = startButton != nullptr;
+    if (startButton) {
+        startCaption = WithoutAmpersands(ToLatin1(startButton->text()));
+    }
+
+    if (GetMode() == MODAL)
+        setWindowIcon(QIcon());
+    if (windowTitle().isEmpty())
+        setWindowTitle(ToQString(operationName));
+    if (startButton) {
+        startButton->setText(ToQString(startCaption));
+        startButton->setFocus();
+    }
+    EnableControls(false, true);
+    if (statusPane)
+        showPrompt = !GetPrompt().empty();
+    return false;
+}
+
+void CAsyncOpDialog::OnKickIdle()
+{
+    const Util::String prompt = GetPrompt();
+    if (!statusPane || !showPrompt)
+        return;
+    CStatusListBox& list = statusPane->GetStatusList();
+    if (list.GetLineCount() == 0 || list.GetLineText(0) != prompt)
+        list.SetStatus(0, prompt.c_str(), 0, 0);
+}
+
+bool CAsyncOpDialog::OnCommand(int id)
+{
+    if (id != IDC_START && id != IDC_STOP)
+        return CDialogBase::OnCommand(id);
+    // The one button carries the Start or the Stop command.
+    const int command = startButton ? GetControlId(startButton) : id;
+    if (command == IDC_STOP)
+        OnCancelCommand();
+    else
+        OnStartCommand();
+    return true;
+}
+
+void CAsyncOpDialog::OnStartCommand()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool exchanged = UpdateData(true);
+    QApplication::restoreOverrideCursor();
+    if (exchanged)
+        Start(0);
+}
+
+void CAsyncOpDialog::OnCancelCommand()
+{
+    UpdateData(true);
+    RequestCancel();
+}
+
+void CAsyncOpDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && running) {
+        RequestCancel();
+        event->accept();
+        return;
+    }
+    CDialogBase::keyPressEvent(event);
+}
+
+void CAsyncOpDialog::closeEvent(QCloseEvent* event)
+{
+    if (running && !RequestCancel()) {
+        event->ignore();
+        return;
+    }
+    CDialogBase::closeEvent(event);
+}
+
+void CAsyncOpDialog::done(int result)
+{
+    OnDestroy();
+    CDialogBase::done(result);
+}
+
+void CAsyncOpDialog::OnDestroy()
+{
+    Cancel();
+    EnableControls(false, true);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,192 @@
+#pragma once
+
+// The dialog in which every long operation runs. The operation's body, Run,
+// executes on a worker thread; what it reports appears in the status pane, its
+// progress moves the bar, and steps that must touch windows or the document are
+// handed to the user-interface thread one at a time (RunOnUiThread) and waited
+// for. The worker never touches a widget itself.
+//
+// Cancelling is cooperative: it wakes a pending hand-over (which then throws
+// Util::CancelException without running its step), every wait made through the
+// run's cancel token (the worker's current token) and any question the worker
+// is waiting on. The dialog waits for the worker's end for the cancel time-out;
+// a worker that has not ended by then is left to end on its own (it is never
+// killed) and is joined later. Files the run opened are closed only after its
+// worker has ended.
+
+#include "foundation/CancelToken.h"
+#include "foundation/Progress.h"
+#include "foundation/Stream.h"
+#include "foundation/String.h"
+#include "uiframework/asyncop/AsyncOpStream.h"
+#include "uiframework/dialogs/DialogBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QPushButton;
+
+namespace MFCUtil {
+
+class AsyncOpRun;
+class CIcon;
+class CScrollableStatic;
+class CWndIcon;
+
+class CAsyncOpDialog : public CDialogBase {
+    Q_OBJECT
+
+public:
+    // A step handed to the user-interface thread: int (dialog, value).
+    using StepFunction = int (*)(CAsyncOpDialog* dialog, int value);
+
+    // The progress receiver made current on the worker thread.
+    class ProgressReporter : public Util::ProgressReporter {
+    public:
+        explicit ProgressReporter(CAsyncOpDialog& dialog);
+        ~ProgressReporter() override;
+        void Report(std::uint64_t done, std::uint64_t total, const char* text) override;
+
+    private:
+        CAsyncOpDialog& dialog;
+    };
+
+    // Control and resource ids of the dialog's template.
+    enum : int {
+        IDC_ICON_WINDOW = 20016,
+        IDC_START = 20020,
+        IDC_STOP = 20021,
+        IDC_STATUS_PANE = 20022,
+        IDI_CANCEL = 20027,
+    };
+    enum : int { CONTINUATION_PHASE = 999, DEFAULT_CANCEL_TIMEOUT = 1000 };
+    // WM_APP+7 runs a step (wParam the function, lParam the value); WM_APP+4
+    // answers 1 while an operation runs.
+    enum : unsigned { WM_INVOKE = 0x8000 + 7, WM_ISBUSY = 0x8000 + 4 };
+
+    CAsyncOpDialog(int templateId, QWidget* parent, const char* operationName);
+    ~CAsyncOpDialog() override;
+
+    // 1. The idle prompt.
+    virtual Util::String GetPrompt();
+    // 2. The operation's body, on the worker thread.
+    virtual void Run() = 0;
+    // 3. Idle or running appearance.
+    virtual void EnableControls(bool running, bool clearStatus);
+    // 4. Asked first by Cancel; false aborts the cancel.
+    virtual bool ConfirmCancel();
+    // 5. The end of a run, on the user-interface thread.
+    virtual void OnFinished();
+    // 6. Shows the kept progress (user-interface thread).
+    virtual void UpdateProgress();
+    // 7. Keeps the progress and shows it through a hand-over.
+    virtual void OnProgress(std::uint64_t done, std::uint64_t total, const char* text);
+    // 8. A status line (levels 0 to 3) in the pane, when the dialog has one.
+    virtual void AddStatus(const char* text, int level);
+    // 9. The user's cancel: asks, then Cancel. True when the cancel went ahead.
+    virtual bool RequestCancel();
+    // 10. Begins a run; phase 999 continues the previous run's judgement.
+    virtual bool Start(int phase);
+
+    // Stops the worker. True when it ended within the cancel time-out (or
+    // there was none and ConfirmCancel agreed).
+    bool Cancel();
+    // Runs function(dialog, value) on the user-interface thread: directly when
+    // called there, else handed over and waited for. A cancel makes a worker's
+    // hand-over throw Util::CancelException.
+    int RunOnUiThread(StepFunction function, int value);
+
+    // 2 when errors were reported since the run's start, 1 for warnings, else 0.
+    int GetWorstReportLevel() const;
+    void SetShowPrompt(bool show) { showPrompt = show; }
+    bool IsRunning() const { return running; }
+    // Whether a worker of this dialog has not been joined yet (one that was
+    // left to end after a cancel included).
+    bool HasWorker() const { return !workers.empty(); }
+    bool IsCancelling() const { return cancelling; }
+    // Long loops inside an operation may watch this flag; it turns false at a cancel.
+    const std::atomic<bool>& GetContinueFlag() const { return continueFlag; }
+    // The run's cancel token (the worker's current token); waits made through
+    // it wake at a cancel.
+    std::shared_ptr<Util::CancelToken> GetCancelToken() const;
+    void SetCancelTimeout(int milliseconds) { cancelTimeout = milliseconds; }
+    int GetCancelTimeout() const { return cancelTimeout; }
+    void SetProgressGlideTime(int milliseconds) { progressGlideTime = milliseconds; }
+    const Util::String& GetOperationName() const { return operationName; }
+    Util::Stream& GetReportStream() { return reportStream; }
+    CScrollableStatic* GetStatusPane() const { return statusPane; }
+    QPushButton* GetStartButton() const { return startButton; }
+
+    // Message handlers.
+    int OnInvoke(StepFunction function, int value);
+    int OnIsBusy() const { return running ? 1 : 0; }
+    void OnStartCommand();
+    void OnCancelCommand();
+    bool OnCommand(int id) override;
+
+protected:
+    bool OnInitDialog() override;
+    void OnKickIdle() override;
+    bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    friend class CAsyncOpStream;
+
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<AsyncOpRun> run;
+    };
+
+    static void WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncOpRun> run);
+    static int FinishOnUiThread(CAsyncOpDialog* dialog, int value);
+    static int UpdateProgressOnUiThread(CAsyncOpDialog* dialog, int value);
+
+    bool IsOnUiThread() const;
+    // From the report stream: a status line, shown now on the user-interface
+    // thread or queued from the worker.
+    void ShowStatus(const Util::String& line, int level);
+    // From the report stream: a question, asked on the user-interface thread.
+    int AskUser(const char* question, const char* caption, unsigned type);
+    // Joins workers that have ended; closes the files of the runs once every
+    // worker of this dialog has ended. With wait, first waits for every worker.
+    void ReapWorkers(bool wait);
+    void OnDestroy();
+    void SetProgressBar(unsigned percent);
+    void AddCancelledLine();
+
+    Util::String operationName;
+    CScrollableStatic* statusPane = nullptr;
+    CWndIcon* iconWindow = nullptr;
+    QPushButton* startButton = nullptr;
+    ProgressReporter progressReporter;
+    int workerPriority = 0;
+    Util::ReportCounts reportCounts;
+    bool hasStatusPane = false;
+    bool hasStartButton = false;
+    int cancelTimeout = DEFAULT_CANCEL_TIMEOUT;
+    CAsyncOpStream reportStream;
+    int handOverResult = 0;
+    unsigned openFileMark = 0;
+    std::atomic<bool> finished = false;
+    std::shared_ptr<AsyncOpRun> currentRun;  // the run being shown, none when idle
+    std::vector<Worker> workers;             // every worker not yet joined
+    std::atomic<bool> cancelling = false;
+    std::atomic<bool> continueFlag = false;
+    int progressGlideTime = 0;
+    bool running = false;
+    Util::String startCaption;
+    bool showPrompt = true;
+    bool lastProgressHasText = false;
+    Util::String lastProgressText;
+    std::uint64_t lastProgressDone = 0;
+    std::uint64_t lastProgressTotal = 0;
+    std::unique_ptr<CIcon> cancelIcon;
+};
+
+}  // namespace MFCUtil

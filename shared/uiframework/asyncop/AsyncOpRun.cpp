@@ -1,0 +1,128 @@
+#include "uiframework/asyncop/AsyncOpRun.h"
+
+#include "uiframework/asyncop/AsyncOpDialog.h"
+
+#include <QMetaObject>
+
+namespace MFCUtil {
+
+struct AsyncOpRun::PendingCall {
+    enum class State { Waiting, Running, Done, Dropped };
+
+    explicit PendingCall(Call call) : call(std::move(call)) {}
+
+    Call call;
+    State state = State::Waiting;
+    int result = 0;
+};
+
+AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog) : dialog(dialog)
+{
+}
+
+bool AsyncOpRun::Post(Action action)
+{
+    std::lock_guard lock(mutex);
+    if (!dialog || IsCancelling())
+        return false;
+    QMetaObject::invokeMethod(
+        dialog,
+        [self = shared_from_this(), action = std::move(action)] {
+            CAsyncOpDialog* target;
+            {
+                std::lock_guard lock(self->mutex);
+                target = self->dialog;
+            }
+            if (target && !self->IsCancelling())
+                action(*target);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+std::optional<int> AsyncOpRun::CallAndWait(Call call)
+{
+    auto pending = std::make_shared<PendingCall>(std::move(call));
+    std::unique_lock lock(mutex);
+    if (!dialog || IsCancelling())
+        return std::nullopt;
+    QMetaObject::invokeMethod(
+        dialog, [self = shared_from_this(), pending] { self->RunPending(pending); }, Qt::QueuedConnection);
+
+    using State = PendingCall::State;
+    changed.wait(lock, [&] {
+        return pending->state == State::Done || (pending->state == State::Waiting && (IsCancelling() || !dialog));
+    });
+    if (pending->state == State::Done)
+        return pending->result;
+    pending->state = State::Dropped;
+    return std::nullopt;
+}
+
+void AsyncOpRun::RunPending(const std::shared_ptr<PendingCall>& pending)
+{
+    using State = PendingCall::State;
+    CAsyncOpDialog* target;
+    {
+        std::lock_guard lock(mutex);
+        if (pending->state != State::Waiting || IsCancelling() || !dialog) {
+            pending->state = State::Dropped;
+            changed.notify_all();
+            return;
+        }
+        pending->state = State::Running;
+        target = dialog;
+    }
+    int result = 0;
+    try {
+        result = pending->call(*target);
+    } catch (...) {
+        // The worker must never stay blocked; the call's own handler reports.
+        std::lock_guard lock(mutex);
+        pending->state = State::Done;
+        changed.notify_all();
+        throw;
+    }
+    std::lock_guard lock(mutex);
+    pending->result = result;
+    pending->state = State::Done;
+    changed.notify_all();
+}
+
+void AsyncOpRun::MarkEnded()
+{
+    std::lock_guard lock(mutex);
+    ended = true;
+    changed.notify_all();
+}
+
+void AsyncOpRun::Cancel()
+{
+    cancelToken->Cancel();
+    std::lock_guard lock(mutex);
+    changed.notify_all();
+}
+
+bool AsyncOpRun::WaitForEnd(std::optional<Util::CancelToken::Duration> timeout)
+{
+    std::unique_lock lock(mutex);
+    if (timeout)
+        return changed.wait_for(lock, *timeout, [&] { return ended; });
+    changed.wait(lock, [&] { return ended; });
+    return true;
+}
+
+bool AsyncOpRun::HasEnded() const
+{
+    std::lock_guard lock(mutex);
+    return ended;
+}
+
+void AsyncOpRun::DetachDialog()
+{
+    std::lock_guard lock(mutex);
+    dialog = nullptr;
+    changed.notify_all();
+}
+
+}  // namespace MFCUtil

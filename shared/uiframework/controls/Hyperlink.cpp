@@ -1,0 +1,360 @@
+#include "uiframework/controls/Hyperlink.h"
+
+#include "foundation/Exception.h"
+#include "foundation/XML.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/resources/BitmapResource.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/resources/Icon.h"
+#include "uiframework/core/SaveDC.h"
+#include "uiframework/app/StringTable.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/controls/TooltipBase.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace MFCUtil {
+
+namespace {
+
+// The link and help marks, loaded once and kept for the life of the process.
+const CIcon& Mark(int id)
+{
+    static CIcon linkMark;
+    static CIcon helpMark;
+    CIcon& mark = id == CHyperlink::IDI_LINK_MARK ? linkMark : helpMark;
+    if (mark.IsNull())
+        mark.Load(id, CHyperlink::MARK_SIZE, CHyperlink::MARK_SIZE);
+    return mark;
+}
+
+const QFont* AppFont(int index)
+{
+    static const QFont fallback;
+    CAppBase* app = CAppBase::GetApp();
+    return app ? &app->GetFont(index) : &fallback;
+}
+
+// Switches the parser's white-space condensing off for its lifetime.
+class KeepWhiteSpace {
+public:
+    KeepWhiteSpace() : condensed(TiXmlBase::IsWhiteSpaceCondensed()) { TiXmlBase::SetCondenseWhiteSpace(false); }
+    ~KeepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(condensed); }
+    KeepWhiteSpace(const KeepWhiteSpace&) = delete;
+    KeepWhiteSpace& operator=(const KeepWhiteSpace&) = delete;
+
+private:
+    bool condensed;
+};
+
+}  // namespace
+
+QSize CHyperlink::Token::Draw(QPainter& painter, QPoint& position, bool enabled) const
+{
+    QSize size;
+    if (icon) {
+        icon->paint(&painter, QRect(position, QSize(MARK_SIZE, MARK_SIZE)));
+        size = QSize(MARK_SIZE, MARK_SIZE);
+    } else if (bitmapId) {
+        const QPixmap image = LoadBitmapResource(bitmapId);
+        if (!image.isNull())
+            painter.drawPixmap(QRect(position, QSize(IMAGE_SIZE, IMAGE_SIZE)), image);
+        size = QSize(IMAGE_SIZE, IMAGE_SIZE);
+    } else if (!text.empty()) {
+        painter.setFont(*font);
+        painter.setPen(enabled ? colour : QColor(0xC0, 0xC0, 0xC0));
+        const QFontMetrics metrics(*font, painter.device());
+        const QString shown = ToQString(text);
+        painter.drawText(QRect(position, QSize(metrics.horizontalAdvance(shown), metrics.height())),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        size = QSize(metrics.horizontalAdvance(shown), metrics.height());
+    }
+    position.rx() += size.width();
+    return size;
+}
+
+CHyperlink::CHyperlink(QWidget* parent) : CWndBase(parent)
+{
+    SetBkColor(QApplication::palette().color(QPalette::Button));
+    setMouseTracking(true);
+    Mark(IDI_LINK_MARK);
+    Mark(IDI_HELP_MARK);
+}
+
+Util::String CHyperlink::Escape(const Util::String& text)
+{
+    Util::String escaped;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += ch;
+        }
+    }
+    return escaped;
+}
+
+void CHyperlink::SetBkColor(const QColor& colour)
+{
+    background = colour;
+    update();
+}
+
+CHyperlink::Token CHyperlink::DefaultToken() const
+{
+    Token token;
+    token.colour = QApplication::palette().color(QPalette::WindowText);
+    token.font = AppFont(CAppBase::FONT_NORMAL);
+    return token;
+}
+
+void CHyperlink::AddWords(const Util::String& text, const Token& style, Util::Vector<Token>& parsed)
+{
+    auto addWord = [&](std::size_t from, std::size_t to) {
+        Token token = style;
+        token.text = text.substr(from, to - from);
+        parsed.push_back(token);
+    };
+    const std::size_t length = text.size();
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const char ch = text[i];
+        const bool white = ch == ' ' || ch == '\t' || ch == '\n';
+        if (white && (i + 1 == length || !std::isspace(static_cast<unsigned char>(text[i + 1])))) {
+            addWord(start, i + 1);
+            start = i + 1;
+        }
+    }
+    if (start < length)
+        addWord(start, length);
+}
+
+void CHyperlink::ParseChildren(const TiXmlNode& parent, const Token& style, Util::Vector<Token>& parsed) const
+{
+    for (const TiXmlNode* node = parent.FirstChild(); node; node = node->NextSibling()) {
+        if (const TiXmlText* text = node->ToText()) {
+            AddWords(text->ValueStr(), style, parsed);
+            continue;
+        }
+        const TiXmlElement* element = node->ToElement();
+        if (!element)
+            continue;
+        const Util::String name = element->ValueStr();
+        Token changed = style;
+        if (name == "a") {
+            changed.font = AppFont(style.font == AppFont(CAppBase::FONT_HEAVY) ? CAppBase::FONT_HEAVY_UNDERLINED
+                                                                                : CAppBase::FONT_UNDERLINED);
+            changed.colour = QColor(0, 0, 255);
+            std::map<Util::String, Util::String> attributes;
+            for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+                attributes[attribute->Name()] = attribute->Value();
+            for (const auto& [attributeName, value] : attributes) {
+                if (attributeName == "cmdid") {
+                    changed.commandId = std::atoi(value.c_str());
+                    if (changed.helpId == 0)
+                        changed.helpId = changed.commandId;
+                    if (showLinkMarks) {
+                        Token mark = changed;
+                        mark.icon = &Mark(IDI_LINK_MARK).GetHandle();
+                        parsed.push_back(mark);
+                    }
+                } else if (attributeName == "helpid") {
+                    changed.helpId = std::atoi(value.c_str());
+                    Token mark = style;
+                    mark.icon = &Mark(IDI_HELP_MARK).GetHandle();
+                    mark.helpId = changed.helpId;
+                    parsed.push_back(mark);
+                }
+            }
+        } else if (name == "strong") {
+            changed.font = AppFont(CAppBase::FONT_HEAVY);
+        } else if (name == "red") {
+            changed.colour = QColor(255, 0, 0);
+        } else if (name == "img") {
+            const char* source = element->Attribute("src");
+            changed.bitmapId = source ? std::atoi(source) : 0;
+            parsed.push_back(changed);
+        } else if (name == "em") {
+            changed.font = AppFont(CAppBase::FONT_ITALIC);
+        } else if (name == "ul") {
+            changed.font = AppFont(CAppBase::FONT_UNDERLINED);
+        } else if (name == "action") {
+            changed.icon = &Mark(IDI_LINK_MARK).GetHandle();
+            parsed.push_back(changed);
+        }
+        ParseChildren(*element, changed, parsed);
+    }
+}
+
+bool CHyperlink::ParseMarkup(const Util::String& markup)
+{
+    if (markup == markupText)
+        return false;
+    markupText = markup;
+    Util::Vector<Token> parsed;
+    try {
+        Util::XMLDoc document;
+        {
+            KeepWhiteSpace keep;
+            document.Parse("<doc>" + markup + "</doc>");
+        }
+        ParseChildren(*document.GetRoot().GetNode(), DefaultToken(), parsed);
+    } catch (const Util::Exception&) {
+        // Not well formed: shown as it is, mark-up and all.
+        parsed.clear();
+        AddWords(markup, DefaultToken(), parsed);
+    }
+    tokens = std::move(parsed);
+    update();
+    return true;
+}
+
+Util::String CHyperlink::GetText() const
+{
+    Util::String text;
+    for (const Token& token : tokens)
+        text += token.text;
+    return text;
+}
+
+int CHyperlink::GetWindowText(char* buffer, int size) const
+{
+    if (size < 1)
+        return 0;
+    std::size_t copied = 0;
+    for (const Token& token : tokens) {
+        if (copied + token.text.size() > static_cast<std::size_t>(size - 1))
+            break;
+        std::copy(token.text.begin(), token.text.end(), buffer + copied);
+        copied += token.text.size();
+    }
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+QSize CHyperlink::Layout(QPainter& painter, const QRect& rectangle)
+{
+    QSize size(0, 0);
+    QPoint position = rectangle.topLeft();
+    int lineHeight = 0;
+    const bool enabled = isEnabled();
+    for (Token& token : tokens) {
+        if (!token.text.empty() && !token.icon && !token.bitmapId) {
+            const int width = QFontMetrics(*token.font, painter.device()).horizontalAdvance(ToQString(token.text));
+            if (position.x() + width > rectangle.left() + rectangle.width() + 1 && position.x() > rectangle.left()) {
+                size.rheight() += lineHeight;
+                position = QPoint(rectangle.left(), position.y() + lineHeight);
+                lineHeight = 0;
+            }
+        }
+        const QPoint start = position;
+        const QSize drawn = token.Draw(painter, position, enabled);
+        token.rectangle = QRect(start, drawn);
+        size.setWidth(std::max(size.width(), drawn.width()));
+        lineHeight = std::max(lineHeight, drawn.height());
+    }
+    size.rheight() += lineHeight;
+    return size;
+}
+
+int CHyperlink::GetHeightForWidth(int width)
+{
+    if (width < 1)
+        return 0;
+    QImage memory(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&memory);
+    CSaveDC saved(painter);
+    return Layout(painter, QRect(0, 0, width - 10, 0)).height();
+}
+
+int CHyperlink::HitTest(const QPoint& point) const
+{
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        if (tokens[index].rectangle.contains(point))
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+int CHyperlink::GetHelpText(const QPoint& point, Util::String& text)
+{
+    const int hit = HitTest(point);
+    if (hit < 0)
+        return 0;
+    const Token& token = tokens[static_cast<std::size_t>(hit)];
+    if (token.commandId) {
+        text = LoadString(token.commandId);
+        if (!text.empty()) {
+            const std::size_t lineFeed = text.find('\n');
+            if (lineFeed != Util::String::npos && lineFeed > 0 && text[lineFeed - 1] != '.')
+                text = text.substr(0, lineFeed) + ".";
+            return token.commandId + 1;
+        }
+    }
+    if (token.helpId && !LoadString(token.helpId).empty()) {
+        text = "View definition";
+        return token.helpId + 1;
+    }
+    return 0;
+}
+
+void CHyperlink::paintEvent(QPaintEvent*)
+{
+    CSavePaintDC painter(this);
+    painter.fillRect(rect(), background);
+    Layout(painter, rect());
+}
+
+void CHyperlink::mousePressEvent(QMouseEvent* event)
+{
+    const int hit = HitTest(event->position().toPoint());
+    if (hit >= 0 && event->button() == Qt::LeftButton) {
+        const Token token = tokens[static_cast<std::size_t>(hit)];
+        if (token.commandId) {
+            setFocus();
+            CCommands::Instance().Execute(token.commandId, this);
+        } else if (token.helpId) {
+            const QPoint screen = mapToGlobal(event->position().toPoint());
+            CTooltipBase::Instance().Show(LoadString(token.helpId), screen.x(), screen.y(), 0,
+                                          static_cast<unsigned>(-1), 3);
+            helpShown = true;
+        }
+    }
+    CWndBase::mousePressEvent(event);
+}
+
+void CHyperlink::mouseMoveEvent(QMouseEvent* event)
+{
+    const int hit = HitTest(event->position().toPoint());
+    if (hit >= 0 && tokens[static_cast<std::size_t>(hit)].IsActive()) {
+        CAppBase* app = CAppBase::GetApp();
+        setCursor(app ? app->GetCursor(CAppBase::CURSOR_HAND) : QCursor(Qt::PointingHandCursor));
+    } else {
+        unsetCursor();
+    }
+    if (hit < 0 && helpShown) {
+        helpShown = false;
+        CTooltipBase::Instance().Hide();
+    }
+    CWndBase::mouseMoveEvent(event);
+}
+
+void CHyperlink::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    CWndBase::changeEvent(event);
+}
+
+}  // namespace MFCUtil

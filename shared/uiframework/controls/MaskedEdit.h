@@ -1,0 +1,38 @@
+#pragma once
+
+// An edit control that refuses every change making its text invalid (by the
+// derived class's IsValidText) and applies a text limit.
+
+#include "foundation/String.h"
+#include "uiframework/core/WndHelper.h"
+
+#include <QLineEdit>
+
+#include <climits>
+
+namespace MFCUtil {
+
+class CMaskedEdit : public CWndMixin<QLineEdit> {
+    Q_OBJECT
+
+public:
+    // INT_MAX: no limit.
+    explicit CMaskedEdit(int textLimit = INT_MAX, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(CMaskedEdit)
+
+    virtual bool IsValidText(const Util::String& text) = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnTextChanged(const QString& text);
+    void SetTextQuietly(const QString& text);
+
+    int textLimit;
+    int selectionStart = 0;
+    bool updating = false;
+    Util::String lastAcceptedText;
+};
+
+}  // namespace MFCUtil

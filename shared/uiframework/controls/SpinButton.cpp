@@ -1,0 +1,47 @@
+#include "uiframework/controls/SpinButton.h"
+
+#include "uiframework/core/WindowUtil.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace MFCUtil {
+
+CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent)
+    : CWndMixin<QWidget>(parent), up(new QToolButton(this)), down(new QToolButton(this))
+{
+    SetWindowClassName(this, "msctls_updown32");
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QToolButton* button : {up, down}) {
+        button->setArrowType(button == up ? Qt::UpArrow : Qt::DownArrow);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(button);
+    }
+    connect(up, &QToolButton::clicked, this, [this] { Click(1); });
+    connect(down, &QToolButton::clicked, this, [this] { Click(-1); });
+}
+
+void CSpinButtonCtrl::SetRange(int newMinimum, int newMaximum)
+{
+    minimum = newMinimum;
+    maximum = newMaximum;
+    update();
+}
+
+void CSpinButtonCtrl::SetAccel(const std::vector<Accel>& table)
+{
+    if (!table.empty())
+        accel = table;
+}
+
+void CSpinButtonCtrl::Click(int direction)
+{
+    emit DeltaPos(direction * accel.front().increment);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,51 @@
+#include "uiframework/controls/WndIcon.h"
+
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QPainter>
+
+namespace MFCUtil {
+
+QIcon StandardIcon(int index)
+{
+    CAppBase* app = CAppBase::GetApp();
+    return app && index >= ICON_INFORMATION && index <= ICON_ERROR ? app->GetStandardIcon(index).GetHandle() : QIcon();
+}
+
+CWndIcon::CWndIcon(int standardIcon, QWidget* parent) : CWndBase(parent), m_icon(StandardIcon(standardIcon)) {}
+
+CWndIcon::CWndIcon(const QIcon& icon, QWidget* parent) : CWndBase(parent), m_icon(icon) {}
+
+void CWndIcon::SetStandardIcon(int index)
+{
+    SetIcon(StandardIcon(index));
+}
+
+void CWndIcon::SetIcon(const QIcon& icon)
+{
+    if (icon.cacheKey() == m_icon.cacheKey())
+        return;
+    m_icon = icon;
+    update();
+}
+
+void CWndIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (parentWidget())
+        painter.fillRect(rect(), parentWidget()->palette().window());
+    const int size = height() < 32 ? 16 : 32;
+    painter.drawPixmap(0, (height() - size) / 2, m_icon.pixmap(size, size));
+}
+
+CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}
+
+void CWndInfo::SetDefaultSize()
+{
+    resize(32, 32);
+}
+
+CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}
+
+}  // namespace MFCUtil

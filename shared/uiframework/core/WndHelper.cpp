@@ -1,0 +1,266 @@
+#include "uiframework/core/WndHelper.h"
+
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <climits>
+#include <optional>
+#include <set>
+
+namespace MFCUtil {
+
+namespace {
+
+std::optional<QPoint> g_messagePos;
+
+}  // namespace
+
+CWndHelper::CWndHelper(QWidget* window) : window_(window) {}
+
+CWndHelper::~CWndHelper() = default;
+
+bool CWndHelper::OnWndMsg(unsigned, WPARAM, LPARAM, LRESULT*)
+{
+    return false;
+}
+
+bool CWndHelper::PreTranslateMessage(QEvent* event)
+{
+    CTooltipBase& popup = CTooltipBase::Instance();
+    if (!popup.IsCreated())
+        popup.Create(nullptr);
+    if (event->type() == QEvent::MouseButtonPress)
+        popup.Hide();
+    return false;
+}
+
+int CWndHelper::GetHelpText(const QPoint&, Util::String&)
+{
+    return 0;
+}
+
+int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
+{
+    if (point == QPoint(-1, -1))
+        point = window_->mapToGlobal(QPoint(0, 0));
+    Question question;
+    question.kind = Question::Kind::Menu;
+    question.caption = menu->title();
+    question.defaultAnswer = 0;
+    SetContextMenuOpen(true);
+    int command = 0;
+    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
+        command = answer->result;
+    } else {
+        if (QAction* chosen = menu->exec(point))
+            command = chosen->data().toInt();
+    }
+    SetContextMenuOpen(false);
+    return command;
+}
+
+bool CWndHelper::OnEvent(QEvent* event)
+{
+    if (event->type() != CMessageEvent::EventType())
+        return false;
+    auto* message = static_cast<CMessageEvent*>(event);
+    return OnWndMsg(message->message, message->wParam, message->lParam, &message->result);
+}
+
+CWndHelper* CWndHelper::FromWindow(QWidget* window)
+{
+    return dynamic_cast<CWndHelper*>(window);
+}
+
+void CWndHelper::GetCursorPos(QPoint& point) const
+{
+    point = window_->mapFromGlobal(QCursor::pos());
+}
+
+void CWndHelper::GetMessagePos(QPoint& point) const
+{
+    point = window_->mapFromGlobal(g_messagePos.value_or(QCursor::pos()));
+}
+
+Util::String CWndHelper::GetWindowText() const
+{
+    return MFCUtil::GetWindowText(window_);
+}
+
+const Util::String& CWndHelper::GetClassName()
+{
+    if (className_.empty())
+        className_ = GetWindowClassName(window_);
+    return className_;
+}
+
+Util::String CWndHelper::GetDlgItemText(int id) const
+{
+    return MFCUtil::GetWindowText(GetDlgItem(window_, id));
+}
+
+void CWndHelper::SetDlgItemTextIfChanged(int id, const Util::String& text)
+{
+    QWidget* control = GetDlgItem(window_, id);
+    const QString newText = ToQString(text);
+    if (control && WindowText(control) != newText)
+        SetWindowText(control, newText);
+}
+
+int CWndHelper::GetUnusedControlId() const
+{
+    std::set<int> used;
+    ForEachWindow(
+        window_, [&used](QWidget* child) { return used.insert(GetControlId(child)), true; }, FEW_SKIP_START);
+    int id = 1;
+    while (used.count(id))
+        ++id;
+    return id;
+}
+
+bool CWndHelper::TakePlaceholder(int id, QRect& rectangle)
+{
+    QWidget* placeholder = GetDlgItem(window_, id);
+    if (!placeholder)
+        return false;
+    rectangle = QRect(placeholder->mapTo(window_, QPoint(0, 0)), placeholder->size());
+    delete placeholder;
+    return true;
+}
+
+void CWndHelper::ExcludeChildrenFromClip(QPainter& painter) const
+{
+    QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion(window_->rect());
+    for (QWidget* child : ChildWindows(window_)) {
+        if (child->isVisible() && !IsGroupBox(child))
+            region -= child->geometry();
+    }
+    painter.setClipRegion(region);
+}
+
+void CWndHelper::InvalidateSegment(int x1, int y1, int x2, int y2)
+{
+    if (x1 == x2 && y1 == y2)
+        return;
+    const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    window_->update(box.adjusted(-1, -1, 1, 1));
+}
+
+void CWndHelper::CopyToClipboard(const Util::String& text)
+{
+    Util::String windowsText;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            windowsText += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            windowsText += text[i];
+        }
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        ShowMessageBox(QStringLiteral("Cannot open the Clipboard"), QString(), 0, window_);
+        return;
+    }
+    clipboard->setText(ToQString(windowsText));
+    if (clipboard->text() != ToQString(windowsText))
+        ShowMessageBox(QStringLiteral("Unable to set Clipboard data"), QString(), 0, window_);
+}
+
+void CWndHelper::RemoveControl(QWidget* child)
+{
+    if (!child)
+        return;
+    const QRect removed = child->geometry();
+    bool somethingLeft = false;
+    int nearestRight = INT_MAX;
+    int nearestBelow = INT_MAX;
+    std::vector<QWidget*> others;
+    for (QWidget* other : ChildWindows(window_)) {
+        if (other == child)
+            continue;
+        others.push_back(other);
+        const QRect r = other->geometry();
+        if (r.top() >= removed.top() && r.top() <= removed.bottom()) {
+            if (r.left() < removed.left())
+                somethingLeft = true;
+            else
+                nearestRight = std::min(nearestRight, r.left());
+        } else if (r.top() > removed.bottom()) {
+            nearestBelow = std::min(nearestBelow, r.top());
+        }
+    }
+    if (nearestRight != INT_MAX) {
+        const int shift = nearestRight - removed.left();
+        for (QWidget* other : others) {
+            const QRect r = other->geometry();
+            if (r.top() >= removed.top() && r.top() <= removed.bottom() && r.left() >= removed.left())
+                other->move(r.left() - shift, r.top());
+        }
+    } else if (nearestBelow != INT_MAX && !somethingLeft) {
+        const int shift = nearestBelow - removed.top();
+        for (QWidget* other : others) {
+            const QRect r = other->geometry();
+            if (r.top() >= removed.top())
+                other->move(r.left(), r.top() - shift);
+        }
+    }
+    delete child;
+    int lowest = 0;
+    for (QWidget* other : others)
+        lowest = std::max(lowest, other->geometry().bottom() + 1);
+    // The frame's height is measured from the window's top; the client area
+    // loses what the frame adds.
+    const int frameExtra = window_->frameGeometry().height() - window_->height();
+    const int clientTop = window_->geometry().top() - window_->frameGeometry().top();
+    window_->resize(window_->width(), clientTop + lowest + 7 - frameExtra);
+}
+
+CWndHelper CWndHelper::GetFirstChild() const
+{
+    const std::vector<QWidget*> children = ChildWindows(window_);
+    return CWndHelper(children.empty() ? nullptr : children.front());
+}
+
+bool PreTranslateInput(QObject* receiver, QEvent* event)
+{
+    if (!receiver || !receiver->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        g_messagePos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    for (QWidget* widget = static_cast<QWidget*>(receiver); widget; widget = widget->parentWidget()) {
+        if (CWndHelper* helper = CWndHelper::FromWindow(widget)) {
+            if (helper->PreTranslateMessage(event))
+                return true;
+        }
+    }
+    return false;
+}
+
+CWndBase::CWndBase(QWidget* parent) : CWndMixin<QWidget>(parent) {}
+
+}  // namespace MFCUtil

@@ -1,0 +1,293 @@
+#include "uiframework/dialogs/DialogBase.h"
+
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace MFCUtil {
+
+CDialogBase::CDialogBase(int templateId, QWidget* parent)
+    : QDialog(parent), CDialogHelper(this, templateId, parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
+}
+
+CDialogBase::~CDialogBase() = default;
+
+int CDialogBase::DoModal()
+{
+    m_mode = MODAL;
+    CTooltipBase::Instance().Hide();
+    QPointer<QWidget> activeBefore = QApplication::activeWindow();
+
+    Question question;
+    question.kind = Question::Kind::Dialog;
+    question.caption = windowTitle();
+    question.text = QString::fromLatin1(metaObject()->className());
+    question.defaultAnswer = IDCANCEL;
+    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
+        QTimer::singleShot(0, this, [this, result = answer->result, fill = answer->fill] {
+            ApplyScriptedAnswer(result, fill);
+        });
+    }
+    const int result = exec();
+    // The dialog has ended; its object may live on with the caller.
+    if (GetCurrentDialog() == this)
+        SetCurrentDialog(nullptr);
+
+    QPointer<QWidget> next = m_parent ? m_parent.data() : activeBefore ? activeBefore.data() : GetMainWnd();
+    if (next) {
+        next->activateWindow();
+        next->setFocus();
+    }
+    return result;
+}
+
+void CDialogBase::ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill)
+{
+    if (fill)
+        fill(this);
+    if (!isVisible())
+        return;
+    if (result == IDOK)
+        OnOK();
+    else if (result == IDCANCEL)
+        OnCancel();
+    else
+        EndDialog(result);
+    // A scripted answer the dialog refused (its validation failed) must not
+    // leave the test waiting.
+    if (isVisible())
+        EndDialog(IDCANCEL);
+}
+
+bool CDialogBase::Create(int mode)
+{
+    m_mode = mode;
+    if (mode == EMBEDDED) {
+        setParent(m_parent, Qt::Widget);
+    }
+    InitDialog();
+    show();
+    return true;
+}
+
+bool CDialogBase::CreateEmbedded()
+{
+    if (!m_parent)
+        return false;
+    Create(EMBEDDED);
+    for (QWidget* sibling : ChildWindows(m_parent)) {
+        if (IsTabControl(sibling))
+            SetBackgroundSource(sibling);
+    }
+    return true;
+}
+
+void CDialogBase::InitDialog()
+{
+    if (m_initialised)
+        return;
+    m_inInit = true;
+    OnInitDialogMessage();
+    ConnectCommandButtons();
+    for (QWidget* control : DialogControls(this)) {
+        const auto* line = qobject_cast<QLineEdit*>(control);
+        const auto* plain = qobject_cast<QPlainTextEdit*>(control);
+        const auto* rich = qobject_cast<QTextEdit*>(control);
+        if ((line && line->isReadOnly()) || (plain && plain->isReadOnly()) || (rich && rich->isReadOnly()))
+            control->setCursor(Qt::ArrowCursor);
+    }
+    OnInitDialog();
+    m_inInit = false;
+    m_initialised = true;
+}
+
+void CDialogBase::ConnectCommandButtons()
+{
+    for (QWidget* control : DialogControls(this)) {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const int id = GetControlId(control);
+        if (!button || id == 0 || button->property("orvaneCommandConnected").toBool())
+            continue;
+        button->setProperty("orvaneCommandConnected", true);
+        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    }
+}
+
+bool CDialogBase::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+void CDialogBase::DoDataExchange(CDataExchange*) {}
+
+bool CDialogBase::UpdateData(bool saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    try {
+        DoDataExchange(&exchange);
+    } catch (const CDataExchange::Failure&) {
+        return false;
+    }
+    return true;
+}
+
+void CDialogBase::EndDialog(int result)
+{
+    done(result);
+}
+
+void CDialogBase::OnOK()
+{
+    switch (m_mode) {
+    case MODAL:
+        if (UpdateData(true))
+            EndDialog(IDOK);
+        break;
+    case MODELESS:
+        if (GetDlgItem(this, IDOK))
+            DestroyWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CDialogBase::OnCancel()
+{
+    switch (m_mode) {
+    case MODAL:
+        EndDialog(IDCANCEL);
+        break;
+    case MODELESS:
+        DestroyWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CDialogBase::OnCommand(int id)
+{
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return CCommands::Instance().Execute(id, this);
+}
+
+void CDialogBase::accept()
+{
+    OnOK();
+}
+
+void CDialogBase::reject()
+{
+    OnCancel();
+}
+
+void CDialogBase::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    hide();
+    if (GetCurrentDialog() == this)
+        SetCurrentDialog(nullptr);
+    PostNcDestroy();
+}
+
+void CDialogBase::PostNcDestroy()
+{
+    if (m_mode != MODELESS)
+        return;
+    if (m_clearOwner)
+        m_clearOwner();
+    deleteLater();
+}
+
+bool CDialogBase::event(QEvent* event)
+{
+    if (CDialogHelper::OnEvent(event))
+        return true;
+    switch (event->type()) {
+    case QEvent::WhatsThis:
+        ShowHelpPopup(static_cast<QHelpEvent*>(event)->globalX(), static_cast<QHelpEvent*>(event)->globalY());
+        return true;
+    case QEvent::QueryWhatsThis:
+        return true;
+    default:
+        return QDialog::event(event);
+    }
+}
+
+void CDialogBase::showEvent(QShowEvent* event)
+{
+    InitDialog();
+    QDialog::showEvent(event);
+}
+
+void CDialogBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        const QPoint at = QCursor::pos();
+        ShowHelpPopup(at.x(), at.y());
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (!event->modifiers() || (event->modifiers() & Qt::KeypadModifier))) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible()) {
+                if (button->isEnabled())
+                    button->click();
+                return;
+            }
+        }
+        OnCommand(IDOK);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDialogBase::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (height() > 600) {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 600, width(), height() - 600), palette().window());
+    }
+}
+
+void CDialogBase::closeEvent(QCloseEvent* event)
+{
+    if (m_mode == MODELESS) {
+        DestroyWindow();
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,78 @@
+#pragma once
+
+// CDialogBase is the base of every dialog of the programs: a QDialog with the
+// dialog helper mixed in. A dialog builds its controls (its template) in its
+// constructor, giving the controls that behaviour depends on their control ids
+// (SetControlId), and runs in one of three ways:
+//  - modal: DoModal, which every test can answer through the responder;
+//  - modeless: CreateModeless with the owner's variable that points to the
+//    dialog; the dialog deletes itself when closed and clears that variable;
+//  - embedded: CreateEmbedded as a child window of its parent (a page of a tab
+//    control); OK and Cancel do nothing there.
+// Buttons with control ids send their id to OnCommand; IDOK and IDCANCEL go to
+// OnOK and OnCancel, other ids to the command handlers.
+
+#include "uiframework/core/DataExchange.h"
+#include "uiframework/dialogs/DialogHelper.h"
+
+#include <QDialog>
+#include <QPointer>
+
+namespace MFCUtil {
+
+class CDialogBase : public QDialog, public CDialogHelper {
+    Q_OBJECT
+public:
+    explicit CDialogBase(int templateId, QWidget* parent = nullptr);
+    ~CDialogBase() override;
+
+    virtual int DoModal();
+
+    // The owner's variable may be null. Answers whether the dialog was created.
+    template <class Dialog>
+    bool CreateModeless(Dialog** owner)
+    {
+        m_clearOwner = owner ? std::function<void()>([owner] { *owner = nullptr; }) : std::function<void()>();
+        return Create(MODELESS);
+    }
+    bool CreateEmbedded();
+
+    virtual void OnOK();
+    virtual void OnCancel();
+    // A command from one of the dialog's controls or its menu; true when handled.
+    virtual bool OnCommand(int id);
+
+    // Called once when the dialog is initialised, after the layout work;
+    // answers true.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(CDataExchange* exchange);
+    // Saves (true) or loads (false) the controls through DoDataExchange; false
+    // when the exchange failed.
+    bool UpdateData(bool saveAndValidate = true);
+    void EndDialog(int result);
+    // Closes a modeless dialog: its window goes, the owner's variable is cleared
+    // and the object deletes itself.
+    void DestroyWindow();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Modeless dialogs: clears the owner's variable and deletes the object.
+    virtual void PostNcDestroy();
+
+private:
+    bool Create(int mode);
+    void InitDialog();
+    void ConnectCommandButtons();
+    void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
+
+    bool m_destroyed = false;
+};
+
+}  // namespace MFCUtil

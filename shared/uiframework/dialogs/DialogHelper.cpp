@@ -1,0 +1,381 @@
+#include "uiframework/dialogs/DialogHelper.h"
+
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace MFCUtil {
+
+namespace {
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+char Lowered(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void MarkMnemonic(const QString& text, MnemonicTable& used)
+{
+    const Util::String latin = ToLatin1(text);
+    const size_t amp = latin.find('&');
+    if (amp != std::string::npos && amp + 1 < latin.size())
+        used[static_cast<unsigned char>(Lowered(latin[amp + 1]))] = true;
+}
+
+bool IsPlainContainer(const QWidget* widget)
+{
+    const char* className = widget->metaObject()->className();
+    return qstrcmp(className, "QWidget") == 0 || qstrcmp(className, "QFrame") == 0;
+}
+
+void CollectControls(const QWidget* parent, std::vector<QWidget*>& controls)
+{
+    for (QWidget* child : ChildWindows(parent)) {
+        if (qobject_cast<QSizeGrip*>(child))
+            continue;
+        const bool container = IsPlainContainer(child);
+        if (!container)
+            controls.push_back(child);
+        if (container || IsGroupBox(child))
+            CollectControls(child, controls);
+    }
+}
+
+// Lays out the window and every container in it now, so that positions are
+// known before the window is first shown.
+void ActivateLayouts(QWidget* window)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    for (QWidget* child : ChildWindows(window))
+        ActivateLayouts(child);
+}
+
+QRect RectIn(const QWidget* window, const QWidget* control)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+bool IsLabel(const QWidget* control)
+{
+    const Util::String className = GetWindowClassName(control);
+    return className == "Static" || (className == "Button" && IsGroupBox(control));
+}
+
+}  // namespace
+
+char GetMnemonic(const QWidget* control)
+{
+    const Util::String text = GetWindowText(control);
+    const size_t amp = text.find('&');
+    if (amp == std::string::npos || amp + 1 >= text.size())
+        return 0;
+    return Lowered(text[amp + 1]);
+}
+
+bool AddMnemonic(QWidget* control, MnemonicTable& used)
+{
+    Util::String text = GetWindowText(control);
+    if (text.find('&') != std::string::npos)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = Lowered(text[i]);
+        if (IsAsciiAlnum(c) && !used[static_cast<unsigned char>(c)]) {
+            used[static_cast<unsigned char>(c)] = true;
+            text.insert(i, 1, '&');
+            SetWindowText(control, ToQString(text));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QWidget*> DialogControls(const QWidget* dialog)
+{
+    std::vector<QWidget*> controls;
+    if (dialog)
+        CollectControls(dialog, controls);
+    return controls;
+}
+
+CDialogHelper::CDialogHelper(QWidget* window, int templateId, QWidget* parent)
+    : CWndHelper(window), m_templateId(templateId), m_parent(parent)
+{
+}
+
+CDialogHelper::~CDialogHelper()
+{
+    if (GetCurrentDialog() == GetWindow())
+        SetCurrentDialog(nullptr);
+}
+
+void CDialogHelper::InitLayout()
+{
+    QWidget* window = GetWindow();
+    if (m_resizable && !m_sizeGrip) {
+        m_sizeGrip = new QSizeGrip(window);
+        SetControlId(m_sizeGrip, IDC_SIZE_GRIP);
+        PlaceSizeGrip();
+        m_sizeGrip->raise();
+        m_sizeGrip->show();
+    }
+    AssignMnemonics();
+    m_pSheet = nullptr;
+    if (m_mode == EMBEDDED) {
+        if (CDialogHelper* parent = dynamic_cast<CDialogHelper*>(m_parent.data()))
+            m_pSheet = parent->AsPropertySheet();
+    }
+    TakeOver(IDC_BANNER_WARNING, m_warnBanner);
+    TakeOver(IDC_BANNER_INFO, m_infoBanner);
+    for (const auto& [id, icon] : {std::pair{IDC_STATUS_WARNING, ICON_WARNING}, std::pair{IDC_STATUS_INFO, ICON_INFORMATION}}) {
+        const Util::String text = MFCUtil::GetWindowText(GetDlgItem(GetWindow(), id));
+        if (!TakeOver(id, m_statusBox))
+            continue;
+        m_statusBox.SetStandardIcon(icon);
+        m_statusBox.SetFrameStyle(Qt::NoPen);
+        m_statusBox.SetText(text);
+        m_statusBox.setVisible(!text.empty());
+    }
+    UpdateDialogControls();
+}
+
+bool CDialogHelper::TakeOver(int id, CWndIcon& member)
+{
+    QWidget* placeholder = GetDlgItem(GetWindow(), id);
+    if (!placeholder || placeholder == &member)
+        return false;
+    QWidget* parent = placeholder->parentWidget();
+    member.setParent(parent);
+    member.setGeometry(placeholder->geometry());
+    SetControlId(&member, id);
+    if (QLayout* layout = parent->layout())
+        delete layout->replaceWidget(placeholder, &member);
+    member.setVisible(!placeholder->isHidden());
+    delete placeholder;
+    return true;
+}
+
+void CDialogHelper::PlaceSizeGrip()
+{
+    if (!m_sizeGrip)
+        return;
+    const QWidget* window = GetWindow();
+    const int width = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_sizeGrip->setGeometry(window->width() - width, window->height() - width, width, width);
+}
+
+void CDialogHelper::SortTabOrder()
+{
+    QWidget* window = GetWindow();
+    ActivateLayouts(window);
+    std::vector<QWidget*> controls = DialogControls(window);
+    std::stable_sort(controls.begin(), controls.end(), [window](const QWidget* a, const QWidget* b) {
+        const QRect ra = RectIn(window, a);
+        const QRect rb = RectIn(window, b);
+        return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+    });
+
+    std::vector<QWidget*> order;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        QWidget* control = controls[i];
+        if (!control)
+            continue;
+        order.push_back(control);
+        if (!IsRadioButton(control))
+            continue;
+        const QRect radio = RectIn(window, control);
+        const auto box = std::find_if(controls.begin(), controls.end(), [&](const QWidget* candidate) {
+            return candidate && IsGroupBox(candidate) && (RectIn(window, candidate) & radio) == radio;
+        });
+        if (box == controls.end())
+            continue;
+        // The radio buttons of one group box follow each other and form one
+        // exclusive group, whatever lies between them.
+        control->setProperty("orvaneGroupStart", true);
+        auto* group = new QButtonGroup(control);
+        group->addButton(static_cast<QAbstractButton*>(control));
+        const QRect boxRect = RectIn(window, *box);
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            QWidget* later = controls[j];
+            if (later && IsRadioButton(later) && (boxRect & RectIn(window, later)) == RectIn(window, later)) {
+                order.push_back(later);
+                group->addButton(static_cast<QAbstractButton*>(later));
+                controls[j] = nullptr;
+            }
+        }
+    }
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        if (control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    window->setProperty("orvaneTabOrder", QVariant::fromValue(QList<QWidget*>(order.begin(), order.end())));
+}
+
+void CDialogHelper::AssignMnemonics()
+{
+    QWidget* window = GetWindow();
+    MnemonicTable used{};
+    if (m_mode == EMBEDDED) {
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(GetMainWnd())) {
+            for (const QAction* item : mainWindow->menuBar()->actions())
+                MarkMnemonic(item->text().toLower(), used);
+        }
+    }
+    if (QWidget* sheet = OwningSheetWindow()) {
+        for (QWidget* child : ChildWindows(sheet)) {
+            if (!child->isHidden() && GetWindowClassName(child) == "Button")
+                MarkMnemonic(WindowText(child), used);
+        }
+    }
+    SortTabOrder();
+    const QList<QWidget*> tabOrder = window->property("orvaneTabOrder").value<QList<QWidget*>>();
+    for (const QWidget* control : tabOrder) {
+        if (const char mnemonic = GetMnemonic(control))
+            used[static_cast<unsigned char>(mnemonic)] = true;
+    }
+    std::vector<QWidget*> byLength(tabOrder.begin(), tabOrder.end());
+    std::stable_sort(byLength.begin(), byLength.end(), [](const QWidget* a, const QWidget* b) {
+        return MFCUtil::GetWindowText(a).size() < MFCUtil::GetWindowText(b).size();
+    });
+    for (QWidget* control : byLength) {
+        const Util::String className = GetWindowClassName(control);
+        if (IsLabel(control)) {
+            const qsizetype position = tabOrder.indexOf(control);
+            if (position + 1 >= tabOrder.size())
+                continue;
+            QWidget* next = tabOrder[position + 1];
+            const Util::String nextClass = GetWindowClassName(next);
+            if (next->isHidden() != control->isHidden() || nextClass == "Static" || nextClass == "Button")
+                continue;
+            AddMnemonic(control, used);
+            if (auto* label = qobject_cast<QLabel*>(control))
+                label->setBuddy(next);
+        } else if (className == "Button") {
+            const int id = GetControlId(control);
+            const Util::String text = MFCUtil::GetWindowText(control);
+            if ((id == IDOK && text == "OK") || (id == IDCANCEL && text == "Cancel"))
+                continue;
+            AddMnemonic(control, used);
+        }
+    }
+}
+
+QWidget* CDialogHelper::OwningSheetWindow() const
+{
+    for (QWidget* window = GetWindow()->parentWidget(); window; window = window->parentWidget()) {
+        CDialogHelper* helper = dynamic_cast<CDialogHelper*>(window);
+        if (helper && helper->AsPropertySheet())
+            return window;
+    }
+    return nullptr;
+}
+
+void CDialogHelper::FitHeight()
+{
+    if (m_mode == EMBEDDED)
+        return;
+    QWidget* window = GetWindow();
+    int lowest = 0;
+    for (QWidget* child : ChildWindows(window)) {
+        if (!child->isHidden() && child != m_sizeGrip)
+            lowest = std::max(lowest, child->geometry().bottom() + 1);
+    }
+    window->resize(window->width(), lowest + DialogUnitsToPixelsY(4));
+}
+
+void CDialogHelper::SetBackgroundSource(QWidget* source)
+{
+    m_backgroundSource = source;
+    m_backgroundRect = source ? QRect(source->mapToGlobal(QPoint(0, 0)), source->size()) : QRect();
+    CaptureBackground();
+    for (QWidget* control : DialogControls(GetWindow())) {
+        if (IsGroupBox(control)) {
+            control->setAutoFillBackground(false);
+            control->setAttribute(Qt::WA_TranslucentBackground);
+        }
+    }
+    GetWindow()->update();
+}
+
+void CDialogHelper::CaptureBackground()
+{
+    m_backgroundBrush = m_backgroundSource ? QBrush(m_backgroundSource->grab()) : QBrush();
+}
+
+void CDialogHelper::ShowHelpPopup(int x, int y)
+{
+    CTooltipBase& popup = CTooltipBase::Instance();
+    const Util::String text =
+        popup.UpdateFromCursor() ? popup.GetFoundText() : Util::String("No help is available for this item");
+    popup.Show(text, x, y, 0, CTooltipBase::NEVER_HIDE, ICON_NONE);
+}
+
+bool CDialogHelper::OnWndMsg(unsigned message, WPARAM, LPARAM, LRESULT*)
+{
+    if (message == WM_KICKIDLE)
+        OnKickIdle();
+    return false;
+}
+
+bool CDialogHelper::OnEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == m_updateTimer.timerId()) {
+        if (GetWindow()->isVisible()) {
+            UpdateDialogControls();
+            OnKickIdle();
+        }
+        return true;
+    }
+    if (event->type() == QEvent::Resize)
+        PlaceSizeGrip();
+    return CWndHelper::OnEvent(event);
+}
+
+void CDialogHelper::OnInitDialogMessage()
+{
+    if (m_mode == MODAL)
+        SetCurrentDialog(GetWindow());
+    InitLayout();
+    m_updateTimer.start(100, GetWindow());
+}
+
+void CDialogHelper::UpdateDialogControls()
+{
+    QWidget* window = GetWindow();
+    for (QWidget* control : DialogControls(window)) {
+        const int id = GetControlId(control);
+        if (id == 0)
+            continue;
+        CCmdUI state(id);
+        if (CCommands::Instance().Update(state, window))
+            state.ApplyTo(control);
+    }
+}
+
+}  // namespace MFCUtil

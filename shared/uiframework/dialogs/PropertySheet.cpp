@@ -1,0 +1,465 @@
+#include "uiframework/dialogs/PropertySheet.h"
+
+#include "foundation/Settings.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace MFCUtil {
+
+namespace {
+
+const int sheetButtonIds[] = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
+
+// Gives the focus back to the window that had it after a page became active,
+// once the sheet's own focus handling is done.
+void RestoreFocusLater(QWidget* page)
+{
+    QTimer::singleShot(0, page, [focus = QPointer<QWidget>(QApplication::focusWidget())] {
+        if (focus)
+            focus->setFocus();
+    });
+}
+
+void FocusFirstControl(QWidget* page)
+{
+    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(page)
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus();
+            return;
+        }
+    }
+    page->setFocus();
+}
+
+}  // namespace
+
+CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* parent, int selectPage)
+    : CDialogBase(0, parent),
+      rememberedPage(WinUtil::_CStatic<int>::Get("Properties", caption, 0)),
+      startPage(selectPage == -1 ? rememberedPage : selectPage),
+      tabs(new QTabWidget(this)),
+      stack(new QStackedWidget(this)),
+      buttonRow(new QHBoxLayout)
+{
+    if (selectPage != -1)
+        rememberedPage = selectPage;
+    setWindowTitle(ToQString(caption));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(stack);
+    layout->addLayout(buttonRow);
+    buttonRow->addStretch();
+    stack->hide();
+    connect(tabs, &QTabWidget::currentChanged, this, &CPropertySheetBase::OnTabChanged);
+    BuildButtons();
+}
+
+CPropertySheetBase::~CPropertySheetBase()
+{
+    RememberActivePage();
+}
+
+void CPropertySheetBase::SetWizardMode()
+{
+    wizard = true;
+    tabs->hide();
+    stack->show();
+    BuildButtons();
+}
+
+void CPropertySheetBase::BuildButtons()
+{
+    // The buttons are the sheet's own children, so that the pages' mnemonics avoid theirs.
+    for (int id : sheetButtonIds)
+        delete GetDlgItem(this, id);
+    auto add = [this](const char* text, int id) {
+        auto* button = new QPushButton(ToQString(text), this);
+        SetControlId(button, id);
+        buttonRow->addWidget(button);
+        return button;
+    };
+    if (wizard) {
+        add("< &Back", ID_WIZBACK);
+        add("&Next >", ID_WIZNEXT)->setDefault(true);
+        add("Finish", ID_WIZFINISH)->hide();
+    } else {
+        add("OK", IDOK)->setDefault(true);
+    }
+    add("Cancel", IDCANCEL);
+}
+
+void CPropertySheetBase::AddPage(CPropertyPageBase* page)
+{
+    if (!Util::Check(page != nullptr))
+        return;
+    page->SetSheet(this);
+    page->setWindowFlags(Qt::Widget);
+    pages.push_back(page);
+    const QString label = page->GetTitle().empty() ? page->windowTitle() : ToQString(page->GetTitle());
+    switching = true;
+    if (wizard)
+        stack->addWidget(page);
+    else
+        tabs->addTab(page, label);
+    switching = false;
+}
+
+void CPropertySheetBase::RemovePage(int index)
+{
+    CPropertyPageBase* page = GetPage(index);
+    if (!page)
+        return;
+    switching = true;
+    pages.erase(pages.begin() + index);
+    if (wizard)
+        stack->removeWidget(page);
+    else
+        tabs->removeTab(index);
+    switching = false;
+    if (activeIndex == index)
+        activeIndex = -1;
+    else if (activeIndex > index)
+        --activeIndex;
+    delete page;
+}
+
+CPropertyPageBase* CPropertySheetBase::GetPage(int index) const
+{
+    if (index < 0 || index >= GetPageCount())
+        return nullptr;
+    return pages[static_cast<std::size_t>(index)];
+}
+
+int CPropertySheetBase::GetPageIndex(const CPropertyPageBase* page) const
+{
+    for (int index = 0; index < GetPageCount(); ++index) {
+        if (pages[static_cast<std::size_t>(index)] == page)
+            return index;
+    }
+    return -1;
+}
+
+CPropertyPageBase* CPropertySheetBase::GetActivePage() const
+{
+    return GetPage(activeIndex);
+}
+
+void CPropertySheetBase::ShowPage(int index)
+{
+    switching = true;
+    if (wizard)
+        stack->setCurrentIndex(index);
+    else
+        tabs->setCurrentIndex(index);
+    switching = false;
+}
+
+bool CPropertySheetBase::SetActivePage(int index)
+{
+    CPropertyPageBase* page = GetPage(index);
+    if (!page)
+        return false;
+    if (index == activeIndex)
+        return true;
+    CPropertyPageBase* old = GetActivePage();
+    if (old && !wizard && !old->OnKillActive())
+        return false;
+    ShowPage(index);
+    activeIndex = index;
+    page->OnSetActive();
+    RestoreFocusLater(page);
+    return true;
+}
+
+bool CPropertySheetBase::SetActivePage(CPropertyPageBase* page)
+{
+    return SetActivePage(GetPageIndex(page));
+}
+
+void CPropertySheetBase::OnTabChanged(int index)
+{
+    if (switching || index == activeIndex)
+        return;
+    CPropertyPageBase* old = GetActivePage();
+    if (old && !old->OnKillActive()) {
+        ShowPage(activeIndex);
+        return;
+    }
+    activeIndex = index;
+    if (CPropertyPageBase* page = GetActivePage()) {
+        page->OnSetActive();
+        RestoreFocusLater(page);
+    }
+}
+
+int CPropertySheetBase::FindApplicable(int from, int step) const
+{
+    for (int index = from; index >= 0 && index < GetPageCount(); index += step) {
+        if (pages[static_cast<std::size_t>(index)]->IsPageApplicable())
+            return index;
+    }
+    return -1;
+}
+
+CPropertyPageBase* CPropertySheetBase::GetNextPage() const
+{
+    return GetPage(FindApplicable(activeIndex + 1, 1));
+}
+
+CPropertyPageBase* CPropertySheetBase::GetPrevPage() const
+{
+    return activeIndex > 0 ? GetPage(FindApplicable(activeIndex - 1, -1)) : nullptr;
+}
+
+int CPropertySheetBase::GetNextPageId() const
+{
+    const CPropertyPageBase* page = GetNextPage();
+    return page ? page->GetTemplateId() : 0;
+}
+
+int CPropertySheetBase::GetPrevPageId() const
+{
+    const CPropertyPageBase* page = GetPrevPage();
+    return page ? page->GetTemplateId() : 0;
+}
+
+QPushButton* CPropertySheetBase::GetWizardButton(int id) const
+{
+    return qobject_cast<QPushButton*>(GetDlgItem(this, id));
+}
+
+void CPropertySheetBase::SetWizardButtons(unsigned flags)
+{
+    QPushButton* back = GetWizardButton(ID_WIZBACK);
+    QPushButton* next = GetWizardButton(ID_WIZNEXT);
+    QPushButton* finish = GetWizardButton(ID_WIZFINISH);
+    if (!back || !next || !finish)
+        return;
+    const bool finishShown = flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
+    back->setEnabled(flags & PSWIZB_BACK);
+    next->setEnabled(flags & PSWIZB_NEXT);
+    next->setVisible(!finishShown);
+    finish->setVisible(finishShown);
+    finish->setEnabled(flags & PSWIZB_FINISH);
+    (finishShown ? finish : next)->setDefault(true);
+}
+
+void CPropertySheetBase::PressButton(int button)
+{
+    const int id = button == PSBTN_BACK ? ID_WIZBACK : button == PSBTN_NEXT ? ID_WIZNEXT : ID_WIZFINISH;
+    if (QPushButton* pushed = GetWizardButton(id); pushed && pushed->isEnabled())
+        OnCommand(id);
+}
+
+bool CPropertySheetBase::OnCommand(int id)
+{
+    CPropertyPageBase* page = GetActivePage();
+    switch (id) {
+    case ID_WIZBACK:
+        if (page)
+            page->OnWizardBack();
+        return true;
+    case ID_WIZNEXT:
+        if (page)
+            page->OnWizardNext();
+        return true;
+    case ID_WIZFINISH:
+        OnWizardFinish();
+        return true;
+    default:
+        return CDialogBase::OnCommand(id);
+    }
+}
+
+void CPropertySheetBase::OnWizardFinish()
+{
+    CPropertyPageBase* page = GetActivePage();
+    if (page && !page->UpdateData(true))
+        return;
+    if (GetMode() == MODAL)
+        EndDialog(ID_WIZFINISH);
+    else
+        CDialogBase::OnOK();
+}
+
+bool CPropertySheetBase::OnAppCommand(int command)
+{
+    if (!wizard || IsContextMenuOpen())
+        return false;
+    const int id = command == APPCOMMAND_BROWSER_BACKWARD  ? ID_WIZBACK
+                   : command == APPCOMMAND_BROWSER_FORWARD ? ID_WIZNEXT
+                                                           : 0;
+    QPushButton* button = id ? GetWizardButton(id) : nullptr;
+    if (!button || button->isHidden() || !button->isEnabled())
+        return false;
+    PressButton(id == ID_WIZBACK ? PSBTN_BACK : PSBTN_NEXT);
+    return true;
+}
+
+int CPropertySheetBase::DoModal()
+{
+    const int result = CDialogBase::DoModal();
+    while (GetPageCount() > 0)
+        RemovePage(0);
+    return result;
+}
+
+bool CPropertySheetBase::CreateEmbedded(int controlId)
+{
+    SetControlId(this, controlId);
+    for (int id : sheetButtonIds) {
+        if (QWidget* button = GetDlgItem(this, id))
+            button->hide();
+    }
+    return CDialogBase::CreateEmbedded();
+}
+
+void CPropertySheetBase::OnOK()
+{
+    CPropertyPageBase* page = GetActivePage();
+    if (!wizard && page && !page->OnKillActive())
+        return;
+    CDialogBase::OnOK();
+}
+
+bool CPropertySheetBase::OnInitDialog()
+{
+    const bool result = CDialogBase::OnInitDialog();
+    int first = startPage;
+    if (first < 0 || first >= GetPageCount())
+        first = wizard ? 0 : FindApplicable(0, 1);
+    SetActivePage(first);
+    return result;
+}
+
+void CPropertySheetBase::RememberActivePage()
+{
+    if (activeIndex >= 0)
+        rememberedPage = activeIndex;
+}
+
+void CPropertySheetBase::done(int result)
+{
+    RememberActivePage();
+    CDialogBase::done(result);
+}
+
+void CPropertySheetBase::keyPressEvent(QKeyEvent* event)
+{
+    const int command = event->key() == Qt::Key_Back      ? APPCOMMAND_BROWSER_BACKWARD
+                        : event->key() == Qt::Key_Forward ? APPCOMMAND_BROWSER_FORWARD
+                                                          : 0;
+    if (command && OnAppCommand(command))
+        return;
+    CDialogBase::keyPressEvent(event);
+}
+
+void CPropertySheetBase::mousePressEvent(QMouseEvent* event)
+{
+    const int command = event->button() == Qt::BackButton      ? APPCOMMAND_BROWSER_BACKWARD
+                        : event->button() == Qt::ForwardButton ? APPCOMMAND_BROWSER_FORWARD
+                                                               : 0;
+    if (command && OnAppCommand(command))
+        return;
+    CDialogBase::mousePressEvent(event);
+}
+
+CPropertyPageBase::CPropertyPageBase(CPropertySheetBase* sheet, int templateId, const char* title)
+    : CDialogBase(templateId, nullptr), sheet(sheet), title(title ? title : "")
+{
+    if (title)
+        setWindowTitle(ToQString(title));
+}
+
+bool CPropertyPageBase::OnSetActive()
+{
+    bool result = true;
+    if (sheet && sheet->IsWizard())
+        UpdateWizardButtons();
+    else
+        result = UpdateData(false);
+    if (result)
+        FocusFirstControl(this);
+    OnKickIdle();
+    return result;
+}
+
+bool CPropertyPageBase::OnKillActive()
+{
+    if (sheet && sheet->IsWizard())
+        return true;
+    return UpdateData(true);
+}
+
+int CPropertyPageBase::OnWizardNext()
+{
+    if (!sheet)
+        return -1;
+    sheet->direction = 1;
+    if (!IsPageComplete() || !UpdateData(true))
+        return -1;
+    if (CPropertyPageBase* next = sheet->GetNextPage()) {
+        if (next->m_initialised)
+            next->UpdateData(false);
+        sheet->SetActivePage(next);
+    }
+    return -1;
+}
+
+int CPropertyPageBase::OnWizardBack()
+{
+    if (!sheet)
+        return -1;
+    sheet->direction = -1;
+    if (!UpdateData(true))
+        return -1;
+    if (CPropertyPageBase* previous = sheet->GetPrevPage()) {
+        if (previous->m_initialised)
+            previous->UpdateData(false);
+        sheet->SetActivePage(previous);
+    }
+    return -1;
+}
+
+void CPropertyPageBase::UpdateWizardButtons()
+{
+    if (!sheet)
+        return;
+    unsigned flags = sheet->GetNextPageId() != 0 ? PSWIZB_NEXT : PSWIZB_FINISH;
+    if (sheet->GetPrevPageId() != 0)
+        flags |= PSWIZB_BACK;
+    sheet->SetWizardButtons(flags);
+}
+
+void CPropertyPageBase::OnKickIdle()
+{
+    if (!sheet || sheet->GetActivePage() != this)
+        return;
+    if (QPushButton* next = sheet->GetWizardButton(ID_WIZNEXT))
+        next->setEnabled(IsPageComplete());
+}
+
+void CPropertyPageBase::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->ignore();  // the sheet's buttons answer these
+        return;
+    }
+    CDialogBase::keyPressEvent(event);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,87 @@
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <map>
+
+namespace MFCUtil {
+
+std::vector<int> MessageBoxButtons(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {IDOK};
+    }
+}
+
+int MessageBoxDefaultAnswer(unsigned type)
+{
+    const std::vector<int> buttons = MessageBoxButtons(type);
+    const size_t index = (type & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+namespace {
+
+QMessageBox::StandardButton StandardButtonOf(int answer)
+{
+    static const std::map<int, QMessageBox::StandardButton> buttons = {
+        {IDOK, QMessageBox::Ok},         {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
+        {IDRETRY, QMessageBox::Retry},   {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
+        {IDNO, QMessageBox::No},         {IDTRYAGAIN, QMessageBox::Retry}, {IDCONTINUE, QMessageBox::Ignore},
+    };
+    return buttons.at(answer);
+}
+
+QMessageBox::Icon IconOf(unsigned type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* owner)
+{
+    Question question;
+    question.kind = Question::Kind::MessageBox;
+    question.caption = caption;
+    question.text = text;
+    question.type = type;
+    question.defaultAnswer = MessageBoxDefaultAnswer(type);
+    if (std::optional<Answer> answer = CResponder::Instance().Take(question))
+        return answer->result;
+
+    QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, owner ? owner : GetMainWnd());
+    const std::vector<int> answers = MessageBoxButtons(type);
+    std::map<QAbstractButton*, int> answerOf;
+    for (int answer : answers) {
+        QPushButton* button = box.addButton(StandardButtonOf(answer));
+        answerOf[button] = answer;
+        if (answer == question.defaultAnswer)
+            box.setDefaultButton(button);
+    }
+    box.exec();
+    const auto pressed = answerOf.find(box.clickedButton());
+    if (pressed != answerOf.end())
+        return pressed->second;
+    const bool hasCancel = std::find(answers.begin(), answers.end(), IDCANCEL) != answers.end();
+    return hasCancel || answers.size() != 1 ? IDCANCEL : answers.front();
+}
+
+}  // namespace MFCUtil

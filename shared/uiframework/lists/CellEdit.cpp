@@ -1,0 +1,249 @@
+#include "uiframework/lists/CellEdit.h"
+
+#include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace MFCUtil {
+
+namespace {
+
+CCellEdit* currentEditor = nullptr;
+QPointer<QWidget> currentEditorWindow;
+
+}  // namespace
+
+CCellEdit* GetCurrentCellEdit()
+{
+    return currentEditorWindow ? currentEditor : nullptr;
+}
+
+void SetCurrentCellEdit(CCellEdit* editor)
+{
+    currentEditor = editor;
+    currentEditorWindow = editor ? editor->GetEditorWindow() : nullptr;
+}
+
+void EndActiveCellEdit()
+{
+    if (CCellEdit* editor = GetCurrentCellEdit(); editor && editor->IsActive())
+        editor->EndEdit();
+}
+
+class CCellEdit::EventFilter : public QObject {
+public:
+    explicit EventFilter(CCellEdit& editor) : editor(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != editor.editorWindow || editor.windowGone)
+            return false;
+        if (editor.PreTranslateMessage(event))
+            return true;
+        return editor.OnWndMsg(event);
+    }
+
+private:
+    CCellEdit& editor;
+};
+
+CCellEdit::CCellEdit(QWidget* editorWindow, bool deleteWithWindow)
+    : editorWindow(editorWindow), deleteWithWindow(deleteWithWindow), filter(std::make_unique<EventFilter>(*this))
+{
+    if (editorWindow)
+        editorWindow->installEventFilter(filter.get());
+}
+
+CCellEdit::~CCellEdit()
+{
+    if (editorWindow)
+        editorWindow->removeEventFilter(filter.get());
+    if (!windowGone && inPlace && editorWindow) {
+        // The window is going with the editor: the parent learns that the edit is over.
+        windowGone = true;
+        Notify(0);
+    }
+    if (currentEditor == this)
+        SetCurrentCellEdit(nullptr);
+}
+
+bool CCellEdit::PreTranslateMessage(QEvent* event)
+{
+    if (messageCount++ == 0) {
+        active = true;
+        ending = false;
+    }
+    lastKey = 0;
+    if (!inPlace || event->type() != QEvent::KeyPress)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    lastKey = keyEvent->key();
+    switch (keyEvent->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        HandleTab(keyEvent->key() == Qt::Key_Backtab || (keyEvent->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* combo = qobject_cast<QComboBox*>(editorWindow.data()); combo && combo->view()->isVisible())
+            return false;
+        EndEdit();
+        return true;
+    case Qt::Key_Escape:
+        CancelEdit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCellEdit::HandleTab(bool backwards)
+{
+    if (qobject_cast<QLineEdit*>(editorWindow.data()) && !Validate(GetText())) {
+        QApplication::beep();
+        return;
+    }
+    auto* list = dynamic_cast<CListCtrlBase*>(GetNotifyWindow());
+    if (!list) {
+        EndEdit();
+        return;
+    }
+    int row = -1;
+    int column = -1;
+    list->FindNextEditableCell(row, column, backwards);
+    EndEdit();
+    if (row != -1) {
+        list->SelectRow(row);
+        list->EditCell(row, column);
+    }
+}
+
+bool CCellEdit::Validate(const Util::String&)
+{
+    return true;
+}
+
+void CCellEdit::SetText(const Util::String& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editorWindow.data())) {
+        const int index = combo->findText(ToQString(text));
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        else if (combo->isEditable())
+            combo->setEditText(ToQString(text));
+        return;
+    }
+    SetWindowText(editorWindow, ToQString(text));
+}
+
+QSize CCellEdit::GetNeededSize(int, int)
+{
+    return QSize(0, 0);
+}
+
+bool CCellEdit::OnWndMsg(QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    auto* focusEvent = static_cast<QFocusEvent*>(event);
+    if (focusEvent->reason() == Qt::PopupFocusReason)
+        return false;  // the combo box's own list opened
+    QWidget* next = QApplication::focusWidget();
+    if (next && peerWindow && (next == peerWindow || peerWindow->isAncestorOf(next)))
+        return false;
+    if (next && editorWindow->isAncestorOf(next))
+        return false;
+    if (!active || GetText().empty())
+        return false;
+    EndEdit();
+    return true;
+}
+
+Util::String CCellEdit::GetText() const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editorWindow.data()))
+        return ToLatin1(combo->currentText());
+    return MFCUtil::GetWindowText(editorWindow);
+}
+
+QWidget* CCellEdit::GetNotifyWindow() const
+{
+    QWidget* parent = editorWindow ? editorWindow->parentWidget() : nullptr;
+    if (!parent)
+        return nullptr;
+    auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    return area && area->viewport() == parent ? area : parent;
+}
+
+LRESULT CCellEdit::Notify(WPARAM accepted)
+{
+    return SendMessage(GetNotifyWindow(), WM_CELLEDITDONE, accepted, reinterpret_cast<LPARAM>(this));
+}
+
+void CCellEdit::BeginEdit()
+{
+    messageCount = 0;
+    active = false;
+    ending = false;
+    windowGone = false;
+    if (editorWindow) {
+        editorWindow->show();
+        editorWindow->raise();
+    }
+}
+
+LRESULT CCellEdit::EndEdit()
+{
+    if (ending)
+        return 0;
+    active = false;
+    ending = true;
+    const bool accepted = Validate(GetText());
+    if (!accepted)
+        QApplication::beep();
+    const LRESULT result = Notify(accepted ? 1 : 0);
+    if (inPlace) {
+        messageCount = 0;
+        DestroyEditorWindow();
+    }
+    return result;
+}
+
+void CCellEdit::CancelEdit()
+{
+    if (ending)
+        return;
+    active = false;
+    ending = true;
+    Notify(0);
+    if (inPlace) {
+        messageCount = 0;
+        DestroyEditorWindow();
+    }
+}
+
+void CCellEdit::DestroyEditorWindow()
+{
+    if (windowGone || !editorWindow)
+        return;
+    windowGone = true;
+    if (peerWindow)
+        peerWindow->hide();
+    const QRect area = editorWindow->geometry().adjusted(-1, -1, 1, 1);
+    QWidget* parent = editorWindow->parentWidget();
+    editorWindow->hide();
+    Notify(0);
+    if (parent)
+        parent->update(area);
+    if (deleteWithWindow)
+        editorWindow->deleteLater();
+}
+
+}  // namespace MFCUtil

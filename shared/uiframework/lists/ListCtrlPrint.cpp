@@ -1,0 +1,200 @@
+// Printing of a list control as a table: title, heading band, rows in
+// alternating colours and a grid.
+
+#include "uiframework/lists/ListCtrlBase.h"
+
+#include "foundation/WinUtil.h"
+#include "uiframework/core/Text.h"
+
+#include <QAbstractItemModel>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace MFCUtil {
+
+namespace {
+
+QColor PrintColour(WinUtil::COLORREF colour)
+{
+    const CPrintInfo& info = GetPrintContext();
+    if (info.preview && info.printer && info.printer->colorMode() == QPrinter::GrayScale)
+        colour = WinUtil::ToGrey(colour);
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QFont VerdanaFont(const QPainter& painter, int points, bool heavy)
+{
+    QFont like;
+    like.setWeight(heavy ? QFont::Bold : QFont::Normal);
+    QFont font;
+    CreatePrintFont(*painter.device(), font, "Verdana", points, &like);
+    return font;
+}
+
+}  // namespace
+
+int CListCtrlBase::GetPrintGap() const
+{
+    const CPrintInfo& info = GetPrintContext();
+    const int dpi = info.painter ? info.painter->device()->logicalDpiY() : logicalDpiY();
+    return dpi / 8;
+}
+
+int CListCtrlBase::GetPrintHeight(int width)
+{
+    CPrintInfo& info = GetPrintContext();
+    if (!info.painter)
+        return 0;
+    return LayOutTable(*info.painter, QRect(0, 0, width, info.drawRect.height()), "XXX", false);
+}
+
+int CListCtrlBase::PrintList(QPainter& painter, int left, int top, int right, int bottom, const Util::String* title)
+{
+    return LayOutTable(painter, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), title ? *title : GetTitle(),
+                       true);
+}
+
+// A list longer than a page goes on over the next pages, each with the
+// header, the table's title and the headings.
+int CListCtrlBase::GetPageFirstRow(int page)
+{
+    CPrintInfo& info = GetPrintContext();
+    const QRect area = info.drawRect.adjusted(0, PRINT_HEADER_HEIGHT, 0, 0);
+    int row = 0;
+    for (int counted = 1; counted < page && row < GetRowCount(); ++counted)
+        LayOutTable(*info.painter, area, GetTitle(), false, row, &row);
+    return row;
+}
+
+int CListCtrlBase::GetPageCount()
+{
+    if (!GetPrintContext().painter)
+        return 1;
+    int pages = 1;
+    while (GetPageFirstRow(pages + 1) < GetRowCount())
+        ++pages;
+    return pages;
+}
+
+void CListCtrlBase::PrintPage()
+{
+    CPrintInfo& info = GetPrintContext();
+    if (!info.painter)
+        return;
+    PrintHeader(GetTitle());
+    int nextRow = 0;
+    LayOutTable(*info.painter, info.drawRect.adjusted(0, PRINT_HEADER_HEIGHT, 0, 0), GetTitle(), true,
+                GetPageFirstRow(info.currentPage), &nextRow);
+}
+
+int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util::String& title, bool draw, int firstRow,
+                               int* nextRow)
+{
+    painter.save();
+    painter.setBackgroundMode(Qt::TransparentMode);
+    painter.setPen(Qt::black);
+    const int left = area.left();
+    const int right = area.right() + 1;
+    const int bottom = area.bottom() + 1;
+    const int columns = GetColumnCount();
+    const int columnWidth = columns > 0 ? (right - left) / columns : 0;
+    const int gap = GetPrintGap();
+    const int padding = gap / 5;
+    const QColor headerColour = PrintColour(0xFFFFCC);
+    const QColor rowColours[2] = {PrintColour(0xFFFFFF), PrintColour(0xCCFFFF)};
+
+    auto measure = [&](const QRect& space, int flags, const QString& text) {
+        return text.isEmpty() ? 0 : painter.boundingRect(space, flags, text).height();
+    };
+    auto text = [&](const QRect& space, int flags, const QString& content) {
+        if (draw)
+            painter.drawText(space, flags, content);
+    };
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        if (draw)
+            painter.drawLine(x1, y1, x2, y2);
+    };
+    auto columnRect = [&](int column, int top, int height, int inset) {
+        return QRect(left + column * columnWidth + inset, top, columnWidth - 2 * inset, height);
+    };
+
+    int y = area.top();
+    painter.setFont(VerdanaFont(painter, 14, true));
+    const QRect titleSpace(left, y, right - left, bottom - y);
+    const int titleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    text(titleSpace, titleFlags, ToQString(title));
+    y += measure(titleSpace, titleFlags, ToQString(title));
+    const int tableTop = y;
+
+    painter.setFont(VerdanaFont(painter, 12, false));
+    const int rows = GetRowCount();
+    int headerHeight = 0;
+    if (rows == 0) {
+        const QRect space(left, tableTop, right - left, std::max(0, bottom - tableTop));
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        text(space, flags, ToQString(GetEmptyText()));
+        headerHeight = measure(space, flags, ToQString(GetEmptyText()));
+    } else {
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        for (int column = 0; column < columns; ++column) {
+            const QString heading = model()->headerData(column, Qt::Horizontal).toString();
+            headerHeight = std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, 2), flags, heading));
+        }
+        if (headerHeight > 0) {
+            headerHeight += 4;
+            if (draw)
+                painter.fillRect(QRect(left, tableTop, right - left, headerHeight), headerColour);
+            for (int column = 0; column < columns; ++column)
+                text(columnRect(column, tableTop, headerHeight, 2), flags,
+                     model()->headerData(column, Qt::Horizontal).toString());
+        }
+    }
+    y = tableTop + headerHeight;
+
+    QFont rowFont = VerdanaFont(painter, 1, false);
+    rowFont.setPixelSize(std::max(1, gap));
+    painter.setFont(rowFont);
+    if (nextRow)
+        *nextRow = rows;
+    bool anyRowPrinted = false;
+    for (int row = firstRow; row < rows; ++row) {
+        if (!IsRowPrinted(row))
+            continue;
+        int rowHeight = gap;
+        for (int column = 0; column < columns; ++column)
+            rowHeight = std::max(rowHeight, measure(columnRect(column, y, 1 << 20, padding),
+                                                    GetPrintCellFormat(row, column),
+                                                    ToQString(GetCellText(row, column))) +
+                                                2 * padding);
+        if (nextRow && anyRowPrinted && y + rowHeight > bottom) {
+            *nextRow = row;
+            break;
+        }
+        anyRowPrinted = true;
+        if (draw)
+            painter.fillRect(QRect(left, y - 1, right - left, gap), rowColours[row % 2]);
+        line(left, y, right, y);
+        for (int column = 0; column < columns; ++column)
+            text(columnRect(column, y, rowHeight, padding), GetPrintCellFormat(row, column),
+                 ToQString(GetCellText(row, column)));
+        y += rowHeight;
+        line(left, y, right, y);
+    }
+
+    if (rows > 0) {
+        for (int column = 0; column <= columns; ++column) {
+            const int x = left + column * columnWidth;
+            const bool outer = column == 0 || column == columns;
+            line(x, outer ? area.top() : tableTop, x, y);
+        }
+        line(left, area.top(), right, area.top());
+        line(left, tableTop, right, tableTop);
+        line(left, tableTop + headerHeight, right, tableTop + headerHeight);
+    }
+    painter.restore();
+    return y - area.top();
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,14 @@
+#include "uiframework/lists/TextCellEdit.h"
+
+#include "uiframework/core/WindowUtil.h"
+
+namespace MFCUtil {
+
+CTextCellEdit::CTextCellEdit(QWidget* parent, const QRect& rectangle) : QLineEdit(parent), CCellEdit(this, true)
+{
+    SetWindowClassName(this, "Edit");
+    setGeometry(rectangle);
+    setFrame(false);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,243 @@
+#include "uiframework/printing/PrintView.h"
+
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+namespace MFCUtil {
+
+namespace {
+
+CPrintView* currentView = nullptr;
+
+std::unique_ptr<QPrinter> DefaultPrinter()
+{
+    if (QPrinterInfo::defaultPrinter().isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+CPrintView::PrinterSource& PrinterSourceSlot()
+{
+    static CPrintView::PrinterSource source = DefaultPrinter;
+    return source;
+}
+
+// Shows the dialog unless the responder answers for it; true for OK.
+bool AskDialog(QDialog& dialog)
+{
+    Question question;
+    question.kind = Question::Kind::Dialog;
+    question.caption = dialog.windowTitle();
+    question.text = QString::fromLatin1(dialog.metaObject()->className());
+    question.defaultAnswer = IDCANCEL;
+    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
+        if (answer->fill)
+            answer->fill(&dialog);
+        return answer->result == IDOK;
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+QPaintDevice* CPrinterTarget::Device()
+{
+    return &printer;
+}
+
+bool CPrinterTarget::NewPage()
+{
+    return printer.newPage();
+}
+
+QRect CPrinterTarget::PrintableArea() const
+{
+    return QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+}
+
+CPrintView::CPrintView(CPrintable* printable)
+    : time(static_cast<std::int64_t>(std::time(nullptr))), printable(printable)
+{
+    setObjectName(QString::number(IDC_PRINT_VIEW));
+    currentView = this;
+}
+
+CPrintView::~CPrintView()
+{
+    if (&GetPrintContext() == &job)
+        SetPrintContext(nullptr);
+    if (currentView == this)
+        currentView = nullptr;
+}
+
+CPrintView* CPrintView::GetCurrent()
+{
+    return currentView;
+}
+
+void CPrintView::SetPrinterSource(PrinterSource source)
+{
+    PrinterSourceSlot() = source ? std::move(source) : PrinterSource(DefaultPrinter);
+}
+
+bool CPrintView::StartPrint()
+{
+    setParent(GetMainWnd());
+    setWindowFlags(Qt::Widget);
+    hide();
+    return true;
+}
+
+void CPrintView::MakeContext(CPrintInfo& info)
+{
+    SetPrintContext(&info);
+}
+
+bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
+{
+    MakeContext(info);
+    info.currentPage = info.minPage = info.maxPage = 1;
+    printer = PrinterSourceSlot()();
+    if (!printer) {
+        ShowMessageBox("No printers are installed. Install a printer, then print again.", "No Printer",
+                       MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    info.printer = printer.get();
+
+    // The page count is computed before the dialog, so that the dialog offers
+    // the right page range. Opening a painter on the printer would start a
+    // job, so the measuring is done on an image of the printer's resolution.
+    const int resolution = printer->resolution();
+    QImage measuringImage(1, 1, QImage::Format_RGB32);
+    measuringImage.setDotsPerMeterX(qRound(resolution / 0.0254));
+    measuringImage.setDotsPerMeterY(qRound(resolution / 0.0254));
+    QPainter measuring(&measuringImage);
+    info.painter = &measuring;
+    CreatePrintFont(*printer, GetSharedFont(0), "Arial", 16);
+    QFont heavy;
+    heavy.setWeight(QFont::Bold);
+    CreatePrintFont(*printer, GetSharedFont(1), "Arial", 16, &heavy);
+    info.drawRect = CPrinterTarget(*printer).PrintableArea().adjusted(100, 100, -100, -100);
+    info.maxPage = printable->GetPageCount();
+    info.painter = nullptr;
+
+    if (showDialog) {
+        printer->setFromTo(0, 0);
+        QPrintDialog dialog(printer.get(), GetMainWnd());
+        dialog.setMinMax(info.minPage, std::max(info.minPage, info.maxPage));
+        if (!AskDialog(dialog))
+            return false;
+    }
+    if (!printable->PreparePrinting())
+        return false;
+    landscape = IsLandscape();
+    return true;
+}
+
+bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
+{
+    MakeContext(info);
+    SetLandscape(landscape);
+    QPainter painter;
+    if (!painter.begin(target.Device()))
+        return false;
+    info.painter = &painter;
+    OnBeginPrinting(info);
+    const int first = std::max(info.minPage, printer && printer->fromPage() > 0 ? printer->fromPage() : 1);
+    const int last = printer && printer->toPage() > 0 ? printer->toPage() : INT_MAX;
+    for (info.currentPage = first; info.currentPage <= last; ++info.currentPage) {
+        OnPrepareDC(info, target);
+        if (info.currentPage > info.maxPage)
+            break;
+        if (info.currentPage > first)
+            target.NewPage();
+        info.drawRect = target.PrintableArea().adjusted(100, 100, -100, -100);
+        painter.save();
+        OnPrint(info);
+        painter.restore();
+    }
+    OnEndPrinting(info);
+    info.painter = nullptr;
+    return painter.end();
+}
+
+bool CPrintView::Print()
+{
+    if (!OnPreparePrinting(job, true))
+        return false;
+    CPrinterTarget target(*printer);
+    return RunJob(job, target);
+}
+
+bool CPrintView::PrintPreview()
+{
+    if (!OnPreparePrinting(job, false))
+        return false;
+    job.preview = true;
+    QPrintPreviewDialog dialog(printer.get(), GetMainWnd());
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* previewPrinter) {
+        CPrinterTarget target(*previewPrinter);
+        RunJob(job, target);
+    });
+    AskDialog(dialog);
+    return true;
+}
+
+void CPrintView::OnBeginPrinting(CPrintInfo& info)
+{
+    MakeContext(info);
+    printable->BeginPrinting();
+}
+
+void CPrintView::OnPrepareDC(CPrintInfo& info, const CPrintTarget&)
+{
+    MakeContext(info);
+    SetLandscape(landscape);
+    printable->PrepareDC();
+    info.maxPage = printable->GetPageCount();
+}
+
+void CPrintView::OnPrint(CPrintInfo& info)
+{
+    MakeContext(info);
+    printable->PrintPage();
+}
+
+void CPrintView::OnEndPrinting(CPrintInfo& info)
+{
+    MakeContext(info);
+    printable->EndPrinting();
+    SetLandscape(landscape);
+    GetSharedFont(0) = QFont();
+    GetSharedFont(1) = QFont();
+}
+
+bool CPrintView::SetLandscape(bool toLandscape)
+{
+    QPrinter* target = GetPrintContext().printer;
+    if (!target)
+        return false;
+    return target->setPageOrientation(toLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool CPrintView::IsLandscape() const
+{
+    const QPrinter* target = GetPrintContext().printer;
+    return target && target->pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+}  // namespace MFCUtil

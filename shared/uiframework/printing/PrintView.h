@@ -1,0 +1,96 @@
+#pragma once
+
+// The print view runs one print or preview job for a printable: it finds the
+// default printer, computes the page count, shows the print dialog or the
+// preview, and hands every step of the job to the printable. Each print or
+// preview command makes its own view, which is the current print view while
+// it exists.
+
+#include "uiframework/printing/Printable.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace MFCUtil {
+
+// What a job prints on: a printer, or any other paint device that has pages.
+class CPrintTarget {
+public:
+    virtual ~CPrintTarget() = default;
+    virtual QPaintDevice* Device() = 0;
+    // Ends the current page and starts the next one.
+    virtual bool NewPage() = 0;
+    // The printable area, in device pixels from the painter's origin.
+    virtual QRect PrintableArea() const = 0;
+};
+
+class CPrinterTarget : public CPrintTarget {
+public:
+    explicit CPrinterTarget(QPrinter& printer) : printer(printer) {}
+    QPaintDevice* Device() override;
+    bool NewPage() override;
+    QRect PrintableArea() const override;
+
+private:
+    QPrinter& printer;
+};
+
+class CPrintView : public QWidget {
+    Q_OBJECT
+public:
+    enum : int { IDC_PRINT_VIEW = 20023 };
+
+    explicit CPrintView(CPrintable* printable);
+    ~CPrintView() override;
+
+    // The view constructed last, null once it is gone.
+    static CPrintView* GetCurrent();
+
+    // Makes the view a hidden child of the main window. Always true.
+    bool StartPrint();
+    // The print command: the print dialog, then the job on the printer.
+    bool Print();
+    // The preview command: the job shown in the print preview.
+    bool PrintPreview();
+
+    // Prepares a job: the default printer (none: the user is told and false),
+    // the print fonts, the page rectangle, the page count, then the print
+    // dialog when asked for and the printable's PreparePrinting.
+    bool OnPreparePrinting(CPrintInfo& info, bool showDialog);
+    // Runs a prepared job on the target: every page in the printer's range.
+    bool RunJob(CPrintInfo& info, CPrintTarget& target);
+
+    void OnBeginPrinting(CPrintInfo& info);
+    void OnPrepareDC(CPrintInfo& info, const CPrintTarget& target);
+    void OnPrint(CPrintInfo& info);
+    void OnEndPrinting(CPrintInfo& info);
+
+    // Sets the printer's orientation for the pages still to come; false
+    // without a printer.
+    bool SetLandscape(bool landscape);
+    bool IsLandscape() const;
+
+    std::int64_t GetTime() const { return time; }
+    CPrintable* GetPrintable() const { return printable; }
+
+    // Where jobs find the default printer; null means there is none. The
+    // default asks the system for its default printer.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    static void SetPrinterSource(PrinterSource source);
+
+private:
+    void MakeContext(CPrintInfo& info);
+
+    std::int64_t time;
+    CPrintable* printable;
+    std::unique_ptr<QPrinter> printer;
+    CPrintInfo job;
+    bool landscape = false;
+};
+
+}  // namespace MFCUtil

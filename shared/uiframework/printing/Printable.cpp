@@ -1,0 +1,198 @@
+#include "uiframework/printing/Printable.h"
+
+#include "foundation/FileName.h"
+#include "foundation/WinUtil.h"
+#include "uiframework/resources/BitmapResource.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPaintDevice>
+#include <QPrinter>
+
+#include <algorithm>
+#include <ctime>
+
+namespace MFCUtil {
+
+namespace {
+
+CPrintInfo emptyContext;
+CPrintInfo* printContext = &emptyContext;
+
+std::function<Util::String()>& DocumentPathSource()
+{
+    static std::function<Util::String()> source;
+    return source;
+}
+
+}  // namespace
+
+CPrintInfo& GetPrintContext()
+{
+    return *printContext;
+}
+
+void SetPrintContext(CPrintInfo* info)
+{
+    emptyContext = CPrintInfo();
+    printContext = info ? info : &emptyContext;
+}
+
+void SetActiveDocumentPathSource(std::function<Util::String()> source)
+{
+    DocumentPathSource() = std::move(source);
+}
+
+Util::String GetActiveDocumentPath()
+{
+    return DocumentPathSource() ? DocumentPathSource()() : Util::String();
+}
+
+CPrintable::~CPrintable() = default;
+
+bool CPrintable::PreparePrinting()
+{
+    return true;
+}
+
+void CPrintable::BeginPrinting() {}
+
+void CPrintable::EndPrinting() {}
+
+bool CPrintable::CanPrint()
+{
+    return true;
+}
+
+int CPrintable::GetPageCount()
+{
+    return 1;
+}
+
+void CPrintable::PrepareDC() {}
+
+bool CPrintable::OnPrintCommand(int id, int code, void* extra, void*)
+{
+    if (id != ID_FILE_PRINT && id != ID_FILE_PRINT_PREVIEW)
+        return false;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        if (extra)
+            static_cast<CCmdUI*>(extra)->Enable(CanPrint());
+        return true;
+    }
+    if (code != CN_COMMAND)
+        return false;
+    // The view lives for the job only; it is a hidden child of the main window
+    // while the job runs.
+    CPrintView view(this);
+    view.StartPrint();
+    if (id == ID_FILE_PRINT)
+        view.Print();
+    else
+        view.PrintPreview();
+    view.setParent(nullptr);
+    return true;
+}
+
+void CreatePrintFont(const QPaintDevice& device, QFont& font, const char* faceName, int points, const QFont* like)
+{
+    QFont created(ToQString(faceName));
+    created.setPixelSize(std::max(1, (points * device.logicalDpiY() + 36) / 72));
+    if (like) {
+        created.setWeight(like->weight());
+        created.setItalic(like->italic());
+        created.setUnderline(like->underline());
+        created.setStrikeOut(like->strikeOut());
+        created.setStretch(like->stretch());
+    }
+    font = created;
+}
+
+Util::String FormatTime(std::int64_t time, const char* format)
+{
+    const std::time_t seconds = static_cast<std::time_t>(time);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return Util::String();
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, format, &local);
+    return Util::String(text, length);
+}
+
+void CPrintable::PrintHeader(const Util::String& title)
+{
+    CPrintInfo& info = GetPrintContext();
+    if (!info.painter)
+        return;
+    QPainter& painter = *info.painter;
+    const QRect page = info.drawRect;
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(Qt::black);
+
+    PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(480, 480)));
+
+    painter.setFont(GetSharedFont(0));
+    painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(title));
+
+    QFont small;
+    CreatePrintFont(*painter.device(), small, "Arial", 10);
+    painter.setFont(small);
+    QRect line = page;
+    auto drawRight = [&](const Util::String& text) {
+        QRect used;
+        painter.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ToQString(text), &used);
+        line.setTop(line.top() + used.height());
+    };
+    const Util::String fileName = Util::FileName(GetActiveDocumentPath()).GetFileName();
+    if (!fileName.empty())
+        drawRight(fileName);
+    const CPrintView* view = CPrintView::GetCurrent();
+    drawRight(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
+    if (info.maxPage > 0)
+        drawRight(Util::String::Format("Page %d of %d", info.currentPage, info.maxPage));
+    painter.restore();
+}
+
+void CPrintable::PrintBitmap(int bitmapId, const QRect& rectangle)
+{
+    CPrintInfo& info = GetPrintContext();
+    if (!info.painter)
+        return;
+    QImage image = LoadBitmapResource(bitmapId).toImage();
+    if (image.isNull())
+        return;
+    if (info.preview && info.printer && info.printer->colorMode() == QPrinter::GrayScale) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const WinUtil::COLORREF grey = WinUtil::ToGrey(
+                    static_cast<WinUtil::COLORREF>(pixel.red() | pixel.green() << 8 | pixel.blue() << 16));
+                image.setPixelColor(x, y, QColor(grey & 0xFF, grey & 0xFF, grey & 0xFF, pixel.alpha()));
+            }
+        }
+    }
+    info.painter->drawImage(rectangle, image);
+}
+
+void CPrintable::SetupPrintMapping()
+{
+    CPrintInfo& info = GetPrintContext();
+    const auto* window = dynamic_cast<const QWidget*>(this);
+    if (!info.painter || !window || window->width() <= 0 || window->height() <= 0)
+        return;
+    const QRect page = info.drawRect;
+    const double scale = std::min(static_cast<double>(page.width()) / window->width(),
+                                  static_cast<double>(page.height()) / window->height());
+    info.painter->resetTransform();
+    info.painter->translate(page.topLeft());
+    info.painter->scale(scale, scale);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,51 @@
+#pragma once
+
+// Several lists printed one below the other in columns, flowing over columns
+// and pages; a list is never split.
+
+#include "foundation/Vector.h"
+#include "uiframework/printing/Printable.h"
+
+#include <vector>
+
+namespace MFCUtil {
+
+class CListCtrlBase;
+
+class CPrintableListCtrls : public CPrintable {
+public:
+    explicit CPrintableListCtrls(const Util::Vector<CListCtrlBase*>& lists);
+
+    bool PreparePrinting() override;
+    void BeginPrinting() override;
+    void EndPrinting() override;
+    void PrepareDC() override;
+    bool CanPrint() override;
+    // Counts in two columns, and keeps the number of columns the lists use as
+    // the number to print in.
+    int GetPageCount() override;
+    void PrintPage() override;
+
+    // The pages the lists need in columns (1 to 9), starting at startY on the
+    // first page (-1: below the page header); columnsUsed gets the number of
+    // columns any page uses.
+    int CountPages(int columns, int* columnsUsed = nullptr, int startY = -1);
+    // Prints the lists that fall on the print context's current page.
+    void PrintColumns(int columns, int startY = -1);
+
+    int GetPrintColumns() const { return printColumns; }
+
+private:
+    struct Placement {
+        CListCtrlBase* list;
+        int page;    // from 1
+        int column;  // from 0
+        int y;
+    };
+    std::vector<Placement> LayOut(int columns, int startY, int& columnWidth);
+
+    Util::Vector<CListCtrlBase*> lists;
+    int printColumns = 0;
+};
+
+}  // namespace MFCUtil

@@ -1,0 +1,63 @@
+#include "uiframework/resources/Icon.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPixmap>
+
+// The framework's images are linked from a static library: register them
+// before the first look-up.
+static void RegisterFrameworkImages()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace MFCUtil {
+
+QString CIcon::ResourcePath(const QString& name)
+{
+    static const bool registered = (RegisterFrameworkImages(), true);
+    (void)registered;
+    return QStringLiteral(":/icons/") + name;
+}
+
+bool CIcon::LoadShared(int id)
+{
+    return LoadShared(QString::number(id));
+}
+
+bool CIcon::LoadShared(const QString& name)
+{
+    static QHash<QString, QIcon> cache;
+    auto cached = cache.find(name);
+    if (cached == cache.end()) {
+        const QString path = ResourcePath(name);
+        if (!QFile::exists(path))
+            return false;
+        cached = cache.insert(name, QIcon(path));
+    }
+    icon_ = *cached;
+    shared_ = true;
+    return true;
+}
+
+bool CIcon::Load(int id, int width, int height)
+{
+    return Load(QString::number(id), width, height);
+}
+
+bool CIcon::Load(const QString& name, int width, int height)
+{
+    QPixmap image(ResourcePath(name));
+    if (image.isNull())
+        return false;
+    icon_ = QIcon(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    shared_ = false;
+    return true;
+}
+
+QPixmap CIcon::Pixmap(int size) const
+{
+    return icon_.pixmap(size, size);
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,136 @@
+#include "uiframework/status/ScrollableStatic.h"
+
+#include "uiframework/core/WindowUtil.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QProgressBar>
+
+namespace MFCUtil {
+
+namespace {
+
+constexpr int BAR_MARGIN = 2;
+constexpr int BAR_HEIGHT = 12;
+constexpr int LIST_OFFSET = 17;   // the list's top while the bar shows
+constexpr int PERCENT_HEIGHT = 16;
+
+}  // namespace
+
+CScrollableStatic::CScrollableStatic() : statusList(this, this), progress(new QProgressBar(this))
+{
+    SetControlId(&statusList, IDC_STATUS_LIST);
+    SetControlId(progress, IDC_PROGRESS);
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->hide();
+    percentWidth = fontMetrics().horizontalAdvance("100%");
+    PlaceChildren();
+}
+
+CScrollableStatic::~CScrollableStatic() = default;
+
+bool CScrollableStatic::Create(const QRect& rectangle, QWidget* parent, int id)
+{
+    setParent(parent);
+    setGeometry(rectangle);
+    SetControlId(this, id);
+    show();
+    return true;
+}
+
+void CScrollableStatic::AddStatus(const char* text, int level, unsigned flags)
+{
+    statusList.AddStatus(text, level, flags);
+}
+
+void CScrollableStatic::SetStatus(int index, const char* text, int level, unsigned flags)
+{
+    statusList.SetStatus(index, text, level, flags);
+}
+
+int CScrollableStatic::GetLineCount() const
+{
+    return statusList.GetLineCount();
+}
+
+Util::String CScrollableStatic::GetLineText(int index) const
+{
+    return statusList.GetLineText(index);
+}
+
+void CScrollableStatic::ShowProgress(bool show)
+{
+    if (IsProgressVisible() == show)
+        return;
+    progress->setVisible(show);
+    PlaceChildren();
+}
+
+bool CScrollableStatic::IsProgressVisible() const
+{
+    return !progress->isHidden();
+}
+
+void CScrollableStatic::SetProgress(int percent)
+{
+    if (progress->value() == percent)
+        return;
+    progress->setValue(percent);
+    repaint(PercentageArea());
+}
+
+int CScrollableStatic::GetProgress() const
+{
+    return progress->value();
+}
+
+QRect CScrollableStatic::ClientArea() const
+{
+    return rect().adjusted(1, 1, -1, -1);  // inside the border
+}
+
+QRect CScrollableStatic::PercentageArea() const
+{
+    const QRect client = ClientArea();
+    return QRect(QPoint(client.right() + 1 - percentWidth - 2, client.top()),
+                 QPoint(client.right() - 2, client.top() + PERCENT_HEIGHT - 1));
+}
+
+void CScrollableStatic::PlaceChildren()
+{
+    const QRect client = ClientArea();
+    progress->setGeometry(client.left() + BAR_MARGIN, client.top() + BAR_MARGIN,
+                          client.width() - percentWidth - 6, BAR_HEIGHT);
+    const int top = IsProgressVisible() ? LIST_OFFSET : 0;
+    statusList.setGeometry(client.adjusted(0, top, 0, 0));
+}
+
+void CScrollableStatic::resizeEvent(QResizeEvent* event)
+{
+    CWndBase::resizeEvent(event);
+    PlaceChildren();
+}
+
+void CScrollableStatic::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!IsProgressVisible())
+        return;
+    painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    painter.drawText(PercentageArea(), Qt::AlignCenter | Qt::TextSingleLine, QString("%1%").arg(progress->value()));
+}
+
+void CScrollableStatic::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        statusList.setFont(font());
+    CWndBase::changeEvent(event);
+}
+
+}  // namespace MFCUtil

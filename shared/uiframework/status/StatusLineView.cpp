@@ -1,0 +1,135 @@
+#include "uiframework/status/StatusLineView.h"
+
+#include "uiframework/resources/Icon.h"
+#include "uiframework/core/Text.h"
+
+#include <QListView>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace MFCUtil {
+
+namespace {
+
+constexpr int ICON_SIZE = 16;
+constexpr int INSET = 2;
+const QColor EVEN_ROW(0xFF, 0xFF, 0xFF);
+const QColor ODD_ROW(0xF0, 0xF0, 0xF0);
+const QColor FRAME_COLOUR(0xFF, 0x00, 0x00);
+
+}  // namespace
+
+int StatusLineModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant StatusLineModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
+        return {};
+    return ToQString(At(index.row()).text);
+}
+
+void StatusLineModel::Append(Entry entry)
+{
+    Insert(Count(), std::move(entry));
+}
+
+void StatusLineModel::Insert(int row, Entry entry)
+{
+    beginInsertRows(QModelIndex(), row, row);
+    entries.InsertAt(static_cast<size_t>(row), std::move(entry));
+    endInsertRows();
+}
+
+void StatusLineModel::Replace(int row, Entry entry)
+{
+    entries[static_cast<size_t>(row)] = std::move(entry);
+    const QModelIndex changed = index(row);
+    // The height may change with the text: the view lays the row out again.
+    emit layoutAboutToBeChanged();
+    emit dataChanged(changed, changed);
+    emit layoutChanged();
+}
+
+void StatusLineModel::Remove(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    entries.erase(entries.begin() + row);
+    endRemoveRows();
+}
+
+void StatusLineModel::RemoveAll()
+{
+    beginResetModel();
+    entries.clear();
+    endResetModel();
+}
+
+StatusLineDelegate::StatusLineDelegate(const StatusLineModel& lines, QListView& view)
+    : QStyledItemDelegate(&view), lines(lines), view(view)
+{
+}
+
+void StatusLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    DrawLine(painter, index.row(), option.rect, false);
+}
+
+QSize StatusLineDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const int width = view.viewport()->width();
+    const int height = DrawLine(nullptr, index.row(), QRect(0, 0, width, 0), true);
+    return QSize(width, std::min(height, CStatusListBox::MAXIMUM_LINE_HEIGHT));
+}
+
+int StatusLineDelegate::DrawLine(QPainter* painter, int row, QRect rectangle, bool measureOnly) const
+{
+    if (row < 0 || row >= lines.Count())
+        return 0;
+    const CStatusListBox::Entry& line = lines.At(row);
+
+    if (!measureOnly) {
+        painter->save();
+        painter->fillRect(rectangle, row % 2 == 0 ? EVEN_ROW : ODD_ROW);
+        painter->setFont(view.font());
+    }
+
+    QRect area = rectangle.adjusted(INSET, INSET, -INSET, -INSET);
+    int extra = 2 * INSET;
+    if (line.flags & CStatusListBox::FLAG_FRAME) {
+        if (!measureOnly) {
+            painter->setPen(FRAME_COLOUR);
+            painter->drawRect(area.adjusted(0, 0, -1, -1));
+        }
+        area.adjust(1, 1, -1, -1);
+        extra += 2;
+    }
+
+    int minimumHeight = 0;
+    if (line.icon) {
+        if (!measureOnly) {
+            const int top = area.top() + (area.height() - ICON_SIZE) / 2;
+            painter->drawPixmap(area.left() + 2, top, line.icon->Pixmap(ICON_SIZE));
+        }
+        area.setLeft(area.left() + ICON_SIZE + 4);
+        minimumHeight = ICON_SIZE;
+    }
+
+    int flags = Qt::TextWordWrap | Qt::AlignTop;
+    flags |= (line.flags & CStatusListBox::FLAG_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft;
+    const QString text = ToQString(line.text);
+    if (measureOnly) {
+        const QFontMetrics metrics(view.font());
+        const int textHeight = metrics.boundingRect(QRect(0, 0, std::max(area.width(), 1), 0), flags, text).height();
+        return std::max(textHeight, minimumHeight) + extra;
+    }
+    painter->setPen(view.palette().color(QPalette::Text));
+    painter->drawText(area, flags, text);
+    painter->restore();
+    return rectangle.height();
+}
+
+}  // namespace MFCUtil

@@ -1,0 +1,62 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "uiframework/app/Commands.h"
+#include "uiframework/app/StringTable.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+using namespace MFCUtil;
+
+namespace {
+
+class CommandsTest : public UiTest::UiTest {};
+
+TEST_F(CommandsTest, CommandGoesToTheHandlerNearestToItsWidgetElseToTheApplication)
+{
+    const int command = 32801;
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    auto* field = new QLineEdit(inner);
+    QWidget elsewhere;
+    std::vector<const char*> calls;
+    QObject application;
+    CCommands::Instance().SetHandler(command, &application, [&] { calls.push_back("application"); });
+    CCommands::Instance().SetHandler(command, &window, [&] { calls.push_back("window"); });
+    {
+        QWidget temporary;
+        CCommands::Instance().SetHandler(command, inner, [&] { calls.push_back("inner"); });
+        CCommands::Instance().SetHandler(command, &temporary, [&] { calls.push_back("temporary"); });
+    }
+
+    EXPECT_TRUE(CCommands::Instance().Execute(command, field));
+    EXPECT_TRUE(CCommands::Instance().Execute(command, &window));
+    EXPECT_TRUE(CCommands::Instance().Execute(command, &elsewhere));
+    EXPECT_EQ(calls, (std::vector<const char*>{"inner", "window", "application"}));
+    EXPECT_FALSE(CCommands::Instance().Execute(command + 1, field));
+}
+
+TEST_F(CommandsTest, ActionTakesItsTipsFromTheStringTableAndFollowsTheUpdateHandler)
+{
+    const int command = 32810;
+    SetString(command, "Copies the selection\nCopy");
+    QObject owner;
+    bool enabled = false;
+    int runs = 0;
+    CCommands::Instance().SetHandler(command, &owner, [&] { ++runs; });
+    CCommands::Instance().SetUpdateHandler(command, &owner, [&](CCmdUI& state) { state.Enable(enabled); });
+
+    QAction* action = CCommands::Instance().Action(command);
+    EXPECT_EQ(action, CCommands::Instance().Action(command));
+    EXPECT_EQ(action->statusTip(), "Copies the selection");
+    EXPECT_EQ(action->toolTip(), "Copy");
+    CCommands::Instance().UpdateActions();
+    EXPECT_FALSE(action->isEnabled());
+    enabled = true;
+    CCommands::Instance().UpdateActions();
+    EXPECT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#include "uiframework/asyncop/AsyncOpDialog.h"
+
+#include "foundation/Exception.h"
+#include "foundation/File.h"
+#include "uiframework/core/Messages.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include "shared/uiframework/UiTestApp.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+
+namespace {
+
+using namespace MFCUtil;
+using namespace std::chrono_literals;
+
+// An operation whose body the test gives; its template has the status pane's
+// placeholder and the Start button.
+class TestOperation : public CAsyncOpDialog {
+public:
+    using Body = std::function<void(TestOperation&)>;
+
+    explicit TestOperation(Body body = {}) : CAsyncOpDialog(0, nullptr, "Test operation"), body(std::move(body))
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* placeholder = new QWidget;
+        SetControlId(placeholder, IDC_STATUS_PANE);
+        placeholder->setMinimumSize(320, 200);
+        layout->addWidget(placeholder);
+        auto* start = new QPushButton("&Start");
+        SetControlId(start, IDC_START);
+        layout->addWidget(start);
+        show();
+    }
+
+    void Run() override
+    {
+        if (body)
+            body(*this);
+    }
+
+    Body body;
+};
+
+struct Line {
+    std::string text;
+    int level;  // by its icon; 3 for none
+    bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line)
+{
+    return out << "{\"" << line.text << "\", " << line.level << "}";
+}
+
+std::vector<Line> Lines(TestOperation& operation)
+{
+    const CStatusListBox& list = operation.GetStatusPane()->GetStatusList();
+    std::vector<Line> lines;
+    for (int index = 0; index < list.GetLineCount(); ++index) {
+        const CStatusListBox::Entry& entry = list.GetLine(index);
+        int level = 3;
+        for (int candidate = 0; candidate < 3; ++candidate)
+            if (entry.icon && entry.icon == CStatusListBox::GetLevelIcon(candidate))
+                level = candidate;
+        lines.push_back({entry.text, entry.icon && level == 3 ? -1 : level});
+    }
+    return lines;
+}
+
+class AsyncOpDialogTest : public ::UiTest::UiTest {
+protected:
+    // Starts the run and lets the user-interface thread work until it has
+    // ended and its worker is gone.
+    static void RunToEnd(TestOperation& operation, int phase = 0)
+    {
+        operation.Start(phase);
+        WaitForEnd(operation);
+    }
+    static void WaitForEnd(TestOperation& operation)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 60000));
+    }
+};
+
+TEST_F(AsyncOpDialogTest, RunEndsWithTheResultOfItsReports)
+{
+    const struct {
+        const char* name;
+        TestOperation::Body body;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"completes", [](TestOperation&) { Util::Info("reading %s", "settings"); },
+         {{"Reading settings.", 0}, {"Test operation completed successfully.", 0}}},
+        {"warns", [](TestOperation&) { Util::Warning("check the cable"); },
+         {{"Check the cable.", 1}, {"Test operation completed with warnings.", 1}}},
+        {"fails", [](TestOperation&) { throw Util::Exception("link lost"); },
+         {{"Link lost.", 2}, {"Test operation failed.", 2}}},
+        {"throws something else", [](TestOperation&) { throw std::runtime_error("not ours"); },
+         {{"An unexpected error occurred.", 2}, {"Test operation failed.", 2}}},
+        {"cancels itself", [](TestOperation&) { Util::ThrowCancel(); },
+         {{"Cancelled.", 2}, {"Test operation failed.", 2}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TestOperation operation(test.body);
+        RunToEnd(operation);
+        EXPECT_EQ(Lines(operation), test.lines);
+        EXPECT_FALSE(operation.GetStatusPane()->IsProgressVisible());
+        EXPECT_EQ(operation.GetStatusPane()->GetProgress(), 100);
+    }
+}
+
+TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)
+{
+    TestOperation operation([](TestOperation&) {
+        for (int round = 0; round < 20; ++round) {
+            Util::Info("info %d", round);
+            Util::Warning("warning %d", round);
+            Util::Error("error\n%d", round);
+            Util::PrintLine("printed");
+            Util::ReportStatus("  ");
+        }
+    });
+    RunToEnd(operation);
+    std::vector<Line> expected;
+    for (int round = 0; round < 20; ++round) {
+        expected.push_back({"Info " + std::to_string(round) + ".", 0});
+        expected.push_back({"Warning " + std::to_string(round) + ".", 1});
+        expected.push_back({"Error " + std::to_string(round) + ".", 2});
+        expected.push_back({"Printed.", 3});
+    }
+    expected.push_back({"Test operation failed.", 2});
+    EXPECT_EQ(Lines(operation), expected);
+}
+
+TEST_F(AsyncOpDialogTest, StepsRunOnTheUserInterfaceThread)
+{
+    static QThread* stepThread = nullptr;
+    int result = 0;
+    TestOperation operation([&](TestOperation& self) {
+        result = self.RunOnUiThread(
+            [](CAsyncOpDialog*, int value) {
+                stepThread = QThread::currentThread();
+                return value + 1;
+            },
+            41);
+        // A step that throws is reported on the user-interface thread and answers 0.
+        const int failed =
+            self.RunOnUiThread([](CAsyncOpDialog*, int) -> int { throw Util::Exception("no such product"); }, 1);
+        Util::Info("step answered %d", failed);
+    });
+    RunToEnd(operation);
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(stepThread, QCoreApplication::instance()->thread());
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(ToLatin1(CResponder::Instance().Asked()[0].text), "No such product.");
+    EXPECT_EQ(Lines(operation).front(), (Line{"Step answered 0.", 0}));
+}
+
+TEST_F(AsyncOpDialogTest, WorkerQuestionWaitsForTheAnswer)
+{
+    TestOperation operation([](TestOperation&) {
+        const int answer = Util::GetCurrentStream().Ask("Replace the stored type?", "Replace type", MB_YESNO);
+        Util::Info("answer %d", answer);
+    });
+    CResponder::Instance().ScriptResult(IDNO);
+    RunToEnd(operation);
+    EXPECT_EQ(Lines(operation).front(), (Line{"Answer 7.", 0}));
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(ToLatin1(CResponder::Instance().Asked()[0].caption), "Replace type");
+}
+
+// A run that stops at a point the test chooses: the worker reports that it
+// got there, and the test cancels it while it waits.
+class CancelTest : public AsyncOpDialogTest {
+protected:
+    void CancelWhenReached(TestOperation& operation)
+    {
+        operation.SetCancelTimeout(-1);
+        operation.Start(0);
+        reached.get_future().wait();
+        CResponder::Instance().ScriptResult(IDYES);
+        EXPECT_TRUE(operation.RequestCancel());
+        WaitForEnd(operation);
+        EXPECT_EQ(CResponder::Instance().Asked().at(0).text, "Are you sure you wish to cancel the test operation?");
+        EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
+                                                       {"Successfully aborted test operation.", 3}}));
+    }
+
+    std::promise<void> reached;
+};
+
+TEST_F(CancelTest, CancelDuringHandOverSkipsTheStep)
+{
+    static bool stepRan = false;
+    bool afterHandOver = false;
+    TestOperation operation([&](TestOperation& self) {
+        reached.set_value();
+        self.RunOnUiThread([](CAsyncOpDialog*, int) { return stepRan = true, 1; }, 0);
+        afterHandOver = true;
+    });
+    CancelWhenReached(operation);
+    EXPECT_FALSE(stepRan);
+    EXPECT_FALSE(afterHandOver);
+}
+
+TEST_F(CancelTest, CancelWakesABlockingWait)
+{
+    bool afterWait = false;
+    std::shared_ptr<Util::CancelToken> runToken;
+    TestOperation operation([&](TestOperation& self) {
+        runToken = self.GetCancelToken();
+        EXPECT_EQ(runToken, Util::GetCurrentCancelToken());
+        reached.set_value();
+        Util::CancellableSleep(24h);
+        afterWait = true;
+    });
+    CancelWhenReached(operation);
+    EXPECT_FALSE(afterWait);
+    EXPECT_TRUE(runToken->IsCancelled());
+}
+
+TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
+{
+    std::promise<void> reached;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TestOperation operation([&](TestOperation&) {
+        reached.set_value();
+        released.wait();  // nothing wakes this but the test
+        Util::Info("too late");
+    });
+    operation.SetCancelTimeout(0);
+    operation.Start(0);
+    reached.get_future().wait();
+    CResponder::Instance().ScriptResult(IDYES);
+    EXPECT_TRUE(operation.RequestCancel());
+    EXPECT_FALSE(operation.IsRunning());
+    EXPECT_TRUE(operation.HasWorker());
+    EXPECT_EQ(operation.GetWorstReportLevel(), 2);
+    const std::vector<Line> lines = Lines(operation);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (Line{"Cancelling test operation...", 3}));
+    EXPECT_EQ(lines[1], (Line{"Cancelled", -1}));  // the cancel icon
+
+    release.set_value();
+    WaitForEnd(operation);
+    EXPECT_EQ(Lines(operation).size(), 2u);
+
+    // The dialog runs again once the old worker has gone.
+    operation.body = [](TestOperation&) { Util::Info("again"); };
+    RunToEnd(operation);
+    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+}
+
+TEST_F(AsyncOpDialogTest, FilesOfTheRunCloseOnlyAfterItsWorkerEnded)
+{
+    const std::string folder = TestSupport::MakeScratchFolder("async-files").string();
+    std::unique_ptr<Util::File> before = std::make_unique<Util::File>((folder + "/before.txt").c_str(), Util::Stream::CREATE);
+    std::unique_ptr<Util::File> left;  // opened by the run and left open
+    std::promise<void> reached;
+    std::promise<void> release;
+    bool openAfterCancel = false;
+    TestOperation operation([&](TestOperation&) {
+        left = std::make_unique<Util::File>((folder + "/left.txt").c_str(), Util::Stream::CREATE);
+        reached.set_value();
+        release.get_future().wait();
+        openAfterCancel = left->IsOpen();
+    });
+    operation.SetCancelTimeout(0);
+    operation.Start(0);
+    reached.get_future().wait();
+    operation.Cancel();
+    EXPECT_TRUE(left->IsOpen());  // the worker still has it
+    release.set_value();
+    WaitForEnd(operation);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_FALSE(left->IsOpen());
+    EXPECT_TRUE(before->IsOpen());
+}
+
+TEST_F(AsyncOpDialogTest, EscapeAsksAndNoLetsTheRunGoOn)
+{
+    std::promise<void> reached;
+    std::promise<void> release;
+    TestOperation operation([&](TestOperation&) {
+        reached.set_value();
+        release.get_future().wait();
+    });
+    operation.Start(0);
+    reached.get_future().wait();
+    EXPECT_EQ(SendMessage(&operation, CAsyncOpDialog::WM_ISBUSY), 1);
+    CResponder::Instance().ScriptResult(IDNO);
+    QTest::keyClick(&operation, Qt::Key_Escape);
+    EXPECT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_TRUE(operation.IsRunning());
+    EXPECT_TRUE(operation.isVisible());
+    release.set_value();
+    WaitForEnd(operation);
+    EXPECT_EQ(SendMessage(&operation, CAsyncOpDialog::WM_ISBUSY), 0);
+    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+}
+
+TEST_F(AsyncOpDialogTest, ContinuationIsJudgedWithTheEarlierPhase)
+{
+    TestOperation operation([](TestOperation&) { Util::Warning("first phase"); });
+    RunToEnd(operation);
+    operation.body = [](TestOperation&) { Util::Info("second phase"); };
+    RunToEnd(operation, CAsyncOpDialog::CONTINUATION_PHASE);
+    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed with warnings.", 1}));
+    RunToEnd(operation, 0);
+    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+}
+
+TEST_F(AsyncOpDialogTest, StartButtonCarriesStartAndStop)
+{
+    std::promise<void> reached;
+    std::promise<void> release;
+    TestOperation operation([&](TestOperation&) {
+        reached.set_value();
+        release.get_future().wait();
+    });
+    QPushButton* button = operation.GetStartButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().remove('&'), "Start");
+    EXPECT_EQ(operation.GetPrompt(), "When you are ready to begin the test operation, click Start.");
+
+    button->click();
+    reached.get_future().wait();
+    EXPECT_EQ(GetControlId(button), CAsyncOpDialog::IDC_STOP);
+    EXPECT_EQ(button->text(), "&Stop");
+    EXPECT_TRUE(operation.GetStatusPane()->IsProgressVisible());
+    release.set_value();
+    WaitForEnd(operation);
+    EXPECT_EQ(GetControlId(button), CAsyncOpDialog::IDC_START);
+    EXPECT_EQ(button->text().remove('&'), "Start");
+}
+
+TEST_F(AsyncOpDialogTest, ProgressShowsAsBarAndTransientLine)
+{
+    TestOperation operation;
+    CScrollableStatic& pane = *operation.GetStatusPane();
+    const struct {
+        std::uint64_t done;
+        std::uint64_t total;
+        const char* text;
+        std::vector<Line> lines;
+        int percent;
+    } steps[] = {
+        {1024, 65536, "Reading", {{"Reading 1,024/65,536", 0}}, 1},
+        {50, 100, "Half way", {{"Half way", 0}}, 50},
+        {3, 0, "Block", {{"Block 3/0", 0}}, 100},
+        {5, 1, nullptr, {}, 100},
+        {10, 1000, "", {}, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.done);
+        operation.OnProgress(step.done, step.total, step.text);
+        EXPECT_EQ(Lines(operation), step.lines);
+        EXPECT_EQ(pane.GetProgress(), step.percent);
+    }
+
+    // Only the last line may be a progress line; other lines stay.
+    operation.OnProgress(1, 10, "First");
+    operation.AddStatus("note", 0);
+    operation.OnProgress(2, 10, "Second");
+    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}, {"Second 2/10", 0}}));
+    operation.OnProgress(3, 10, nullptr);
+    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}}));
+}
+
+TEST_F(AsyncOpDialogTest, CancelWithoutWorkerOnlyConsultsConfirmCancel)
+{
+    TestOperation operation;
+    operation.SetProgressGlideTime(2000);
+    EXPECT_TRUE(operation.Cancel());
+    EXPECT_FALSE(operation.IsCancelling());
+    EXPECT_FALSE(operation.RequestCancel());  // nothing runs: not confirmed
+}
+
+}  // namespace

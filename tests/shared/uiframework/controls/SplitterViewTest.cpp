@@ -1,0 +1,97 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "foundation/Settings.h"
+#include "uiframework/controls/SplitterView.h"
+
+#include <QToolButton>
+
+namespace UiTest {
+namespace {
+
+using namespace MFCUtil;
+
+class SplitterViewTest : public UiTest {
+protected:
+    void TearDown() override
+    {
+        WinUtil::CStaticObject::ResetSection("View");
+        UiTest::TearDown();
+    }
+};
+
+TEST_F(SplitterViewTest, NamedSplitterKeepsItsPanesAndBarAcrossRuns)
+{
+    {
+        CSplitterView splitter("Product", new QWidget, new QWidget, false, true, true, false);
+        splitter.resize(400, 300);
+        ASSERT_NE(nullptr, WinUtil::CStaticObject::Find("View", "ProductLeft Pane"));
+        ASSERT_NE(nullptr, WinUtil::CStaticObject::Find("View", "ProductRight Pane"));
+        ASSERT_NE(nullptr, WinUtil::CStaticObject::Find("View", "ProductSplit"));
+        EXPECT_TRUE(splitter.IsLeftShown());
+        EXPECT_EQ(100, splitter.GetSplitPos());
+
+        splitter.SetSplitPos(150);
+        splitter.OnClosePane();
+    }
+    WinUtil::CStaticObject::SaveAll();
+    WinUtil::CStaticObject::ResetSection("View");
+    WinUtil::CStaticObject::LoadAll();
+
+    CSplitterView next("Product", new QWidget, new QWidget, false, true, true, false);
+    EXPECT_FALSE(next.IsLeftShown());
+    EXPECT_TRUE(next.IsRightShown());
+    EXPECT_EQ(150, next.GetSplitPos());
+
+    CSplitterView other("Explorer", new QWidget, new QWidget, false, true, true, false);
+    EXPECT_TRUE(other.IsLeftShown());
+    EXPECT_EQ(100, other.GetSplitPos());
+}
+
+TEST_F(SplitterViewTest, PanesShareTheClientAreaAroundTheBar)
+{
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    CSplitterView splitter(first, second, false, true, false, false);
+    splitter.m_paneMarginX = 4;
+    splitter.m_paneMarginY = 2;
+    splitter.m_minSplit = 120;
+    splitter.resize(400, 300);
+    splitter.RecalcLayout();
+
+    EXPECT_EQ(120, splitter.GetSplitPos());  // raised to the minimum
+    EXPECT_EQ(QRect(QPoint(4, 2), QPoint(119 - 4, 297)), first->geometry());
+    EXPECT_EQ(QRect(QPoint(121 + 4, 2), QPoint(399 - 4, 297)), second->geometry());
+    EXPECT_TRUE(splitter.HitTestBar(QPoint(123, 50)));
+    EXPECT_FALSE(splitter.HitTestBar(QPoint(124, 50)));
+
+    splitter.ShowLeftPane(false);
+    EXPECT_EQ(QRect(QPoint(4, 2), QPoint(395, 297)), second->geometry());
+    EXPECT_EQ(QSize(0, 0), first->size());
+    splitter.ShowLeftPane(true);
+
+    CSplitterView horizontal(new QWidget, new QWidget, true, true, false, false);
+    horizontal.SetBorder(true);
+    horizontal.SetSplitPos(100);
+    EXPECT_EQ(101, horizontal.GetSplitPos());
+}
+
+TEST_F(SplitterViewTest, CloseButtonHidesAndRestoresTheFirstPane)
+{
+    auto* first = new QWidget;
+    CSplitterView splitter(first, new QWidget, false, true, true, true);
+    splitter.resize(300, 200);
+    splitter.show();
+    ASSERT_TRUE(splitter.GetCloseButton()->isVisible());
+
+    splitter.GetCloseButton()->click();
+    EXPECT_FALSE(splitter.IsLeftShown());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(splitter.GetCloseButton()->isVisible());
+
+    splitter.OnClosePane();
+    EXPECT_TRUE(splitter.IsLeftShown());
+    EXPECT_TRUE(first->isVisible());
+}
+
+}  // namespace
+}  // namespace UiTest

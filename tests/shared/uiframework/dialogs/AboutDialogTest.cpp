@@ -1,0 +1,73 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "foundation/Version.h"
+#include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+using namespace MFCUtil;
+
+namespace {
+
+class AboutDialogTest : public UiTest::UiTest {};
+
+struct Shown {
+    QString caption;
+    QString text;
+    bool hasIcon;
+};
+
+Shown ShowAbout()
+{
+    Shown shown;
+    CResponder::Instance().ScriptDialog(IDOK, [&shown](QWidget* dialog) {
+        shown.caption = dialog->windowTitle();
+        shown.text = WindowText(GetDlgItem(dialog, IDC_ABOUT_TEXT));
+        const QLabel* icon = qobject_cast<QLabel*>(GetDlgItem(dialog, IDC_ABOUT_ICON));
+        shown.hasIcon = icon && !icon->pixmap().isNull();
+    });
+    CAboutDialog(nullptr).DoModal();
+    return shown;
+}
+
+TEST_F(AboutDialogTest, ShowsTheProgramOfItsRowWithVersionAndBuildYear)
+{
+    struct Case {
+        int row;
+        const char* caption;
+        const char* firstLine;
+    } cases[] = {
+        {CAppBase::ROW_SYSLOOM, "About Configuration Program", "Orvane Configuration Program"},
+        {CAppBase::ROW_SETUP, "About Installation Program", "Orvane Installation Program"},
+    };
+    CAppBase& app = ::UiTest::App();
+    const int savedRow = app.m_row;
+    for (const Case& c : cases) {
+        app.m_row = c.row;
+        const Shown shown = ShowAbout();
+        EXPECT_EQ(shown.caption, c.caption);
+        const QStringList lines = shown.text.split('\n');
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], c.firstLine);
+        EXPECT_EQ(lines[1], "Version " + QString::fromLatin1(Util::Version::GetProgramVersionText().c_str()));
+        EXPECT_EQ(lines[2], "");
+        EXPECT_TRUE(lines[3].contains(QRegularExpression("[0-9]{4}$"))) << lines[3].toStdString();
+    }
+    app.m_row = savedRow;
+}
+
+TEST_F(AboutDialogTest, IconIsTheMainWindowsOwnAndEmptyWithoutOne)
+{
+    QWidget mainWindow;
+    SetMainWindow(&mainWindow);
+    EXPECT_FALSE(ShowAbout().hasIcon);
+    mainWindow.setWindowIcon(GetSystemIcon(SystemIcon::Application).GetHandle());
+    EXPECT_TRUE(ShowAbout().hasIcon);
+    SetMainWindow(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "uiframework/app/Commands.h"
+#include "uiframework/dialogs/DialogBase.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/app/StringTable.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/controls/WndIcon.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSizeGrip>
+#include <QTest>
+
+using namespace MFCUtil;
+
+namespace {
+
+// A dialog whose controls are placed like a dialog template: by position.
+class PlacedDialog : public CDialogBase {
+public:
+    PlacedDialog() : CDialogBase(200) { resize(300, 260); }
+
+    template <class Control>
+    Control* Add(Control* control, int id, int x, int y, int width = 80, int height = 20)
+    {
+        control->setParent(this);
+        control->setGeometry(x, y, width, height);
+        SetControlId(control, id);
+        return control;
+    }
+    QLabel* Label(const char* text, int x, int y) { return Add(new QLabel(text), 0, x, y); }
+    QLineEdit* Edit(int id, int x, int y) { return Add(new QLineEdit, id, x, y); }
+    QPushButton* Button(const char* text, int id, int x, int y) { return Add(new QPushButton(text), id, x, y); }
+
+    // Opens the dialog modally and runs the check on it while it is open.
+    void RunWhileOpen(const std::function<void()>& check)
+    {
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&check](QWidget*) { check(); });
+        DoModal();
+    }
+};
+
+class DialogHelperTest : public UiTest::UiTest {};
+
+TEST_F(DialogHelperTest, LabelsBeforeFieldsAndButtonsGetFreeMnemonics)
+{
+    PlacedDialog dialog;
+    QLabel* room = dialog.Label("&Room", 10, 10);
+    QLineEdit* roomEdit = dialog.Edit(1001, 100, 10);
+    QLabel* rate = dialog.Label("Rate", 10, 40);
+    QLineEdit* rateEdit = dialog.Edit(1002, 100, 40);
+    QLabel* beforeButton = dialog.Label("Note", 10, 70);
+    QPushButton* apply = dialog.Button("Apply", 1003, 100, 70);
+    QPushButton* ok = dialog.Button("OK", IDOK, 10, 200);
+    QPushButton* cancel = dialog.Button("Cancel", IDCANCEL, 100, 200);
+    QPushButton* okay = dialog.Button("Okay", 1004, 190, 200);
+    QPushButton* loneOk = dialog.Button("Ok", IDOK, 190, 230);
+    dialog.RunWhileOpen([] {});
+
+    EXPECT_EQ(room->text(), "&Room");
+    EXPECT_EQ(rate->text(), "R&ate");  // "r" is taken by the other label
+    EXPECT_EQ(room->buddy(), roomEdit);
+    EXPECT_EQ(rate->buddy(), rateEdit);
+    EXPECT_EQ(beforeButton->text(), "Note");  // labels only name fields
+    EXPECT_EQ(apply->text(), "A&pply");       // "a" went to the shorter label first
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(okay->text(), "O&kay");  // the shorter "Ok" chose first
+    EXPECT_EQ(loneOk->text(), "&Ok");
+}
+
+TEST_F(DialogHelperTest, RadioButtonsOfAGroupBoxFollowEachOtherInTheTabOrder)
+{
+    PlacedDialog dialog;
+    dialog.Add(new QGroupBox("Speakers"), 0, 10, 10, 200, 120);
+    auto* left = dialog.Add(new QRadioButton("Left"), 1001, 20, 30);
+    auto* both = dialog.Add(new QCheckBox("Both"), 1002, 20, 60);
+    auto* right = dialog.Add(new QRadioButton("Right"), 1003, 20, 90);
+    auto* after = dialog.Edit(1004, 20, 150);
+    auto* outside = dialog.Add(new QRadioButton("Outside"), 1005, 20, 180);
+    dialog.RunWhileOpen([] {});
+
+    std::vector<QWidget*> order{left};
+    for (QWidget* next = left->nextInFocusChain(); next != left && order.size() < 6; next = next->nextInFocusChain()) {
+        if (next->parentWidget() == &dialog && next->focusPolicy() != Qt::NoFocus)
+            order.push_back(next);
+    }
+    EXPECT_EQ(order, (std::vector<QWidget*>{left, right, both, after, outside}));
+    EXPECT_TRUE(left->property("orvaneGroupStart").toBool());
+    EXPECT_FALSE(right->property("orvaneGroupStart").toBool());
+    EXPECT_FALSE(outside->property("orvaneGroupStart").toBool());
+    left->setChecked(true);
+    right->setChecked(true);
+    EXPECT_FALSE(left->isChecked());
+}
+
+TEST_F(DialogHelperTest, InitialisationTakesOverBannersAddsTheSizeGripAndRenewsCommandState)
+{
+    PlacedDialog dialog;
+    dialog.SetResizable(true);
+    dialog.Add(new QLabel, IDC_BANNER_WARNING, 10, 10, 32, 32);
+    auto* info = dialog.Add(new QLabel, IDC_BANNER_INFO, 50, 10, 32, 32);
+    info->hide();
+    auto* start = dialog.Button("Start", 32900, 10, 60);
+    bool canStart = false;
+    CCommands::Instance().SetUpdateHandler(32900, &dialog, [&canStart](CCmdUI& state) { state.Enable(canStart); });
+
+    dialog.RunWhileOpen([&] {
+        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_WARNING), &dialog.m_warnBanner);
+        EXPECT_EQ(dialog.m_warnBanner.geometry(), QRect(10, 10, 32, 32));
+        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_INFO), &dialog.m_infoBanner);
+        EXPECT_TRUE(dialog.m_infoBanner.isHidden());
+        EXPECT_FALSE(dialog.m_warnBanner.GetIcon().isNull());
+
+        auto* grip = qobject_cast<QSizeGrip*>(GetDlgItem(&dialog, IDC_SIZE_GRIP));
+        ASSERT_TRUE(grip);
+        dialog.resize(400, 300);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(grip->geometry().bottomRight(), QPoint(399, 299));
+
+        EXPECT_FALSE(start->isEnabled());
+        canStart = true;
+        dialog.UpdateDialogControls();
+        EXPECT_TRUE(start->isEnabled());
+    });
+}
+
+TEST_F(DialogHelperTest, StatusBoxShowsItsTextWithTheIconOfItsId)
+{
+    struct Case {
+        int id;
+        const char* text;
+        int icon;
+        bool visible;
+    } cases[] = {
+        {IDC_STATUS_WARNING, "The product did not answer.", ICON_WARNING, true},
+        {IDC_STATUS_INFO, "", ICON_INFORMATION, false},
+    };
+    for (const Case& c : cases) {
+        PlacedDialog dialog;
+        dialog.Add(new QLabel(c.text), c.id, 10, 10, 200, 40);
+        dialog.RunWhileOpen([&] {
+            EXPECT_EQ(GetDlgItem(&dialog, c.id), &dialog.m_statusBox);
+            EXPECT_EQ(dialog.m_statusBox.GetText(), c.text);
+            EXPECT_EQ(dialog.m_statusBox.isVisible(), c.visible);
+            EXPECT_EQ(dialog.m_statusBox.GetIcon().cacheKey(), StandardIcon(c.icon).cacheKey());
+        });
+    }
+}
+
+TEST_F(DialogHelperTest, HelpForTheControlUnderTheMouse)
+{
+    const int withHelp = 32950;
+    SetString(withHelp, "Names the room.\nShown in every list.");
+    PlacedDialog dialog;
+    QLineEdit* named = dialog.Edit(withHelp, 10, 10);
+    QLineEdit* unnamed = dialog.Edit(32951, 10, 60);
+    CTooltipBase& popup = CTooltipBase::Instance();
+
+    dialog.RunWhileOpen([&] {
+        const QPoint overNamed = named->mapToGlobal(QPoint(5, 5));
+        QCursor::setPos(overNamed);
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(popup.windowTitle(), "Names the room.\nShown in every list.");
+        EXPECT_EQ(popup.pos(), overNamed);
+
+        QCursor::setPos(unnamed->mapToGlobal(QPoint(5, 5)));
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        EXPECT_EQ(popup.windowTitle(), "No help is available for this item");
+    });
+    popup.Hide();
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(DialogHelperTest, HoverTipAppearsOnceForEachItemBelowItsControl)
+{
+    const int withHelp = 32960;
+    SetString(withHelp, "Names the zone.");
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    auto* field = new QLineEdit(&mainWindow);
+    field->setGeometry(10, 10, 100, 20);
+    SetControlId(field, withHelp);
+    mainWindow.show();
+    SetMainWindow(&mainWindow);
+    CTooltipBase& popup = CTooltipBase::Instance();
+    popup.Hide();
+
+    const QPoint cursor = field->mapToGlobal(QPoint(5, 5));
+    QCursor::setPos(cursor);
+    EXPECT_TRUE(popup.UpdateFromCursor());
+    EXPECT_EQ(popup.windowTitle(), "Names the zone.");
+    EXPECT_EQ(popup.pos(), QPoint(cursor.x() + 16, field->mapToGlobal(QPoint(0, 20)).y()));
+    popup.Hide();
+    QCursor::setPos(cursor + QPoint(20, 0));  // same item: not shown again
+    EXPECT_TRUE(popup.UpdateFromCursor());
+    EXPECT_FALSE(popup.isVisible());
+
+    QCursor::setPos(mainWindow.mapToGlobal(QPoint(200, 150)));  // no item there
+    EXPECT_FALSE(popup.UpdateFromCursor());
+    SetMainWindow(nullptr);
+}
+
+TEST_F(DialogHelperTest, FitHeightFollowsTheLowestVisibleControl)
+{
+    PlacedDialog dialog;
+    dialog.Edit(1, 10, 10);
+    dialog.Add(new QLineEdit, 2, 10, 100, 80, 30);
+    dialog.Edit(3, 10, 200)->hide();
+    dialog.m_mode = CDialogHelper::MODELESS;
+    dialog.FitHeight();
+    EXPECT_EQ(dialog.height(), 130 + DialogUnitsToPixelsY(4));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "foundation/Settings.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/dialogs/PropertySheet.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace MFCUtil;
+
+namespace {
+
+class TestPage : public CPropertyPageBase {
+public:
+    TestPage(int templateId, const char* title, bool applicable = true)
+        : CPropertyPageBase(nullptr, templateId, title), applicable(applicable)
+    {
+        field = new QLineEdit(this);
+    }
+
+    bool IsPageApplicable() override { return applicable; }
+    bool IsPageComplete() override { return complete; }
+
+    bool applicable;
+    bool complete = true;
+    QLineEdit* field;
+};
+
+class PropertySheetTest : public UiTest::UiTest {
+protected:
+    static int& Remembered(const char* caption) { return WinUtil::_CStatic<int>::Get("Properties", caption, 0); }
+
+    // Runs the sheet modally; inside, the page index is noted and then act runs.
+    static int RunModal(CPropertySheetBase& sheet, int& activeSeen, std::function<void()> act = {})
+    {
+        CResponder::Instance().ScriptDialog(IDOK, [&sheet, &activeSeen, act](QWidget*) {
+            activeSeen = sheet.GetActiveIndex();
+            if (act)
+                act();
+        });
+        return sheet.DoModal();
+    }
+
+    static void AddPages(CPropertySheetBase& sheet, std::vector<bool> applicable)
+    {
+        int id = 100;
+        for (bool applies : applicable) {
+            ++id;
+            sheet.AddPage(new TestPage(id, ("Page " + std::to_string(id)).c_str(), applies));
+        }
+    }
+};
+
+TEST_F(PropertySheetTest, SheetReopensOnTheLastActivePageOfItsCaption)
+{
+    int seen = -1;
+    {
+        CPropertySheetBase sheet("Options");
+        AddPages(sheet, {true, true, true});
+        EXPECT_EQ(RunModal(sheet, seen, [&sheet] { sheet.SetActivePage(2); }), IDOK);
+        EXPECT_EQ(seen, 0);
+        EXPECT_EQ(sheet.GetPageCount(), 0);
+    }
+    EXPECT_EQ(Remembered("Options"), 2);
+    {
+        CPropertySheetBase sheet("Options");
+        AddPages(sheet, {true, true, true});
+        RunModal(sheet, seen);
+        EXPECT_EQ(seen, 2);
+    }
+    {
+        CPropertySheetBase sheet("Options", nullptr, 1);
+        EXPECT_EQ(Remembered("Options"), 1);
+        AddPages(sheet, {true, true, true});
+        RunModal(sheet, seen);
+        EXPECT_EQ(seen, 1);
+    }
+    // Another caption keeps its own page.
+    EXPECT_EQ(Remembered("Card Properties"), 0);
+}
+
+TEST_F(PropertySheetTest, RememberedPageBeyondTheSheetFallsBackToTheFirstApplicablePage)
+{
+    Remembered("Product") = 7;
+    CPropertySheetBase sheet("Product");
+    AddPages(sheet, {false, true, true});
+    int seen = -1;
+    RunModal(sheet, seen);
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(PropertySheetTest, PageThatRefusesItsDataKeepsTheSheetOnIt)
+{
+    struct StrictPage : TestPage {
+        using TestPage::TestPage;
+        bool OnKillActive() override { return field->text() == "ok"; }
+    };
+    CPropertySheetBase sheet("Strict");
+    auto* strict = new StrictPage(101, "Strict");
+    sheet.AddPage(strict);
+    AddPages(sheet, {true});
+    sheet.show();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_FALSE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    strict->field->setText("ok");
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    sheet.hide();
+}
+
+class WizardTest : public PropertySheetTest {
+protected:
+    void SetUp() override
+    {
+        PropertySheetTest::SetUp();
+        wizard = std::make_unique<CPropertySheetBase>("Connection Wizard", nullptr, 0);
+        wizard->SetWizardMode();
+        AddPages(*wizard, {true, false, true, false});
+        wizard->show();
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        PropertySheetTest::TearDown();
+    }
+
+    bool Shown(int id) const { return !wizard->GetWizardButton(id)->isHidden(); }
+    bool Enabled(int id) const { return wizard->GetWizardButton(id)->isEnabled(); }
+    TestPage* Page(int index) const { return static_cast<TestPage*>(wizard->GetPage(index)); }
+
+    std::unique_ptr<CPropertySheetBase> wizard;
+};
+
+TEST_F(WizardTest, ButtonsFollowTheApplicablePages)
+{
+    ASSERT_EQ(wizard->GetActiveIndex(), 0);
+    EXPECT_FALSE(Enabled(ID_WIZBACK));
+    EXPECT_TRUE(Shown(ID_WIZNEXT));
+    EXPECT_FALSE(Shown(ID_WIZFINISH));
+    EXPECT_EQ(wizard->GetNextPageId(), 103);
+    EXPECT_EQ(wizard->GetPrevPageId(), 0);
+
+    wizard->PressButton(PSBTN_NEXT);
+    EXPECT_EQ(wizard->GetActiveIndex(), 2);
+    EXPECT_EQ(wizard->direction, 1);
+    EXPECT_TRUE(Enabled(ID_WIZBACK));
+    EXPECT_TRUE(Shown(ID_WIZFINISH));
+    EXPECT_FALSE(Shown(ID_WIZNEXT));
+
+    wizard->PressButton(PSBTN_BACK);
+    EXPECT_EQ(wizard->GetActiveIndex(), 0);
+    EXPECT_EQ(wizard->direction, -1);
+}
+
+TEST_F(WizardTest, IncompletePageHoldsTheWizard)
+{
+    Page(0)->complete = false;
+    Page(0)->OnKickIdle();
+    EXPECT_FALSE(Enabled(ID_WIZNEXT));
+    QTest::keyClick(Page(0)->field, Qt::Key_Return);
+    EXPECT_EQ(wizard->GetActiveIndex(), 0);
+    Page(0)->OnWizardNext();
+    EXPECT_EQ(wizard->GetActiveIndex(), 0);
+
+    Page(0)->complete = true;
+    Page(0)->OnKickIdle();
+    QTest::keyClick(Page(0)->field, Qt::Key_Return);
+    EXPECT_EQ(wizard->GetActiveIndex(), 2);
+}
+
+TEST_F(WizardTest, BrowserKeysStepUnlessAContextMenuIsOpen)
+{
+    QTest::keyClick(wizard.get(), Qt::Key_Forward);
+    EXPECT_EQ(wizard->GetActiveIndex(), 2);
+    SetContextMenuOpen(true);
+    EXPECT_FALSE(wizard->OnAppCommand(APPCOMMAND_BROWSER_BACKWARD));
+    SetContextMenuOpen(false);
+    EXPECT_EQ(wizard->GetActiveIndex(), 2);
+    // Forward on the last page finds no Next button to press.
+    EXPECT_FALSE(wizard->OnAppCommand(APPCOMMAND_BROWSER_FORWARD));
+    QTest::mouseClick(wizard.get(), Qt::BackButton);
+    EXPECT_EQ(wizard->GetActiveIndex(), 0);
+}
+
+TEST_F(PropertySheetTest, EmbeddedSheetLivesInItsParentWithoutButtons)
+{
+    QWidget parent;
+    auto* sheet = new CPropertySheetBase("Embedded", &parent, 1);
+    AddPages(*sheet, {true, true});
+    ASSERT_TRUE(sheet->CreateEmbedded(4711));
+    EXPECT_EQ(GetDlgItem(&parent, 4711), sheet);
+    EXPECT_EQ(sheet->GetMode(), CDialogHelper::EMBEDDED);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_FALSE(sheet->isWindow());
+    sheet->OnOK();
+    EXPECT_EQ(sheet->GetPageCount(), 2);
+}
+
+}  // namespace

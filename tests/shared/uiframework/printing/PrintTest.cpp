@@ -1,0 +1,258 @@
+#include "shared/uiframework/lists/ListTestList.h"
+#include "shared/uiframework/UiTestApp.h"
+
+#include "support/Sandbox.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/printing/PrintableListCtrls.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/app/Commands.h"
+
+#include <QFile>
+#include <QPaintEngine>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace UiTest {
+namespace {
+
+using namespace MFCUtil;
+
+// A page-sized device that keeps the texts drawn on each page.
+class TextRecorder : public QPaintEngine {
+public:
+    explicit TextRecorder(std::vector<QStringList>& pages) : QPaintEngine(AllFeatures), pages(pages) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { pages.back() << item.text(); }
+    Type type() const override { return User; }
+
+private:
+    std::vector<QStringList>& pages;
+};
+
+class RecordingTarget : public CPrintTarget, public QPaintDevice {
+public:
+    RecordingTarget() : pages(1), engine(pages) {}
+    QPaintDevice* Device() override { return this; }
+    bool NewPage() override
+    {
+        pages.emplace_back();
+        return true;
+    }
+    QRect PrintableArea() const override { return QRect(0, 0, 2400, 3400); }
+    QPaintEngine* paintEngine() const override { return &engine; }
+
+    std::vector<QStringList> pages;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 2400;
+        case PdmHeight: return 3400;
+        case PdmWidthMM: return 203;
+        case PdmHeightMM: return 288;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 300;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    mutable TextRecorder engine;
+};
+
+QString PageText(const std::vector<QStringList>& pages, size_t page)
+{
+    return pages.at(page).join('|');
+}
+
+std::vector<ListRow> Rows(int count)
+{
+    std::vector<ListRow> rows;
+    for (int row = 0; row < count; ++row)
+        rows.push_back({"Speaker " + std::to_string(row + 1), std::to_string(row * 10) + " cm"});
+    return rows;
+}
+
+class PrintTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        pdfPath = QString::fromStdString((TestSupport::MakeScratchFolder("print") / "job.pdf").string());
+        CPrintView::SetPrinterSource([this] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            printer->setResolution(300);
+            return printer;
+        });
+        SetActiveDocumentPathSource([] { return Util::String("/home/user/Layouts/Living room.ovl"); });
+    }
+    void TearDown() override
+    {
+        CPrintView::SetPrinterSource(nullptr);
+        SetActiveDocumentPathSource(nullptr);
+        UiTest::TearDown();
+    }
+
+    int PdfPageCount() const
+    {
+        QFile file(pdfPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QString text = QString::fromLatin1(file.readAll());
+        return static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page[^s]")));
+    }
+
+    // Prepares a job on the scripted printer and runs it on a recorder.
+    // Answers the texts drawn, one list per page.
+    std::vector<QStringList> Record(CPrintable& printable)
+    {
+        CPrintView view(&printable);
+        CPrintInfo info;
+        EXPECT_TRUE(view.OnPreparePrinting(info, false));
+        RecordingTarget target;
+        EXPECT_TRUE(view.RunJob(info, target));
+        return target.pages;
+    }
+
+    QString pdfPath;
+};
+
+TEST_F(PrintTest, ListTooLongForOnePagePrintsTwoPagesToPdf)
+{
+    TestList list;
+    list.setWindowTitle("speaker distances");
+    list.Fill(Rows(60));
+    CResponder::Instance().ScriptResult(IDOK);
+
+    EXPECT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+
+    EXPECT_EQ(2, PdfPageCount());
+    ASSERT_EQ(1u, CResponder::Instance().Asked().size());
+    EXPECT_EQ(0u, CResponder::Instance().PendingAnswers());
+}
+
+TEST_F(PrintTest, EveryPageCarriesTheHeaderAndEveryRowIsPrintedOnce)
+{
+    TestList list;
+    list.setWindowTitle("speaker distances");
+    list.Fill(Rows(60));
+
+    const std::vector<QStringList> pages = Record(list);
+
+    ASSERT_EQ(2u, pages.size());
+    for (size_t page = 0; page < 2; ++page) {
+        const QString text = PageText(pages, page);
+        EXPECT_TRUE(text.startsWith("Speaker Distances|Living room.ovl|")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString("|Page %1 of 2|").arg(page + 1))) << text.toStdString();
+        EXPECT_TRUE(text.contains("|Name|Value|")) << text.toStdString();
+    }
+    const QString all = PageText(pages, 0) + "|" + PageText(pages, 1);
+    for (int row = 1; row <= 60; ++row)
+        EXPECT_EQ(1, all.count(QRegularExpression(QString("\\|Speaker %1\\|").arg(row)))) << row;
+}
+
+TEST_F(PrintTest, EmptyListPrintsItsTitleAndEmptyTextWithoutHeadings)
+{
+    TestList list;
+    list.setWindowTitle("presets");
+    list.SetEmptyText("There are no presets.");
+    SetActiveDocumentPathSource(nullptr);
+
+    const std::vector<QStringList> pages = Record(list);
+
+    ASSERT_EQ(1u, pages.size());
+    const QStringList& texts = pages[0];
+    ASSERT_GE(texts.size(), 4);
+    EXPECT_EQ("Presets", texts[0]);           // the page header's title
+    EXPECT_TRUE(texts[1].contains('-'));      // the date comes up where the file name was
+    EXPECT_EQ("Page 1 of 1", texts[2]);
+    EXPECT_EQ("Presets", texts[3]);           // the table's title
+    EXPECT_TRUE(PageText(pages, 0).contains("There are no presets."));
+    EXPECT_FALSE(PageText(pages, 0).contains("Name"));
+}
+
+TEST_F(PrintTest, ListsInColumnsAllReachThePagesCounted)
+{
+    // Lists that nearly fill a page each: counted from the top of the page,
+    // the last list would be left off.
+    std::vector<std::unique_ptr<TestList>> owned;
+    Util::Vector<CListCtrlBase*> lists;
+    for (int index = 0; index < 5; ++index) {
+        owned.push_back(std::make_unique<TestList>());
+        owned.back()->setWindowTitle(QString("list %1").arg(index + 1));
+        owned.back()->Fill(Rows(50));
+        lists.push_back(owned.back().get());
+    }
+    CPrintableListCtrls printable(lists);
+
+    const std::vector<QStringList> pages = Record(printable);
+
+    EXPECT_EQ(2, printable.GetPrintColumns());
+    const QString all = [&] {
+        QStringList texts;
+        for (size_t page = 0; page < pages.size(); ++page)
+            texts << PageText(pages, page);
+        return texts.join('|');
+    }();
+    for (int index = 1; index <= 5; ++index)
+        EXPECT_TRUE(all.contains(QString("|List %1|").arg(index))) << index;
+    EXPECT_EQ(3u, pages.size());
+    EXPECT_TRUE(PageText(pages, 2).contains("Page 3 of 3"));
+}
+
+TEST_F(PrintTest, WithoutAPrinterTheUserIsToldAndNothingPrints)
+{
+    CPrintView::SetPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+    TestList list;
+    list.Fill(Rows(3));
+
+    EXPECT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+
+    ASSERT_EQ(1u, CResponder::Instance().Asked().size());
+    EXPECT_EQ("No Printer", CResponder::Instance().Asked()[0].caption);
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+TEST_F(PrintTest, PrintCommandsAreEnabledAsThePrintableSays)
+{
+    struct Unprintable : CPrintable {
+        void PrintPage() override {}
+        bool CanPrint() override { return false; }
+    } printable;
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW}) {
+        CCmdUI state(id);
+        EXPECT_TRUE(printable.OnPrintCommand(id, CN_UPDATE_COMMAND_UI, &state, nullptr));
+        EXPECT_EQ(false, state.enabled);
+    }
+    EXPECT_FALSE(printable.OnPrintCommand(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr));
+}
+
+TEST_F(PrintTest, CancelledPrintDialogPrintsNothing)
+{
+    TestList list;
+    list.Fill(Rows(3));
+    CResponder::Instance().ScriptResult(IDCANCEL);
+
+    EXPECT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+
+    EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+}  // namespace
+}  // namespace UiTest

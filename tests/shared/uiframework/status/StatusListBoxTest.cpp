@@ -1,0 +1,234 @@
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/WndStatus.h"
+
+#include "shared/uiframework/UiAsyncTestSupport.h"
+#include "shared/uiframework/UiTestApp.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using MFCUtil::CStatusListBox;
+
+class StatusListBoxTest : public ::UiTest::UiTest {
+protected:
+    std::vector<std::string> Lines(const CStatusListBox& list)
+    {
+        std::vector<std::string> lines;
+        for (int index = 0; index < list.GetLineCount(); ++index)
+            lines.push_back(list.GetLineText(index));
+        return lines;
+    }
+};
+
+TEST_F(StatusListBoxTest, LinesAreAddedReplacedInsertedAndDeleted)
+{
+    MFCUtil::CScrollableStatic pane;
+    CStatusListBox& list = pane.GetStatusList();
+
+    list.AddStatus("", 0);
+    list.AddStatus(nullptr, 0);
+    list.SetStatus(0, "", 0);
+    EXPECT_EQ(list.GetLineCount(), 0);
+
+    list.SetStatus(0, "first", 0);                        // adds to an empty list
+    list.AddStatus("second", 1, CStatusListBox::FLAG_FRAME);
+    list.SetStatus(0, "replaced", 2, CStatusListBox::FLAG_CENTRE);
+    list.SetStatus(4, "far", 3);                           // grows with empty records
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"replaced", "second", "", "", "far"}));
+    EXPECT_EQ(list.GetLineFlags(0), CStatusListBox::FLAG_CENTRE);
+    EXPECT_EQ(list.GetLineFlags(1), CStatusListBox::FLAG_FRAME);
+    EXPECT_EQ(list.GetLine(2).icon, nullptr);
+
+    list.DeleteLine(2);
+    list.DeleteLine(7);  // no such line
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"replaced", "second", "", "far"}));
+
+    list.Clear();
+    EXPECT_EQ(list.GetLineCount(), 0);
+}
+
+TEST_F(StatusListBoxTest, EachLevelHasItsIcon)
+{
+    const struct {
+        int level;
+        bool hasIcon;
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {-1, false}};
+    CStatusListBox list(nullptr);
+    for (const auto& test : cases) {
+        list.AddStatus("line", test.level);
+        const CStatusListBox::Entry& line = list.GetLine(list.GetLineCount() - 1);
+        EXPECT_EQ(line.icon, CStatusListBox::GetLevelIcon(test.level)) << test.level;
+        EXPECT_EQ(line.icon != nullptr, test.hasIcon) << test.level;
+    }
+    EXPECT_NE(CStatusListBox::GetLevelIcon(0), CStatusListBox::GetLevelIcon(2));
+}
+
+TEST_F(StatusListBoxTest, AllTextEndsEveryLineWithCrLfAndIsSavedAsIs)
+{
+    CStatusListBox list(nullptr);
+    list.AddStatus("a", 0);
+    list.AddStatus("b", 2);
+    EXPECT_EQ(list.GetAllText(), "a\r\nb\r\n");
+
+    const auto folder = TestSupport::MakeScratchFolder("status-save");
+    const auto path = folder / "status.txt";
+    MFCUtil::Answer answer;
+    answer.result = MFCUtil::IDOK;
+    answer.fileName = QString::fromStdString(path.string());
+    MFCUtil::CResponder::Instance().Script(answer);
+    list.OnSave();
+    ASSERT_FALSE(MFCUtil::CResponder::Instance().Asked().empty());
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().back().kind, MFCUtil::Question::Kind::SaveFile);
+    std::ifstream saved(path, std::ios::binary);
+    std::stringstream content;
+    content << saved.rdbuf();
+    EXPECT_EQ(content.str(), "a\r\nb\r\n");
+}
+
+TEST_F(StatusListBoxTest, SaveFailureIsReportedWithTheFileName)
+{
+    ::UiTest::CapturedReports reports;
+    CStatusListBox list(nullptr);
+    list.AddStatus("a", 0);
+    const auto folder = TestSupport::MakeScratchFolder("status-save-failure");
+    const std::string path = (folder / "missing" / "status.txt").string();
+    list.SaveToFile(path);
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_EQ(reports.lines[0].level, 2);
+    EXPECT_EQ(reports.lines[0].text.rfind("Cannot create " + path + ".\n", 0), 0u) << reports.lines[0].text;
+}
+
+TEST_F(StatusListBoxTest, ContextCommandsNeedLinesAndNoRunningOperation)
+{
+    MFCUtil::CScrollableStatic pane;
+    CStatusListBox& list = pane.GetStatusList();
+    EXPECT_FALSE(list.CanEditLines());
+    list.AddStatus("a", 0);
+    EXPECT_TRUE(list.CanEditLines());
+    pane.ShowProgress(true);
+    EXPECT_FALSE(list.CanEditLines());
+    pane.ShowProgress(false);
+    EXPECT_TRUE(list.CanEditLines());
+}
+
+TEST_F(StatusListBoxTest, ContextMenuCopiesAndClearsUnlessAnOperationRuns)
+{
+    const struct {
+        bool running;
+        int command;
+        int linesAfter;
+        const char* clipboard;
+    } cases[] = {
+        {false, MFCUtil::ID_EDIT_COPY, 2, "a\r\nb\r\n"},
+        {false, CStatusListBox::ID_EDIT_CLEAR, 0, ""},
+        {true, CStatusListBox::ID_EDIT_CLEAR, 2, ""},
+        {false, 0, 2, ""},  // no choice
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.command);
+        QGuiApplication::clipboard()->clear();
+        MFCUtil::CScrollableStatic pane;
+        CStatusListBox& list = pane.GetStatusList();
+        list.AddStatus("a", 0);
+        list.AddStatus("b", 1);
+        pane.ShowProgress(test.running);
+        MFCUtil::CResponder::Instance().ScriptResult(test.command);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+        QCoreApplication::sendEvent(list.viewport(), &request);
+        EXPECT_EQ(list.GetLineCount(), test.linesAfter);
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), test.clipboard);
+    }
+}
+
+TEST_F(StatusListBoxTest, LongLinesWrapAndGrowUpToTheLimit)
+{
+    CStatusListBox list(nullptr);
+    list.resize(200, 300);
+    list.show();
+    list.AddStatus("short", 0);
+    std::string longer;
+    for (int word = 0; word < 20; ++word)
+        longer += "wrapping words ";
+    list.AddStatus(longer.c_str(), 0);
+    list.AddStatus(std::string(50, ' ').append(longer).append(longer).append(longer).append(longer).c_str(), 3);
+    std::string huge;
+    for (int word = 0; word < 400; ++word)
+        huge += "many words ";
+    list.AddStatus(huge.c_str(), 3);
+
+    auto height = [&](int row) { return list.sizeHintForIndex(list.model()->index(row, 0)).height(); };
+    EXPECT_GE(height(0), 16 + 4);  // an icon line is at least the icon high
+    EXPECT_GT(height(1), height(0));
+    EXPECT_GT(height(2), height(1));
+    EXPECT_EQ(height(3), CStatusListBox::MAXIMUM_LINE_HEIGHT);
+}
+
+TEST_F(StatusListBoxTest, PaneShowsTheBarAboveTheList)
+{
+    MFCUtil::CScrollableStatic pane;
+    pane.resize(300, 200);
+    const int fullTop = pane.GetStatusList().geometry().top();
+    EXPECT_FALSE(pane.IsProgressVisible());
+
+    pane.ShowProgress(true);
+    pane.SetProgress(40);
+    EXPECT_TRUE(pane.IsProgressVisible());
+    EXPECT_EQ(pane.GetProgress(), 40);
+    EXPECT_EQ(pane.GetStatusList().geometry().top(), fullTop + 17);
+
+    pane.resize(400, 250);
+    EXPECT_EQ(pane.GetStatusList().geometry().top(), fullTop + 17);
+
+    pane.ShowProgress(false);
+    EXPECT_EQ(pane.GetStatusList().geometry().top(), fullTop);
+}
+
+TEST_F(StatusListBoxTest, StatusBoxShowsOnlyWhileItHasText)
+{
+    QWidget parent;
+    MFCUtil::CWndStatus box(QColor(), Qt::NoPen, &parent);
+    parent.show();
+    box.SetText("Something happened.");
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.GetText(), "Something happened.");
+    box.SetText("");
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST_F(StatusListBoxTest, IconWindowDrawsSmallIconsInLowWindows)
+{
+    const struct {
+        int height;
+        bool beyondSixteen;
+    } cases[] = {{20, false}, {31, false}, {32, true}, {40, true}};
+    for (const auto& test : cases) {
+        QWidget parent;
+        MFCUtil::CWndIcon icon(MFCUtil::ICON_ERROR, &parent);
+        icon.setGeometry(0, 0, 48, test.height);
+        const QImage image = icon.grab().toImage();
+        const QRgb background = image.pixel(47, 0);
+        int rightmost = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background)
+                    rightmost = std::max(rightmost, x);
+        EXPECT_GE(rightmost, 8) << test.height;
+        EXPECT_EQ(rightmost >= 16, test.beyondSixteen) << test.height;
+    }
+}
+
+}  // namespace
