@@ -7,10 +7,14 @@
 #   are include roots, so headers are included as "foundation/String.h",
 #   "platform/Folders.h", "model/items/Item.h".
 #
-# orvane_test_suite(NAME DIR <folder> [QT] [LIBS ...])
+# orvane_test_suite(NAME DIR <folder> [QT] [ISOLATED <regex>] [LIBS ...])
 #   One GoogleTest executable from every .cpp under <folder>, with the shared test
-#   main (which gives every test process its own sandbox folder); each test case
-#   is registered with ctest separately.
+#   main (which gives every test its own sandbox folder). Each suite (fixture) is
+#   one ctest entry, its cases run in one process; suites whose names match
+#   ISOLATED run each case in a process of its own. Suites named "...Child" hold
+#   the halves of tests that run in a second process and are not registered.
+
+set(ORVANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 set(ORVANE_INCLUDE_ROOTS
   ${CMAKE_SOURCE_DIR}/shared
@@ -45,10 +49,8 @@ function(orvane_library name)
   endif()
 endfunction()
 
-include(GoogleTest)
-
 function(orvane_test_suite name)
-  cmake_parse_arguments(ARG "QT" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "DIR;ISOLATED" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h ${ARG_DIR}/*.qrc)
   file(GLOB_RECURSE compiled CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT compiled)
@@ -59,8 +61,20 @@ function(orvane_test_suite name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TEST_PREFIX "${name}.")
+  # The tests are listed once the program is linked; ctest reads the list it writes.
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PREFIX=${name}.
+      -D OUT=${list_file} -D ISOLATED=${ARG_ISOLATED} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -P ${ORVANE_CMAKE_DIR}/OrvaneTestSuites.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${list_file}]==])\n"
+    "  include([==[${list_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

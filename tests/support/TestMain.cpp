@@ -1,28 +1,95 @@
-// Test main shared by every suite: each test process gets its own sandbox folder,
-// so no test ever reads or writes the real user's or the machine's folders.
+// Test main shared by every suite: every test gets a fresh sandbox folder of its
+// own, so no test ever reads or writes the real user's or the machine's folders,
+// nor what an earlier test of the same process left behind.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
+namespace {
+
+bool KeepSandbox()
+{
+    return std::getenv("ORVANE_KEEP_SANDBOX") != nullptr;
+}
+
+// Points ORVANE_SANDBOX at a new folder under the process's own before each test
+// and removes it after the test.
+class SandboxPerTest : public testing::EmptyTestEventListener {
+public:
+    explicit SandboxPerTest(std::filesystem::path root) : root_(std::move(root)) {}
+
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        // Numbered, not named: local socket paths under it must stay short.
+        current_ = root_ / std::to_string(++count_);
+        // Private like the process's folder; a test may open it up, as the process
+        // folder lets others pass through to it.
+        if (mkdir(current_.c_str(), 0700) != 0)
+            perror(current_.c_str());
+        setenv("ORVANE_SANDBOX", current_.c_str(), 1);
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        setenv("ORVANE_SANDBOX", root_.c_str(), 1);
+        if (!KeepSandbox()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(current_, ignored);
+        }
+    }
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path current_;
+    unsigned count_ = 0;
+};
+
+// The child process of a death test re-runs the test in the sandbox of the test
+// that started it (inherited through the environment).
+bool IsDeathTestChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Death tests start the test program afresh rather than forking it, so the
+    // child never inherits state (caches, threads) of earlier tests.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+
+    if (IsDeathTestChild(argc, argv) && std::getenv("ORVANE_SANDBOX")) {
+        testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
+
     std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");
         return 2;
     }
+    chmod(pattern.c_str(), 0711);
     setenv("ORVANE_SANDBOX", pattern.c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new SandboxPerTest(pattern));
     int result = RUN_ALL_TESTS();
 
-    if (!std::getenv("ORVANE_KEEP_SANDBOX")) {
+    if (!KeepSandbox()) {
         std::error_code ignored;
         std::filesystem::remove_all(pattern, ignored);
     }
