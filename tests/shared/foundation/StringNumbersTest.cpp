@@ -2,11 +2,9 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "foundation/String.h"
-#include "support/Sandbox.h"
 
 using Util::String;
 
@@ -138,26 +136,11 @@ TEST(NumberConversionTest, StringMembersUseTheTryForms)
     EXPECT_EQ(d, 0.5);
 }
 
-// Makes a locale with a decimal comma the process locale: an installed one, or
-// one compiled into the sandbox from the system's locale sources.
-bool UseDecimalCommaLocale()
-{
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return true;
-    const auto folder = TestSupport::MakeScratchFolder("locales");
-    const String command = String::Format("localedef -i de_DE -f UTF-8 '%s/de_DE.UTF-8' >/dev/null 2>&1",
-                                          folder.c_str());
-    if (std::system(command.c_str()) != 0)
-        return false;
-    setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
 // A process locale with a decimal comma must not change parsing or formatting.
+// de_DE.UTF-8 comes with the locales-all package (scripts/packages.txt).
 TEST(NumberConversionTest, ProcessLocaleDoesNotMatter)
 {
-    if (!UseDecimalCommaLocale())
-        GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    ASSERT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8")) << "install locales-all (scripts/packages.txt)";
     ASSERT_EQ(std::string(localeconv()->decimal_point), ",");
     EXPECT_EQ(Util::ParseDouble("2.5"), 2.5);
     EXPECT_EQ(String::Format("%.2f", 1.5), "1.50");
