@@ -20,15 +20,6 @@ std::filesystem::path EnvPath(const char* name)
     return value;
 }
 
-std::filesystem::path HomeFolder()
-{
-    if (auto home = EnvPath("HOME"); !home.empty())
-        return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
-}
-
 std::filesystem::path InSandboxOr(const char* sandboxName, const std::filesystem::path& normal)
 {
     std::filesystem::path root = SandboxRoot();
@@ -53,6 +44,21 @@ std::filesystem::path EnsurePrivateFolder(const std::filesystem::path& folder)
 }
 
 }  // namespace
+
+std::filesystem::path HomeFolder()
+{
+    if (auto home = EnvPath("HOME"); !home.empty())
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return "/";
+}
+
+std::filesystem::path DataHomeFolder()
+{
+    std::filesystem::path base = EnvPath("XDG_DATA_HOME");
+    return base.empty() ? HomeFolder() / ".local" / "share" : base;
+}
 
 std::filesystem::path SandboxRoot()
 {
@@ -86,10 +92,7 @@ std::filesystem::path MachineConfigFolder()
 
 std::filesystem::path UserDataFolder()
 {
-    std::filesystem::path base = EnvPath("XDG_DATA_HOME");
-    if (base.empty())
-        base = HomeFolder() / ".local" / "share";
-    return InSandboxOr("data", base / "orvane");
+    return InSandboxOr("data", DataHomeFolder() / "orvane");
 }
 
 std::filesystem::path DocumentsFolder()

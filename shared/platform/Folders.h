@@ -13,6 +13,11 @@ namespace Platform {
 // The sandbox folder named by ORVANE_SANDBOX, or an empty path when unset.
 std::filesystem::path SandboxRoot();
 
+// The user's home folder ($HOME, else the password database) and data home
+// ($XDG_DATA_HOME, else ~/.local/share). Not moved by the sandbox.
+std::filesystem::path HomeFolder();
+std::filesystem::path DataHomeFolder();
+
 // The running executable (/proc/self/exe) and its folder.
 std::filesystem::path ProgramFile();
 std::filesystem::path ProgramFolder();

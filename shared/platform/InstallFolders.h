@@ -1,0 +1,37 @@
+#pragma once
+
+// Where setup puts what it installs. One set of folders serves all users (used
+// when the process has administrative rights), another the current user alone:
+//
+//                  all users                       current user
+//   programs       /opt                            $HOME/.local/opt
+//   common files   /opt/common                     $HOME/.local/opt/common
+//   applications   /usr/local/share/applications   $XDG_DATA_HOME/applications
+//   setup state    <machine settings>/setup        <user settings>/setup
+//
+// The applications folder holds the desktop entries (the start menu); the setup
+// state folder holds the pending file operations. With ORVANE_SANDBOX set every
+// folder moves below the sandbox (<sandbox>/opt, <sandbox>/applications,
+// <sandbox>/user/opt, <sandbox>/user/applications, and the sandbox's settings
+// folders).
+
+#include <filesystem>
+
+namespace Platform {
+
+struct InstallFolders {
+    std::filesystem::path programFiles;
+    std::filesystem::path commonFiles;
+    std::filesystem::path applications;
+    std::filesystem::path setupState;
+
+    static InstallFolders AllUsers();
+    static InstallFolders CurrentUser();
+    // AllUsers with administrative rights, else CurrentUser.
+    static InstallFolders ForThisProcess();
+
+    // The queue of file operations that wait for setup's end or the next start.
+    std::filesystem::path PendingOperationsFile() const { return setupState / "PendingFileOperations.txt"; }
+};
+
+}  // namespace Platform

@@ -1,0 +1,137 @@
+#include "platform/PendingFileOperations.h"
+#include "support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::PendingFileOperation;
+using Platform::PendingFileOperations;
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PendingQueue : public testing::Test {
+protected:
+    void SetUp() override { folder = TestSupport::MakeScratchFolder("pending"); }
+
+    PendingFileOperations Queue() const { return PendingFileOperations(folder / "state" / "queue.txt"); }
+
+    fs::path folder;
+    std::vector<std::string> traced;
+    PendingFileOperations::Trace trace = [this](const std::string& line) { traced.push_back(line); };
+};
+
+TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
+{
+    WriteText(folder / "old", "old");
+    WriteText(folder / "new", "new");
+    WriteText(folder / "gone", "");
+    fs::create_directory(folder / "empty folder");
+
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "new").string(), (folder / "old").string()}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "gone").string(), ""}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "empty folder").string(), ""}));
+    EXPECT_EQ(ReadText(folder / "old"), "old") << "recording touches nothing";
+    EXPECT_TRUE(fs::exists(folder / "gone"));
+
+    const auto entries = Queue().Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].destination, (folder / "old").string());
+    EXPECT_FALSE(Queue().HasRebootEntries());
+
+    ASSERT_TRUE(Queue().Run(trace));
+    EXPECT_EQ(ReadText(folder / "old"), "new");
+    EXPECT_FALSE(fs::exists(folder / "new"));
+    EXPECT_FALSE(fs::exists(folder / "gone"));
+    EXPECT_FALSE(fs::exists(folder / "empty folder"));
+    EXPECT_TRUE(traced.empty());
+    EXPECT_TRUE(Queue().Entries().empty());
+    EXPECT_FALSE(fs::exists(Queue().File())) << "an empty queue leaves no file";
+}
+
+TEST_F(PendingQueue, ALinkIsRemovedOrMovedItselfNeverWhatItPointsAt)
+{
+    fs::create_directory(folder / "outside");
+    WriteText(folder / "outside" / "keep.txt", "keep");
+    WriteText(folder / "outside" / "replaced.txt", "replaced");
+    fs::create_directory_symlink(folder / "outside", folder / "link to folder");
+    fs::create_symlink(folder / "outside" / "keep.txt", folder / "link to file");
+    fs::create_symlink(folder / "outside" / "keep.txt", folder / "moved link");
+
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "link to folder").string(), ""}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "link to file").string(), ""}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "moved link").string(),
+                             (folder / "outside" / "replaced.txt").string()}));
+    ASSERT_TRUE(Queue().Run(trace));
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "link to folder")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "link to file")));
+    EXPECT_TRUE(fs::is_directory(folder / "outside"));
+    EXPECT_EQ(ReadText(folder / "outside" / "keep.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder / "outside" / "replaced.txt")) << "the link itself took the file's place";
+}
+
+int BusyRename(const char*, const char*)
+{
+    errno = ETXTBSY;
+    return -1;
+}
+
+TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndOtherFailuresAreDropped)
+{
+    WriteText(folder / "running", "v1");
+    WriteText(folder / "update", "v2");
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "update").string(), (folder / "running").string()}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "missing").string(), ""}));
+
+    Platform::PendingFileCalls busy = Platform::PendingFileCalls::System();
+    busy.rename = BusyRename;
+    ASSERT_TRUE(Queue().Run(trace, busy));
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_NE(traced[0].find("missing"), std::string::npos);
+    const auto kept = Queue().Entries();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].stage, PendingFileOperation::AtReboot);
+    EXPECT_TRUE(Queue().HasRebootEntries());
+    EXPECT_EQ(ReadText(folder / "running"), "v1");
+
+    ASSERT_TRUE(Queue().Run(trace)) << "the next start";
+    EXPECT_EQ(ReadText(folder / "running"), "v2");
+    EXPECT_FALSE(Queue().HasRebootEntries());
+}
+
+TEST(PendingFileOperationLines, PathsWithTabsLineBreaksAndBackslashesRoundTrip)
+{
+    const PendingFileOperation cases[] = {
+        {PendingFileOperation::AtExit, "/a\tb\nc\\d\re", ""},
+        {PendingFileOperation::AtReboot, "/x y", "/z\\\\"},
+    };
+    for (const auto& operation : cases) {
+        const std::string line = Platform::FormatPendingOperation(operation);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        PendingFileOperation back;
+        ASSERT_TRUE(Platform::ParsePendingOperation(line, back)) << line;
+        EXPECT_EQ(back, operation);
+    }
+    PendingFileOperation unchanged;
+    for (const char* bad : {"", "exit\tdelete", "later\tdelete\t/a", "exit\tcopy\t/a\t/b", "exit\treplace\t/a",
+                            "exit\tdelete\t/a\\q", "exit\tdelete\t/a\t/b"})
+        EXPECT_FALSE(Platform::ParsePendingOperation(bad, unchanged)) << bad;
+}
+
+}  // namespace
