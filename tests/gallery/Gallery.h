@@ -1,0 +1,47 @@
+#pragma once
+
+// The gallery's pictures: each window is shown as a user would see it, grabbed
+// and saved as "<name>.png" in the output folder, and its window check faults
+// are listed beside it (faults.txt).
+
+#include "uicheck/WindowCheck.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace Gallery {
+
+class Pictures {
+public:
+    explicit Pictures(const QString& folder);
+
+    // Grabs the shown window, saves it and notes its faults.
+    void Save(QWidget& window, const QString& name, const UiCheck::Options& options = {});
+    void SaveImage(const QImage& image, const QString& name);
+
+    // Runs a modal dialog; act grabs it while it is up (the answer then ends it).
+    static void WhileModal(const std::function<int()>& run, const std::function<void(QWidget&)>& act,
+                           int answer);
+
+    const QDir& Folder() const { return folder; }
+    int Count() const { return count; }
+    const std::vector<std::string>& Faults() const { return faults; }
+
+private:
+    QDir folder;
+    int count = 0;
+    std::vector<std::string> faults;
+};
+
+void ShowLists(Pictures& pictures);
+void ShowDialogs(Pictures& pictures);
+void ShowControls(Pictures& pictures);
+void ShowPrinting(Pictures& pictures);
+
+}  // namespace Gallery

@@ -1,0 +1,83 @@
+// Printing: the loudspeaker list in the print preview, and its first page
+// drawn at 150 dots per inch so that the table can be read.
+
+#include "Gallery.h"
+
+#include "SpeakerList.h"
+#include "uiframework/PrintView.h"
+#include "uiframework/Responder.h"
+#include "uiframework/StandardIds.h"
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTest>
+
+#include <memory>
+
+namespace Gallery {
+
+namespace {
+
+using namespace MFCUtil;
+
+// One A4 page at 150 dots per inch.
+class PageImage : public CPrintTarget {
+public:
+    PageImage() : image(1240, 1754, QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(5906);
+        image.setDotsPerMeterY(5906);
+    }
+    QPaintDevice* Device() override { return &image; }
+    bool NewPage() override { return false; }
+    QRect PrintableArea() const override { return image.rect().adjusted(60, 60, -60, -60); }
+
+    QImage image;
+};
+
+}  // namespace
+
+void ShowPrinting(Pictures& pictures)
+{
+    const QString pdf = pictures.Folder().filePath("print.pdf");
+    CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(150);
+        printer->setFromTo(1, 1);
+        return printer;
+    });
+    SetActiveDocumentPathSource([] { return Util::String("/home/user/Layouts/Living room.ovl"); });
+
+    SpeakerList list(nullptr);
+    list.setWindowTitle("loudspeakers");
+    {
+        CPrintView view(&list);
+        CPrintInfo info;
+        PageImage page;
+        if (view.OnPreparePrinting(info, false) && view.RunJob(info, page))
+            pictures.SaveImage(page.image, "print-page");
+    }
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&pictures](QWidget* window) {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(window);
+        if (!dialog)
+            return;
+        dialog->resize(820, 900);
+        dialog->show();
+        QTest::qWait(200);
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+            preview->fitToWidth();
+        QTest::qWait(200);
+        pictures.Save(*dialog, "print-preview");
+        dialog->close();
+    });
+    list.OnPrintCommand(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, nullptr);
+    CPrintView::SetPrinterSource(nullptr);
+    SetActiveDocumentPathSource(nullptr);
+}
+
+}  // namespace Gallery
