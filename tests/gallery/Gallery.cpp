@@ -3,8 +3,8 @@
 
 #include "Gallery.h"
 
-#include "uiframework/AppBase.h"
-#include "uiframework/Responder.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/Responder.h"
 
 #include <QApplication>
 #include <QFile>

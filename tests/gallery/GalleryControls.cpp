@@ -3,11 +3,11 @@
 
 #include "Gallery.h"
 
-#include "uiframework/DoubleEdit.h"
-#include "uiframework/Hyperlink.h"
-#include "uiframework/ScrollableStatic.h"
-#include "uiframework/SplitterView.h"
-#include "uiframework/WndStatus.h"
+#include "uiframework/controls/DoubleEdit.h"
+#include "uiframework/controls/Hyperlink.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/controls/SplitterView.h"
+#include "uiframework/status/WndStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>

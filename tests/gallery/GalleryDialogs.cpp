@@ -6,14 +6,14 @@
 
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
-#include "uiframework/AboutDialog.h"
-#include "uiframework/AsyncOpDialog.h"
-#include "uiframework/ChooseCheckForUpdates.h"
-#include "uiframework/DoubleEdit.h"
-#include "uiframework/MessageBox.h"
-#include "uiframework/PropertySheet.h"
-#include "uiframework/StandardIds.h"
-#include "uiframework/WindowUtil.h"
+#include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/dialogs/ChooseCheckForUpdates.h"
+#include "uiframework/controls/DoubleEdit.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/PropertySheet.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "Gallery.h"
 
 #include "SpeakerList.h"
-#include "uiframework/TreeCtrlBase.h"
+#include "uiframework/lists/TreeCtrlBase.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -4,9 +4,9 @@
 #include "Gallery.h"
 
 #include "SpeakerList.h"
-#include "uiframework/PrintView.h"
-#include "uiframework/Responder.h"
-#include "uiframework/StandardIds.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>

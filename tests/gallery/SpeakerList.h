@@ -3,8 +3,8 @@
 // The gallery's loudspeaker list: 30 rows with check boxes, a disabled row and
 // right-aligned number columns.
 
-#include "uiframework/ListCtrlBase.h"
-#include "uiframework/TextCellEdit.h"
+#include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/lists/TextCellEdit.h"
 
 #include <string>
 #include <vector>

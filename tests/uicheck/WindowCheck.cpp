@@ -1,8 +1,8 @@
 #include "uicheck/WindowCheck.h"
 
-#include "uiframework/DialogBase.h"
-#include "uiframework/Responder.h"
-#include "uiframework/WindowUtil.h"
+#include "uiframework/dialogs/DialogBase.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
