@@ -3,26 +3,60 @@
 #include <cstdlib>
 #include <string_view>
 
-CommandLine ParseCommandLine(const std::string& text)
+namespace {
+
+// The arguments joined with blanks, and for every offset of that text whether
+// an argument ends there.
+struct JoinedArguments {
+    std::string text;
+    std::vector<bool> argumentEndsAt;
+
+    explicit JoinedArguments(const std::vector<std::string>& arguments)
+    {
+        for (const std::string& argument : arguments) {
+            if (!text.empty())
+                text += ' ';
+            text += argument;
+            argumentEndsAt.resize(text.size() + 1);
+            argumentEndsAt[text.size()] = true;
+        }
+        argumentEndsAt.resize(text.size() + 1);
+    }
+
+    // The first double quote at or after `from` that is the last character of its
+    // argument, or the end of the text. A quote in the middle of an argument
+    // belongs to the path: `-dir="a" -recurse"` names the folder `a" -recurse`.
+    std::size_t ClosingQuote(std::size_t from) const
+    {
+        for (std::size_t at = text.find('"', from); at != std::string::npos; at = text.find('"', at + 1))
+            if (argumentEndsAt[at + 1])
+                return at;
+        return text.size();
+    }
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     static constexpr std::string_view waitSwitch = "-wait=";
     static constexpr std::string_view dirSwitch = "-dir=\"";
     static constexpr std::string_view recurseSwitch = "-recurse";
 
+    const JoinedArguments joined(arguments);
+    const std::string_view line = joined.text;
     CommandLine result;
-    const std::string_view line = text;
     std::size_t pos = 0;
     while (pos < line.size()) {
         const std::string_view rest = line.substr(pos);
         if (rest.starts_with(waitSwitch)) {
-            const char* digits = text.c_str() + pos + waitSwitch.size();
+            const char* digits = joined.text.c_str() + pos + waitSwitch.size();
             char* end = nullptr;
             result.processToWaitFor = std::strtol(digits, &end, 10);
-            pos = static_cast<std::size_t>(end - text.c_str());
+            pos = static_cast<std::size_t>(end - joined.text.c_str());
         } else if (rest.starts_with(dirSwitch)) {
             const std::size_t start = pos + dirSwitch.size();
-            const std::size_t quote = line.find('"', start);
-            const std::size_t stop = quote == std::string_view::npos ? line.size() : quote;
+            const std::size_t stop = joined.ClosingQuote(start);
             result.folder.assign(line.substr(start, stop - start));
             pos = stop;
         } else if (rest.starts_with(recurseSwitch)) {
@@ -33,15 +67,4 @@ CommandLine ParseCommandLine(const std::string& text)
         }
     }
     return result;
-}
-
-std::string JoinArguments(int argc, char** argv)
-{
-    std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            joined += ' ';
-        joined += argv[i];
-    }
-    return joined;
 }

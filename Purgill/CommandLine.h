@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// What the command line asks for. The switches may stand anywhere and are
-// matched by their exact bytes:
+// What the command line asks for. The arguments are read as one text, joined
+// with blanks, so the switches may stand anywhere and a quoted path may span
+// several arguments; they are matched by their exact bytes:
 //   -wait=<decimal id>   the process to wait for
-//   -dir="<path>"        the folder (up to the next double quote or the end)
+//   -dir="<path>"        the folder, up to the double quote that ends an
+//                        argument (or to the end); a quote inside stays part
+//                        of the path
 //   -recurse             delete the folder's contents too
 struct CommandLine {
     long processToWaitFor = 0;
@@ -13,7 +17,5 @@ struct CommandLine {
     bool recursive = false;
 };
 
-CommandLine ParseCommandLine(const std::string& text);
-
-// The program's arguments (without the program name) joined with blanks.
-std::string JoinArguments(int argc, char** argv);
+// `arguments` without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

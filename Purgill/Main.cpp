@@ -7,10 +7,11 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "ProcessWait.h"
-#include "ProtectedFolders.h"
+#include "TargetFolder.h"
 #include "TreeRemoval.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -29,20 +30,33 @@ std::string WithoutTrailingSeparator(std::string path)
 
 int main(int argc, char** argv)
 {
-    const CommandLine request = ParseCommandLine(JoinArguments(argc, argv));
+    const CommandLine request = ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
     if (request.folder.empty())
         return NotRemoved;
+    // Whatever a quote left in the name, it is not a folder anyone meant.
+    if (request.folder.find('"') != std::string::npos) {
+        ReportDeletionFailure(request.folder, EINVAL);
+        return NotRemoved;
+    }
 
     const std::string folder = WithoutTrailingSeparator(request.folder);
-    if (IsProtectedFolder(folder)) {
-        ReportDeletionFailure(request.folder, EPERM);
-        return NotRemoved;
+    TargetFolder target;
+    switch (FindTargetFolder(folder, target)) {
+        case TargetCheck::Found:
+            break;
+        case TargetCheck::Refused:
+            ReportDeletionFailure(request.folder, EPERM);
+            return NotRemoved;
+        case TargetCheck::Unreachable:
+            if (request.recursive)
+                ReportDeletionFailure(folder, errno);
+            return NotRemoved;
     }
 
     WaitForProcessEnd(request.processToWaitFor);
 
     if (request.recursive)
-        return RemoveTree(folder) ? Removed : NotRemoved;
+        return RemoveTree(target.parent.Get(), target.name, folder) ? Removed : NotRemoved;
     // A folder that is not empty stays, without a word.
-    return rmdir(folder.c_str()) == 0 ? Removed : NotRemoved;
+    return unlinkat(target.parent.Get(), target.name.c_str(), AT_REMOVEDIR) == 0 ? Removed : NotRemoved;
 }

@@ -1,17 +1,31 @@
 #include "TreeRemoval.h"
 
 #include "ErrorReport.h"
+#include "FileDescriptor.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// Open folders kept at most; the ones nearest the top are closed first and
+// found again through ".." on the way back up. A low limit of open files
+// (half of it for the walk, beside whatever else is open) lowers the number.
+std::size_t MaxOpenFolders()
+{
+    constexpr rlim_t preferred = 64;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return preferred;
+    return std::clamp<rlim_t>(limit.rlim_cur / 2 > 8 ? limit.rlim_cur / 2 - 8 : 1, 1, preferred);
+}
 
 struct Entry {
     std::string name;
@@ -26,13 +40,16 @@ bool IsFolderEntry(int folderFd, const dirent& entry)
     return fstatat(folderFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The folder's entries, read in full before anything is deleted. Takes over folderFd.
+// The folder's entries, read in full before anything in it is deleted.
 bool ListEntries(int folderFd, std::vector<Entry>& entries)
 {
-    DIR* listing = fdopendir(folderFd);
+    // The listing consumes a descriptor of its own.
+    const int listingFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listingFd >= 0 ? fdopendir(listingFd) : nullptr;
     if (!listing) {
         const int openError = errno;
-        close(folderFd);
+        if (listingFd >= 0)
+            close(listingFd);
         errno = openError;
         return false;
     }
@@ -49,54 +66,129 @@ bool ListEntries(int folderFd, std::vector<Entry>& entries)
     return readError == 0;
 }
 
-// Removes the entry `name` of the folder open as parentFd; `path` names it for the user.
-bool RemoveFolderAt(int parentFd, const std::string& name, const std::string& path)
-{
-    const int folderFd = openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd < 0) {
-        ReportDeletionFailure(path, errno);
-        return false;
-    }
-    // A second descriptor stays open for the deletions; the listing consumes the first.
-    const int deleteFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+// One folder on the way down: opened, listed, its entries deleted one by one.
+struct Level {
+    FileDescriptor folder;  // closed while the level is beyond the descriptor budget
+    dev_t device;
+    ino_t inode;
+    std::string name;  // within the level above
+    std::size_t shownPathLength;
     std::vector<Entry> entries;
-    if (deleteFd < 0 || !ListEntries(folderFd, entries)) {
-        ReportDeletionFailure(path, errno);
-        if (deleteFd >= 0)
-            close(deleteFd);
-        return false;
-    }
+    std::size_t nextEntry = 0;
+};
 
-    bool removed = true;
-    for (const Entry& entry : entries) {
-        const std::string entryPath = path + "/" + entry.name;
-        if (entry.isFolder) {
-            removed = RemoveFolderAt(deleteFd, entry.name, entryPath);
-        } else if (unlinkat(deleteFd, entry.name.c_str(), 0) != 0) {
-            ReportDeletionFailure(entryPath, errno);
-            removed = false;
+class TreeWalk {
+public:
+    TreeWalk(int topParentFd, const std::string& shownPath) : topParentFd_(topParentFd), shownPath_(shownPath) {}
+
+    bool Run(const std::string& name)
+    {
+        if (!Enter(topParentFd_, name))
+            return false;
+        while (!levels_.empty()) {
+            Level& level = levels_.back();
+            if (level.nextEntry == level.entries.size()) {
+                if (!Leave())
+                    return false;
+                continue;
+            }
+            const Entry& entry = level.entries[level.nextEntry++];
+            shownPath_.resize(level.shownPathLength);
+            shownPath_ += '/';
+            shownPath_ += entry.name;
+            if (entry.isFolder) {
+                if (!Enter(level.folder.Get(), entry.name))
+                    return false;
+            } else if (unlinkat(level.folder.Get(), entry.name.c_str(), 0) != 0) {
+                return Fail(errno);
+            }
         }
-        if (!removed)
-            break;
+        return true;
     }
-    close(deleteFd);
-    if (!removed)
-        return false;
 
-    if (unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0) {
-        ReportDeletionFailure(path, errno);
+private:
+    bool Fail(int errorNumber)
+    {
+        ReportDeletionFailure(shownPath_, errorNumber);
         return false;
     }
-    return true;
-}
+
+    // Opens and lists the folder `name` of `parentFd`; shownPath_ names it.
+    // Takes `name` by value: it may live in the level that a new one displaces.
+    bool Enter(int parentFd, std::string name)
+    {
+        FileDescriptor folder(openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        std::vector<Entry> entries;
+        if (!folder.IsOpen() || fstat(folder.Get(), &info) != 0 || !ListEntries(folder.Get(), entries))
+            return Fail(errno);
+        if (levels_.size() - firstOpenLevel_ == maxOpenFolders_)
+            levels_[firstOpenLevel_++].folder.Close();
+        levels_.push_back(
+            {std::move(folder), info.st_dev, info.st_ino, std::move(name), shownPath_.size(), std::move(entries)});
+        return true;
+    }
+
+    // Removes the emptied folder of the last level and climbs to the level above.
+    bool Leave()
+    {
+        Level& level = levels_.back();
+        shownPath_.resize(level.shownPathLength);
+        int parentFd = topParentFd_;
+        if (levels_.size() > 1) {
+            Level& parent = levels_[levels_.size() - 2];
+            if (!parent.folder.IsOpen() && !Reopen(parent, level))
+                return false;
+            parentFd = parent.folder.Get();
+        }
+        level.folder.Close();
+        if (unlinkat(parentFd, level.name.c_str(), AT_REMOVEDIR) != 0)
+            return Fail(errno);
+        levels_.pop_back();
+        return true;
+    }
+
+    // Opens `parent` again through the ".." of its child, provided it is still
+    // the folder the walk came down through.
+    bool Reopen(Level& parent, const Level& child)
+    {
+        FileDescriptor folder(openat(child.folder.Get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (!folder.IsOpen() || fstat(folder.Get(), &info) != 0) {
+            shownPath_.resize(parent.shownPathLength);
+            return Fail(errno);
+        }
+        if (info.st_dev != parent.device || info.st_ino != parent.inode) {
+            // Moved elsewhere while the walk was below it.
+            shownPath_.resize(parent.shownPathLength);
+            return Fail(ESTALE);
+        }
+        parent.folder = std::move(folder);
+        firstOpenLevel_ = levels_.size() - 2;
+        return true;
+    }
+
+    const int topParentFd_;
+    const std::size_t maxOpenFolders_ = MaxOpenFolders();
+    std::string shownPath_;
+    std::vector<Level> levels_;
+    std::size_t firstOpenLevel_ = 0;  // levels below it have their folder closed
+};
 
 }  // namespace
 
-bool RemoveTree(const std::string& folder)
+bool RemoveTree(int parentFd, const std::string& name, const std::string& shownPath)
 {
-    // A trailing slash would make the kernel follow a link named as the folder.
-    std::string name = folder;
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back();
-    return RemoveFolderAt(AT_FDCWD, name, folder);
+    struct stat info {};
+    if (fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        ReportDeletionFailure(shownPath, errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (unlinkat(parentFd, name.c_str(), 0) == 0)
+            return true;
+        ReportDeletionFailure(shownPath, errno);
+        return false;
+    }
+    return TreeWalk(parentFd, shownPath).Run(name);
 }

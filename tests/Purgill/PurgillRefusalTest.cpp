@@ -11,6 +11,16 @@
 namespace fs = std::filesystem;
 using namespace PurgillTest;
 
+namespace {
+
+// What the program says when it will not remove `path`.
+std::string Refusal(const std::string& path, const std::string& systemText = "Operation not permitted")
+{
+    return "Orvane Configuration Program Setup: Failed to delete " + path + ".\n" + systemText + "\n";
+}
+
+}  // namespace
+
 TEST(PurgillRefusalTest, NeverRemovesTheHomeFolder)
 {
     // HOME of the child points into the sandbox, so a fault costs only this folder.
@@ -24,15 +34,14 @@ TEST(PurgillRefusalTest, NeverRemovesTheHomeFolder)
             const std::string path =
                 ReplaceAll(ReplaceAll(spelling, "{H}", home.string()), "{L}", (scratch / "link-to-home").string());
             SCOPED_TRACE(path + (recursive ? " -recurse" : ""));
-            std::vector<std::string> arguments{"-dir=\"" + path + "\""};
+            std::vector<std::string> arguments {"-dir=\"" + path + "\""};
             if (recursive)
                 arguments.push_back("-recurse");
 
             const Outcome outcome = RunPurgill(arguments, home);
 
             EXPECT_EQ(outcome.exitCode, 1);
-            EXPECT_EQ(outcome.errorText,
-                      "Orvane Configuration Program Setup: Failed to delete " + path + ".\nOperation not permitted\n");
+            EXPECT_EQ(outcome.errorText, Refusal(path));
             EXPECT_TRUE(fs::exists(home / "settings.txt"));
         }
     }
@@ -46,20 +55,127 @@ TEST(PurgillRefusalTest, NeverRemovesTheRootFolder)
         SCOPED_TRACE(path);
         const Outcome outcome = RunPurgill({"-dir=\"" + std::string(path) + "\""}, home);
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errorText,
-                  "Orvane Configuration Program Setup: Failed to delete " + std::string(path) +
-                      ".\nOperation not permitted\n");
+        EXPECT_EQ(outcome.errorText, Refusal(std::string(path)));
     }
 }
 
 TEST(PurgillRefusalTest, EmptyOrMissingPathIsRefusedInEitherMode)
 {
     const fs::path home = TestSupport::MakeScratchFolder("home");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, {"-wait=0", "-recurse"}, {"-dir=/no/quote"}, {"-dir=\"\""},
-          {"-recurse", "-dir=\"\""}, {"-recurse", "-dir=\""}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string> {},
+                                                      {"-wait=0", "-recurse"},
+                                                      {"-dir=/no/quote"},
+                                                      {"-dir=\"\""},
+                                                      {"-recurse", "-dir=\"\""},
+                                                      {"-recurse", "-dir=\""}}) {
         const Outcome outcome = RunPurgill(arguments, home);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.errorText, "");
+    }
+}
+
+TEST(PurgillRefusalTest, NameThatStillHoldsAQuoteIsRefused)
+{
+    // One argument `-dir="…/victim" -recurse"` names the empty folder
+    // `victim" -recurse`; it once removed `victim` with all it holds.
+    const fs::path home = TestSupport::MakeScratchFolder("home");
+    const fs::path scratch = TestSupport::MakeScratchFolder("quote");
+    fs::create_directory(scratch / "victim");
+    std::ofstream(scratch / "victim" / "precious.txt") << "content";
+    fs::create_directory(scratch / "victim\" -recurse");
+    fs::create_directory(scratch / "a\"b");
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;
+    } cases[] = {
+        {{"-dir=\"" + scratch.string() + "/victim\" -recurse\""}, scratch.string() + "/victim\" -recurse"},
+        {{"-recurse", "-dir=\"" + scratch.string() + "/victim\" -recurse\""}, scratch.string() + "/victim\" -recurse"},
+        {{"-dir=\"" + scratch.string() + "/a\"b\""}, scratch.string() + "/a\"b"},
+        {{"-dir=\"" + scratch.string() + "/victim\"-recurse"}, scratch.string() + "/victim\"-recurse"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.named);
+        const Outcome outcome = RunPurgill(row.arguments, home);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, Refusal(row.named, "Invalid argument"));
+    }
+    EXPECT_TRUE(fs::exists(scratch / "victim" / "precious.txt"));
+    EXPECT_TRUE(fs::exists(scratch / "victim\" -recurse"));
+    EXPECT_TRUE(fs::exists(scratch / "a\"b"));
+}
+
+TEST(PurgillRefusalTest, NeverRemovesAFolderAboveHomeWhateverTheSpelling)
+{
+    const fs::path scratch = TestSupport::MakeScratchFolder("above-home");
+    fs::create_directories(scratch / "home" / "u");
+    std::ofstream(scratch / "home" / "u" / "settings.txt") << "content";
+    fs::create_directory_symlink(scratch, scratch / "to-scratch");
+    fs::create_directory_symlink(scratch / "home", scratch / "home-link");
+
+    const struct {
+        fs::path home;
+        fs::path folder;
+    } cases[] = {
+        {scratch / "home" / "u", scratch / "home"},
+        {scratch / "home" / "u", scratch},
+        {scratch / "home" / "u", scratch / "to-scratch" / "home"},
+        {scratch / "home" / "u", scratch / "home" / "u" / ""},
+        {scratch / "home" / "u" / "", scratch / "home" / ""},
+        // A home reached through a link: the folders above it on either path.
+        {scratch / "home-link" / "u", scratch / "home"},
+        {scratch / "home-link" / "u", scratch / "home-link"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE("HOME=" + row.home.string() + " -dir=" + row.folder.string());
+        const Outcome outcome = RunPurgill({"-recurse", "-dir=\"" + row.folder.string() + "\""}, row.home);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, Refusal(row.folder.string()));
+        EXPECT_TRUE(fs::exists(scratch / "home" / "u" / "settings.txt"));
+    }
+}
+
+TEST(PurgillRefusalTest, NeverRemovesATopLevelSystemFolder)
+{
+    // Plain mode only, and only folders that hold something or are mount points:
+    // were the refusal to fail, nothing would go.
+    const fs::path home = TestSupport::MakeScratchFolder("home");
+    const fs::path scratch = TestSupport::MakeScratchFolder("system");
+    fs::create_directory_symlink("/", scratch / "to-root");
+    fs::create_directory_symlink("/etc", scratch / "to-etc");
+    for (const std::string& path :
+         std::vector<std::string> {"/usr", "/etc/", "/var/../etc", "/bin", "/lib64/", "/libnothing", "/proc",
+                                   (scratch / "to-root" / "usr").string(), (scratch / "to-etc").string()}) {
+        SCOPED_TRACE(path);
+        const Outcome outcome = RunPurgill({"-dir=\"" + path + "\""}, home);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, Refusal(path));
+    }
+    EXPECT_TRUE(fs::is_symlink(scratch / "to-etc"));
+}
+
+TEST(PurgillRefusalTest, NeverRemovesTheWorkingFolderOrWhatDotsLeadTo)
+{
+    const fs::path home = TestSupport::MakeScratchFolder("home");
+    const fs::path scratch = TestSupport::MakeScratchFolder("dots");
+    const fs::path working = scratch / "work" / "inner";
+    fs::create_directories(working);
+    std::ofstream(working / "kept.txt") << "content";
+    std::ofstream(scratch / "work" / "kept.txt") << "content";
+    fs::create_directory(scratch / "outside");
+    std::ofstream(scratch / "outside" / "kept.txt") << "content";
+    fs::create_directory_symlink(scratch / "outside", working / "link");
+
+    for (const std::string& folder :
+         std::vector<std::string> {".", "./", "..", "../", "link/.", "link/..", "../inner", working.string(),
+                                   (scratch / "work").string(), (scratch / "work" / "inner" / ".").string()}) {
+        SCOPED_TRACE(folder);
+        const Outcome outcome =
+            RunPurgill({"-recurse", "-dir=\"" + folder + "\""}, home, RunOptions {.workingFolder = working});
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, Refusal(folder));
+        EXPECT_TRUE(fs::exists(working / "kept.txt"));
+        EXPECT_TRUE(fs::exists(scratch / "work" / "kept.txt"));
+        EXPECT_TRUE(fs::exists(scratch / "outside" / "kept.txt"));
     }
 }

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,9 +48,35 @@ bool Reap(pid_t pid, int options, int& status)
     return result == pid;
 }
 
+// Lowers this process's limit of open files while it lives, for a child to
+// inherit.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(long limit)
+    {
+        if (limit <= 0 || getrlimit(RLIMIT_NOFILE, &saved_) != 0)
+            return;
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(limit);
+        active_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~OpenFileLimit()
+    {
+        if (active_)
+            setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
 }  // namespace
 
-PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home)
+PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                       const RunOptions& options)
 {
     std::vector<std::string> argumentTexts{PURGILL_PROGRAM};
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
@@ -63,6 +90,9 @@ PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::fil
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    const OpenFileLimit limit(options.openFileLimit);
     const int spawnError = posix_spawn(&pid_, PURGILL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
@@ -115,9 +145,10 @@ Outcome PurgillRun::Finish()
     return outcome_;
 }
 
-Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home)
+Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                   const RunOptions& options)
 {
-    return PurgillRun(arguments, home).Finish();
+    return PurgillRun(arguments, home, options).Finish();
 }
 
 ProcessToWaitFor::ProcessToWaitFor()

@@ -8,6 +8,12 @@
 
 namespace PurgillTest {
 
+// How the program is started, beyond its arguments.
+struct RunOptions {
+    std::filesystem::path workingFolder;  // empty: the test's own
+    long openFileLimit = 0;               // 0: the test's own
+};
+
 struct Outcome {
     int exitCode = -1;
     std::string errorText;  // everything the program wrote to standard error
@@ -17,7 +23,8 @@ struct Outcome {
 // the real home folder is never at stake.
 class PurgillRun {
 public:
-    PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+    PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+               const RunOptions& options = {});
     ~PurgillRun();
     PurgillRun(const PurgillRun&) = delete;
     PurgillRun& operator=(const PurgillRun&) = delete;
@@ -33,7 +40,8 @@ private:
 };
 
 // Runs Purgill to its end.
-Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home);
+Outcome RunPurgill(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+                   const RunOptions& options = {});
 
 // A child process that lives until End() (or, as a safety net, one minute).
 class ProcessToWaitFor {

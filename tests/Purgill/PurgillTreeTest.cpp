@@ -57,30 +57,74 @@ TEST(PurgillTreeTest, RemovesTreeButNeverWhatItsLinksPointAt)
 TEST(PurgillTreeTest, FolderThatCannotBeEnteredIsReportedAsFailure)
 {
     const fs::path scratch = TestSupport::MakeScratchFolder("unenterable");
-    const fs::path outside = scratch / "outside";
-    fs::create_directory(outside);
-    WriteFile(outside / "precious.txt");
     WriteFile(scratch / "plain-file");
-    fs::create_directory_symlink(outside, scratch / "link");
 
     const struct {
         const char* given;
-        const char* reported;  // after the one trailing separator is dropped
         const char* systemText;
     } cases[] = {
-        {"missing", "missing", "No such file or directory"},
-        {"plain-file", "plain-file", "Not a directory"},
-        {"link", "link", "Not a directory"},
-        {"link//", "link/", "Not a directory"},
+        {"missing", "No such file or directory"},
+        {"missing/below", "No such file or directory"},
+        {"plain-file", "Not a directory"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.given);
         const Outcome outcome = RemoveRecursively(scratch.string() + "/" + row.given);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.errorText,
-                  caption + "Failed to delete " + scratch.string() + "/" + row.reported + ".\n" + row.systemText + "\n");
+                  caption + "Failed to delete " + scratch.string() + "/" + row.given + ".\n" + row.systemText + "\n");
     }
     EXPECT_TRUE(fs::exists(scratch / "plain-file"));
+}
+
+TEST(PurgillTreeTest, LinkNamedAsTheFolderIsRemovedAsALink)
+{
+    const fs::path scratch = TestSupport::MakeScratchFolder("named-link");
+    const fs::path outside = scratch / "outside";
+    fs::create_directory(outside);
+    fs::create_directory(scratch / "empty");
+    WriteFile(outside / "precious.txt");
+
+    for (const char* spelling : {"link", "link/", "link//"}) {
+        SCOPED_TRACE(spelling);
+        fs::create_directory_symlink(outside, scratch / "link");
+        const Outcome outcome = RemoveRecursively(scratch.string() + "/" + spelling);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.errorText, "");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / "link")));
+        EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+    }
+
+    // Plain mode removes only an empty folder: not a link, nor the empty folder
+    // it points at.
+    fs::create_directory_symlink(scratch / "empty", scratch / "link");
+    const Outcome plain =
+        RunPurgill({"-dir=\"" + (scratch / "link").string() + "\""}, TestSupport::MakeScratchFolder("home"));
+    EXPECT_EQ(plain.exitCode, 1);
     EXPECT_TRUE(fs::is_symlink(scratch / "link"));
-    EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+    EXPECT_TRUE(fs::exists(scratch / "empty"));
+}
+
+TEST(PurgillTreeTest, DeepTreeIsRemovedWithFewOpenFiles)
+{
+    // Three times deeper than the program may open files: a walk that holds a
+    // descriptor per level fails part way, after deleting the files below.
+    constexpr int depth = 300;
+    constexpr long openFileLimit = 100;
+    const fs::path scratch = TestSupport::MakeScratchFolder("deep");
+    fs::path folder = scratch;
+    for (int i = 0; i < depth; ++i) {
+        folder /= "d";
+        fs::create_directory(folder);
+        if (i % 10 == 0)
+            WriteFile(folder / "file");
+    }
+
+    const Outcome outcome =
+        RunPurgill({"-recurse", "-dir=\"" + (scratch / "d").string() + "\""}, TestSupport::MakeScratchFolder("home"),
+                   RunOptions {.workingFolder = {}, .openFileLimit = openFileLimit});
+
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.errorText, "");
+    EXPECT_TRUE(fs::is_empty(scratch));
 }

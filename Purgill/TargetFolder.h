@@ -1,0 +1,22 @@
+#pragma once
+
+#include "FileDescriptor.h"
+
+#include <string>
+
+// The folder named on the command line, found the way the user meant it: every
+// link above its last part is followed, the last part itself never is, so a
+// link named as the folder is the link. Its parent stays open, so that what is
+// checked here is what is removed later.
+struct TargetFolder {
+    FileDescriptor parent;
+    std::string name;  // its name within `parent`
+};
+
+enum class TargetCheck {
+    Found,       // `target` is filled in
+    Refused,     // a protected folder, or a name ending in "." or ".."
+    Unreachable  // its parent cannot be opened; errno tells why
+};
+
+TargetCheck FindTargetFolder(const std::string& folder, TargetFolder& target);
