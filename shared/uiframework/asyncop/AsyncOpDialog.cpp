@@ -23,7 +23,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace MFCUtil {
 
@@ -70,6 +69,10 @@ CAsyncOpDialog::CAsyncOpDialog(int templateId, QWidget* parent, const char* oper
       reportCounts(Util::GetReportCounts()),
       reportStream(*this)
 {
+    connect(&progressGlide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (statusPane)
+            statusPane->SetProgress(value.toInt());
+    });
 }
 
 CAsyncOpDialog::~CAsyncOpDialog()
@@ -296,24 +299,37 @@ void CAsyncOpDialog::UpdateProgress()
 
 void CAsyncOpDialog::SetProgressBar(unsigned percent)
 {
-    const bool glide = progressGlideTime >= 50 && Util::GetReportCounts().errors == reportCounts.errors;
+    const int target = static_cast<int>(percent);
+    const int from = statusPane->GetProgress();
+    // The bar glides forward one percent at a time, driven by the event loop
+    // so that the user-interface thread stays free; a step back, an error or
+    // no glide time sets it at once.
+    const bool glide =
+        progressGlideTime >= 50 && target > from && Util::GetReportCounts().errors == reportCounts.errors;
+    progressGlide.stop();
     if (!glide) {
-        statusPane->SetProgress(static_cast<int>(percent));
-        statusPane->repaint();
+        statusPane->SetProgress(target);
+        statusPane->update();
         return;
     }
-    for (;;) {
-        const int position = std::min(statusPane->GetProgress() + 1, static_cast<int>(percent));
-        statusPane->SetProgress(position);
-        statusPane->repaint();
-        if (position == static_cast<int>(percent))
-            break;
-        QThread::msleep(static_cast<unsigned long>(std::rand() % (progressGlideTime / 50)));
-    }
+    progressGlide.setStartValue(from);
+    progressGlide.setEndValue(target);
+    progressGlide.setDuration((target - from) * progressGlideTime / 100);
+    progressGlide.start();
+}
+
+void CAsyncOpDialog::FinishProgressGlide()
+{
+    if (progressGlide.state() != QAbstractAnimation::Running)
+        return;
+    progressGlide.stop();
+    if (statusPane)
+        statusPane->SetProgress(progressGlide.endValue().toInt());
 }
 
 void CAsyncOpDialog::OnFinished()
 {
+    progressGlide.stop();
     if (statusPane)
         statusPane->SetProgress(100);
     EnableControls(false, true);
@@ -346,6 +362,7 @@ void CAsyncOpDialog::AddStatus(const char* text, int level)
 bool CAsyncOpDialog::ConfirmCancel()
 {
     progressGlideTime = 0;
+    FinishProgressGlide();
     return true;
 }
 
@@ -447,6 +464,7 @@ void CAsyncOpDialog::EnableControls(bool runningNow, bool clearStatus)
         if (statusPane) {
             if (clearStatus)
                 statusPane->GetStatusList().Clear();
+            progressGlide.stop();
             statusPane->ShowProgress(true);
             statusPane->SetProgress(0);
         }
@@ -472,7 +490,10 @@ bool CAsyncOpDialog::OnInitDialog()
         QWidget* parent = placeholder->parentWidget();
         QLayout* layout = parent->layout();
         pane->Create(rectangle, parent, IDC_STATUS_PANE);
-        if (!layout || !layout->replaceWidget(placeholder, pane, Qt::FindChildrenRecursively))
+        // The layout hands back the placeholder's item, which is ours to free.
+        if (QLayoutItem* replaced = layout ? layout->replaceWidget(placeholder, pane, Qt::FindChildrenRecursively) : nullptr)
+            delete replaced;
+        else
             pane->setGeometry(rectangle);
         delete placeholder;
         statusPane = pane;

@@ -21,6 +21,8 @@
 #include "uiframework/asyncop/AsyncOpStream.h"
 #include "uiframework/dialogs/DialogBase.h"
 
+#include <QVariantAnimation>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -158,6 +160,8 @@ private:
     void ReapWorkers(bool wait);
     void OnDestroy();
     void SetProgressBar(unsigned percent);
+    // Puts a gliding bar at its target now.
+    void FinishProgressGlide();
     void AddCancelledLine();
 
     Util::String operationName;
@@ -178,7 +182,8 @@ private:
     std::vector<Worker> workers;             // every worker not yet joined
     std::atomic<bool> cancelling = false;
     std::atomic<bool> continueFlag = false;
-    int progressGlideTime = 0;
+    int progressGlideTime = 0;  // a glide over the whole bar takes this long
+    QVariantAnimation progressGlide;
     bool running = false;
     Util::String startCaption;
     bool showPrompt = true;

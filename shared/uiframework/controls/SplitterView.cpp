@@ -286,7 +286,9 @@ void CSplitterView::keyPressEvent(QKeyEvent* event)
 void CSplitterView::paintEvent(QPaintEvent*)
 {
     CSavePaintDC painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
+    // Frame and dividing lines in the style's mid-tone, as native frames are.
+    const QColor line = palette().color(QPalette::Mid);
+    painter.setPen(line);
     if (border)
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!*leftShown || !*rightShown)
@@ -295,9 +297,11 @@ void CSplitterView::paintEvent(QPaintEvent*)
         const QRect caption = GetCaptionRect();
         painter.fillRect(caption.adjusted(0, 0, 0, -1), palette().color(QPalette::Button));
         if (firstPane) {
+            painter.setPen(palette().color(QPalette::ButtonText));
             painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
             painter.drawText(caption.adjusted(0, 0, closeButton ? -14 : 0, 0), Qt::AlignCenter | Qt::TextSingleLine,
                              firstPane->windowTitle());
+            painter.setPen(line);
         }
         painter.drawLine(caption.bottomLeft(), caption.bottomRight());
     }

@@ -243,10 +243,11 @@ bool CDialogBase::event(QEvent* event)
     }
 }
 
-void CDialogBase::showEvent(QShowEvent* event)
+void CDialogBase::setVisible(bool visible)
 {
-    InitDialog();
-    QDialog::showEvent(event);
+    if (visible)
+        InitDialog();
+    QDialog::setVisible(visible);
 }
 
 void CDialogBase::keyPressEvent(QKeyEvent* event)

@@ -56,10 +56,12 @@ public:
 
     void accept() override;
     void reject() override;
+    // The dialog is initialised (OnInitDialog included) before Qt shows it, so
+    // that the controls it creates there are shown with the others.
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

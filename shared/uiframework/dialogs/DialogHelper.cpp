@@ -228,11 +228,14 @@ void CDialogHelper::SortTabOrder()
     }
     QWidget* previous = nullptr;
     for (QWidget* control : order) {
-        if (control->focusPolicy() == Qt::NoFocus)
+        // A compound control (the status pane) takes its place in the tab
+        // order through the part inside it that takes the focus.
+        QWidget* focusTaker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
+        if (!focusTaker || focusTaker->focusPolicy() == Qt::NoFocus)
             continue;
         if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
+            QWidget::setTabOrder(previous, focusTaker);
+        previous = focusTaker;
     }
     window->setProperty("orvaneTabOrder", QVariant::fromValue(QList<QWidget*>(order.begin(), order.end())));
 }

@@ -49,6 +49,8 @@ Util::String WithoutAmpersands(Util::String text)
 }
 
 constexpr int ICON_SIZE = 32;
+// Text lines wrap at about this many average characters.
+constexpr int MAX_LINE_CHARACTERS = 70;
 
 }  // namespace
 
@@ -167,7 +169,17 @@ bool CMessageBox::OnInitDialog()
     const Util::Vector<Util::String> lines = text.Split('\n');
     for (const Util::String& line : lines)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(ToQString(line)));
-    const int textHeight = std::max<int>(static_cast<int>(lines.size()), 1) * height;
+    // A long line wraps rather than stretching the box across the screen.
+    const int wrapWidth = std::max(buttonsWidth - iconSpace, average * MAX_LINE_CHARACTERS);
+    const bool wraps = textWidth > wrapWidth;
+    int textHeight = std::max<int>(static_cast<int>(lines.size()), 1) * height;
+    if (wraps) {
+        // A word longer than the wrap width widens the text to fit it.
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, ToQString(text));
+        textWidth = std::max(wrapWidth, wrapped.width());
+        textHeight = wrapped.height();
+    }
     const int extra = hasIcon && ICON_SIZE > textHeight ? ICON_SIZE - textHeight : 0;
 
     const int clientWidth = textWidth + 2 * marginX + buttonGap + iconSpace;
@@ -182,6 +194,7 @@ bool CMessageBox::OnInitDialog()
     textControl = new QLabel(ToQString(text), this);
     textControl->setTextFormat(Qt::PlainText);
     textControl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    textControl->setWordWrap(wraps);
     textControl->setGeometry(marginX + iconSpace, marginY + extra / 2, textWidth, textHeight);
 
     int left = (clientWidth - buttonsWidth) / 2;
@@ -239,6 +252,24 @@ void CMessageBox::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         if (escapeButton >= 0)
             OnButton(buttons[static_cast<size_t>(escapeButton)].id);
+        event->accept();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // Enter answers with the focused button, else the default one; a box
+        // without buttons cannot be answered this way.
+        const CButtonInfo* pressed = nullptr;
+        for (const CButtonInfo& info : buttons)
+            if (info.button && info.button == focusWidget())
+                pressed = &info;
+        const int defaultAnswer = GetDefaultAnswer();
+        if (!pressed)
+            for (const CButtonInfo& info : buttons)
+                if (info.id == defaultAnswer)
+                    pressed = &info;
+        if (pressed && pressed->button->isEnabled())
+            OnButton(pressed->id);
         event->accept();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QProgressBar>
 
+#include <algorithm>
+
 namespace MFCUtil {
 
 namespace {
@@ -15,6 +17,11 @@ constexpr int BAR_MARGIN = 2;
 constexpr int BAR_HEIGHT = 12;
 constexpr int LIST_OFFSET = 17;   // the list's top while the bar shows
 constexpr int PERCENT_HEIGHT = 16;
+constexpr int ICON_SIZE = 16;
+constexpr int HINT_LINES = 6;
+constexpr int HINT_CHARACTERS = 60;
+constexpr int MINIMUM_LINES = 2;
+constexpr int MINIMUM_CHARACTERS = 24;
 
 }  // namespace
 
@@ -26,6 +33,9 @@ CScrollableStatic::CScrollableStatic() : statusList(this, this), progress(new QP
     progress->setValue(0);
     progress->setTextVisible(false);
     progress->hide();
+    // Tab and mnemonics reach the list inside the pane; the pane draws the frame.
+    setFocusProxy(&statusList);
+    statusList.setFrameShape(QFrame::NoFrame);
     percentWidth = fontMetrics().horizontalAdvance("100%");
     PlaceChildren();
 }
@@ -87,6 +97,22 @@ int CScrollableStatic::GetProgress() const
     return progress->value();
 }
 
+int CScrollableStatic::LineHeight() const
+{
+    return std::max(fontMetrics().height(), ICON_SIZE) + 2;
+}
+
+QSize CScrollableStatic::sizeHint() const
+{
+    return QSize(fontMetrics().averageCharWidth() * HINT_CHARACTERS, LIST_OFFSET + HINT_LINES * LineHeight() + 2);
+}
+
+QSize CScrollableStatic::minimumSizeHint() const
+{
+    return QSize(fontMetrics().averageCharWidth() * MINIMUM_CHARACTERS,
+                 LIST_OFFSET + MINIMUM_LINES * LineHeight() + 2);
+}
+
 QRect CScrollableStatic::ClientArea() const
 {
     return rect().adjusted(1, 1, -1, -1);  // inside the border
@@ -118,7 +144,7 @@ void CScrollableStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!IsProgressVisible())
         return;

@@ -33,6 +33,11 @@ public:
     void SetProgress(int percent);
     int GetProgress() const;
 
+    // Room for a few status lines and the bar, so that a layout gives the pane
+    // a usable size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     CStatusListBox& GetStatusList() { return statusList; }
     const CStatusListBox& GetStatusList() const { return statusList; }
 
@@ -44,6 +49,7 @@ protected:
 private:
     QRect ClientArea() const;
     QRect PercentageArea() const;
+    int LineHeight() const;
     void PlaceChildren();
 
     CStatusListBox statusList;

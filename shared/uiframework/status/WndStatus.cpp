@@ -48,7 +48,7 @@ void CWndStatus::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect client = rect();
     painter.setBrush(background.isValid() ? QBrush(background) : palette().window());
-    painter.setPen(QPen(Qt::black, 1, frameStyle));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1, frameStyle));
     painter.drawRect(client.adjusted(0, 0, -1, -1));
 
     painter.drawPixmap(2, (client.height() - ICON_SIZE) / 2, m_icon.pixmap(ICON_SIZE, ICON_SIZE));

@@ -14,11 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <stdexcept>
@@ -391,6 +396,121 @@ TEST_F(AsyncOpDialogTest, CancelWithoutWorkerOnlyConsultsConfirmCancel)
     EXPECT_TRUE(operation.Cancel());
     EXPECT_FALSE(operation.IsCancelling());
     EXPECT_FALSE(operation.RequestCancel());  // nothing runs: not confirmed
+}
+
+TEST_F(AsyncOpDialogTest, ProgressGlidesWithoutHoldingTheUserInterfaceThread)
+{
+    TestOperation operation;
+    CScrollableStatic& pane = *operation.GetStatusPane();
+    operation.SetProgressGlideTime(2000);
+
+    // The step returns at once; the bar then climbs to its target while
+    // events are processed.
+    operation.OnProgress(60, 100, nullptr);
+    EXPECT_LT(pane.GetProgress(), 60);
+    std::vector<int> seen;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        seen.push_back(pane.GetProgress());
+        return pane.GetProgress() == 60;
+    }, 10000));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+
+    // A step back is set at once.
+    operation.OnProgress(20, 100, nullptr);
+    EXPECT_EQ(pane.GetProgress(), 20);
+
+    // Confirming a cancel puts a gliding bar at its target and ends gliding.
+    operation.OnProgress(90, 100, nullptr);
+    EXPECT_LT(pane.GetProgress(), 90);
+    EXPECT_TRUE(operation.ConfirmCancel());
+    EXPECT_EQ(pane.GetProgress(), 90);
+    operation.OnProgress(95, 100, nullptr);
+    EXPECT_EQ(pane.GetProgress(), 95);
+}
+
+// A layout that counts how many of the items it hands back are freed.
+class CountingLayout : public QVBoxLayout {
+public:
+    explicit CountingLayout(QWidget* parent, int& freed) : QVBoxLayout(parent), freed(freed) {}
+
+    QLayoutItem* replaceWidget(QWidget* from, QWidget* to, Qt::FindChildOptions options) override
+    {
+        QLayoutItem* replaced = QVBoxLayout::replaceWidget(from, to, options);
+        if (!replaced)
+            return nullptr;
+        delete replaced;
+        return new Counted(freed);
+    }
+
+private:
+    struct Counted : QSpacerItem {
+        explicit Counted(int& freed) : QSpacerItem(0, 0), freed(freed) {}
+        ~Counted() override { ++freed; }
+        int& freed;
+    };
+    int& freed;
+};
+
+// The operation dialog as a product operation lays it out: the status pane's
+// placeholder (no size of its own) over a check box and a row of buttons.
+class LaidOutOperation : public CAsyncOpDialog {
+public:
+    explicit LaidOutOperation(int& freedItems) : CAsyncOpDialog(0, nullptr, "Send settings")
+    {
+        auto* layout = new CountingLayout(this, freedItems);
+        auto* placeholder = new QLabel;
+        SetControlId(placeholder, IDC_STATUS_PANE);
+        layout->addWidget(placeholder);
+        check = new QCheckBox("Verify after sending");
+        SetControlId(check, 1001);
+        layout->addWidget(check);
+        auto* buttons = new QHBoxLayout;
+        layout->addLayout(buttons);
+        start = new QPushButton("Send");
+        SetControlId(start, IDC_START);
+        buttons->addWidget(start);
+        close = new QPushButton("Close");
+        SetControlId(close, IDCANCEL);
+        buttons->addWidget(close);
+    }
+    void Run() override {}
+
+    QCheckBox* check;
+    QPushButton* start;
+    QPushButton* close;
+};
+
+TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScreen)
+{
+    int freedItems = 0;
+    LaidOutOperation operation(freedItems);
+    operation.show();
+    EXPECT_EQ(freedItems, 1);  // the placeholder's layout item
+
+    CScrollableStatic& pane = *operation.GetStatusPane();
+    EXPECT_GE(pane.height(), pane.sizeHint().height());
+    EXPECT_GE(pane.width(), pane.sizeHint().width());
+    CStatusListBox& list = pane.GetStatusList();
+    EXPECT_GT(list.height(), 2 * list.fontMetrics().height());
+
+    // Running: the bar and the status lines show inside the pane.
+    pane.ShowProgress(true);
+    const QWidget* bar = pane.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->geometry().isEmpty());
+    EXPECT_TRUE(pane.rect().contains(bar->geometry()));
+    EXPECT_GT(list.height(), 2 * list.fontMetrics().height());
+    pane.ShowProgress(false);
+
+    // Tab goes from top to bottom, left to right.
+    const std::vector<QWidget*> expected = {&list, operation.check, operation.start, operation.close};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QWidget* from = expected[i];
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !(next->focusPolicy() & Qt::TabFocus && next->isVisible() && next->isEnabled()))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, expected[(i + 1) % expected.size()]) << i;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -126,6 +127,95 @@ TEST_F(MessageBoxTest, EscapeAndCloseAnswerOnlyWhereTheBoxAllowsIt)
         const bool closeButton = box.windowFlags().testFlag(Qt::WindowCloseButtonHint);
         EXPECT_EQ(closeButton, box.GetButtonWidget(IDCANCEL) != nullptr) << test.type;
     }
+}
+
+// What a user sees once the box is up: the icon, the text, every button and
+// (for the remembering box) the check box, each shown inside the box and
+// clear of the others.
+TEST_F(MessageBoxTest, ShownBoxShowsEveryControl)
+{
+    const struct {
+        unsigned type;
+        bool remind;
+        int controls;  // icon + text + buttons (+ check box)
+    } cases[] = {
+        {MB_OK, false, 3},
+        {MB_YESNOCANCEL | MB_ICONHAND, false, 5},
+        {MB_YESNOTOALLCANCEL, true, 8},
+        {MB_OK | 0x70, true, 3},  // no icon
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.type);
+        std::unique_ptr<CMessageBox> box(test.remind ? new CMessageBoxNoRemind("Text of the box", "Caption", test.type, 0)
+                                                     : new CMessageBox("Text of the box", "Caption", test.type));
+        std::vector<QRect> shown;
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* window) {
+            for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!child->isVisible())
+                    continue;
+                EXPECT_FALSE(child->size().isEmpty()) << child->metaObject()->className();
+                EXPECT_TRUE(window->rect().contains(child->geometry())) << child->metaObject()->className();
+                shown.push_back(child->geometry());
+            }
+        });
+        box->DoModal();
+        EXPECT_EQ(static_cast<int>(shown.size()), test.controls);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].intersects(shown[j])) << i << " " << j;
+    }
+}
+
+TEST_F(MessageBoxTest, EnterAnswersWithTheFocusedOrDefaultButton)
+{
+    constexpr int stillOpen = 99;
+    const struct {
+        unsigned type;
+        int focus;  // a button to focus first, 0 for none
+        int answer;
+    } cases[] = {
+        {MB_YESNO, 0, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
+        {MB_YESNO, IDNO, IDNO},
+        {MB_OKCANCEL, 0, IDOK},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, 0, IDRETRY},
+        {6, 0, stillOpen},  // no buttons: nothing to answer with
+    };
+    for (const auto& test : cases) {
+        CMessageBox box("Text", "Caption", test.type);
+        const int answer = Answer(box, stillOpen, [&](CMessageBox& shown) {
+            if (test.focus)
+                shown.GetButtonWidget(test.focus)->setFocus();
+            QTest::keyClick(shown.focusWidget() ? shown.focusWidget() : &shown, Qt::Key_Return);
+        });
+        EXPECT_EQ(answer, test.answer) << test.type;
+    }
+}
+
+TEST_F(MessageBoxTest, LongTextWrapsAtAReadableWidth)
+{
+    const std::string sentence = "The settings of the product could not be stored because the link was lost. ";
+    std::string longText;
+    for (int i = 0; i < 8; ++i)
+        longText += sentence;
+    for (const std::string& text : {longText, longText + "\n\nSecond paragraph."}) {
+        CMessageBox box(text.c_str(), "Caption", MB_OK);
+        Answer(box, IDOK);
+        const QFontMetrics metrics(box.font());
+        EXPECT_LE(box.GetTextWidth(), metrics.averageCharWidth() * 80);
+        EXPECT_LT(box.width(), 700);
+        const QLabel* label = box.GetTextControl();
+        EXPECT_TRUE(label->wordWrap());
+        // Every wrapped line fits inside the label and the box.
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        EXPECT_LE(label->geometry().bottom(), box.height());
+    }
+    // A short text keeps its one line.
+    CMessageBox shortBox("Short text.", "Caption", MB_OK);
+    Answer(shortBox, IDOK);
+    EXPECT_FALSE(shortBox.GetTextControl()->wordWrap());
+    EXPECT_EQ(shortBox.GetTextControl()->height(), QFontMetrics(shortBox.font()).height());
 }
 
 TEST_F(MessageBoxTest, SecondDefaultButtonIsTheDefaultAnswer)
