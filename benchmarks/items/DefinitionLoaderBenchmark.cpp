@@ -1,26 +1,38 @@
-// Measures how long the product definition loader takes for the largest
-// reference definition file and for a generated file of 5,000 items, which
-// must load in well under 50 ms.
+// Measures the product definition loader: the largest reference definition
+// file, a generated flat file of 5,000 items set against the bare XML parse of
+// the same text, a generated templated file of 5,000 items, and the memory a
+// load keeps once its items and types are gone. Exits non-zero when the flat
+// load takes more than twice the parse, the templated load 10 ms or more, or
+// a load keeps 0.5 MB or more.
 //
 //   bench_items [repetitions]
 
+#include "GeneratedDefinitions.h"
+
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
 #include "model/items/ItemProduct.h"
 #include "model/items/ItemType.h"
 #include "platform/Folders.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
+
+constexpr double kLoadToParseBound = 2.0;
+constexpr double kTemplatedBoundMilliseconds = 10.0;
+constexpr double kKeptBoundMegabytes = 0.5;
 
 class BenchmarkProduct : public IItemProduct {
 public:
@@ -31,75 +43,90 @@ private:
     CItem* root = nullptr;
 };
 
-constexpr int kGeneratedGroups = 500;
-constexpr int kItemsPerGroup = 10;
-constexpr int kGroupBytes = 16;
-// The bound of the fastest load of the generated file.
-constexpr double kGeneratedBoundMilliseconds = 25.0;
+using Clock = std::chrono::steady_clock;
 
-// A product of kGeneratedGroups folders of kItemsPerGroup items of every
-// kind, made through template instances as the real files are.
-void WriteGeneratedFile(const std::filesystem::path& path)
+double MillisecondsSince(Clock::time_point start)
 {
-    std::ofstream file(path);
-    file << R"(<product>
-  <type name="Mode" display="enum"><choice name="Off" value="0"/><choice name="On" value="1"/><choice name="Auto" value="2"/></type>
-  <type name="Level" display="int" min="-10" max="10" units="dB" leadingplus="true"/>
-  <type name="Name" display="string" maxlength="4"/>
-  <type name="Label" display="zarscii" maxlength="4"/>
-  <type name="Data" display="binary" length="2"/>
-  <type name="Distance" display="distance" max="60"/>
-  <template name="Group">
-    <item name="Mode" type="Mode"><address byte="0" bit="0" length="2"/>Auto</item>
-    <item name="Enabled" type="bool"><address byte="0" bit="2" length="1"/>Yes</item>
-    <item name="Level" type="Level"><address byte="0" bit="3" length="5"/>+3 dB</item>
-    <item name="Count" type="int" max="255"><address byte="1" bit="0" length="8"/>$count</item>
-    <item name="Name" type="Name"><address byte="2" bit="0" length="32"/>Item</item>
-    <item name="Label" type="Label"><address byte="6" bit="0" length="24"/>AB</item>
-    <item name="Data" type="Data"><address byte="9" bit="0" length="16"/>0x0102</item>
-    <item name="Distance" type="Distance"><address byte="11" bit="0" length="8"/>10'</item>
-    <item name="Delay" type="int" max="1000" scale="1/10" units="ms"><address byte="12" bit="0" length="10"/>12.5</item>
-    <item name="Shown" type="bool"><address byte="13" bit="2" length="1"/><presentif item="Enabled"/></item>
-  </template>
-  <node name="Generated">
-)";
-    for (int group = 0; group < kGeneratedGroups; ++group)
-        file << "    <node name=\"" << group << "\"><instance template=\"Group\" basebyte=\"" << group * kGroupBytes
-             << "\" count=\"" << group % 256 << "\"/></node>\n";
-    file << "  </node>\n</product>\n";
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The times of loading name into a fresh document, fastest first.
-std::vector<double> Measure(const char* name, std::size_t imageSize, int repetitions, int& itemCount)
+std::size_t HeapInUse()
 {
-    std::vector<double> milliseconds;
+    return mallinfo2().uordblks;
+}
+
+struct Timings {
+    std::vector<double> milliseconds;  // fastest first
+    int itemCount = 0;
+    double keptMegabytesPerLoad = 0;
+
+    double Fastest() const { return milliseconds.front(); }
+    double Median() const { return milliseconds[milliseconds.size() / 2]; }
+};
+
+// Parsing the text alone, the way the loader reads it; the tree is destroyed
+// outside the time taken.
+Timings MeasureParse(const std::filesystem::path& path, int repetitions)
+{
+    Timings timings;
+    for (int i = 0; i < repetitions; ++i) {
+        auto document = std::make_unique<Util::XMLDoc>();
+        const auto start = Clock::now();
+        document->Load(Util::String(path.string()));
+        timings.milliseconds.push_back(MillisecondsSince(start));
+    }
+    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
+    return timings;
+}
+
+// Loading name into a fresh document, each time with the built-in types only;
+// the items and types are deleted after each load.
+Timings MeasureLoad(const char* name, std::size_t imageSize, int repetitions)
+{
+    Timings timings;
+    const std::size_t heapBefore = HeapInUse();
     for (int i = 0; i < repetitions; ++i) {
         CItemType::RegisterBuiltInTypes();
         CItem::CreateRoot("Products");
         BenchmarkProduct product;
         Util::Buffer image(imageSize);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         CItem::LoadDefinitionFile(&product, name, CItem::GetRoot(), &image);
-        const auto end = std::chrono::steady_clock::now();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        itemCount = 0;
+        timings.milliseconds.push_back(MillisecondsSince(start));
+        timings.itemCount = 0;
         CItem::GetRoot()->Visit(
-            [&itemCount](CItem*, void*) {
-                ++itemCount;
+            [&timings](CItem*, void*) {
+                ++timings.itemCount;
                 return true;
             },
             nullptr, Util::Tree<CItem>::VISIT_SKIP_SELF);
         CItem::DeleteRoot();
         CItemType::ClearRegistry();
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    return milliseconds;
+    const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+    timings.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
+    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
+    return timings;
 }
 
-void Print(const char* what, const std::vector<double>& milliseconds, int itemCount)
+void Print(const char* what, const Timings& timings)
 {
-    std::printf("%-36s %6d items   fastest %8.2f ms   median %8.2f ms\n", what, itemCount, milliseconds.front(),
-                milliseconds[milliseconds.size() / 2]);
+    std::printf("%-28s", what);
+    if (timings.itemCount > 0)
+        std::printf(" %6d items", timings.itemCount);
+    else
+        std::printf(" %12s", "");
+    std::printf("   fastest %7.2f ms   median %7.2f ms", timings.Fastest(), timings.Median());
+    if (timings.itemCount > 0)
+        std::printf("   kept %6.2f MB per load", timings.keptMegabytesPerLoad);
+    std::printf("\n");
+}
+
+bool Within(bool ok, const char* what, double value, double bound, const char* unit)
+{
+    if (!ok)
+        std::printf("%s: %.2f%s, not under the bound of %.2f%s.\n", what, value, unit, bound, unit);
+    return ok;
 }
 
 }  // namespace
@@ -107,30 +134,42 @@ void Print(const char* what, const std::vector<double>& milliseconds, int itemCo
 int main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
+    bool ok = true;
     try {
         Util::PushCurrentStream quiet(Util::GetNullStream());
-        int itemCount = 0;
-
-        DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-        const std::vector<double> reference = Measure("ovl\\Reference.ovl", 2048, repetitions, itemCount);
-        Print("ovl/Reference.ovl", reference, itemCount);
-
-        const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
         std::filesystem::create_directories(folder);
-        WriteGeneratedFile(folder / "Generated.ovl");
+        GeneratedDefinitions::WriteFlatFile(folder / "Flat.ovl");
+        GeneratedDefinitions::WriteTemplatedFile(folder / "Templated.ovl");
+        std::printf("flat file: %ju bytes; %d repetitions\n",
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "Flat.ovl")), repetitions);
+
+        // The bare parse runs first, on a heap that no load has grown.
+        const Timings parse = MeasureParse(folder / "Flat.ovl", repetitions);
         DefinitionFiles::SetDataFolder(folder);
-        const std::vector<double> generated =
-            Measure("ovl\\Generated.ovl", kGeneratedGroups * kGroupBytes, repetitions, itemCount);
-        Print("generated (5,000 items)", generated, itemCount);
-        std::filesystem::remove_all(folder);
-        if (generated.front() > kGeneratedBoundMilliseconds) {
-            std::fprintf(stderr, "Loading 5,000 items took %.2f ms, more than %.0f ms.\n", generated.front(),
-                         kGeneratedBoundMilliseconds);
-            return 1;
-        }
+        const Timings flat = MeasureLoad("ovl\\Flat.ovl", GeneratedDefinitions::kImageBytes, repetitions);
+        const Timings templated = MeasureLoad("ovl\\Templated.ovl", GeneratedDefinitions::kImageBytes, repetitions);
+        DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+        const Timings reference = MeasureLoad("ovl\\Reference.ovl", 2048, repetitions);
+
+        Print("flat, bare XML parse", parse);
+        Print("flat, full load", flat);
+        Print("templated, full load", templated);
+        Print("ovl/Reference.ovl", reference);
+        const double ratio = flat.Fastest() / parse.Fastest();
+        std::printf("flat load / bare parse: %.2f (fastest), %.2f (median)\n", ratio, flat.Median() / parse.Median());
+
+        ok = Within(ratio <= kLoadToParseBound, "Flat load against bare parse", ratio, kLoadToParseBound, "x") && ok;
+        ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
+                    kTemplatedBoundMilliseconds, " ms") && ok;
+        for (const Timings* load : {&flat, &templated, &reference})
+            ok = Within(load->keptMegabytesPerLoad < kKeptBoundMegabytes, "Memory kept per load",
+                        load->keptMegabytesPerLoad, kKeptBoundMegabytes, " MB") && ok;
     } catch (const Util::Exception& error) {
         std::fprintf(stderr, "%s\n", error.GetMessage());
-        return 1;
+        ok = false;
     }
-    return 0;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return ok ? 0 : 1;
 }
