@@ -9,6 +9,9 @@ namespace Util {
 
 namespace {
 
+constexpr const char* kSignedText = "signed 32-bit integer";
+constexpr const char* kUnsignedText = "unsigned 32-bit integer";
+
 [[noreturn]] void ThrowIllegal(const char* type, const char* text)
 {
     throw Exception(String::Format("Illegal %s value \"%s\"", type, text ? text : "").c_str());
@@ -16,10 +19,10 @@ namespace {
 
 // Reads an integer in binary ("0b"), hexadecimal ("0x") or decimal up to the
 // end or the first white space. Decimal text may skip "," and, when signed, may
-// begin with "+" or "-". Returns the value as the 32 bits of the type.
-std::uint32_t ParseInteger(const char* text, bool isSigned)
+// begin with "+" or "-". Gives the value as the 32 bits of the type; false for
+// a text that is not such a number.
+bool ReadInteger(const char* text, bool isSigned, std::uint32_t& out)
 {
-    const char* typeText = isSigned ? "signed 32-bit integer" : "unsigned 32-bit integer";
     const char* p = text ? text : "";
     while (IsWhiteSpace(*p))
         ++p;
@@ -51,72 +54,106 @@ std::uint32_t ParseInteger(const char* text, bool isSigned)
         else if (base == 16 && ch >= 'A' && ch <= 'F')
             digit = static_cast<unsigned>(ch - 'A' + 10);
         else
-            ThrowIllegal(typeText, text);
+            return false;
         if (digit >= base || ++digits > maximumDigits)
-            ThrowIllegal(typeText, text);
+            return false;
         value = value * base + digit;
         if (base == 10 && value > decimalLimit)
-            ThrowIllegal(typeText, text);
+            return false;
     }
     if (digits == 0)
-        ThrowIllegal(typeText, text);
+        return false;
     const auto bits = static_cast<std::uint32_t>(value);
-    return negative ? 0U - bits : bits;
+    out = negative ? 0U - bits : bits;
+    return true;
 }
 
-template <class Number, class Parse>
-bool TryParse(Parse parse, const char* text, Number& out)
+enum class DoubleResult { Parsed, NotANumber, OutOfRange };
+
+// A double, or failing that an integer text (ReadInteger's forms).
+DoubleResult ReadDouble(const char* text, double& out)
 {
-    try {
-        out = parse(text);
-        return true;
-    } catch (...) {
-        return false;
+    String trimmed(text);
+    trimmed.Trim();
+    if (trimmed.empty())
+        return DoubleResult::NotANumber;
+    errno = 0;
+    char* end = nullptr;
+    double value = strtod_l(trimmed.c_str(), &end, CLocale());
+    if (end != trimmed.c_str() + trimmed.size() || errno == ERANGE) {
+        std::uint32_t bits = 0;
+        if (!ReadInteger(trimmed.c_str(), true, bits))
+            return DoubleResult::NotANumber;
+        value = static_cast<int>(bits);
     }
+    out = value;
+    if (value < -DBL_MAX || value > DBL_MAX)
+        return DoubleResult::OutOfRange;
+    return DoubleResult::Parsed;
 }
 
 }  // namespace
 
 int ParseInt(const char* text)
 {
-    return static_cast<int>(ParseInteger(text, true));
+    std::uint32_t bits = 0;
+    if (!ReadInteger(text, true, bits))
+        ThrowIllegal(kSignedText, text);
+    return static_cast<int>(bits);
 }
 
 unsigned ParseUInt(const char* text)
 {
-    return ParseInteger(text, false);
+    std::uint32_t bits = 0;
+    if (!ReadInteger(text, false, bits))
+        ThrowIllegal(kUnsignedText, text);
+    return bits;
 }
 
 double ParseDouble(const char* text)
 {
-    String trimmed(text);
-    trimmed.Trim();
-    if (trimmed.empty())
-        ThrowIllegal("double", text);
-    errno = 0;
-    char* end = nullptr;
-    double value = strtod_l(trimmed.c_str(), &end, CLocale());
-    if (end != trimmed.c_str() + trimmed.size() || errno == ERANGE)
-        value = ParseInt(trimmed.c_str());
-    if (value < -DBL_MAX || value > DBL_MAX)
+    double value = 0;
+    switch (ReadDouble(text, value)) {
+    case DoubleResult::Parsed:
+        break;
+    case DoubleResult::NotANumber: {
+        // The integer reading is the last one tried: its words name the failure.
+        String trimmed(text);
+        trimmed.Trim();
+        ThrowIllegal(trimmed.empty() ? "double" : kSignedText, trimmed.empty() ? text : trimmed.c_str());
+    }
+    case DoubleResult::OutOfRange:
         throw Exception(String::Format("Illegal %s value \"%g\" (not in range %g..%g)", "double", value, -DBL_MAX,
                                        DBL_MAX).c_str());
+    }
     return value;
 }
 
 bool TryParseInt(const char* text, int& out)
 {
-    return TryParse(ParseInt, text, out);
+    std::uint32_t bits = 0;
+    if (!ReadInteger(text, true, bits))
+        return false;
+    out = static_cast<int>(bits);
+    return true;
 }
 
 bool TryParseUInt(const char* text, unsigned& out)
 {
-    return TryParse(ParseUInt, text, out);
+    std::uint32_t bits = 0;
+    if (!ReadInteger(text, false, bits))
+        return false;
+    out = bits;
+    return true;
 }
 
 bool TryParseDouble(const char* text, double& out)
 {
-    return TryParse(ParseDouble, text, out);
+    double value = 0;
+    if (ReadDouble(text, value) != DoubleResult::Parsed)
+        return false;
+    out = value;
+    return true;
 }
 
 String FormatThousands(long long count)
