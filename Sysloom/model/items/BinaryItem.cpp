@@ -58,8 +58,11 @@ bool CBinaryItemType::IsValidText(const Util::String& text, Util::String* error)
             error->AssignFormat("The string exceeds the maximum length of %d characters", length);
         return false;
     }
-    std::vector<unsigned char> scratch(static_cast<std::size_t>(std::max(length, 0)));
-    if (hex && !ParseHexBytes(trimmed, scratch.data(), length)) {
+    // Hexadecimal digits are checked only when their count is the length's,
+    // so the scratch bytes never outnumber the text.
+    const bool wholeBytes = hex && trimmed.size() == 2 + 2 * static_cast<std::size_t>(std::max(length, 0));
+    std::vector<unsigned char> scratch(wholeBytes ? static_cast<std::size_t>(length) : 0);
+    if (hex && !(wholeBytes && ParseHexBytes(trimmed, scratch.data(), length))) {
         if (error)
             error->AssignFormat("The string must hold %d hexadecimal digits after \"0x\"", 2 * length);
         return false;
@@ -230,7 +233,7 @@ const Util::Buffer& CBinaryItem::GetBytes() const
 CItemType* CBinaryItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name,
                                               bool dynamic)
 {
-    int32_t length = element.GetAttribute("length") ? element.GetIntAttribute("length") : 2147483647;
+    int32_t length = element.GetAttribute("length") ? element.GetIntAttribute("length") : kLengthNotGiven;
     if (dynamic)
         length = 0;
     return new CBinaryItemType(name.c_str(), length);

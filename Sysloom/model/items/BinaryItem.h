@@ -8,6 +8,9 @@
 // A fixed number of raw bytes.
 class CBinaryItemType : public CItemType {
 public:
+    // The length of a specification that gives none; no item may use it.
+    static constexpr int32_t kLengthNotGiven = 2147483647;
+
     CBinaryItemType(const char* name, int32_t length);
     CBinaryItemType(const CBinaryItemType& other) = default;
 

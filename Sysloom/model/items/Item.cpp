@@ -51,6 +51,7 @@ CItem::CItem(const CItem& other)
       definition(other.definition),
       presence(other.presence),
       mutability(other.mutability),
+      definitionDocument(other.definitionDocument),
       addressCount(other.addressCount),
       visibleFlag(other.visibleFlag),
       writableFlag(other.writableFlag),
@@ -66,6 +67,8 @@ CItem::~CItem()
 {
     while (CItem* child = GetFirstChild())
         RemoveChild(child, true);
+    if (CItem* parent = GetParent())
+        parent->RemoveChild(this, false);
 }
 
 void DeleteItemTree(CItem* node)

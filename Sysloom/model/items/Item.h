@@ -8,6 +8,7 @@
 #include "foundation/XML.h"
 
 #include <cstdint>
+#include <memory>
 
 class CItemType;
 class IItemProduct;
@@ -73,7 +74,8 @@ public:
     CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
 
-    // Deletes the item's children with it.
+    // Deletes the item's children with it, and leaves its parent first when
+    // it is still linked there (as when a kind's constructor throws).
     ~CItem() override;
 
     // --- operations every kind implements or may override ---
@@ -146,6 +148,9 @@ public:
     bool GetCheckOnSet() const { return checkOnSet; }
     void SetCheckOnSet(bool check) { checkOnSet = check; }
     Util::XMLElement GetDefinitionElement() const { return definition; }
+    // Keeps the document that holds the item's definition element (and its
+    // conditions) alive as long as the item or a copy of it lives.
+    void KeepDefinitionDocument(std::shared_ptr<const Util::XMLDoc> document) { definitionDocument = std::move(document); }
     Util::XMLElement GetPresenceCondition() const { return presence; }
     Util::XMLElement GetMutabilityCondition() const { return mutability; }
     Util::Buffer* GetImage() const { return image; }
@@ -191,7 +196,7 @@ public:
     };
     static bool CopyValueBits(CItem* item, void* merge);
 
-    // --- the definition loader ---
+    // --- the definition loader (each call runs one DefinitionLoader) ---
     static Util::XMLElement LoadDefinitionFile(IItemProduct* product, const Util::String& fileName,
                                                CItem* parent, Util::Buffer* image);
     static void LoadElements(IItemProduct* product, const Util::XMLElement& element, CItem* parent,
@@ -214,6 +219,7 @@ protected:
     Util::XMLElement definition;
     Util::XMLElement presence;
     Util::XMLElement mutability;
+    std::shared_ptr<const Util::XMLDoc> definitionDocument;
     int addressCount = 0;
     bool visibleFlag = true;
     bool writableFlag = true;

@@ -3,6 +3,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 
+#include <vector>
+
 namespace {
 
 const char* const kOperators[] = {"=", ">", ">=", "<", "<=", "!="};
@@ -43,17 +45,27 @@ const char* AttributeOr(const Util::XMLElement& element, const char* name, const
 
 Util::String CItem::GetPath() const
 {
-    Util::String part = Util::Tree<CItem>::GetName();
-    if (part.empty()) {
+    // Built from the top down without recursion: items may nest deeply.
+    std::vector<const CItem*> chain;
+    for (const CItem* node = this; node; node = node->GetParent())
+        chain.push_back(node);
+    Util::String path;
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node) {
+        if (node != chain.rbegin())
+            path += '\\';
+        const Util::String name = (*node)->Util::Tree<CItem>::GetName();
+        if (!name.empty()) {
+            path += name;
+            continue;
+        }
         int position = 0;
-        if (const CItem* parent = GetParent())
-            for (const CItem* sibling = parent->GetFirstChild(); sibling && sibling != this; sibling = sibling->GetNextSibling())
+        if (const CItem* parent = (*node)->GetParent())
+            for (const CItem* sibling = parent->GetFirstChild(); sibling && sibling != *node;
+                 sibling = sibling->GetNextSibling())
                 ++position;
-        part = Util::String::Format("[%d]", position);
+        path += Util::String::Format("[%d]", position);
     }
-    if (const CItem* parent = GetParent())
-        return parent->GetPath() + "\\" + part;
-    return part;
+    return path;
 }
 
 CItem* CItem::FindRelative(const Util::String& path)

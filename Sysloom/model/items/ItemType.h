@@ -5,6 +5,9 @@
 #include "model/items/ItemEditor.h"
 #include "foundation/XML.h"
 
+#include <memory>
+#include <vector>
+
 class CItem;
 
 // The value type of a settings item: how a value is shown as text, which texts
@@ -49,9 +52,12 @@ public:
     void SetDynamic(bool isDynamic) { dynamic = isDynamic; }
 
     // --- the registry ---
-    // Registers the type under its name. A type registered before under that
-    // name is replaced for every later lookup but stays alive until the
-    // registry is cleared, so items that use it never dangle.
+    // Registers the type under its name and answers it. A type registered
+    // before under that name is replaced for every later lookup but stays
+    // alive until the registry is cleared, so items that use it never dangle.
+    static CItemType* Register(std::unique_ptr<CItemType> type);
+    // The same for a heap type the registry then owns; registering the type
+    // that the name already finds changes nothing.
     static void Register(CItemType* type);
     // The registered type of that name (names match without regard to case),
     // or null. With resolve, a dynamic type is resolved for the item.
@@ -68,11 +74,11 @@ public:
 
 private:
     // The built-in types in the order they are registered.
-    static Util::Vector<CItemType*> MakeBuiltInTypes();
+    static std::vector<std::unique_ptr<CItemType>> MakeBuiltInTypes();
     // The type of a specification's "display" keyword, or null after
     // reporting an error (an unknown keyword included).
-    static CItemType* MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
-                                        const Util::String& name, bool dynamic);
+    static std::unique_ptr<CItemType> MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+                                                        const Util::String& name, bool dynamic);
 
     bool dynamic = false;
     Util::String name;

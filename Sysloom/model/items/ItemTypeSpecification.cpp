@@ -49,12 +49,12 @@ const Kind kKinds[] = {
 
 }  // namespace
 
-CItemType* CItemType::MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
-                                        const Util::String& name, bool dynamic)
+std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+                                                        const Util::String& name, bool dynamic)
 {
     for (const Kind& kind : kKinds)
         if (keyword == kind.keyword)
-            return kind.make(element, name, dynamic);
+            return std::unique_ptr<CItemType>(kind.make(element, name, dynamic));
     Util::Error("Unknown \"display\" attribute value \"%s\" on type \"%s\"", keyword.c_str(), name.c_str());
     return nullptr;
 }
@@ -72,7 +72,7 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
         Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
     const bool dynamic = element.GetBoolAttribute("dynamic");
 
-    CItemType* type = MakeSpecifiedType(keyword ? keyword : "", element, name, dynamic);
+    std::unique_ptr<CItemType> type = MakeSpecifiedType(keyword ? keyword : "", element, name, dynamic);
     if (!type)
         return;
     if (const char* text = element.GetAttribute("description"))
@@ -81,11 +81,9 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
 
     CItemType* existing = Find(name);
     if (!existing) {
-        Register(type);
-    } else if (existing->IsDynamic() && dynamic) {
-        delete type;
-    } else if (type->IsEqual(*existing)) {
-        delete type;
+        Register(std::move(type));
+    } else if ((existing->IsDynamic() && dynamic) || type->IsEqual(*existing)) {
+        return;
     } else {
         if (Util::IsDebuggerAttached()) {
             Util::GetTraceStream().Printf("Old:\n");
@@ -93,6 +91,6 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
             Util::GetTraceStream().Printf("New:\n");
             type->Dump();
         }
-        Register(type);
+        Register(std::move(type));
     }
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+// One load of a product definition file: turns the file, with its includes,
+// templates and instances, into a product's item tree over its settings image.
+// The loader owns everything that load has in progress (the files and
+// documents being walked, the templates being instantiated, the files it
+// included) and counts the errors reported on this thread while it lives, so a
+// load fails only for its own errors. CItem::LoadDefinitionFile and its
+// companions each run one.
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+class IItemProduct;
+
+class DefinitionLoader {
+public:
+    // Far above any product: a file that makes more items is refused.
+    static constexpr int kMaxItems = 200000;
+    // Items nest no deeper than this below the load's parent (real files
+    // use under ten levels).
+    static constexpr int kMaxDepth = 64;
+
+    DefinitionLoader(IItemProduct* product, Util::Buffer* image, int maxItems = kMaxItems);
+    ~DefinitionLoader();
+    DefinitionLoader(const DefinitionLoader&) = delete;
+    DefinitionLoader& operator=(const DefinitionLoader&) = delete;
+
+    // Loads a definition file under parent. On failure the tree, the
+    // product's root item and the included files are put back as they were,
+    // and the Util::Exception passes on. The root element answered stays
+    // valid while an item made from the file lives.
+    Util::XMLElement LoadFile(const Util::String& fileName, CItem* parent);
+    // Walks a content list under parent.
+    void LoadElements(const Util::XMLElement& element, CItem* parent, const CItem::TemplateInstance* instance);
+    // Builds one item from an "item" or "node" element and walks its content list.
+    CItem* LoadChildItem(const Util::XMLElement& element, CItem* parent, const CItem::TemplateInstance* instance);
+
+private:
+    class ErrorCount;
+    struct Document;
+
+    Util::XMLElement LoadLocatedFile(const std::filesystem::path& path, CItem* parent);
+    void LoadInclude(const Util::XMLElement& element, CItem* parent);
+    void LoadInstance(const Util::XMLElement& element, CItem* parent);
+    bool WasIncluded(const Util::String& path) const;
+    Util::XMLElement FindTemplate(const Util::String& name);
+    CItem* MakeItem(const Util::XMLElement& element, CItem* parent, const CItem::TemplateInstance* instance,
+                    const Util::String& itemName, bool optional, const char* typeName);
+    void CountItem();
+
+    IItemProduct* product;
+    Util::Buffer* image;
+    int maxItems;
+    std::unique_ptr<ErrorCount> errors;
+    // The file the load began with, for the messages about the whole load.
+    Util::String fileName;
+    // Outermost first: a file that comes again before its load ends includes itself.
+    std::vector<std::filesystem::path> filesInProgress;
+    // The documents whose content lists are being walked, innermost last.
+    std::vector<std::unique_ptr<Document>> documents;
+    // The templates being instantiated, outermost first.
+    std::vector<const TiXmlElement*> templatesInProgress;
+    // The files this load included, in order; they join the document's list
+    // when the load succeeds.
+    Util::Vector<Util::String> includedFiles;
+    int itemCount = 0;
+    int depth = 0;
+};

@@ -1,0 +1,190 @@
+#include "model/items/ItemKindSelection.h"
+
+#include "foundation/Exception.h"
+#include "model/items/BinaryItem.h"
+#include "model/items/DistanceItem.h"
+#include "model/items/EnumItem.h"
+#include "model/items/FolderItem.h"
+#include "model/items/IntegerItem.h"
+#include "model/items/StringItem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+enum class AttributeUse { Boolean, Integer, IntegerLimit };
+
+struct KnownAttribute {
+    const char* name;
+    AttributeUse use;
+};
+
+// The attributes whose values an item's constructors check, and those that
+// give an integer item its own type.
+const KnownAttribute kKnownAttributes[] = {
+    {"internal", AttributeUse::Boolean},  {"forcevalidmax", AttributeUse::Boolean},
+    {"visible", AttributeUse::Boolean},   {"readonly", AttributeUse::Boolean},
+    {"ShowIndex", AttributeUse::Boolean},
+    {"copyable", AttributeUse::Boolean},  {"pasteable", AttributeUse::Boolean},
+    {"MSBFirst", AttributeUse::Boolean},  {"leadingplus", AttributeUse::Boolean},
+    {"maxchildren", AttributeUse::Integer}, {"copywords", AttributeUse::Integer},
+    {"copybytes", AttributeUse::Integer}, {"max", AttributeUse::IntegerLimit},
+    {"min", AttributeUse::IntegerLimit},  {"scale", AttributeUse::IntegerLimit},
+    {"base", AttributeUse::IntegerLimit}, {"step", AttributeUse::IntegerLimit},
+    {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
+};
+
+bool SameName(const char* a, const char* b)
+{
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+
+[[noreturn]] void ThrowAt(const Util::XMLElement& element, const Util::String& text)
+{
+    throw Util::Exception(element, text.c_str());
+}
+
+CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerItemType& registered,
+                              const Util::String& itemName)
+{
+    auto integerAttribute = [&](const char* name, int32_t fallback) {
+        return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+    };
+    int numerator = 1;
+    int denominator = 1;
+    if (const char* scale = element.GetAttribute("scale")) {
+        char rest = 0;
+        if (std::sscanf(scale, "%d/%d%c", &numerator, &denominator, &rest) != 2 || denominator == 0)
+            ThrowAt(element, Util::String::Format("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale,
+                                                  itemName.c_str()));
+    }
+    Util::String undefinedName = element.GetAttribute("undefinedname");
+    if (undefinedName.empty())
+        undefinedName = "<undefined>";
+    Util::String units = element.GetAttribute("units");
+    if (units.empty())
+        units = registered.GetUnits();
+    const int32_t decimals = integerAttribute("dp", -1);
+    if (decimals < -1)
+        ThrowAt(element, Util::String::Format("Illegal dp value \"%s\" in node '%s'", element.GetAttribute("dp"),
+                                              itemName.c_str()));
+    return CItemType::Register(std::make_unique<CIntegerItemType>(
+        integerAttribute("min", registered.GetMinimum()), integerAttribute("max", registered.GetMaximum()),
+        integerAttribute("undefined", registered.GetUndefined()), undefinedName, numerator, denominator,
+        integerAttribute("step", registered.GetStep()), units, integerAttribute("base", registered.GetOffset()),
+        nullptr, element.GetBoolAttribute("leadingplus"), decimals));
+}
+
+// "maxlength" of a text item or "length" of a binary item: a positive count.
+int32_t ReadOwnLength(const Util::XMLElement& element, const char* attribute, const Util::String& itemName)
+{
+    const int32_t length = element.GetIntAttribute(attribute);
+    if (length <= 0)
+        ThrowAt(element, Util::String::Format("Illegal %s value \"%s\" in node '%s'", attribute,
+                                              element.GetAttribute(attribute), itemName.c_str()));
+    return length;
+}
+
+template <class TextType>
+CItemType* MakeOwnTextType(const Util::XMLElement& element, CItemType* registered, const Util::String& itemName,
+                           const ItemElementAttributes& attributes)
+{
+    if (!attributes.maxLength)
+        return registered;
+    return CItemType::Register(std::make_unique<TextType>(nullptr, ReadOwnLength(element, "maxlength", itemName)));
+}
+
+// A binary item's bytes are allocated with it: its length must be given, by
+// its type or by the item, and fit in the settings image.
+CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, const Util::Buffer* image,
+                             const Util::String& itemName, const ItemElementAttributes& attributes)
+{
+    if (attributes.length)
+        type = CItemType::Register(std::make_unique<CBinaryItemType>(nullptr, ReadOwnLength(element, "length", itemName)));
+    const int32_t length = static_cast<const CBinaryItemType&>(*type).GetLength();
+    if (type->IsDynamic())
+        return type;
+    if (length == CBinaryItemType::kLengthNotGiven)
+        ThrowAt(element, Util::String::Format("\"length\" attribute is missing for binary item '%s'", itemName.c_str()));
+    if (image && static_cast<std::size_t>(std::max(length, 0)) > image->size())
+        ThrowAt(element, Util::String::Format("Illegal length value \"%d\" in node '%s': the settings image holds %zu bytes",
+                                              length, itemName.c_str(), image->size()));
+    return type;
+}
+
+}  // namespace
+
+ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
+{
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        if (SameName(attributeName, "name"))
+            name = attribute->Value();
+        else if (SameName(attributeName, "namenode"))
+            nameNode = attribute->Value();
+        else if (SameName(attributeName, "type"))
+            type = attribute->Value();
+        else if (SameName(attributeName, "maxlength"))
+            maxLength = attribute->Value();
+        else if (SameName(attributeName, "length"))
+            length = attribute->Value();
+        else if (SameName(attributeName, "optional"))
+            optional = element.GetBoolAttribute("optional");
+        for (const KnownAttribute& known : kKnownAttributes) {
+            if (!SameName(attributeName, known.name))
+                continue;
+            if (known.use == AttributeUse::Boolean)
+                element.GetBoolAttribute(known.name);
+            else if (known.use == AttributeUse::Integer)
+                element.GetIntAttribute(known.name);
+            else
+                ownIntegerLimits = true;
+            break;
+        }
+    }
+    for (auto address = element.Children("address"); !address.IsNull(); address.Next())
+        address.GetIntAttribute("length");
+}
+
+CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+                     CItemType* type, const CItem::TemplateInstance* instance, const Util::String& itemName,
+                     const ItemElementAttributes& attributes)
+{
+    const std::type_info& kind = typeid(*type);
+    if (kind == typeid(CIntegerItemType)) {
+        if (attributes.ownIntegerLimits)
+            type = MakeOwnIntegerType(element, static_cast<CIntegerItemType&>(*type), itemName);
+        return new CIntegerItem(product, image, element, parent, type, instance);
+    }
+    if (kind == typeid(CBoolItemType)) {
+        if (std::strcmp(element.GetNode()->Value(), "node") == 0)
+            return new COptionalFolderItem(product, image, element, parent, type, instance);
+        return new CBoolItem(product, image, element, parent, type, instance);
+    }
+    if (kind == typeid(CEnumItemType))
+        return new CEnumItem(product, image, element, parent, type, instance);
+    if (kind == typeid(CStringItemType))
+        return new CStringItem(product, image, element, parent,
+                               MakeOwnTextType<CStringItemType>(element, type, itemName, attributes), instance);
+    if (kind == typeid(CZarsciiItemType))
+        return new CZarsciiItem(product, image, element, parent,
+                                MakeOwnTextType<CZarsciiItemType>(element, type, itemName, attributes), instance);
+    if (kind == typeid(CSaneAsciiItemType))
+        return new CSaneAsciiItem(product, image, element, parent,
+                                  MakeOwnTextType<CSaneAsciiItemType>(element, type, itemName, attributes), instance);
+    if (kind == typeid(CBinaryItemType))
+        return new CBinaryItem(product, image, element, parent,
+                               CheckedBinaryType(element, type, image, itemName, attributes), instance);
+    if (kind == typeid(CFilenameItemType))
+        return new CFilenameItem(product, image, element, parent, type, instance);
+    if (kind == typeid(CDistanceItemType))
+        return new CDistanceItem(product, image, element, parent, type, instance);
+    ThrowAt(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
+                                          type->GetName().c_str(), parent ? parent->GetPath().c_str() : "",
+                                          itemName.c_str()));
+}
