@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::string_view fileUrlPrefix = "file:///";
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
 size_t LastSeparator(const std::string& name)
 {
     return name.find_last_of("/\\");

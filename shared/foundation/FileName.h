@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+#include <dirent.h>
+
 namespace Util {
+
+class TimeStamp;
 
 class FileName : public String {
 public:
@@ -62,7 +66,134 @@ public:
     // Creates a new empty file "M<number>[-text][.extension]" in the temporary folder
     // (exclusively, readable by the user alone) and answers its name.
     static FileName MakeTemporary(const char* extension = nullptr, const char* text = nullptr);
+
+    static bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
+
+    // Whether the base name (no folder, no extension) ends with suffix, with case.
+    bool EndsWithSuffix(const String& suffix) const;
+    // The name with oldSuffix at the end of the base name replaced by newSuffix;
+    // this name unchanged when it does not end so. A name without a folder or an
+    // extension gets no separator or "." for them.
+    FileName ReplaceSuffix(const String& oldSuffix, const String& newSuffix) const;
+    // Equal text, or the same file (device and inode) on disk. Letters are never
+    // compared without case: these are different names here.
+    bool IsSameFile(const FileName& other) const;
+    // The last modification (seconds, no microseconds); seconds 0 when unknown.
+    TimeStamp GetModificationTime() const;
+    // Renames the file or folder (rename(2)); without replace an existing
+    // destination makes it fail, and it is never deleted first. This name keeps
+    // its text. True on success.
+    bool Rename(const char* newName, bool replace);
+    // Whether the file can be opened for update; a file that did not exist is
+    // removed again. Never throws.
+    bool IsWritable() const;
+    // The mount point of the file system holding the name.
+    FileName GetRoot() const;
+    // Whether the two files hold the same bytes. Different sizes give false at
+    // once; a file that cannot be opened throws the open error.
+    bool HasSameContent(const FileName& other) const;
+
+    // Walk flags (as for XML elements): 0x01 post-order, 0x02 stop on false,
+    // 0x04 stop on true, 0x08 no descent below a false answer, 0x10 skip the start.
+    enum WalkFlags : unsigned {
+        WALK_POST_ORDER = 0x01,
+        WALK_STOP_ON_FALSE = 0x02,
+        WALK_STOP_ON_TRUE = 0x04,
+        WALK_PRUNE_ON_FALSE = 0x08,
+        WALK_SKIP_SELF = 0x10,
+    };
+    // Entry selection: 0x1 files, 0x2 folders, 0x4 descend into folders.
+    enum EntryFlags : unsigned { ENTRY_FILES = 0x1, ENTRY_DIRECTORIES = 0x2, ENTRY_DESCEND = 0x4 };
+
+    class FindIterator;
+    // The listing of this folder ("." and ".." left out); at its end at once for
+    // a missing folder, a plain file or a symbolic link.
+    FindIterator Find() const;
+    // Whether this folder holds any entry.
+    bool HasMatches() const;
+
+    // Visits this name and everything below it: callback(const FileName& name,
+    // void* userData) -> bool. Symbolic links are visited but never descended
+    // through, so a walk stays inside the tree it started in. Answers the
+    // stopping answer, or the conjunction of all answers.
+    template <class Callback>
+    bool Walk(Callback callback, void* userData, unsigned flags) const;
+
+    // The entries below this folder in walk order (a folder before its contents),
+    // and their number. A link to a folder counts as a file.
+    Vector<FileName> GetEntries(unsigned entryFlags) const;
+    std::size_t CountEntries(unsigned entryFlags) const;
 };
+
+// A position in the listing of one folder. Copying hands the listing over: the
+// copy goes on, the source is left at the end. Every iterator at the end equals
+// the empty iterator.
+class FileName::FindIterator {
+public:
+    FindIterator() = default;
+    explicit FindIterator(const FileName& directory);
+    FindIterator(FindIterator& other) noexcept;
+    FindIterator(FindIterator&& other) noexcept;
+    FindIterator& operator=(FindIterator other) noexcept;
+    ~FindIterator();
+
+    void Next();
+    bool AtEnd() const { return handle == nullptr; }
+    bool operator==(const FindIterator& other) const { return handle == other.handle; }
+
+    // The full name of the current entry.
+    FileName name;
+
+private:
+    void Close();
+
+    DIR* handle = nullptr;
+    FileName directory;
+};
+
+// True for a folder that is no symbolic link.
+bool IsRealDirectory(const FileName& name);
+
+template <class Callback>
+bool FileName::Walk(Callback callback, void* userData, unsigned flags) const
+{
+    const bool visitSelf = !(flags & WALK_SKIP_SELF);
+    const bool postOrder = flags & WALK_POST_ORDER;
+    auto stops = [flags](bool answer) {
+        return (!answer && (flags & WALK_STOP_ON_FALSE)) || (answer && (flags & WALK_STOP_ON_TRUE));
+    };
+    bool result = true;
+    if (visitSelf && !postOrder) {
+        const bool answer = callback(*this, userData);
+        if (stops(answer))
+            return answer;
+        result = answer;
+        if (!answer && (flags & WALK_PRUNE_ON_FALSE))
+            return false;
+    }
+    if (IsRealDirectory(*this)) {
+        for (FindIterator entry(*this); !entry.AtEnd(); entry.Next()) {
+            const bool answer = entry.name.Walk(callback, userData, flags & ~WALK_SKIP_SELF);
+            if (stops(answer))
+                return answer;
+            result = result && answer;
+        }
+    }
+    if (visitSelf && postOrder) {
+        const bool answer = callback(*this, userData);
+        if (stops(answer))
+            return answer;
+        result = result && answer;
+    }
+    return result;
+}
+
+// The same walk from a start name.
+template <class Callback>
+bool Walk(const FileName& start, Callback callback, void* userData, unsigned flags)
+{
+    return start.Walk(callback, userData, flags);
+}
 
 // Makes a folder the calling thread's current folder; true when it is a folder.
 bool ChangeDirectory(const String& path);
@@ -106,7 +237,30 @@ public:
     // when its file system has bytesNeeded free; otherwise asks the user to retry.
     // Empty when the user gives up.
     static CFileName GetTemporaryDirectory(std::uint64_t bytesNeeded, const Util::String& extension);
+
+    // Whether the name (one path component, such as a start-menu entry) can be
+    // used as a file name everywhere the programs go: no control or non-ASCII
+    // byte, none of " / : < > \ |, no reserved device name (CON, PRN, AUX,
+    // CLOCK$, NUL, COM, LPT, COM1..., alone or before "."), and neither "", "."
+    // nor "..".
+    bool IsValidName() const;
+    // The freedesktop icon name for the file ("folder", "text-html", ...); empty
+    // when the file does not exist.
+    Util::String GetIcon() const;
+    // There are no short names: the full path when the file exists, else empty.
+    CFileName GetShortPath() const;
+    // The path shortened with "..." in its middle so that it fits width pixels,
+    // keeping the end of the last name part; measured with the installed text
+    // width function.
+    Util::String GetCompactPath(int width) const;
+    // The text, or null for the empty name.
+    const char* GetPathOrNull() const { return empty() ? nullptr : c_str(); }
 };
+
+// How wide a text is drawn, in pixels; the window framework installs the width
+// of its default font. Without one, every character counts 8 pixels.
+using TextWidthFunction = int (*)(const Util::String& text);
+TextWidthFunction SetTextWidthFunction(TextWidthFunction function);
 
 // Free bytes per drive letter. There are no drive letters here: every entry is -1.
 void GetDriveFreeSpaces(std::int64_t table[26]);

@@ -43,6 +43,17 @@ TimeStamp TimeStamp::Now()
     return stamp;
 }
 
+TimeStamp TimeStamp::FromSeconds(std::int64_t seconds, std::int32_t microseconds)
+{
+    TimeStamp stamp;
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    stamp.seconds = seconds;
+    stamp.microseconds = microseconds;
+    stamp.valid = localtime_r(&time, &local) != nullptr;
+    return stamp;
+}
+
 String TimeStamp::Format(const char* pattern) const
 {
     std::time_t time = static_cast<std::time_t>(seconds);

@@ -20,6 +20,8 @@ public:
 
     // The current time of the system clock.
     static TimeStamp Now();
+    // Seconds since 1970 (UTC); valid when the time converts to local time.
+    static TimeStamp FromSeconds(std::int64_t seconds, std::int32_t microseconds = 0);
 
     // The stamp's local time through strftime; "" for a stamp that is not valid.
     String Format(const char* pattern) const;
