@@ -1,0 +1,43 @@
+#pragma once
+
+// One soft-key function: a source-select key or a command key with its RC5 key
+// code, caption and tooltip. The table of the 31 functions is built by
+// BuildCatalogues; only the labels of the source rows change afterwards, when
+// the sources are renamed.
+
+#include "foundation/String.h"
+
+#include <cstdint>
+
+class CButtonInfo {
+public:
+    // A command key; bits 0-3 of the kind become 12 (no source).
+    CButtonInfo(const char* label, const char* description, std::uint8_t keyCode, std::uint32_t kind,
+                const char* caption);
+    // The key that selects system source `source`, labelled with that source's legend.
+    CButtonInfo(int source, std::uint8_t keyCode, const Util::String& legend);
+    virtual ~CButtonInfo() = default;
+
+    std::uint32_t GetKind() const { return kind; }
+    std::uint8_t GetKeyCode() const { return keyCode; }
+    const Util::String& GetLabel() const { return label; }
+    // The caption when there is one, else the label.
+    const Util::String& GetCaption() const { return caption.empty() ? label : caption; }
+    // The description when there is one, else the label.
+    const Util::String& GetDescription() const { return description.empty() ? label : description; }
+    void SetLabel(const Util::String& text) { label = text; }
+    // The system source the key selects, 12 for none.
+    int GetSource() const { return static_cast<int>(kind & 0xF); }
+
+    // The other half of an adjustment pair; null for a key that is none.
+    const CButtonInfo* GetPartner() const;
+    // The first row whose key code equals the low byte of code; null when none.
+    static const CButtonInfo* FindByKeyCode(unsigned code);
+
+private:
+    std::uint32_t kind;
+    std::uint8_t keyCode;
+    Util::String label;
+    Util::String description;
+    Util::String caption;
+};

@@ -1,0 +1,185 @@
+#include "model/products/ProductType.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/ProductRoles.h"
+#include "foundation/ProductID.h"
+#include "model/system/Connection.h"
+
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+bool developerMode = false;
+
+bool IsVisible(const CProductType* row)
+{
+    return !row->IsHidden() || developerMode;
+}
+
+bool IsCodeSeparator(char c)
+{
+    return c == ' ' || c == '-' || c == '_';
+}
+
+template <class Predicate>
+const CProductType* FirstProductRow(Predicate predicate)
+{
+    for (const CProductType* row : ProductTypes()) {
+        if (row->GetFlags() == 0)
+            break;
+        if (IsVisible(row) && predicate(row))
+            return row;
+    }
+    return nullptr;
+}
+
+template <class Rows>
+const CProductType* FirstByCode(const Rows& rows, const char* searched)
+{
+    for (const CProductType* row : rows)
+        if (CProductType::CodesMatch(searched, row->GetCode()))
+            return row;
+    return nullptr;
+}
+
+const CProductType* FindExisting(const char* searched)
+{
+    if (const CProductType* row =
+            FirstProductRow([&](const CProductType* r) { return CProductType::CodesMatch(searched, r->GetCode()); }))
+        return row;
+    if (const CProductType* row = FirstByCode(GenericAmplifierTypes(), searched))
+        return row;
+    if (const CProductType* row = FirstByCode(SourceTypes(), searched))
+        return row;
+    return FirstProductRow([&](const CProductType* r) { return CProductType::CodesMatch(searched, r->GetShortCode()); });
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix, std::size_t length)
+{
+    return std::strlen(text) >= length && std::strlen(prefix) >= length && strncasecmp(text, prefix, length) == 0;
+}
+
+}  // namespace
+
+CProductType::CProductType(const char* code, const char* shortCode, std::uint32_t flags, std::uint32_t flags2,
+                           const CConnectionType* connectors, int count, int sourceSlot, const char* longName,
+                           const WinUtil::CFileName& fileName, int commsType)
+    : fileName(fileName),
+      longName(longName ? longName : ""),
+      code(code ? code : ""),
+      flags(flags),
+      flags2(flags2),
+      shortCode(shortCode && *shortCode ? shortCode : this->code),
+      sourceSlot(sourceSlot),
+      commsType(commsType)
+{
+    Util::Check(std::strlen(this->shortCode) <= 5);
+    for (int i = 0; i < count; ++i)
+        connections.push_back(new CConnection(connectors[i]));
+}
+
+CProductType::~CProductType()
+{
+    connections.DeleteAll();
+}
+
+int CProductType::GetBitmapId() const
+{
+    if (HasFlag(0x10000))
+        return 20046;
+    if (HasFlag(0x1000000))
+        return 32280;
+    if (flags2 & 0x8)
+        return 32285;
+    return 32471;
+}
+
+Util::String CProductType::GetName(const CProductType* type)
+{
+    return type ? type->code : "<NULL>";
+}
+
+bool CProductType::Is(const char* searched) const
+{
+    return Find(searched) == this;
+}
+
+bool CProductType::CodesMatch(const char* searched, const char* catalogueText)
+{
+    if (!searched || !catalogueText)
+        return false;
+    std::string a = searched;
+    const std::size_t amp = a.find("Amp");
+    if (a.size() > 3 && amp != std::string::npos && amp + 3 == a.size())
+        a += "lifier";
+    const char* p = a.c_str();
+    const char* q = catalogueText;
+    for (;;) {
+        while (IsCodeSeparator(*p))
+            ++p;
+        while (IsCodeSeparator(*q))
+            ++q;
+        if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*q)))
+            return false;
+        if (*p == '\0')
+            return true;
+        ++p;
+        ++q;
+    }
+}
+
+const CProductType* CProductType::Find(const char* searched)
+{
+    if (const CProductType* row = FindExisting(searched))
+        return row;
+    // Longer version codes that a product may report map to the rows of the
+    // latest Mirta and Sorvek firmware by their first five characters.
+    for (const CProductType* version : {ProductRoles::MirtaV6(), ProductRoles::SorvekV3()}) {
+        if (!version || !StartsWithNoCase(searched, version->GetCode(), 5))
+            continue;
+        if (const CProductType* row = FirstProductRow(
+                [&](const CProductType* r) { return StartsWithNoCase(r->GetCode(), version->GetCode(), 5); }))
+            return row;
+    }
+    return nullptr;
+}
+
+bool CProductType::Exists(const char* searched)
+{
+    return FindExisting(searched) != nullptr;
+}
+
+const CProductType* CProductType::GetDefault()
+{
+    const CProductType* row = FirstProductRow(
+        [](const CProductType* r) { return !r->HasFlag(0x10000 | 0x80000) && !(r->GetFlags2() & 0x8); });
+    Util::Check(row != nullptr);
+    return row;
+}
+
+void CProductType::SetDeveloperMode(bool on)
+{
+    developerMode = on;
+}
+
+bool CProductType::IsDeveloperMode()
+{
+    return developerMode;
+}
+
+const CProductType* FindProductTypeByIdentity(const Util::ProductID& identity)
+{
+    const Util::String& model = identity.GetModelName();
+    if (!identity.IsIdentified()) {
+        for (const char* reserved : ProductRoles::ReservedIdentityTexts())
+            if (strcasecmp(model.c_str(), reserved) == 0)
+                return nullptr;
+    }
+    if (strcasecmp(identity.GetProperty("Tuner").c_str(), "DAB") == 0) {
+        if (const CProductType* row = CProductType::Find((model + " DAB").c_str()))
+            return row;
+    }
+    return CProductType::Find(model.c_str());
+}

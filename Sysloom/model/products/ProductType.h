@@ -1,0 +1,86 @@
+#pragma once
+
+// A catalogue row: one model of the maker's products, a generic amplifier, a
+// kind of source or a loudspeaker model. It names the model, says what kind of
+// product it is through two flag words, owns the connector templates every
+// product of the model starts with and names the model's definition file.
+// Rows are built once by BuildCatalogues and never change.
+
+#include "foundation/FileName.h"
+#include "model/products/DropObject.h"
+#include "model/system/Connections.h"
+
+#include <cstdint>
+
+class CConnectionType;
+namespace Util {
+class ProductID;
+}
+
+class CProductType : public CDropObject {
+public:
+    // Texts are static and not copied; a null or empty short code makes the
+    // code the short code. One connector is made per descriptor, in order.
+    CProductType(const char* code, const char* shortCode, std::uint32_t flags, std::uint32_t flags2,
+                 const CConnectionType* connectors, int count, int sourceSlot, const char* longName,
+                 const WinUtil::CFileName& fileName, int commsType);
+    CProductType(const CProductType&) = delete;
+    CProductType& operator=(const CProductType&) = delete;
+    ~CProductType() override;
+
+    // Palette bitmap resource id.
+    virtual int GetBitmapId() const;
+
+    // The code; "<NULL>" for no type.
+    static Util::String GetName(const CProductType* type);
+    const char* GetCode() const { return code; }
+    const char* GetShortCode() const { return shortCode; }
+    Util::String GetLongName() const { return longName; }
+    WinUtil::CFileName GetFileName() const { return fileName; }
+    std::uint32_t GetFlags() const { return flags; }
+    std::uint32_t GetFlags2() const { return flags2; }
+    int GetSourceSlot() const { return sourceSlot; }
+    int GetCommsType() const { return commsType; }
+    const CConnections& GetConnections() const { return connections; }
+
+    bool HasFlag(std::uint32_t mask) const { return (flags & mask) != 0; }
+    bool IsAmplifier() const { return HasFlag(0x1000000); }
+    bool HasFlag80000() const { return HasFlag(0x80000); }
+    bool IsHidden() const { return HasFlag(0x100000); }
+    bool HasSingleCommsPort() const { return (flags2 & 0x10) != 0; }
+    bool HasNoCommsPort() const { return (flags2 & 0x20) != 0; }
+    // This row is the row that Find returns for the code.
+    bool Is(const char* searched) const;
+
+    // Whether a searched code names a catalogue text: letter case, blanks,
+    // hyphens and underscores aside; a searched code ending in "Amp" stands
+    // for one ending in "Amplifier".
+    static bool CodesMatch(const char* searched, const char* catalogueText);
+
+    // The row for a code: a visible product row by code, a generic amplifier,
+    // a source type, a visible product row by short code, then the Mirta and
+    // Sorvek version codes by their first five characters; null when none.
+    static const CProductType* Find(const char* searched);
+    // Whether Find finds the code without the version-code step.
+    static bool Exists(const char* searched);
+    // The catch-all type of a source of another make.
+    static const CProductType* GetDefault();
+
+    // Hidden rows take part in lookups only in developer mode.
+    static void SetDeveloperMode(bool on);
+    static bool IsDeveloperMode();
+
+private:
+    CConnections connections;
+    WinUtil::CFileName fileName;
+    const char* longName;
+    const char* code;
+    std::uint32_t flags;
+    std::uint32_t flags2;
+    const char* shortCode;
+    int sourceSlot;
+    int commsType;
+};
+
+// The type of an identified, connected product; null when none fits.
+const CProductType* FindProductTypeByIdentity(const Util::ProductID& identity);

@@ -1,0 +1,37 @@
+#include "model/system/Connection.h"
+
+namespace {
+
+std::uint64_t ChannelsOf(const CConnectionType& type)
+{
+    const std::uint64_t channels = ConnectorFlag::SpeakerChannels;
+    return type.GetFlags() & (channels | channels << ConnectorFlag::SubwooferShift);
+}
+
+}  // namespace
+
+CConnection::CConnection(const CConnectionType& type)
+    : channelMask(ChannelsOf(type)), name(CConnectionType::KindCode(type.GetKind()) + type.GetLabel()), type(type)
+{
+}
+
+CConnection::~CConnection()
+{
+    for (CConnection* peer : peers)
+        peer->peers.Remove(this);
+}
+
+void CConnections::CopyFrom(const CConnections& other)
+{
+    reserve(size() + other.size());
+    for (const CConnection* connection : other)
+        push_back(new CConnection(*connection));
+}
+
+void CConnections::DeleteAll()
+{
+    while (!empty()) {
+        delete back();
+        pop_back();
+    }
+}

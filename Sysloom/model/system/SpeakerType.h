@@ -1,0 +1,26 @@
+#pragma once
+
+// A loudspeaker model: a catalogue row with the loudspeaker flags. Every row
+// has the short code "Spkr", no system source and comms type 0.
+
+#include "model/products/ProductType.h"
+
+class CSpeakerType : public CProductType {
+public:
+    CSpeakerType(const char* code, std::uint32_t flags, std::uint32_t flags2, const CConnectionType* connectors,
+                 int count, const char* longName, const WinUtil::CFileName& fileName);
+
+    // Resource id of the drawing of a loudspeaker of this type.
+    virtual int GetDrawingBitmapId() const;
+
+    bool IsSubwoofer() const { return HasFlag(0x1); }
+    bool IsLoudspeaker() const { return !IsSubwoofer(); }
+    bool IsDSP() const { return HasFlag(0x8); }
+    bool IsAnalogue() const { return HasFlag(0x10); }
+    bool HasFlag100() const { return HasFlag(0x100); }
+    bool IsVariant() const { return (GetFlags2() & 0x400000) != 0; }
+
+    // The first row of the whole catalogue, terminator included, whose code
+    // matches and whose variant bit equals variant; null when none.
+    static const CSpeakerType* Find(const char* code, bool variant = false);
+};
