@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -26,6 +28,8 @@ constexpr int kValuesPerKey = 10;
 constexpr int kReads = 10'000;
 // A parse of this hive takes far longer; a read that stays below this did not parse.
 constexpr double kMaxMicrosecondsPerRead = 20.0;
+constexpr int kLarge = 50'000;
+constexpr double kMaxMicrosecondsLargeRead = 250'000.0;
 
 std::string KeyPath(int key)
 {
@@ -53,6 +57,26 @@ bool Fill()
     return true;
 }
 
+// The first read of a hive written by another program parses it whole; a large
+// hive must still read in well under a second.
+template <class Line>
+bool LargeHive(const char* what, Line line, std::string text)
+{
+    for (int i = 0; i < kLarge; ++i)
+        text += line(i);
+    std::ofstream(Platform::RegistryHiveFile(RegistryHive::CurrentUser), std::ios::trunc) << text;
+    auto start = std::chrono::steady_clock::now();
+    auto large = RegistryKey::Root(RegistryHive::CurrentUser).Open("Large");
+    bool ok = large && (large->GetValue("v1") || large->Open("k1"));
+    double readTime = MicrosecondsSince(start);
+    std::printf("%s (%zu bytes): first read %.1f ms\n", what, text.size(), readTime / 1000);
+    if (!ok || readTime > kMaxMicrosecondsLargeRead) {
+        std::printf("  not read whole within %.0f ms\n", kMaxMicrosecondsLargeRead / 1000);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main()
@@ -73,6 +97,10 @@ int main()
     std::vector<RegistryKey> keys;
     for (int key = 0; key < kKeys; ++key)
         keys.push_back(*RegistryKey::Root(RegistryHive::CurrentUser).Open(KeyPath(key)));
+
+    // A hive changed within the last moment is read again, since a further change
+    // in the same time stamp step would go unseen; programs read long after.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     auto start = std::chrono::steady_clock::now();
     long found = 0;
@@ -96,9 +124,13 @@ int main()
 
     std::printf("%d reads: %.1f ms, %.2f us per read (%ld found)\n", kReads, readTime / 1000, readTime / kReads, found);
     std::printf("walk of all %ld keys: %.2f ms\n", walked, walkTime / 1000);
+    bool ok = found == kReads && walked == kKeys + 4;
+    ok = LargeHive("50,000 values in one key", [](int i) { return "\"v" + std::to_string(i) + "\"=dword:1\n"; },
+                   "[HKEY_CURRENT_USER\\Large]\n") && ok;
+    ok = LargeHive("50,000 keys, written in descending order",
+                   [](int i) { return "[HKEY_CURRENT_USER\\Large\\k" + std::to_string(kLarge - i) + "]\n"; }, "") && ok;
     std::filesystem::remove_all(folder);
 
-    bool ok = found == kReads && walked == kKeys + 4;
     if (readTime / kReads > kMaxMicrosecondsPerRead) {
         std::printf("  a read takes more than the %.0f us allowed: it parses the unchanged hive\n", kMaxMicrosecondsPerRead);
         ok = false;

@@ -7,6 +7,7 @@
 #include "foundation/File.h"
 #include "foundation/Random.h"
 #include "foundation/Stream.h"
+#include "foundation/UserMessage.h"
 #include "platform/Folders.h"
 
 #include <cerrno>
@@ -30,6 +31,15 @@ bool StatNormalised(const FileName& name, struct stat& info)
     normal.Normalise();
     return !normal.empty() && stat(normal.GetFullPath().c_str(), &info) == 0;
 }
+
+// Temporary files going to a stand-in folder is something the user must hear of
+// (someone else holds the usual one), so the programs show it.
+const bool folderWarningsShown = [] {
+    Platform::SetFolderWarningHandler([](const std::string& message) {
+        WinUtil::ShowMessageBox(message, "Temporary folder", WinUtil::kMessageIconWarning);
+    });
+    return true;
+}();
 
 }  // namespace
 

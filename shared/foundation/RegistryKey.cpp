@@ -10,10 +10,13 @@ using Platform::RegistryHive;
 using Platform::RegistryKey;
 using Platform::RegistryValue;
 
-constinit RegistryKey classesRoot = RegistryKey::Root(RegistryHive::ClassesRoot);
-constinit RegistryKey currentUserRoot = RegistryKey::Root(RegistryHive::CurrentUser);
-constinit RegistryKey localMachineRoot = RegistryKey::Root(RegistryHive::LocalMachine);
-constinit RegistryKey usersRoot = RegistryKey::Root(RegistryHive::Users);
+// The predefined roots. A key holds a std::string, which not every compiler
+// can build at compile time, so the roots are built before the static
+// initialisers of other files instead (which may already open keys).
+[[gnu::init_priority(101)]] RegistryKey classesRoot = RegistryKey::Root(RegistryHive::ClassesRoot);
+[[gnu::init_priority(101)]] RegistryKey currentUserRoot = RegistryKey::Root(RegistryHive::CurrentUser);
+[[gnu::init_priority(101)]] RegistryKey localMachineRoot = RegistryKey::Root(RegistryHive::LocalMachine);
+[[gnu::init_priority(101)]] RegistryKey usersRoot = RegistryKey::Root(RegistryHive::Users);
 
 bool IsPredefined(HKEY key)
 {

@@ -1,7 +1,11 @@
 #include "platform/Folders.h"
 
+#include "platform/Warnings.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -41,6 +45,37 @@ std::filesystem::path EnsurePrivateFolder(const std::filesystem::path& folder)
     if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot protect " + folder.string());
     return folder;
+}
+
+WarningChannel& FolderWarnings()
+{
+    static WarningChannel channel;
+    return channel;
+}
+
+// The private folder of that name, or, when its name is taken by something that
+// is not ours (a folder another user made first, a link), a fresh private
+// folder beside it. The stand-in is kept for the rest of the process and the
+// user is told once.
+std::filesystem::path PrivateFolderOrStandIn(const std::filesystem::path& folder)
+{
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::filesystem::path> standIns;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto known = standIns.find(folder); known != standIns.end())
+        return known->second;
+    try {
+        return EnsurePrivateFolder(folder);
+    } catch (const std::system_error& error) {
+        if (error.code().value() != EPERM)
+            throw;
+        std::string pattern = folder.string() + "-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::system_error(errno, std::generic_category(), "cannot create a folder beside " + folder.string());
+        standIns.emplace(folder, pattern);
+        FolderWarnings().Warn(error.what() + std::string(", so temporary files go to ") + pattern + " instead.");
+        return pattern;
+    }
 }
 
 }  // namespace
@@ -106,10 +141,15 @@ std::filesystem::path DocumentsFolder()
 std::filesystem::path TempFolder()
 {
     if (auto root = SandboxRoot(); !root.empty())
-        return EnsurePrivateFolder(root / "temp");
+        return PrivateFolderOrStandIn(root / "temp");
     if (auto runtime = EnvPath("XDG_RUNTIME_DIR"); !runtime.empty())
-        return EnsurePrivateFolder(runtime / "orvane-tmp");
-    return EnsurePrivateFolder(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
+        return PrivateFolderOrStandIn(runtime / "orvane-tmp");
+    return PrivateFolderOrStandIn(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
+}
+
+FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler)
+{
+    return FolderWarnings().Replace(std::move(handler));
 }
 
 std::filesystem::path RuntimeFolder()

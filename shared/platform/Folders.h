@@ -6,9 +6,13 @@
 // the runtime folder (locks, sockets) then all live under that folder, so tests
 // never touch the real user's or the machine's files.
 
+#include "platform/Warnings.h"
+
 #include <filesystem>
 
 namespace Platform {
+
+using FolderWarningHandler = WarningHandler;
 
 // The sandbox folder named by ORVANE_SANDBOX, or an empty path when unset.
 std::filesystem::path SandboxRoot();
@@ -39,9 +43,15 @@ std::filesystem::path DocumentsFolder();
 
 // A temporary folder private to this user (mode 0700, owned by the user):
 // $XDG_RUNTIME_DIR/orvane-tmp or /tmp/orvane-<uid>, or <sandbox>/temp.
-// Created on first use; a folder of that name that is a link or belongs to
-// someone else is refused (std::system_error).
+// Created on first use. When that name is taken by a link or by a folder of
+// someone else, a fresh private folder beside it (made with mkdtemp, "<name>-XXXXXX")
+// takes its place for the rest of the process, and the folder warning handler
+// hears of it once.
 std::filesystem::path TempFolder();
+
+// Where that notice goes; the default writes a line to stderr. Returns the
+// handler it replaces.
+FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler);
 
 // Private folder for lock files and local sockets: $XDG_RUNTIME_DIR/orvane,
 // else the private temporary folder; <sandbox>/runtime in a sandbox.

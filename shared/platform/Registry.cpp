@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 
 #include <cerrno>
+#include <memory>
 
 namespace Platform {
 namespace {
@@ -40,12 +41,14 @@ std::vector<std::string> Below(const std::string& path, std::string_view subPath
     return names;
 }
 
-// The key of the given path in a copy of the current hive, or null with errno set.
-const Key* ReadKey(RegistryHive hive, const std::vector<std::string>& names, Key& root)
+// The key of the given path in the current hive, or null with errno set. The
+// hive stays alive as long as the caller holds it.
+const Key* ReadKey(RegistryHive hive, const std::vector<std::string>& names, std::shared_ptr<const Key>& root)
 {
-    if (!RegistryStore::Read(hive, root))
+    root = RegistryStore::Read(hive);
+    if (!root)
         return nullptr;
-    const Key* key = RegistryText::Find(root, names);
+    const Key* key = RegistryText::Find(*root, names);
     if (!key)
         errno = ENOENT;
     return key;
@@ -75,7 +78,7 @@ const char* RegistryHiveName(RegistryHive hive)
 std::optional<RegistryKey> RegistryKey::Open(std::string_view subPath) const
 {
     std::vector<std::string> names = Below(path_, subPath);
-    Key root;
+    std::shared_ptr<const Key> root;
     if (!ReadKey(hive_, names, root))
         return std::nullopt;
     return RegistryKey(hive_, JoinPath(names));
@@ -86,14 +89,14 @@ std::optional<RegistryKey> RegistryKey::Create(std::string_view subPath) const
     std::vector<std::string> own = RegistryText::SplitPath(path_);
     std::vector<std::string> added = RegistryText::SplitPath(subPath);
     for (const std::string& name : added) {
-        if (!IsValidKeyName(name)) {
+        if (!IsValidKeyName(name) || own.size() + added.size() > RegistryText::kMaxKeyDepth) {
             errno = EINVAL;
             return std::nullopt;
         }
     }
     // A key that exists needs no change, so a hive the user may only read still
     // opens its existing keys.
-    Key current;
+    std::shared_ptr<const Key> current;
     if (ReadKey(hive_, Below(path_, subPath), current))
         return RegistryKey(hive_, JoinPath(Below(path_, subPath)));
     bool ok = RegistryStore::Change(hive_, [&](Key& root) {
@@ -112,13 +115,13 @@ std::optional<RegistryKey> RegistryKey::Create(std::string_view subPath) const
 
 bool RegistryKey::Exists() const
 {
-    Key root;
+    std::shared_ptr<const Key> root;
     return ReadKey(hive_, RegistryText::SplitPath(path_), root) != nullptr;
 }
 
 std::optional<RegistryValue> RegistryKey::GetValue(std::string_view name) const
 {
-    Key root;
+    std::shared_ptr<const Key> root;
     const Key* key = ReadKey(hive_, RegistryText::SplitPath(path_), root);
     if (!key)
         return std::nullopt;
@@ -162,14 +165,14 @@ std::optional<std::string> RegistryKey::SubKeyName(std::size_t index) const
 std::optional<std::string> RegistryKey::ValueName(std::size_t index) const
 {
     return NameAt(index, [](const Key& key, std::size_t i) {
-        return i < key.values.size() ? std::optional<std::string>(key.values[i].name) : std::nullopt;
+        return i < key.Values().size() ? std::optional<std::string>(key.Values()[i].name) : std::nullopt;
     });
 }
 
 std::optional<std::string> RegistryKey::NameAt(
     std::size_t index, std::optional<std::string> (*pick)(const RegistryText::Key&, std::size_t)) const
 {
-    Key root;
+    std::shared_ptr<const Key> root;
     const Key* key = ReadKey(hive_, RegistryText::SplitPath(path_), root);
     if (!key)
         return std::nullopt;

@@ -63,7 +63,7 @@ struct RegistryValue {
 // that was deleted meanwhile answers ENOENT to everything.
 class RegistryKey {
 public:
-    // The top of a hive; it always exists. Usable in constant initialisation.
+    // The top of a hive; it always exists.
     static constexpr RegistryKey Root(RegistryHive hive) { return RegistryKey(hive); }
 
     RegistryHive Hive() const { return hive_; }

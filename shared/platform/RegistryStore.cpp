@@ -2,14 +2,18 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/Warnings.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <ctime>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,34 +39,110 @@ HiveLocation Locate(RegistryHive hive)
             RegistryHiveName(hive)};
 }
 
-std::mutex warningMutex;
-std::set<std::pair<dev_t, ino_t>> reportedFiles;
+std::mutex reportedMutex;
+
+// What a report is about: each is given once per file.
+enum class Problem { Damaged, ReadOnly };
+std::set<std::tuple<dev_t, ino_t, Problem>> reportedFiles;
 
 // A function-local static, so that other libraries' static initialisers may install a handler.
-RegistryWarningHandler& WarningHandler()
+WarningChannel& Warnings()
 {
-    static RegistryWarningHandler handler;
-    return handler;
+    static WarningChannel channel;
+    return channel;
 }
 
-// Reports a damaged file only once per process, however often it is read.
-void WarnOnce(const struct stat& file, const std::string& message)
+// Reports a problem of a file only once per process, however often it is met.
+void WarnOnce(const struct stat& file, Problem problem, const std::string& message)
 {
     {
-        std::lock_guard<std::mutex> lock(warningMutex);
-        if (!reportedFiles.insert({file.st_dev, file.st_ino}).second)
+        std::lock_guard<std::mutex> lock(reportedMutex);
+        if (!reportedFiles.insert({file.st_dev, file.st_ino, problem}).second)
             return;
     }
     RegistryStore::Warn(message);
 }
 
+// Whether a file is still the one that was read: an atomic replacement gives a
+// new inode, an edit in place a new size or modification time.
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Whether a file read now could still change without a new modification time:
+// time stamps advance in steps (a clock tick, or whole seconds on some file
+// systems), so a write within the step of the last one keeps the time. Such a
+// file is read again until the step has passed.
+bool MayChangeUnseen(const struct stat& file)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long step = file.st_mtim.tv_nsec == 0 ? 2'000'000'000LL : 50'000'000LL;
+    const long long age = (now.tv_sec - file.st_mtim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - file.st_mtim.tv_nsec);
+    return age <= step;
+}
+
+// The last hive read or written per hive, with the identity of its file.
+struct ParsedHive {
+    std::filesystem::path file;
+    struct stat identity {};
+    bool settled = false;  // read when the file's time stamp could no longer stay the same
+    std::shared_ptr<const RegistryText::Key> root;
+};
+
+std::mutex parsedMutex;
+ParsedHive parsedHives[4];
+
+ParsedHive& ParsedFor(RegistryHive hive)
+{
+    return parsedHives[static_cast<size_t>(hive)];
+}
+
+std::shared_ptr<const RegistryText::Key> Remembered(RegistryHive hive, const std::filesystem::path& file,
+                                                    const struct stat& now)
+{
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    const ParsedHive& parsed = ParsedFor(hive);
+    if (parsed.root && parsed.settled && parsed.file == file && SameFile(parsed.identity, now))
+        return parsed.root;
+    return nullptr;
+}
+
+void Remember(RegistryHive hive, const std::filesystem::path& file, const struct stat& identity,
+              std::shared_ptr<const RegistryText::Key> root)
+{
+    bool settled = !MayChangeUnseen(identity);
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    ParsedFor(hive) = {file, identity, settled, std::move(root)};
+}
+
+std::shared_ptr<const RegistryText::Key> EmptyHive(const char* name)
+{
+    auto root = std::make_shared<RegistryText::Key>();
+    root->name = name;
+    return root;
+}
+
 class HiveLock {
 public:
+    // The lock file is never followed through a link: a link planted in its place
+    // could otherwise make the lock create or truncate a file elsewhere.
     explicit HiveLock(const HiveLocation& where)
     {
-        fd_ = ::open(where.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, where.fileMode);
+        fd_ = ::open(where.lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, where.fileMode);
+        if (fd_ < 0 && errno == ELOOP)
+            throw std::system_error(ELOOP, std::generic_category(),
+                                    "the lock file " + where.lock.string() + " is a symbolic link");
         if (fd_ < 0)
             throw std::system_error(errno, std::generic_category(), "cannot open " + where.lock.string());
+        struct stat info {};
+        if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd_);
+            throw std::system_error(EINVAL, std::generic_category(),
+                                    "the lock file " + where.lock.string() + " is not a plain file");
+        }
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 int error = errno;
@@ -127,23 +207,66 @@ std::string DamagedText(const std::filesystem::path& file, const RegistryText::D
 }
 
 // Reads the hive while holding its lock; a damaged file is set aside, so the
-// hive starts empty. Throws std::system_error when that is impossible.
-RegistryText::Key LoadLocked(const HiveLocation& where)
+// hive starts empty (identity then is all zero). Throws std::system_error when
+// that is impossible.
+RegistryText::Key LoadLocked(const HiveLocation& where, struct stat& identity)
 {
     std::string bytes;
-    struct stat identity {};
     if (!ReadFile(where.file, bytes, identity))
         throw std::system_error(errno, std::generic_category(), "cannot read " + where.file.string());
     try {
         return RegistryText::Parse(bytes, where.name);
     } catch (const RegistryText::DamagedError& error) {
         std::filesystem::path aside = SetAside(where.file);
-        WarnOnce(identity, DamagedText(where.file, error) + ". It was set aside as " + aside.string() +
-                               " and the settings it held are no longer used.");
+        WarnOnce(identity, Problem::Damaged,
+                 DamagedText(where.file, error) + ". It was set aside as " + aside.string() +
+                     " and the settings it held are no longer used.");
     }
+    identity = {};
     RegistryText::Key empty;
     empty.name = where.name;
     return empty;
+}
+
+// The file a change replaces: the hive file, or the file its links lead to, so
+// that a hive kept elsewhere through a link stays where it is.
+std::filesystem::path WriteTarget(const std::filesystem::path& file)
+{
+    std::filesystem::path target = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        char link[PATH_MAX];
+        ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length < 0)
+            return target;
+        if (static_cast<size_t>(length) == sizeof link)
+            throw std::system_error(ENAMETOOLONG, std::generic_category(), "cannot follow " + target.string());
+        std::filesystem::path next(std::string(link, static_cast<size_t>(length)));
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw std::system_error(ELOOP, std::generic_category(), "cannot follow " + file.string());
+}
+
+// Removes the temporary files that writers of this file left behind when they
+// were killed mid-change (".<name>.XXXXXX", older than a minute, ours). Called
+// under the hive's lock, so no running writer's file can be among them.
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    std::string prefix = "." + target.filename().string() + ".";
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    DIR* entries = opendir(folder.c_str());
+    if (!entries)
+        return;
+    time_t cutoff = time(nullptr) - 60;
+    while (const dirent* entry = readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+            continue;
+        struct stat info {};
+        if (fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && info.st_mtime < cutoff)
+            unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
 }
 
 void SetErrno(const std::system_error& error)
@@ -157,40 +280,39 @@ namespace RegistryStore {
 
 void Warn(const std::string& message)
 {
-    RegistryWarningHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(warningMutex);
-        handler = WarningHandler();
-    }
-    if (handler)
-        handler(message);
-    else
-        std::fprintf(stderr, "%s\n", message.c_str());
+    Warnings().Warn(message);
 }
 
-bool Read(RegistryHive hive, RegistryText::Key& root)
+std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
 {
     HiveLocation where = Locate(hive);
+    struct stat now {};
+    if (stat(where.file.c_str(), &now) != 0)
+        return errno == ENOENT ? EmptyHive(where.name) : nullptr;
+    if (auto remembered = Remembered(hive, where.file, now))
+        return remembered;
+
     std::string bytes;
     struct stat identity {};
     if (!ReadFile(where.file, bytes, identity))
-        return false;
+        return nullptr;
     try {
-        root = RegistryText::Parse(bytes, where.name);
-        return true;
+        auto root = std::make_shared<const RegistryText::Key>(RegistryText::Parse(bytes, where.name));
+        if (identity.st_ino != 0)
+            Remember(hive, where.file, identity, root);
+        return root;
     } catch (const RegistryText::DamagedError& error) {
         try {
             HiveLock lock(where);
-            root = LoadLocked(where);
-            return true;
+            struct stat reread {};
+            return std::make_shared<const RegistryText::Key>(LoadLocked(where, reread));
         } catch (const std::system_error& failure) {
-            WarnOnce(identity, DamagedText(where.file, error) + " and cannot be set aside (" + failure.what() +
-                                   "). Its settings are not used until it is repaired or removed.");
+            WarnOnce(identity, Problem::Damaged,
+                     DamagedText(where.file, error) + " and cannot be set aside (" + failure.what() +
+                         "). Its settings are not used until it is repaired or removed.");
         }
     }
-    root = RegistryText::Key();
-    root.name = where.name;
-    return true;
+    return EmptyHive(where.name);
 }
 
 bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)>& change)
@@ -199,10 +321,29 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
     try {
         EnsureFolder(where.file.parent_path(), where.folderMode);
         HiveLock lock(where);
-        RegistryText::Key root = LoadLocked(where);
+        struct stat identity {};
+        RegistryText::Key root = LoadLocked(where, identity);
         if (!change(root))
             return true;
-        WriteFileAtomically(where.file, RegistryText::Serialize(root, where.name), where.fileMode);
+
+        std::filesystem::path target = WriteTarget(where.file);
+        unsigned mode = where.fileMode;
+        struct stat existing {};
+        if (stat(target.c_str(), &existing) == 0) {
+            if ((existing.st_mode & 0222) == 0) {
+                WarnOnce(existing, Problem::ReadOnly,
+                         "The registry file " + where.file.string() +
+                             " is read-only, so settings are not saved in it. Make it writable to keep them.");
+                throw ChangeRefused{EACCES};
+            }
+            mode = existing.st_mode & 07777;
+        }
+        RemoveStaleTemporaries(target);
+        std::string text = RegistryText::Serialize(root, where.name);
+        WriteFileAtomically(target, text, mode);
+        struct stat written {};
+        if (stat(where.file.c_str(), &written) == 0)
+            Remember(hive, where.file, written, std::make_shared<const RegistryText::Key>(std::move(root)));
         return true;
     } catch (const ChangeRefused& refused) {
         errno = refused.error;
@@ -222,9 +363,7 @@ std::filesystem::path RegistryHiveFile(RegistryHive hive)
 
 RegistryWarningHandler SetRegistryWarningHandler(RegistryWarningHandler handler)
 {
-    std::lock_guard<std::mutex> lock(warningMutex);
-    std::swap(handler, WarningHandler());
-    return handler;
+    return Warnings().Replace(std::move(handler));
 }
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <deque>
+#include <unordered_map>
 
 namespace Platform::RegistryText {
 namespace {
@@ -10,6 +12,14 @@ namespace {
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = LowerAscii(c);
+    return folded;
 }
 
 bool NameLess(std::string_view a, std::string_view b)
@@ -53,28 +63,48 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-void AppendKey(std::string& out, const Key& key, const std::string& path, bool writeSection)
+void AppendSection(std::string& out, const Key& key, const std::string& path)
 {
-    if (writeSection) {
-        out += "\n[" + path + "]\n";
-        for (const NamedValue& entry : key.values) {
-            if (entry.name.empty())
-                out += '@';
-            else
-                AppendQuoted(out, entry.name);
-            out += '=';
-            if (entry.value.type == RegistryDword) {
-                char number[20];
-                std::snprintf(number, sizeof number, "dword:%08x", static_cast<unsigned>(entry.value.number));
-                out += number;
-            } else {
-                AppendQuoted(out, entry.value.text);
-            }
-            out += '\n';
+    out += "\n[" + path + "]\n";
+    for (const NamedValue& entry : key.Values()) {
+        if (entry.name.empty())
+            out += '@';
+        else
+            AppendQuoted(out, entry.name);
+        out += '=';
+        if (entry.value.type == RegistryDword) {
+            char number[20];
+            std::snprintf(number, sizeof number, "dword:%08x", static_cast<unsigned>(entry.value.number));
+            out += number;
+        } else {
+            AppendQuoted(out, entry.value.text);
         }
+        out += '\n';
     }
-    for (const Key& sub : key.subKeys)
-        AppendKey(out, sub, path + "\\" + sub.name, true);
+}
+
+// Every key below root as its own section, depth first, without recursion.
+void AppendSubKeys(std::string& out, const Key& root, std::string path)
+{
+    struct Step {
+        const Key* key;
+        size_t next;
+        size_t pathLength;
+    };
+    std::vector<Step> stack{{&root, 0, path.size()}};
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        if (top.next == top.key->subKeys.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Key& sub = top.key->subKeys[top.next++];
+        path.resize(top.pathLength);
+        path += '\\';
+        path += sub.name;
+        AppendSection(out, sub, path);
+        stack.push_back({&sub, 0, path.size()});
+    }
 }
 
 // ---- reading ----
@@ -161,17 +191,68 @@ std::string_view TrimBlanks(std::string_view line)
     return line.substr(first, line.find_last_not_of(blanks) - first + 1);
 }
 
-Key* ParseSection(Key& root, LineReader& in, std::string_view hiveName)
-{
-    std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
-    std::vector<std::string> names = SplitPath(inner);
-    if (names.empty() || !SameName(names.front(), hiveName))
-        in.Fail("the section does not begin with " + std::string(hiveName));
-    Key* key = &root;
-    for (size_t i = 1; i < names.size(); ++i)
-        key = &key->SubKey(names[i]);
-    return key;
-}
+// The keys of a hive while its file is read: sections may come in any order,
+// so each key finds its sub-keys through an index and the ordered tree is built
+// once at the end.
+class KeysBeingRead {
+public:
+    explicit KeysBeingRead(std::string_view hiveName)
+    {
+        nodes_.emplace_back();
+        nodes_.front().key.name = std::string(hiveName);
+    }
+
+    Key& Section(LineReader& in, std::string_view hiveName)
+    {
+        std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
+        std::vector<std::string> names = SplitPath(inner);
+        if (names.empty() || !SameName(names.front(), hiveName))
+            in.Fail("the section does not begin with " + std::string(hiveName));
+        if (names.size() - 1 > kMaxKeyDepth)
+            in.Fail("the key path is deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+        size_t node = 0;
+        for (size_t i = 1; i < names.size(); ++i)
+            node = Child(node, std::move(names[i]));
+        return nodes_[node].key;
+    }
+
+    // Sub-keys are always read after their parent, so building from the last
+    // node back finishes every key before its parent takes it.
+    Key Finish()
+    {
+        for (size_t i = nodes_.size(); i-- > 0;) {
+            Node& node = nodes_[i];
+            node.key.subKeys.reserve(node.children.size());
+            for (size_t child : node.children)
+                node.key.subKeys.push_back(std::move(nodes_[child].key));
+            std::sort(node.key.subKeys.begin(), node.key.subKeys.end(),
+                      [](const Key& a, const Key& b) { return NameLess(a.name, b.name); });
+            node.children.clear();
+            node.childIndex.clear();
+        }
+        return std::move(nodes_.front().key);
+    }
+
+private:
+    struct Node {
+        Key key;
+        std::vector<size_t> children;
+        std::unordered_map<std::string, size_t> childIndex;  // folded name -> node
+    };
+
+    size_t Child(size_t parent, std::string name)
+    {
+        auto [entry, added] = nodes_[parent].childIndex.try_emplace(Folded(name), nodes_.size());
+        size_t child = entry->second;
+        if (added) {
+            nodes_[parent].children.push_back(child);
+            nodes_.emplace_back().key.name = std::move(name);
+        }
+        return child;
+    }
+
+    std::deque<Node> nodes_;  // keeps its elements in place as it grows
+};
 
 void ParseValue(Key& key, LineReader& in)
 {
@@ -237,34 +318,36 @@ bool Key::RemoveSubKey(std::string_view name)
 
 const RegistryValue* Key::FindValue(std::string_view name) const
 {
-    for (const NamedValue& entry : values) {
-        if (SameName(entry.name, name))
-            return &entry.value;
-    }
-    return nullptr;
+    auto found = valueIndex_.find(Folded(name));
+    return found == valueIndex_.end() ? nullptr : &values_[found->second].value;
 }
 
 bool Key::SetValue(std::string_view name, const RegistryValue& value)
 {
-    for (NamedValue& entry : values) {
-        if (SameName(entry.name, name)) {
-            if (entry.value == value)
-                return false;
-            entry.value = value;
-            return true;
-        }
+    auto [entry, added] = valueIndex_.try_emplace(Folded(name), values_.size());
+    if (added) {
+        values_.push_back({std::string(name), value});
+        return true;
     }
-    values.push_back({std::string(name), value});
+    RegistryValue& stored = values_[entry->second].value;
+    if (stored == value)
+        return false;
+    stored = value;
     return true;
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const NamedValue& entry) { return SameName(entry.name, name); });
-    if (it == values.end())
+    auto found = valueIndex_.find(Folded(name));
+    if (found == valueIndex_.end())
         return false;
-    values.erase(it);
+    size_t position = found->second;
+    valueIndex_.erase(found);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& entry : valueIndex_) {
+        if (entry.second > position)
+            --entry.second;
+    }
     return true;
 }
 
@@ -306,8 +389,7 @@ DamagedError::DamagedError(int line, const std::string& reason)
 
 Key Parse(std::string_view text, std::string_view hiveName)
 {
-    Key root;
-    root.name = std::string(hiveName);
+    KeysBeingRead keys(hiveName);
     Key* current = nullptr;
     int number = 0;
     size_t start = 0;
@@ -324,21 +406,23 @@ Key Parse(std::string_view text, std::string_view hiveName)
         if (line.front() == '[') {
             if (line.back() != ']')
                 in.Fail("a section name is not closed by \"]\"");
-            current = ParseSection(root, in, hiveName);
+            current = &keys.Section(in, hiveName);
         } else if (!current) {
             in.Fail("a value stands before the first section");
         } else {
             ParseValue(*current, in);
         }
     }
-    return root;
+    return keys.Finish();
 }
 
 std::string Serialize(const Key& root, std::string_view hiveName)
 {
     std::string out = "; Registry hive " + std::string(hiveName) +
                       ", written by the Orvane programs. Edit it only while none of them runs.\n";
-    AppendKey(out, root, std::string(hiveName), !root.values.empty());
+    if (!root.Values().empty())
+        AppendSection(out, root, std::string(hiveName));
+    AppendSubKeys(out, root, std::string(hiveName));
     return out;
 }
 

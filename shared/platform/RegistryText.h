@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Platform::RegistryText {
@@ -29,10 +30,14 @@ struct NamedValue {
     RegistryValue value;
 };
 
-struct Key {
+// Keys may nest at most this deep below the hive's top; a deeper section makes
+// the hive damaged and a deeper key cannot be created.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+
+class Key {
+public:
     std::string name;
-    std::vector<NamedValue> values;  // in the order first written
-    std::vector<Key> subKeys;        // ordered by name without case
+    std::vector<Key> subKeys;  // ordered by name without case
 
     Key* FindSubKey(std::string_view name);
     const Key* FindSubKey(std::string_view name) const;
@@ -40,10 +45,18 @@ struct Key {
     Key& SubKey(std::string_view name);
     bool RemoveSubKey(std::string_view name);
 
+    // In the order first written.
+    const std::vector<NamedValue>& Values() const { return values_; }
     const RegistryValue* FindValue(std::string_view name) const;
     // True when the stored value changed.
     bool SetValue(std::string_view name, const RegistryValue& value);
     bool RemoveValue(std::string_view name);
+
+private:
+    std::vector<NamedValue> values_;
+    // Each value's name folded to lower case -> its position in values_, so that
+    // a key of many values is read and filled in linear time.
+    std::unordered_map<std::string, std::size_t> valueIndex_;
 };
 
 // The names of a key path, empty names dropped.

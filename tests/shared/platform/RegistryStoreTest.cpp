@@ -1,0 +1,242 @@
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Platform::RegistryHive;
+using Platform::RegistryKey;
+using Platform::RegistryValue;
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void SetModified(const fs::path& file, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+unsigned ModeOf(const fs::path& file)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+}
+
+// The user's hive file, written by the test, read and changed through the registry.
+class HiveFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(Platform::UserConfigFolder());
+        Platform::EnsureFolder(Platform::UserConfigFolder(), 0700);
+        previousHandler_ = Platform::SetRegistryWarningHandler(
+            [this](const std::string& message) { warnings_.push_back(message); });
+    }
+    void TearDown() override { Platform::SetRegistryWarningHandler(previousHandler_); }
+
+    static std::optional<RegistryValue> Read(const char* name)
+    {
+        auto key = RegistryKey::Root(RegistryHive::CurrentUser).Open("Options");
+        return key ? key->GetValue(name) : std::nullopt;
+    }
+    static bool Write(const char* name, std::uint32_t number)
+    {
+        auto key = RegistryKey::Root(RegistryHive::CurrentUser).Create("Options");
+        return key && key->SetValue(name, RegistryValue::Dword(number));
+    }
+
+    const fs::path file_ = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    std::vector<std::string> warnings_;
+    Platform::RegistryWarningHandler previousHandler_;
+};
+
+// A read keeps the parsed hive; every way another program can change the file
+// must still be seen by the next read.
+TEST_F(HiveFile, ReadsSeeEveryChangeOfTheFile)
+{
+    const std::string one = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000001\n";
+    const std::string two = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000002\n";
+    const std::string longer = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000003\n\"More\"=\"x\"\n";
+    // Each case starts from its own time, so that no case starts from the state the one before left.
+    time_t base = 1'000'000'000;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::uint32_t expected;
+    } cases[] = {
+        {"same size, in place, other time", [&] { WriteAll(file_, two); SetModified(file_, base + 1); }, 2},
+        {"other size, in place, same time", [&] { WriteAll(file_, longer); SetModified(file_, base); }, 3},
+        {"same size and time, a new file renamed over it",
+         [&] {
+             fs::path replacement = file_.string() + ".new";
+             WriteAll(replacement, two);
+             SetModified(replacement, base);
+             fs::rename(replacement, file_);
+         },
+         2},
+        {"removed", [&] { fs::remove(file_); }, 0},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.change);
+        base += 100;
+        WriteAll(file_, one);
+        SetModified(file_, base);
+        ASSERT_EQ(Read("Port"), RegistryValue::Dword(1));
+        ASSERT_EQ(Read("Port"), RegistryValue::Dword(1));
+        entry.apply();
+        if (entry.expected)
+            EXPECT_EQ(Read("Port"), RegistryValue::Dword(entry.expected));
+        else
+            EXPECT_EQ(Read("Port"), std::nullopt);
+    }
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(HiveFile, AHiveReachedThroughALinkIsWrittenAtItsTargetWithItsMode)
+{
+    const fs::path elsewhere = Platform::SandboxRoot() / "kept" / "user-hive.txt";
+    Platform::EnsureFolder(elsewhere.parent_path());
+    const struct {
+        const char* situation;
+        bool targetExists;
+        fs::path link;
+    } cases[] = {
+        {"absolute link to an existing hive", true, elsewhere},
+        {"relative link to an existing hive", true, fs::relative(elsewhere, file_.parent_path())},
+        {"link to a hive not made yet", false, elsewhere},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.situation);
+        fs::remove(file_);
+        fs::remove(elsewhere);
+        if (entry.targetExists) {
+            WriteAll(elsewhere, "[HKEY_CURRENT_USER\\Options]\n\"Old\"=dword:00000001\n");
+            ASSERT_EQ(chmod(elsewhere.c_str(), 0640), 0);
+        }
+        fs::create_symlink(entry.link, file_);
+
+        ASSERT_TRUE(Write("Port", 7)) << strerror(errno);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_))) << "the link stays a link";
+        EXPECT_NE(ReadAll(elsewhere).find("\"Port\"=dword:00000007"), std::string::npos);
+        EXPECT_EQ(ModeOf(elsewhere), entry.targetExists ? 0640u : 0600u);
+        EXPECT_EQ(Read("Port"), RegistryValue::Dword(7));
+        if (entry.targetExists)
+            EXPECT_EQ(Read("Old"), RegistryValue::Dword(1));
+    }
+}
+
+TEST_F(HiveFile, AReadOnlyHiveIsReportedOnceAndNeverRewritten)
+{
+    const std::string text = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000001\n";
+    WriteAll(file_, text);
+    ASSERT_EQ(chmod(file_.c_str(), 0400), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        errno = 0;
+        EXPECT_FALSE(Write("Port", 2));
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(ReadAll(file_), text);
+    EXPECT_EQ(ModeOf(file_), 0400u);
+    EXPECT_EQ(Read("Port"), RegistryValue::Dword(1)) << "it is still read";
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_.front().find("is read-only"), std::string::npos) << warnings_.front();
+    EXPECT_TRUE(RegistryKey::Root(RegistryHive::CurrentUser).Create("Options")) << "an existing key needs no write";
+}
+
+TEST_F(HiveFile, ALockFileThatIsALinkIsRefusedAndCreatesNothing)
+{
+    const fs::path lock = file_.parent_path() / "HKEY_CURRENT_USER.lock";
+    const fs::path missing = Platform::SandboxRoot() / "created-through-the-lock";
+    fs::create_symlink(missing, lock);
+    errno = 0;
+    EXPECT_FALSE(Write("Port", 1));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(HiveFile, AWriterRemovesTemporariesThatKilledWritersLeftBehind)
+{
+    const fs::path folder = file_.parent_path();
+    const time_t now = time(nullptr);
+    const struct {
+        const char* name;
+        time_t age;
+        bool stays;
+    } cases[] = {
+        {".HKEY_CURRENT_USER.txt.a1B2c3", 120, false},
+        {".HKEY_CURRENT_USER.txt.Zz9Yy8", 3600, false},
+        {".HKEY_CURRENT_USER.txt.fresh1", 5, true},             // may belong to a writer at work
+        {".HKEY_CURRENT_USER.txt.toolong", 120, true},          // not a name the writers make
+        {".HKEY_LOCAL_MACHINE.txt.a1B2c3", 120, true},          // another hive's
+        {"HKEY_CURRENT_USER.txt.a1B2c3", 120, true},            // not hidden
+    };
+    for (const auto& entry : cases) {
+        WriteAll(folder / entry.name, "partial");
+        SetModified(folder / entry.name, now - entry.age);
+    }
+    const fs::path outside = Platform::SandboxRoot() / "outside";
+    WriteAll(outside, "kept");
+    fs::create_symlink(outside, folder / ".HKEY_CURRENT_USER.txt.link00");
+    SetModified(folder / ".HKEY_CURRENT_USER.txt.link00", now - 120);
+
+    ASSERT_TRUE(Write("Port", 1));
+    for (const auto& entry : cases)
+        EXPECT_EQ(fs::exists(folder / entry.name), entry.stays) << entry.name;
+    EXPECT_EQ(ReadAll(outside), "kept") << "a link is never followed";
+}
+
+TEST_F(HiveFile, KeysDeeperThanAHiveMayHoldAreRefused)
+{
+    std::string path = "k";
+    for (int level = 1; level < 512; ++level)
+        path += "\\k";
+    auto root = RegistryKey::Root(RegistryHive::CurrentUser);
+    auto deepest = root.Create(path);
+    ASSERT_TRUE(deepest);
+    errno = 0;
+    EXPECT_FALSE(deepest->Create("one more"));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_TRUE(deepest->SetValue("v", RegistryValue::Dword(1)));
+    EXPECT_EQ(root.Open(path)->GetValue("v"), RegistryValue::Dword(1)) << "the file written reads back";
+    EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(HiveFile, AHiveWithAKeyPathTooDeepIsSetAsideAndWritesGoOn)
+{
+    std::string section = "[HKEY_CURRENT_USER";
+    for (int level = 0; level < 50'000; ++level)
+        section += "\\a";
+    WriteAll(file_, section + "]\n");
+    EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("a"));
+    ASSERT_TRUE(Write("Port", 1));
+    EXPECT_EQ(Read("Port"), RegistryValue::Dword(1));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_.front().find("deeper than 512 levels"), std::string::npos) << warnings_.front();
+    EXPECT_TRUE(fs::exists(file_.string() + ".damaged"));
+}
+
+}  // namespace
