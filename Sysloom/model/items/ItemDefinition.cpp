@@ -3,46 +3,103 @@
 #include "foundation/Stream.h"
 
 #include <climits>
+#include <cstring>
+#include <strings.h>
 
 namespace {
 
-bool HasChild(const Util::XMLElement& element, const char* name)
+bool SameName(const char* a, const char* b)
 {
-    return !element.FindChild(name).IsNull();
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+
+// A boolean attribute's value; anything but "true", "false" or empty is left
+// to the element's checked getter, which throws naming the element.
+bool BooleanValue(const Util::XMLElement& element, const TiXmlAttribute& attribute)
+{
+    const char* value = attribute.Value();
+    if (!*value || strcasecmp(value, "false") == 0)
+        return false;
+    if (strcasecmp(value, "true") == 0)
+        return true;
+    return element.GetBoolAttribute(attribute.Name());
 }
 
 bool TextToInt(const char* text, int& value)
 {
-    return text && Util::String(text).ToInt(value);
+    return text && Util::TryParseInt(text, value);
 }
 
 }  // namespace
 
 void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstance* instance)
 {
-    internal = element.GetBoolAttribute("internal");
-    computed = HasChild(element, "or") || HasChild(element, "and") || HasChild(element, "value");
-    forceValidMax = element.GetBoolAttribute("forcevalidmax");
-    if (element.GetAttribute("visible"))
-        visibleFlag = element.GetBoolAttribute("visible");
-    writableFlag = !element.GetBoolAttribute("readonly");
-    description = element.GetAttribute("description");
-    fcommand = element.GetAttribute("fcommand");
-    presence = element.FindChild("presentif");
-    mutability = element.FindChild("mutableif");
+    // One pass over the attributes and one over the children: files have
+    // thousands of items.
+    bool optional = false;
+    internal = false;
+    forceValidMax = false;
+    writableFlag = true;
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const char* name = attribute->Name();
+        if (SameName(name, "internal"))
+            internal = BooleanValue(element, *attribute);
+        else if (SameName(name, "forcevalidmax"))
+            forceValidMax = BooleanValue(element, *attribute);
+        else if (SameName(name, "visible"))
+            visibleFlag = BooleanValue(element, *attribute);
+        else if (SameName(name, "readonly"))
+            writableFlag = !BooleanValue(element, *attribute);
+        else if (SameName(name, "optional"))
+            optional = BooleanValue(element, *attribute);
+        else if (SameName(name, "description"))
+            description = attribute->Value();
+        else if (SameName(name, "fcommand"))
+            fcommand = attribute->Value();
+    }
+    bool hasAddress = false;
+    for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
+        const char* name = child.GetNode()->Value();
+        if (SameName(name, "address"))
+            hasAddress = true;
+        else if (SameName(name, "or") || SameName(name, "and") || SameName(name, "value"))
+            computed = true;
+        else if (SameName(name, "presentif") && presence.IsNull())
+            presence = child;
+        else if (SameName(name, "mutableif") && mutability.IsNull())
+            mutability = child;
+    }
 
-    const bool needsAddress = element.GetName() == "item" ||
-                              (element.GetName() == "node" && element.GetBoolAttribute("optional"));
-    if (!internal && needsAddress && !HasChild(element, "address"))
+    const char* elementName = element.GetNode()->Value();
+    const bool needsAddress = SameName(elementName, "item") || (SameName(elementName, "node") && optional);
+    if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
-    for (auto address = element.Children("address"); !address.IsNull(); address.Next())
-        ParseAddress(address, instance);
+    if (hasAddress)
+        for (auto address = element.Children("address"); !address.IsNull(); address.Next())
+            ParseAddress(address, instance);
 }
 
 void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance)
 {
-    const bool inWords = element.GetAttribute("word") != nullptr;
-    const char* offsetText = inWords ? element.GetAttribute("word") : element.GetAttribute("byte");
+    const char* wordText = nullptr;
+    const char* byteText = nullptr;
+    const char* bitText = nullptr;
+    bool hasLength = false;
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const char* name = attribute->Name();
+        if (SameName(name, "word"))
+            wordText = attribute->Value();
+        else if (SameName(name, "byte"))
+            byteText = attribute->Value();
+        else if (SameName(name, "bit"))
+            bitText = attribute->Value();
+        else if (SameName(name, "length"))
+            hasLength = true;
+    }
+    const bool inWords = wordText != nullptr;
+    const char* offsetText = inWords ? wordText : byteText;
     if (!offsetText) {
         Util::Error("Missing word/byte attribute \"%s\"", GetPath().c_str());
         return;
@@ -52,7 +109,6 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
         Util::Error("Illegal Byte attribute \"%s\"", offsetText);
         return;
     }
-    const char* bitText = element.GetAttribute("bit");
     int bit = -1;
     if (bitText && !TextToInt(bitText, bit))
         bit = -1;
@@ -60,7 +116,7 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
         Util::Error("Illegal bit attribute \"%s\"", bitText ? bitText : "");
         return;
     }
-    const int length = element.GetAttribute("length") ? element.GetIntAttribute("length") : -1;
+    const int length = hasLength ? element.GetIntAttribute("length") : -1;
 
     const int64_t byte = int64_t{offset} * (inWords ? 2 : 1) + (instance ? instance->base : 0) + bit / 8;
     if (byte < INT32_MIN || byte > INT32_MAX) {
