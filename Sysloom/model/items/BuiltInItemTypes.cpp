@@ -1,4 +1,5 @@
 #include "model/items/EnumItemType.h"
+#include "model/items/FolderItemType.h"
 #include "model/items/IntegerItemType.h"
 #include "model/items/StringItemType.h"
 

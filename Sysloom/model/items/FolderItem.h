@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/items/FolderItemType.h"
 #include "model/items/Item.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "model/items/BinaryItem.h"
-#include "model/items/DistanceItem.h"
+#include "model/items/BinaryItemType.h"
+#include "model/items/DistanceItemType.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/IntegerItemType.h"
 #include "model/items/StringItemType.h"

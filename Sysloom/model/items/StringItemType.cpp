@@ -79,13 +79,6 @@ CItemType* CSaneAsciiItemType::Clone() const
     return new CSaneAsciiItemType(*this);
 }
 
-CFolderItemType::CFolderItemType(const char* name) : CStringItemType(name, 256) {}
-
-CItemType* CFolderItemType::Clone() const
-{
-    return new CFolderItemType(*this);
-}
-
 CFilenameItemType::CFilenameItemType(const char* name, const Util::String& extra)
     : CStringItemType(name, 256), extra(extra)
 {

@@ -50,14 +50,6 @@ public:
     CItemType* Clone() const override;
 };
 
-// The type of every folder: a text type of at most 256 characters.
-class CFolderItemType : public CStringItemType {
-public:
-    explicit CFolderItemType(const char* name);
-
-    CItemType* Clone() const override;
-};
-
 // A file name: plain text of at most 256 characters with an extra text that
 // travels with the type.
 class CFilenameItemType : public CStringItemType {
