@@ -8,6 +8,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -40,9 +41,13 @@ bool CAboutDialog::OnInitDialog()
 
     if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(this, IDC_ABOUT_ICON))) {
         const QWidget* main = GetMainWnd();
-        // Without an icon of its own a window reports the application's.
-        const QIcon large = main && main->testAttribute(Qt::WA_SetWindowIcon) ? main->windowIcon() : QIcon();
-        icon->setPixmap(large.isNull() ? QPixmap() : large.pixmap(32, 32));
+        // The main window's own icon; without one, the program's.
+        QIcon large = main && main->testAttribute(Qt::WA_SetWindowIcon) ? main->windowIcon() : QIcon();
+        if (large.isNull())
+            large = QApplication::windowIcon();
+        if (large.isNull())
+            large = GetSystemIcon(SystemIcon::Application).GetHandle();
+        icon->setPixmap(large.pixmap(32, 32));
     }
     const Util::String year = Util::GetBuildTime().Format("%Y");
     const Util::String text = Util::String::Format(

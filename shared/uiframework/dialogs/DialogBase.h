@@ -68,9 +68,11 @@ protected:
     // Modeless dialogs: clears the owner's variable and deletes the object.
     virtual void PostNcDestroy();
 
+    // Initialises the dialog once: layout work, then OnInitDialog.
+    void InitDialog();
+
 private:
     bool Create(int mode);
-    void InitDialog();
     void ConnectCommandButtons();
     void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
 

@@ -78,6 +78,12 @@ QRect RectIn(const QWidget* window, const QWidget* control)
     return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
+bool TakesFocus(const QWidget* control)
+{
+    const QWidget* taker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
+    return taker && (taker->focusPolicy() & Qt::TabFocus);
+}
+
 bool IsLabel(const QWidget* control)
 {
     const Util::String className = GetWindowClassName(control);
@@ -275,6 +281,10 @@ void CDialogHelper::AssignMnemonics()
             QWidget* next = tabOrder[position + 1];
             const Util::String nextClass = GetWindowClassName(next);
             if (next->isHidden() != control->isHidden() || nextClass == "Static" || nextClass == "Button")
+                continue;
+            // A label names the control after it only when that control takes
+            // the keyboard focus; a plain label keeps its text as it is.
+            if (!TakesFocus(next))
                 continue;
             AddMnemonic(control, used);
             if (auto* label = qobject_cast<QLabel*>(control))

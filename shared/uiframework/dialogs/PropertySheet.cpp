@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,15 +25,22 @@ namespace {
 
 const int sheetButtonIds[] = {IDOK, IDCANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
 
-// Gives the focus back to the window that had it after a page became active,
+// Gives the focus back to the control the page chose when it became active,
 // once the sheet's own focus handling is done.
 void RestoreFocusLater(QWidget* page)
 {
-    QTimer::singleShot(0, page, [focus = QPointer<QWidget>(QApplication::focusWidget())] {
+    QWidget* chosen = page->window()->focusWidget();
+    if (!chosen || !page->isAncestorOf(chosen))
+        return;
+    QTimer::singleShot(0, page, [focus = QPointer<QWidget>(chosen)] {
         if (focus)
             focus->setFocus();
     });
 }
+
+// A wizard page area of the classic size, in dialog units.
+constexpr int WIZARD_PAGE_WIDTH = 317;
+constexpr int WIZARD_PAGE_HEIGHT = 143;
 
 void FocusFirstControl(QWidget* page)
 {
@@ -51,18 +61,52 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
       rememberedPage(WinUtil::_CStatic<int>::Get("Properties", caption, 0)),
       startPage(selectPage == -1 ? rememberedPage : selectPage),
       tabs(new QTabWidget(this)),
+      heading(new QWidget(this)),
+      headingTitle(new QLabel(heading)),
+      headingLine(new QFrame(this)),
       stack(new QStackedWidget(this)),
+      buttonLine(new QFrame(this)),
       buttonRow(new QHBoxLayout)
 {
     if (selectPage != -1)
         rememberedPage = selectPage;
     setWindowTitle(ToQString(caption));
+    // The heading strip and the lines run from edge to edge; the pages and the
+    // buttons keep the usual margins.
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(heading);
+    layout->addWidget(headingLine);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(margin, margin, margin, margin);
+    body->addWidget(tabs);
+    body->addWidget(stack, 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(buttonLine);
     layout->addLayout(buttonRow);
+    buttonRow->setContentsMargins(margin, margin, margin, margin);
     buttonRow->addStretch();
     stack->hide();
+
+    // The heading strip: the page's title in bold on the base colour, the way
+    // wizards head their pages.
+    heading->setBackgroundRole(QPalette::Base);
+    heading->setAutoFillBackground(true);
+    auto* headingLayout = new QVBoxLayout(heading);
+    headingLayout->setContentsMargins(2 * margin, margin, 2 * margin, margin);
+    headingLayout->addWidget(headingTitle);
+    QFont bold = headingTitle->font();
+    bold.setBold(true);
+    headingTitle->setFont(bold);
+    headingTitle->setTextFormat(Qt::PlainText);
+    for (QFrame* line : {headingLine, buttonLine}) {
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+    }
+    for (QWidget* wizardOnly : {heading, static_cast<QWidget*>(headingLine), static_cast<QWidget*>(buttonLine)})
+        wizardOnly->hide();
     connect(tabs, &QTabWidget::currentChanged, this, &CPropertySheetBase::OnTabChanged);
     BuildButtons();
 }
@@ -77,6 +121,9 @@ void CPropertySheetBase::SetWizardMode()
     wizard = true;
     tabs->hide();
     stack->show();
+    stack->setMinimumSize(DialogUnitsToPixelsX(WIZARD_PAGE_WIDTH), DialogUnitsToPixelsY(WIZARD_PAGE_HEIGHT));
+    for (QWidget* wizardPart : {heading, static_cast<QWidget*>(headingLine), static_cast<QWidget*>(buttonLine)})
+        wizardPart->show();
     BuildButtons();
 }
 
@@ -165,6 +212,8 @@ void CPropertySheetBase::ShowPage(int index)
     else
         tabs->setCurrentIndex(index);
     switching = false;
+    if (const CPropertyPageBase* page = GetPage(index); page && wizard)
+        headingTitle->setText(page->GetTitle().empty() ? page->windowTitle() : ToQString(page->GetTitle()));
 }
 
 bool CPropertySheetBase::SetActivePage(int index)
@@ -177,6 +226,7 @@ bool CPropertySheetBase::SetActivePage(int index)
     CPropertyPageBase* old = GetActivePage();
     if (old && !wizard && !old->OnKillActive())
         return false;
+    page->EnsureInitialised();
     ShowPage(index);
     activeIndex = index;
     page->OnSetActive();
@@ -200,6 +250,7 @@ void CPropertySheetBase::OnTabChanged(int index)
     }
     activeIndex = index;
     if (CPropertyPageBase* page = GetActivePage()) {
+        page->EnsureInitialised();
         page->OnSetActive();
         RestoreFocusLater(page);
     }

@@ -14,7 +14,9 @@
 
 #include <vector>
 
+class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -75,6 +77,8 @@ public:
     // Clicks Back, Next or Finish (PSBTN_...).
     void PressButton(int button);
     QPushButton* GetWizardButton(int id) const;
+    // The heading text of a wizard: the active page's title.
+    QLabel* GetHeading() const { return headingTitle; }
     // Browser Back (1) or Forward (2) in a wizard: presses Back or Next when
     // that button is there and enabled and no context menu is open. True when
     // pressed.
@@ -111,7 +115,13 @@ private:
     bool switching = false;
     std::vector<CPropertyPageBase*> pages;
     QTabWidget* tabs;
+    // A wizard's heading (the active page's title) and the lines that set the
+    // heading and the buttons apart from the page.
+    QWidget* heading;
+    QLabel* headingTitle;
+    QFrame* headingLine;
     QStackedWidget* stack;
+    QFrame* buttonLine;
     QHBoxLayout* buttonRow;
     CImageListBase tabImages{16, 16};
 };
@@ -136,6 +146,8 @@ public:
     CPropertySheetBase* GetSheet() const { return sheet; }
     void SetSheet(CPropertySheetBase* owner) { sheet = owner; }
     const Util::String& GetTitle() const { return title; }
+    // The page's controls exist and are laid out (before it is first shown).
+    void EnsureInitialised() { InitDialog(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

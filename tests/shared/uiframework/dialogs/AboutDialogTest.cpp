@@ -6,6 +6,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -18,7 +19,7 @@ class AboutDialogTest : public UiTest::UiTest {};
 struct Shown {
     QString caption;
     QString text;
-    bool hasIcon;
+    QImage icon;
 };
 
 Shown ShowAbout()
@@ -28,7 +29,8 @@ Shown ShowAbout()
         shown.caption = dialog->windowTitle();
         shown.text = WindowText(GetDlgItem(dialog, IDC_ABOUT_TEXT));
         const QLabel* icon = qobject_cast<QLabel*>(GetDlgItem(dialog, IDC_ABOUT_ICON));
-        shown.hasIcon = icon && !icon->pixmap().isNull();
+        if (icon)
+            shown.icon = icon->pixmap().toImage();
     });
     CAboutDialog(nullptr).DoModal();
     return shown;
@@ -60,13 +62,19 @@ TEST_F(AboutDialogTest, ShowsTheProgramOfItsRowWithVersionAndBuildYear)
     app.m_row = savedRow;
 }
 
-TEST_F(AboutDialogTest, IconIsTheMainWindowsOwnAndEmptyWithoutOne)
+TEST_F(AboutDialogTest, IconIsTheMainWindowsOwnElseTheProgramsIcon)
 {
+    const QImage programIcon = GetSystemIcon(SystemIcon::Application).GetHandle().pixmap(32, 32).toImage();
+    const QImage ownIcon = GetSystemIcon(SystemIcon::Question).GetHandle().pixmap(32, 32).toImage();
+    ASSERT_FALSE(programIcon.isNull());
+    ASSERT_NE(programIcon, ownIcon);
+
+    EXPECT_EQ(ShowAbout().icon, programIcon);  // no main window at all
     QWidget mainWindow;
     SetMainWindow(&mainWindow);
-    EXPECT_FALSE(ShowAbout().hasIcon);
-    mainWindow.setWindowIcon(GetSystemIcon(SystemIcon::Application).GetHandle());
-    EXPECT_TRUE(ShowAbout().hasIcon);
+    EXPECT_EQ(ShowAbout().icon, programIcon);
+    mainWindow.setWindowIcon(GetSystemIcon(SystemIcon::Question).GetHandle());
+    EXPECT_EQ(ShowAbout().icon, ownIcon);
     SetMainWindow(nullptr);
 }
 

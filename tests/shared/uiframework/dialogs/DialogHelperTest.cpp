@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizeGrip>
@@ -76,6 +77,24 @@ TEST_F(DialogHelperTest, LabelsBeforeFieldsAndButtonsGetFreeMnemonics)
     EXPECT_EQ(cancel->text(), "Cancel");
     EXPECT_EQ(okay->text(), "O&kay");  // the shorter "Ok" chose first
     EXPECT_EQ(loneOk->text(), "&Ok");
+}
+
+TEST_F(DialogHelperTest, PlainLabelsBeforeControlsWithoutFocusKeepTheirText)
+{
+    PlacedDialog dialog;
+    QLabel* beforeBar = dialog.Label("The configuration is stored", 10, 10);
+    dialog.Add(new QProgressBar, 0, 100, 10);
+    QLabel* beforeDisplay = dialog.Label("Text", 10, 40);
+    dialog.Add(new QWidget, 0, 100, 40)->setFocusPolicy(Qt::NoFocus);
+    QLabel* beforeField = dialog.Label("Name", 10, 70);
+    QLineEdit* field = dialog.Edit(1001, 100, 70);
+    dialog.RunWhileOpen([] {});
+
+    EXPECT_EQ(beforeBar->text(), "The configuration is stored");
+    EXPECT_EQ(beforeDisplay->text(), "Text");
+    EXPECT_EQ(beforeBar->buddy(), nullptr);
+    EXPECT_EQ(beforeField->text(), "&Name");
+    EXPECT_EQ(beforeField->buddy(), field);
 }
 
 TEST_F(DialogHelperTest, RadioButtonsOfAGroupBoxFollowEachOtherInTheTabOrder)

@@ -6,6 +6,8 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -187,6 +189,73 @@ TEST_F(WizardTest, BrowserKeysStepUnlessAContextMenuIsOpen)
     EXPECT_FALSE(wizard->OnAppCommand(APPCOMMAND_BROWSER_FORWARD));
     QTest::mouseClick(wizard.get(), Qt::BackButton);
     EXPECT_EQ(wizard->GetActiveIndex(), 0);
+}
+
+// A page that builds its controls when it is initialised, as pages filled
+// from their data do.
+class LatePage : public CPropertyPageBase {
+public:
+    LatePage(int templateId, const char* title) : CPropertyPageBase(nullptr, templateId, title) {}
+    bool OnInitDialog() override
+    {
+        auto* label = new QLabel("Port:", this);
+        label->setGeometry(10, 10, 60, 20);
+        field = new QLineEdit(this);
+        field->setGeometry(80, 10, 120, 20);
+        return CPropertyPageBase::OnInitDialog();
+    }
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(PropertySheetTest, WizardHasAHeadingALineAboveItsButtonsAndFocusesThePage)
+{
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "controls made at initialisation" : "controls made with the page");
+        CPropertySheetBase sheet("Connection Wizard", nullptr, 0);
+        sheet.SetWizardMode();
+        QLineEdit* first = nullptr;
+        if (late) {
+            auto* page = new LatePage(101, "Choose the port");
+            sheet.AddPage(page);
+            sheet.AddPage(new LatePage(102, "Test the connection"));
+        } else {
+            auto* page = new TestPage(101, "Choose the port");
+            first = page->field;
+            sheet.AddPage(page);
+            sheet.AddPage(new TestPage(102, "Test the connection"));
+        }
+        QString focusedClass = "none";
+        bool focusedFirst = false;
+        QString headings[2];
+        QSize size;
+        bool lineAboveButtons = false;
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+            QTest::qWait(0);
+            if (QWidget* focused = sheet.focusWidget()) {
+                focusedClass = focused->metaObject()->className();
+                auto* page = sheet.GetPage(0);
+                focusedFirst = focused == (late ? static_cast<LatePage*>(page)->field : first);
+            }
+            size = sheet.size();
+            headings[0] = sheet.GetHeading()->text();
+            const QRect buttons = sheet.GetWizardButton(ID_WIZNEXT)->geometry();
+            const QRect page = sheet.GetActivePage()->geometry();
+            for (const QFrame* line : sheet.findChildren<QFrame*>()) {
+                if (line->frameShape() == QFrame::HLine && line->isVisible() && line->y() < buttons.top()
+                    && line->y() > page.bottom())
+                    lineAboveButtons = true;
+            }
+            sheet.PressButton(PSBTN_NEXT);
+            headings[1] = sheet.GetHeading()->text();
+        });
+        sheet.DoModal();
+        EXPECT_TRUE(focusedFirst) << focusedClass.toStdString();
+        EXPECT_EQ(headings[0], "Choose the port");
+        EXPECT_EQ(headings[1], "Test the connection");
+        EXPECT_TRUE(lineAboveButtons);
+        EXPECT_GE(size.width(), DialogUnitsToPixelsX(317));
+        EXPECT_GE(size.height(), DialogUnitsToPixelsY(143));
+    }
 }
 
 TEST_F(PropertySheetTest, EmbeddedSheetLivesInItsParentWithoutButtons)
