@@ -1,0 +1,27 @@
+// The registry hive text: any text parses or is found damaged, and what a
+// parsed hive writes reads back to the same text.
+
+#include "FuzzInput.h"
+#include "platform/RegistryText.h"
+
+#include <cstdlib>
+
+namespace Text = Platform::RegistryText;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Text::Key root;
+    try {
+        root = Text::Parse(FuzzInput::Text(data, size), "HKEY_CURRENT_USER");
+    } catch (const Text::DamagedError&) {
+        return 0;
+    }
+    const std::string written = Text::Serialize(root, "HKEY_CURRENT_USER");
+    try {
+        if (Text::Serialize(Text::Parse(written, "HKEY_CURRENT_USER"), "HKEY_CURRENT_USER") != written)
+            std::abort();
+    } catch (const Text::DamagedError&) {
+        std::abort();
+    }
+    return 0;
+}

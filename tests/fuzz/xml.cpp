@@ -1,0 +1,25 @@
+// The XML reader: any bytes make a document or a Util::Exception, and every
+// element of a document can be read back.
+
+#include "FuzzInput.h"
+#include "foundation/Exception.h"
+#include "foundation/XML.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Util::XMLDoc document;
+    try {
+        document.Parse(FuzzInput::Text(data, size));
+    } catch (const Util::Exception&) {
+        return 0;
+    }
+    document.Walk(
+        [](const Util::XMLElement& element, void*) {
+            (void)element.GetText();
+            (void)element.GetAttributes();
+            (void)element.GetLine();
+            return true;
+        },
+        nullptr, 0);
+    return 0;
+}
