@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 #include <cctype>
@@ -95,7 +96,10 @@ void CListCtrlBase::InitList()
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
+    // The list sorts by its own keys, not the view's; turning the view's
+    // sorting off also hides the header's arrow, which the list does show.
     setSortingEnabled(false);
+    headerCtrl->setSortIndicatorShown(true);
     headerCtrl->setSectionsClickable(!noSortHeader);
     LoadSharedImages();
 }
@@ -499,9 +503,28 @@ QRect CListCtrlBase::GetCellRect(int row, int column) const
     }
     QRect cell = visualRect(listModel->index(row, column));
     cell.setRight(std::min(cell.right(), viewport()->width() - 1));
-    if (column == 0)
-        cell.setLeft(CHECK_AREA_WIDTH);
+    if (column == 0) {
+        // An editor over the cell leaves the row's image (its check box) free.
+        const QRect text = RowImagePart(row, QStyle::SE_ItemViewItemText);
+        cell.setLeft(text.isValid() ? std::max<int>(text.left(), CHECK_AREA_WIDTH) : CHECK_AREA_WIDTH);
+    }
     return cell;
+}
+
+QRect CListCtrlBase::RowImagePart(int row, QStyle::SubElement part) const
+{
+    const QModelIndex index = listModel->index(row, 0);
+    const QVariant image = listModel->data(index, Qt::DecorationRole);
+    if (!image.isValid())
+        return QRect();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.index = index;
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.decorationSize = iconSize();
+    option.text = listModel->data(index, Qt::DisplayRole).toString();
+    return style()->subElementRect(part, &option, this);
 }
 
 void CListCtrlBase::InvalidateCell(int row, int column)
@@ -516,10 +539,14 @@ void CListCtrlBase::InvalidateRow(int row)
 
 int CListCtrlBase::HitTestRow(int x, int y) const
 {
-    if (x >= CHECK_AREA_WIDTH)
-        return -1;
     const QModelIndex index = indexAt(QPoint(x, y));
-    return index.isValid() ? index.row() : -1;
+    if (!index.isValid())
+        return -1;
+    // The check-image area: at least its nominal width, and all of the image
+    // as the style places it.
+    const QRect image = RowImagePart(index.row(), QStyle::SE_ItemViewItemDecoration);
+    const int areaRight = std::max<int>(CHECK_AREA_WIDTH, image.isValid() ? image.right() + 1 : 0);
+    return x < areaRight ? index.row() : -1;
 }
 
 bool CListCtrlBase::HitTestCell(int x, int y, int& row, int& column) const

@@ -13,6 +13,7 @@
 #include "uiframework/core/WndHelper.h"
 
 #include <QIcon>
+#include <QStyle>
 #include <QTreeView>
 
 class QFontMetrics;
@@ -184,6 +185,9 @@ protected:
 private:
     friend class CListModel;
     Info* GetInfo(int row) const;
+    // Where the style puts a part (image, text) of column 0 in a row that has
+    // an image; an invalid rectangle for a row without one.
+    QRect RowImagePart(int row, QStyle::SubElement part) const;
     void ToggleCheck(int row);
     // Lays out (and draws) the table from the row; with nextRow, it stops
     // before the first row that would pass the area's bottom and tells it.

@@ -56,13 +56,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
                            : palette.color(QPalette::Disabled, QPalette::Text);
         return enabled || list.HasGridLines() ? palette.color(QPalette::Base) : palette.color(QPalette::Button);
     }
-    case Qt::TextAlignmentRole: {
-        const int format = columns[static_cast<std::size_t>(column)].format & 3;
-        const Qt::Alignment horizontal = format == CListCtrlBase::LVCFMT_RIGHT    ? Qt::AlignRight
-                                         : format == CListCtrlBase::LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                                  : Qt::AlignLeft;
-        return QVariant::fromValue(horizontal | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Alignment(column));
     default:
         return QVariant();
     }
@@ -70,9 +65,23 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
 
 QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount() || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QVariant();
+    // A heading stands over its column the way the column's texts do.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Alignment(section));
+    if (role != Qt::DisplayRole)
         return QVariant();
     return columns[static_cast<std::size_t>(section)].heading;
+}
+
+Qt::Alignment CListModel::Alignment(int column) const
+{
+    const int format = columns[static_cast<std::size_t>(column)].format & 3;
+    const Qt::Alignment horizontal = format == CListCtrlBase::LVCFMT_RIGHT    ? Qt::AlignRight
+                                     : format == CListCtrlBase::LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                              : Qt::AlignLeft;
+    return horizontal | Qt::AlignVCenter;
 }
 
 CListCtrlBase::Info* CListModel::GetInfo(int row) const

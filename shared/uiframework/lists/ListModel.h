@@ -30,6 +30,8 @@ public:
     bool InsertColumn(int index, const QString& heading, int format);
     bool RemoveColumn(int index);
     QString GetHeading(int column) const;
+    // The column's texts and heading: its format's side, centred vertically.
+    Qt::Alignment Alignment(int column) const;
     // Reorders the rows by less; the selection follows its rows.
     void SortRows(const std::function<bool(const CListCtrlBase::Info*, const CListCtrlBase::Info*)>& less);
     void RowChanged(int row);

@@ -1,6 +1,9 @@
 #include "uiframework/resources/BitmapResource.h"
 
+#include "uiframework/resources/Icon.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
@@ -12,10 +15,20 @@ namespace {
 
 constexpr int imageSize = 16;
 
-QPixmap DrawSortArrow(bool up)
+// A transparent image of the framework's size, drawn for the pixel ratio:
+// the painter works in device-independent pixels, the image has ratio x as many.
+QPixmap BlankImage(qreal pixelRatio)
 {
-    QPixmap pixmap(imageSize, imageSize);
+    const int side = qRound(imageSize * pixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QPixmap DrawSortArrow(bool up, qreal pixelRatio)
+{
+    QPixmap pixmap = BlankImage(pixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -26,10 +39,9 @@ QPixmap DrawSortArrow(bool up)
     return pixmap;
 }
 
-QPixmap DrawRowMark(bool radio, bool checked, bool enabled)
+QPixmap DrawRowMark(bool radio, bool checked, bool enabled, qreal pixelRatio)
 {
-    QPixmap pixmap(imageSize, imageSize);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = BlankImage(pixelRatio);
     QPainter painter(&pixmap);
     QStyleOptionButton option;
     option.rect = QRect(1, 1, 13, 13);
@@ -48,22 +60,34 @@ QPixmap DrawRowMark(bool radio, bool checked, bool enabled)
 
 QPixmap LoadBitmapResource(int id, const QColor& transparent)
 {
+    return LoadBitmapResource(id, qApp ? qApp->devicePixelRatio() : 1.0, transparent);
+}
+
+QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent)
+{
     switch (id) {
-    case IDI_SORT_UP: return DrawSortArrow(true);
-    case IDI_SORT_DOWN: return DrawSortArrow(false);
-    case IDB_CHECK_OFF: return DrawRowMark(false, false, true);
-    case IDB_CHECK_ON: return DrawRowMark(false, true, true);
-    case IDB_RADIO_OFF: return DrawRowMark(true, false, true);
-    case IDB_RADIO_ON: return DrawRowMark(true, true, true);
-    case IDB_CHECK_OFF_DISABLED: return DrawRowMark(false, false, false);
-    case IDB_RADIO_OFF_DISABLED: return DrawRowMark(true, false, false);
-    case IDB_RADIO_ON_DISABLED: return DrawRowMark(true, true, false);
-    case IDB_CHECK_ON_DISABLED: return DrawRowMark(false, true, false);
+    case IDI_SORT_UP: return DrawSortArrow(true, pixelRatio);
+    case IDI_SORT_DOWN: return DrawSortArrow(false, pixelRatio);
+    case IDB_CHECK_OFF: return DrawRowMark(false, false, true, pixelRatio);
+    case IDB_CHECK_ON: return DrawRowMark(false, true, true, pixelRatio);
+    case IDB_RADIO_OFF: return DrawRowMark(true, false, true, pixelRatio);
+    case IDB_RADIO_ON: return DrawRowMark(true, true, true, pixelRatio);
+    case IDB_CHECK_OFF_DISABLED: return DrawRowMark(false, false, false, pixelRatio);
+    case IDB_RADIO_OFF_DISABLED: return DrawRowMark(true, false, false, pixelRatio);
+    case IDB_RADIO_ON_DISABLED: return DrawRowMark(true, true, false, pixelRatio);
+    case IDB_CHECK_ON_DISABLED: return DrawRowMark(false, true, false, pixelRatio);
     default: break;
     }
-    QPixmap pixmap(QStringLiteral(":/bitmaps/%1").arg(id));
-    if (!pixmap.isNull())
-        pixmap.setMask(pixmap.createMaskFromColor(transparent));
+    const QString path = CIcon::ResourcePath(QString::number(id), QStringLiteral("bitmaps"));
+    // A screen finer than the plain image takes the double-size one where there is one.
+    const QString doubleSize = path + QStringLiteral("@2x");
+    const bool useDouble = pixelRatio > 1.0 && QFile::exists(doubleSize);
+    QPixmap pixmap(useDouble ? doubleSize : path);
+    if (pixmap.isNull())
+        return pixmap;
+    pixmap.setMask(pixmap.createMaskFromColor(transparent));
+    if (useDouble)
+        pixmap.setDevicePixelRatio(2.0);
     return pixmap;
 }
 

@@ -27,7 +27,11 @@ enum : int {
 inline QColor TransparentColour() { return QColor(0, 128, 128); }
 
 // The image of the id, masked with the transparent colour; a null pixmap when
-// there is no such resource.
+// there is no such resource. It is made for the finest screen's pixel ratio
+// (the framework's own images are drawn at that ratio; a resource with a
+// double-size version "<id>@2x" uses it), with that ratio set on the pixmap,
+// so that it stays sharp when drawn at its device-independent size.
 QPixmap LoadBitmapResource(int id, const QColor& transparent = TransparentColour());
+QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent = TransparentColour());
 
 }  // namespace MFCUtil

@@ -13,11 +13,11 @@ static void RegisterFrameworkImages()
 
 namespace MFCUtil {
 
-QString CIcon::ResourcePath(const QString& name)
+QString CIcon::ResourcePath(const QString& name, const QString& folder)
 {
     static const bool registered = (RegisterFrameworkImages(), true);
     (void)registered;
-    return QStringLiteral(":/icons/") + name;
+    return QStringLiteral(":/") + folder + QStringLiteral("/") + name;
 }
 
 bool CIcon::LoadShared(int id)
@@ -47,10 +47,17 @@ bool CIcon::Load(int id, int width, int height)
 
 bool CIcon::Load(const QString& name, int width, int height)
 {
-    QPixmap image(ResourcePath(name));
+    const QPixmap image(ResourcePath(name));
     if (image.isNull())
         return false;
-    icon_ = QIcon(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QIcon icon(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QPixmap doubleSize(ResourcePath(name + QStringLiteral("@2x")));
+    if (!doubleSize.isNull()) {
+        QPixmap scaled = doubleSize.scaled(2 * width, 2 * height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(2.0);
+        icon.addPixmap(scaled);
+    }
+    icon_ = icon;
     shared_ = false;
     return true;
 }

@@ -16,7 +16,9 @@ public:
     // Loads the icon at its natural size from the process-wide cache (shared).
     bool LoadShared(int id);
     bool LoadShared(const QString& name);
-    // Loads a private copy scaled to the size (owned).
+    // Loads a private copy at the size (owned): the image scaled to it and,
+    // where the resource has a double-size version "<name>@2x", that one at
+    // twice the size for screens with a finer pixel ratio.
     bool Load(int id, int width, int height);
     bool Load(const QString& name, int width, int height);
     // Both keep the old icon and answer false when the resource does not exist.
@@ -26,7 +28,8 @@ public:
     bool IsShared() const { return shared_; }
     QPixmap Pixmap(int size) const;
 
-    static QString ResourcePath(const QString& name);
+    // ":/<folder>/<name>": the program's icons, and its bitmaps in "bitmaps".
+    static QString ResourcePath(const QString& name, const QString& folder = QStringLiteral("icons"));
 
 private:
     QIcon icon_;

@@ -33,9 +33,16 @@ int CImageListBase::AddIcon(const QIcon& icon)
 
 int CImageListBase::Add(const QPixmap& image)
 {
-    images.push_back(image.size() == QSize(width, height)
-                         ? image
-                         : image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Kept at its pixel ratio: a double-size image stays sharp on a fine screen.
+    const QSize size(width, height);
+    if (image.deviceIndependentSize().toSize() == size) {
+        images.push_back(image);
+    } else {
+        const qreal ratio = image.devicePixelRatio();
+        QPixmap scaled = image.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        images.push_back(scaled);
+    }
     return static_cast<int>(images.size()) - 1;
 }
 

@@ -72,6 +72,42 @@ TEST_F(CellEditTest, EditorStartsWithTheCellTextAndHasTheFocus)
     EXPECT_EQ(list->GetEditColumn(), 1);
 }
 
+TEST_F(CellEditTest, EditorOverTheFirstColumnLeavesTheCheckBoxFreeAndHasAFrame)
+{
+    list->ShowCheckImages(true);
+    list->editableColumns = 0x1;
+    list->SetItemCheck(1, true);
+    QApplication::processEvents();
+    const QImage before = list->viewport()->grab().toImage();
+    const QRect row = list->GetCellRect(1, -1);
+    // The check box: the first run of columns from the left, in the middle of
+    // the row, that differ from the list's background.
+    const QRgb background = before.pixel(row.right() - 1, row.center().y());
+    int boxRight = -1;
+    for (int x = 0; x < row.width() / 2; ++x) {
+        bool marked = false;
+        for (int y = row.top() + 2; y < row.bottom() - 1; ++y)
+            marked |= before.pixel(x, y) != background;
+        if (marked)
+            boxRight = x;
+        else if (boxRight >= 0)
+            break;
+    }
+    ASSERT_GT(boxRight, 0);
+
+    list->EditCell(1, 0);
+    auto* editor = dynamic_cast<QLineEdit*>(GetCurrentCellEdit()->GetEditorWindow());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GT(editor->geometry().left(), boxRight);
+    EXPECT_TRUE(editor->hasFrame());
+    EXPECT_GE(editor->height(), editor->sizeHint().height());
+    EXPECT_EQ(editor->text(), "b");
+
+    // A click on the check box still toggles it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(boxRight, row.center().y()));
+    EXPECT_FALSE(list->GetItemCheck(1));
+}
+
 TEST_F(CellEditTest, EditEndsByEnterEscapeAndFocusLoss)
 {
     struct Case {

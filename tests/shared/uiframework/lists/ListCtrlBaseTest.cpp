@@ -2,6 +2,7 @@
 #include "shared/uiframework/UiTestApp.h"
 
 #include "uiframework/resources/BitmapResource.h"
+#include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/WindowUtil.h"
@@ -105,6 +106,82 @@ TEST_F(ListCtrlBaseTest, HeaderClicksToggleTheDirectionOfTheSortColumnOnly)
     EXPECT_EQ(tip, "Click to sort by Value.");
     list.SetNoSortHeader(true);
     EXPECT_EQ(list.GetHeader()->GetTipText(QPoint(3, 2), tip), 0);
+}
+
+TEST_F(ListCtrlBaseTest, HeaderShowsTheArrowOfTheSortedColumn)
+{
+    TestList list;
+    list.Fill({{"a", "2"}, {"b", "1"}});
+    const struct {
+        int column;
+        unsigned flags;
+        int shown;
+        Qt::SortOrder order;
+    } sorts[] = {
+        {0, CListCtrlBase::SORT_TEXT, 0, Qt::AscendingOrder},
+        {1, CListCtrlBase::SORT_TEXT | CListCtrlBase::SORT_DESCENDING, 1, Qt::DescendingOrder},
+        {-1, CListCtrlBase::SORT_TEXT, 1, Qt::AscendingOrder},  // the last sort column again
+    };
+    for (const auto& sort : sorts) {
+        list.SortByColumn(sort.column, sort.flags);
+        EXPECT_TRUE(list.GetHeader()->isSortIndicatorShown());
+        EXPECT_EQ(list.GetHeader()->sortIndicatorSection(), sort.shown);
+        EXPECT_EQ(list.GetHeader()->sortIndicatorOrder(), sort.order);
+    }
+    list.OnColumnClick(0);
+    EXPECT_TRUE(list.GetHeader()->isSortIndicatorShown());
+    EXPECT_EQ(list.GetHeader()->sortIndicatorSection(), 0);
+}
+
+TEST_F(ListCtrlBaseTest, HeadingsStandOverTheirColumnsLikeTheirTexts)
+{
+    TestList list;
+    list.DeleteAll();
+    const struct {
+        int format;
+        Qt::Alignment side;
+    } columns[] = {
+        {CListCtrlBase::LVCFMT_LEFT, Qt::AlignLeft},
+        {CListCtrlBase::LVCFMT_RIGHT, Qt::AlignRight},
+        {CListCtrlBase::LVCFMT_CENTER, Qt::AlignHCenter},
+    };
+    for (const auto& column : columns)
+        list.InsertColumn(list.GetColumnCount(), "Heading", column.format);
+    list.Fill({{"a", "1"}});
+    list.SortByColumn(1, CListCtrlBase::SORT_TEXT);
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        const auto heading = list.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto cell = list.model()->data(list.model()->index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(heading & Qt::AlignHorizontal_Mask, columns[column].side);
+        EXPECT_EQ(heading, cell);
+    }
+}
+
+TEST_F(ListCtrlBaseTest, RowImagesAreDrawnForTheScreensPixelRatio)
+{
+    for (const qreal ratio : {1.0, 1.5, 2.0}) {
+        for (const int id : {IDB_CHECK_OFF, IDB_CHECK_ON, IDB_RADIO_ON, IDB_CHECK_ON_DISABLED, IDI_SORT_UP}) {
+            SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", image " << id);
+            const QPixmap image = LoadBitmapResource(id, ratio);
+            EXPECT_EQ(image.deviceIndependentSize().toSize(), QSize(16, 16));
+            EXPECT_EQ(image.size(), QSize(qRound(16 * ratio), qRound(16 * ratio)));
+            EXPECT_EQ(image.devicePixelRatio(), ratio);
+        }
+    }
+    // Drawn, not enlarged: the double-size check mark has edges a plain one
+    // scaled up cannot have (a pixel unlike both its 2 x 2 block neighbours).
+    const QImage fine = LoadBitmapResource(IDB_CHECK_ON, 2.0).toImage();
+    bool finerThanDoubledPixels = false;
+    for (int y = 0; y + 1 < fine.height(); y += 2)
+        for (int x = 0; x + 1 < fine.width(); x += 2)
+            finerThanDoubledPixels |= fine.pixel(x, y) != fine.pixel(x + 1, y + 1);
+    EXPECT_TRUE(finerThanDoubledPixels);
+
+    CImageListBase images(16, 16);
+    const int index = images.Add(LoadBitmapResource(IDB_CHECK_ON, 2.0));
+    EXPECT_EQ(images.GetImage(index).size(), QSize(32, 32));
+    EXPECT_EQ(images.GetImage(index).deviceIndependentSize().toSize(), QSize(16, 16));
 }
 
 TEST_F(ListCtrlBaseTest, ContextMenuOffersSortingOnlyBelowItemsOfTheList)
