@@ -42,14 +42,10 @@ CDoubleEdit::CDoubleEdit(int decimals, double minimum, double maximum, const Uti
     SetDecimals(decimals);
     SetRange(minimum, maximum);
     value = this->minimum;
-    if (parent)
-        CreateSpin();
+    CreateSpin();
 }
 
-CDoubleEdit::~CDoubleEdit()
-{
-    delete spin.data();
-}
+CDoubleEdit::~CDoubleEdit() = default;
 
 void CDoubleEdit::SetDecimals(int newDecimals)
 {
@@ -251,28 +247,41 @@ bool CDoubleEdit::OnDeltaPos(int step)
     return true;
 }
 
+// The spin sits inside the edit's frame at its right edge, so it moves and
+// sizes with the edit wherever a layout puts it and never covers a neighbour;
+// the text keeps clear of it.
 void CDoubleEdit::CreateSpin()
 {
-    if (spinCreated || !parentWidget())
+    if (spinCreated)
         return;
     spinCreated = true;
-    spin = new CSpinButtonCtrl(parentWidget());
-    SetControlId(spin, CWndHelper(parentWidget()).GetUnusedControlId());
+    spin = new CSpinButtonCtrl(this);
+    GiveSpinAnId();
     spin->SetRange(minimum, maximum);
     connect(spin, &CSpinButtonCtrl::DeltaPos, this, [this](int step) { OnDeltaPos(step); });
+    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setTextMargins(0, 0, width, 0);
     PlaceSpin();
-    spin->setVisible(!isHidden());
     spin->setEnabled(isEnabled());
     SetDecimals(decimals);
     ShowValue();
+}
+
+// The lowest control id the edit's dialog does not use yet, once the edit
+// has a parent.
+void CDoubleEdit::GiveSpinAnId()
+{
+    if (spin && parentWidget() && GetControlId(spin) == 0)
+        SetControlId(spin, CWndHelper(parentWidget()).GetUnusedControlId());
 }
 
 void CDoubleEdit::PlaceSpin()
 {
     if (!spin)
         return;
-    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    spin->setGeometry(geometry().right() + 1, geometry().top(), width, geometry().height());
+    const int frame = hasFrame() ? style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    spin->setGeometry(this->width() - frame - width, frame, width, std::max(0, height() - 2 * frame));
 }
 
 void CDoubleEdit::ApplyTextLimit()
@@ -317,8 +326,7 @@ void CDoubleEdit::focusOutEvent(QFocusEvent* event)
 void CDoubleEdit::showEvent(QShowEvent* event)
 {
     CreateSpin();
-    if (spin)
-        spin->show();
+    GiveSpinAnId();
     CWndMixin<QLineEdit>::showEvent(event);
 }
 
@@ -334,12 +342,6 @@ void CDoubleEdit::changeEvent(QEvent* event)
 void CDoubleEdit::resizeEvent(QResizeEvent* event)
 {
     CWndMixin<QLineEdit>::resizeEvent(event);
-    PlaceSpin();
-}
-
-void CDoubleEdit::moveEvent(QMoveEvent* event)
-{
-    CWndMixin<QLineEdit>::moveEvent(event);
     PlaceSpin();
 }
 

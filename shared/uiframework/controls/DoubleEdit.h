@@ -1,9 +1,9 @@
 #pragma once
 
 // A fixed-point number edit: a value with a range and a number of decimals,
-// kept as an integer (value x 10^decimals), an up-down button at its right and
-// error messages for bad input. CDoubleCellEdit is the same as a list-cell
-// editor.
+// kept as an integer (value x 10^decimals), an up-down button inside its right
+// edge and error messages for bad input. CDoubleCellEdit is the same as a
+// list-cell editor.
 
 #include "foundation/String.h"
 #include "uiframework/lists/CellEdit.h"
@@ -68,13 +68,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     // 64-bit parse; false when the text is not a fixed-point number.
     bool ParseFixed64(const Util::String& text, long long& result) const;
     Util::String FormatFixed(long long fixed, bool alwaysPoint) const;
     void CreateSpin();
+    void GiveSpinAnId();
     void PlaceSpin();
     void ApplyTextLimit();
     void SetTextQuietly(const QString& text);

@@ -7,6 +7,11 @@
 #include "uiframework/core/NameValue.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include "uicheck/WindowCheck.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -158,6 +163,37 @@ TEST_F(DoubleEditTest, SpinStepsStopAtTheLimits)
     EXPECT_EQ(edit.GetValue(), 5);
     edit.setEnabled(false);
     EXPECT_FALSE(edit.GetSpin()->isEnabled());
+}
+
+TEST_F(DoubleEditTest, SpinSitsInsideTheFieldWhereverTheLayoutPutsIt)
+{
+    // Two fields in a row of a layout, each followed by a label: the spin of
+    // the first must not cover "Serial:", the last must not be cut off at
+    // the window's edge.
+    auto* layout = new QGridLayout(parent.get());
+    auto* level = new CDoubleEdit(1, -20, 20, "Level");
+    auto* delay = new CDoubleEdit(0, 0, 100, "Delay", parent.get());
+    layout->addWidget(new QLabel("&Level:"), 0, 0);
+    layout->addWidget(level, 0, 1);
+    layout->addWidget(new QLabel("&Serial:"), 0, 2);
+    layout->addWidget(delay, 0, 3);
+    parent->show();
+    EXPECT_TRUE(UiCheck::LooksRight(*parent));
+    for (CDoubleEdit* edit : {level, delay}) {
+        CSpinButtonCtrl* spin = edit->GetSpin();
+        ASSERT_NE(spin, nullptr);
+        EXPECT_TRUE(spin->isVisible());
+        EXPECT_TRUE(edit->rect().contains(spin->geometry()));
+        EXPECT_GE(spin->geometry().right(), edit->width() - 4);  // at the right edge, inside the frame
+        EXPECT_GE(edit->textMargins().right(), spin->width());  // the text keeps clear of it
+        EXPECT_NE(GetControlId(spin), 0);
+    }
+    EXPECT_NE(GetControlId(level->GetSpin()), GetControlId(delay->GetSpin()));
+    // The spin follows the field when the layout moves and sizes it.
+    parent->resize(parent->width() + 80, parent->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(level->rect().contains(level->GetSpin()->geometry()));
+    EXPECT_GT(level->GetSpin()->geometry().left(), level->width() / 2);
 }
 
 TEST_F(DoubleEditTest, NumberCellEditorHandsTheTextToTheList)
