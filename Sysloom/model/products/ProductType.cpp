@@ -137,7 +137,7 @@ const CProductType* CProductType::Find(const char* searched)
     // Longer version codes that a product may report map to the rows of the
     // latest Mirta and Sorvek firmware by their first five characters.
     for (const CProductType* version : {ProductRoles::MirtaV6(), ProductRoles::SorvekV3()}) {
-        if (!version || !StartsWithNoCase(searched, version->GetCode(), 5))
+        if (!StartsWithNoCase(searched, version->GetCode(), 5))
             continue;
         if (const CProductType* row = FirstProductRow(
                 [&](const CProductType* r) { return StartsWithNoCase(r->GetCode(), version->GetCode(), 5); }))
