@@ -515,7 +515,7 @@ const ProductRowSpec kProducts[] = {
     /* 51 */ {"CDP20", "CDP2", 0x12000, 0x10, kCdp20Set, 0, "Orvane CDP20 CD player", "", 1},
     /* 52 */ {"CND473", "Cindr", 0x13000, 0x0, kCindroSet, 0, "Orvane Cindro CND473 CD player", "Cindro", 1},
     /* 53 */ {"SPB1", "Patch", 0x10000, 0x0, kSpb1Set, 12, "Orvane SPB1 slave patch box", "", 0},
-    /* 54 */ {"LDM1", "LDM", 0x12000, 0x0, kLdm1Set, 12, "Orvane LDM1 Laserdisc AC-3 RF demodulator", "", 0},
+    /* 54 */ {"LDM", "Demod", 0x12000, 0x0, kLdm1Set, 12, "Orvane LDM Laserdisc AC-3 RF demodulator", "", 0},
     /* 55 */ {"DVP1", "DP1", 0x40012000, 0x0, kDvp1Set, 8, "Orvane DVP1 DVD player", "", 3},
     /* 56 */ {"DVP2", nullptr, 0x40012000, 0x0, kDvp2Set, 8, "Orvane DVP2 DVD player", "", 3},
     /* 57 */ {"DVP3", nullptr, 0x40012000, 0x0, kDvp3Set, 8, "Orvane DVP3 DVD player", "", 3},

@@ -5,70 +5,80 @@
 namespace Util::ProductModels {
 namespace {
 
+// Each model name is the code of the model's row in the product catalogue.
 const ModelCode kModelNames[] = {
     // Surround controllers and processors.
-    {"KLV30", "Kalvo 30"},
-    {"KLV40", "Kalvo 40"},
-    {"KLV61", "Kalvo 61"},
-    {"KLV61R", "Kalvo 61R"},
-    {"KLV62", "Kalvo 62"},
-    {"TAV50", "Tavin 50"},
-    {"TAV60", "Tavin 60"},
-    {"TAV80", "Tavin 80"},
-    {"HOVAN", "Hovan"},
-    {"HOVAN2", "Hovan II"},
-    {"HOVANP", "Hovan Plus"},
-    {"MRT6", "Mirta 6"},
-    {"MRT8", "Mirta 8"},
-    {"MRT8S", "Mirta 8S"},
-    {"SRV3", "Sorvek 3"},
-    {"SRV5", "Sorvek 5"},
+    {"TAV40", "9TV40"},
+    {"TAV60", "9TV60"},
+    {"TAV80", "9TV80"},
+    {"KLV30", "9KL30"},
+    {"KLV40", "9KL40"},
+    {"KLV41", "9KL41"},
+    {"MRT10", "9MR10"},
+    {"MRT10I", "9MR10i"},
+    {"MRT30", "9MR30"},
+    {"MRT50", "9MR50"},
+    {"MRT60", "9MR60"},
+    {"SRV10", "9SV10"},
+    {"SRV20", "9SV20"},
+    {"SRV30", "9SV30"},
     {"VEXA", "Vexa"},
-    {"GRL3", "Grelt 3"},
-    {"GRL4", "Grelt 4"},
+    {"HOVAN10", "HVN10"},
+    {"HOVAN11", "HVN11"},
+    {"HOVAN12", "HVN12"},
+    {"HOVAN13", "HVN13"},
+    {"HOVAN14", "HVN14"},
+    {"HOVAN15", "HVN15"},
+    {"HOVAN16", "HVN16"},
+    {"HOVAN17", "HVN17"},
+    {"HOVAN18", "HVN18"},
+    {"HOVAN22", "H2VN22"},
+    {"HOVAN30", "HVX30"},
+    {"PIREL20", "PIR20"},
+    {"TESMO20T", "TSM20T"},
+    {"TESMO25TR", "TSM25TR"},
+    {"KEMRO22", "KMR22"},
+    {"JULTZ11", "JLT11"},
     // Tuners, disc players and other sources.
-    {"FLV10", "Falvo 10"},
-    {"FLV20", "Falvo 20"},
-    {"FLV20T", "Falvo 20T"},
-    {"FLV20TDB", "Falvo 20TDB"},
-    {"LRV5", "Lurvo 5"},
-    {"LRV7", "Lurvo 7"},
-    {"LRV9", "Lurvo 9"},
-    {"JLT11", "Jultz 11"},
-    {"JLT12", "Jultz 12"},
-    {"CND35", "Cindro 35"},
-    {"CND45", "Cindro 45"},
+    {"FALVO10", "FLV10"},
+    {"FALVO20", "FLV20"},
+    {"FALVOS30", "FLS30"},
+    {"ISTREL40", "IST40"},
+    {"OMBREL", "Ombrel"},
+    {"GRELT3", "GRL3"},
+    {"GRELT4", "GRL4"},
+    {"LURVO15", "LR15"},
+    {"LURVO27", "LR27"},
+    {"LURVO39", "LR39"},
+    {"CINDRO473", "CND473"},
     {"PELLO", "Pello"},
-    // Amplifiers.
-    {"KMR22", "Kemro 22"},
-    {"KMR24", "Kemro 24"},
-    {"BRALO", "Bralo"},
     {"MAVET", "Mavet"},
-    {"ISTREL", "Istrel"},
+    {"MAVET2", "MVT2"},
+    {"BRALO", "Bralo"},
     // Codes that early firmware answered.
-    {"KALVO61", "Kalvo 61"},
-    {"TAVIN50", "Tavin 50"},
-    {"TAVIN60", "Tavin 60"},
-    {"MIRTA6", "Mirta 6"},
-    {"LURVO5", "Lurvo 5"},
-    {"FALVO10", "Falvo 10"},
+    {"TAVIN40", "9TV40"},
+    {"TAVIN60", "9TV60"},
+    {"KALVO30", "9KL30"},
+    {"MIRTA10", "9MR10"},
+    {"LURVO5", "LR15"},
+    {"FALVO1", "FLV10"},
 };
 
 const char* const kListA[] = {
-    "Kalvo 30", "Kalvo 40", "Kalvo 61", "Kalvo 61R", "Tavin 50", "Tavin 60", "Hovan",    "Hovan II",
-    "Mirta 6",  "Mirta 8",  "Sorvek 3", "Grelt 3",   "Falvo 10", "Falvo 20", "Falvo 20T", "Lurvo 5",
-    "Lurvo 7",  "Jultz 11", "Cindro 35", "Kemro 22", "Bralo",    "Mavet",    "Pello",     "Istrel",
-    "QNR",
+    "9KL30", "9KL40", "9KL41", "9TV40", "9TV60", "HVN10", "PIR20", "9MR10", "9MR10i", "9MR30",
+    "9SV10", "GRL3", "FLV10", "FLV20", "FLS30", "LR15", "LR27", "JLT11", "CND473", "KMR22",
+    "Bralo", "Mavet", "Pello", "IST40", "LDM",
 };
 
 const char* const kListB[] = {
-    "Kalvo 62", "Tavin 80", "Hovan Plus", "Mirta 8S", "Sorvek 5", "Vexa",
-    "Grelt 4",  "Lurvo 9",  "Jultz 12",   "Cindro 45", "Kemro 24",
+    "9TV80", "HVX30", "H2VN22", "9MR50", "9MR60", "9SV20", "9SV30", "Vexa", "GRL4", "LR39",
+    "MVT2", "Ombrel", "TSM20T", "TSM25TR",
 };
 
-const char* const kNumberless[] = {"Pello", "Bralo", "Mavet", "Istrel"};
+const char* const kNumberless[] = {"Pello", "Bralo", "Mavet", "Ombrel"};
 
-const int kSuffixCompared[] = {61, 8, 20};
+// The Novra series all read as number 9; their suffixes tell them apart.
+const int kSuffixCompared[] = {9, 20, 30};
 
 static_assert(std::size(kListA) <= 64 && std::size(kListB) <= 21);
 
@@ -91,7 +101,7 @@ std::span<const char* const> MaskListB()
 
 const char* CodeModelFamily()
 {
-    return "QNR";
+    return "LDM";
 }
 
 std::span<const char* const> NumberlessModels()

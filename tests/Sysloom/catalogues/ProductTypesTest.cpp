@@ -4,6 +4,7 @@
 #include "catalogues/ProductRoles.h"
 #include "catalogues/ProductRows.h"
 #include "foundation/ProductID.h"
+#include "foundation/ProductModels.h"
 #include "model/system/Connection.h"
 
 #include <map>
@@ -205,7 +206,11 @@ TEST_F(ProductTypesTest, DabRowsRepeatTheirFmSibling)
         for (int i = 0; i < fm->GetConnections().GetCount(); ++i)
             EXPECT_EQ(dab->GetConnections()[i]->GetType(), fm->GetConnections()[i]->GetType());
 
-        EXPECT_EQ(CProductType::Find((std::string(fm->GetCode()) + " DAB").c_str()), dab);
+        Util::ProductID identity(fm->GetCode());
+        identity.SetProperty("Tuner", "dab");
+        EXPECT_EQ(FindProductTypeByIdentity(identity), dab);
+        identity.SetProperty("Tuner", "FM");
+        EXPECT_EQ(FindProductTypeByIdentity(identity), fm);
     }
     EXPECT_EQ(dabRows, 6);
 }
@@ -353,6 +358,26 @@ TEST_F(ProductTypesTest, NamedRowsAndIdentities)
         EXPECT_TRUE(amplifier->IsAmplifier()) << amplifier->GetCode();
     EXPECT_TRUE(ProductRoles::Istrel()->IsAmplifier());
     EXPECT_TRUE(ProductRoles::Wendal()->GetConnections()[0]->GetKind() == ConnectionKind::DigitalCoax);
+}
+
+TEST_F(ProductTypesTest, EveryModelNameAProductAnswersFindsItsRow)
+{
+    // The hidden video processor is identified in developer mode only.
+    CProductType::SetDeveloperMode(true);
+    for (const Util::ProductModels::ModelCode& model : Util::ProductModels::ModelNameTable()) {
+        Util::ProductID identity;
+        identity.Parse(Util::String(model.code) + "\rS/N 1");
+        ASSERT_TRUE(identity.IsIdentified()) << model.code;
+        const CProductType* row = FindProductTypeByIdentity(identity);
+        ASSERT_NE(row, nullptr) << model.code;
+        EXPECT_STREQ(row->GetCode(), model.name);
+    }
+    for (auto list : {Util::ProductModels::MaskListA(), Util::ProductModels::MaskListB(),
+                      Util::ProductModels::NumberlessModels()})
+        for (const char* name : list)
+            EXPECT_TRUE(CProductType::Exists(name)) << name;
+    EXPECT_TRUE(CProductType::Exists(Util::ProductModels::CodeModelFamily()));
+    CProductType::SetDeveloperMode(false);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ TEST(ProductID, ParsesAnswersIntoModelNameAndProperties)
         ProductID::Properties properties;
         bool identified;
     } cases[] = {
-        {"KLV-61\rS/N 12345", "Kalvo 61", {{"Serial number", "12345"}}, true},
-        {"TAV-50\r\nSerial No 77\r\n", "Tavin 50", {{"Serial number", "No 77"}}, true},
+        {"KLV-30\rS/N 12345", "9KL30", {{"Serial number", "12345"}}, true},
+        {"TAV-40\r\nSerial No 77\r\n", "9TV40", {{"Serial number", "No 77"}}, true},
         {"VEXA\rserialnumber 9\rtuner  DAB", "Vexa", {{"Serial number", "9"}, {"tuner", " DAB"}}, true},
-        {"LRV-7\rMicro", "Lurvo 7", {{"Micro", ""}}, true},
-        {"HOVAN2\rversion 3.2", "Hovan II", {{"version", "3.2"}}, true},
-        {"QNR v2.1\rTuner DAB", "product", {{"QNR", "v2.1"}, {"Tuner", "DAB"}}, true},
+        {"LURVO-27\rMicro", "LR27", {{"Micro", ""}}, true},
+        {"HOVAN-22\rversion 3.2", "H2VN22", {{"version", "3.2"}}, true},
+        {"LDM v2.1\rTuner DAB", "product", {{"LDM", "v2.1"}, {"Tuner", "DAB"}}, true},
         {"Mystery\rXYZ\rABC 1", "XYZ", {{"ABC", "1"}}, false},
         {"  \r\n ", "product", {}, false},
         {"", "product", {}, false},
@@ -38,8 +38,8 @@ TEST(ProductID, ParsesAnswersIntoModelNameAndProperties)
         EXPECT_EQ(identity.IsIdentified(), entry.identified) << entry.answer;
         EXPECT_EQ(identity.GetName(), Util::String(entry.answer).Trim()) << entry.answer;
     }
-    EXPECT_EQ(Parsed("TAV-50\rTUNER DAB").GetProperty("tuner"), "DAB");
-    EXPECT_EQ(Parsed("TAV-50").GetProperty("Tuner"), "");
+    EXPECT_EQ(Parsed("TAV-40\rTUNER DAB").GetProperty("tuner"), "DAB");
+    EXPECT_EQ(Parsed("TAV-40").GetProperty("Tuner"), "");
 }
 
 TEST(ProductID, ReadsNumberAndSuffixOutOfTheModelName)
@@ -50,9 +50,9 @@ TEST(ProductID, ReadsNumberAndSuffixOutOfTheModelName)
         const char* suffix;
         bool identified;
     } cases[] = {
-        {"Kalvo 61", 61, "", true},     {"Kalvo 61R", 61, "R", true}, {"Falvo 20TDB", 20, "TDB", true},
+        {"LR27", 27, "", true},        {"9MR10i", 9, "MR10i", true}, {"TSM25TR", 25, "TR", true},
         {"Hovan II", 0, "II", true},    {"Vexa", 0, "", true},       {"vexa", 0, "", true},
-        {"Pello", 0, "", true},         {"QNR", 0, "", true},        {"Qnr", 0, "", false},
+        {"Pello", 0, "", true},         {"LDM", 0, "", true},        {"Ldm", 0, "", false},
         {"Abc", 0, "", false},          {"Abc 0", 0, "", false},     {"hovan", 0, "", false},
     };
     for (const auto& entry : cases) {
@@ -61,18 +61,18 @@ TEST(ProductID, ReadsNumberAndSuffixOutOfTheModelName)
         EXPECT_EQ(identity.GetModelSuffix(), entry.suffix) << entry.name;
         EXPECT_EQ(identity.IsIdentified(), entry.identified) << entry.name;
     }
-    EXPECT_EQ(ProductID("KLV-6-1").GetModelName(), "Kalvo 61") << "every hyphen goes before the lookup";
-    EXPECT_EQ(ProductID("klv61").GetModelName(), "klv61") << "codes compare with case";
+    EXPECT_EQ(ProductID("KLV-3-0").GetModelName(), "9KL30") << "every hyphen goes before the lookup";
+    EXPECT_EQ(ProductID("klv30").GetModelName(), "klv30") << "codes compare with case";
 }
 
 TEST(ProductID, StartsWithNeedsThreeCharactersOfOverlap)
 {
-    ProductID identity = Parsed("QNR v2.1");
-    EXPECT_TRUE(identity.StartsWith("qnr"));
-    EXPECT_TRUE(identity.StartsWith("QNR v2.1 and more"));
-    EXPECT_FALSE(identity.StartsWith("QN"));
-    EXPECT_FALSE(identity.StartsWith("QNX"));
-    EXPECT_FALSE(Parsed("QN").StartsWith("QNR"));
+    ProductID identity = Parsed("LDM v2.1");
+    EXPECT_TRUE(identity.StartsWith("ldm"));
+    EXPECT_TRUE(identity.StartsWith("LDM v2.1 and more"));
+    EXPECT_FALSE(identity.StartsWith("LD"));
+    EXPECT_FALSE(identity.StartsWith("LDX"));
+    EXPECT_FALSE(Parsed("LD").StartsWith("LDM"));
 }
 
 TEST(ProductID, ModelMaskHasTheBitOfTheModelsPlaceInTheLists)
@@ -81,10 +81,10 @@ TEST(ProductID, ModelMaskHasTheBitOfTheModelsPlaceInTheLists)
         const char* answer;
         int bit;  // -1: none
     } cases[] = {
-        {"KLV-30", 0},       {"KLV-61", 2},     {"KLV-61R", 3},   {"MRT8", 9},
-        {"FLV-20", 13},      {"FLV-20T", 14},   {"FLV-20TDB", 14}, {"HOVAN2", 7},
-        {"QNR v2.1", 24},    {"HOVANP", 66},    {"MRT8S", 67},    {"VEXA", 69},
-        {"KMR-24", 74},      {"Zeta 5", -1},    {"", -1},         {"Kalvo 61X", -1},
+        {"KLV-30", 0},       {"KLV-41", 2},     {"MRT-10", 7},      {"MRT10I", 8},
+        {"FALVO-20", 13},    {"TESMO-20T", 76}, {"TSM20TDB", 76},   {"HOVAN22", 66},
+        {"LDM v2.1", 24},    {"HOVAN30", 65},   {"MRT60", 68},      {"VEXA", 71},
+        {"SRV-30", 70},      {"Zeta 5", -1},    {"", -1},           {"9TV40X", -1},
     };
     for (const auto& entry : cases) {
         Util::Vector<unsigned long long> expected(3, 0);
