@@ -3,9 +3,13 @@
 # orvane_library(NAME DIR <folder> | DIRS <folder>... [QT] [LIBS ...])
 #   A static library from every .cpp under <folder> (recursively); DIRS makes one
 #   library of several folders whose code depends on each other. QT turns on
-#   automoc/autorcc/autouic for it. The repository's shared/ and Sysloom/ folders
-#   are include roots, so headers are included as "foundation/String.h",
-#   "platform/Folders.h", "model/items/Item.h".
+#   automoc/autorcc/autouic for it. Headers are included from the shared/ and
+#   Sysloom/ roots ("foundation/String.h", "platform/Folders.h",
+#   "model/items/Item.h"), but a library sees only its own folders and those of
+#   the libraries it links (LIBS), never a whole root: each library has an include
+#   folder of its own in the build tree, build/include/<NAME>, holding a link to
+#   each of its folders under the name it is included by (model/items -> the
+#   source folder Sysloom/model/items). A header of a layer above is not found.
 #
 # orvane_test_suite(NAME DIR <folder> [QT] [ISOLATED <regex>] [LIBS ...])
 #   One GoogleTest executable from every .cpp under <folder>, with the shared test
@@ -16,33 +20,54 @@
 
 set(ORVANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-set(ORVANE_INCLUDE_ROOTS
-  ${CMAKE_SOURCE_DIR}/shared
-  ${CMAKE_SOURCE_DIR}/Sysloom
-  ${CMAKE_SOURCE_DIR}
-)
+# The roots that include names start from; a folder under none of them is
+# included by its path from the top of the repository.
+set(ORVANE_NAME_ROOTS ${CMAKE_SOURCE_DIR}/shared ${CMAKE_SOURCE_DIR}/Sysloom)
+
+# Makes build/include/<name>/<include name of dir> a link to dir and gives the
+# include folder in `out`.
+function(orvane_include_folder name out)
+  set(folder ${CMAKE_BINARY_DIR}/include/${name})
+  file(REMOVE_RECURSE ${folder})
+  foreach(dir ${ARGN})
+    file(RELATIVE_PATH spelling ${CMAKE_SOURCE_DIR} ${dir})
+    foreach(root ${ORVANE_NAME_ROOTS})
+      string(FIND "${dir}/" "${root}/" at)
+      if(at EQUAL 0)
+        file(RELATIVE_PATH spelling ${root} ${dir})
+      endif()
+    endforeach()
+    get_filename_component(parent ${folder}/${spelling} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${dir} ${folder}/${spelling} SYMBOLIC)
+  endforeach()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
 
 function(orvane_library name)
   cmake_parse_arguments(ARG "QT" "DIR" "DIRS;LIBS" ${ARGN})
   set(sources)
   set(compiled)
+  set(dirs)
   foreach(dir ${ARG_DIR} ${ARG_DIRS})
     get_filename_component(dir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND dirs ${dir})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc ${dir}/*.ui)
     file(GLOB_RECURSE found_cpp CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
     list(APPEND compiled ${found_cpp})
   endforeach()
+  orvane_include_folder(${name} include_folder ${dirs})
   if(NOT compiled)
     # A folder that holds no code yet still gives a target others can link.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${ORVANE_INCLUDE_ROOTS})
+    target_include_directories(${name} INTERFACE ${include_folder})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${ORVANE_INCLUDE_ROOTS})
+  target_include_directories(${name} PUBLIC ${include_folder})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
