@@ -175,6 +175,10 @@ bool CDialogHelper::TakeOver(int id, CWndIcon& member)
     QWidget* parent = placeholder->parentWidget();
     member.setParent(parent);
     member.setGeometry(placeholder->geometry());
+    // The member stands in for the placeholder with its size as well.
+    member.setMinimumSize(placeholder->minimumSize());
+    member.setMaximumSize(placeholder->maximumSize());
+    member.setSizePolicy(placeholder->sizePolicy());
     SetControlId(&member, id);
     if (QLayout* layout = parent->layout())
         delete layout->replaceWidget(placeholder, &member);

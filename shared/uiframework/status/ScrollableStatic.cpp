@@ -148,6 +148,7 @@ void CScrollableStatic::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!IsProgressVisible())
         return;
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     painter.drawText(PercentageArea(), Qt::AlignCenter | Qt::TextSingleLine, QString("%1%").arg(progress->value()));
 }

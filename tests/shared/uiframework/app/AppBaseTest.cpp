@@ -1,4 +1,5 @@
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WindowCheck.h"
 
 #include "foundation/RegistryKey.h"
 #include "foundation/Stream.h"
@@ -267,6 +268,7 @@ TEST_F(UpdateCheckTest, ChoosingOnRequestStoresZeroAndDoesNotCheck)
 {
     app.m_autoCheck = -1;
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* chooser) {
+        EXPECT_TRUE(UiCheck::LooksRight(*chooser));
         QTest::mouseClick(static_cast<QRadioButton*>(GetDlgItem(chooser, CChooseCheckForUpdates::IDC_ON_REQUEST)),
                           Qt::LeftButton);
         EXPECT_FALSE(GetDlgItem(chooser, CChooseCheckForUpdates::IDC_CHECK_NOW)->isEnabled());

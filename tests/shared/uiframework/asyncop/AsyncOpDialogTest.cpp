@@ -10,6 +10,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WindowCheck.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,7 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     operation.show();
     EXPECT_EQ(freedItems, 1);  // the placeholder's layout item
 
+    EXPECT_TRUE(UiCheck::LooksRight(operation));
     CScrollableStatic& pane = *operation.GetStatusPane();
     EXPECT_GE(pane.height(), pane.sizeHint().height());
     EXPECT_GE(pane.width(), pane.sizeHint().width());
@@ -500,6 +502,7 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     EXPECT_FALSE(bar->geometry().isEmpty());
     EXPECT_TRUE(pane.rect().contains(bar->geometry()));
     EXPECT_GT(list.height(), 2 * list.fontMetrics().height());
+    EXPECT_TRUE(UiCheck::LooksRight(operation));
     pane.ShowProgress(false);
 
     // Tab goes from top to bottom, left to right.

@@ -3,6 +3,8 @@
 #include "foundation/Settings.h"
 #include "uiframework/controls/SplitterView.h"
 
+#include <QImage>
+#include <QPalette>
 #include <QToolButton>
 
 namespace UiTest {
@@ -94,4 +96,23 @@ TEST_F(SplitterViewTest, CloseButtonHidesAndRestoresTheFirstPane)
 }
 
 }  // namespace
+TEST_F(SplitterViewTest, BorderCaptionAndBarUseThePalettesMidTone)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Mid, QColor(0x80, 0x40, 0x20));
+    auto* first = new QWidget;
+    first->setWindowTitle("Products");
+    CSplitterView splitter(first, new QWidget, true, true, false, true);
+    splitter.setPalette(palette);
+    splitter.SetBorder(true);
+    splitter.resize(400, 300);
+    splitter.SetSplitPos(150);
+    splitter.RecalcLayout();
+    const QImage image = splitter.grab().toImage();
+    const QColor mid = palette.color(QPalette::Mid);
+    EXPECT_EQ(QColor(image.pixel(0, 100)), mid);  // border
+    EXPECT_EQ(QColor(image.pixel(5, splitter.GetCaptionRect().bottom())), mid);  // under the caption
+    EXPECT_EQ(QColor(image.pixel(200, splitter.GetBarRect().top())), mid);  // the bar
+}
+
 }  // namespace UiTest

@@ -1,4 +1,5 @@
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WindowCheck.h"
 
 #include "foundation/Version.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
+
+#include <memory>
 
 using namespace MFCUtil;
 
@@ -26,6 +29,7 @@ Shown ShowAbout()
 {
     Shown shown;
     CResponder::Instance().ScriptDialog(IDOK, [&shown](QWidget* dialog) {
+        EXPECT_TRUE(UiCheck::LooksRight(*dialog));
         shown.caption = dialog->windowTitle();
         shown.text = WindowText(GetDlgItem(dialog, IDC_ABOUT_TEXT));
         const QLabel* icon = qobject_cast<QLabel*>(GetDlgItem(dialog, IDC_ABOUT_ICON));
@@ -76,6 +80,11 @@ TEST_F(AboutDialogTest, IconIsTheMainWindowsOwnElseTheProgramsIcon)
     mainWindow.setWindowIcon(GetSystemIcon(SystemIcon::Question).GetHandle());
     EXPECT_EQ(ShowAbout().icon, ownIcon);
     SetMainWindow(nullptr);
+}
+
+TEST_F(AboutDialogTest, EnterAndEscapeCloseTheBox)
+{
+    EXPECT_TRUE(UiCheck::KeysAnswer([] { return std::make_unique<CAboutDialog>(nullptr); }, IDOK, IDCANCEL));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,22 @@ TEST_F(DialogHelperTest, InitialisationTakesOverBannersAddsTheSizeGripAndRenewsC
         dialog.UpdateDialogControls();
         EXPECT_TRUE(start->isEnabled());
     });
+}
+
+TEST_F(DialogHelperTest, BannerInALayoutKeepsThePlaceholdersSize)
+{
+    CDialogBase dialog(200);
+    auto* layout = new QGridLayout(&dialog);
+    auto* placeholder = new QLabel;
+    placeholder->setFixedSize(32, 32);
+    SetControlId(placeholder, IDC_BANNER_INFO);
+    layout->addWidget(placeholder, 0, 0, Qt::AlignTop);
+    layout->addWidget(new QLabel("A text beside the banner that is long enough to matter."), 0, 1);
+    dialog.show();
+    QWidget* banner = GetDlgItem(&dialog, IDC_BANNER_INFO);
+    ASSERT_NE(banner, placeholder);
+    EXPECT_EQ(banner->size(), QSize(32, 32));
+    EXPECT_TRUE(banner->isVisible());
 }
 
 TEST_F(DialogHelperTest, StatusBoxShowsItsTextWithTheIconOfItsId)

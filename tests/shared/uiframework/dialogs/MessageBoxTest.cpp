@@ -8,6 +8,7 @@
 #include "uiframework/core/Text.h"
 
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WindowCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,7 @@ TEST_F(MessageBoxTest, ShownBoxShowsEveryControl)
                                                      : new CMessageBox("Text of the box", "Caption", test.type));
         std::vector<QRect> shown;
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* window) {
+            EXPECT_TRUE(UiCheck::LooksRight(*window));
             for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!child->isVisible())
                     continue;
@@ -190,6 +192,33 @@ TEST_F(MessageBoxTest, EnterAnswersWithTheFocusedOrDefaultButton)
             QTest::keyClick(shown.focusWidget() ? shown.focusWidget() : &shown, Qt::Key_Return);
         });
         EXPECT_EQ(answer, test.answer) << test.type;
+    }
+}
+
+TEST_F(MessageBoxTest, DefaultAndCancelKeysGiveTheBoxesAnswers)
+{
+    const struct {
+        unsigned type;
+        int enter;
+        int escape;
+    } cases[] = {
+        {MB_OK, IDOK, IDOK},
+        {MB_OKCANCEL, IDOK, IDCANCEL},
+        {MB_YESNO, IDYES, UiCheck::KEY_LEFT_OPEN},  // a Yes/No box needs an answer
+        {MB_YESNO | MB_DEFBUTTON2, IDNO, UiCheck::KEY_LEFT_OPEN},
+        {MB_YESNOCANCEL, IDYES, IDCANCEL},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL, IDCANCEL},
+        {MB_YESNOTOALLCANCEL | MB_DEFBUTTON3, IDNO, IDCANCEL},
+    };
+    for (const auto& test : cases) {
+        for (bool remind : {false, true}) {
+            const auto make = [&]() -> std::unique_ptr<CDialogBase> {
+                if (remind)
+                    return std::make_unique<CMessageBoxNoRemind>("Text", "Keys", test.type, 0);
+                return std::make_unique<CMessageBox>("Text", "Keys", test.type);
+            };
+            EXPECT_TRUE(UiCheck::KeysAnswer(make, test.enter, test.escape)) << test.type << (remind ? " remind" : "");
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WindowCheck.h"
 
 #include "foundation/Settings.h"
 #include "uiframework/core/Framework.h"
@@ -231,6 +232,7 @@ TEST_F(PropertySheetTest, WizardHasAHeadingALineAboveItsButtonsAndFocusesThePage
         bool lineAboveButtons = false;
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
             QTest::qWait(0);
+            EXPECT_TRUE(UiCheck::LooksRight(sheet));
             if (QWidget* focused = sheet.focusWidget()) {
                 focusedClass = focused->metaObject()->className();
                 auto* page = sheet.GetPage(0);

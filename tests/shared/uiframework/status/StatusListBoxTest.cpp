@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 
 #include <fstream>
 #include <sstream>
@@ -228,6 +229,31 @@ TEST_F(StatusListBoxTest, IconWindowDrawsSmallIconsInLowWindows)
                     rightmost = std::max(rightmost, x);
         EXPECT_GE(rightmost, 8) << test.height;
         EXPECT_EQ(rightmost >= 16, test.beyondSixteen) << test.height;
+    }
+}
+
+// Frames take the palette's mid-tone, so they follow the desktop's colours
+// instead of a hard black line.
+TEST_F(StatusListBoxTest, FramesUseThePalettesMidTone)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Mid, QColor(0x80, 0x40, 0x20));
+    palette.setColor(QPalette::WindowText, Qt::black);
+
+    MFCUtil::CScrollableStatic pane;
+    pane.setPalette(palette);
+    pane.resize(300, 200);
+    QWidget parent;
+    parent.setPalette(palette);
+    MFCUtil::CWndStatus box(QColor(), Qt::SolidLine, &parent);
+    box.setGeometry(0, 0, 300, 60);
+    box.SetText("Something happened.");
+
+    for (QWidget* window : {static_cast<QWidget*>(&pane), static_cast<QWidget*>(&box)}) {
+        const QImage image = window->grab().toImage();
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(QColor(image.pixel(0, image.height() / 2)), palette.color(QPalette::Mid));
+        EXPECT_EQ(QColor(image.pixel(image.width() / 2, 0)), palette.color(QPalette::Mid));
     }
 }
 
