@@ -307,12 +307,32 @@ bool String::ToDouble(double& out) const
     return TryParseDouble(c_str(), out);
 }
 
+bool String::ToInt64(long long& out) const { return TryParseInt64(c_str(), out); }
+bool String::ToUInt64(unsigned long long& out) const { return TryParseUInt64(c_str(), out); }
+bool String::ToLong(long& out) const { return TryParseLong(c_str(), out); }
+bool String::ToULong(unsigned long& out) const { return TryParseULong(c_str(), out); }
+bool String::ToShort(short& out) const { return TryParseShort(c_str(), out); }
+bool String::ToUShort(unsigned short& out) const { return TryParseUShort(c_str(), out); }
+bool String::ToSChar(signed char& out) const { return TryParseSChar(c_str(), out); }
+bool String::ToUChar(unsigned char& out) const { return TryParseUChar(c_str(), out); }
+bool String::ToFloat(float& out) const { return TryParseFloat(c_str(), out); }
+
 int FindString(const char* text, const char* const* table, int count)
 {
     if (!text || !table)
         return -1;
     for (int i = 0; i < count; ++i)
         if (table[i] && std::string_view(table[i]) == text)
+            return i;
+    return -1;
+}
+
+int FindIgnoreCase(const char* text, const char* const* table, int count)
+{
+    if (!text || !table)
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (table[i] && String(table[i]).CompareNoCase(text) == 0)
             return i;
     return -1;
 }

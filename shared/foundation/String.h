@@ -79,6 +79,15 @@ public:
     bool ToInt(int& out) const;
     bool ToUInt(unsigned& out) const;
     bool ToDouble(double& out) const;
+    bool ToInt64(long long& out) const;
+    bool ToUInt64(unsigned long long& out) const;
+    bool ToLong(long& out) const;
+    bool ToULong(unsigned long& out) const;
+    bool ToShort(short& out) const;
+    bool ToUShort(unsigned short& out) const;
+    bool ToSChar(signed char& out) const;
+    bool ToUChar(unsigned char& out) const;
+    bool ToFloat(float& out) const;
 };
 
 // Ends a variable argument list when the scope ends, also when formatting throws.
@@ -106,6 +115,8 @@ struct NoCaseLess {
 
 // Index of the first of count texts equal to text (with case), or -1.
 int FindString(const char* text, const char* const* table, int count);
+// The same with ASCII letters compared without case.
+int FindIgnoreCase(const char* text, const char* const* table, int count);
 
 String IntToString(int number);  // "%d"
 
@@ -122,6 +133,30 @@ double ParseDouble(const char* text);
 bool TryParseInt(const char* text, int& out);
 bool TryParseUInt(const char* text, unsigned& out);
 bool TryParseDouble(const char* text, double& out);
+
+// Every further width, by the same rules: binary ("0b") and hexadecimal ("0x")
+// take at most the width's digits and give its bits as written; decimal text
+// must lie in the type's range. long and unsigned long keep the 32-bit range.
+// The error names the type as NumericTraits does.
+long long ParseInt64(const char* text);
+unsigned long long ParseUInt64(const char* text);
+long ParseLong(const char* text);
+unsigned long ParseULong(const char* text);
+short ParseShort(const char* text);
+unsigned short ParseUShort(const char* text);
+signed char ParseSChar(const char* text);
+unsigned char ParseUChar(const char* text);
+// As ParseDouble, within the float range.
+float ParseFloat(const char* text);
+bool TryParseInt64(const char* text, long long& out);
+bool TryParseUInt64(const char* text, unsigned long long& out);
+bool TryParseLong(const char* text, long& out);
+bool TryParseULong(const char* text, unsigned long& out);
+bool TryParseShort(const char* text, short& out);
+bool TryParseUShort(const char* text, unsigned short& out);
+bool TryParseSChar(const char* text, signed char& out);
+bool TryParseUChar(const char* text, unsigned char& out);
+bool TryParseFloat(const char* text, float& out);
 
 }  // namespace Util
 

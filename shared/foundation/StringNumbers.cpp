@@ -3,25 +3,23 @@
 #include <cstdlib>
 
 #include "foundation/CLocale.h"
+#include "foundation/NumericTraits.h"
 #include "foundation/String.h"
 
 namespace Util {
 
 namespace {
 
-constexpr const char* kSignedText = "signed 32-bit integer";
-constexpr const char* kUnsignedText = "unsigned 32-bit integer";
-
 [[noreturn]] void ThrowIllegal(const char* type, const char* text)
 {
     throw Exception(String::Format("Illegal %s value \"%s\"", type, text ? text : "").c_str());
 }
 
-// Reads an integer in binary ("0b"), hexadecimal ("0x") or decimal up to the
-// end or the first white space. Decimal text may skip "," and, when signed, may
-// begin with "+" or "-". Gives the value as the 32 bits of the type; false for
-// a text that is not such a number.
-bool ReadInteger(const char* text, bool isSigned, std::uint32_t& out)
+// Reads an integer of a width (8 to 64 bits) in binary ("0b"), hexadecimal ("0x")
+// or decimal up to the end or the first white space. Decimal text may skip ","
+// and, when signed, may begin with "+" or "-". Gives the value as the width's
+// bits in the low bits of out; false for a text that is not such a number.
+bool ReadIntegerBits(const char* text, unsigned width, bool isSigned, std::uint64_t& out)
 {
     const char* p = text ? text : "";
     while (IsWhiteSpace(*p))
@@ -38,8 +36,9 @@ bool ReadInteger(const char* text, bool isSigned, std::uint32_t& out)
         negative = *p == '-';
         ++p;
     }
-    const std::uint64_t decimalLimit = isSigned ? (negative ? 2147483648ULL : 2147483647ULL) : 4294967295ULL;
-    const unsigned maximumDigits = base == 2 ? 32 : base == 16 ? 8 : ~0U;
+    const std::uint64_t mask = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+    const std::uint64_t decimalLimit = !isSigned ? mask : negative ? mask / 2 + 1 : mask / 2;
+    const unsigned maximumDigits = base == 2 ? width : base == 16 ? width / 4 : ~0U;
     std::uint64_t value = 0;
     unsigned digits = 0;
     for (; *p && !IsWhiteSpace(*p); ++p) {
@@ -57,104 +56,135 @@ bool ReadInteger(const char* text, bool isSigned, std::uint32_t& out)
             return false;
         if (digit >= base || ++digits > maximumDigits)
             return false;
-        value = value * base + digit;
-        if (base == 10 && value > decimalLimit)
+        if (base == 10 && value > (decimalLimit - digit) / base)
             return false;
+        value = value * base + digit;
     }
     if (digits == 0)
         return false;
-    const auto bits = static_cast<std::uint32_t>(value);
-    out = negative ? 0U - bits : bits;
+    out = (negative ? 0 - value : value) & mask;
     return true;
 }
 
-enum class DoubleResult { Parsed, NotANumber, OutOfRange };
+// The reading above for the type T, its bits taken as T's value: a signed type
+// written in binary or hexadecimal keeps the sign of its top bit.
+template <class T>
+bool ReadInteger(const char* text, T& out)
+{
+    using Traits = NumericTraits<T>;
+    std::uint64_t bits = 0;
+    if (!ReadIntegerBits(text, Traits::Bits(), Traits::IsSigned(), bits))
+        return false;
+    if (Traits::IsSigned() && Traits::Bits() < 64 && (bits >> (Traits::Bits() - 1)) & 1)
+        bits |= ~std::uint64_t(0) << Traits::Bits();
+    out = static_cast<T>(bits);
+    return true;
+}
 
-// A double, or failing that an integer text (ReadInteger's forms).
-DoubleResult ReadDouble(const char* text, double& out)
+template <class T>
+T ParseInteger(const char* text)
+{
+    T value{};
+    if (!ReadInteger(text, value))
+        ThrowIllegal(NumericTraits<T>::Name(), text);
+    return value;
+}
+
+template <class T>
+bool TryParseInteger(const char* text, T& out)
+{
+    T value{};
+    if (!ReadInteger(text, value))
+        return false;
+    out = value;
+    return true;
+}
+
+enum class RealResult { Parsed, NotANumber, OutOfRange };
+
+// A floating-point number within T's range, or failing that an integer text
+// (the signed 32-bit forms).
+template <class T>
+RealResult ReadReal(const char* text, double& out)
 {
     String trimmed(text);
     trimmed.Trim();
     if (trimmed.empty())
-        return DoubleResult::NotANumber;
+        return RealResult::NotANumber;
     errno = 0;
     char* end = nullptr;
     double value = strtod_l(trimmed.c_str(), &end, CLocale());
     if (end != trimmed.c_str() + trimmed.size() || errno == ERANGE) {
-        std::uint32_t bits = 0;
-        if (!ReadInteger(trimmed.c_str(), true, bits))
-            return DoubleResult::NotANumber;
-        value = static_cast<int>(bits);
+        int integer = 0;
+        if (!ReadInteger(trimmed.c_str(), integer))
+            return RealResult::NotANumber;
+        value = integer;
     }
     out = value;
-    if (value < -DBL_MAX || value > DBL_MAX)
-        return DoubleResult::OutOfRange;
-    return DoubleResult::Parsed;
+    if (value < NumericTraits<T>::Lowest() || value > NumericTraits<T>::Max())
+        return RealResult::OutOfRange;
+    return RealResult::Parsed;
+}
+
+template <class T>
+T ParseReal(const char* text)
+{
+    using Traits = NumericTraits<T>;
+    double value = 0;
+    switch (ReadReal<T>(text, value)) {
+    case RealResult::Parsed:
+        break;
+    case RealResult::NotANumber: {
+        // The integer reading is the last one tried: its words name the failure.
+        String trimmed(text);
+        trimmed.Trim();
+        ThrowIllegal(trimmed.empty() ? Traits::Name() : NumericTraits<int>::Name(),
+                     trimmed.empty() ? text : trimmed.c_str());
+    }
+    case RealResult::OutOfRange:
+        throw Exception(String::Format("Illegal %s value \"%g\" (not in range %g..%g)", Traits::Name(), value,
+                                       Traits::Lowest(), Traits::Max()).c_str());
+    }
+    return static_cast<T>(value);
+}
+
+template <class T>
+bool TryParseReal(const char* text, T& out)
+{
+    double value = 0;
+    if (ReadReal<T>(text, value) != RealResult::Parsed)
+        return false;
+    out = static_cast<T>(value);
+    return true;
 }
 
 }  // namespace
 
-int ParseInt(const char* text)
-{
-    std::uint32_t bits = 0;
-    if (!ReadInteger(text, true, bits))
-        ThrowIllegal(kSignedText, text);
-    return static_cast<int>(bits);
-}
+int ParseInt(const char* text) { return ParseInteger<int>(text); }
+unsigned ParseUInt(const char* text) { return ParseInteger<unsigned>(text); }
+long long ParseInt64(const char* text) { return ParseInteger<long long>(text); }
+unsigned long long ParseUInt64(const char* text) { return ParseInteger<unsigned long long>(text); }
+long ParseLong(const char* text) { return ParseInteger<long>(text); }
+unsigned long ParseULong(const char* text) { return ParseInteger<unsigned long>(text); }
+short ParseShort(const char* text) { return ParseInteger<short>(text); }
+unsigned short ParseUShort(const char* text) { return ParseInteger<unsigned short>(text); }
+signed char ParseSChar(const char* text) { return ParseInteger<signed char>(text); }
+unsigned char ParseUChar(const char* text) { return ParseInteger<unsigned char>(text); }
+double ParseDouble(const char* text) { return ParseReal<double>(text); }
+float ParseFloat(const char* text) { return ParseReal<float>(text); }
 
-unsigned ParseUInt(const char* text)
-{
-    std::uint32_t bits = 0;
-    if (!ReadInteger(text, false, bits))
-        ThrowIllegal(kUnsignedText, text);
-    return bits;
-}
-
-double ParseDouble(const char* text)
-{
-    double value = 0;
-    switch (ReadDouble(text, value)) {
-    case DoubleResult::Parsed:
-        break;
-    case DoubleResult::NotANumber: {
-        // The integer reading is the last one tried: its words name the failure.
-        String trimmed(text);
-        trimmed.Trim();
-        ThrowIllegal(trimmed.empty() ? "double" : kSignedText, trimmed.empty() ? text : trimmed.c_str());
-    }
-    case DoubleResult::OutOfRange:
-        throw Exception(String::Format("Illegal %s value \"%g\" (not in range %g..%g)", "double", value, -DBL_MAX,
-                                       DBL_MAX).c_str());
-    }
-    return value;
-}
-
-bool TryParseInt(const char* text, int& out)
-{
-    std::uint32_t bits = 0;
-    if (!ReadInteger(text, true, bits))
-        return false;
-    out = static_cast<int>(bits);
-    return true;
-}
-
-bool TryParseUInt(const char* text, unsigned& out)
-{
-    std::uint32_t bits = 0;
-    if (!ReadInteger(text, false, bits))
-        return false;
-    out = bits;
-    return true;
-}
-
-bool TryParseDouble(const char* text, double& out)
-{
-    double value = 0;
-    if (ReadDouble(text, value) != DoubleResult::Parsed)
-        return false;
-    out = value;
-    return true;
-}
+bool TryParseInt(const char* text, int& out) { return TryParseInteger(text, out); }
+bool TryParseUInt(const char* text, unsigned& out) { return TryParseInteger(text, out); }
+bool TryParseInt64(const char* text, long long& out) { return TryParseInteger(text, out); }
+bool TryParseUInt64(const char* text, unsigned long long& out) { return TryParseInteger(text, out); }
+bool TryParseLong(const char* text, long& out) { return TryParseInteger(text, out); }
+bool TryParseULong(const char* text, unsigned long& out) { return TryParseInteger(text, out); }
+bool TryParseShort(const char* text, short& out) { return TryParseInteger(text, out); }
+bool TryParseUShort(const char* text, unsigned short& out) { return TryParseInteger(text, out); }
+bool TryParseSChar(const char* text, signed char& out) { return TryParseInteger(text, out); }
+bool TryParseUChar(const char* text, unsigned char& out) { return TryParseInteger(text, out); }
+bool TryParseDouble(const char* text, double& out) { return TryParseReal(text, out); }
+bool TryParseFloat(const char* text, float& out) { return TryParseReal(text, out); }
 
 String FormatThousands(long long count)
 {
