@@ -52,11 +52,27 @@ public:
     bool ended = false;
 };
 
+// Closes a descriptor on every way out, also when the constructor of the class
+// that holds it throws after opening it.
+struct FileGuard {
+    FileGuard() = default;
+    FileGuard(const FileGuard&) = delete;
+    FileGuard& operator=(const FileGuard&) = delete;
+    ~FileGuard()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int fd = -1;
+};
+
 class MappedFile {
 public:
     explicit MappedFile(const char* name)
     {
-        fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        file.fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        const int fd = file.fd;
         if (fd < 0)
             throw Exception(String::Format("Failed to open %s", name).c_str());
         struct stat info {};
@@ -74,13 +90,11 @@ public:
     {
         if (bytes)
             munmap(const_cast<unsigned char*>(bytes), size);
-        if (fd >= 0)
-            ::close(fd);
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    int fd = -1;
+    FileGuard file;
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
 };

@@ -321,7 +321,23 @@ Stream::PushPosition::PushPosition(Stream& stream) : stream(stream), bytePositio
 
 Stream::PushPosition::~PushPosition()
 {
-    stream.SetPosition(bytePosition * 8);
+    try {
+        stream.SetPosition(bytePosition * 8);
+    } catch (const std::exception& error) {
+        ReportCleanupFailure(stream, error.what());
+    } catch (...) {
+        ReportCleanupFailure(stream, "an unknown failure");
+    }
+}
+
+void ReportCleanupFailure(const Stream& failing, const char* text) noexcept
+{
+    try {
+        Stream& current = GetCurrentStream();
+        (&current == &failing ? static_cast<Stream&>(GetTraceStream()) : current).Report(text, Stream::LEVEL_ERROR);
+    } catch (...) {
+        // Nowhere left to tell; the error counter has still counted it.
+    }
 }
 
 bool Stream::IsMarkup() const
@@ -360,69 +376,71 @@ void Stream::TruncateLine(std::size_t length)
         pendingLine.resize(length);
 }
 
+namespace {
+
+constexpr int printOnly = -1;  // FormatTo prints the text instead of reporting it
+
+// The one formatting core of every printf-style output: the text is formatted
+// once, then printed or reported at its level.
+void FormatTo(Stream& stream, int level, const char* format, va_list arguments)
+{
+    const String text = String::FormatV(format, arguments);
+    if (level == printOnly)
+        stream.Print(text.c_str());
+    else
+        stream.Report(text.c_str(), level);
+}
+
+}  // namespace
+
+// The body of each printf-style entry point: its arguments go to FormatTo.
+#define ORVANE_FORMAT_TO(stream, level)      \
+    va_list arguments;                        \
+    va_start(arguments, format);              \
+    EndArguments endArguments(arguments);     \
+    FormatTo(stream, level, format, arguments)
+
 void Stream::Printf(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    Print(String::FormatV(format, arguments).c_str());
+    ORVANE_FORMAT_TO(*this, printOnly);
 }
 
 void Stream::Error(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    Report(String::FormatV(format, arguments).c_str(), LEVEL_ERROR);
+    ORVANE_FORMAT_TO(*this, LEVEL_ERROR);
 }
 
 void Stream::Warning(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    Report(String::FormatV(format, arguments).c_str(), LEVEL_WARNING);
+    ORVANE_FORMAT_TO(*this, LEVEL_WARNING);
 }
 
 void Stream::Info(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    Report(String::FormatV(format, arguments).c_str(), LEVEL_INFO);
+    ORVANE_FORMAT_TO(*this, LEVEL_INFO);
 }
 
 void Printf(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    GetCurrentStream().Print(String::FormatV(format, arguments).c_str());
+    ORVANE_FORMAT_TO(GetCurrentStream(), printOnly);
 }
 
 void Error(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    GetCurrentStream().Report(String::FormatV(format, arguments).c_str(), Stream::LEVEL_ERROR);
+    ORVANE_FORMAT_TO(GetCurrentStream(), Stream::LEVEL_ERROR);
 }
 
 void Warning(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    GetCurrentStream().Report(String::FormatV(format, arguments).c_str(), Stream::LEVEL_WARNING);
+    ORVANE_FORMAT_TO(GetCurrentStream(), Stream::LEVEL_WARNING);
 }
 
 void Info(const char* format, ...)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    EndArguments end(arguments);
-    GetCurrentStream().Report(String::FormatV(format, arguments).c_str(), Stream::LEVEL_INFO);
+    ORVANE_FORMAT_TO(GetCurrentStream(), Stream::LEVEL_INFO);
 }
+
+#undef ORVANE_FORMAT_TO
 
 void Print(const char* text)
 {

@@ -98,7 +98,8 @@ public:
     // Copies the rest to target; reports progress before each block when text is given.
     std::uint64_t CopyTo(Stream& target, const char* text = nullptr);
 
-    // Remembers the position (whole bytes) and restores it when destroyed.
+    // Remembers the position (whole bytes) and restores it when destroyed. A
+    // restore that fails (the stream became shorter) is reported, never thrown.
     class PushPosition {
     public:
         explicit PushPosition(Stream& stream);
@@ -215,6 +216,11 @@ void ReportStatus(const char* text);   // level 3
 void Error(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Warning(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Info(const char* format, ...) ORVANE_PRINTF(1, 2);
+
+// For destructors, which must not throw: reports a failure met while cleaning
+// up on a stream as an error on the thread's current stream, or on the trace
+// stream when the failing stream is the current one. Never throws.
+void ReportCleanupFailure(const Stream& failing, const char* text) noexcept;
 
 // The calling thread's trace stream and null stream (one of each per thread,
 // so that threads never share a pending line).

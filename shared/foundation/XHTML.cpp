@@ -373,14 +373,14 @@ Element::Element(Writer& writer, const char* name, AlreadyWritten)
     writer.openElement = this;
 }
 
-Element::~Element() noexcept(false)
+Element::~Element()
 {
     try {
         writer.WriteEndTag(*this);
+    } catch (const std::exception& error) {
+        ReportCleanupFailure(writer.stream, error.what());
     } catch (...) {
-        // While another failure unwinds the stack, that one is reported.
-        if (std::uncaught_exceptions() == 0)
-            throw;
+        ReportCleanupFailure(writer.stream, "an unknown failure");
     }
 }
 

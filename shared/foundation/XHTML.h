@@ -108,9 +108,8 @@ public:
     Element(Writer& writer, const char* name, const Attributes& attributes = Attributes::Empty());
     // An element on the stream's own writer.
     Element(Stream& stream, const char* name, const Attributes& attributes = Attributes::Empty());
-    // A failing end tag throws the stream's error, unless another exception is
-    // already unwinding the stack.
-    virtual ~Element() noexcept(false);
+    // A failing end tag is reported (ReportCleanupFailure), never thrown.
+    virtual ~Element();
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 

@@ -5,9 +5,11 @@
 #include "foundation/Latin1.h"
 #include "foundation/Stream.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include <strings.h>
 
@@ -15,6 +17,8 @@ namespace Util {
 namespace {
 
 constexpr int tabSize = 4;
+// Far deeper than any document of the programs; deeper ones are refused unparsed.
+constexpr int maxNesting = 256;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The encoding named by the XML declaration at the start of text; empty when
@@ -38,29 +42,104 @@ String DeclaredEncoding(std::string_view text)
 }
 
 // Character references beyond Latin-1 would be cut to their low byte by the
-// parser; they become "?" instead.
+// parser; they become "?" instead. One pass: a reference is "&#" or "&#x", one
+// to eight digits and ";", so nothing is searched beyond those few characters.
 String ReplaceWideCharacterReferences(const String& text)
 {
+    constexpr size_t maxDigits = 8;
     String result;
     size_t done = 0;
-    for (size_t at = text.find("&#"); at != String::npos; at = text.find("&#", at + 1)) {
-        size_t end = text.find(';', at);
-        if (end == String::npos)
-            break;
-        bool hex = at + 2 < end && (text[at + 2] == 'x' || text[at + 2] == 'X');
-        std::string digits = text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2));
-        if (digits.empty() || digits.size() > 8)
+    for (size_t at = text.find("&#"); at != String::npos; at = text.find("&#", at + 2)) {
+        size_t first = at + 2;
+        const bool hex = first < text.size() && (text[first] == 'x' || text[first] == 'X');
+        if (hex)
+            ++first;
+        size_t end = first;
+        while (end < text.size() && end - first <= maxDigits &&
+               (hex ? std::isxdigit(static_cast<unsigned char>(text[end]))
+                    : std::isdigit(static_cast<unsigned char>(text[end]))))
+            ++end;
+        if (end == first || end - first > maxDigits || end == text.size() || text[end] != ';')
             continue;
-        char* stop = nullptr;
-        unsigned long value = std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
-        if (*stop == '\0' && value > 0xFF) {
+        const unsigned long value = std::strtoul(text.substr(first, end - first).c_str(), nullptr, hex ? 16 : 10);
+        if (value > 0xFF) {
+            if (result.empty())
+                result.reserve(text.size());
             result.append(text, done, at - done);
             result += '?';
             done = end + 1;
         }
     }
+    if (done == 0)
+        return text;
     result.append(text, done, String::npos);
     return result;
+}
+
+// Where the parser would place an offset of text: line and column from 1, a tab
+// moving to the next multiple of the tab size, as the parser counts.
+std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
+{
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    int column = 0;
+    for (size_t i = lineStart; i < offset; ++i)
+        column = text[i] == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
+    return {line, column + 1};
+}
+
+// The offset of the first start tag nested deeper than maxNesting, or npos. One
+// pass over the text, so that a hostile document is refused before the parser,
+// which descends one call per level, can run out of stack. Comments, CDATA,
+// declarations and quoted attribute values are skipped as the parser skips them;
+// anything malformed is left to the parser to report.
+size_t FindTooDeepElement(std::string_view text)
+{
+    auto skipTo = [&](size_t from, std::string_view end) {
+        size_t found = text.find(end, from);
+        return found == std::string_view::npos ? found : found + end.size();
+    };
+    int depth = 0;
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
+        std::string_view rest = text.substr(at);
+        if (rest.starts_with("<!--"))
+            at = skipTo(at + 4, "-->");
+        else if (rest.starts_with("<![CDATA["))
+            at = skipTo(at + 9, "]]>");
+        else if (rest.starts_with("<?"))
+            at = skipTo(at + 2, "?>");
+        else if (rest.starts_with("<!"))
+            at = skipTo(at + 2, ">");
+        else if (rest.starts_with("</")) {
+            depth = std::max(depth - 1, 0);
+            at = skipTo(at + 2, ">");
+        } else {
+            size_t end = at + 1;
+            for (char quote = 0; end < text.size(); ++end) {
+                char c = text[end];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (end == text.size())
+                return std::string_view::npos;
+            if (text[end - 1] != '/' && ++depth > maxNesting)
+                return at;
+            at = end + 1;
+        }
+        if (at == std::string_view::npos)
+            return at;
+    }
+    return std::string_view::npos;
 }
 
 // The text as the parser reads it: Latin-1 bytes, one per character.
@@ -118,17 +197,22 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();
     document->SetTabSize(tabSize);
-    document->Parse(PrepareText(text).c_str(), nullptr, TIXML_ENCODING_LEGACY);
-
+    const String prepared = PrepareText(text);
     const bool fragment = sourceName.empty();
-    if (document->Error()) {
-        throw Exception(fragment ? String::Format("Failed to load XML fragment at line %d col %d.\n%s",
-                                                  document->ErrorRow(), document->ErrorCol(),
-                                                  document->ErrorDesc()).c_str()
-                                 : String::Format("Failed to load %s at line %d col %d.\n%s", sourceName.c_str(),
-                                                  document->ErrorRow(), document->ErrorCol(),
-                                                  document->ErrorDesc()).c_str());
+    auto failAt = [&](int line, int column, const char* reason) {
+        throw Exception(fragment ? String::Format("Failed to load XML fragment at line %d col %d.\n%s", line, column,
+                                                  reason).c_str()
+                                 : String::Format("Failed to load %s at line %d col %d.\n%s", sourceName.c_str(), line,
+                                                  column, reason).c_str());
+    };
+    if (size_t tooDeep = FindTooDeepElement(prepared); tooDeep != std::string_view::npos) {
+        auto [line, column] = LineAndColumn(prepared, tooDeep);
+        failAt(line, column, String::Format("The elements are nested more than %d levels deep.", maxNesting).c_str());
     }
+    document->Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    if (document->Error())
+        failAt(document->ErrorRow(), document->ErrorCol(), document->ErrorDesc());
+
     bool moreThanOne = false;
     const char* fault = nullptr;
     if (!FindDocumentElement(*document, moreThanOne))

@@ -100,4 +100,21 @@ TEST(Compress, FilesAreReadWholeOrNamedInTheFailure)
         << "a folder cannot be read as a file";
 }
 
+TEST(Compress, EveryFailureClosesTheFile)
+{
+    auto folder = TestSupport::MakeScratchFolder("compress-descriptors");
+    auto empty = folder / "empty.ovl";
+    std::ofstream{empty};
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    Util::Buffer compressed;
+    for (const auto& name : {folder, empty}) {
+        for (int call = 0; call < 20; ++call)
+            EXPECT_NE(FailureOf([&] { Util::CompressFile(name.c_str(), compressed); }), "") << name;
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "MemoryStream.h"
 #include "foundation/StandardOutput.h"
 #include "foundation/Stream.h"
+#include "foundation/XHTML.h"
 #include "support/Sandbox.h"
 
 using TestSupport::MemoryStream;
@@ -82,6 +83,88 @@ TEST(ReportStreamTest, FormattedReportsAndTheCurrentStream)
     EXPECT_EQ(stream.bytes,
               "Error:   3 failed.\r\n\r\nWarning: Careful.\r\n\r\nFine.\r\nError:   Bad.\r\n\r\n"
               "Warning: Odd.\r\n\r\nBusy.\r\n42\r\npending\r\n");
+}
+
+TEST(ReportStreamTest, EveryFormattedEntryPointFormatsOnceAndReportsAtItsLevel)
+{
+    const struct {
+        const char* what;
+        std::function<void(Stream&)> call;
+        const char* output;
+        CountDelta counted;
+    } cases[] = {
+        {"Stream::Printf", [](Stream& s) { s.Printf("%d%%\n", 5); }, "5%\r\n", {0, 0, 0}},
+        {"Stream::Error", [](Stream& s) { s.Error("%s %u", "lost", 2u); }, "Error:   Lost 2.\r\n\r\n", {0, 0, 1}},
+        {"Stream::Warning", [](Stream& s) { s.Warning("%c", 'w'); }, "Warning: W.\r\n\r\n", {0, 1, 0}},
+        {"Stream::Info", [](Stream& s) { s.Info("%.1f", 2.5); }, "2.5.\r\n", {1, 0, 0}},
+        {"Util::Printf", [](Stream&) { Util::Printf("%s\n", "x"); }, "x\r\n", {0, 0, 0}},
+        {"Util::Error", [](Stream&) { Util::Error("%x", 255u); }, "Error:   Ff.\r\n\r\n", {0, 0, 1}},
+        {"Util::Warning", [](Stream&) { Util::Warning("%05d", 42); }, "Warning: 00042.\r\n\r\n", {0, 1, 0}},
+        {"Util::Info", [](Stream&) { Util::Info("%s", ""); }, "", {1, 0, 0}},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        MemoryStream stream;
+        Util::PushCurrentStream current(stream);
+        EXPECT_EQ(CountsDuring([&] { entry.call(stream); }), entry.counted);
+        EXPECT_EQ(stream.bytes, entry.output);
+    }
+}
+
+// A stream whose device fails on demand, as a full disk does.
+class FailingStream : public MemoryStream {
+public:
+    explicit FailingStream(int format) : MemoryStream(format, "failing") {}
+    void WriteAt(std::uint64_t bytePosition, const void* data, std::size_t count) override
+    {
+        if (failing)
+            throw Util::Exception("failing: the disk is full");
+        MemoryStream::WriteAt(bytePosition, data, count);
+    }
+    bool failing = false;
+};
+
+// Guards clean up in their destructors, which must not throw: a failure there
+// is reported as an error, on the current stream or, when that is the failing
+// stream itself, on the trace stream.
+TEST(ReportStreamTest, GuardsThatCannotCleanUpReportItInsteadOfThrowing)
+{
+    const struct {
+        const char* guard;
+        std::function<void(FailingStream&)> failInScope;
+        const char* reported;
+    } cases[] = {
+        {"a position guard over a stream that became shorter",
+         [](FailingStream& stream) {
+             stream.Write("0123456789", 10);
+             Stream::PushPosition keep(stream);
+             stream.SetPosition(2 * 8);
+             stream.Truncate();
+         },
+         "Error:   Failing: error setting position to 10.0 (stream size is 2.0).\r\n\r\n"},
+        {"an element whose end tag cannot be written",
+         [](FailingStream& stream) {
+             Util::XHTML::Element element(stream, "section");
+             stream.failing = true;
+         },
+         "Error:   Failing: the disk is full.\r\n\r\n"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.guard);
+        FailingStream failing(Stream::FORMAT_XML);
+        MemoryStream current;
+        {
+            Util::PushCurrentStream reportHere(current);
+            EXPECT_EQ(CountsDuring([&] { EXPECT_NO_THROW(entry.failInScope(failing)); }), (CountDelta{0, 0, 1}));
+        }
+        EXPECT_EQ(current.bytes, entry.reported);
+
+        FailingStream alone(Stream::FORMAT_XML);
+        Util::PushCurrentStream reportHere(alone);
+        EXPECT_EQ(CountsDuring([&] { EXPECT_NO_THROW(entry.failInScope(alone)); }), (CountDelta{0, 0, 1}))
+            << "the failing stream is the current one";
+        alone.failing = false;
+    }
 }
 
 TEST(ReportStreamTest, XhtmlReportsAreBoxes)

@@ -234,6 +234,8 @@ TEST(XMLEncoding, EveryDocumentReadsAsLatin1)
         {"undeclared Latin-1", "<s name=\"Caf\xE9\"/>", "Caf\xE9", ""},
         {"non-breaking space", "<s name=\"a&nbsp;b\">x&nbsp;y</s>", "a\xA0" "b", "x\xA0y"},
         {"character references", "<s name=\"&#233;&#xE9;\">&#8364;5</s>", "\xE9\xE9", "?5"},
+        {"references side by side", "<s name=\"&#8364;&#65;&#x20ac;\">&#x100;&#255;&#12345678;</s>", "?A?",
+         "?\xFF?"},
         {"UTF-8 beyond Latin-1", "<s name=\"\xE2\x82\xAC\"/>", "?", ""},
     };
     for (const EncodingCase& c : cases) {
@@ -242,6 +244,48 @@ TEST(XMLEncoding, EveryDocumentReadsAsLatin1)
         EXPECT_EQ(doc.GetRoot().GetAttribute("name"), c.name) << c.what;
         EXPECT_EQ(doc.GetRoot().GetText(), c.text) << c.what;
     }
+}
+
+// "&#" over and over with one ";" at the very end once took seconds for a few
+// hundred kilobytes: each "&#" searched the rest of the text for its end.
+TEST(XMLEncoding, ManyUnendedCharacterReferencesAreConvertedInOnePass)
+{
+    std::string text = "<a>";
+    for (int i = 0; i < 400'000; ++i)
+        text += "&#";
+    text += ";</a>";
+    Util::XMLDoc doc;
+    try {
+        doc.Parse(text.c_str());
+    } catch (const Util::Exception&) {
+        // Refusing it is as good as reading it; what matters is that it ends.
+    }
+}
+
+TEST(XMLLoad, ElementsNestedTooDeeplyAreRefusedWhereTheyPassTheLimit)
+{
+    // The 257th level stands on line 3, after a tab (to column 5), a CDATA
+    // section and an empty element whose attribute holds "/>" (neither nests),
+    // so it begins in column 31. Comments and closed elements do not count.
+    auto document = [](int levels) {
+        std::string text = "<r>";
+        for (int level = 2; level < levels; ++level)
+            text += level == 100 ? "<e></e><!-- <e> --><e>" : "<e>";
+        text += "\n<!-- <e><e> -->\n\t<![CDATA[<e>]]><e x=\"/>\"/><e>";
+        for (int level = 1; level < levels; ++level)
+            text += "</e>";
+        return text + "</r>";
+    };
+    EXPECT_EQ(ParseError(document(256).c_str()), "(no error)");
+    EXPECT_EQ(ParseError(document(257).c_str()),
+              "Failed to load XML fragment at line 3 col 31.\nThe elements are nested more than 256 levels deep.");
+
+    std::string hostile;
+    for (int level = 0; level < 50'000; ++level)
+        hostile += "<n>";
+    std::string path = WriteScratchFile("deep", "deep.xml", "<?xml version=\"1.0\"?>\n" + hostile);
+    EXPECT_EQ(LoadError(path), "Failed to load " + path +
+                                   " at line 2 col 769.\nThe elements are nested more than 256 levels deep.");
 }
 
 TEST(XMLEncoding, ColumnsCountCharactersAndTabsCountFour)
