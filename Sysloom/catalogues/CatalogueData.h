@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 
 using ConnectorSet = std::span<const ConnectorSpec>;
 
@@ -65,3 +66,11 @@ ConnectorSet SpeakerTerminatorSet();
 std::span<const CardRowSpec> CardTypeRows();
 // Positions in CardTypeRows of one list's entries, in list order.
 std::span<const int> CardListEntries(int list);
+
+// The further standard cards of one Hovan-family row: card positions in
+// CardTypeRows with their instances (-1: any), ending at the first position -1.
+struct HovanStandardCardSpec {
+    const char* code;
+    std::pair<int, int> cards[10];
+};
+std::span<const HovanStandardCardSpec> HovanStandardCardRows();

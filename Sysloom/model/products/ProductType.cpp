@@ -1,7 +1,7 @@
 #include "model/products/ProductType.h"
 
 #include "catalogues/Catalogues.h"
-#include "catalogues/ProductRoles.h"
+#include "catalogues/Roles.h"
 #include "foundation/ProductID.h"
 #include "model/system/Connection.h"
 

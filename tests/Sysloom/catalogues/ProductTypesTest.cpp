@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "catalogues/CatalogueData.h"
-#include "catalogues/ProductRoles.h"
+#include "catalogues/Roles.h"
 #include "catalogues/ProductRows.h"
 #include "foundation/ProductID.h"
 #include "foundation/ProductModels.h"
