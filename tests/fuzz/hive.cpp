@@ -1,10 +1,12 @@
 // The registry hive text: any text parses or is found damaged, and what a
 // parsed hive writes reads back to the same text.
 
-#include "FuzzInput.h"
 #include "platform/RegistryText.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace Text = Platform::RegistryText;
 
@@ -12,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Text::Key root;
     try {
-        root = Text::Parse(FuzzInput::Text(data, size), "HKEY_CURRENT_USER");
+        root = Text::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "HKEY_CURRENT_USER");
     } catch (const Text::DamagedError&) {
         return 0;
     }
