@@ -195,6 +195,9 @@ private:
         child->nextSibling = before;
         if (firstChild == before) {
             firstChild = child;
+        } else if (!before) {
+            // Appending, the common case: no walk along the siblings.
+            lastChild->nextSibling = child;
         } else {
             T* previous = firstChild;
             while (previous->nextSibling != before)
