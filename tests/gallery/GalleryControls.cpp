@@ -26,7 +26,7 @@ using namespace MFCUtil;
 
 const char* const hyperlinkText =
     "The settings of this page were <strong>updated.</strong> <ul>Underlined</ul> and <em>emphasised</em> "
-    "words follow. Click the <a cmdid=\"32771\">Next page <img src=\"20052\"/></a> button to go on, or read "
+    "words follow. Click the <a cmdid=\"32771\">Next page <img src=\"20074\"/></a> button to go on, or read "
     "about <a helpid=\"20044\">loudspeaker distances</a> first. <red>The Tuner T-20 does not answer.</red> "
     "<action/>Check its cable.";
 

@@ -55,9 +55,58 @@ private:
     bool condensed;
 };
 
+// The parser drops text that is only white space between two tags, so that
+// "<strong>updated.</strong> <ul>Underlined</ul>" would lose its space. Such a
+// run goes to the parser as an element of its own that carries the run.
+const char* const spaceElement = "_space";
+
+Util::String KeepSpacesBetweenTags(const Util::String& markup)
+{
+    Util::String kept;
+    kept.reserve(markup.size());
+    bool afterTag = true;  // the start of the text counts as a tag's end
+    std::size_t at = 0;
+    while (at < markup.size()) {
+        const char ch = markup[at];
+        if (ch == '<') {
+            // Copies the tag whole, quoted attribute values included.
+            char quote = 0;
+            for (; at < markup.size(); ++at) {
+                const char in = markup[at];
+                kept += in;
+                if (quote)
+                    quote = in == quote ? 0 : quote;
+                else if (in == '"' || in == '\'')
+                    quote = in;
+                else if (in == '>')
+                    break;
+            }
+            ++at;
+            afterTag = true;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < markup.size() && (markup[end] == ' ' || markup[end] == '\t' || markup[end] == '\n' ||
+                                        markup[end] == '\r'))
+            ++end;
+        if (afterTag && end > at && (end == markup.size() || markup[end] == '<')) {
+            kept += Util::String("<") + spaceElement + " text=\"";
+            for (std::size_t each = at; each < end; ++each)
+                kept += markup[each] == ' ' ? Util::String(" ") : Util::String::Format("&#%d;", markup[each]);
+            kept += "\"/>";
+            at = end;
+            continue;
+        }
+        kept.append(markup, at, std::max(end, at + 1) - at);
+        at = std::max(end, at + 1);
+        afterTag = false;
+    }
+    return kept;
+}
+
 }  // namespace
 
-QSize CHyperlink::Token::Draw(QPainter& painter, QPoint& position, bool enabled) const
+QSize CHyperlink::Token::Draw(QPainter& painter, QPoint& position, const QColor* disabledColour) const
 {
     QSize size;
     if (icon) {
@@ -70,11 +119,12 @@ QSize CHyperlink::Token::Draw(QPainter& painter, QPoint& position, bool enabled)
         size = QSize(IMAGE_SIZE, IMAGE_SIZE);
     } else if (!text.empty()) {
         painter.setFont(*font);
-        painter.setPen(enabled ? colour : QColor(0xC0, 0xC0, 0xC0));
-        const QFontMetrics metrics(*font, painter.device());
+        painter.setPen(disabledColour ? *disabledColour : colour);
+        const QFontMetrics metrics = painter.fontMetrics();
         const QString shown = ToQString(text);
-        painter.drawText(QRect(position, QSize(metrics.horizontalAdvance(shown), metrics.height())),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        // At the baseline, unclipped: an underline or an italic overhang
+        // reaches past the text's advance box.
+        painter.drawText(QPoint(position.x(), position.y() + metrics.ascent()), shown);
         size = QSize(metrics.horizontalAdvance(shown), metrics.height());
     }
     position.rx() += size.width();
@@ -114,7 +164,7 @@ void CHyperlink::SetBkColor(const QColor& colour)
 CHyperlink::Token CHyperlink::DefaultToken() const
 {
     Token token;
-    token.colour = QApplication::palette().color(QPalette::WindowText);
+    token.colour = palette().color(QPalette::Active, QPalette::WindowText);
     token.font = AppFont(CAppBase::FONT_NORMAL);
     return token;
 }
@@ -152,10 +202,15 @@ void CHyperlink::ParseChildren(const TiXmlNode& parent, const Token& style, Util
             continue;
         const Util::String name = element->ValueStr();
         Token changed = style;
+        if (name == spaceElement) {
+            const char* run = element->Attribute("text");
+            AddWords(run ? run : "", style, parsed);
+            continue;
+        }
         if (name == "a") {
             changed.font = AppFont(style.font == AppFont(CAppBase::FONT_HEAVY) ? CAppBase::FONT_HEAVY_UNDERLINED
                                                                                 : CAppBase::FONT_UNDERLINED);
-            changed.colour = QColor(0, 0, 255);
+            changed.colour = palette().color(QPalette::Active, QPalette::Link);
             std::map<Util::String, Util::String> attributes;
             for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
                 attributes[attribute->Name()] = attribute->Value();
@@ -207,7 +262,7 @@ bool CHyperlink::ParseMarkup(const Util::String& markup)
         Util::XMLDoc document;
         {
             KeepWhiteSpace keep;
-            document.Parse("<doc>" + markup + "</doc>");
+            document.Parse("<doc>" + KeepSpacesBetweenTags(markup) + "</doc>");
         }
         ParseChildren(*document.GetRoot().GetNode(), DefaultToken(), parsed);
     } catch (const Util::Exception&) {
@@ -248,10 +303,13 @@ QSize CHyperlink::Layout(QPainter& painter, const QRect& rectangle)
     QSize size(0, 0);
     QPoint position = rectangle.topLeft();
     int lineHeight = 0;
-    const bool enabled = isEnabled();
+    // Disabled text in the palette's colour for it, images unchanged.
+    const QColor disabled = palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor* disabledColour = isEnabled() ? nullptr : &disabled;
     for (Token& token : tokens) {
         if (!token.text.empty() && !token.icon && !token.bitmapId) {
-            const int width = QFontMetrics(*token.font, painter.device()).horizontalAdvance(ToQString(token.text));
+            painter.setFont(*token.font);
+            const int width = painter.fontMetrics().horizontalAdvance(ToQString(token.text));
             if (position.x() + width > rectangle.left() + rectangle.width() + 1 && position.x() > rectangle.left()) {
                 size.rheight() += lineHeight;
                 position = QPoint(rectangle.left(), position.y() + lineHeight);
@@ -259,7 +317,7 @@ QSize CHyperlink::Layout(QPainter& painter, const QRect& rectangle)
             }
         }
         const QPoint start = position;
-        const QSize drawn = token.Draw(painter, position, enabled);
+        const QSize drawn = token.Draw(painter, position, disabledColour);
         token.rectangle = QRect(start, drawn);
         size.setWidth(std::max(size.width(), drawn.width()));
         lineHeight = std::max(lineHeight, drawn.height());
@@ -354,6 +412,12 @@ void CHyperlink::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
+    // The text's colours come from the palette: a new palette colours it anew.
+    if (event->type() == QEvent::PaletteChange && !markupText.empty()) {
+        const Util::String markup = markupText;
+        markupText.clear();
+        ParseMarkup(markup);
+    }
     CWndBase::changeEvent(event);
 }
 

@@ -43,8 +43,9 @@ public:
         int bitmapId = 0;
 
         bool IsActive() const { return commandId != 0 || helpId != 0; }
-        // Draws at position and moves it right; answers the size drawn.
-        QSize Draw(QPainter& painter, QPoint& position, bool enabled) const;
+        // Draws at position and moves it right; answers the size drawn. A
+        // disabled control gives the colour of its text.
+        QSize Draw(QPainter& painter, QPoint& position, const QColor* disabledColour) const;
     };
 
     explicit CHyperlink(QWidget* parent = nullptr);

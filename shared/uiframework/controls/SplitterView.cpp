@@ -52,6 +52,7 @@ void CSplitterView::Create()
     closeButtonWindow->setObjectName(QString::number(IDC_CLOSE_PANE));
     closeButtonWindow->setGeometry(0, 0, CLOSE_BUTTON_SIZE, CLOSE_BUTTON_SIZE);
     closeButtonWindow->setAutoRaise(true);
+    closeButtonWindow->setIconSize(QSize(CLOSE_BUTTON_SIZE - 2, CLOSE_BUTTON_SIZE - 2));
     closeButtonWindow->setToolTip("Close the pane.");
     CIcon cross;
     if (cross.LoadShared(IDI_CLOSE_PANE))

@@ -164,7 +164,8 @@ void CPrintable::PrintBitmap(int bitmapId, const QRect& rectangle)
     CPrintInfo& info = GetPrintContext();
     if (!info.painter)
         return;
-    QImage image = LoadBitmapResource(bitmapId).toImage();
+    // Paper is finer than any screen: the finest version of the bitmap.
+    QImage image = LoadBitmapResource(bitmapId, 2.0).toImage();
     if (image.isNull())
         return;
     if (info.preview && info.printer && info.printer->colorMode() == QPrinter::GrayScale) {

@@ -33,7 +33,13 @@ bool CIcon::LoadShared(const QString& name)
         const QString path = ResourcePath(name);
         if (!QFile::exists(path))
             return false;
-        cached = cache.insert(name, QIcon(path));
+        QIcon icon(path);
+        QPixmap doubleSize(path + QStringLiteral("@2x"));
+        if (!doubleSize.isNull()) {
+            doubleSize.setDevicePixelRatio(2.0);
+            icon.addPixmap(doubleSize);
+        }
+        cached = cache.insert(name, icon);
     }
     icon_ = *cached;
     shared_ = true;

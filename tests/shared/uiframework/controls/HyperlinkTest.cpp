@@ -3,7 +3,10 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
 
+#include <QPalette>
 #include <QTest>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -54,6 +57,9 @@ TEST_F(HyperlinkTest, MarkupTokenises)
         {" leading and trailing ", true, {"' leading '", "'and '", "'trailing '"}},
         {"a &gt; b &amp; <unknown x=\"1\">c</unknown>", true, {"'a '", "'> '", "'b '", "'& '", "'c'"}},
         {"<a cmdid=\"none\">no command</a>", false, {"'no '", "'command'"}},
+        {"<strong>updated.</strong> <ul>Underlined</ul>", true, {"'updated.'", "' '", "'Underlined'"}},
+        {" <em>a</em>\t\n<em>b</em> ", true, {"' '", "'a'", "'\t\n'", "'b'", "' '"}},
+        {"<a cmdid=\"5\" helpid=\"6\">x</a> <em>y</em>", false, {"[help]?6", "'x'#5?6", "' '", "'y'"}},
     };
     for (const Case& test : cases) {
         CHyperlink control;
@@ -70,7 +76,7 @@ TEST_F(HyperlinkTest, StylesReplaceEachOtherExceptLinkWeight)
     const auto& tokens = control.GetTokens();
     ASSERT_EQ(4u, tokens.size());
     EXPECT_EQ(&App().GetFont(CAppBase::FONT_HEAVY_UNDERLINED), tokens[1].font);
-    EXPECT_EQ(QColor(0, 0, 255), tokens[1].colour);
+    EXPECT_EQ(control.palette().color(QPalette::Active, QPalette::Link), tokens[1].colour);
     EXPECT_EQ(&App().GetFont(CAppBase::FONT_UNDERLINED), tokens[2].font);
     EXPECT_EQ(QColor(255, 0, 0), tokens[3].colour);
 }
@@ -94,6 +100,57 @@ TEST_F(HyperlinkTest, ClickOnACommandLinkRunsTheCommand)
     QTest::mouseClick(control, Qt::LeftButton, {}, control->GetTokens()[0].rectangle.center());
 
     EXPECT_EQ(1, executed);
+}
+
+// How many pixels of the picture lie close to the colour.
+int PixelsLike(const QImage& picture, const QColor& colour, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                         std::abs(pixel.blue() - colour.blue()) < 40;
+        }
+    return count;
+}
+
+TEST_F(HyperlinkTest, TextIsDrawnInThePalettesColoursWithTheMarks)
+{
+    CHyperlink control;
+    control.resize(400, 40);
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Link, QColor(0, 140, 0));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 0, 150));
+    control.setPalette(palette);
+    control.ParseMarkup("Go to the <a cmdid=\"32900\">settings</a> or <a helpid=\"7\">help</a>");
+    control.show();
+    const auto& tokens = control.GetTokens();
+    ASSERT_EQ(8u, tokens.size());  // Go, to, the, link mark, settings, or, help mark, help
+
+    const QImage enabled = control.grab().toImage();
+    const QRect link = tokens[4].rectangle;
+    EXPECT_GT(PixelsLike(enabled, QColor(0, 140, 0), link), 0);
+    // The underline runs under the whole word, in the link's colour too.
+    EXPECT_GT(PixelsLike(enabled, QColor(0, 140, 0), link.adjusted(0, link.height() / 2, 0, 0)), link.width() / 2);
+    for (const int mark : {3, 6}) {
+        SCOPED_TRACE(mark);
+        ASSERT_TRUE(tokens[mark].icon);
+        EXPECT_EQ(tokens[mark].rectangle.size(), QSize(CHyperlink::MARK_SIZE, CHyperlink::MARK_SIZE));
+        EXPECT_LT(PixelsLike(enabled, control.GetBkColor(), tokens[mark].rectangle), 81 - 10);  // drawn, not a gap
+    }
+
+    control.setEnabled(false);
+    const QImage disabled = control.grab().toImage();
+    EXPECT_GT(PixelsLike(disabled, QColor(150, 0, 150), tokens[0].rectangle), 0);
+    EXPECT_GT(PixelsLike(disabled, QColor(150, 0, 150), link), 0);
+    EXPECT_EQ(PixelsLike(disabled, QColor(0, 140, 0), link), 0);
+    EXPECT_EQ(PixelsLike(disabled, QColor(0xC0, 0xC0, 0xC0), control.rect()), 0);
+
+    // A new palette colours the links anew.
+    palette.setColor(QPalette::Link, QColor(0, 0, 160));
+    control.setPalette(palette);
+    EXPECT_EQ(control.GetTokens()[4].colour, QColor(0, 0, 160));
 }
 
 TEST_F(HyperlinkTest, HostileTextIsShownLiterally)
