@@ -1,5 +1,5 @@
 // Printing: the loudspeaker list in the print preview, and its first page
-// drawn at 150 dots per inch so that the table can be read.
+// printed at 600 dots per inch (a laser printer's) and shown at a quarter.
 
 #include "Gallery.h"
 
@@ -22,14 +22,14 @@ namespace {
 
 using namespace MFCUtil;
 
-// One A4 page at 150 dots per inch.
+// One A4 page at 600 dots per inch.
 class PageImage : public CPrintTarget {
 public:
-    PageImage() : image(1240, 1754, QImage::Format_RGB32)
+    PageImage() : image(4960, 7016, QImage::Format_RGB32)
     {
         image.fill(Qt::white);
-        image.setDotsPerMeterX(5906);
-        image.setDotsPerMeterY(5906);
+        image.setDotsPerMeterX(23622);
+        image.setDotsPerMeterY(23622);
     }
     QPaintDevice* Device() override { return &image; }
     bool NewPage() override { return false; }
@@ -47,7 +47,7 @@ void ShowPrinting(Pictures& pictures)
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
-        printer->setResolution(150);
+        printer->setResolution(600);
         printer->setFromTo(1, 1);
         return printer;
     });
@@ -60,7 +60,8 @@ void ShowPrinting(Pictures& pictures)
         CPrintInfo info;
         PageImage page;
         if (view.OnPreparePrinting(info, false) && view.RunJob(info, page))
-            pictures.SaveImage(page.image, "print-page");
+            pictures.SaveImage(page.image.scaledToWidth(1240, Qt::SmoothTransformation), "print-page");
+        SetPrintContext(nullptr);  // the job ran on this block's context
     }
     CResponder::Instance().ScriptDialog(IDCANCEL, [&pictures](QWidget* window) {
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(window);

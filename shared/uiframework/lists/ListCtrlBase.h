@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <vector>
+
 class QFontMetrics;
 class QMenu;
 
@@ -100,6 +102,10 @@ public:
     int GetPrintGap() const;
     // The height PrintList uses at the width; nothing is drawn.
     int GetPrintHeight(int width);
+    // The printed table's column widths within the width, from the headings
+    // and the printed rows' texts in the fonts.
+    std::vector<int> PrintColumnWidths(QPainter& painter, int width, const QFont& headingFont, const QFont& rowFont,
+                                       int padding);
     // The pages the printed rows need, and the page header with the list's
     // title and the table below it, continued over as many pages as it takes.
     int GetPageCount() override;

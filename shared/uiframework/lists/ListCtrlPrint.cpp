@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <vector>
 
 namespace MFCUtil {
 
@@ -89,6 +90,71 @@ void CListCtrlBase::PrintPage()
                 GetPageFirstRow(info.currentPage), &nextRow);
 }
 
+// Columns as wide as their texts on one line, each heading and cell with its
+// padding, the table's spare width shared out in proportion. When the texts
+// do not fit, a column that needs less than an equal share of what is left
+// keeps its width, and the wide ones share the rest, so names get the room
+// while narrow columns stay narrow; the table stays within the width.
+std::vector<int> CListCtrlBase::PrintColumnWidths(QPainter& painter, int width, const QFont& headingFont,
+                                                  const QFont& rowFont, int padding)
+{
+    const int columns = GetColumnCount();
+    if (columns <= 0)
+        return {};
+    const QFontMetrics headingMetrics(headingFont, painter.device());
+    const QFontMetrics rowMetrics(rowFont, painter.device());
+    const QRect unbounded(0, 0, 1 << 20, 1 << 20);
+    std::vector<int> needed(static_cast<std::size_t>(columns));
+    for (int column = 0; column < columns; ++column) {
+        const QString heading = model()->headerData(column, Qt::Horizontal).toString();
+        int widest = heading.isEmpty() ? 0 : headingMetrics.boundingRect(unbounded, 0, heading).width() + 4;
+        for (int row = 0; row < GetRowCount(); ++row) {
+            if (!IsRowPrinted(row))
+                continue;
+            const QString cell = ToQString(GetCellText(row, column));
+            if (!cell.isEmpty())
+                widest = std::max(widest, rowMetrics.boundingRect(unbounded, 0, cell).width() + 2 * padding);
+        }
+        needed[column] = std::max(widest, 2 * padding + 1);
+    }
+
+    std::vector<int> widths(needed.size());
+    long long total = 0;
+    for (int each : needed)
+        total += each;
+    if (total <= width) {
+        long long given = 0;
+        for (int column = 0; column < columns; ++column) {
+            widths[column] = static_cast<int>(needed[column] + (width - total) * needed[column] / total);
+            given += widths[column];
+        }
+        widths.back() += static_cast<int>(width - given);
+        return widths;
+    }
+    std::vector<bool> settled(needed.size(), false);
+    int left = width;
+    int open = columns;
+    for (bool changed = true; changed && open > 0;) {
+        changed = false;
+        const int share = left / open;
+        for (int column = 0; column < columns; ++column) {
+            if (!settled[column] && needed[column] <= share) {
+                settled[column] = true;
+                widths[column] = needed[column];
+                left -= needed[column];
+                --open;
+                changed = true;
+            }
+        }
+    }
+    for (int column = 0, shared = 0; column < columns; ++column) {
+        if (settled[column])
+            continue;
+        widths[column] = left / open + (++shared == open ? left % open : 0);
+    }
+    return widths;
+}
+
 int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util::String& title, bool draw, int firstRow,
                                int* nextRow)
 {
@@ -99,9 +165,15 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     const int right = area.right() + 1;
     const int bottom = area.bottom() + 1;
     const int columns = GetColumnCount();
-    const int columnWidth = columns > 0 ? (right - left) / columns : 0;
     const int gap = GetPrintGap();
     const int padding = gap / 5;
+    const QFont headingFont = VerdanaFont(painter, 12, false);
+    QFont rowFont = VerdanaFont(painter, 1, false);
+    rowFont.setPixelSize(std::max(1, gap));
+    const std::vector<int> widths = PrintColumnWidths(painter, right - left, headingFont, rowFont, padding);
+    std::vector<int> columnLeft(static_cast<std::size_t>(columns) + 1, left);
+    for (int column = 0; column < columns; ++column)
+        columnLeft[column + 1] = columnLeft[column] + widths[column];
     const QColor headerColour = PrintColour(0xFFFFCC);
     const QColor rowColours[2] = {PrintColour(0xFFFFFF), PrintColour(0xCCFFFF)};
 
@@ -117,7 +189,7 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
             painter.drawLine(x1, y1, x2, y2);
     };
     auto columnRect = [&](int column, int top, int height, int inset) {
-        return QRect(left + column * columnWidth + inset, top, columnWidth - 2 * inset, height);
+        return QRect(columnLeft[column] + inset, top, widths[column] - 2 * inset, height);
     };
 
     int y = area.top();
@@ -128,7 +200,7 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     y += measure(titleSpace, titleFlags, ToQString(title));
     const int tableTop = y;
 
-    painter.setFont(VerdanaFont(painter, 12, false));
+    painter.setFont(headingFont);
     const int rows = GetRowCount();
     int headerHeight = 0;
     if (rows == 0) {
@@ -153,8 +225,6 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     }
     y = tableTop + headerHeight;
 
-    QFont rowFont = VerdanaFont(painter, 1, false);
-    rowFont.setPixelSize(std::max(1, gap));
     painter.setFont(rowFont);
     if (nextRow)
         *nextRow = rows;
@@ -173,8 +243,9 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
             break;
         }
         anyRowPrinted = true;
+        // The band covers every line of a row whose texts wrap.
         if (draw)
-            painter.fillRect(QRect(left, y - 1, right - left, gap), rowColours[row % 2]);
+            painter.fillRect(QRect(left, y, right - left, rowHeight), rowColours[row % 2]);
         line(left, y, right, y);
         for (int column = 0; column < columns; ++column)
             text(columnRect(column, y, rowHeight, padding), GetPrintCellFormat(row, column),
@@ -185,7 +256,7 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
 
     if (rows > 0) {
         for (int column = 0; column <= columns; ++column) {
-            const int x = left + column * columnWidth;
+            const int x = column == columns ? right : columnLeft[column];
             const bool outer = column == 0 || column == columns;
             line(x, outer ? area.top() : tableTop, x, y);
         }

@@ -8,6 +8,9 @@
 #include "uiframework/app/Commands.h"
 
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QPaintEngine>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -106,6 +109,7 @@ protected:
     {
         CPrintView::SetPrinterSource(nullptr);
         SetActiveDocumentPathSource(nullptr);
+        SetPrintContext(nullptr);  // jobs recorded here ran on a context of the test's own
         UiTest::TearDown();
     }
 
@@ -214,6 +218,66 @@ TEST_F(PrintTest, ListsInColumnsAllReachThePagesCounted)
         EXPECT_TRUE(all.contains(QString("|List %1|").arg(index))) << index;
     EXPECT_EQ(3u, pages.size());
     EXPECT_TRUE(PageText(pages, 2).contains("Page 3 of 3"));
+}
+
+// A white page of 150 dots per inch to print a table on.
+QImage Page(int width, int height)
+{
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(5906);
+    page.setDotsPerMeterY(5906);
+    return page;
+}
+
+TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsWithinTheTable)
+{
+    TestList list;
+    list.Fill({{"Height front right (room 2)", "1"}, {"Subwoofer", "12"}});
+    QImage page = Page(1200, 400);
+    QPainter painter(&page);
+    QFont font("Verdana");
+    font.setPixelSize(18);
+    const QFontMetrics metrics(font, &page);
+    const int nameNeeds = metrics.horizontalAdvance("Height front right (room 2)");
+    const int valueNeeds = metrics.horizontalAdvance("Value");
+    const struct {
+        const char* what;
+        int width;
+    } tables[] = {{"room to spare", 1000}, {"just enough", nameNeeds + valueNeeds + 20}, {"too narrow", nameNeeds / 2}};
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table.what);
+        const std::vector<int> widths = list.PrintColumnWidths(painter, table.width, font, font, 4);
+        ASSERT_EQ(widths.size(), 2u);
+        EXPECT_EQ(widths[0] + widths[1], table.width);
+        EXPECT_GT(widths[0], widths[1]);  // names get the room
+        if (table.width >= nameNeeds + valueNeeds + 20) {
+            EXPECT_GE(widths[0], nameNeeds);
+            EXPECT_GE(widths[1], valueNeeds);
+        } else {
+            EXPECT_GE(widths[1], valueNeeds);  // the narrow column keeps its text whole
+            EXPECT_LT(widths[0], nameNeeds);
+        }
+    }
+}
+
+TEST_F(PrintTest, ShadingCoversEveryLineOfAWrappedRow)
+{
+    TestList list;
+    list.setWindowTitle("distances");
+    list.Fill({{"Front", "1"}, {"Height front right loudspeaker of the second room, mounted high", "2"}, {"Back", "3"}});
+    QImage page = Page(600, 800);
+    {
+        QPainter painter(&page);
+        list.PrintList(painter, 20, 20, 420, 780);
+    }
+    // Down the right edge of the table, inside the last column's padding
+    // where no text is drawn: the odd row's band is as tall as its lines.
+    const int gap = list.GetPrintGap();
+    int shaded = 0;
+    for (int y = 0; y < page.height(); ++y)
+        shaded += page.pixelColor(417, y) == QColor(255, 255, 204);
+    EXPECT_GE(shaded, 2 * gap) << "gap " << gap;  // a band of one line's height was the fault
 }
 
 TEST_F(PrintTest, WithoutAPrinterTheUserIsToldAndNothingPrints)
