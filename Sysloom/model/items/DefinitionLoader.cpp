@@ -62,8 +62,9 @@ public:
 
     void Undo()
     {
-        while (parent && parent->GetLastChild() != lastChild)
-            DeleteItemTree(parent->GetLastChild());
+        // Oldest first: unlinking a child walks the siblings before it.
+        while (CItem* added = lastChild ? lastChild->GetNextSibling() : parent ? parent->GetFirstChild() : nullptr)
+            DeleteItemTree(added);
         if (product && product->GetRootItem() != rootItem) {
             if (!parent)
                 DeleteItemTree(product->GetRootItem());
