@@ -1,5 +1,6 @@
 #include "CatalogueTestSupport.h"
 
+#include "catalogues/Roles.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerType.h"
 
@@ -90,27 +91,65 @@ TEST_F(SpeakerTypesTest, VariantRowsAreFoundOnlyWithTheVariantFlag)
 
 TEST_F(SpeakerTypesTest, DesignatedRows)
 {
-    const auto table = SpeakerTypes();
-    const std::string subwooferCode = table[7]->GetCode();
+    using namespace SpeakerRoles;
+    const std::string subwooferCode = DigitalSubwoofer()->GetCode();
     EXPECT_EQ(subwooferCode.size(), 3u);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        EXPECT_EQ(std::string(table[i]->GetCode()).rfind(subwooferCode, 0) == 0, i == 7 || i == 8) << i;
-    EXPECT_EQ(table[7]->GetLongName(), "Digital Subwoofer");
-    EXPECT_EQ(table[8]->GetLongName(), "In-Wall Digital Subwoofer");
-    EXPECT_TRUE(table[47]->IsSubwoofer() && table[47]->IsDSP());
-    EXPECT_TRUE(table[27]->HasFlag(0x80) || table[28]->HasFlag(0x80));
-    EXPECT_EQ(table[28]->GetFlags2(), 0x200000u);
-    EXPECT_EQ(table[21]->GetFlags(), 0x142AAu);
-    EXPECT_EQ(CSpeakerType::Find("Veltra"), table[20]);
-    for (int row : {53, 54, 55})
-        EXPECT_EQ(table[row]->GetCode()[0], 'A') << row;
-    for (int row : {56, 57, 58, 59})
-        EXPECT_EQ(table[row]->GetCode()[0], 'P') << row;
-    const std::string yorrin = table[60]->GetCode();
-    EXPECT_TRUE(table[60]->IsSubwoofer() && table[60]->HasFlag100());
+    for (const CSpeakerType* row : SpeakerTypes()) {
+        const bool digitalSubwoofer = row == DigitalSubwoofer() || row == InWallDigitalSubwoofer();
+        EXPECT_EQ(std::string(row->GetCode()).rfind(subwooferCode, 0) == 0, digitalSubwoofer) << row->GetCode();
+    }
+    EXPECT_EQ(DigitalSubwoofer()->GetLongName(), "Digital Subwoofer");
+    EXPECT_EQ(InWallDigitalSubwoofer()->GetLongName(), "In-Wall Digital Subwoofer");
+    EXPECT_TRUE(DefaultDigitalSubwoofer()->IsSubwoofer() && DefaultDigitalSubwoofer()->IsDSP());
+
+    struct Pair {
+        const CSpeakerType* main;
+        const CSpeakerType* centre;
+        int connectors;
+    };
+    for (const Pair& pair : {Pair{DefaultDigitalLoudspeaker(), DefaultDigitalCentre(), 4},
+                             Pair{DefaultTessaroLoudspeaker(), DefaultTessaroCentre(), 6},
+                             Pair{Flagship(), FlagshipCentre(), 6}}) {
+        EXPECT_TRUE(pair.main->IsDSP() && !pair.main->HasFlag(0x200)) << pair.main->GetCode();
+        EXPECT_TRUE(pair.centre->HasFlag(0x200)) << pair.centre->GetCode();
+        EXPECT_EQ(pair.main->GetConnections().GetCount(), pair.connectors);
+        EXPECT_EQ(CSpeakerType::Find(pair.main->GetCode()), pair.main);
+    }
+    EXPECT_TRUE(DefaultDigitalCentre()->HasFlag(0x80) && DefaultTessaroCentre()->HasFlag(0x80));
+    EXPECT_EQ(DefaultTessaroCentre()->GetFlags2(), 0x200000u);
+    EXPECT_EQ(CSpeakerType::Find("Veltra"), DefaultDigitalLoudspeaker());
+    EXPECT_EQ(GenericActive(), CSpeakerType::Find("Analogue [active]"));
+    EXPECT_EQ(GenericSubwoofer(), CSpeakerType::Find("Subwoofer"));
+
+    // Module rows by their first letter, passive rows by the Truvel prefix.
+    const auto table = SpeakerTypes();
+    for (const CSpeakerType* row : table) {
+        const std::string code = row->GetCode();
+        if (row->HasFlag(0x400))
+            EXPECT_EQ(code[0], 'A') << code;
+        if (row->HasFlag(0x10000) && !row->IsSubwoofer() && !code.empty() && code[0] == 'P')
+            EXPECT_EQ(row->GetFlags(), 0x14112u) << code << " is exempt from the centre rule";
+    }
+    for (const CSpeakerType* passive : {FirstPassiveModule(), SecondPassiveModule(), ThirdPassiveModule()})
+        EXPECT_EQ(std::string(passive->GetCode()).rfind(ProductRoles::TruvelPrefix, 0), 0u);
+    EXPECT_NE(std::string(CeilingLoudspeaker()->GetCode()).rfind(ProductRoles::TruvelPrefix, 0), 0u);
+    EXPECT_EQ(CeilingLoudspeaker()->GetLongName(), "Orvane module-based passive analogue ceiling loudspeaker");
+    EXPECT_TRUE(FirstModule()->HasFlag(0x400));
+
+    // "PeakyHighPass" tells rows apart by the beginning of their codes.
+    const std::string first = FirstPassiveModule()->GetCode();
+    for (const CSpeakerType* row : table) {
+        const std::string code = row->GetCode();
+        if (row != FirstPassiveModule())
+            EXPECT_NE(code.rfind(first, 0), 0u) << code;
+    }
+
+    const CSpeakerType* yorrin = YorrinSubwoofer();
+    EXPECT_TRUE(yorrin->IsSubwoofer() && yorrin->HasFlag100() && yorrin->IsAnalogue());
+    EXPECT_EQ(yorrin->GetLongName(), "Orvane subwoofer");
     int sameName = 0;
     for (const CSpeakerType* row : table)
-        sameName += yorrin == row->GetCode() ? 1 : 0;
+        sameName += std::string(yorrin->GetCode()) == row->GetCode() ? 1 : 0;
     EXPECT_EQ(sameName, 1);
 }
 
