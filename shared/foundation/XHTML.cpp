@@ -292,6 +292,13 @@ void Writer::WriteEndTag(Element& element)
 {
     if (!stream.IsOpen() || !IsOpen(element))
         return;
+    // The element leaves the open stack even when its end tag cannot be written,
+    // so that nothing later ends an element that is gone.
+    struct LeaveOpenStack {
+        Element*& top;
+        Element* outer;
+        ~LeaveOpenStack() { top = outer; }
+    } leave{openElement, element.outer};
     const int format = Format();
     const bool coloured = format == Stream::FORMAT_COLOURED;
     pendingText.Trim();
@@ -333,7 +340,6 @@ void Writer::WriteEndTag(Element& element)
         if (IsTextFormat(format) && IsHeading(element.name))
             stream.Indent();
     }
-    openElement = element.outer;
 }
 
 bool Writer::IsOpen(const Element& element) const

@@ -31,7 +31,7 @@
 namespace Platform {
 
 namespace RegistryText {
-struct Key;
+class Key;
 }
 
 enum class RegistryHive { ClassesRoot, CurrentUser, LocalMachine, Users };
