@@ -82,13 +82,13 @@ private:
 // Raises a count for a scope: the depth of nesting, for one.
 class ScopedIncrement {
 public:
-    explicit ScopedIncrement(int& counter) : count(++counter) {}
+    explicit ScopedIncrement(std::size_t& counter) : count(++counter) {}
     ~ScopedIncrement() { --count; }
     ScopedIncrement(const ScopedIncrement&) = delete;
     ScopedIncrement& operator=(const ScopedIncrement&) = delete;
 
 private:
-    int& count;
+    std::size_t& count;
 };
 
 }  // namespace
@@ -249,6 +249,8 @@ void DefinitionLoader::LoadInclude(const Util::XMLElement& element, CItem* paren
     const Util::String path(located.string());
     if (element.GetBoolAttribute("once") && WasIncluded(path))
         return;
+    if (filesInProgress.size() > kMaxDepth)
+        ThrowAt(element, Util::String::Format("Included files nest more than %zu levels deep", kMaxDepth));
     includedFiles.push_back(path);
     LoadLocatedFile(located, parent);
 }
@@ -283,6 +285,8 @@ void DefinitionLoader::LoadInstance(const Util::XMLElement& element, CItem* pare
     for (const TiXmlElement* inProgress : templatesInProgress)
         if (inProgress == content.GetNode())
             ThrowAt(element, Util::String::Format("The template \"%s\" instantiates itself.", templateName.c_str()));
+    if (templatesInProgress.size() >= kMaxDepth)
+        ThrowAt(element, Util::String::Format("Template instances nest more than %zu levels deep", kMaxDepth));
     auto parentPath = [parent] { return parent ? parent->GetPath() : Util::String(); };
     const bool inWords = element.GetAttribute("baseword") != nullptr;
     const char* baseText = inWords ? element.GetAttribute("baseword") : element.GetAttribute("basebyte");
@@ -334,7 +338,7 @@ CItem* DefinitionLoader::LoadChildItem(const Util::XMLElement& element, CItem* p
                 Util::String::Format("\"namenode\" attribute is empty for child item of \"%s\"", parentPath().c_str()));
     const ScopedIncrement nesting(depth);
     if (depth > kMaxDepth)
-        ThrowAt(element, Util::String::Format("Items nest more than %d levels deep in \"%s\"", kMaxDepth,
+        ThrowAt(element, Util::String::Format("Items nest more than %zu levels deep in \"%s\"", kMaxDepth,
                                               parentPath().c_str()));
     const Util::String itemName = attributes.name ? attributes.name : attributes.nameNode;
 

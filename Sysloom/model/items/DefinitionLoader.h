@@ -13,6 +13,7 @@
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,9 +24,10 @@ class DefinitionLoader {
 public:
     // Far above any product: a file that makes more items is refused.
     static constexpr int kMaxItems = 200000;
-    // Items nest no deeper than this below the load's parent (real files
-    // use under ten levels).
-    static constexpr int kMaxDepth = 64;
+    // Items nest no deeper than this below the load's parent, and no more
+    // template instances or included files than this nest (real files use
+    // under ten levels of each).
+    static constexpr std::size_t kMaxDepth = 64;
 
     DefinitionLoader(IItemProduct* product, Util::Buffer* image, int maxItems = kMaxItems);
     ~DefinitionLoader();
@@ -71,5 +73,5 @@ private:
     // when the load succeeds.
     Util::Vector<Util::String> includedFiles;
     int itemCount = 0;
-    int depth = 0;
+    std::size_t depth = 0;
 };

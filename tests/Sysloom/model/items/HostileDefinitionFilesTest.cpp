@@ -32,13 +32,13 @@ protected:
 };
 
 // "depth" nested nodes, the innermost holding one internal item.
-std::string NestedNodes(int depth)
+std::string NestedNodes(std::size_t depth)
 {
     std::string xml = "<d>";
-    for (int level = 0; level < depth; ++level)
+    for (std::size_t level = 0; level < depth; ++level)
         xml += "<node name=\"N\">";
     xml += "<item name=\"Leaf\" type=\"int\" internal=\"true\"/>";
-    for (int level = 0; level < depth; ++level)
+    for (std::size_t level = 0; level < depth; ++level)
         xml += "</node>";
     return xml + "</d>";
 }
@@ -73,6 +73,39 @@ TEST_F(HostileDefinitionFileTest, ItemsNestAtMost64LevelsDeep)
 
     // Far deeper files fail the same way instead of exhausting the stack.
     EXPECT_CONTAINS(FragmentFailure(NestedNodes(200)), "Items nest more than 64 levels deep");
+}
+
+TEST_F(HostileDefinitionFileTest, InstancesAndIncludesNestAtMost64LevelsDeep)
+{
+    // A chain of distinct templates, each instantiating the next, and one of
+    // files, each including the next: every link is new, so only depth stops them.
+    auto templateChain = [](std::size_t links) {
+        std::string xml = "<d>";
+        for (std::size_t link = 0; link < links; ++link)
+            xml += "<template name=\"T" + std::to_string(link) + "\"><instance template=\"T" +
+                   std::to_string(link + 1) + "\" basebyte=\"0\"/></template>";
+        return xml + "<template name=\"T" + std::to_string(links) +
+               "\"><item name=\"X\" type=\"int\" internal=\"true\"/></template><instance template=\"T0\" basebyte=\"0\"/></d>";
+    };
+    EXPECT_EQ(FragmentFailure(templateChain(DefinitionLoader::kMaxDepth - 1)), "");
+    EXPECT_CONTAINS(FragmentFailure(templateChain(DefinitionLoader::kMaxDepth)),
+                    "Template instances nest more than 64 levels deep");
+
+    auto writeFileChain = [this](std::size_t links) {
+        for (std::size_t link = 0; link < links; ++link)
+            Write(("F" + std::to_string(link) + ".ovl").c_str(),
+                  "<p><xinclude href=\"F" + std::to_string(link + 1) + ".ovl\"/></p>");
+        Write(("F" + std::to_string(links) + ".ovl").c_str(), R"(<p><item name="X" type="int" internal="true"/></p>)");
+    };
+    writeFileChain(DefinitionLoader::kMaxDepth);
+    EXPECT_EQ(LoadFailure("ovl\\F0.ovl"), "");
+    CItem::DeleteRoot();
+    CItem::CreateRoot("Products");
+    product.root = nullptr;
+    writeFileChain(DefinitionLoader::kMaxDepth + 1);
+    const std::string failure = LoadFailure("ovl\\F0.ovl");
+    EXPECT_CONTAINS(failure, "Included files nest more than 64 levels deep");
+    EXPECT_CONTAINS(failure, "F64.ovl line 1 column");
 }
 
 TEST_F(HostileDefinitionFileTest, PathsOfDeepTreesAreBuiltWithoutRecursion)
