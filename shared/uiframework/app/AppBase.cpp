@@ -62,7 +62,7 @@ const CAppBase::AppInfo CAppBase::s_appInfo[ROW_COUNT] = {
     {"Demo.exe", "Demonstration Program", 0x12349335},
 };
 
-bool CAppBase::s_handleExceptions = true;
+bool CAppBase::handleExceptions = true;
 
 namespace {
 
@@ -118,7 +118,7 @@ static int& RegisterAutoCheck(const char* programName)
 }
 
 CAppBase::CAppBase(int& argc, char** argv, int row)
-    : QApplication(argc, argv), m_row(row), m_autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
+    : QApplication(argc, argv), row(row), autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
 {
     // Numbers are formatted and parsed the same way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -126,7 +126,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     g_app = this;
     setApplicationName(QString::fromLatin1(GetAppInfo().displayName));
     setOrganizationName(QStringLiteral("Orvane"));
-    m_startDirectory = std::filesystem::current_path();
+    startDirectory = std::filesystem::current_path();
     CreateSingleInstanceMark();
     if (FindSwitch("qqq", nullptr, true))
         ShowMessageBox(QStringLiteral("Dismiss this message box when you are ready to continue."), QString(), MB_OK);
@@ -165,29 +165,29 @@ void CAppBase::CreateSingleInstanceMark()
         }
         emit InstanceActivated(arguments);
     });
-    m_instanceMark = mark;
+    instanceMark = mark;
 }
 
 bool CAppBase::InitInstance()
 {
     InitResources();
     const bool noCheck = FindSwitch("nocheck", nullptr, false);
-    if (m_updateChecks && !noCheck && !WinUtil::FindAppPath(SETUP_PROGRAM).empty())
+    if (updateChecks && !noCheck && !WinUtil::FindAppPath(SETUP_PROGRAM).empty())
         CheckForUpdates();
     return true;
 }
 
 void CAppBase::CheckForUpdates()
 {
-    if (m_autoCheck == -1) {
+    if (autoCheck == -1) {
         bool automatic = false;
         bool checkNow = false;
         if (!ChooseUpdateChecks(automatic, checkNow))
             return;
-        m_autoCheck = automatic ? 1 : 0;
+        autoCheck = automatic ? 1 : 0;
         if (checkNow)
             RunProgram(SETUP_PROGRAM, {"-c"}, RP_APP_PATHS | RP_WAIT);
-    } else if (m_autoCheck == 1) {
+    } else if (autoCheck == 1) {
         if (IsInternetConnected(nullptr, 0))
             RunProgram(SETUP_PROGRAM, {"-h"}, RP_APP_PATHS);
     }
@@ -198,8 +198,8 @@ bool CAppBase::ChooseUpdateChecks(bool& automatic, bool& checkNow)
     CChooseCheckForUpdates chooser(nullptr);
     if (chooser.DoModal() != IDOK)
         return false;
-    automatic = chooser.m_automatic;
-    checkNow = chooser.m_checkNow;
+    automatic = chooser.automatic;
+    checkNow = chooser.checkNow;
     return true;
 }
 
@@ -214,27 +214,27 @@ int CAppBase::Run()
 
 void CAppBase::InitResources()
 {
-    m_uiThreadId = static_cast<unsigned long>(pthread_self());
+    uiThreadId = static_cast<unsigned long>(pthread_self());
     Util::SetCurrentStream(&GetMessageBoxErrorStream());
 
     const auto ownCursor = [](int id) {
         const QPixmap image(CIcon::ResourcePath(QString::number(id)));
         return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0);
     };
-    m_cursors = {ownCursor(20006),          ownCursor(20008),          ownCursor(20005), ownCursor(20007),
+    cursors = {ownCursor(20006),          ownCursor(20008),          ownCursor(20005), ownCursor(20007),
                  QCursor(Qt::WhatsThisCursor), QCursor(Qt::ArrowCursor), QCursor(Qt::PointingHandCursor)};
 
     const QColor grey(128, 128, 128);
-    m_pens[PEN_DASHED] = QPen(grey, 0, Qt::DashLine);
-    m_pens[PEN_DOTTED] = QPen(grey, 0, Qt::DotLine);
-    m_pens[PEN_SOLID] = QPen(grey, 0, Qt::SolidLine);
-    m_pens[PEN_ALTERNATE] = QPen(QBrush(grey), 1, Qt::CustomDashLine);
-    m_pens[PEN_ALTERNATE].setDashPattern({1, 1});
-    m_pens[PEN_ALTERNATE].setCosmetic(true);
+    pens[PEN_DASHED] = QPen(grey, 0, Qt::DashLine);
+    pens[PEN_DOTTED] = QPen(grey, 0, Qt::DotLine);
+    pens[PEN_SOLID] = QPen(grey, 0, Qt::SolidLine);
+    pens[PEN_ALTERNATE] = QPen(QBrush(grey), 1, Qt::CustomDashLine);
+    pens[PEN_ALTERNATE].setDashPattern({1, 1});
+    pens[PEN_ALTERNATE].setCosmetic(true);
 
-    m_standardIcons[ICON_INFORMATION] = GetSystemIcon(SystemIcon::Asterisk);
-    m_standardIcons[ICON_WARNING] = GetSystemIcon(SystemIcon::Exclamation);
-    m_standardIcons[ICON_ERROR] = GetSystemIcon(SystemIcon::Hand);
+    standardIcons[ICON_INFORMATION] = GetSystemIcon(SystemIcon::Asterisk);
+    standardIcons[ICON_WARNING] = GetSystemIcon(SystemIcon::Exclamation);
+    standardIcons[ICON_ERROR] = GetSystemIcon(SystemIcon::Hand);
 
     const QFont normal = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const auto variant = [&normal](bool underline, int weight, bool italic) {
@@ -244,14 +244,14 @@ void CAppBase::InitResources()
         font.setItalic(italic);
         return font;
     };
-    m_fonts[FONT_NORMAL] = normal;
-    m_fonts[FONT_UNDERLINED] = variant(true, QFont::Normal, false);
-    m_fonts[FONT_HEAVY] = variant(false, QFont::Black, false);
-    m_fonts[FONT_HEAVY_UNDERLINED] = variant(true, QFont::Black, false);
-    m_fonts[FONT_ITALIC] = variant(false, QFont::Normal, true);
-    m_fonts[FONT_SMALL] = QFont(QString(), 6);
-    m_fonts[FONT_SMALL_HEAVY] = m_fonts[FONT_SMALL];
-    m_fonts[FONT_SMALL_HEAVY].setWeight(QFont::Black);
+    fonts[FONT_NORMAL] = normal;
+    fonts[FONT_UNDERLINED] = variant(true, QFont::Normal, false);
+    fonts[FONT_HEAVY] = variant(false, QFont::Black, false);
+    fonts[FONT_HEAVY_UNDERLINED] = variant(true, QFont::Black, false);
+    fonts[FONT_ITALIC] = variant(false, QFont::Normal, true);
+    fonts[FONT_SMALL] = QFont(QString(), 6);
+    fonts[FONT_SMALL_HEAVY] = fonts[FONT_SMALL];
+    fonts[FONT_SMALL_HEAVY].setWeight(QFont::Black);
 
     if (WinUtil::GetModuleDirectory().empty())
         ShowMessageBox(QStringLiteral("Cannot determine the location of the executable. On some versions of Windows, "
@@ -265,16 +265,16 @@ int CAppBase::ExitInstance()
     CTooltipBase::Instance().Hide();
     WinUtil::CStaticObject::SaveAll();
     WinUtil::CStaticObject::DeleteAll();
-    delete m_instanceMark;
-    m_instanceMark = nullptr;
+    delete instanceMark;
+    instanceMark = nullptr;
     return 0;
 }
 
 bool CAppBase::SaveAllModified()
 {
-    if (m_isPrintPreview && m_isPrintPreview())
+    if (isPrintPreview && isPrintPreview())
         return false;
-    return m_pDocManager ? m_pDocManager->SaveAllModified() : true;
+    return docManager ? docManager->SaveAllModified() : true;
 }
 
 Util::String RecoveryCopyName(const Util::String& document)
@@ -303,7 +303,7 @@ void CAppBase::ReportFatal(const Util::String& text)
         ExitProcess(42);
     if (nesting == 0) {
         Util::String message;
-        if (m_row == kRowWithoutWebsite)
+        if (row == kRowWithoutWebsite)
             message = Util::String::Format(
                 "The program has encountered a problem.\n%s\nPlease report the circumstances of this problem to %s.\n",
                 text.c_str(), kSupportMail);
@@ -326,8 +326,8 @@ void CAppBase::SetMainWnd(QWidget* window)
     SetMainWindow(window);
     if (window)
         window->setProperty("orvaneInstance", GetAppInfo().instanceNumber);
-    if (m_instanceMark)
-        m_instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
+    if (instanceMark)
+        instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
 }
 
 WinUtil::CFileName CAppBase::LocateFile(const Util::String& name) const
@@ -338,7 +338,7 @@ WinUtil::CFileName CAppBase::LocateFile(const Util::String& name) const
         if (beside.Exists())
             return beside;
     }
-    const WinUtil::CFileName inStartFolder(m_startDirectory.string(), name);
+    const WinUtil::CFileName inStartFolder(startDirectory.string(), name);
     if (inStartFolder.Exists())
         return inStartFolder;
     return WinUtil::CFileName(name);
@@ -353,7 +353,7 @@ int CAppBase::IsInternetConnected(unsigned* flags, unsigned) const
 
 void CAppBase::ShowConsole(bool on)
 {
-    m_consoleOpen = on;
+    consoleOpen = on;
 }
 
 namespace {
@@ -397,7 +397,7 @@ bool CAppBase::PreTranslateMessage(QObject* receiver, QEvent* event)
 
 bool CAppBase::notify(QObject* receiver, QEvent* event)
 {
-    if (!s_handleExceptions)
+    if (!handleExceptions)
         return PreTranslateMessage(receiver, event) || QApplication::notify(receiver, event);
     try {
         return PreTranslateMessage(receiver, event) || QApplication::notify(receiver, event);

@@ -79,9 +79,9 @@ public:
     virtual bool SaveAllModified();
     // The fatal-error report; returns only when the user chose not to exit.
     void ReportFatal(const Util::String& text);
-    void SetDocumentManager(CDocumentManager* manager) { m_pDocManager = manager; }
+    void SetDocumentManager(CDocumentManager* manager) { docManager = manager; }
     // Tells SaveAllModified whether the printing view shows a print preview.
-    void SetPrintPreviewQuery(std::function<bool()> isPreviewing) { m_isPrintPreview = std::move(isPreviewing); }
+    void SetPrintPreviewQuery(std::function<bool()> isPreviewing) { isPrintPreview = std::move(isPreviewing); }
     void InitResources();
     void SetMainWnd(QWidget* window);
     // The full name of a data file beside the program or in the start folder;
@@ -92,14 +92,14 @@ public:
     virtual int IsInternetConnected(unsigned* flags, unsigned reserved) const;
     // There is no separate console window here: the flag alone follows.
     void ShowConsole(bool on);
-    bool IsConsoleOpen() const { return m_consoleOpen; }
+    bool IsConsoleOpen() const { return consoleOpen; }
 
-    const CIcon& GetStandardIcon(int index) const { return m_standardIcons.at(static_cast<size_t>(index)); }
-    const QFont& GetFont(int index) const { return m_fonts.at(static_cast<size_t>(index)); }
-    const QPen& GetPen(int index) const { return m_pens.at(static_cast<size_t>(index)); }
-    const QCursor& GetCursor(int index) const { return m_cursors.at(static_cast<size_t>(index)); }
-    int GetRow() const { return m_row; }
-    const AppInfo& GetAppInfo() const { return s_appInfo[m_row]; }
+    const CIcon& GetStandardIcon(int index) const { return standardIcons.at(static_cast<size_t>(index)); }
+    const QFont& GetFont(int index) const { return fonts.at(static_cast<size_t>(index)); }
+    const QPen& GetPen(int index) const { return pens.at(static_cast<size_t>(index)); }
+    const QCursor& GetCursor(int index) const { return cursors.at(static_cast<size_t>(index)); }
+    int GetRow() const { return row; }
+    const AppInfo& GetAppInfo() const { return s_appInfo[row]; }
     bool IsReportingFatal() const;
 
     // Qt's event delivery: input goes through the windows' PreTranslateMessage
@@ -129,19 +129,19 @@ public:
         CURSOR_20006, CURSOR_20008, CURSOR_20005, CURSOR_20007, CURSOR_HELP, CURSOR_ARROW, CURSOR_HAND,
     };
 
-    int m_row;
-    int& m_autoCheck;  // "Updates"/"AutoCheck": -1 never asked, 1 automatic, 0 on request
-    bool m_developerMode = false;
-    bool m_updateChecks = false;
-    bool m_conversionMode = false;
+    int row;
+    int& autoCheck;  // "Updates"/"AutoCheck": -1 never asked, 1 automatic, 0 on request
+    bool developerMode = false;
+    bool updateChecks = false;
+    bool conversionMode = false;
     // The look of the system's theme library: it does not exist here.
-    bool m_themed = false;
-    std::filesystem::path m_startDirectory;
-    unsigned long m_uiThreadId = 0;
+    bool themed = false;
+    std::filesystem::path startDirectory;
+    unsigned long uiThreadId = 0;
 
     // Whether exceptions that reach the event loop are reported (true) or let
     // through.
-    static bool s_handleExceptions;
+    static bool handleExceptions;
 
 signals:
     // A second instance of the program asked this one to come forward.
@@ -150,14 +150,14 @@ signals:
 private:
     void CreateSingleInstanceMark();
 
-    std::array<QCursor, 7> m_cursors;
-    std::array<QFont, 7> m_fonts;
-    std::array<QPen, 4> m_pens;
-    std::array<CIcon, 3> m_standardIcons;
-    CInstanceMark* m_instanceMark = nullptr;
-    CDocumentManager* m_pDocManager = nullptr;
-    std::function<bool()> m_isPrintPreview;
-    bool m_consoleOpen = false;
+    std::array<QCursor, 7> cursors;
+    std::array<QFont, 7> fonts;
+    std::array<QPen, 4> pens;
+    std::array<CIcon, 3> standardIcons;
+    CInstanceMark* instanceMark = nullptr;
+    CDocumentManager* docManager = nullptr;
+    std::function<bool()> isPrintPreview;
+    bool consoleOpen = false;
 };
 
 // RunProgram flags.

@@ -44,26 +44,26 @@ CCommands& CCommands::Instance()
 
 QAction* CCommands::Action(int id)
 {
-    QPointer<QAction>& action = actions_[id];
+    QPointer<QAction>& action = actions[id];
     if (!action) {
-        action = new QAction(&actionOwner_);
+        action = new QAction(&actionOwner);
         action->setData(id);
         const QString prompt = ToQString(LoadString(id));
         action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
         action->setToolTip(prompt.section(QLatin1Char('\n'), 1));
-        QObject::connect(action, &QAction::triggered, &actionOwner_, [this, id] { Execute(id); });
+        QObject::connect(action, &QAction::triggered, &actionOwner, [this, id] { Execute(id); });
     }
     return action;
 }
 
 void CCommands::SetHandler(int id, QObject* context, Handler handler)
 {
-    handlers_[id].push_back({context, context != nullptr, std::move(handler)});
+    handlers[id].push_back({context, context != nullptr, std::move(handler)});
 }
 
 void CCommands::SetUpdateHandler(int id, QObject* context, UpdateHandler handler)
 {
-    updateHandlers_[id].push_back({context, context != nullptr, std::move(handler)});
+    updateHandlers[id].push_back({context, context != nullptr, std::move(handler)});
 }
 
 template <class Function>
@@ -87,7 +87,7 @@ const Function* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidge
 
 bool CCommands::Execute(int id, QWidget* from)
 {
-    const Handler* handler = Resolve(handlers_[id], from);
+    const Handler* handler = Resolve(handlers[id], from);
     if (!handler)
         return false;
     const Handler call = *handler;  // the handler may register or remove handlers
@@ -97,12 +97,12 @@ bool CCommands::Execute(int id, QWidget* from)
 
 bool CCommands::HasHandler(int id, QWidget* from)
 {
-    return Resolve(handlers_[id], from) != nullptr;
+    return Resolve(handlers[id], from) != nullptr;
 }
 
 bool CCommands::Update(CCmdUI& state, QWidget* from)
 {
-    const UpdateHandler* handler = Resolve(updateHandlers_[state.m_nID], from);
+    const UpdateHandler* handler = Resolve(updateHandlers[state.id], from);
     if (!handler)
         return false;
     const UpdateHandler call = *handler;
@@ -112,7 +112,7 @@ bool CCommands::Update(CCmdUI& state, QWidget* from)
 
 void CCommands::UpdateActions()
 {
-    for (auto& [id, action] : actions_) {
+    for (auto& [id, action] : actions) {
         if (!action)
             continue;
         CCmdUI state(id);

@@ -27,7 +27,7 @@ namespace MFCUtil {
 // The state a command's update handler gives its menu items, buttons and controls.
 class CCmdUI {
 public:
-    explicit CCmdUI(int id) : m_nID(id) {}
+    explicit CCmdUI(int id) : id(id) {}
 
     void Enable(bool on = true) { enabled = on; }
     void SetCheck(int check = 1) { checked = check != 0; }
@@ -36,7 +36,7 @@ public:
     void ApplyTo(QAction* action) const;
     void ApplyTo(QWidget* control) const;
 
-    int m_nID;
+    int id;
     std::optional<bool> enabled;
     std::optional<bool> checked;
     std::optional<QString> text;
@@ -79,10 +79,10 @@ private:
     template <class Function>
     static const Function* Resolve(std::vector<Entry<Function>>& entries, QWidget* from);
 
-    std::map<int, std::vector<Entry<Handler>>> handlers_;
-    std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers_;
-    std::map<int, QPointer<QAction>> actions_;
-    QObject actionOwner_;
+    std::map<int, std::vector<Entry<Handler>>> handlers;
+    std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers;
+    std::map<int, QPointer<QAction>> actions;
+    QObject actionOwner;
 };
 
 }  // namespace MFCUtil

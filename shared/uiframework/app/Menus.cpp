@@ -2,7 +2,6 @@
 
 #include "uiframework/app/Commands.h"
 #include "uiframework/core/Framework.h"
-#include "uiframework/resources/Icon.h"
 
 #include <QAction>
 
@@ -12,15 +11,13 @@ namespace MFCUtil {
 
 namespace {
 
-bool g_firstPopup = true;
-
 QMenu* Prepared(QMenu* menu)
 {
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { UpdateMenu(menu); });
     return menu;
 }
 
-QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId)
+QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& text)
 {
     auto* item = new QAction(text, menu);
     if (flags & MF_SEPARATOR) {
@@ -32,11 +29,6 @@ QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& tex
     if (flags & MF_CHECKED) {
         item->setCheckable(true);
         item->setChecked(true);
-    }
-    if (iconId && qobject_cast<CNewMenu*>(menu)) {
-        CIcon icon;
-        if (icon.LoadShared(iconId))
-            item->setIcon(icon.GetHandle());
     }
     QObject::connect(item, &QAction::triggered, item, [commandId] {
         if (!IsContextMenuOpen())
@@ -57,32 +49,26 @@ bool IsAsciiAlnum(QChar c)
 
 }  // namespace
 
-CNewMenu::CNewMenu(QWidget* parent) : QMenu(parent) {}
-
 QMenu* NewMenu()
 {
-    return Prepared(UseOwnerDrawnMenus() ? new CNewMenu : new QMenu);
+    return Prepared(new QMenu);
 }
 
 QMenu* NewPopupMenu()
 {
-    if (g_firstPopup) {
-        g_firstPopup = false;
-        return Prepared(new QMenu);
-    }
     return NewMenu();
 }
 
-QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId)
+QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int)
 {
-    QAction* item = MakeItem(menu, flags, commandId, text, iconId);
+    QAction* item = MakeItem(menu, flags, commandId, text);
     menu->addAction(item);
     return item;
 }
 
-QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text, int iconId)
+QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text, int)
 {
-    QAction* item = MakeItem(menu, flags, commandId, text, iconId);
+    QAction* item = MakeItem(menu, flags, commandId, text);
     const QList<QAction*> items = menu->actions();
     menu->insertAction(position >= 0 && position < items.size() ? items[position] : nullptr, item);
     return item;

@@ -20,19 +20,14 @@ enum : unsigned {
     MF_SEPARATOR = 0x0800,
 };
 
-// A menu the framework draws with the items' icons.
-class CNewMenu : public QMenu {
-    Q_OBJECT
-public:
-    explicit CNewMenu(QWidget* parent = nullptr);
-};
-
-// A new menu (a CNewMenu when menus are drawn by the framework); the caller owns it.
+// A new menu whose items take their state before it opens; the caller owns it.
+// Menus are plain: the framework never draws them itself.
 QMenu* NewMenu();
-// The first call of the process makes a plain menu, every later one a NewMenu.
+// A context menu; the same as NewMenu.
 QMenu* NewPopupMenu();
 
-// Adds an item; the icon (a resource id, 0 for none) shows in a CNewMenu only.
+// Adds an item. The icon id (a resource id, 0 for none) is for menus the
+// framework draws itself, which it does not do, so plain menus show no icon.
 QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId = 0);
 QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text,
                         int iconId = 0);

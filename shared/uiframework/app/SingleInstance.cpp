@@ -48,29 +48,29 @@ bool IsSameUserPeer(int socketDescriptor)
 CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QObject(parent)
 {
     const std::filesystem::path lockPath = InstanceLockPath(markName);
-    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    first_ = lock_ >= 0 && flock(lock_, LOCK_EX | LOCK_NB) == 0;
-    if (!first_)
+    lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    first = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0;
+    if (!first)
         return;
     const QString socketPath = QString::fromStdString(InstanceSocketPath(markName).string());
     QLocalServer::removeServer(socketPath);  // left by an instance that ended abruptly
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &CInstanceMark::OnConnection);
-    server_->listen(socketPath);
+    server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server, &QLocalServer::newConnection, this, &CInstanceMark::OnConnection);
+    server->listen(socketPath);
 }
 
 CInstanceMark::~CInstanceMark()
 {
-    if (server_)
-        server_->close();
-    if (lock_ >= 0)
-        ::close(lock_);  // releases the lock
+    if (server)
+        server->close();
+    if (lock >= 0)
+        ::close(lock);  // releases the lock
 }
 
 void CInstanceMark::OnConnection()
 {
-    while (QLocalSocket* peer = server_->nextPendingConnection()) {
+    while (QLocalSocket* peer = server->nextPendingConnection()) {
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         if (!IsSameUserPeer(static_cast<int>(peer->socketDescriptor()))) {
             peer->abort();
@@ -89,7 +89,7 @@ void CInstanceMark::OnRequest(QLocalSocket* peer)
         QStringList parts = line.split(QLatin1Char('\t'));
         const QString command = parts.takeFirst();
         if (command == QLatin1String("PROBE")) {
-            peer->write(QByteArray::number(instanceNumber_) + '\n');
+            peer->write(QByteArray::number(instanceNumber) + '\n');
         } else if (command == QLatin1String("ACTIVATE")) {
             peer->write("OK\n");
             emit Activated(parts);
@@ -119,7 +119,7 @@ bool CRunningInstance::Activate(const QStringList& arguments) const
 {
     QStringList request{QStringLiteral("ACTIVATE")};
     request += arguments;
-    return Request(socketPath_, request.join(QLatin1Char('\t'))) == QLatin1String("OK");
+    return Request(socketPath, request.join(QLatin1Char('\t'))) == QLatin1String("OK");
 }
 
 }  // namespace MFCUtil

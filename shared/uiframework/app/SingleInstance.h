@@ -33,8 +33,8 @@ public:
     ~CInstanceMark() override;
 
     // Whether the lock was free (this is the first instance).
-    bool IsFirst() const { return first_; }
-    void SetInstanceNumber(unsigned number) { instanceNumber_ = number; }
+    bool IsFirst() const { return first; }
+    void SetInstanceNumber(unsigned number) { instanceNumber = number; }
 
 signals:
     void Activated(const QStringList& arguments);
@@ -43,16 +43,16 @@ private:
     void OnConnection();
     void OnRequest(QLocalSocket* peer);
 
-    int lock_ = -1;
-    bool first_ = false;
-    unsigned instanceNumber_ = 0;
-    QLocalServer* server_ = nullptr;
+    int lock = -1;
+    bool first = false;
+    unsigned instanceNumber = 0;
+    QLocalServer* server = nullptr;
 };
 
 // A running instance found by CAppBase::AppInfo::FindRunningInstance.
 class CRunningInstance {
 public:
-    explicit CRunningInstance(const std::filesystem::path& socketPath) : socketPath_(socketPath) {}
+    explicit CRunningInstance(const std::filesystem::path& socketPath) : socketPath(socketPath) {}
 
     // Asks the instance to bring its main window forward, handing over the
     // arguments. True when it answered.
@@ -62,7 +62,7 @@ public:
     static QString Request(const std::filesystem::path& socketPath, const QString& request);
 
 private:
-    std::filesystem::path socketPath_;
+    std::filesystem::path socketPath;
 };
 
 }  // namespace MFCUtil

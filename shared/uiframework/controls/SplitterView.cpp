@@ -146,10 +146,10 @@ bool CSplitterView::HitTestBar(const QPoint& point) const
 void CSplitterView::RecalcLayout()
 {
     const QRect client = ClientArea();
-    *split = std::max(m_minSplit, *split);
+    *split = std::max(minSplit, *split);
     const bool first = Takes(firstPane, *leftShown);
     const bool second = Takes(secondPane, *rightShown);
-    const QMargins margins(m_paneMarginX, m_paneMarginY, m_paneMarginX, m_paneMarginY);
+    const QMargins margins(paneMarginX, paneMarginY, paneMarginX, paneMarginY);
     if (first && second) {
         const int caption = captionStrip ? CAPTION_HEIGHT : 0;
         QRect firstRect;

@@ -52,9 +52,9 @@ public:
     const Util::String& GetName() const { return name; }
     QToolButton* GetCloseButton() const { return closeButtonWindow; }
 
-    int m_paneMarginX = 0;
-    int m_paneMarginY = 0;
-    int m_minSplit = 0;
+    int paneMarginX = 0;
+    int paneMarginY = 0;
+    int minSplit = 0;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -35,16 +35,16 @@ void CTooltipBase::Create(QWidget* parent)
 {
     if (parent)
         setParent(parent, windowFlags());
-    created_ = true;
-    timer_.start(50, this);
+    created = true;
+    timer.start(50, this);
 }
 
 void CTooltipBase::Hide()
 {
     if (isVisible())
         hide();
-    hideDelay_ = 0;
-    icon_ = QIcon();
+    hideDelay = 0;
+    icon = QIcon();
 }
 
 void CTooltipBase::Show(const Util::String& text, int x, int y, unsigned showDelay, unsigned hideDelay, int iconIndex)
@@ -55,8 +55,8 @@ void CTooltipBase::Show(const Util::String& text, int x, int y, unsigned showDel
     }
     Util::String shown = text;
     shown.ReplaceAll("\r\n", "\n");
-    icon_ = StandardIcon(iconIndex);
-    const bool withIcon = !icon_.isNull();
+    icon = StandardIcon(iconIndex);
+    const bool withIcon = !icon.isNull();
     const QRect textRect =
         fontMetrics().boundingRect(QRect(0, 0, 196, withIcon ? 32 : 1), Qt::TextWordWrap, ToQString(shown));
     int height = textRect.height() + 4;
@@ -65,9 +65,9 @@ void CTooltipBase::Show(const Util::String& text, int x, int y, unsigned showDel
     const int width = textRect.width() + (withIcon ? 40 : 4);
     setGeometry(x, y, width, height);
     setWindowTitle(ToQString(shown));
-    requested_.start();
-    showDelay_ = showDelay;
-    hideDelay_ = hideDelay;
+    requested.start();
+    this->showDelay = showDelay;
+    this->hideDelay = hideDelay;
     show();
     update();
 }
@@ -96,8 +96,8 @@ bool CTooltipBase::UpdateFromCursor()
             itemCode = GetControlHelpText(control, text);
         }
     }
-    foundText_ = itemCode ? text : Util::String();
-    if (itemCode && itemCode != lastItemCode_ && cursor != lastCursor_) {
+    foundText = itemCode ? text : Util::String();
+    if (itemCode && itemCode != lastItemCode && cursor != lastCursor) {
         QPoint at = cursor;
         const int margin = DialogUnitsToPixelsY(16);
         if (placement.bottom() + 1 - cursor.y() <= margin && cursor.y() <= placement.bottom()) {
@@ -108,8 +108,8 @@ bool CTooltipBase::UpdateFromCursor()
         const unsigned doubleClick = static_cast<unsigned>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
         Show(text, at.x(), at.y(), doubleClick, doubleClick * 10, ICON_NONE);
     }
-    lastItemCode_ = itemCode;
-    lastCursor_ = cursor;
+    lastItemCode = itemCode;
+    lastCursor = cursor;
     return itemCode != 0;
 }
 
@@ -119,8 +119,8 @@ void CTooltipBase::paintEvent(QPaintEvent*)
     painter.setBrush(palette().toolTipBase());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     QRect textArea = rect().adjusted(2, 2, -2, -2);
-    if (!icon_.isNull()) {
-        icon_.paint(&painter, QRect(2, (height() - 32) / 2, 32, 32));
+    if (!icon.isNull()) {
+        icon.paint(&painter, QRect(2, (height() - 32) / 2, 32, 32));
         textArea.setLeft(textArea.left() + 36);
     }
     painter.setPen(palette().toolTipText().color());
@@ -129,7 +129,7 @@ void CTooltipBase::paintEvent(QPaintEvent*)
 
 void CTooltipBase::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == timer_.timerId())
+    if (event->timerId() == timer.timerId())
         OnTimer();
     else
         QWidget::timerEvent(event);
@@ -140,21 +140,21 @@ void CTooltipBase::OnTimer()
     if (IsContextMenuOpen()) {
         if (isVisible())
             hide();
-        hideDelay_ = 0;
-        icon_ = QIcon();
-    } else if (hideDelay_ != NEVER_HIDE) {
+        hideDelay = 0;
+        icon = QIcon();
+    } else if (hideDelay != NEVER_HIDE) {
         if (QGuiApplication::mouseButtons() != Qt::NoButton ||
             (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
             Hide();
         else if (automaticHoverTips)
             UpdateFromCursor();
     }
-    if (hideDelay_ == 0)
+    if (hideDelay == 0)
         return;
-    const auto elapsed = static_cast<unsigned long long>(requested_.elapsed());
-    if (elapsed > hideDelay_) {
+    const auto elapsed = static_cast<unsigned long long>(requested.elapsed());
+    if (elapsed > hideDelay) {
         Hide();
-    } else if (elapsed > showDelay_) {
+    } else if (elapsed > showDelay) {
         show();
         raise();
     }

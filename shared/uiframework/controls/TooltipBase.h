@@ -22,7 +22,7 @@ public:
 
     enum : unsigned { NEVER_HIDE = 0xFFFFFFFFu };
 
-    bool IsCreated() const { return created_; }
+    bool IsCreated() const { return created; }
     // Makes the pop-up window (a tool window over the desktop) and starts its
     // 50 ms timer.
     void Create(QWidget* parent);
@@ -35,7 +35,7 @@ public:
     // The hover logic: answers whether the control under the cursor has a text.
     bool UpdateFromCursor();
     // The text found by the last UpdateFromCursor.
-    const Util::String& GetFoundText() const { return foundText_; }
+    const Util::String& GetFoundText() const { return foundText; }
 
     bool automaticHoverTips = true;
 
@@ -47,15 +47,15 @@ private:
     CTooltipBase();
     void OnTimer();
 
-    bool created_ = false;
-    QPoint lastCursor_{INT_MIN, INT_MIN};
-    int lastItemCode_ = 0;
-    QIcon icon_;
-    unsigned showDelay_ = 0;
-    unsigned hideDelay_ = 0;
-    QElapsedTimer requested_;
-    QBasicTimer timer_;
-    Util::String foundText_;
+    bool created = false;
+    QPoint lastCursor{INT_MIN, INT_MIN};
+    int lastItemCode = 0;
+    QIcon icon;
+    unsigned showDelay = 0;
+    unsigned hideDelay = 0;
+    QElapsedTimer requested;
+    QBasicTimer timer;
+    Util::String foundText;
 };
 
 // Among the window's children, the deepest visible one under the screen point

@@ -13,9 +13,9 @@ QIcon StandardIcon(int index)
     return app && index >= ICON_INFORMATION && index <= ICON_ERROR ? app->GetStandardIcon(index).GetHandle() : QIcon();
 }
 
-CWndIcon::CWndIcon(int standardIcon, QWidget* parent) : CWndBase(parent), m_icon(StandardIcon(standardIcon)) {}
+CWndIcon::CWndIcon(int standardIcon, QWidget* parent) : CWndBase(parent), currentIcon(StandardIcon(standardIcon)) {}
 
-CWndIcon::CWndIcon(const QIcon& icon, QWidget* parent) : CWndBase(parent), m_icon(icon) {}
+CWndIcon::CWndIcon(const QIcon& icon, QWidget* parent) : CWndBase(parent), currentIcon(icon) {}
 
 void CWndIcon::SetStandardIcon(int index)
 {
@@ -24,9 +24,9 @@ void CWndIcon::SetStandardIcon(int index)
 
 void CWndIcon::SetIcon(const QIcon& icon)
 {
-    if (icon.cacheKey() == m_icon.cacheKey())
+    if (icon.cacheKey() == currentIcon.cacheKey())
         return;
-    m_icon = icon;
+    currentIcon = icon;
     update();
 }
 
@@ -36,7 +36,7 @@ void CWndIcon::paintEvent(QPaintEvent*)
     if (parentWidget())
         painter.fillRect(rect(), parentWidget()->palette().window());
     const int size = height() < 32 ? 16 : 32;
-    painter.drawPixmap(0, (height() - size) / 2, m_icon.pixmap(size, size));
+    painter.drawPixmap(0, (height() - size) / 2, currentIcon.pixmap(size, size));
 }
 
 CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}

@@ -22,14 +22,14 @@ public:
     void SetStandardIcon(int index);
     // Nothing when it is the current icon; otherwise the window is repainted.
     void SetIcon(const QIcon& icon);
-    const QIcon& GetIcon() const { return m_icon; }
+    const QIcon& GetIcon() const { return currentIcon; }
 
 protected:
     // On the parent's background: the icon at the left edge, vertically
     // centred, 16 pixels in a window less than 32 high, else 32.
     void paintEvent(QPaintEvent* event) override;
 
-    QIcon m_icon;
+    QIcon currentIcon;
 };
 
 class CWndInfo : public CWndIcon {

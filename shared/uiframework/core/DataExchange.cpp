@@ -10,21 +10,21 @@ namespace MFCUtil {
 
 QWidget* CDataExchange::PrepareCtrl(int id)
 {
-    m_lastControl = GetDlgItem(m_pDlgWnd, id);
-    return m_lastControl;
+    lastControl = GetDlgItem(dialog, id);
+    return lastControl;
 }
 
 void CDataExchange::Fail()
 {
-    if (m_lastControl)
-        m_lastControl->setFocus();
+    if (lastControl)
+        lastControl->setFocus();
     throw Failure();
 }
 
 void DDX_Text(CDataExchange* exchange, int id, Util::String& text)
 {
     QWidget* control = exchange->PrepareCtrl(id);
-    if (exchange->m_bSaveAndValidate)
+    if (exchange->saveAndValidate)
         text = GetWindowText(control);
     else
         SetWindowText(control, ToQString(text));
@@ -33,7 +33,7 @@ void DDX_Text(CDataExchange* exchange, int id, Util::String& text)
 void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum)
 {
     Util::Check(maximum > 0);
-    if (exchange->m_bSaveAndValidate && text.size() > static_cast<size_t>(maximum))
+    if (exchange->saveAndValidate && text.size() > static_cast<size_t>(maximum))
         exchange->Fail();
 }
 

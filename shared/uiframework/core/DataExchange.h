@@ -12,7 +12,7 @@ namespace MFCUtil {
 
 class CDataExchange {
 public:
-    CDataExchange(QWidget* dialog, bool saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(QWidget* dialog, bool saveAndValidate) : dialog(dialog), saveAndValidate(saveAndValidate) {}
 
     // The control with the id; remembered as the one to focus on failure.
     QWidget* PrepareCtrl(int id);
@@ -22,9 +22,9 @@ public:
 
     struct Failure {};
 
-    QWidget* m_pDlgWnd;
-    bool m_bSaveAndValidate;
-    QWidget* m_lastControl = nullptr;
+    QWidget* dialog;
+    bool saveAndValidate;
+    QWidget* lastControl = nullptr;
 };
 
 // Saving copies the control's whole text into text; loading sets the control's text.

@@ -1,6 +1,5 @@
 #include "uiframework/core/Framework.h"
 
-#include "foundation/WinUtil.h"
 #include "uiframework/resources/Icon.h"
 
 #include <QFont>
@@ -47,17 +46,6 @@ bool IsContextMenuOpen()
 void SetContextMenuOpen(bool open)
 {
     g_contextMenuOpen = open;
-}
-
-bool UseOwnerDrawnMenus()
-{
-    static const bool ownerDrawn = WinUtil::GetWindowsVersion() > 5;
-    return ownerDrawn;
-}
-
-bool HasCommonControls6()
-{
-    return false;
 }
 
 const CIcon& GetSystemIcon(SystemIcon which)

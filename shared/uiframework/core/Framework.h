@@ -24,14 +24,6 @@ void SetCurrentDialog(QWidget* dialog);
 bool IsContextMenuOpen();
 void SetContextMenuOpen(bool open);
 
-// Whether menus are drawn by the framework with their icons: only on the
-// newer Windows versions (WinUtil::GetWindowsVersion above 5), so not here.
-bool UseOwnerDrawnMenus();
-
-// Whether the system's common controls are version 6 or later (the list
-// header's sort arrows need them); that library does not exist here.
-bool HasCommonControls6();
-
 enum class SystemIcon { Application, Hand, Question, Exclamation, Asterisk };
 
 // The shared system icons (never destroyed).

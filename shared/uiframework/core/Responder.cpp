@@ -14,7 +14,7 @@ CResponder::CResponder() = default;
 
 void CResponder::Script(Answer answer)
 {
-    queue_.push_back(std::move(answer));
+    queue.push_back(std::move(answer));
 }
 
 void CResponder::ScriptResult(int result)
@@ -42,36 +42,36 @@ void CResponder::ScriptDialog(int result, std::function<void(QWidget*)> fill)
 
 void CResponder::SetHook(Hook hook)
 {
-    hook_ = std::move(hook);
+    this->hook = std::move(hook);
 }
 
 void CResponder::SetUnattended(bool unattended)
 {
-    unattended_ = unattended;
+    this->unattended = unattended;
 }
 
 bool CResponder::IsUnattended() const
 {
-    if (unattended_)
-        return *unattended_;
+    if (unattended)
+        return *unattended;
     return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 std::optional<Answer> CResponder::Take(const Question& question)
 {
-    asked_.push_back(question);
-    if (!queue_.empty()) {
-        Answer answer = std::move(queue_.front());
-        queue_.pop_front();
+    asked.push_back(question);
+    if (!queue.empty()) {
+        Answer answer = std::move(queue.front());
+        queue.pop_front();
         return answer;
     }
-    if (hook_) {
-        if (std::optional<Answer> answer = hook_(question))
+    if (hook) {
+        if (std::optional<Answer> answer = hook(question))
             return answer;
     }
     if (!IsUnattended())
         return std::nullopt;
-    ++unanswered_;
+    ++unanswered;
     Answer answer;
     answer.result = question.defaultAnswer;
     return answer;
@@ -79,10 +79,10 @@ std::optional<Answer> CResponder::Take(const Question& question)
 
 void CResponder::Reset()
 {
-    queue_.clear();
-    hook_ = nullptr;
-    asked_.clear();
-    unanswered_ = 0;
+    queue.clear();
+    hook = nullptr;
+    asked.clear();
+    unanswered = 0;
 }
 
 }  // namespace MFCUtil

@@ -64,9 +64,9 @@ public:
     std::optional<Answer> Take(const Question& question);
 
     // Every question taken since the last Reset, in order.
-    const std::vector<Question>& Asked() const { return asked_; }
-    int UnansweredCount() const { return unanswered_; }
-    size_t PendingAnswers() const { return queue_.size(); }
+    const std::vector<Question>& Asked() const { return asked; }
+    int UnansweredCount() const { return unanswered; }
+    size_t PendingAnswers() const { return queue.size(); }
 
     // Clears the queue, the hook and the record.
     void Reset();
@@ -74,11 +74,11 @@ public:
 private:
     CResponder();
 
-    std::deque<Answer> queue_;
-    Hook hook_;
-    std::optional<bool> unattended_;
-    std::vector<Question> asked_;
-    int unanswered_ = 0;
+    std::deque<Answer> queue;
+    Hook hook;
+    std::optional<bool> unattended;
+    std::vector<Question> asked;
+    int unanswered = 0;
 };
 
 }  // namespace MFCUtil

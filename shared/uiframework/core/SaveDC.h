@@ -12,15 +12,15 @@ namespace MFCUtil {
 // Saves the state of a painter that is already active and restores it.
 class CSaveDC {
 public:
-    explicit CSaveDC(QPainter& painter) : painter_(painter) { painter_.save(); }
-    ~CSaveDC() { painter_.restore(); }
+    explicit CSaveDC(QPainter& painter) : painter(painter) { painter.save(); }
+    ~CSaveDC() { painter.restore(); }
     CSaveDC(const CSaveDC&) = delete;
     CSaveDC& operator=(const CSaveDC&) = delete;
 
-    QPainter& Painter() { return painter_; }
+    QPainter& Painter() { return painter; }
 
 private:
-    QPainter& painter_;
+    QPainter& painter;
 };
 
 // Paints on a widget (inside its paintEvent): begins painting with a saved

@@ -26,7 +26,7 @@ std::optional<QPoint> g_messagePos;
 
 }  // namespace
 
-CWndHelper::CWndHelper(QWidget* window) : window_(window) {}
+CWndHelper::CWndHelper(QWidget* window) : hostWindow(window) {}
 
 CWndHelper::~CWndHelper() = default;
 
@@ -53,7 +53,7 @@ int CWndHelper::GetHelpText(const QPoint&, Util::String&)
 int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
 {
     if (point == QPoint(-1, -1))
-        point = window_->mapToGlobal(QPoint(0, 0));
+        point = hostWindow->mapToGlobal(QPoint(0, 0));
     Question question;
     question.kind = Question::Kind::Menu;
     question.caption = menu->title();
@@ -85,34 +85,34 @@ CWndHelper* CWndHelper::FromWindow(QWidget* window)
 
 void CWndHelper::GetCursorPos(QPoint& point) const
 {
-    point = window_->mapFromGlobal(QCursor::pos());
+    point = hostWindow->mapFromGlobal(QCursor::pos());
 }
 
 void CWndHelper::GetMessagePos(QPoint& point) const
 {
-    point = window_->mapFromGlobal(g_messagePos.value_or(QCursor::pos()));
+    point = hostWindow->mapFromGlobal(g_messagePos.value_or(QCursor::pos()));
 }
 
 Util::String CWndHelper::GetWindowText() const
 {
-    return MFCUtil::GetWindowText(window_);
+    return MFCUtil::GetWindowText(hostWindow);
 }
 
 const Util::String& CWndHelper::GetClassName()
 {
-    if (className_.empty())
-        className_ = GetWindowClassName(window_);
-    return className_;
+    if (className.empty())
+        className = GetWindowClassName(hostWindow);
+    return className;
 }
 
 Util::String CWndHelper::GetDlgItemText(int id) const
 {
-    return MFCUtil::GetWindowText(GetDlgItem(window_, id));
+    return MFCUtil::GetWindowText(GetDlgItem(hostWindow, id));
 }
 
 void CWndHelper::SetDlgItemTextIfChanged(int id, const Util::String& text)
 {
-    QWidget* control = GetDlgItem(window_, id);
+    QWidget* control = GetDlgItem(hostWindow, id);
     const QString newText = ToQString(text);
     if (control && WindowText(control) != newText)
         SetWindowText(control, newText);
@@ -122,7 +122,7 @@ int CWndHelper::GetUnusedControlId() const
 {
     std::set<int> used;
     ForEachWindow(
-        window_, [&used](QWidget* child) { return used.insert(GetControlId(child)), true; }, FEW_SKIP_START);
+        hostWindow, [&used](QWidget* child) { return used.insert(GetControlId(child)), true; }, FEW_SKIP_START);
     int id = 1;
     while (used.count(id))
         ++id;
@@ -131,18 +131,18 @@ int CWndHelper::GetUnusedControlId() const
 
 bool CWndHelper::TakePlaceholder(int id, QRect& rectangle)
 {
-    QWidget* placeholder = GetDlgItem(window_, id);
+    QWidget* placeholder = GetDlgItem(hostWindow, id);
     if (!placeholder)
         return false;
-    rectangle = QRect(placeholder->mapTo(window_, QPoint(0, 0)), placeholder->size());
+    rectangle = QRect(placeholder->mapTo(hostWindow, QPoint(0, 0)), placeholder->size());
     delete placeholder;
     return true;
 }
 
 void CWndHelper::ExcludeChildrenFromClip(QPainter& painter) const
 {
-    QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion(window_->rect());
-    for (QWidget* child : ChildWindows(window_)) {
+    QRegion region = painter.hasClipping() ? painter.clipRegion() : QRegion(hostWindow->rect());
+    for (QWidget* child : ChildWindows(hostWindow)) {
         if (child->isVisible() && !IsGroupBox(child))
             region -= child->geometry();
     }
@@ -154,7 +154,7 @@ void CWndHelper::InvalidateSegment(int x1, int y1, int x2, int y2)
     if (x1 == x2 && y1 == y2)
         return;
     const QRect box = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
-    window_->update(box.adjusted(-1, -1, 1, 1));
+    hostWindow->update(box.adjusted(-1, -1, 1, 1));
 }
 
 void CWndHelper::CopyToClipboard(const Util::String& text)
@@ -171,12 +171,12 @@ void CWndHelper::CopyToClipboard(const Util::String& text)
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
-        ShowMessageBox(QStringLiteral("Cannot open the Clipboard"), QString(), 0, window_);
+        ShowMessageBox(QStringLiteral("Cannot open the Clipboard"), QString(), 0, hostWindow);
         return;
     }
     clipboard->setText(ToQString(windowsText));
     if (clipboard->text() != ToQString(windowsText))
-        ShowMessageBox(QStringLiteral("Unable to set Clipboard data"), QString(), 0, window_);
+        ShowMessageBox(QStringLiteral("Unable to set Clipboard data"), QString(), 0, hostWindow);
 }
 
 void CWndHelper::RemoveControl(QWidget* child)
@@ -188,7 +188,7 @@ void CWndHelper::RemoveControl(QWidget* child)
     int nearestRight = INT_MAX;
     int nearestBelow = INT_MAX;
     std::vector<QWidget*> others;
-    for (QWidget* other : ChildWindows(window_)) {
+    for (QWidget* other : ChildWindows(hostWindow)) {
         if (other == child)
             continue;
         others.push_back(other);
@@ -223,14 +223,14 @@ void CWndHelper::RemoveControl(QWidget* child)
         lowest = std::max(lowest, other->geometry().bottom() + 1);
     // The frame's height is measured from the window's top; the client area
     // loses what the frame adds.
-    const int frameExtra = window_->frameGeometry().height() - window_->height();
-    const int clientTop = window_->geometry().top() - window_->frameGeometry().top();
-    window_->resize(window_->width(), clientTop + lowest + 7 - frameExtra);
+    const int frameExtra = hostWindow->frameGeometry().height() - hostWindow->height();
+    const int clientTop = hostWindow->geometry().top() - hostWindow->frameGeometry().top();
+    hostWindow->resize(hostWindow->width(), clientTop + lowest + 7 - frameExtra);
 }
 
 CWndHelper CWndHelper::GetFirstChild() const
 {
-    const std::vector<QWidget*> children = ChildWindows(window_);
+    const std::vector<QWidget*> children = ChildWindows(hostWindow);
     return CWndHelper(children.empty() ? nullptr : children.front());
 }
 

@@ -51,7 +51,7 @@ public:
     // go to OnWndMsg. True when handled.
     virtual bool OnEvent(QEvent* event);
 
-    QWidget* GetWindow() const { return window_; }
+    QWidget* GetWindow() const { return hostWindow; }
     static CWndHelper* FromWindow(QWidget* window);
 
     void GetCursorPos(QPoint& point) const;
@@ -72,8 +72,8 @@ public:
     CWndHelper GetFirstChild() const;
 
 private:
-    QWidget* window_;
-    Util::String className_;
+    QWidget* hostWindow;
+    Util::String className;
 };
 
 // Delivers input to the helpers of the receiver and its parents, innermost

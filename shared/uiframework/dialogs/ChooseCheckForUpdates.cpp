@@ -38,13 +38,13 @@ CChooseCheckForUpdates::CChooseCheckForUpdates(QWidget* parent) : CDialogBase(ID
                                             "web site to check for updates."),
                              this);
     intro->setWordWrap(true);
-    auto* automatic =
+    auto* automaticButton =
         new QRadioButton(QStringLiteral("Check for updates &automatically when program is launched (recommended)"), this);
-    SetControlId(automatic, IDC_AUTOMATIC);
+    SetControlId(automaticButton, IDC_AUTOMATIC);
     auto* onRequest = new QRadioButton(QStringLiteral("Check for updates only when &requested"), this);
     SetControlId(onRequest, IDC_ON_REQUEST);
-    auto* checkNow = new QCheckBox(QStringLiteral("Check &now"), this);
-    SetControlId(checkNow, IDC_CHECK_NOW);
+    auto* checkNowBox = new QCheckBox(QStringLiteral("Check &now"), this);
+    SetControlId(checkNowBox, IDC_CHECK_NOW);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     SetControlId(ok, IDOK);
@@ -52,9 +52,9 @@ CChooseCheckForUpdates::CChooseCheckForUpdates(QWidget* parent) : CDialogBase(ID
     auto* layout = new QGridLayout(this);
     layout->addWidget(icon, 0, 0, Qt::AlignTop);
     layout->addWidget(intro, 0, 1);
-    layout->addWidget(automatic, 1, 1);
+    layout->addWidget(automaticButton, 1, 1);
     layout->addWidget(onRequest, 2, 1);
-    layout->addWidget(checkNow, 3, 1);
+    layout->addWidget(checkNowBox, 3, 1);
     layout->addWidget(ok, 4, 1, Qt::AlignRight);
 }
 
@@ -72,11 +72,11 @@ bool CChooseCheckForUpdates::OnInitDialog()
 
 void CChooseCheckForUpdates::DoDataExchange(CDataExchange* exchange)
 {
-    if (!exchange->m_bSaveAndValidate)
+    if (!exchange->saveAndValidate)
         return;
-    m_automatic = IsTicked(this, IDC_AUTOMATIC);
-    const QWidget* checkNow = GetDlgItem(this, IDC_CHECK_NOW);
-    m_checkNow = checkNow && checkNow->isEnabled() && IsTicked(this, IDC_CHECK_NOW);
+    automatic = IsTicked(this, IDC_AUTOMATIC);
+    const QWidget* checkNowBox = GetDlgItem(this, IDC_CHECK_NOW);
+    checkNow = checkNowBox && checkNowBox->isEnabled() && IsTicked(this, IDC_CHECK_NOW);
 }
 
 bool CChooseCheckForUpdates::OnCommand(int id)

@@ -23,8 +23,8 @@ public:
     void DoDataExchange(CDataExchange* exchange) override;
     bool OnCommand(int id) override;
 
-    bool m_automatic = false;
-    bool m_checkNow = false;
+    bool automatic = false;
+    bool checkNow = false;
 };
 
 }  // namespace MFCUtil

@@ -32,7 +32,7 @@ CDialogBase::~CDialogBase() = default;
 
 int CDialogBase::DoModal()
 {
-    m_mode = MODAL;
+    mode = MODAL;
     CTooltipBase::Instance().Hide();
     QPointer<QWidget> activeBefore = QApplication::activeWindow();
 
@@ -51,7 +51,7 @@ int CDialogBase::DoModal()
     if (GetCurrentDialog() == this)
         SetCurrentDialog(nullptr);
 
-    QPointer<QWidget> next = m_parent ? m_parent.data() : activeBefore ? activeBefore.data() : GetMainWnd();
+    QPointer<QWidget> next = parentWindow ? parentWindow.data() : activeBefore ? activeBefore.data() : GetMainWnd();
     if (next) {
         next->activateWindow();
         next->setFocus();
@@ -79,9 +79,9 @@ void CDialogBase::ApplyScriptedAnswer(int result, const std::function<void(QWidg
 
 bool CDialogBase::Create(int mode)
 {
-    m_mode = mode;
+    this->mode = mode;
     if (mode == EMBEDDED) {
-        setParent(m_parent, Qt::Widget);
+        setParent(parentWindow, Qt::Widget);
     }
     InitDialog();
     show();
@@ -90,10 +90,10 @@ bool CDialogBase::Create(int mode)
 
 bool CDialogBase::CreateEmbedded()
 {
-    if (!m_parent)
+    if (!parentWindow)
         return false;
     Create(EMBEDDED);
-    for (QWidget* sibling : ChildWindows(m_parent)) {
+    for (QWidget* sibling : ChildWindows(parentWindow)) {
         if (IsTabControl(sibling))
             SetBackgroundSource(sibling);
     }
@@ -102,9 +102,9 @@ bool CDialogBase::CreateEmbedded()
 
 void CDialogBase::InitDialog()
 {
-    if (m_initialised)
+    if (initialised)
         return;
-    m_inInit = true;
+    inInit = true;
     OnInitDialogMessage();
     ConnectCommandButtons();
     for (QWidget* control : DialogControls(this)) {
@@ -115,8 +115,8 @@ void CDialogBase::InitDialog()
             control->setCursor(Qt::ArrowCursor);
     }
     OnInitDialog();
-    m_inInit = false;
-    m_initialised = true;
+    inInit = false;
+    initialised = true;
 }
 
 void CDialogBase::ConnectCommandButtons()
@@ -157,7 +157,7 @@ void CDialogBase::EndDialog(int result)
 
 void CDialogBase::OnOK()
 {
-    switch (m_mode) {
+    switch (mode) {
     case MODAL:
         if (UpdateData(true))
             EndDialog(IDOK);
@@ -173,7 +173,7 @@ void CDialogBase::OnOK()
 
 void CDialogBase::OnCancel()
 {
-    switch (m_mode) {
+    switch (mode) {
     case MODAL:
         EndDialog(IDCANCEL);
         break;
@@ -210,9 +210,9 @@ void CDialogBase::reject()
 
 void CDialogBase::DestroyWindow()
 {
-    if (m_destroyed)
+    if (windowDestroyed)
         return;
-    m_destroyed = true;
+    windowDestroyed = true;
     hide();
     if (GetCurrentDialog() == this)
         SetCurrentDialog(nullptr);
@@ -221,10 +221,10 @@ void CDialogBase::DestroyWindow()
 
 void CDialogBase::PostNcDestroy()
 {
-    if (m_mode != MODELESS)
+    if (mode != MODELESS)
         return;
-    if (m_clearOwner)
-        m_clearOwner();
+    if (clearOwner)
+        clearOwner();
     deleteLater();
 }
 
@@ -283,7 +283,7 @@ void CDialogBase::paintEvent(QPaintEvent* event)
 
 void CDialogBase::closeEvent(QCloseEvent* event)
 {
-    if (m_mode == MODELESS) {
+    if (mode == MODELESS) {
         DestroyWindow();
         event->accept();
         return;

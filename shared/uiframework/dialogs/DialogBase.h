@@ -32,7 +32,7 @@ public:
     template <class Dialog>
     bool CreateModeless(Dialog** owner)
     {
-        m_clearOwner = owner ? std::function<void()>([owner] { *owner = nullptr; }) : std::function<void()>();
+        clearOwner = owner ? std::function<void()>([owner] { *owner = nullptr; }) : std::function<void()>();
         return Create(MODELESS);
     }
     bool CreateEmbedded();
@@ -76,7 +76,7 @@ private:
     void ConnectCommandButtons();
     void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
 
-    bool m_destroyed = false;
+    bool windowDestroyed = false;
 };
 
 }  // namespace MFCUtil

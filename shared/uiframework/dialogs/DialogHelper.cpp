@@ -127,7 +127,7 @@ std::vector<QWidget*> DialogControls(const QWidget* dialog)
 }
 
 CDialogHelper::CDialogHelper(QWidget* window, int templateId, QWidget* parent)
-    : CWndHelper(window), m_templateId(templateId), m_parent(parent)
+    : CWndHelper(window), templateId(templateId), parentWindow(parent)
 {
 }
 
@@ -140,29 +140,29 @@ CDialogHelper::~CDialogHelper()
 void CDialogHelper::InitLayout()
 {
     QWidget* window = GetWindow();
-    if (m_resizable && !m_sizeGrip) {
-        m_sizeGrip = new QSizeGrip(window);
-        SetControlId(m_sizeGrip, IDC_SIZE_GRIP);
+    if (resizable && !sizeGrip) {
+        sizeGrip = new QSizeGrip(window);
+        SetControlId(sizeGrip, IDC_SIZE_GRIP);
         PlaceSizeGrip();
-        m_sizeGrip->raise();
-        m_sizeGrip->show();
+        sizeGrip->raise();
+        sizeGrip->show();
     }
     AssignMnemonics();
-    m_pSheet = nullptr;
-    if (m_mode == EMBEDDED) {
-        if (CDialogHelper* parent = dynamic_cast<CDialogHelper*>(m_parent.data()))
-            m_pSheet = parent->AsPropertySheet();
+    owningSheet = nullptr;
+    if (mode == EMBEDDED) {
+        if (CDialogHelper* parent = dynamic_cast<CDialogHelper*>(parentWindow.data()))
+            owningSheet = parent->AsPropertySheet();
     }
-    TakeOver(IDC_BANNER_WARNING, m_warnBanner);
-    TakeOver(IDC_BANNER_INFO, m_infoBanner);
+    TakeOver(IDC_BANNER_WARNING, warnBanner);
+    TakeOver(IDC_BANNER_INFO, infoBanner);
     for (const auto& [id, icon] : {std::pair{IDC_STATUS_WARNING, ICON_WARNING}, std::pair{IDC_STATUS_INFO, ICON_INFORMATION}}) {
         const Util::String text = MFCUtil::GetWindowText(GetDlgItem(GetWindow(), id));
-        if (!TakeOver(id, m_statusBox))
+        if (!TakeOver(id, statusBox))
             continue;
-        m_statusBox.SetStandardIcon(icon);
-        m_statusBox.SetFrameStyle(Qt::NoPen);
-        m_statusBox.SetText(text);
-        m_statusBox.setVisible(!text.empty());
+        statusBox.SetStandardIcon(icon);
+        statusBox.SetFrameStyle(Qt::NoPen);
+        statusBox.SetText(text);
+        statusBox.setVisible(!text.empty());
     }
     UpdateDialogControls();
 }
@@ -189,11 +189,11 @@ bool CDialogHelper::TakeOver(int id, CWndIcon& member)
 
 void CDialogHelper::PlaceSizeGrip()
 {
-    if (!m_sizeGrip)
+    if (!sizeGrip)
         return;
     const QWidget* window = GetWindow();
     const int width = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_sizeGrip->setGeometry(window->width() - width, window->height() - width, width, width);
+    sizeGrip->setGeometry(window->width() - width, window->height() - width, width, width);
 }
 
 void CDialogHelper::SortTabOrder()
@@ -254,7 +254,7 @@ void CDialogHelper::AssignMnemonics()
 {
     QWidget* window = GetWindow();
     MnemonicTable used{};
-    if (m_mode == EMBEDDED) {
+    if (mode == EMBEDDED) {
         if (auto* mainWindow = qobject_cast<QMainWindow*>(GetMainWnd())) {
             for (const QAction* item : mainWindow->menuBar()->actions())
                 MarkMnemonic(item->text().toLower(), used);
@@ -315,12 +315,12 @@ QWidget* CDialogHelper::OwningSheetWindow() const
 
 void CDialogHelper::FitHeight()
 {
-    if (m_mode == EMBEDDED)
+    if (mode == EMBEDDED)
         return;
     QWidget* window = GetWindow();
     int lowest = 0;
     for (QWidget* child : ChildWindows(window)) {
-        if (!child->isHidden() && child != m_sizeGrip)
+        if (!child->isHidden() && child != sizeGrip)
             lowest = std::max(lowest, child->geometry().bottom() + 1);
     }
     window->resize(window->width(), lowest + DialogUnitsToPixelsY(4));
@@ -328,8 +328,8 @@ void CDialogHelper::FitHeight()
 
 void CDialogHelper::SetBackgroundSource(QWidget* source)
 {
-    m_backgroundSource = source;
-    m_backgroundRect = source ? QRect(source->mapToGlobal(QPoint(0, 0)), source->size()) : QRect();
+    backgroundSource = source;
+    backgroundRect = source ? QRect(source->mapToGlobal(QPoint(0, 0)), source->size()) : QRect();
     CaptureBackground();
     for (QWidget* control : DialogControls(GetWindow())) {
         if (IsGroupBox(control)) {
@@ -342,7 +342,7 @@ void CDialogHelper::SetBackgroundSource(QWidget* source)
 
 void CDialogHelper::CaptureBackground()
 {
-    m_backgroundBrush = m_backgroundSource ? QBrush(m_backgroundSource->grab()) : QBrush();
+    backgroundBrush = backgroundSource ? QBrush(backgroundSource->grab()) : QBrush();
 }
 
 void CDialogHelper::ShowHelpPopup(int x, int y)
@@ -362,7 +362,7 @@ bool CDialogHelper::OnWndMsg(unsigned message, WPARAM, LPARAM, LRESULT*)
 
 bool CDialogHelper::OnEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == m_updateTimer.timerId()) {
+    if (event->type() == QEvent::Timer && static_cast<QTimerEvent*>(event)->timerId() == updateTimer.timerId()) {
         if (GetWindow()->isVisible()) {
             UpdateDialogControls();
             OnKickIdle();
@@ -376,10 +376,10 @@ bool CDialogHelper::OnEvent(QEvent* event)
 
 void CDialogHelper::OnInitDialogMessage()
 {
-    if (m_mode == MODAL)
+    if (mode == MODAL)
         SetCurrentDialog(GetWindow());
     InitLayout();
-    m_updateTimer.start(100, GetWindow());
+    updateTimer.start(100, GetWindow());
 }
 
 void CDialogHelper::UpdateDialogControls()

@@ -70,28 +70,28 @@ public:
     void UpdateDialogControls();
 
     // A dialog that the user may resize: it gets a size grip.
-    void SetResizable(bool resizable) { m_resizable = resizable; }
-    bool IsResizable() const { return m_resizable; }
-    int GetMode() const { return m_mode; }
-    int GetTemplateId() const { return m_templateId; }
-    QWidget* GetParentWnd() const { return m_parent; }
-    QWidget* GetBackgroundSource() const { return m_backgroundSource; }
-    const QBrush& GetBackgroundBrush() const { return m_backgroundBrush; }
+    void SetResizable(bool resizable) { this->resizable = resizable; }
+    bool IsResizable() const { return resizable; }
+    int GetMode() const { return mode; }
+    int GetTemplateId() const { return templateId; }
+    QWidget* GetParentWnd() const { return parentWindow; }
+    QWidget* GetBackgroundSource() const { return backgroundSource; }
+    const QBrush& GetBackgroundBrush() const { return backgroundBrush; }
 
-    bool m_inInit = false;
-    bool m_initialised = false;
-    QSizeGrip* m_sizeGrip = nullptr;
-    int m_templateId;
-    QPointer<QWidget> m_parent;
-    int m_mode = EMBEDDED;
-    std::function<void()> m_clearOwner;  // clears the owner's variable of a modeless dialog
-    CWndInfo m_infoBanner;
-    CWndWarn m_warnBanner;
-    CWndStatus m_statusBox{QColor(), Qt::SolidLine};
-    CPropertySheetBase* m_pSheet = nullptr;
-    QPointer<QWidget> m_backgroundSource;
-    QRect m_backgroundRect;
-    QBrush m_backgroundBrush;
+    bool inInit = false;
+    bool initialised = false;
+    QSizeGrip* sizeGrip = nullptr;
+    int templateId;
+    QPointer<QWidget> parentWindow;
+    int mode = EMBEDDED;
+    std::function<void()> clearOwner;  // clears the owner's variable of a modeless dialog
+    CWndInfo infoBanner;
+    CWndWarn warnBanner;
+    CWndStatus statusBox{QColor(), Qt::SolidLine};
+    CPropertySheetBase* owningSheet = nullptr;
+    QPointer<QWidget> backgroundSource;
+    QRect backgroundRect;
+    QBrush backgroundBrush;
 
 protected:
     void PlaceSizeGrip();
@@ -103,8 +103,8 @@ private:
     // id stands; false when there is none.
     bool TakeOver(int id, CWndIcon& member);
 
-    bool m_resizable = false;
-    QBasicTimer m_updateTimer;
+    bool resizable = false;
+    QBasicTimer updateTimer;
 };
 
 }  // namespace MFCUtil

@@ -115,7 +115,7 @@ int CMessageBox::GetDefaultAnswer() const
 
 int CMessageBox::DoModal()
 {
-    m_mode = MODAL;
+    mode = MODAL;
     Question question;
     question.kind = Question::Kind::MessageBox;
     question.caption = ToQString(caption);

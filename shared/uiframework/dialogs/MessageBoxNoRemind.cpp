@@ -109,7 +109,7 @@ void CMessageBoxNoRemind::OnUpdateButtons()
 void CMessageBoxNoRemind::DoDataExchange(CDataExchange* exchange)
 {
     CMessageBox::DoDataExchange(exchange);
-    if (checkBox && exchange->m_bSaveAndValidate)
+    if (checkBox && exchange->saveAndValidate)
         ticked = checkBox->isChecked();
 }
 

@@ -463,7 +463,7 @@ int CPropertyPageBase::OnWizardNext()
     if (!IsPageComplete() || !UpdateData(true))
         return -1;
     if (CPropertyPageBase* next = sheet->GetNextPage()) {
-        if (next->m_initialised)
+        if (next->initialised)
             next->UpdateData(false);
         sheet->SetActivePage(next);
     }
@@ -478,7 +478,7 @@ int CPropertyPageBase::OnWizardBack()
     if (!UpdateData(true))
         return -1;
     if (CPropertyPageBase* previous = sheet->GetPrevPage()) {
-        if (previous->m_initialised)
+        if (previous->initialised)
             previous->UpdateData(false);
         sheet->SetActivePage(previous);
     }

@@ -41,8 +41,8 @@ bool CIcon::LoadShared(const QString& name)
         }
         cached = cache.insert(name, icon);
     }
-    icon_ = *cached;
-    shared_ = true;
+    icon = *cached;
+    shared = true;
     return true;
 }
 
@@ -63,14 +63,14 @@ bool CIcon::Load(const QString& name, int width, int height)
         scaled.setDevicePixelRatio(2.0);
         icon.addPixmap(scaled);
     }
-    icon_ = icon;
-    shared_ = false;
+    this->icon = icon;
+    shared = false;
     return true;
 }
 
 QPixmap CIcon::Pixmap(int size) const
 {
-    return icon_.pixmap(size, size);
+    return icon.pixmap(size, size);
 }
 
 }  // namespace MFCUtil

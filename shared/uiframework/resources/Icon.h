@@ -23,17 +23,17 @@ public:
     bool Load(const QString& name, int width, int height);
     // Both keep the old icon and answer false when the resource does not exist.
 
-    const QIcon& GetHandle() const { return icon_; }
-    bool IsNull() const { return icon_.isNull(); }
-    bool IsShared() const { return shared_; }
+    const QIcon& GetHandle() const { return icon; }
+    bool IsNull() const { return icon.isNull(); }
+    bool IsShared() const { return shared; }
     QPixmap Pixmap(int size) const;
 
     // ":/<folder>/<name>": the program's icons, and its bitmaps in "bitmaps".
     static QString ResourcePath(const QString& name, const QString& folder = QStringLiteral("icons"));
 
 private:
-    QIcon icon_;
-    bool shared_ = false;
+    QIcon icon;
+    bool shared = false;
 };
 
 }  // namespace MFCUtil

@@ -51,7 +51,7 @@ void CWndStatus::paintEvent(QPaintEvent*)
     painter.setPen(QPen(palette().color(QPalette::Mid), 1, frameStyle));
     painter.drawRect(client.adjusted(0, 0, -1, -1));
 
-    painter.drawPixmap(2, (client.height() - ICON_SIZE) / 2, m_icon.pixmap(ICON_SIZE, ICON_SIZE));
+    painter.drawPixmap(2, (client.height() - ICON_SIZE) / 2, currentIcon.pixmap(ICON_SIZE, ICON_SIZE));
 
     QRect area = client.adjusted(2 + 36, 2, -2, -2);
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));

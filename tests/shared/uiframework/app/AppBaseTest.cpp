@@ -228,14 +228,14 @@ protected:
         std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
         std::filesystem::permissions(setup, std::filesystem::perms::owner_all);
         Register(setup.string().c_str());
-        app.m_updateChecks = true;
-        savedAutoCheck = app.m_autoCheck;
+        app.updateChecks = true;
+        savedAutoCheck = app.autoCheck;
     }
     void TearDown() override
     {
         Register(nullptr);
-        app.m_updateChecks = false;
-        app.m_autoCheck = savedAutoCheck;
+        app.updateChecks = false;
+        app.autoCheck = savedAutoCheck;
         UiTest::TearDown();
     }
     static void Register(const char* path)
@@ -257,16 +257,16 @@ protected:
 
 TEST_F(UpdateCheckTest, FirstStartAsksAndRunsSetupNowWhenAccepted)
 {
-    app.m_autoCheck = -1;
+    app.autoCheck = -1;
     CResponder::Instance().ScriptResult(IDOK);  // as the chooser opens: automatic, check now
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(app.m_autoCheck, 1);
+    EXPECT_EQ(app.autoCheck, 1);
     EXPECT_EQ(SetupCalls(), "-c\n");
 }
 
 TEST_F(UpdateCheckTest, ChoosingOnRequestStoresZeroAndDoesNotCheck)
 {
-    app.m_autoCheck = -1;
+    app.autoCheck = -1;
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* chooser) {
         EXPECT_TRUE(UiCheck::LooksRight(*chooser));
         QTest::mouseClick(static_cast<QRadioButton*>(GetDlgItem(chooser, CChooseCheckForUpdates::IDC_ON_REQUEST)),
@@ -274,29 +274,29 @@ TEST_F(UpdateCheckTest, ChoosingOnRequestStoresZeroAndDoesNotCheck)
         EXPECT_FALSE(GetDlgItem(chooser, CChooseCheckForUpdates::IDC_CHECK_NOW)->isEnabled());
     });
     app.InitInstance();
-    EXPECT_EQ(app.m_autoCheck, 0);
+    EXPECT_EQ(app.autoCheck, 0);
     EXPECT_EQ(SetupCalls(), "");
 }
 
 TEST_F(UpdateCheckTest, NothingHappensWhenCancelledOfflineSwitchedOffOrNotRegistered)
 {
-    app.m_autoCheck = -1;
+    app.autoCheck = -1;
     CResponder::Instance().ScriptResult(IDCANCEL);
     app.InitInstance();
-    EXPECT_EQ(app.m_autoCheck, -1);  // asked again next time
+    EXPECT_EQ(app.autoCheck, -1);  // asked again next time
 
-    app.m_autoCheck = 1;  // automatic, but there is no connection here
+    app.autoCheck = 1;  // automatic, but there is no connection here
     app.InitInstance();
 
-    app.m_autoCheck = -1;
+    app.autoCheck = -1;
     {
         Arguments arguments({"prog", "-nocheck", "house.svl"});
         app.InitInstance();
         EXPECT_EQ(arguments.Remaining(), (std::vector<std::string>{"prog", "house.svl"}));
     }
-    app.m_updateChecks = false;
+    app.updateChecks = false;
     app.InitInstance();
-    app.m_updateChecks = true;
+    app.updateChecks = true;
     Register(nullptr);
     app.InitInstance();
 

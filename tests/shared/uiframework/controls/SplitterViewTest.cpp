@@ -54,9 +54,9 @@ TEST_F(SplitterViewTest, PanesShareTheClientAreaAroundTheBar)
     auto* first = new QWidget;
     auto* second = new QWidget;
     CSplitterView splitter(first, second, false, true, false, false);
-    splitter.m_paneMarginX = 4;
-    splitter.m_paneMarginY = 2;
-    splitter.m_minSplit = 120;
+    splitter.paneMarginX = 4;
+    splitter.paneMarginY = 2;
+    splitter.minSplit = 120;
     splitter.resize(400, 300);
     splitter.RecalcLayout();
 

@@ -26,7 +26,7 @@ class WindowUtilTest : public UiTest::UiTest {};
 class Answering : public CWndBase {
 public:
     Answering(QWidget* parent, const char* name, LRESULT answer, std::vector<std::string>& asked)
-        : CWndBase(parent), answer_(answer), asked_(asked)
+        : CWndBase(parent), answer(answer), asked(asked)
     {
         setObjectName(name);
     }
@@ -34,14 +34,14 @@ public:
     {
         if (message != WM_APP + 4)
             return false;
-        asked_.push_back(objectName().toStdString());
-        *result = answer_;
+        asked.push_back(objectName().toStdString());
+        *result = answer;
         return true;
     }
 
 private:
-    LRESULT answer_;
-    std::vector<std::string>& asked_;
+    LRESULT answer;
+    std::vector<std::string>& asked;
 };
 
 TEST_F(WindowUtilTest, ForEachWindowFlagsChooseOrderAndEnd)

@@ -51,9 +51,9 @@ TEST_F(AboutDialogTest, ShowsTheProgramOfItsRowWithVersionAndBuildYear)
         {CAppBase::ROW_SETUP, "About Installation Program", "Orvane Installation Program"},
     };
     CAppBase& app = ::UiTest::App();
-    const int savedRow = app.m_row;
+    const int savedRow = app.row;
     for (const Case& c : cases) {
-        app.m_row = c.row;
+        app.row = c.row;
         const Shown shown = ShowAbout();
         EXPECT_EQ(shown.caption, c.caption);
         const QStringList lines = shown.text.split('\n');
@@ -63,7 +63,7 @@ TEST_F(AboutDialogTest, ShowsTheProgramOfItsRowWithVersionAndBuildYear)
         EXPECT_EQ(lines[2], "");
         EXPECT_TRUE(lines[3].contains(QRegularExpression("[0-9]{4}$"))) << lines[3].toStdString();
     }
-    app.m_row = savedRow;
+    app.row = savedRow;
 }
 
 TEST_F(AboutDialogTest, IconIsTheMainWindowsOwnElseTheProgramsIcon)

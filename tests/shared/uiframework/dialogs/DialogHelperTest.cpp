@@ -135,11 +135,11 @@ TEST_F(DialogHelperTest, InitialisationTakesOverBannersAddsTheSizeGripAndRenewsC
     CCommands::Instance().SetUpdateHandler(32900, &dialog, [&canStart](CCmdUI& state) { state.Enable(canStart); });
 
     dialog.RunWhileOpen([&] {
-        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_WARNING), &dialog.m_warnBanner);
-        EXPECT_EQ(dialog.m_warnBanner.geometry(), QRect(10, 10, 32, 32));
-        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_INFO), &dialog.m_infoBanner);
-        EXPECT_TRUE(dialog.m_infoBanner.isHidden());
-        EXPECT_FALSE(dialog.m_warnBanner.GetIcon().isNull());
+        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_WARNING), &dialog.warnBanner);
+        EXPECT_EQ(dialog.warnBanner.geometry(), QRect(10, 10, 32, 32));
+        EXPECT_EQ(GetDlgItem(&dialog, IDC_BANNER_INFO), &dialog.infoBanner);
+        EXPECT_TRUE(dialog.infoBanner.isHidden());
+        EXPECT_FALSE(dialog.warnBanner.GetIcon().isNull());
 
         auto* grip = qobject_cast<QSizeGrip*>(GetDlgItem(&dialog, IDC_SIZE_GRIP));
         ASSERT_TRUE(grip);
@@ -185,10 +185,10 @@ TEST_F(DialogHelperTest, StatusBoxShowsItsTextWithTheIconOfItsId)
         PlacedDialog dialog;
         dialog.Add(new QLabel(c.text), c.id, 10, 10, 200, 40);
         dialog.RunWhileOpen([&] {
-            EXPECT_EQ(GetDlgItem(&dialog, c.id), &dialog.m_statusBox);
-            EXPECT_EQ(dialog.m_statusBox.GetText(), c.text);
-            EXPECT_EQ(dialog.m_statusBox.isVisible(), c.visible);
-            EXPECT_EQ(dialog.m_statusBox.GetIcon().cacheKey(), StandardIcon(c.icon).cacheKey());
+            EXPECT_EQ(GetDlgItem(&dialog, c.id), &dialog.statusBox);
+            EXPECT_EQ(dialog.statusBox.GetText(), c.text);
+            EXPECT_EQ(dialog.statusBox.isVisible(), c.visible);
+            EXPECT_EQ(dialog.statusBox.GetIcon().cacheKey(), StandardIcon(c.icon).cacheKey());
         });
     }
 }
@@ -253,7 +253,7 @@ TEST_F(DialogHelperTest, FitHeightFollowsTheLowestVisibleControl)
     dialog.Edit(1, 10, 10);
     dialog.Add(new QLineEdit, 2, 10, 100, 80, 30);
     dialog.Edit(3, 10, 200)->hide();
-    dialog.m_mode = CDialogHelper::MODELESS;
+    dialog.mode = CDialogHelper::MODELESS;
     dialog.FitHeight();
     EXPECT_EQ(dialog.height(), 130 + DialogUnitsToPixelsY(4));
 }
