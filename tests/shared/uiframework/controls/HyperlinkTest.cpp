@@ -3,7 +3,10 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
 
+#include "uicheck/WindowCheck.h"
+
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <cstdlib>
@@ -151,6 +154,23 @@ TEST_F(HyperlinkTest, TextIsDrawnInThePalettesColoursWithTheMarks)
     palette.setColor(QPalette::Link, QColor(0, 0, 160));
     control.setPalette(palette);
     EXPECT_EQ(control.GetTokens()[4].colour, QColor(0, 0, 160));
+}
+
+TEST_F(HyperlinkTest, InformationBarPassesTheWindowChecks)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (bool enabled : {true, false}) {
+        auto* bar = new CHyperlink;
+        bar->ParseMarkup("The settings were <strong>updated.</strong> <ul>Underlined</ul> words follow; see "
+                         "<a cmdid=\"32900\">the next page</a> or <a helpid=\"7\">the definition</a>.");
+        bar->setEnabled(enabled);
+        bar->setMinimumHeight(bar->GetHeightForWidth(300));
+        layout->addWidget(bar);
+    }
+    window.resize(320, 10);
+    window.show();
+    EXPECT_TRUE(UiCheck::LooksRight(window));
 }
 
 TEST_F(HyperlinkTest, HostileTextIsShownLiterally)

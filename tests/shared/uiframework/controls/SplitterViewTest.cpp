@@ -3,7 +3,15 @@
 #include "foundation/Settings.h"
 #include "uiframework/controls/SplitterView.h"
 
+#include "uicheck/WindowCheck.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QPalette>
 #include <QToolButton>
 
@@ -75,6 +83,36 @@ TEST_F(SplitterViewTest, PanesShareTheClientAreaAroundTheBar)
     horizontal.SetBorder(true);
     horizontal.SetSplitPos(100);
     EXPECT_EQ(101, horizontal.GetSplitPos());
+}
+
+TEST_F(SplitterViewTest, SplittersWithSmallControlsPassTheWindowChecks)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    UiCheck::Options options;
+    // Each way round, with and without the caption strip.
+    for (const bool horizontal : {false, true}) {
+        for (const bool caption : {true, false}) {
+            auto* list = new QListWidget;
+            list->setWindowTitle("Products");
+            list->addItems({"Amplifier AV-700", "Tuner T-20"});
+            auto* controls = new QWidget;
+            auto* grid = new QGridLayout(controls);
+            grid->addWidget(new QLabel("Input:"), 0, 0);
+            grid->addWidget(new QLineEdit("Television"), 0, 1);
+            grid->addWidget(new QCheckBox("&Mute"), 1, 1);
+            auto* splitter = new CSplitterView(list, controls, horizontal, true, true, caption);
+            splitter->SetSplitPos(horizontal ? 70 : 150);
+            layout->addWidget(splitter);
+            // Without a caption strip a vertical bar's close button sits on
+            // the first pane's corner, on top.
+            if (!horizontal && !caption)
+                options.overlapsAllowed.push_back({list, splitter->findChild<QToolButton*>()});
+        }
+    }
+    window.resize(420, 640);
+    window.show();
+    EXPECT_TRUE(UiCheck::LooksRight(window, options));
 }
 
 TEST_F(SplitterViewTest, CloseButtonHidesAndRestoresTheFirstPane)

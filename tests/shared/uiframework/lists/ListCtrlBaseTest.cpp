@@ -7,6 +7,8 @@
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include "uicheck/WindowCheck.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,27 @@ TEST_F(ListCtrlBaseTest, RowImagesAreDrawnForTheScreensPixelRatio)
     const int index = images.Add(LoadBitmapResource(IDB_CHECK_ON, 2.0));
     EXPECT_EQ(images.GetImage(index).size(), QSize(32, 32));
     EXPECT_EQ(images.GetImage(index).deviceIndependentSize().toSize(), QSize(16, 16));
+}
+
+TEST_F(ListCtrlBaseTest, ListOfThirtyRowsPassesTheWindowChecks)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel("&Loudspeakers:");
+    auto* list = new TestList;
+    label->setBuddy(list);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    std::vector<ListRow> rows;
+    for (int row = 1; row <= 30; ++row)
+        rows.push_back({"Loudspeaker " + std::to_string(row), std::to_string(row * 7 % 40) + " cm"});
+    list->Fill(rows);
+    list->ShowCheckImages(true);
+    list->SortByColumn(1, CListCtrlBase::SORT_TEXT);
+    window.resize(360, 300);
+    window.show();
+    list->AutoSizeColumns(true);
+    EXPECT_TRUE(UiCheck::LooksRight(window));
 }
 
 TEST_F(ListCtrlBaseTest, ContextMenuOffersSortingOnlyBelowItemsOfTheList)

@@ -5,7 +5,10 @@
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/TreeCtrlBase.h"
 
+#include "uicheck/WindowCheck.h"
+
 #include <QImage>
+#include <QVBoxLayout>
 #include <QPainter>
 
 #include <memory>
@@ -33,6 +36,19 @@ protected:
 
     int amplifier = 0;
 };
+
+TEST_F(TreeCtrlBaseTest, TreeInAWindowPassesTheWindowChecks)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* tree = new CTreeCtrlBase;
+    layout->addWidget(tree);
+    Fill(*tree);
+    tree->expandAll();
+    window.resize(240, 200);
+    window.show();
+    EXPECT_TRUE(UiCheck::LooksRight(window));
+}
 
 TEST_F(TreeCtrlBaseTest, ItemsCarryTheirObjectAndImage)
 {

@@ -9,7 +9,11 @@
 #include "shared/uiframework/UiTestApp.h"
 #include "support/Sandbox.h"
 
+#include "uicheck/WindowCheck.h"
+
 #include <gtest/gtest.h>
+
+#include <QVBoxLayout>
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -196,6 +200,25 @@ TEST_F(StatusListBoxTest, PaneShowsTheBarAboveTheList)
 
     pane.ShowProgress(false);
     EXPECT_EQ(pane.GetStatusList().geometry().top(), fullTop);
+}
+
+TEST_F(StatusListBoxTest, StatusWindowsPassTheWindowChecks)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* info = new MFCUtil::CWndStatus(QColor(), Qt::SolidLine);
+    info->SetText("The document holds three products. Fetch their settings before you change them.");
+    layout->addWidget(info);
+    auto* pane = new MFCUtil::CScrollableStatic;
+    pane->Create(QRect(0, 0, 360, 160), &window, 20022);  // the operation dialog's status pane id
+    pane->AddStatus("Connecting to the Amplifier AV-700.", 0);
+    pane->AddStatus("The Tuner T-20 did not answer; it is left out.", 1);
+    pane->ShowProgress(true);
+    pane->SetProgress(65);
+    layout->addWidget(pane);
+    window.resize(400, 320);
+    window.show();
+    EXPECT_TRUE(UiCheck::LooksRight(window));
 }
 
 TEST_F(StatusListBoxTest, StatusBoxShowsOnlyWhileItHasText)
