@@ -25,7 +25,7 @@ const CSpeakerType* Speaker(int position)
 }
 
 const char* const kReservedIdentityTexts[] = {"product", "Kalvo series product"};
-const char* const kGreltModuleVariants[] = {"-AM", "-AMD", "-OAM"};
+const char* const kGreltModuleVariants[] = {"AMV3", "AMV4", "AMVO"};
 
 }  // namespace
 

@@ -360,6 +360,38 @@ TEST_F(ProductTypesTest, NamedRowsAndIdentities)
     EXPECT_TRUE(ProductRoles::Wendal()->GetConnections()[0]->GetKind() == ConnectionKind::DigitalCoax);
 }
 
+TEST_F(ProductTypesTest, LooseLookupsOverTheRealRows)
+{
+    struct Case {
+        const char* searched;
+        const CProductType* (*expected)();
+    };
+    const Case cases[] = {
+        {"lr-15", ProductRoles::LurvoModel1},
+        {"lr15 dab", ProductRoles::LurvoModel1Dab},
+        {"LR15D", ProductRoles::LurvoModel1Dab},  // its short code
+        {"9tv 60", ProductRoles::TavinV6},
+        {"tsm_25_tr", ProductRoles::HovanTessaroLong},
+        {"falvo-tuner", ProductRoles::FalvoTuner},
+        {"Other...", ProductRoles::UserSource},
+        {"user", ProductRoles::UserSource},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CProductType::Find(c.searched), c.expected()) << c.searched;
+    for (const char* nothing : {"LR1", "LR155", "9TV4", "9TV400", "Amp", ""})
+        EXPECT_EQ(CProductType::Find(nothing), nullptr) << nothing;
+    EXPECT_TRUE(ProductRoles::LurvoModel1Dab()->Is("lr15d"));
+    EXPECT_FALSE(ProductRoles::LurvoModel1()->Is("LR15 DAB"));
+
+    // The module-variant designations are told apart by containment.
+    const auto designations = ProductRoles::GreltModuleVariantDesignations();
+    ASSERT_EQ(designations.size(), 3u);
+    for (const char* a : designations)
+        for (const char* b : designations)
+            if (a != b)
+                EXPECT_EQ(std::string(a).find(b), std::string::npos) << a << " contains " << b;
+}
+
 TEST_F(ProductTypesTest, EveryModelNameAProductAnswersFindsItsRow)
 {
     // The hidden video processor is identified in developer mode only.
