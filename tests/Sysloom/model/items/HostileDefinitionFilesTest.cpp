@@ -235,4 +235,19 @@ TEST_F(HostileDefinitionFileTest, ALoadFailsOnlyForItsOwnErrors)
     EXPECT_EQ(At("Plain\\A").GetText(), "3");
 }
 
+TEST_F(HostileDefinitionFileTest, ItemsKeepTheirDefinitionDocumentAlive)
+{
+    Write("Kept.ovl", R"(<p><node name="Kept"><item name="Shown" type="bool" internal="true">Yes<presentif item="Shown"/></item></node></p>)");
+    ASSERT_EQ(LoadFailure("ovl\\Kept.ovl"), "");
+    std::unique_ptr<CItem> copy(At("Kept\\Shown").Clone());
+
+    // The loaded tree goes; the copy still reads its definition and its condition.
+    CItem::DeleteRoot();
+    CItem::CreateRoot("Products");
+    product.root = nullptr;
+    EXPECT_EQ(copy->GetDefinitionElement().GetName(), "item");
+    EXPECT_STREQ(copy->GetDefinitionElement().GetAttribute("name"), "Shown");
+    EXPECT_STREQ(copy->GetPresenceCondition().GetAttribute("item"), "Shown");
+}
+
 }  // namespace
