@@ -14,8 +14,6 @@ namespace {
 
 constexpr int ICON_SIZE = 16;
 constexpr int INSET = 2;
-const QColor EVEN_ROW(0xFF, 0xFF, 0xFF);
-const QColor ODD_ROW(0xF0, 0xF0, 0xF0);
 const QColor FRAME_COLOUR(0xFF, 0x00, 0x00);
 
 }  // namespace
@@ -93,7 +91,10 @@ int StatusLineDelegate::DrawLine(QPainter* painter, int row, QRect rectangle, bo
 
     if (!measureOnly) {
         painter->save();
-        painter->fillRect(rectangle, row % 2 == 0 ? EVEN_ROW : ODD_ROW);
+        // Alternating rows in the palette's base colours (white and light grey
+        // on a light desktop), so that the text colour always contrasts.
+        const QPalette& palette = view.palette();
+        painter->fillRect(rectangle, palette.color(row % 2 == 0 ? QPalette::Base : QPalette::AlternateBase));
         painter->setFont(view.font());
     }
 

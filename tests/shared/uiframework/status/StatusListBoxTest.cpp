@@ -280,4 +280,25 @@ TEST_F(StatusListBoxTest, FramesUseThePalettesMidTone)
     }
 }
 
+TEST_F(StatusListBoxTest, RowsAlternateThePalettesBaseColours)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    MFCUtil::CScrollableStatic pane;
+    pane.setPalette(dark);
+    pane.resize(300, 200);
+    MFCUtil::CStatusListBox& list = pane.GetStatusList();
+    list.AddStatus("first", 3);
+    list.AddStatus("second", 3);
+    QCoreApplication::processEvents();
+    const QImage image = list.viewport()->grab().toImage();
+    const int width = image.width();
+    const QRect first = list.visualRect(list.model()->index(0, 0));
+    const QRect second = list.visualRect(list.model()->index(1, 0));
+    EXPECT_EQ(QColor(image.pixel(width - 3, first.center().y())), dark.color(QPalette::Base));
+    EXPECT_EQ(QColor(image.pixel(width - 3, second.center().y())), dark.color(QPalette::AlternateBase));
+}
+
 }  // namespace
