@@ -146,6 +146,11 @@ void File::Open(const String& path, unsigned newFlags)
         ContinueDocument();
 }
 
+void File::OpenTemporary(const char* extension, const char* namePart)
+{
+    Open(FileName::MakeTemporary(extension, namePart), UPDATE_EXISTING | DELETE_ON_CLOSE);
+}
+
 void File::OpenDescriptor(const FileName& fullPath, unsigned mode)
 {
     int openFlags = O_CLOEXEC;

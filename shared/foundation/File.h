@@ -37,6 +37,10 @@ public:
     // Throws Util::DerivedException<Util::Exception> "Cannot open|create|update
     // <path>.\n<reason>" on failure; the file is then closed.
     virtual void Open(const String& path, unsigned flags);
+    // Opens a new, empty file in the temporary folder (FileName::MakeTemporary
+    // creates it, exclusively) for reading and writing; it is deleted when the
+    // stream closes.
+    void OpenTemporary(const char* extension = nullptr, const char* namePart = nullptr);
     // Print and Write that first clear a progress line showing on a console.
     virtual void PrintText(const char* text);
     virtual void WriteBytes(const void* bytes, std::size_t count);

@@ -75,6 +75,7 @@ void Stream::Close()
                 EndLine();
             if (IsMarkup())
                 GetWriter().EndDocument();
+            FlushCache();
         } catch (...) {
             // Closing never fails; what could not be written is lost.
         }
@@ -211,6 +212,10 @@ void Stream::Reset()
     position = 0;
     size = 0;
     pendingLine.clear();
+    lineNumber = 1;
+    cacheFirst = 0;
+    cacheLast = -1;
+    cacheModified = false;
 }
 
 void Stream::CheckOpen(const char* operation) const
@@ -223,7 +228,7 @@ void Stream::Write(const void* bytes, std::size_t count)
 {
     CheckOpen("write");
     Check(position % 8 == 0);
-    WriteAt(position / 8, bytes, count);
+    WriteThroughCache(position / 8, bytes, count);
     position += static_cast<std::uint64_t>(count) * 8;
     size = std::max(size, position);
 }
@@ -238,8 +243,7 @@ std::size_t Stream::Read(void* buffer, std::size_t count, std::size_t* countRead
 {
     CheckOpen("read");
     Check(position % 8 == 0);
-    std::size_t got = 0;
-    ReadAt(position / 8, buffer, count, got);
+    std::size_t got = ReadThroughCache(position / 8, buffer, count);
     position += static_cast<std::uint64_t>(got) * 8;
     if (countRead)
         *countRead = got;
@@ -344,11 +348,6 @@ bool Stream::IsMarkup() const
 {
     const int format = GetFormat();
     return format == FORMAT_XML || format == FORMAT_XHTML || format == FORMAT_COLOURED;
-}
-
-bool Stream::IsInCache(std::uint64_t, std::uint64_t) const
-{
-    return false;
 }
 
 void Stream::Print(const char* text)

@@ -21,6 +21,7 @@ namespace Util {
 namespace XHTML {
 class Writer;
 }
+class XMLElement;
 
 class Stream {
 public:
@@ -98,6 +99,21 @@ public:
     // Copies the rest to target; reports progress before each block when text is given.
     std::uint64_t CopyTo(Stream& target, const char* text = nullptr);
 
+    // Remembers the bit position, moves to a new one (SetPosition: beyond the
+    // end throws) and restores the old one when destroyed (reported, never
+    // thrown, when that fails).
+    class PushBitPosition {
+    public:
+        PushBitPosition(Stream& stream, std::uint64_t bitPosition);
+        virtual ~PushBitPosition();
+        PushBitPosition(const PushBitPosition&) = delete;
+        PushBitPosition& operator=(const PushBitPosition&) = delete;
+
+    private:
+        Stream& stream;
+        std::uint64_t savedBits;
+    };
+
     // Remembers the position (whole bytes) and restores it when destroyed. A
     // restore that fails (the stream became shorter) is reported, never thrown.
     class PushPosition {
@@ -116,9 +132,45 @@ public:
     unsigned GetFlags() const { return flags; }
     int GetFormat() const { return static_cast<int>(flags & FORMAT_MASK); }
     bool IsMarkup() const;
-    // Whether the bit range lies inside the cache window. The window is never
-    // filled here, so every read and write goes straight to the device.
+    unsigned GetOpenMode() const { return flags & MODE_MASK; }
+    bool IsWritable() const { return GetOpenMode() != OPEN; }
+    unsigned GetBitOffset() const { return static_cast<unsigned>(position & 7); }
+    // Lines read by ReadLine since the reset, plus 1.
+    int GetLineNumber() const { return lineNumber; }
+
+    // Moves the position back or on by whole bytes (SetPosition's checks apply:
+    // before the start or beyond the end throws).
+    void StepBack(std::uint64_t bytes);
+    void Skip(std::uint64_t bytes);
+    // Reads the next line without its end (CR LF, CR or LF; text up to a NUL) and
+    // moves past the bytes the line used. False at the end.
+    bool ReadLine(String& line);
+
+    // The cache window: up to cacheSize bytes of the device held in memory.
+    // MapBits fills it so that a caller can work on a bit range in place; reads
+    // and writes at the position go through a filled window. Bytes changed
+    // through the pointer reach the device only once marked (MarkCacheModified)
+    // and written back (FlushCache, Close).
+    static constexpr std::size_t cacheSize = 51200;
+    // Whether the bytes of the bit range lie inside the window.
     bool IsInCache(std::uint64_t bitPosition, std::uint64_t bitLength) const;
+    std::uint64_t GetCacheWindowSize() const;
+    // The cache byte that holds the first bit of the range, the window moved
+    // there when needed (bits must stay within cacheSize bytes).
+    unsigned char* MapBits(std::uint64_t bitPosition, std::uint64_t bitCount);
+    // Marks bytes of the window changed; a range beyond the stream's end extends it.
+    void MarkCacheModified(std::uint64_t bitPosition, std::uint64_t bitCount);
+    // Writes a changed window back to the device and empties it.
+    void FlushCache();
+
+    void ReportInfo(const char* text);  // level 0
+    // "[<file> line L column C] <element>: text" at error, warning and info level.
+    void ReportXmlError(const XMLElement& element, const char* text);
+    void ReportXmlWarning(const XMLElement& element, const char* text);
+    void ReportXmlInfo(const XMLElement& element, const char* text);
+    void ReportXmlErrorF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(3, 4);
+    void ReportXmlWarningF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(3, 4);
+    void ReportXmlInfoF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(3, 4);
 
     // Lines and indentation.
     void Print(const char* text);
@@ -145,6 +197,23 @@ protected:
     std::uint64_t size = 0;      // bits
     unsigned flags = 0;
     String pendingLine;
+    int lineNumber = 1;
+
+private:
+    void NoteModified(std::uint64_t firstByte, std::uint64_t lastByte);
+    // Device reads and writes that take the window's bytes where it holds them.
+    std::size_t ReadThroughCache(std::uint64_t bytePosition, void* buffer, std::size_t count);
+    void WriteThroughCache(std::uint64_t bytePosition, const void* bytes, std::size_t count);
+    // The part of a byte range that the window holds, if any.
+    bool CacheOverlap(std::uint64_t bytePosition, std::size_t count, std::uint64_t& first,
+                      std::uint64_t& last) const;
+
+    Buffer cache;
+    std::uint64_t cacheFirst = 0;
+    std::int64_t cacheLast = -1;  // -1: empty
+    bool cacheModified = false;
+    std::uint64_t modifiedFirst = 0;  // the changed bytes, when cacheModified
+    std::uint64_t modifiedLast = 0;
 };
 
 // Debugger output: each line goes to the trace file named by the environment
@@ -212,6 +281,13 @@ void PrintLine(const char* text = nullptr);
 void Printf(const char* format, ...) ORVANE_PRINTF(1, 2);
 void ReportError(const char* text);    // level 2
 void ReportWarning(const char* text);  // level 1
+void ReportInfo(const char* text);     // level 0
+void ReportXmlError(const XMLElement& element, const char* text);
+void ReportXmlWarning(const XMLElement& element, const char* text);
+void ReportXmlInfo(const XMLElement& element, const char* text);
+void ReportXmlErrorF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(2, 3);
+void ReportXmlWarningF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(2, 3);
+void ReportXmlInfoF(const XMLElement& element, const char* format, ...) ORVANE_PRINTF(2, 3);
 void ReportStatus(const char* text);   // level 3
 void Error(const char* format, ...) ORVANE_PRINTF(1, 2);
 void Warning(const char* format, ...) ORVANE_PRINTF(1, 2);

@@ -1,5 +1,7 @@
 #include "foundation/Vector.h"
 
+#include "foundation/String.h"
+
 namespace Util {
 
 int ByteSum(const void* bytes, std::size_t count)
@@ -9,6 +11,11 @@ int ByteSum(const void* bytes, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         sum += signedBytes[i];
     return sum;
+}
+
+String Buffer::GetText() const
+{
+    return empty() ? String() : String(reinterpret_cast<const char*>(data()), size());
 }
 
 bool Verify(long long value)

@@ -12,6 +12,8 @@
 
 namespace Util {
 
+class String;
+
 template <class A, class B>
 using Pair = std::pair<A, B>;
 
@@ -107,6 +109,9 @@ public:
     Buffer& operator=(const Buffer&) = default;
     Buffer& operator=(Buffer&&) noexcept = default;
     ~Buffer() override = default;
+
+    // The bytes as text, exactly as many as the buffer holds.
+    String GetText() const;
 };
 
 // Sum of the bytes taken as signed characters (the link's block checksum).

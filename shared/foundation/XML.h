@@ -48,7 +48,7 @@ public:
     bool IsNull() const { return node == nullptr; }
     // "<NULL>" for the null element.
     String GetName() const;
-    // The owning document's file name; "<no file>" without a document.
+    // The owning document's file name; "<no file>" without one (a parsed text).
     FileName GetFileName() const;
     // Where the element starts in the source, counted from 1 (a tab counts 4 columns).
     int GetLine() const;

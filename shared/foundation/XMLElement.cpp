@@ -21,7 +21,7 @@ String XMLElement::GetName() const
 
 FileName XMLElement::GetFileName() const
 {
-    return doc ? doc->GetFileName() : FileName("<no file>");
+    return doc && !doc->GetFileName().empty() ? doc->GetFileName() : FileName("<no file>");
 }
 
 int XMLElement::GetLine() const
