@@ -309,7 +309,10 @@ QSize CHyperlink::Layout(QPainter& painter, const QRect& rectangle)
     for (Token& token : tokens) {
         if (!token.text.empty() && !token.icon && !token.bitmapId) {
             painter.setFont(*token.font);
-            const int width = painter.fontMetrics().horizontalAdvance(ToQString(token.text));
+            const QFontMetrics metrics = painter.fontMetrics();
+            const QString shown = ToQString(token.text);
+            // A word must fit with all its ink: an italic one reaches past its advance.
+            const int width = std::max(metrics.horizontalAdvance(shown), metrics.boundingRect(shown).right() + 1);
             if (position.x() + width > rectangle.left() + rectangle.width() + 1 && position.x() > rectangle.left()) {
                 size.rheight() += lineHeight;
                 position = QPoint(rectangle.left(), position.y() + lineHeight);

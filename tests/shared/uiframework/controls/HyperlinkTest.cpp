@@ -5,6 +5,7 @@
 
 #include "uicheck/WindowCheck.h"
 
+#include <QImage>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QTest>
@@ -213,6 +214,24 @@ TEST_F(HyperlinkTest, HeightGrowsAsTheWidthShrinks)
     EXPECT_GT(wide, 0);
     EXPECT_GT(control.GetHeightForWidth(60), 3 * wide);
     EXPECT_EQ(10 * wide, control.GetHeightForWidth(11));  // a word wider than the line keeps a line of its own
+}
+
+TEST_F(HyperlinkTest, AWordGoesToTheNextLineUnlessAllItsInkFits)
+{
+    CHyperlink control;
+    control.ParseMarkup("a <em>wild</em>");
+    QImage memory(1, 1, QImage::Format_ARGB32);
+    const QFontMetrics plain(App().GetFont(CAppBase::FONT_NORMAL), &memory);
+    const QFontMetrics italic(App().GetFont(CAppBase::FONT_ITALIC), &memory);
+    const int advance = italic.horizontalAdvance("wild");
+    const int ink = italic.boundingRect("wild").right() + 1;
+    if (ink <= advance)
+        GTEST_SKIP() << "this italic font does not lean past its advance";
+    const int oneLine = control.GetHeightForWidth(2000);
+    // The line holds the word's advance (and one pixel more) but not its ink.
+    const int line = plain.horizontalAdvance("a ") + advance - 1;
+    EXPECT_EQ(2 * oneLine, control.GetHeightForWidth(line + 10));
+    EXPECT_EQ(oneLine, control.GetHeightForWidth(plain.horizontalAdvance("a ") + ink + 10));
 }
 
 }  // namespace
