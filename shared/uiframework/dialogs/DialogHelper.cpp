@@ -78,6 +78,19 @@ QRect RectIn(const QWidget* window, const QWidget* control)
     return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
+// Qt keeps the tab order as a ring that starts after the window itself; the
+// control goes right after the window, so that tabbing starts at the top
+// whatever order the controls were made in. (Qt moves only controls that take
+// the focus, so the window takes it for the moment.)
+void PutFirstInTabOrder(QWidget* window, QWidget* control)
+{
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    if (policy == Qt::NoFocus)
+        window->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(window, control);
+    window->setFocusPolicy(policy);
+}
+
 bool TakesFocus(const QWidget* control)
 {
     const QWidget* taker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
@@ -245,6 +258,8 @@ void CDialogHelper::SortTabOrder()
             continue;
         if (previous)
             QWidget::setTabOrder(previous, focusTaker);
+        else
+            PutFirstInTabOrder(window, focusTaker);
         previous = focusTaker;
     }
     window->setProperty("orvaneTabOrder", QVariant::fromValue(QList<QWidget*>(order.begin(), order.end())));

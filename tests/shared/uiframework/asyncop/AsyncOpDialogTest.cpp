@@ -505,15 +505,12 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     EXPECT_TRUE(UiCheck::LooksRight(operation));
     pane.ShowProgress(false);
 
-    // Tab goes from top to bottom, left to right.
-    const std::vector<QWidget*> expected = {&list, operation.check, operation.start, operation.close};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        QWidget* from = expected[i];
-        QWidget* next = from->nextInFocusChain();
-        while (next != from && !(next->focusPolicy() & Qt::TabFocus && next->isVisible() && next->isEnabled()))
-            next = next->nextInFocusChain();
-        EXPECT_EQ(next, expected[(i + 1) % expected.size()]) << i;
-    }
+    // Tab goes from top to bottom, left to right, starting at the top.
+    std::vector<QWidget*> order;
+    for (QWidget* next = operation.nextInFocusChain(); next != &operation; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled())
+            order.push_back(next);
+    EXPECT_EQ(order, (std::vector<QWidget*>{&list, operation.check, operation.start, operation.close}));
 }
 
 }  // namespace
