@@ -215,6 +215,8 @@ TEST_F(DoubleEditTest, NumberCellEditorHandsTheTextToTheList)
     list.EditCell(0, 1);
     EXPECT_EQ(list.editor->GetValue(), 25);
     EXPECT_EQ(list.editor->GetPeerWindow(), list.editor->GetSpin());
+    EXPECT_TRUE(list.editor->hasFrame());
+    EXPECT_GE(list.editor->height(), list.editor->sizeHint().height());  // taller than its row, not cut off
     list.editor->setText("7");
     QTest::keyClick(list.editor.get(), Qt::Key_Return);
     EXPECT_EQ(list.rows[0].second, "7");
