@@ -1,5 +1,5 @@
 // The XML reader: any bytes make a document or a Util::Exception, and every
-// element of a document can be read back.
+// element of a document, its text and its attributes, can be read back.
 
 #include "FuzzInput.h"
 #include "foundation/Exception.h"
@@ -16,8 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     document.Walk(
         [](const Util::XMLElement& element, void*) {
             (void)element.GetText();
-            (void)element.GetAttributes();
             (void)element.GetLine();
+            for (const auto& [name, value] : element.GetAttributes()) {
+                try {
+                    (void)element.GetIntAttribute(name.c_str());
+                } catch (const Util::Exception&) {
+                }
+                try {
+                    (void)element.GetBoolAttribute(name.c_str());
+                } catch (const Util::Exception&) {
+                }
+            }
             return true;
         },
         nullptr, 0);
