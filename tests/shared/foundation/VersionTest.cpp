@@ -55,8 +55,8 @@ TEST(Version, TheProgramCarriesItsVersionRecordInItsFile)
     std::ofstream(notAProgram) << "\x7f" "ELF but not really";
     for (const char* file : {notAProgram.c_str(), "/no/such/file"})
         EXPECT_TRUE(Version(Util::String(file)) == Version(0, 0, 0, 0)) << file;
-    EXPECT_TRUE(Version("liborvane-no-such-library.so") == Version(0, 0, 0, 0));
-    EXPECT_TRUE(Version("libz.so.1") == Version(0, 0, 0, 0)) << "a library without a record";
+    EXPECT_TRUE(Version::FromLibrary("liborvane-no-such-library.so") == Version(0, 0, 0, 0));
+    EXPECT_TRUE(Version::FromLibrary("libz.so.1") == Version(0, 0, 0, 0)) << "a library without a record";
 }
 
 TEST(Version, ReadsRecordsThatNameAProductAndANumber)
