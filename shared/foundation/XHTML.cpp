@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XHTMLPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -104,6 +105,8 @@ void Writer::Reset()
     headWritten = false;
     title = "HTML";
     styles = BuiltInStyles();
+    const int firstCounters[7] = {0, 1, 0, 0, 0, 0, 0};
+    std::copy(std::begin(firstCounters), std::end(firstCounters), std::begin(headingCounters));
     // Forget the open elements before the page's own ones go, so that no end tag
     // is written for them.
     openElement = nullptr;
@@ -185,12 +188,17 @@ void Writer::WriteText(const char* text)
         stream.Print(text);
         return;
     }
+    WriteContent(Escape(text));
+}
+
+void Writer::WriteContent(const String& markup)
+{
     BeginDocument();
     if (state == START_TAG_WRITTEN || state == TEXT_PENDING) {
         state = TEXT_PENDING;
-        pendingText += " " + Escape(text);
+        pendingText += " " + markup;
     } else {
-        stream.Print((Escape(text) + "\n").c_str());
+        stream.Print((markup + "\n").c_str());
     }
 }
 

@@ -15,7 +15,9 @@
 
 namespace Util {
 
+class FileName;
 class Stream;
+class TimeStamp;
 
 namespace XHTML {
 
@@ -36,9 +38,52 @@ public:
 // "&", "<" and ">" as entities; with a quote character, that quote as "&#39;" or "&quot;".
 String Escape(const char* text, char quote = 0);
 
+// Inline CSS properties, name to value, in name order. Its text form is
+// "name:value" pieces joined by ";" (no blanks, no final ";").
+class Style : public std::map<String, String> {
+public:
+    Style() = default;
+    Style(const String& property, const String& value);
+
+    // Splits at ";" and each piece at ":"; a piece that is not exactly one name
+    // and one value is skipped (an argument check). Nothing is trimmed.
+    static Style Parse(const String& text);
+    String ToString() const;
+    // The property's value, or "".
+    String Get(const String& property) const;
+    // Only "style" = the text form; the shared empty set for an empty style.
+    Attributes GetAttributes() const;
+
+    // Shared single-property styles; table code compares alignments by identity
+    // (&style == &Style::Center).
+    static const Style Left;    // text-align: left
+    static const Style Right;   // text-align: right
+    static const Style Center;  // text-align: center
+    static const Style NoWrap;  // white-space: nowrap
+    static const Style Bold;    // font-weight: bold
+    static const Style Italic;  // font-style: italic
+};
+
+// A copy of first with every property of second set in it (second wins).
+Style MergeStyles(const Style& first, const Style& second);
+// A copy of the attributes whose "style" merges their own style with the given
+// one: AddStyle lets the given style win, AddDefaultStyle the attributes' own.
+// No "style" attribute is added when the result is empty.
+Attributes AddStyle(const Attributes& attributes, const Style& style);
+Attributes AddDefaultStyle(const Attributes& attributes, const Style& style);
+
+// Turns text into a valid element identifier in place: letters, digits, ":" and
+// "_" stay, "-" stays after the first character, everything else becomes "_"; a
+// leading "-" becomes "_" and a leading digit gains a "_" before it. Answers
+// the new length.
+int MakeIdentifier(String& text);
+
+// The HTML 4.01 name of a character code ("eacute" for 233), or null.
+const char* EntityName(int code);
+
 class Element;
 
-using StyleTable = std::map<String, Attributes>;
+using StyleTable = std::map<String, Style>;
 
 class Writer {
 public:
@@ -71,6 +116,36 @@ public:
     // The text of a link from the document being written to a file.
     String MakeLink(const String& fileName) const;
 
+    // Settings for the document's head; they belong before the first output.
+    void SetTitle(const String& text);
+    void SetStyleSheetFile(const String& fileName);
+    // A new rule for the selector, or the style's properties set in its rule.
+    void SetStyle(const String& selector, const Style& style);
+    void RemoveStyle(const String& selector);
+    void SetFontFamily(const String& fontName);
+    void SetBackgroundColour(const String& colour);
+    const StyleTable& GetStyles() const { return styles; }
+
+    // "h<level>" numbered from the heading counters ("1.2 text"); level 0 gives
+    // "h0" with " text" and resets the counters below it; a level of 7 or more
+    // (an argument check) writes the text without a number.
+    void WriteHeading(unsigned level, const char* text, const Attributes& attributes = Attributes::Empty());
+    // "hr" in the markup and CSV formats; a line end in plain text.
+    void WriteRule(const Attributes& attributes = Attributes::Empty());
+    // A character reference in the markup formats: "&#233;", or in XHTML the
+    // HTML 4.01 name ("&eacute;"); nothing in the other formats.
+    void WriteEntity(int code);
+    // The date in a span that does not wrap, then the time ("%H:%M").
+    void WriteTimeStamp(const TimeStamp& stamp);
+    // An "a" element to a file (MakeLink); the text is the file's name when null.
+    void WriteLink(const FileName& file, const char* text = nullptr, const Attributes& attributes = Attributes::Empty());
+    // The name relative to the folder of the file being written (when the stream
+    // is a file), as text.
+    void WriteRelativeName(const FileName& file);
+    // Markup written as it is, after checking that it is well formed; throws
+    // "Failed to write the string \"%s\".\n%s" otherwise, writing nothing.
+    void WriteMarkup(const char* text);
+
     Stream& GetStream() const { return stream; }
 
     // Set by the writer's owner before the head is written.
@@ -87,6 +162,8 @@ private:
     enum State { START_TAG_WRITTEN = 0, TEXT_PENDING = 1, IN_CONTENT = 2 };
 
     void WriteHead();
+    // Adds text that is already markup to the innermost element's content.
+    void WriteContent(const String& markup);
     void WriteStartTag(Element& element);
     void WriteEndTag(Element& element);
     bool IsOpen(const Element& element) const;
@@ -97,6 +174,7 @@ private:
     std::size_t tagEnd = 0;
     String pendingText;
     StyleTable styles;
+    int headingCounters[7] = {0, 1, 0, 0, 0, 0, 0};
     Element* openElement = nullptr;
     std::unique_ptr<Element> htmlElement;
     std::unique_ptr<Element> bodyElement;

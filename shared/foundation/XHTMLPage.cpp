@@ -167,7 +167,7 @@ const StyleTable& BuiltInStyles()
         };
         StyleTable styles;
         for (const Rule& rule : rules) {
-            Attributes& properties = styles[rule.selector];
+            Style& properties = styles[rule.selector];
             for (const auto& [property, value] : rule.properties)
                 properties.emplace(property, value);
         }
