@@ -1,4 +1,5 @@
 #include "model/items/DefinitionLoader.h"
+#include "model/items/ThreadErrorCount.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -95,41 +96,9 @@ private:
 
 // The thread's report stream while the loader lives: passes every report on
 // to the stream that was current before and counts the errors among them.
-class DefinitionLoader::ErrorCount : public Util::Stream {
+class DefinitionLoader::ErrorCount : public ThreadErrorCount {
 public:
-    ErrorCount() : previous(Util::GetCurrentStream()), push(*this) {}
-
-    int Get() const { return errors; }
-
-    void ReportTo(const char* text, int level, int selector) override
-    {
-        Count(level);
-        previous.ReportTo(text, level, selector);
-    }
-    void Report(const char* text, int level) override
-    {
-        Count(level);
-        previous.Report(text, level);
-    }
-    int Ask(const char* question, const char* unused, unsigned type) override
-    {
-        return previous.Ask(question, unused, type);
-    }
-    void WriteAt(std::uint64_t, const void* bytes, std::size_t count) override
-    {
-        previous.Print(Util::String(static_cast<const char*>(bytes), count).c_str());
-    }
-
-private:
-    void Count(int level)
-    {
-        if (level == LEVEL_ERROR)
-            ++errors;
-    }
-
-    Util::Stream& previous;
-    Util::PushCurrentStream push;
-    int errors = 0;
+    int Get() const { return GetErrors(); }
 };
 
 // A document whose content lists are being walked, with its "template"

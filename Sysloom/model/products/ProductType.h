@@ -8,6 +8,7 @@
 
 #include "foundation/FileName.h"
 #include "model/products/DropObject.h"
+#include "model/system/ConnectionType.h"
 #include "model/system/Connections.h"
 
 #include <cstdint>
@@ -65,6 +66,45 @@ public:
     static bool Exists(const char* searched);
     // The catch-all type of a source of another make.
     static const CProductType* GetDefault();
+
+    // The system source a new product of this type takes: its own slot when
+    // free, else the next free one cyclically; 12 when none.
+    int GetFreeSourceIndex() const;
+    // The input a source of this type feeds for a kind of connection.
+    CConnectionType::InputInfo GetDefaultInputInfo(std::uint32_t kindMask) const;
+    // How many factory types a product of the model keeps, and the number of
+    // the first.
+    int GetFamily() const;
+    int GetFirstUserTypeNumber() const;
+
+    // Model predicates: whether the code begins like the rows of a model.
+    bool IsTavin() const;
+    bool IsKalvo() const;
+    bool IsMirta() const;
+    bool IsMirtaV5() const;
+    bool IsMirtaV6() const;
+    bool IsVexa() const;
+    bool IsSorvek() const;
+    bool IsSorvekV3() const;
+    bool IsKemro() const;
+    bool IsJultz() const;
+    bool IsCindro() const;
+    bool IsIstrel() const;
+    bool IsDravik() const;
+    bool IsLurvoModel1() const;
+    bool IsLurvoModel2() const;
+    bool IsLurvoModel3() const;
+    bool IsHovanModel2() const;
+    bool IsHovanModel3() const;
+    bool IsHovanFamily() const;
+    bool IsFalvoFamily() const;
+    bool IsFalvoVariant() const;
+    bool IsGreltFamily() const;
+    bool IsMavetModel2() const;
+    bool IsNovraSeries() const;
+    bool IsSlavePatchBox() const;
+    bool HasTessaroLink() const;
+    bool HasTuner() const { return HasFlag(0x800 | 0x80000000u); }
 
     // Hidden rows take part in lookups only in developer mode.
     static void SetDeveloperMode(bool on);

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the product model asks of the open document and of the application's
+// product link: the modified flag, the system updates after structural
+// changes, source keys, room correction, and the current port. The document
+// registers its implementation with SetModelDocument; until then this base
+// answers as an empty document with no port.
+
+#include "foundation/String.h"
+
+#include <map>
+
+class CProduct;
+class CProductType;
+
+class IModelDocument {
+public:
+    virtual ~IModelDocument() = default;
+
+    virtual void SetModifiedFlag(bool /*modified*/ = true) {}
+    // Told after every structural change of the system.
+    virtual void OnSystemChanged() {}
+    // Recomputes the derived system settings into the controller's items.
+    virtual void UpdateSystemFlags() {}
+    // Writes a source key's assignment into every product's "Sources" items.
+    virtual void ApplyPexilKey(int /*key*/) {}
+    // Reads a stored system document (the system part of a document file).
+    virtual void ReadSystem(const std::map<Util::String, Util::String>& /*attributes*/,
+                            const Util::String& /*fileName*/) {}
+    // Writes the document's compressed copy into the product's memory.
+    virtual void StoreToProduct(int /*area*/, int /*offset*/) {}
+    virtual void ResetRoomCorrection() {}
+    virtual void CheckRoomCorrectionCards(bool /*interactive*/) {}
+    // Refills the document's speaker-layout record from the controller.
+    virtual void RefreshSpeakerLayout() {}
+    // The catalogue type of the product identified on the port, or null.
+    virtual const CProductType* IdentifyPort(const Util::String& /*port*/) { return nullptr; }
+    virtual Util::String GetCommPort() const { return {}; }
+    // Opens the product link on the port (empty: the current one). Throws
+    // Util::Exception when no product answers or it is not the product given.
+    virtual void ConnectToProduct(CProduct* product, const Util::String& port, bool identify);
+    // Set while the document runs its own update after a structural change.
+    virtual bool IsUpdateInProgress() const { return false; }
+    // The code of the system's controller's type.
+    virtual Util::String GetControllerTypeName() const;
+};
+
+void SetModelDocument(IModelDocument* document);
+IModelDocument& GetModelDocument();

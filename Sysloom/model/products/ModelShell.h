@@ -1,0 +1,109 @@
+#pragma once
+
+// What the product model asks of the application's windows: product windows on
+// the diagram, the main window's item tree and pages, diagram redraws and view
+// options, and the user-interface thread. The application registers its
+// implementation with SetModelShell; until then this base answers as a program
+// without windows would (nothing shown, nothing drawn).
+
+#include "foundation/String.h"
+
+#include <functional>
+
+class CConnection;
+class CItem;
+class CProduct;
+
+// The pages the model adds to the main window for a product.
+enum class PageKind {
+    LogicalConnections,
+    ListProperties,
+    SoftKeys,
+    SpeakerConnections,
+    SourceConnections,
+    BassManagement,
+    SpeakerDistance,
+    SpeakerCalibrationStore,
+    RoomCorrection,
+    Presets,
+    Store,
+    TunerPresets,
+};
+
+// A page of the main window as the shell numbers it; 0 is no page.
+using PageId = int;
+
+// The diagram's remembered view options.
+enum class ViewOption { Comms, AudioSource, Video, Speaker };
+
+// Commands the model sends to the main window.
+namespace ShellCommand {
+inline constexpr int ToggleSpeakerConnections = 32238;
+inline constexpr int ToggleSourceConnections = 32279;
+}  // namespace ShellCommand
+
+class IModelShell {
+public:
+    virtual ~IModelShell() = default;
+
+    // --- product windows on the diagram ---
+    // Creates the product's window at (x, y), or at a free place for (-1, -1).
+    virtual void CreateProductWindow(CProduct& /*product*/, int /*x*/, int /*y*/) {}
+    virtual bool HasProductWindow(const CProduct& /*product*/) const { return false; }
+    virtual void ShowProductWindow(CProduct& /*product*/, bool /*shown*/) {}
+    // Recomputes the window's size from its connector labels.
+    virtual void RefreshProductWindow(CProduct& /*product*/) {}
+    virtual void DestroyProductWindow(CProduct& /*product*/) {}
+
+    // --- the main window ---
+    virtual bool HasMainWindow() const { return false; }
+    virtual void AddToItemTree(CItem& /*root*/) {}
+    virtual void RemoveFromItemTree(CItem& /*root*/) {}
+    virtual void RefreshPropertyTree() {}
+    // Appends a page of the kind for the product (category: the folder a
+    // property-list page shows) and answers its number.
+    virtual PageId AddPage(PageKind /*kind*/, CProduct* /*product*/, const Util::String& /*category*/) { return 0; }
+    virtual void RemovePagesOf(const CProduct& /*product*/) {}
+    virtual int GetPageCount() const { return 0; }
+    virtual void SortPages() {}
+    virtual void ShowProductsPage() {}
+    // Fills a source-connections page's list.
+    virtual void FillSourceConnections(PageId /*page*/) {}
+    // Exchanges the data of the product's dialog pages (save: controls to items).
+    virtual void ExchangePageData(const CProduct& /*product*/, bool /*save*/) {}
+    virtual void UpdatePaletteTabs() {}
+
+    // --- the diagram ---
+    virtual bool HasDiagram() const { return false; }
+    virtual void RedrawDiagram() {}
+    virtual void InvalidateConnection(CProduct& /*product*/, CConnection& /*connector*/) {}
+    virtual void RecalcWindowSizes() {}
+    virtual void PlaceSpeakerWindows() {}
+    virtual bool GetViewOption(ViewOption option) const { return option != ViewOption::Comms; }
+    virtual void SetViewOption(ViewOption /*option*/, bool /*on*/) {}
+    virtual void SendCommand(int /*command*/) {}
+
+    // --- the application ---
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    virtual void StopPortScan() {}
+    virtual bool UseMetricUnits() const { return true; }
+    virtual void SetMetric(bool /*metric*/) {}
+    virtual bool IsDeveloperMode() const { return false; }
+    virtual bool IsUiThread() const { return true; }
+    // Runs the work on the user-interface thread and waits for it.
+    virtual void RunOnUiThread(const std::function<void()>& work) { work(); }
+};
+
+// Registers the shell (null restores the default). The caller keeps it alive.
+void SetModelShell(IModelShell* shell);
+IModelShell& GetModelShell();
+
+// Shows the wait cursor for a scope.
+class CWaitCursor {
+public:
+    CWaitCursor() { GetModelShell().BeginWaitCursor(); }
+    ~CWaitCursor() { GetModelShell().EndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};

@@ -1,0 +1,252 @@
+#include "model/products/Product.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelShell.h"
+#include "model/system/Connection.h"
+
+#include <algorithm>
+
+CProduct::CProduct(const CProductType* type, std::size_t imageSize)
+    : identity("product"), name(CProductType::GetName(type)), type(type), image(imageSize)
+{
+    Util::Check(type != nullptr);
+    if (type) {
+        connections.CopyFrom(type->GetConnections());
+        for (CConnection* connection : connections)
+            connection->SetProduct(this);
+    }
+    if (!IsSpeaker())
+        SystemProducts().push_back(this);
+    LoadDefinition();
+}
+
+void CProduct::LoadDefinition()
+{
+    CItem::CPushForceValid forceValid;
+    const Util::String fileName = type ? Util::String(type->GetFileName()) : Util::String();
+    if (fileName.empty())
+        return;
+    CItem* globalRoot = CItem::GetRoot();
+    if (!globalRoot)
+        globalRoot = CItem::CreateRoot("");
+    try {
+        // The loader puts the global root back as it was when the load fails.
+        CItem::LoadDefinitionFile(this, "ovl\\" + fileName, globalRoot, &image);
+    } catch (const Util::Exception& error) {
+        rootItem = nullptr;
+        Util::ReportError(error.what());
+        return;
+    }
+    if (rootItem)
+        GetModelShell().AddToItemTree(*rootItem);
+}
+
+CProduct::~CProduct()
+{
+    // Destroy has run the teardown; a product deleted without it (never by
+    // the model) still gives its connectors back.
+    if (!tornDown) {
+        for (CConnection* connection : connections)
+            connection->SetProduct(nullptr);
+        connections.DeleteAll();
+        SystemProducts().Remove(this);
+        if (rootItem)
+            DeleteItemTree(rootItem);
+    }
+}
+
+void CProduct::Destroy(CProduct* product)
+{
+    if (!product)
+        return;
+    product->TearDown();
+    delete product;
+}
+
+void CProduct::TearDown()
+{
+    if (tornDown)
+        return;
+    tornDown = true;
+    IModelShell& shell = GetModelShell();
+    SystemState& system = GetSystemState();
+
+    // A Falvo whose tuner part this is lets go of it.
+    for (CProduct* product : Util::Vector<CProduct*>(system.products))
+        if (product != this && product->GetTunerProduct() == this)
+            product->SetTunerProduct(nullptr, false);
+
+    if (shell.HasProductWindow(*this))
+        shell.DestroyProductWindow(*this);
+
+    if (IsController()) {
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            FreeSourceKey(key);
+        for (CProduct* product : Util::Vector<CProduct*>(system.products)) {
+            if (CProduct* tuner = product->GetTunerProduct()) {
+                product->SetTunerProduct(nullptr, false);
+                Destroy(tuner);
+            }
+        }
+        for (auto& place : system.speakers) {
+            for (CProduct*& speaker : place) {
+                CProduct* doomed = speaker;
+                speaker = nullptr;
+                Destroy(doomed);
+            }
+        }
+        while (system.products.size() > 1 && system.products.back() != this)
+            Destroy(system.products.back());
+    }
+
+    if (!IsSpeaker())
+        system.products.Remove(this);
+
+    ReleaseCardConnectors();
+    for (CConnection* connection : connections)
+        connection->SetProduct(nullptr);
+    connections.DeleteAll();
+
+    if (IsSpeaker())
+        GetModelDocument().UpdateSystemFlags();
+
+    const int key = GetSourceIndex();
+    if (key != kNoSourceKey)
+        FreeSourceKey(key);
+
+    if (shell.HasMainWindow()) {
+        shell.RemovePagesOf(*this);
+        if (rootItem)
+            shell.RemoveFromItemTree(*rootItem);
+        shell.RedrawDiagram();
+    }
+    tasks.clear();
+
+    if (rootItem) {
+        DeleteItemTree(rootItem);
+        rootItem = nullptr;
+        if (shell.HasMainWindow())
+            shell.RefreshPropertyTree();
+    }
+
+    GetModelDocument().OnSystemChanged();
+}
+
+void CProduct::FreeSourceKey(int key)
+{
+    SystemSource& source = SystemSources()[key];
+    source.used = false;
+    source.product = nullptr;
+}
+
+void CProduct::AdoptItemType(CItemType* itemType)
+{
+    ownedItemTypes.emplace_back(itemType);
+}
+
+bool CProduct::HasWindow() const
+{
+    return GetModelShell().HasProductWindow(*this);
+}
+
+void CProduct::RefreshWindow()
+{
+    if (!HasWindow())
+        return;
+    try {
+        GetModelShell().RefreshProductWindow(*this);
+    } catch (...) {
+        // A window that cannot measure itself keeps its size.
+    }
+}
+
+void CProduct::RemoveConnection(CConnection* connection)
+{
+    auto found = std::find(connections.begin(), connections.end(), connection);
+    if (found == connections.end())
+        return;
+    connections.erase(found);
+    connection->SetProduct(nullptr);
+    delete connection;
+    RefreshWindow();
+}
+
+bool CProduct::IsController() const
+{
+    const auto& products = SystemProducts();
+    return !products.empty() && products.front() == this;
+}
+
+int CProduct::GetSourceIndex() const
+{
+    const auto& sources = SystemSources();
+    for (int key = 0; key < kSourceKeyCount; ++key)
+        if (sources[key].used && sources[key].product == this)
+            return key;
+    return kNoSourceKey;
+}
+
+bool CProduct::IsSelectableSource() const
+{
+    return HasFixedConnectors() && (HasTypeFlag(0x1000) || (IsSource() && GetFirstProduct() != this));
+}
+
+bool CProduct::IsSameUnit(const CProduct* a, const CProduct* b)
+{
+    if (a == b)
+        return true;
+    return a && b && (a->GetTunerProduct() == b || b->GetTunerProduct() == a);
+}
+
+std::uint32_t CProduct::GetCommsTypeMask() const
+{
+    std::uint32_t mask = 1u << (type->GetCommsType() & 0x1F);
+    if (mask == 8)
+        mask = 0xA;
+    if (IsFalvoFamily())
+        mask |= 0x10;
+    else if (type == ProductRoles::FalvoTuner())
+        mask |= 0x100;
+    return mask;
+}
+
+bool CProduct::GetFalvoInternalTunerType() const
+{
+    if (type->HasFlag(0x2000) && !type->IsVexa() && !type->IsSorvek())
+        return true;
+    return type == ProductRoles::FalvoTuner();
+}
+
+int CountProductsOfType(const CProductType* type)
+{
+    const auto& products = SystemProducts();
+    return static_cast<int>(std::count_if(products.begin(), products.end(),
+                                          [&](const CProduct* p) { return p->GetProductType() == type; }));
+}
+
+CProduct* FindProductByType(const CProductType* type)
+{
+    const auto& products = SystemProducts();
+    for (auto it = products.rbegin(); it != products.rend(); ++it)
+        if ((*it)->GetProductType() == type)
+            return *it;
+    return nullptr;
+}
+
+int CountCommsProducts()
+{
+    const auto& products = SystemProducts();
+    return static_cast<int>(
+        std::count_if(products.begin(), products.end(), [](const CProduct* p) { return p->HasTypeFlag(0x1000); }));
+}
+
+CProduct* GetFirstProduct()
+{
+    const auto& products = SystemProducts();
+    return products.empty() ? nullptr : products.front();
+}

@@ -1,0 +1,194 @@
+#pragma once
+
+// One unit of the installation: a controller, a source, an amplifier, a
+// loudspeaker or any other product. It carries the product's identity, its
+// catalogue type, its connectors, its settings image with the item tree over
+// it, its configuration tasks and its window on the diagram. Every product
+// that is not a loudspeaker stands in the system product list, controller
+// first.
+//
+// Products are made only by Create and removed only by Destroy: Destroy runs
+// the teardown (each model class's own steps first, then the product's) while
+// the object is still whole, then deletes it; destructors only free memory.
+
+#include "foundation/ProductID.h"
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "model/items/ItemProduct.h"
+#include "model/products/DropObject.h"
+#include "model/products/ProductClass.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/products/Task.h"
+#include "model/system/Connections.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CItem;
+class CIntegerItem;
+class CItemType;
+
+class CProduct : public CDropObject, public IItemProduct {
+public:
+    CProduct(const CProduct&) = delete;
+    CProduct& operator=(const CProduct&) = delete;
+
+    // --- making and removing ---
+    // The factory: makes the product of the class that fits the type, runs its
+    // insertion hooks and offers what it needs. Null when refused.
+    static CProduct* Create(const CProductType* type, bool interactive, bool addTasks);
+    // Tears the product down and deletes it; null does nothing.
+    static void Destroy(CProduct* product);
+    // The user's delete command: asks what must be asked, then destroys.
+    void ConfirmDelete();
+
+    // --- virtual operations ---
+    virtual Util::String GetDescription() const;
+    virtual void ApplyDefaults(bool save, bool updateConnections);
+    virtual void SetName(const Util::String& text);
+    virtual void SetType(const CProductType* newType) { type = newType; }
+    virtual Util::String GetDisplayName() const;
+    virtual Util::String GetTypeName() const;
+    virtual unsigned char* GetImageData() { return image.empty() ? nullptr : image.data(); }
+    virtual void AddTasks();
+    virtual bool IsSelectableSource() const;
+    virtual bool OnCreated() { return true; }
+    virtual bool OnInsert();
+    virtual bool OnInserted(int key, Util::String legend);
+
+    // --- access ---
+    const CProductType* GetProductType() const { return type; }
+    CItem* GetRootItem() const override { return rootItem; }
+    void SetRootItem(CItem* item) override { rootItem = item; }
+    Util::String GetName() const { return name; }
+    Util::String GetDefaultName() const;
+    Util::String MakeKeyLegend(int key) const;
+    const CConnections& GetConnections() const { return connections; }
+    CConnections& GetConnections() { return connections; }
+    const Util::Vector<CTask>& GetTasks() const { return tasks; }
+    const Util::ProductID& GetIdentity() const { return identity; }
+    void SetIdentity(const Util::ProductID& id) { identity = id; }
+    Util::Buffer& GetImage() { return image; }
+    bool IsFetched() const { return fetched; }
+    void SetFetched(bool value) { fetched = value; }
+    void SetSubUnit(bool value) { subUnit = value; }
+    // Whether the product's window exists on the diagram.
+    bool HasWindow() const;
+    void RefreshWindow();
+    // Removes the connector from the product, deletes it and redraws.
+    void RemoveConnection(CConnection* connection);
+
+    // --- items (null when missing) ---
+    // The item at the path under "Setup", "System" or "Orvane", first hit
+    // wins; without a path the first of those folders.
+    CItem* GetItem(const char* path = nullptr) const;
+    CItem* GetSourcesItem() const;
+    Util::String GetSerialNumber() const;
+    void SetItemFlag(CItem* folder, const char* path, bool value);
+    bool GetItemFlag(CItem* folder, const char* path, bool& value) const;
+    void SetItemShown(CItem* folder, const char* path, bool shown, bool hidden);
+    // Every item's value becomes its default, its revert value, or both.
+    void SaveItemDefaults();
+    void SaveItemRevertValues();
+
+    // --- input naming ---
+    Util::String GetInputName(std::uint32_t kindMask, int zone) const;
+    CConnectionType::InputInfo GetDefaultInputInfo(std::uint32_t kindMask) const
+    {
+        return type->GetDefaultInputInfo(kindMask);
+    }
+
+    // --- the product and its type ---
+    bool HasTypeFlag(std::uint32_t mask) const { return type && type->HasFlag(mask); }
+    bool HasTypeFlag2(std::uint32_t mask) const { return type && (type->GetFlags2() & mask) != 0; }
+    bool IsSpeaker() const { return HasTypeFlag(0x4000); }
+    bool IsAmplifier() const { return HasTypeFlag(0x1000000); }
+    bool HasFixedConnectors() const { return HasTypeFlag(0x10000) || HasTypeFlag2(0x8); }
+    bool IsController() const;
+    bool IsSubUnit() const { return HasTypeFlag(0x8000000) || subUnit; }
+    // The system source key the product holds, 12 for none.
+    int GetSourceIndex() const;
+    bool IsSource() const { return GetSourceIndex() != kNoSourceKey; }
+    static bool IsSameUnit(const CProduct* a, const CProduct* b);
+    std::uint32_t GetCommsTypeMask() const;
+    bool GetFalvoInternalTunerType() const;
+    // Whether the factory makes this product's type as the class.
+    bool IsOfClass(ProductClass productClass) const { return ClassifyProductType(type) == productClass; }
+
+    bool IsTavin() const { return type->IsTavin(); }
+    bool IsKalvo() const { return type->IsKalvo(); }
+    bool IsMirta() const { return type->IsMirta(); }
+    bool IsMirtaV5() const { return type->IsMirtaV5(); }
+    bool IsMirtaV6() const { return type->IsMirtaV6(); }
+    bool IsVexa() const { return type->IsVexa(); }
+    bool IsSorvek() const { return type->IsSorvek(); }
+    bool IsSorvekV3() const { return type->IsSorvekV3(); }
+    bool IsKemro() const { return type->IsKemro(); }
+    bool IsJultz() const { return type->IsJultz(); }
+    bool IsIstrel() const { return type->IsIstrel(); }
+    bool IsDravik() const { return type->IsDravik(); }
+    bool IsLurvoModel1() const { return type->IsLurvoModel1(); }
+    bool IsLurvoModel3() const { return type->IsLurvoModel3(); }
+    bool IsHovanFamily() const { return type->IsHovanFamily(); }
+    bool IsFalvoFamily() const { return type->IsFalvoFamily(); }
+    bool IsGreltFamily() const { return type->IsGreltFamily(); }
+    bool IsNovraSeries() const { return type->IsNovraSeries(); }
+    bool IsSlavePatchBox() const { return type->IsSlavePatchBox(); }
+    bool HasTessaroLink() const { return type->HasTessaroLink(); }
+    bool IsMirtaVexaOrSorvek() const { return IsMirta() || IsVexa() || IsSorvek(); }
+
+    // --- what the model classes add (the defaults: a product without them) ---
+    virtual bool HasSoftKeys() const { return false; }
+    // The tuner part of a Falvo; null for every other product.
+    virtual CProduct* GetTunerProduct() const { return nullptr; }
+    virtual void SetTunerProduct(CProduct* /*tuner*/, bool /*deletePrevious*/) {}
+
+protected:
+    CProduct(const CProductType* type, std::size_t imageSize);
+    // Frees memory only; the teardown has run before.
+    ~CProduct() override;
+
+    // The teardown, run by Destroy while the object is whole. A model class
+    // runs its own steps, then calls its base's.
+    virtual void TearDown();
+    // Empties the connector lists of fitted cards (card containers).
+    virtual void ReleaseCardConnectors() {}
+
+    // Keeps an item type the product made for its own items.
+    void AdoptItemType(CItemType* itemType);
+
+private:
+    friend class ProductFactory;
+
+    void LoadDefinition();
+    void AddDefaultCommsConnectors();
+    void FreeSourceKey(int key);
+    bool OfferFetch();
+    void ApplyTunerRegion();
+
+    Util::Vector<CTask> tasks;
+    CConnections connections;
+    Util::ProductID identity;
+    bool fetched = false;
+    bool subUnit = false;
+    Util::String name;
+    const CProductType* type;
+    CItem* rootItem = nullptr;
+    Util::Buffer image;
+    std::vector<std::unique_ptr<CItemType>> ownedItemTypes;
+    bool tornDown = false;
+};
+
+// The type of a product; null for no product.
+inline const CProductType* GetProductTypeOf(const CProduct* product)
+{
+    return product ? product->GetProductType() : nullptr;
+}
+
+// --- the system product list ---
+int CountProductsOfType(const CProductType* type);
+CProduct* FindProductByType(const CProductType* type);
+int CountCommsProducts();
+CProduct* GetFirstProduct();

@@ -1,0 +1,105 @@
+// The factory: every product of the system is made here.
+
+#include "catalogues/Roles.h"
+#include "model/items/EnumItemType.h"
+#include "model/items/Item.h"
+#include "model/items/ThreadErrorCount.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+
+namespace {
+
+bool LimitsAudioRate(ProductClass productClass, const CProductType* type)
+{
+    if (productClass == ProductClass::Sorvek)
+        return true;
+    return productClass == ProductClass::Mirta &&
+           (type == ProductRoles::MirtaV3() || type == ProductRoles::MirtaV5() || type == ProductRoles::MirtaV6());
+}
+
+}  // namespace
+
+class ProductFactory {
+public:
+    // These models cannot take 192 kHz audio although their definition files
+    // share the choice with the models that can. The product gets its own copy
+    // of the item's type without it; the registered type stays whole.
+    static void RemoveAudioRate192(CProduct& product, ProductClass productClass)
+    {
+        if (!product.rootItem)
+            return;
+        CItem* item = product.GetItem(productClass == ProductClass::Mirta ? "Max audio rate (main)" : "Max audio rate");
+        const auto* shared = item ? dynamic_cast<const CEnumItemType*>(item->GetType()) : nullptr;
+        if (!shared)
+            return;
+        CEnumItemType::Choices choices = shared->GetChoices();
+        for (auto it = choices.begin(); it != choices.end(); ++it) {
+            if (it->first == "192kHz") {
+                choices.erase(it);
+                break;
+            }
+        }
+        auto* own = static_cast<CEnumItemType*>(shared->Clone());
+        own->SetChoices(&choices);
+        product.AdoptItemType(own);
+        item->SetType(own);
+    }
+};
+
+CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addTasks)
+{
+    if (!Util::Check(type != nullptr))
+        return nullptr;
+    IModelShell& shell = GetModelShell();
+    shell.StopPortScan();
+    CItem::CPushForceValid forceValid;
+
+    const ProductClass productClass = ClassifyProductType(type);
+    if (productClass == ProductClass::Hovan && interactive && !type->IsHovanModel2() && !type->IsHovanModel3()) {
+        type = GetModelPrompt().ChooseHovanType();
+        if (!type)
+            return nullptr;
+    }
+
+    CProduct* product = nullptr;
+    bool refused = false;
+    {
+        // Only errors reported on this thread while the product is made
+        // refuse it; a worker's reports do not.
+        ThreadErrorCount errors;
+        product = MakeProductOfClass(productClass, type);
+        if (LimitsAudioRate(productClass, type))
+            ProductFactory::RemoveAudioRate192(*product, productClass);
+        refused = errors.GetErrors() > 0 || !product->OnInsert();
+    }
+    if (refused) {
+        Destroy(product);
+        return nullptr;
+    }
+
+    product->SaveItemDefaults();
+    product->SaveItemRevertValues();
+
+    if (product->HasFixedConnectors() && addTasks) {
+        const int pages = shell.GetPageCount();
+        product->AddTasks();
+        if (shell.GetPageCount() > pages) {
+            shell.SortPages();
+            shell.ShowProductsPage();
+        }
+    }
+
+    if (interactive) {
+        if (!product->OnInserted(kNoSourceKey, Util::String())) {
+            Destroy(product);
+            return nullptr;
+        }
+        if (!product->fetched)
+            GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot());
+    }
+
+    shell.UpdatePaletteTabs();
+    product->OnCreated();
+    return product;
+}

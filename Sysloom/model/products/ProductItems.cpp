@@ -1,0 +1,123 @@
+// A product's access to its settings items.
+
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const kTopFolders[] = {"Setup", "System", "Orvane"};
+
+void VisitItems(CItem* root, const std::function<void(CItem&)>& action)
+{
+    if (!root)
+        return;
+    root->Visit([&](CItem* item, void*) {
+        action(*item);
+        return true;
+    });
+}
+
+}  // namespace
+
+CItem* CProduct::GetItem(const char* path) const
+{
+    if (!rootItem)
+        return nullptr;
+    for (const char* folderName : kTopFolders) {
+        CItem* folder = rootItem->Find(folderName);
+        if (!folder)
+            continue;
+        if (!path)
+            return folder;
+        if (CItem* item = folder->Find(path))
+            return item;
+    }
+    return nullptr;
+}
+
+CItem* CProduct::GetSourcesItem() const
+{
+    return rootItem ? rootItem->Find("Sources") : nullptr;
+}
+
+Util::String CProduct::GetSerialNumber() const
+{
+    if (CItem* item = GetItem("Serial Number"))
+        return item->GetText();
+    return identity.GetProperty("Serial number");
+}
+
+void CProduct::SetItemFlag(CItem* folder, const char* path, bool value)
+{
+    if (!folder)
+        return;
+    if (CItem* item = folder->Find(path))
+        item->SetValue(value ? 1 : 0);
+}
+
+bool CProduct::GetItemFlag(CItem* folder, const char* path, bool& value) const
+{
+    CItem* item = folder ? folder->Find(path) : nullptr;
+    if (!item)
+        return false;
+    value = item->GetValue() > 0;
+    return true;
+}
+
+void CProduct::SetItemShown(CItem* folder, const char* path, bool shown, bool hidden)
+{
+    CItem* item = folder ? folder->Find(path) : nullptr;
+    if (!item)
+        return;
+    if (hidden) {
+        item->SetVisible(false);
+        item->SetWritable(false);
+    } else {
+        item->SetWritable(true);
+        item->SetVisible(shown);
+    }
+}
+
+void CProduct::SaveItemDefaults()
+{
+    VisitItems(rootItem, [](CItem& item) { item.SaveDefault(); });
+}
+
+void CProduct::SaveItemRevertValues()
+{
+    VisitItems(rootItem, [](CItem& item) { item.SaveRevertValue(); });
+}
+
+Util::String CProduct::GetInputName(std::uint32_t kindMask, int zone) const
+{
+    Util::String kindName;
+    if (kindMask & ConnectionKind::AudioMask) {
+        kindName = "Audio";
+    } else if (kindMask & ConnectionKind::VideoMask) {
+        if (!IsHovanFamily())
+            kindName = "Video";
+        else if (kindMask == ConnectionKind::Composite)
+            kindName = "Composite video";
+        else if (kindMask == ConnectionKind::Component)
+            kindName = "Component video";
+        else if (kindMask == ConnectionKind::SVideo)
+            kindName = "S-video";
+        else if (kindMask == ConnectionKind::HDMI)
+            kindName = "HDMI";
+    }
+    if (!IsHovanFamily() || zone < 0 || zone > 3)
+        return kindName;
+    static const char* const zonePrefixes[] = {"", "Main ", "Zone 2 ", "Zone 3 "};
+    const Util::String prefix = zonePrefixes[zone];
+    CItem* sources = GetSourcesItem();
+    CItem* firstKey = sources ? sources->GetChild(0) : nullptr;
+    if (firstKey && firstKey->Find(prefix + kindName + " input")) {
+        if (kindMask != ConnectionKind::SVideo)
+            for (char& c : kindName)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        kindName = prefix + kindName;
+    }
+    return kindName;
+}

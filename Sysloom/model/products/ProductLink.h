@@ -1,0 +1,68 @@
+#pragma once
+
+// The link to the connected product: its identity, reads and writes of its
+// memory areas through the maintenance protocol, and the serial line under it
+// on which the text-protocol models talk directly. The communication layer
+// registers its implementations; until then the defaults behave as a closed
+// port and every transfer fails with "Port is not open.".
+
+#include "foundation/CancelToken.h"
+#include "foundation/ProductID.h"
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+
+#include <cstdint>
+
+// The bytes of a whole operation and how many have moved; a transfer adds to
+// done as it goes.
+struct TransferProgress {
+    std::int64_t total = 0;
+    std::int64_t done = 0;
+};
+
+class IProductLink {
+public:
+    virtual ~IProductLink() = default;
+
+    // The identity the link read from the connected product.
+    virtual Util::ProductID GetProductID() const { return Util::ProductID(); }
+    // Reads count bytes of a memory area; throws "Short read: %d of %d bytes
+    // returned" when fewer come, and the link's own failures.
+    virtual int Read(int area, int offset, void* data, int count, TransferProgress* progress);
+    // Writes the bytes to the area; throws Util::Exception when it fails.
+    virtual void Write(int area, int offset, const void* data, int count, TransferProgress* progress);
+    void WriteBuffer(int area, int offset, const Util::Buffer& buffer, TransferProgress* progress)
+    {
+        Write(area, offset, buffer.data(), static_cast<int>(buffer.size()), progress);
+    }
+    // Erases the listed segments of the area.
+    virtual void EraseSegments(int area, const Util::Vector<int>& segments);
+    // Products are simulated, not connected.
+    virtual bool IsSimulating() const { return false; }
+    // The running operation's cancel token; null outside an operation.
+    virtual Util::CancelToken* GetCancelToken() { return nullptr; }
+};
+
+class ISerialLine {
+public:
+    virtual ~ISerialLine() = default;
+
+    // Sends the command byte by byte, each echo read back within the time-out,
+    // then answers the reply line. Throws "Error executing \"%s\" command."
+    // when an echo is missing or differs.
+    virtual Util::String Command(const Util::String& command, int timeoutMs);
+    // Bytes up to a carriage return; empty when nothing arrives in time.
+    virtual Util::String ReadLine(int timeoutMs);
+    // Up to count bytes; with countRead a time-out leaves the count short,
+    // without it a time-out throws.
+    virtual void Read(void* buffer, int count, int* countRead, int timeoutMs);
+    virtual void Write(const void* data, int length);
+    virtual void WriteText(const char* text);
+    virtual void Discard() {}
+    virtual void SetBaudRate(int /*rate*/) {}
+};
+
+void SetProductLink(IProductLink* link);
+IProductLink& GetProductLink();
+void SetSerialLine(ISerialLine* line);
+ISerialLine& GetSerialLine();

@@ -1,0 +1,82 @@
+// The user's delete command.
+
+#include "catalogues/Roles.h"
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+
+namespace {
+
+constexpr unsigned kNeverRememberNo = 1u << Answer::No;
+constexpr unsigned kConfirmStyle = BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond;
+
+bool HasPlacedSpeakers()
+{
+    for (const auto& place : SpeakerTable())
+        for (const CProduct* speaker : place)
+            if (speaker)
+                return true;
+    return false;
+}
+
+CProduct* FirstPeerOwner(const CConnection& connection)
+{
+    const CConnections& peers = connection.GetConnections();
+    return peers.empty() ? nullptr : peers.front()->GetProduct();
+}
+
+}  // namespace
+
+void CProduct::ConfirmDelete()
+{
+    IModelDocument& document = GetModelDocument();
+    IModelPrompt& prompt = GetModelPrompt();
+    document.SetModifiedFlag();
+    CWaitCursor wait;
+
+    const int key = GetSourceIndex();
+    if (IsController()) {
+        bool others = HasPlacedSpeakers();
+        for (const CProduct* product : SystemProducts())
+            if (product != this && product != GetTunerProduct())
+                others = true;
+        if (others &&
+            prompt.AskRemembered("This product is a controller.\nIf you delete it, all products will be removed.\n"
+                                 "Are you sure you wish to delete it?",
+                                 "Confirm Delete Controller", kConfirmStyle, kNeverRememberNo) != Answer::Yes)
+            return;
+        document.ResetRoomCorrection();
+    } else if (IsAmplifier()) {
+        for (const CConnection* connection : connections) {
+            if (connection->IsComms() || !connection->IsConnected())
+                continue;
+            const CProduct* owner = FirstPeerOwner(*connection);
+            if (!owner || !owner->IsSpeaker())
+                continue;
+            if (prompt.AskRemembered("This product is an amplifier.\nIf you delete it, the speakers connected to it "
+                                     "will no longer be connected.\nAre you sure you wish to proceed?",
+                                     "Confirm Delete Amplifier", kConfirmStyle, kNeverRememberNo) != Answer::Yes)
+                return;
+            break;
+        }
+    } else {
+        for (const CConnection* connection : connections) {
+            if (connection->GetKind() != ConnectionKind::LaserdiscRF || !connection->IsOutput())
+                continue;
+            CProduct* demodulator = FirstPeerOwner(*connection);
+            if (demodulator && demodulator->GetDefaultName() == ProductRoles::LaserdiscDemodulator()->GetCode() &&
+                prompt.Ask("Do you wish to remove the Quorvik Laserdisc Demodulator?", "Remove Quorvik",
+                           BoxStyle::YesNo | BoxStyle::IconQuestion) == Answer::Yes)
+                Destroy(demodulator);
+            break;
+        }
+    }
+
+    if (key != kNoSourceKey) {
+        document.ApplyPexilKey(key);
+        FreeSourceKey(key);
+    }
+    Destroy(this);
+}

@@ -1,0 +1,7 @@
+#include "model/products/SystemState.h"
+
+SystemState& GetSystemState()
+{
+    static SystemState state;
+    return state;
+}

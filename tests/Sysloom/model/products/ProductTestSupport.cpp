@@ -1,0 +1,47 @@
+#include "ProductTestSupport.h"
+
+#include "catalogues/Catalogues.h"
+#include "model/items/DefinitionFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+const CProductType* FindRow(const std::function<bool(const CProductType&)>& test)
+{
+    for (const CProductType* row : ProductTypes())
+        if (row->GetFlags() && !row->IsHidden() && test(*row))
+            return row;
+    ADD_FAILURE() << "No product row fits";
+    return nullptr;
+}
+
+DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& files)
+{
+    static int serial = 0;
+    path = std::filesystem::path(::testing::TempDir()) / ("ovl-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "Common.ovl", path / "Common.ovl");
+    for (const auto& [name, text] : files)
+        std::ofstream(path / name, std::ios::binary) << text;
+    DefinitionFiles::SetDataFolder(path);
+}
+
+DefinitionFolder::~DefinitionFolder()
+{
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string DefinitionText(const std::string& model, const std::string& setupItems, const std::string& systemItems)
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product>\n"
+           "  <xinclude href=\"Common.ovl\" once=\"true\"/>\n"
+           "  <node name=\"" + model + "\">\n"
+           "    <node name=\"Setup\">" + setupItems + "</node>\n"
+           "    <node name=\"System\">" + systemItems + "</node>\n"
+           "  </node>\n</product>\n";
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// A document that records the model's calls and answers port questions from
+// its fields.
+
+#include "model/products/ModelDocument.h"
+
+#include <string>
+#include <vector>
+
+class FakeDocument : public IModelDocument {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> appliedKeys;
+    int systemChanges = 0;
+    bool modified = false;
+    bool updateInProgress = false;
+    Util::String port = "/dev/ttyS0";
+    // The type IdentifyPort answers.
+    const CProductType* connectedType = nullptr;
+
+    int CountCalls(const std::string& name) const;
+
+    void SetModifiedFlag(bool on) override { modified = on; }
+    void OnSystemChanged() override { ++systemChanges; }
+    void UpdateSystemFlags() override { calls.push_back("UpdateSystemFlags"); }
+    void ApplyPexilKey(int key) override { appliedKeys.push_back(key); }
+    void StoreToProduct(int, int) override { calls.push_back("StoreToProduct"); }
+    void ResetRoomCorrection() override { calls.push_back("ResetRoomCorrection"); }
+    void CheckRoomCorrectionCards(bool) override { calls.push_back("CheckRoomCorrectionCards"); }
+    void RefreshSpeakerLayout() override { calls.push_back("RefreshSpeakerLayout"); }
+    const CProductType* IdentifyPort(const Util::String&) override
+    {
+        calls.push_back("IdentifyPort");
+        return connectedType;
+    }
+    Util::String GetCommPort() const override { return port; }
+    bool IsUpdateInProgress() const override { return updateInProgress; }
+};

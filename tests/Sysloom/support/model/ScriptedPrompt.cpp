@@ -1,0 +1,91 @@
+#include "model/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+int ScriptedPrompt::Answer(const Question& question)
+{
+    asked.push_back(question);
+    if (script.empty()) {
+        ADD_FAILURE() << "Unexpected question \"" << question.caption << "\": " << question.text;
+        return DefaultAnswer(question.style);
+    }
+    const Scripted next = script.front();
+    script.pop_front();
+    EXPECT_EQ(next.caption, question.caption) << question.text;
+    return next.answer;
+}
+
+void ScriptedPrompt::ExpectScriptDone() const
+{
+    for (const Scripted& left : script)
+        ADD_FAILURE() << "The question \"" << left.caption << "\" was never asked";
+}
+
+int ScriptedPrompt::AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
+                                  unsigned neverRemember)
+{
+    return Answer(Question{text, caption, style, neverRemember, true});
+}
+
+int ScriptedPrompt::Ask(const Util::String& text, const Util::String& caption, unsigned style)
+{
+    return Answer(Question{text, caption, style, 0, false});
+}
+
+const CProductType* ScriptedPrompt::ChooseHovanType()
+{
+    if (!hovanChoice) {
+        ADD_FAILURE() << "Unexpected Hovan insert dialog";
+        return nullptr;
+    }
+    return *hovanChoice;
+}
+
+void ScriptedPrompt::RunInsertDialog(InsertDialog, CProduct&)
+{
+    ADD_FAILURE() << "Unexpected insert dialog";
+}
+
+void ScriptedPrompt::RunConnectionWizard(CProduct& product, int)
+{
+    wizardRuns.push_back(&product);
+}
+
+FetchOutcome ScriptedPrompt::RunFetchDialog(CProduct&, const Util::String&)
+{
+    ++fetchDialogs;
+    return fetchOutcome;
+}
+
+bool ScriptedPrompt::ChooseTessaroVariant(const Util::String& typeName)
+{
+    ADD_FAILURE() << "Unexpected loudspeaker variant question for " << typeName;
+    return false;
+}
+
+int ScriptedPrompt::ChooseCardInstance(CProduct&, const CCardType&)
+{
+    ADD_FAILURE() << "Unexpected card instance dialog";
+    return -1;
+}
+
+bool ScriptedPrompt::ChooseAmplifier(const CProductType*&, bool&)
+{
+    ADD_FAILURE() << "Unexpected amplifier dialog";
+    return false;
+}
+
+void ScriptedPrompt::RunAddCardDialog(CProduct&, const Util::String&)
+{
+    ADD_FAILURE() << "Unexpected add-card dialog";
+}
+
+void ScriptedPrompt::RunAddPatchDialog()
+{
+    ADD_FAILURE() << "Unexpected add-patch dialog";
+}
+
+void ScriptedPrompt::ShowProductProperties(CProduct&, const Util::String& pageTitle)
+{
+    ADD_FAILURE() << "Unexpected properties sheet at " << pageTitle;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// A prompt that answers from a script: each question must be the next one the
+// test expects (by caption), and every dialog answers what the test set.
+// Anything unexpected fails the test.
+
+#include "model/products/ModelPrompt.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptedPrompt : public IModelPrompt {
+public:
+    struct Question {
+        std::string text;
+        std::string caption;
+        unsigned style;
+        unsigned neverRemember;  // for remembered questions; 0 otherwise
+        bool remembered;
+    };
+
+    // Expects a question with that caption next and answers it.
+    void Expect(const std::string& caption, int answer) { script.push_back({caption, answer}); }
+    // Every question asked, in order.
+    std::vector<Question> asked;
+    // The Hovan insert dialog's choice: unset fails the test, null is Cancel.
+    std::optional<const CProductType*> hovanChoice;
+    FetchOutcome fetchOutcome;
+    int fetchDialogs = 0;
+    std::vector<const CProduct*> wizardRuns;
+
+    // Fails the test when a scripted question was never asked.
+    void ExpectScriptDone() const;
+
+    int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
+                      unsigned neverRemember) override;
+    int Ask(const Util::String& text, const Util::String& caption, unsigned style) override;
+    const CProductType* ChooseHovanType() override;
+    void RunInsertDialog(InsertDialog dialog, CProduct& product) override;
+    void RunConnectionWizard(CProduct& product, int sourceSlot) override;
+    FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) override;
+    bool ChooseTessaroVariant(const Util::String& typeName) override;
+    int ChooseCardInstance(CProduct& container, const CCardType& card) override;
+    bool ChooseAmplifier(const CProductType*& type, bool& autoConnect) override;
+    void RunAddCardDialog(CProduct& container, const Util::String& text) override;
+    void RunAddPatchDialog() override;
+    void ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
+
+private:
+    struct Scripted {
+        std::string caption;
+        int answer;
+    };
+    int Answer(const Question& question);
+
+    std::deque<Scripted> script;
+};
