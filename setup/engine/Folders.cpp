@@ -1,0 +1,25 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "platform/InstallFolders.h"
+
+namespace {
+
+Platform::InstallFolders FoldersFor(bool allUsers)
+{
+    return allUsers ? Platform::InstallFolders::AllUsers() : Platform::InstallFolders::CurrentUser();
+}
+
+}  // namespace
+
+WinUtil::CFileName CSetupEngine::GetStartMenuFolder(bool forAllUsers) const
+{
+    if (startMenuName.empty())
+        return WinUtil::CFileName();
+    return WinUtil::CFileName(Util::String(FoldersFor(forAllUsers).applications.string()), startMenuName);
+}
+
+WinUtil::CFileName CSetupEngine::GetProgramFilesFolder(bool common)
+{
+    const Platform::InstallFolders folders = Platform::InstallFolders::ForThisProcess();
+    return WinUtil::CFileName(Util::String((common ? folders.commonFiles : folders.programFiles).string()));
+}

@@ -1,0 +1,395 @@
+#include "setup/engine/InstallInfo.h"
+
+#include "foundation/Exception.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/WinUtil.h"
+#include "setup/engine/SetupEngine.h"
+#include "setup/engine/Unzipper.h"
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CInstallInfo> localRoot;
+std::unique_ptr<CInstallInfo> downloadableRoot;
+
+const Util::Version noVersion(0, 0, 0, 0);
+
+bool IsZero(const Util::Version& version) { return version == noVersion; }
+
+// A path attribute that must stay inside the install folder: relative, no "..".
+Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char* attribute)
+{
+    const char* text = element.GetAttribute(attribute);
+    if (!text || !*text)
+        return Util::FileName();
+    Util::String slashed(text);
+    slashed.ReplaceAll("\\", "/");
+    bool climbs = slashed.front() == '/';
+    for (std::size_t start = 0; !climbs && start <= slashed.size();) {
+        std::size_t end = slashed.find('/', start);
+        if (end == Util::String::npos)
+            end = slashed.size();
+        climbs = slashed.compare(start, end - start, "..") == 0;
+        start = end + 1;
+    }
+    if (climbs)
+        throw Util::Exception(element, Util::String::Format("The \"%s\" attribute \"%s\" must be a relative path "
+                                                            "inside the installation folder.",
+                                                            attribute, text)
+                                           .c_str());
+    return Util::FileName(slashed);
+}
+
+std::int64_t SizeAttribute(const Util::XMLElement& element, const char* attribute)
+{
+    const char* text = element.GetAttribute(attribute);
+    if (!text || !*text)
+        return 0;
+    std::int64_t value = 0;
+    const char* end = text + std::char_traits<char>::length(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    if (error != std::errc() || stop != end || value < 0)
+        throw Util::Exception(
+            element, Util::String::Format("Illegal integer value \"%s\" on \"%s\" attribute.", text, attribute).c_str());
+    return value;
+}
+
+Util::String Sha256Attribute(const Util::XMLElement& element)
+{
+    const char* text = element.GetAttribute("sha256");
+    if (!text)
+        return Util::String();
+    Util::String digest(text);
+    bool good = digest.size() == 64;
+    for (char ch : digest)
+        good = good && std::isxdigit(static_cast<unsigned char>(ch));
+    if (!good)
+        throw Util::Exception(element, Util::String::Format("Illegal sha256 value \"%s\".", text).c_str());
+    for (char& ch : digest)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return digest;
+}
+
+std::time_t ReadDate(const Util::XMLElement& element)
+{
+    const Util::String text = element.GetText();
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3)
+        return 0;
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        throw Util::Exception(element, Util::String::Format("Illegal date \"%s\" in <date>.", text.c_str()).c_str());
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return std::mktime(&parts);
+}
+
+Util::String InnerXmlText(const Util::XMLElement& element)
+{
+    Util::String inner;
+    for (const TiXmlNode* child = element.GetNode()->FirstChild(); child; child = child->NextSibling()) {
+        TiXmlPrinter printer;
+        printer.SetIndent("");
+        printer.SetLineBreak("");
+        child->Accept(&printer);
+        inner += printer.CStr();
+    }
+    return inner;
+}
+
+Util::String OuterXml(const Util::XMLElement& element)
+{
+    TiXmlPrinter printer;
+    printer.SetIndent("");
+    printer.SetLineBreak("");
+    element.GetNode()->Accept(&printer);
+    return Util::String(printer.CStr());
+}
+
+// The installed size of a file, folder or zip archive on disk.
+std::int64_t SizeOnDisk(const Util::FileName& file, bool zip)
+{
+    if (zip) {
+        CUnzipper archive(file.c_str());
+        return static_cast<std::int64_t>(archive.GetTotalSize());
+    }
+    if (IsRealDirectory(file)) {
+        std::int64_t total = 0;
+        for (const Util::FileName& entry : file.GetEntries(Util::FileName::ENTRY_FILES | Util::FileName::ENTRY_DESCEND))
+            total += std::max<std::int64_t>(entry.GetSize(), 0);
+        return total;
+    }
+    return std::max<std::int64_t>(file.GetSize(), 0);
+}
+
+}  // namespace
+
+CInstallInfo::CInstallInfo(const Util::String& displayName, bool component)
+    : Tree("?"), name(displayName), isComponent(component ? 1 : 0)
+{
+    installedVersion = GetInstalledVersion();
+}
+
+CInstallInfo::CInstallInfo(const CInstallInfo& other)
+    : Tree(other),
+      id(other.id),
+      componentXml(other.componentXml),
+      file(other.file),
+      installSubDir(other.installSubDir),
+      name(other.name),
+      program(other.program),
+      summary(other.summary),
+      version(other.version),
+      installedVersion(other.installedVersion),
+      description(other.description),
+      date(other.date),
+      downloadSize(other.downloadSize),
+      installedSize(other.installedSize),
+      selected(other.selected),
+      runAfterInstall(other.runAfterInstall),
+      isComponent(other.isComponent),
+      exec(other.exec),
+      sha256(other.sha256)
+{
+}
+
+CInstallInfo::~CInstallInfo()
+{
+    while (CInstallInfo* child = GetFirstChild())
+        RemoveChild(child, true);
+}
+
+Util::String CInstallInfo::GetKey() const { return id.empty() ? name : id; }
+
+CInstallInfo* CInstallInfo::Find(const Util::String& key, bool local)
+{
+    CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
+    for (CInstallInfo* record = &root; record; record = record->Next()) {
+        if (record->GetKey() == key)
+            return record;
+    }
+    return nullptr;
+}
+
+bool CInstallInfo::BelongsTo(const CInstallInfo* root) const
+{
+    for (const CInstallInfo* record = this; record; record = record->GetParent()) {
+        if (record == root)
+            return true;
+    }
+    return false;
+}
+
+bool CInstallInfo::IsLocal() const { return BelongsTo(&Setup::GetLocalRoot()); }
+bool CInstallInfo::IsDownloadable() const { return BelongsTo(&Setup::GetDownloadableRoot()); }
+bool CInstallInfo::IsZip() const { return file.GetExtension().CompareNoCase("zip") == 0; }
+bool CInstallInfo::IsInstalled() const { return !IsZero(installedVersion); }
+
+bool CInstallInfo::AllSelected() const
+{
+    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->isComponent ? !child->selected : !child->AllSelected())
+            return false;
+    }
+    return true;
+}
+
+bool CInstallInfo::AnySelected() const
+{
+    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->isComponent ? child->selected : child->AnySelected())
+            return true;
+    }
+    return false;
+}
+
+std::int64_t CInstallInfo::GetDownloadSize() const
+{
+    std::int64_t total = selected ? downloadSize : 0;
+    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling())
+        total += child->GetDownloadSize();
+    return total;
+}
+
+std::int64_t CInstallInfo::GetInstallSize(bool includeInstalled) const
+{
+    std::int64_t total = selected && (includeInstalled || !IsInstalled()) ? installedSize : 0;
+    for (const CInstallInfo* child = GetFirstChild(); child; child = child->GetNextSibling())
+        total += child->GetInstallSize(includeInstalled);
+    return total;
+}
+
+Util::Version CInstallInfo::GetInstalledVersion() const
+{
+    const Util::String key = GetKey();
+    if (!key.empty()) {
+        const auto components = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::componentsKey + key);
+        if (components.IsOpen()) {
+            const Util::Version numbers(static_cast<int>(components.ReadInt("v1")),
+                                        static_cast<int>(components.ReadInt("v2")),
+                                        static_cast<int>(components.ReadInt("v3")),
+                                        static_cast<int>(components.ReadInt("v4")));
+            if (!IsZero(numbers))
+                return numbers;
+            const Util::Version text(components.ReadString("version").c_str());
+            if (!IsZero(text))
+                return text;
+        }
+    }
+    if (program.empty())
+        return noVersion;
+    const Util::FileName registered = WinUtil::FindAppPath(program.GetFileName().c_str());
+    if (!registered.empty()) {
+        const Util::Version fromFile(registered);
+        if (!IsZero(fromFile))
+            return fromFile;
+    }
+    const auto uninstall = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::uninstallKey);
+    if (!uninstall.IsOpen())
+        return noVersion;
+    for (WinUtil::CRegistryKey::SubKeyIterator entry(uninstall); !entry.AtEnd(); entry.Next()) {
+        if (entry.Current().ReadString("DisplayName") != "Orvane Product Configuration")
+            continue;
+        const Util::String command = entry.Current().ReadString("UninstallString");
+        const std::size_t switchAt = command.find("-f");
+        if (switchAt == Util::String::npos)
+            return noVersion;
+        Util::String path(command.substr(switchAt + 2));
+        if (!path.empty() && path.front() == '"')
+            path.erase(0, 1);
+        if (!path.empty() && path.back() == '"')
+            path.pop_back();
+        const Util::FileName older(Util::FileName(path).GetDirectory(), "Orvane");
+        if (!older.IsFile())
+            return noVersion;
+        const Util::Version fromFile(older);
+        return IsZero(fromFile) ? Util::Version(2, 0, 0, 0) : fromFile;
+    }
+    return noVersion;
+}
+
+void CInstallInfo::ReadElement(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
+                               const Util::FileName& manifest)
+{
+    if (element.GetName() == "component") {
+        ReadComponent(engine, parent, element, manifest);
+        return;
+    }
+    const char* groupName = element.GetAttribute("name");
+    auto* group = new CInstallInfo(groupName ? groupName : "", false);
+    parent->InsertChild(group);
+    for (auto child = element.Begin(); child != element.End(); ++child) {
+        const Util::String childName = child.GetName();
+        if (childName == "summary") {
+            group->summary = child.GetText();
+        } else if (childName == "component" || childName == "node") {
+            CInstallInfo fresh("", false);
+            fresh.ReadElement(engine, group, child, manifest);
+        }
+    }
+}
+
+void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, const Util::XMLElement& element,
+                                 const Util::FileName& manifest)
+{
+    const char* text = element.GetAttribute("name");
+    name = text ? text : "";
+    isComponent = 1;
+    installSubDir = RelativePathAttribute(element, "installsubdir");
+    if (element.GetAttribute("exe"))
+        program = RelativePathAttribute(element, "exe");
+    exec = element.GetBoolAttribute("exec");
+    runAfterInstall = element.GetBoolAttribute("runafterinstall");
+    componentXml = OuterXml(element);
+    text = element.GetAttribute("version");
+    version = Util::Version(text ? text : "");
+    if (IsZero(version))
+        version = Util::Version(1, 0, 0, 0);
+    text = element.GetAttribute("id");
+    id = text ? text : "";
+    sha256 = Sha256Attribute(element);
+    const std::int64_t sizeAttribute = SizeAttribute(element, "size");
+    const bool selectIfNewer = element.GetBoolAttribute("selectifnewer");
+    installedVersion = GetInstalledVersion();
+
+    const bool local = parent->IsLocal();
+    const char* href = element.GetAttribute("href");
+    const Util::String hrefText = href ? href : "";
+    if (local || !engine.localFolder.empty()) {
+        file = Util::FileName(manifest.GetFullPath().GetDirectory(), hrefText);
+        if (hrefText.empty() || !file.Exists())
+            return;
+        installedSize = SizeOnDisk(file, IsZip());
+        if (!local)
+            downloadSize = file.GetSize();
+    } else {
+        file = Util::FileName(hrefText);
+        downloadSize = engine.downloadClient ? engine.downloadClient->GetFileSize(engine.updateHost,
+                                                                                   engine.basePath + hrefText)
+                                             : -1;
+    }
+    if (!local) {
+        installedSize = sizeAttribute;
+        if (const CInstallInfo* twin = Find(GetKey(), false); twin && twin->version == version)
+            return;
+    }
+
+    selected = false;
+    if (version > installedVersion) {
+        CInstallInfo* other = Find(GetKey(), !local);
+        if (!other || version > other->version)
+            selected = selectIfNewer;
+        else if (other->version == version)
+            selected = local;
+        if (other && selected)
+            other->selected = false;
+    }
+
+    for (auto child = element.Begin(); child != element.End(); ++child) {
+        const Util::String childName = child.GetName();
+        if (childName == "date")
+            date = ReadDate(child);
+        else if (childName == "summary")
+            summary = child.GetText();
+        else if (childName == "description")
+            description = Setup::InnerXml(child);
+    }
+    parent->InsertChild(new CInstallInfo(*this));
+}
+
+namespace Setup {
+
+Util::String InnerXml(const Util::XMLElement& element) { return InnerXmlText(element); }
+
+CInstallInfo& GetLocalRoot()
+{
+    if (!localRoot)
+        localRoot = std::make_unique<CInstallInfo>("Local Components", false);
+    return *localRoot;
+}
+
+CInstallInfo& GetDownloadableRoot()
+{
+    if (!downloadableRoot)
+        downloadableRoot = std::make_unique<CInstallInfo>("Downloadable Components", false);
+    return *downloadableRoot;
+}
+
+void ReplaceDownloadableRoot(const Util::String& name) { downloadableRoot = std::make_unique<CInstallInfo>(name, false); }
+
+void ResetComponentTrees()
+{
+    localRoot = std::make_unique<CInstallInfo>("Local Components", false);
+    downloadableRoot = std::make_unique<CInstallInfo>("Downloadable Components", false);
+}
+
+}  // namespace Setup

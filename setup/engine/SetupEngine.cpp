@@ -1,0 +1,179 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "foundation/Exception.h"
+#include "foundation/HtmlResources.h"
+#include "foundation/Progress.h"
+#include "foundation/Stream.h"
+#include "foundation/Timing.h"
+#include "foundation/XHTML.h"
+#include "platform/InstallFolders.h"
+#include "platform/Process.h"
+#include "setup/engine/InstallInfo.h"
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include <unistd.h>
+
+extern const char* const setupUninstallEntryTemplate;
+
+namespace Setup {
+
+IProgramStarter& GetProcessStarter()
+{
+    class ProcessStarter : public IProgramStarter {
+    public:
+        bool Start(const std::vector<std::string>& arguments) override
+        {
+            return Platform::StartDetachedProcess(arguments);
+        }
+    };
+    static ProcessStarter starter;
+    return starter;
+}
+
+}  // namespace Setup
+
+namespace {
+
+Util::String ResolvedPath(const Util::FileName& folder)
+{
+    Util::FileName full = folder.GetFullPath();
+    char resolved[PATH_MAX];
+    if (realpath(full.c_str(), resolved))
+        return Util::String(resolved);
+    return full;
+}
+
+int CountComponents(CInstallInfo& root)
+{
+    int count = 0;
+    Setup::ForEachRecord(root, [&count](CInstallInfo& record) { count += record.isComponent ? 1 : 0; });
+    return count;
+}
+
+}  // namespace
+
+CSetupEngine::CSetupEngine()
+{
+    if (WinUtil::LoadHtmlResource(Setup::uninstallTemplateResource).empty())
+        WinUtil::RegisterHtmlResource(Setup::uninstallTemplateResource, setupUninstallEntryTemplate);
+}
+
+CSetupEngine::~CSetupEngine() = default;
+
+void CSetupEngine::ExpandMacros(Util::String& text) const { ReplaceMacros(text, false); }
+
+void CSetupEngine::ExpandMacrosForXml(Util::String& text) const { ReplaceMacros(text, true); }
+
+void CSetupEngine::ReplaceMacros(Util::String& text, bool escape) const
+{
+    auto value = [escape](const Util::String& plain) {
+        return escape ? Util::XHTML::Escape(plain.c_str(), '"') : plain;
+    };
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    text.ReplaceAll("%INSTALLDIR%", value(installFolder).c_str());
+    text.ReplaceAll("%SHORTINSTALLDIR%", value(installFolder.GetShortPath()).c_str());
+    text.ReplaceAll("%USER%", value(user).c_str());
+    text.ReplaceAll("%COMPANY%", value(company).c_str());
+    text.ReplaceAll("%INSTALLDATE%",
+                    Util::String::Format("%4d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday).c_str());
+}
+
+void CSetupEngine::ConnectInternet()
+{
+    // There is no dial-up here: the machine is online or the download reports it.
+    Util::GetCurrentStream().PrintLine("Connecting to the Orvane web site...");
+    Util::ReportProgress(20, 100);
+    WinUtil::Delay(1000 * 1000);
+}
+
+void CSetupEngine::FindInstallation()
+{
+    installFolder.clear();
+    company.clear();
+    user.clear();
+    const auto entries = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::uninstallKey);
+    if (!entries.IsOpen())
+        return;
+    for (WinUtil::CRegistryKey::SubKeyIterator entry(entries); !entry.AtEnd(); entry.Next()) {
+        const Util::String name = entry.CurrentName();
+        if (Util::String(name.substr(0, 6)).CompareNoCase(Setup::makerWord) != 0)
+            continue;
+        allUsers = 1;
+        mode = MODE_MAINTENANCE;
+        installFolder = entry.Current().ReadString("InstallLocation");
+        const Util::FileName container = installFolder.GetDirectory();
+        for (bool common : {false, true}) {
+            const Util::FileName makerFolder(GetProgramFilesFolder(common), Setup::makerWord);
+            if (!installFolder.empty() && container.CompareNoCase(makerFolder.c_str()) == 0) {
+                installFolder = container;
+                break;
+            }
+        }
+        company = entry.Current().ReadString("RegCompany");
+        user = entry.Current().ReadString("RegOwner");
+        return;
+    }
+}
+
+int CSetupEngine::CountLocalComponents() const { return CountComponents(Setup::GetLocalRoot()); }
+
+int CSetupEngine::CountDownloadableComponents() const { return CountComponents(Setup::GetDownloadableRoot()); }
+
+void CSetupEngine::RemoveEmptyFolders(const Util::FileName& folder)
+{
+    if (folder.empty() || !IsRealDirectory(folder))
+        return;
+    for (Util::FileName::FindIterator entry(folder); !entry.AtEnd(); entry.Next()) {
+        if (IsRealDirectory(entry.name))
+            RemoveEmptyFolders(entry.name);
+    }
+    rmdir(folder.c_str());
+}
+
+void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
+{
+    Util::XMLDoc document;
+    document.Load(manifestFile);
+    CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
+    const Util::XMLElement top = document.GetRoot();
+    for (auto child = top.Begin(); child != top.End(); ++child) {
+        const Util::String name = child.GetName();
+        if (name == "node" || name == "component") {
+            CInstallInfo fresh("", false);
+            fresh.ReadElement(*this, &root, child, manifestFile);
+        } else if (name == "update-check") {
+            const Util::String answer = child.GetText();
+            checkWeb = answer == "yes" || answer == "true";
+        } else if (name == "licence") {
+            licenceText = Setup::InnerXml(child);
+        }
+    }
+}
+
+bool CSetupEngine::IsUsableInstallFolder(const Util::FileName& folder)
+{
+    if (folder.empty())
+        return false;
+    const Util::String resolved = ResolvedPath(folder);
+    if (resolved == "/")
+        return false;
+    std::vector<Util::String> refused;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        refused.push_back(ResolvedPath(Util::FileName(home)));
+    for (const Platform::InstallFolders& folders :
+         {Platform::InstallFolders::AllUsers(), Platform::InstallFolders::CurrentUser()}) {
+        for (const auto& root : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState})
+            refused.push_back(ResolvedPath(Util::FileName(root.string())));
+    }
+    refused.push_back(ResolvedPath(Util::FileName::GetTempDirectory()));
+    for (const Util::String& root : refused) {
+        if (resolved == root)
+            return false;
+    }
+    return true;
+}

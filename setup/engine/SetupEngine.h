@@ -1,0 +1,125 @@
+#pragma once
+
+// CSetupEngine: setup's work without windows. It holds the setup program's
+// settings (install folder, user, the four install choices, the mode, ...) and
+// carries out reading the component manifests, installing the selected
+// components, registering them and removing an installation. The application
+// object derives from it; the wizard's progress pages call these operations on
+// their worker thread. Questions go through the current report stream's Ask.
+
+#include "foundation/File.h"
+#include "foundation/FileName.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/String.h"
+#include "foundation/Version.h"
+#include "foundation/XML.h"
+#include "setup/engine/DownloadClient.h"
+
+#include <cstdint>
+
+class CInstallInfo;
+
+namespace Setup {
+
+inline constexpr const char* appPathsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
+inline constexpr const char* uninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr const char* componentsKey = "SOFTWARE\\Orvane\\Components\\";
+inline constexpr const char* uninstallEntryName = "Orvane Software";
+inline constexpr const char* makerWord = "Orvane";
+inline constexpr const char* setupAppPathName = "OrvaneSetup.exe";
+inline constexpr const char* recordFileName = "Manifest.txt";
+inline constexpr const char* folderRemoverName = "Purgill";
+inline constexpr const char* setupCopyName = "setup";
+// The resource number of the Uninstall entry's template.
+inline constexpr int uninstallTemplateResource = 242;
+
+}  // namespace Setup
+
+class CSetupEngine {
+public:
+    enum Mode : int { MODE_INSTALL = 0, MODE_REMOVE = 1, MODE_MAINTENANCE = 2, MODE_HIDDEN_CHECK = 3, MODE_CHECK_NOW = 4 };
+
+    CSetupEngine();
+    virtual ~CSetupEngine();
+    CSetupEngine(const CSetupEngine&) = delete;
+    CSetupEngine& operator=(const CSetupEngine&) = delete;
+
+    // Application services.
+    void ExpandMacros(Util::String& text) const;
+    // ExpandMacros with every value XML-escaped, for texts that are parsed as XML.
+    void ExpandMacrosForXml(Util::String& text) const;
+    void ConnectInternet();
+    void FindInstallation();
+    int CountLocalComponents() const;
+    int CountDownloadableComponents() const;
+    static void RemoveEmptyFolders(const Util::FileName& folder);
+
+    // Component manifests.
+    void LoadManifest(const Util::FileName& manifest, bool local);
+
+    // Installing.
+    void InstallAll();
+    void InstallComponent(CInstallInfo& record);
+    void CopyTree(const Util::FileName& source, const Util::FileName& destination, Util::File& record);
+    bool RemoveManifestFiles(const Util::FileName& record);
+    static Util::FileName FindManifest(const Util::FileName& folder);
+
+    // Registration.
+    void WriteRegistry(const Util::XMLElement& element, WinUtil::CRegistryKey& key);
+    void PostInstall(CInstallInfo& record);
+    void WriteUninstallEntry();
+    void PurgeUninstallEntries();
+    WinUtil::CFileName GetStartMenuFolder(bool allUsers) const;
+    static WinUtil::CFileName GetProgramFilesFolder(bool common);
+    static WinUtil::CFileName GetAssociatedProgram(const Util::String& extension);
+
+    // Removal.
+    void Uninstall();
+
+    // Whether folder may receive an installation (or be emptied by removal):
+    // never "/", the home folder, an install-folder root or the temporary folder.
+    static bool IsUsableInstallFolder(const Util::FileName& folder);
+
+    // The fields of the setup program.
+    int allUsers = 0;
+    Util::String startMenuName = "Orvane";
+    bool createStartMenuEntries = true;
+    bool registerPrograms = true;
+    bool writeUninstallEntry = true;
+    bool writeRegistryBlocks = true;
+    int mode = MODE_INSTALL;
+    Util::String user;
+    Util::String company;
+    bool startAtOnce = false;
+    WinUtil::CFileName installFolder;
+    WinUtil::CFileName ownProgram;
+    bool restartNeeded = false;
+    WinUtil::CFileName localFolder;
+    WinUtil::CFileName manifest;
+    bool checkWeb = true;
+    Util::String licenceText;
+
+    // Where the update area is, and the seams to the network and other programs.
+    Util::String updateHost;
+    Util::String basePath = "download/";
+    Setup::IDownloadClient* downloadClient = nullptr;
+    Setup::IProgramStarter* programStarter = nullptr;
+    // The version setup's own copy is compared with (the running program's by default).
+    Util::Version ownVersion;
+
+private:
+    void ReplaceMacros(Util::String& text, bool escape) const;
+    Util::FileName TargetFolder(const CInstallInfo& record) const;
+    void FetchDownload(CInstallInfo& record, const Util::FileName& temporary);
+    void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, Util::File& file);
+    void ClearLegacyFolder();
+    void WriteStartMenu(const CInstallInfo& record, const Util::XMLElement& block);
+    void StartFolderRemover();
+    void RemoveFilesWithoutRecord();
+    void RemoveRegistryEntries();
+};
+
+namespace Setup {
+// The maker's web site, in the Uninstall entry's links.
+inline constexpr const char* makerWebSite = "https://www.orvane.example";
+}  // namespace Setup

@@ -1,0 +1,474 @@
+#include "setup/engine/Unzipper.h"
+
+#include <unzip.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t blockSize = 20480;
+constexpr std::uint64_t ratioCheckSize = 1 << 20;
+constexpr std::uint64_t maximumRatio = 1000;
+constexpr unsigned long unixHost = 3;
+
+unzFile Handle(void* archive) { return static_cast<unzFile>(archive); }
+
+bool EqualsNoCase(const Util::String& a, const char* b) { return a.CompareNoCase(b) == 0; }
+
+Util::String ExtensionOf(const Util::String& name)
+{
+    const std::size_t point = name.rfind('.');
+    const std::size_t separator = name.find_last_of("\\/");
+    if (point == Util::String::npos || (separator != Util::String::npos && point < separator))
+        return Util::String();
+    return Util::String(name.substr(point + 1));
+}
+
+bool HasExtension(const CUnzipper::FileInfo& info, const char* extension)
+{
+    return info.name.find('.') != Util::String::npos && EqualsNoCase(ExtensionOf(info.name), extension);
+}
+
+timespec DosTimeToTimespec(unsigned long dosDate)
+{
+    const unsigned date = (dosDate >> 16) & 0xFFFF;
+    const unsigned time = dosDate & 0xFFFF;
+    std::tm parts{};
+    parts.tm_mday = static_cast<int>(date & 0x1F);
+    parts.tm_mon = static_cast<int>((date >> 5) & 0x0F) - 1;
+    parts.tm_year = static_cast<int>((date >> 9) & 0x7F) + 80;
+    parts.tm_sec = static_cast<int>(time & 0x1F) * 2;
+    parts.tm_min = static_cast<int>((time >> 5) & 0x3F);
+    parts.tm_hour = static_cast<int>(time >> 11);
+    parts.tm_isdst = -1;
+    return timespec{std::mktime(&parts), 0};
+}
+
+// The permission bits an extracted entry gets, or -1 for an entry that is no
+// plain file or folder (a link, device, FIFO or socket).
+int EntryMode(const CUnzipper::FileInfo& info)
+{
+    if ((info.versionMadeBy >> 8) != unixHost)
+        return 0644;
+    const unsigned long unixMode = info.externalAttributes >> 16;
+    if (unixMode == 0)
+        return 0644;
+    const unsigned long type = unixMode & S_IFMT;
+    if (type != 0 && type != S_IFREG && type != S_IFDIR)
+        return -1;
+    const int permissions = static_cast<int>(unixMode & 0777);
+    return permissions ? permissions : 0644;
+}
+
+Util::String RealPath(const Util::FileName& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? Util::String(resolved) : Util::String();
+}
+
+bool IsInside(const Util::String& path, const Util::String& folder)
+{
+    if (folder.empty() || path.empty())
+        return false;
+    if (path == folder)
+        return true;
+    const Util::String prefix = folder.back() == '/' ? folder : Util::String(folder + "/");
+    return path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Creates the folders from `within` down to `folder` (which lies inside it),
+// mode 0755, refusing any part that is a link or no folder.
+bool CreateFoldersInside(const Util::FileName& within, const Util::FileName& folder)
+{
+    if (folder == within)
+        return IsRealDirectory(within);
+    if (!IsInside(folder, within))
+        return false;
+    Util::String path = within;
+    const Util::String rest(folder.substr(within.size() + (within.back() == '/' ? 0 : 1)));
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t end = rest.find('/', start);
+        if (end == Util::String::npos)
+            end = rest.size();
+        path += "/" + rest.substr(start, end - start);
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0) {
+            if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+            if (lstat(path.c_str(), &status) != 0)
+                return false;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+class TemporaryOutput {
+public:
+    explicit TemporaryOutput(const Util::FileName& destination)
+    {
+        std::string pattern = destination.GetDirectory() + "/." + destination.GetFileName() + ".XXXXXX";
+        path.assign(pattern.begin(), pattern.end());
+        path.push_back('\0');
+        fd = mkostemp(path.data(), O_CLOEXEC);
+    }
+    ~TemporaryOutput()
+    {
+        if (fd >= 0)
+            close(fd);
+        if (!committed && fd >= 0)
+            unlink(path.data());
+    }
+    bool Write(const char* bytes, std::size_t count)
+    {
+        while (count > 0) {
+            const ssize_t written = write(fd, bytes, count);
+            if (written <= 0) {
+                if (written < 0 && errno == EINTR)
+                    continue;
+                return false;
+            }
+            bytes += written;
+            count -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+    bool Commit(const Util::FileName& destination, int mode, unsigned long dosDate)
+    {
+        const timespec times[2] = {{0, UTIME_OMIT}, DosTimeToTimespec(dosDate)};
+        if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || futimens(fd, times) != 0 || close(fd) != 0) {
+            fd = -1;
+            unlink(path.data());
+            return false;
+        }
+        fd = -1;
+        if (rename(path.data(), destination.c_str()) != 0) {
+            unlink(path.data());
+            return false;
+        }
+        committed = true;
+        return true;
+    }
+    bool IsOpen() const { return fd >= 0; }
+
+private:
+    std::vector<char> path;
+    int fd = -1;
+    bool committed = false;
+};
+
+}  // namespace
+
+CUnzipper::CUnzipper(const char* path)
+{
+    if (path)
+        OpenZip(path);
+}
+
+CUnzipper::~CUnzipper() { CloseZip(); }
+
+bool CUnzipper::OpenZip(const char* path)
+{
+    CloseZip();
+    if (!path || !*path)
+        return false;
+    archive = unzOpen64(path);
+    if (!archive)
+        return false;
+    Util::FileName folder(path);
+    folder.SetExtension(nullptr);
+    outputFolder = folder;
+    totalWritten = 0;
+    return true;
+}
+
+bool CUnzipper::CloseZip()
+{
+    if (!archive)
+        return false;
+    unzCloseCurrentFile(Handle(archive));
+    const bool closed = unzClose(Handle(archive)) == UNZ_OK;
+    archive = nullptr;
+    return closed;
+}
+
+int CUnzipper::GetFileCount() const
+{
+    unz_global_info64 info;
+    if (!archive || unzGetGlobalInfo64(Handle(archive), &info) != UNZ_OK)
+        return 0;
+    return info.number_entry > INT_MAX ? INT_MAX : static_cast<int>(info.number_entry);
+}
+
+bool CUnzipper::GetFileInfo(FileInfo& info) const
+{
+    info = FileInfo();
+    if (!archive)
+        return false;
+    unz_file_info64 raw;
+    char name[4096];
+    char comment[256];
+    if (unzGetCurrentFileInfo64(Handle(archive), &raw, name, sizeof name, nullptr, 0, comment, sizeof comment) !=
+        UNZ_OK)
+        return false;
+    if (raw.size_filename >= sizeof name)
+        return false;  // a name this long would be cut: never act on a part of it
+    info.name.assign(name, raw.size_filename);
+    info.name.ReplaceAll("/", "\\");
+    info.comment.assign(comment, raw.size_file_comment < sizeof comment ? raw.size_file_comment : sizeof comment - 1);
+    info.versionMadeBy = raw.version;
+    info.versionNeeded = raw.version_needed;
+    info.flags = raw.flag;
+    info.compressionMethod = raw.compression_method;
+    info.dosDate = raw.dosDate;
+    info.crc = raw.crc;
+    info.compressedSize = raw.compressed_size;
+    info.uncompressedSize = raw.uncompressed_size;
+    info.internalAttributes = raw.internal_fa;
+    info.externalAttributes = raw.external_fa;
+    info.isFolder = !info.name.empty() && info.name.back() == '\\';
+    return true;
+}
+
+bool CUnzipper::GetFileInfo(int index, FileInfo& info) { return GotoFile(index) && GetFileInfo(info); }
+
+bool CUnzipper::GotoFirstFile(const char* extension)
+{
+    if (!archive || unzGoToFirstFile(Handle(archive)) != UNZ_OK)
+        return false;
+    if (!extension || !*extension)
+        return true;
+    FileInfo info;
+    if (!GetFileInfo(info))
+        return false;
+    return HasExtension(info, extension) || GotoNextFile(extension);
+}
+
+bool CUnzipper::GotoNextFile(const char* extension)
+{
+    if (!archive)
+        return false;
+    if (!extension || !*extension)
+        return unzGoToNextFile(Handle(archive)) == UNZ_OK;
+    FileInfo info;
+    while (unzGoToNextFile(Handle(archive)) == UNZ_OK && GetFileInfo(info)) {
+        if (HasExtension(info, extension))
+            return true;
+    }
+    return false;
+}
+
+bool CUnzipper::GotoFile(const char* name, bool ignorePath)
+{
+    if (!archive || !name)
+        return false;
+    Util::String slashed(name);
+    slashed.ReplaceAll("\\", "/");
+    if (unzLocateFile(Handle(archive), slashed.c_str(), 2) == UNZ_OK)
+        return true;
+    if (!ignorePath || !GotoFirstFile())
+        return false;
+    FileInfo info;
+    do {
+        if (!GetFileInfo(info))
+            return false;
+        const std::size_t separator = info.name.rfind('\\');
+        if (separator != Util::String::npos && EqualsNoCase(Util::String(info.name.substr(separator + 1)), name))
+            return true;
+    } while (GotoNextFile());
+    return false;
+}
+
+bool CUnzipper::GotoFile(int index)
+{
+    if (!archive || index < 0 || index >= GetFileCount() || !GotoFirstFile())
+        return false;
+    for (int i = 0; i < index; ++i) {
+        if (!GotoNextFile())
+            return false;
+    }
+    return true;
+}
+
+Util::String CUnzipper::SafeEntryName(const Util::String& name)
+{
+    Util::String slashed(name);
+    slashed.ReplaceAll("\\", "/");
+    while (!slashed.empty() && slashed.back() == '/')
+        slashed.pop_back();
+    if (slashed.empty() || slashed.front() == '/')
+        return Util::String();
+    if (slashed.size() >= 2 && slashed[1] == ':')
+        return Util::String();
+    std::size_t start = 0;
+    while (start <= slashed.size()) {
+        std::size_t end = slashed.find('/', start);
+        if (end == Util::String::npos)
+            end = slashed.size();
+        const Util::String part(slashed.substr(start, end - start));
+        if (part == "..")
+            return Util::String();
+        start = end + 1;
+    }
+    Util::FileName folded(slashed);
+    folded.Normalise();
+    if (folded.empty() || folded == "." || folded.IsAbsolute())
+        return Util::String();
+    return folded;
+}
+
+bool CUnzipper::UnzipFile(const Util::FileName& path, const Util::FileName& within)
+{
+    FileInfo info;
+    if (!GetFileInfo(info))
+        return false;
+    return ExtractCurrent(path, within, info);
+}
+
+bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info)
+{
+    if (SafeEntryName(info.name).empty())
+        return false;
+    const int mode = EntryMode(info);
+    if (mode < 0)
+        return false;
+    const Util::FileName destination = path.GetFullPath();
+    const Util::FileName folder = within.empty() ? destination.GetDirectory() : within.GetFullPath();
+    if (destination == folder || !IsInside(destination, folder))
+        return false;
+    const bool unixFolder =
+        (info.versionMadeBy >> 8) == unixHost && ((info.externalAttributes >> 16) & S_IFMT) == S_IFDIR;
+    if (info.isFolder || unixFolder)
+        return CreateFoldersInside(folder, destination);
+    if (!CreateFoldersInside(folder, destination.GetDirectory()))
+        return false;
+    const Util::String realFolder = RealPath(folder);
+    const Util::String realParent = RealPath(destination.GetDirectory());
+    if (!IsInside(realParent, realFolder))
+        return false;
+    if (info.uncompressedSize > ratioCheckSize &&
+        (info.compressedSize == 0 || info.uncompressedSize / info.compressedSize > maximumRatio))
+        return false;
+    if (totalWritten + info.uncompressedSize > totalLimit)
+        return false;
+
+    TemporaryOutput output(destination);
+    if (!output.IsOpen() || unzOpenCurrentFile(Handle(archive)) != UNZ_OK)
+        return false;
+    std::vector<char> block(blockSize);
+    std::uint64_t written = 0;
+    bool good = true;
+    for (;;) {
+        const int count = unzReadCurrentFile(Handle(archive), block.data(), static_cast<unsigned>(block.size()));
+        if (count == 0)
+            break;
+        if (count < 0 || written + static_cast<std::uint64_t>(count) > info.uncompressedSize ||
+            !output.Write(block.data(), static_cast<std::size_t>(count))) {
+            good = false;
+            break;
+        }
+        written += static_cast<std::uint64_t>(count);
+    }
+    const bool closedClean = unzCloseCurrentFile(Handle(archive)) == UNZ_OK;
+    if (!good || !closedClean || written != info.uncompressedSize)
+        return false;
+    totalWritten += written;
+    return output.Commit(destination, mode, info.dosDate);
+}
+
+bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)
+{
+    if (!archive)
+        return false;
+    const Util::FileName target = folder ? Util::FileName(folder) : outputFolder;
+    if (target.empty() || !CreateFolder(target))
+        return false;
+    FileInfo info;
+    if (!GetFileInfo(info))
+        return false;
+    if (info.isFolder && ignorePath)
+        return true;
+    Util::String name = SafeEntryName(info.name);
+    if (name.empty())
+        return false;
+    if (ignorePath)
+        name = Util::FileName(name).GetFileName();
+    return ExtractCurrent(Util::FileName(target, name), target, info);
+}
+
+bool CUnzipper::UnzipTo(int index, const char* folder, bool ignorePath)
+{
+    return GotoFile(index) && UnzipTo(folder, ignorePath);
+}
+
+bool CUnzipper::UnzipAll(const char* folder, bool ignorePath)
+{
+    if (!archive || !folder || !CreateFolder(folder) || GetFileCount() == 0 || !GotoFirstFile())
+        return false;
+    do {
+        if (!UnzipTo(folder, ignorePath))
+            return false;
+    } while (GotoNextFile());
+    return true;
+}
+
+bool CUnzipper::Unzip(bool ignorePath)
+{
+    return !outputFolder.empty() && UnzipAll(outputFolder.c_str(), ignorePath);
+}
+
+std::uint64_t CUnzipper::GetTotalSize()
+{
+    std::uint64_t total = 0;
+    if (!GotoFirstFile())
+        return 0;
+    FileInfo info;
+    do {
+        if (GetFileInfo(info))
+            total += info.uncompressedSize;
+    } while (GotoNextFile());
+    return total;
+}
+
+bool CUnzipper::SetOutputFolder(const char* folder)
+{
+    if (!folder || !*folder)
+        return false;
+    const Util::FileName name(folder);
+    if (name.Exists() && !name.IsDirectory())
+        return false;
+    outputFolder = name;
+    return CreateFolder(name);
+}
+
+bool CUnzipper::CreateFolder(const Util::FileName& path)
+{
+    if (path.empty())
+        return false;
+    if (path.Exists())
+        return path.IsDirectory();
+    return path.CreateDirectories();
+}
+
+bool CUnzipper::CreateFilePath(const Util::FileName& path)
+{
+    const Util::FileName folder = path.GetDirectory();
+    return !folder.empty() && CreateFolder(folder);
+}
+
+bool CUnzipper::SetFileModTime(const Util::FileName& path, unsigned long dosDate)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, DosTimeToTimespec(dosDate)};
+    return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}

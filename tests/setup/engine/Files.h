@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <vector>
+#include <sstream>
+#include <string>
+
+namespace TestFiles {
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every entry below folder, as paths relative to it, sorted.
+inline std::string Listing(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const auto& name : names)
+        joined += name + ";";
+    return joined;
+}
+
+}  // namespace TestFiles
