@@ -86,6 +86,22 @@ public:
 
     void Fill(const T& value) { std::fill(this->begin(), this->end(), value); }
 
+    // For vectors of file names: the index of the first entry that names the same
+    // file (IsSameFile), or -1; and whether there is one.
+    int FindFile(const T& name) const
+        requires requires(const T& a) { a.IsSameFile(a); }
+    {
+        for (std::size_t i = 0; i < this->size(); ++i)
+            if (Base::operator[](i).IsSameFile(name))
+                return static_cast<int>(i);
+        return -1;
+    }
+    bool ContainsFile(const T& name) const
+        requires requires(const T& a) { a.IsSameFile(a); }
+    {
+        return FindFile(name) != -1;
+    }
+
     // Address of the element at offset; null for an empty vector.
     T* At(std::size_t offset) { return this->empty() ? nullptr : &(*this)[offset]; }
     const T* At(std::size_t offset) const { return this->empty() ? nullptr : &(*this)[offset]; }

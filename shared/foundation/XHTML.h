@@ -145,6 +145,11 @@ public:
     // Markup written as it is, after checking that it is well formed; throws
     // "Failed to write the string \"%s\".\n%s" otherwise, writing nothing.
     void WriteMarkup(const char* text);
+    // Markup that is already escaped, added to the innermost element's content as
+    // one piece (markup formats only).
+    void WriteContent(const String& markup);
+    // The character reference WriteEntity writes for a code in this format.
+    String EntityReference(int code) const;
 
     Stream& GetStream() const { return stream; }
 
@@ -162,8 +167,6 @@ private:
     enum State { START_TAG_WRITTEN = 0, TEXT_PENDING = 1, IN_CONTENT = 2 };
 
     void WriteHead();
-    // Adds text that is already markup to the innermost element's content.
-    void WriteContent(const String& markup);
     void WriteStartTag(Element& element);
     void WriteEndTag(Element& element);
     bool IsOpen(const Element& element) const;

@@ -52,10 +52,15 @@ void Writer::WriteEntity(int code)
     const int format = Format();
     if (format != Stream::FORMAT_XML && format != Stream::FORMAT_XHTML && format != Stream::FORMAT_COLOURED)
         return;
-    const char* name = format == Stream::FORMAT_XHTML ? EntityName(code) : nullptr;
+    WriteContent(EntityReference(code));
+}
+
+String Writer::EntityReference(int code) const
+{
+    const char* name = Format() == Stream::FORMAT_XHTML ? EntityName(code) : nullptr;
     const String reference = name ? String::Format("&%s;", name) : String::Format("&#%d;", code);
     // Coloured markup shows the reference as text.
-    WriteContent(format == Stream::FORMAT_COLOURED ? Escape(reference.c_str()) : reference);
+    return Format() == Stream::FORMAT_COLOURED ? Escape(reference.c_str()) : reference;
 }
 
 void Writer::WriteTimeStamp(const TimeStamp& stamp)

@@ -225,6 +225,26 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
     }
 }
 
+bool XMLDoc::Validate(const char* text, String* message)
+{
+    const String prepared = PrepareText(text ? text : "");
+    if (size_t tooDeep = FindTooDeepElement(prepared); tooDeep != std::string_view::npos) {
+        if (message) {
+            auto [line, column] = LineAndColumn(prepared, tooDeep);
+            *message = String::Format("Line %d col %d: The elements are nested more than %d levels deep.", line, column,
+                                      maxNesting);
+        }
+        return false;
+    }
+    TiXmlDocument parsed;
+    parsed.Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    if (!parsed.Error())
+        return true;
+    if (message)
+        *message = String::Format("Line %d col %d: %s", parsed.ErrorRow(), parsed.ErrorCol(), parsed.ErrorDesc());
+    return false;
+}
+
 XMLElement XMLDoc::GetRoot() const
 {
     return XMLElement(document->RootElement(), this);

@@ -23,6 +23,14 @@ namespace Util {
 
 class Stream;
 class XMLDoc;
+namespace XHTML {
+class Writer;
+}
+
+// Writes text through the writer as character data: each well-formed UTF-8
+// sequence and each other byte from 0x80 up (a Latin-1 character) becomes a
+// character reference (WriteEntity), the rest is written escaped.
+void WriteXmlText(XHTML::Writer& writer, const char* text);
 
 class XMLElement {
 public:
@@ -74,6 +82,21 @@ public:
 
     bool Walk(WalkCallback callback, void* userData, unsigned flags) const;
 
+    // The document element of this element's document.
+    XMLElement GetRoot() const;
+    // The element's text as a path relative to the folder of the document's
+    // file (the current folder for a parsed text), made absolute.
+    FileName GetPath() const;
+    // Whether a child element has exactly that name.
+    bool HasChild(const char* name) const;
+    // Writes the element and everything below it (attributes in name order,
+    // comments, texts through WriteXmlText).
+    void WriteXml(XHTML::Writer& writer) const;
+    // The element's markup as WriteXml writes it, never with a declaration;
+    // without outer only what lies between its own tags. Empty for the null
+    // element, and without outer for an element without child nodes.
+    String GetInnerXml(bool outer) const;
+
     // The parser's element, for reading what the handle does not offer.
     const TiXmlElement* GetNode() const { return node; }
 
@@ -124,9 +147,45 @@ public:
     bool Walk(XMLElement::WalkCallback callback, void* userData, unsigned flags) const;
     // Every element of exactly that name, in document order.
     Vector<XMLElement> FindAll(const char* elementName) const;
+    // Every element (the root included), in document order, whose attribute has
+    // exactly that value; the first one, or the null element.
+    Vector<XMLElement> FindAllByAttribute(const char* attribute, const char* value) const;
+    XMLElement FindFirstByAttribute(const char* attribute, const char* value) const;
+
+    // Whether text is a well-formed document; otherwise message (when given)
+    // becomes "Line %d col %d: %s" with the parser's place and reason.
+    static bool Validate(const char* text, String* message);
+
+    // What an include passes down: parameters ("{name}" to value), the chain of
+    // included files, and the same-document fragments included at its level.
+    struct IncludeContext {
+        std::map<String, String> parameters;
+        Vector<FileName> files;
+        Vector<String> fragments;
+        // The same-document fragments being expanded on the way down, and the depth.
+        Vector<String> fragmentChain;
+        int depth = 0;
+    };
+
+    // Replaces every "include" element (any case) by what its "href" names: the
+    // children of a file's root element ("file"), of the elements whose "name" is
+    // the fragment ("file#fragment"), or of such elements of this document
+    // ("#fragment"); the include's other attributes are parameters, their braced
+    // names replaced in the included texts and attribute values. Comments
+    // "start <label>" and "end <label>" enclose what each include brought. Relative
+    // file names are taken from this document's folder. Same-document fragments
+    // used at the top level are removed afterwards. Throws, with the include
+    // element's place, "Circular inclusion of \"%s\"." (a file already in the
+    // chain, a fragment that includes itself, or nesting over 64 levels), "The
+    // 'href' attribute must be specified." and "Could not find element with name
+    // \"%s\"."; a failure leaves the includes before it expanded.
+    void ExpandIncludes();
+    // One step of the expansion: a node of this document.
+    void ExpandNode(TiXmlNode* node, IncludeContext& context);
 
 private:
     void ParseText(const String& text, const String& sourceName);
+    void ExpandInclude(TiXmlElement* include, IncludeContext& context);
 
     FileName name;
     std::unique_ptr<TiXmlDocument> document;
