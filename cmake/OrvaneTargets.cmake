@@ -20,6 +20,37 @@
 
 set(ORVANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+option(ORVANE_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
+option(ORVANE_UNITY "Compile the sources of each library and test program in batches" ON)
+set(ORVANE_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
+
+# Unity build: the sources of a target are compiled a batch at a time, each batch
+# as one file, so the headers are read and their templates made once per batch.
+# Two sources of one target then must not define the same name in an anonymous
+# namespace (or as static); a source that does is kept out of the batches in its
+# folder's CMakeLists.txt:
+#   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+function(orvane_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${ORVANE_UNITY}
+    UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+endfunction()
+
+# Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
+# QtTest). The first target of a kind compiles it, later ones of the same kind
+# (same compile options) reuse it.
+function(orvane_precompile target kind)
+  if(NOT ORVANE_PCH)
+    return()
+  endif()
+  get_property(donor GLOBAL PROPERTY ORVANE_PCH_${kind})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ORVANE_CMAKE_DIR}/pch/${kind}.h)
+    set_property(GLOBAL PROPERTY ORVANE_PCH_${kind} ${target})
+  endif()
+endfunction()
+
 # The roots that include names start from; a folder under none of them is
 # included by its path from the top of the repository.
 set(ORVANE_NAME_ROOTS ${CMAKE_SOURCE_DIR}/shared ${CMAKE_SOURCE_DIR}/Sysloom)
@@ -71,7 +102,11 @@ function(orvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    orvane_precompile(${name} Qt)
+  else()
+    orvane_precompile(${name} Std)
   endif()
+  orvane_unity(${name})
 endfunction()
 
 function(orvane_test_suite name)
@@ -85,7 +120,11 @@ function(orvane_test_suite name)
   target_link_libraries(${name} PRIVATE orvane_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    orvane_precompile(${name} QtTest)
+  else()
+    orvane_precompile(${name} Test)
   endif()
+  orvane_unity(${name})
   # The tests are listed once the program is linked; ctest reads the list it writes.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
