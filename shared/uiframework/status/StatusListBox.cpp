@@ -40,7 +40,7 @@ CStatusListBox::CStatusListBox(CScrollableStatic* pane, QWidget* parent)
         {ID_EDIT_CLEAR, &CStatusListBox::OnClear},
     };
     for (const auto& [id, handler] : commands) {
-        CCommands::Instance().SetHandler(id, this, [this, handler] {
+        CCommands::Instance().SetHandler(id, this, [this, handler = handler] {
             if (CanEditLines())
                 (this->*handler)();
         });

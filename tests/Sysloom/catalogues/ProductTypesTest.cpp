@@ -77,11 +77,11 @@ TEST_F(ProductTypesTest, FlagBitCounts)
     std::uint32_t allFirst = 0;
     std::uint32_t allSecond = 0;
     for (const auto& [bit, count] : first) {
-        EXPECT_EQ(CountRows([bit](const CProductType* r) { return (r->GetFlags() & bit) != 0; }), count) << std::hex << bit;
+        EXPECT_EQ(CountRows([bit = bit](const CProductType* r) { return (r->GetFlags() & bit) != 0; }), count) << std::hex << bit;
         allFirst |= bit;
     }
     for (const auto& [bit, count] : second) {
-        EXPECT_EQ(CountRows([bit](const CProductType* r) { return (r->GetFlags2() & bit) != 0; }), count) << std::hex << bit;
+        EXPECT_EQ(CountRows([bit = bit](const CProductType* r) { return (r->GetFlags2() & bit) != 0; }), count) << std::hex << bit;
         allSecond |= bit;
     }
     EXPECT_EQ(CountRows([&](const CProductType* r) { return (r->GetFlags() & ~allFirst) || (r->GetFlags2() & ~allSecond); }), 0);
