@@ -60,7 +60,7 @@ void EnumOption<bool>::Set(const String& name, const String& value)
             return;
         }
     }
-    Throw(String::Format("\"%s\" does not match any of the legal values {%s}", value.c_str(), valueName.c_str()));
+    ThrowNoMatch(value, valueName);
 }
 
 String EnumOption<bool>::NameOf(bool value) const
@@ -96,6 +96,40 @@ void BoolOption::Set(const String& name, const String& value)
     }
     *variable = true;
     Option::Set(name, value);
+}
+
+Options::Options(const Options& other)
+{
+    CopyFrom(other);
+}
+
+void Options::CopyFrom(const Options& other)
+{
+    if (&other == this)
+        return;
+    options.clear();
+    for (const auto& [name, option] : other.options)
+        options[name].reset(option->Clone());
+}
+
+void Options::AddRequires(const String& name, const String& requiredName)
+{
+    requirements.push_back({name, requiredName});
+}
+
+void Options::AddPrecludes(const String& name, const String& precludedName)
+{
+    precludes.push_back({name, precludedName});
+}
+
+String Options::FindName(const Option* option) const
+{
+    for (const auto& [name, registered] : options) {
+        if (registered.get() == option)
+            return name;
+    }
+    Check(false);
+    return {};
 }
 
 Option* Options::Add(const String& name, const Option& option, const String& description)

@@ -12,22 +12,35 @@
 // and "/noname" where what follows holds no further "/" and names an option
 // exactly; anything else, "/home/user/system.ovl" say, is a free argument.
 
+#include "foundation/Exception.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 #include "foundation/XML.h"
 
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace Util {
 
+class Stream;
 namespace XHTML {
+class Table;
 class Writer;
 }
 
+[[noreturn]] void ThrowNoMatch(const String& text, const String& legalNames);
+void WriteElementAndComment(const char* elementName, XHTML::Writer& writer, const String& text, const char* comment);
+[[noreturn]] void ThrowNumeric(const char* format, const String& text, const String& bound);
+
 class Option {
 public:
-    enum Flags : int { REQUIRED = 0x01 };
+    // HIDDEN leaves the option out of the synopsis and the usage document.
+    enum Flags : int { REQUIRED = 0x01, HIDDEN = 0x02 };
+    // A maximum count that allows any number.
+    static constexpr int UNLIMITED = 0x7FFFFFFF;
 
     Option() = default;
     virtual ~Option() = default;
@@ -56,8 +69,29 @@ public:
     String valueName = "value";
 };
 
+// An option bound to a caller's variable of type T, with a default. Numbers
+// show as "%g" (floating point) or "%d".
 template <class T>
-class _Option;
+class _Option : public Option {
+public:
+    _Option(T* variable, T defaultValue) : variable(variable), defaultValue(defaultValue) {}
+
+    void Reset() override { *variable = defaultValue; }
+    bool IsDefault() const override { return *variable == defaultValue; }
+    String GetDefaultText() const override { return Text(defaultValue); }
+    String GetValueText() const override { return Text(*variable); }
+
+    static String Text(T value)
+    {
+        if constexpr (std::is_floating_point_v<T>)
+            return String::Format("%g", static_cast<double>(value));
+        else
+            return String::Format("%d", static_cast<int>(value));
+    }
+
+    T* variable;
+    T defaultValue;
+};
 
 template <>
 class _Option<bool> : public Option {
@@ -73,8 +107,74 @@ public:
     bool defaultValue;
 };
 
+// An option whose value texts come from a list of legal names; several names
+// may share a value, the first name of a value being the one written.
 template <class T>
-class EnumOption;
+class EnumOption : public _Option<T> {
+public:
+    struct NameValue {
+        String name;
+        T value;
+    };
+
+    // valueName becomes the legal names joined by "|".
+    EnumOption(T* variable, T defaultValue, const Vector<NameValue>& legalValues)
+        : _Option<T>(variable, defaultValue), legalValues(legalValues)
+    {
+        this->valueName.clear();
+        for (const NameValue& legal : legalValues)
+            this->valueName += (this->valueName.empty() ? "" : "|") + legal.name;
+    }
+
+    Option* Clone() const override { return new EnumOption(*this); }
+    // The value of the first name equal to text (with case).
+    bool FindName(const String& text, T& value) const
+    {
+        for (const NameValue& legal : legalValues) {
+            if (legal.name == text) {
+                value = legal.value;
+                return true;
+            }
+        }
+        return false;
+    }
+    // Counts, then stores the named value; no such name throws.
+    void Set(const String& name, const String& value) override
+    {
+        Option::Set(name, value);
+        if (!FindName(value, *this->variable))
+            ThrowNoMatch(value, this->valueName);
+    }
+    // The first name of the default, or its number.
+    String GetDefaultText() const override
+    {
+        const NameValue* legal = FirstNameOf(this->defaultValue);
+        return legal ? legal->name : _Option<T>::Text(this->defaultValue);
+    }
+    // Writes the first name of the value.
+    void WriteXml(const char* elementName, XHTML::Writer& writer, const char* comment, bool force) const override
+    {
+        if (!force && this->IsDefault())
+            return;
+        const NameValue* legal = FirstNameOf(*this->variable);
+        if (!Check(legal != nullptr))
+            return;
+        WriteElementAndComment(elementName, writer, legal->name, comment);
+    }
+
+    Vector<NameValue> legalValues;
+
+private:
+    const NameValue* FirstNameOf(T value) const
+    {
+        for (const NameValue& legal : legalValues) {
+            if (legal.value == value)
+                return &legal;
+        }
+        return nullptr;
+    }
+};
+
 
 // A bool option whose value texts come from a list of legal names.
 template <>
@@ -115,14 +215,140 @@ public:
     void Set(const String& name, const String& value) override;
 };
 
+// A switch without a value: only its occurrence counts. Its XML element may
+// hold child elements.
+class NullOption : public Option {
+public:
+    NullOption() { valueName.clear(); }
+
+    Option* Clone() const override { return new NullOption(*this); }
+    void Reset() override {}
+    bool IsDefault() const override { return false; }
+    String GetDefaultText() const override { return {}; }
+    void WriteXml(const char*, XHTML::Writer&, const char*, bool) const override {}
+    String GetValueText() const override { return {}; }
+};
+
+// A number checked against a range. U is the value that stands for no limit.
+template <class T, T U>
+class NumericOption : public _Option<T> {
+public:
+    NumericOption(T* variable, T defaultValue, T minimum, T maximum)
+        : _Option<T>(variable, defaultValue), minimum(minimum), maximum(maximum)
+    {
+        Check(minimum <= defaultValue && defaultValue <= maximum);
+    }
+
+    Option* Clone() const override { return new NumericOption(*this); }
+    String GetDefaultText() const override
+    {
+        return this->defaultValue == U ? String("unlimited") : _Option<T>::Text(this->defaultValue);
+    }
+    // Counts the occurrence even when the text is then refused.
+    void Set(const String& name, const String& value) override
+    {
+        Option::Set(name, value);
+        T parsed{};
+        if (!Parse(value, parsed))
+            ThrowNumeric("\"%s\" is not a legal integer value", value, {});
+        if (parsed < minimum)
+            ThrowNumeric("\"%s\" is less than the minimum %s", value, _Option<T>::Text(minimum));
+        if (parsed > maximum)
+            ThrowNumeric("\"%s\" is greater than the maximum %s", value, _Option<T>::Text(maximum));
+        *this->variable = parsed;
+    }
+    String GetNotes() const override
+    {
+        if (maximum == U) {
+            return minimum > 0 ? String::Format(" Values be greater than or equal to %s.",
+                                                _Option<T>::Text(minimum).c_str())
+                               : String();
+        }
+        return String::Format(" Values must lie in the range (%s..%s).", _Option<T>::Text(minimum).c_str(),
+                              _Option<T>::Text(maximum).c_str());
+    }
+
+    T GetMinimum() const { return minimum; }
+    T GetMaximum() const { return maximum; }
+
+    T minimum;
+    T maximum;
+
+private:
+    static bool Parse(const String& text, double& out) { return text.ToDouble(out); }
+    static bool Parse(const String& text, unsigned char& out) { return text.ToUChar(out); }
+};
+
+class DoubleOption : public NumericOption<double, 0.0> {
+public:
+    DoubleOption(double* variable, double defaultValue, double minimum, double maximum)
+        : NumericOption(variable, defaultValue, minimum, maximum)
+    {
+    }
+    Option* Clone() const override { return new DoubleOption(*this); }
+};
+
+// A path: %NAME% expands from the environment (pairs that do not expand are
+// dropped) and the result is made absolute. Written to XML relative to the
+// folder of the file being written.
+class FileNameOption : public Option {
+public:
+    FileNameOption(String* variable, const String& defaultValue)
+        : variable(variable), defaultValue(defaultValue)
+    {
+        valueName = "file";
+    }
+
+    Option* Clone() const override { return new FileNameOption(*this); }
+    void Reset() override { *variable = defaultValue; }
+    bool IsDefault() const override { return *variable == defaultValue; }
+    String GetDefaultText() const override { return defaultValue; }
+    void Set(const String& name, const String& value) override;
+    void WriteXml(const char* elementName, XHTML::Writer& writer, const char* comment, bool force) const override;
+    String GetValueText() const override { return *variable; }
+
+    // The expansion step of Set, without making the path absolute.
+    static String ExpandVariables(const String& text);
+
+    String* variable;
+    String defaultValue;
+};
+
+// An option whose element is handed to a function; the element may hold
+// child elements. On the command line the function gets a null element.
+class CallbackOption : public Option {
+public:
+    using Callback = std::function<void(const String& value, const XMLElement& element)>;
+
+    explicit CallbackOption(Callback callback) : callback(std::move(callback)) {}
+
+    Option* Clone() const override { return new CallbackOption(*this); }
+    void Reset() override {}
+    bool IsDefault() const override { return true; }
+    String GetDefaultText() const override { return {}; }
+    void ReadXml(const XMLElement& element) override;
+    void Set(const String& name, const String& value) override;
+    String GetValueText() const override { return {}; }
+
+    Callback callback;
+};
+
 // The option table. Names compare without regard to case.
 class Options {
 public:
     using NamePairs = Vector<Pair<String, String>>;
 
     Options() = default;
-    Options(const Options&) = delete;
+    // Copies the options (as clones), not the requires and precludes lists.
+    Options(const Options& other);
     Options& operator=(const Options&) = delete;
+    // Drops this table's options and registers clones of the other's.
+    void CopyFrom(const Options& other);
+
+    void AddRequires(const String& name, const String& requiredName);
+    void AddPrecludes(const String& name, const String& precludedName);
+    // The name the very object is registered under; "" when it is not.
+    String FindName(const Option* option) const;
 
     // Stores a copy of option under name (replacing an earlier one) with the
     // description, and answers the copy.
@@ -145,6 +371,24 @@ public:
     void ResetAll();
     // Every name in table order, joined by ", ".
     String GetNames() const;
+
+    // The synopsis on the calling thread's current stream: described options on
+    // lines of their own, the others sharing lines.
+    void PrintUsage() const;
+    // "Required Arguments" and "Optional Arguments" headings and tables.
+    void WriteUsage(XHTML::Writer& writer) const;
+    // A row of name and value per option (all, or those not at their default).
+    void WriteValues(XHTML::Table& table, bool all) const;
+    // One diagnostic line per option.
+    void Dump(Stream& stream) const;
+    // The values as elements (defaults only when forced), after the comment.
+    void WriteXml(XHTML::Writer& writer, const char* comment, bool force) const;
+    // Sets options from the parent's child elements (relative paths resolve
+    // against the document's folder), then validates. Unknown or unexpected
+    // elements and a failed validation throw with an element's location.
+    void ReadXml(const XMLElement& parent, bool ignoreUnknown, bool reset);
+    // Sets the option the element names; an unknown name throws.
+    void ReadElement(const XMLElement& element);
 
     std::map<String, std::unique_ptr<Option>, NoCaseLess> options;
     // (first, second): the first option precludes the second.

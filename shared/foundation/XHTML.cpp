@@ -60,6 +60,12 @@ Attributes Attributes::Merge(const Attributes& first, const Attributes& second)
     return merged;
 }
 
+String Attributes::Get(const String& name) const
+{
+    const auto found = find(name);
+    return found == end() ? String() : found->second;
+}
+
 const Attributes& Attributes::Empty()
 {
     static const Attributes none;
@@ -113,6 +119,12 @@ void Writer::Reset()
     bodyElement.reset();
     htmlElement.reset();
     pendingAnchor = 0;
+    rowSeparators = false;
+}
+
+bool Writer::IsMarkup() const
+{
+    return IsMarkupFormat(Format());
 }
 
 void Writer::BeginDocument()
@@ -185,6 +197,10 @@ void Writer::WriteText(const char* text)
     if (!text || !*text)
         return;
     if (!IsMarkupFormat(Format())) {
+        for (Element* open = openElement; open; open = open->outer) {
+            if (open->CollectText(text))
+                return;
+        }
         stream.Print(text);
         return;
     }

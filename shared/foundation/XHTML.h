@@ -21,6 +21,9 @@ class TimeStamp;
 
 namespace XHTML {
 
+class Element;
+class Writer;
+
 // Attribute name to value, written in name order.
 class Attributes : public std::map<String, String> {
 public:
@@ -33,6 +36,13 @@ public:
     static Attributes Merge(const Attributes& first, const Attributes& second);
     // The shared empty set.
     static const Attributes& Empty();
+
+    // The attribute's value, or "".
+    String Get(const String& name) const;
+    // The attributes as a two-column table "Attribute" / "Value".
+    void WriteTable(Writer& writer) const;
+    // One "name: value" line per attribute, the names padded to one width.
+    void Print(Stream& stream) const;
 };
 
 // "&", "<" and ">" as entities; with a quote character, that quote as "&#39;" or "&quot;".
@@ -80,8 +90,6 @@ int MakeIdentifier(String& text);
 
 // The HTML 4.01 name of a character code ("eacute" for 233), or null.
 const char* EntityName(int code);
-
-class Element;
 
 using StyleTable = std::map<String, Style>;
 
@@ -152,6 +160,15 @@ public:
     String EntityReference(int code) const;
 
     Stream& GetStream() const { return stream; }
+    // The innermost open element, null when none is open.
+    Element* GetOpenElement() const { return openElement; }
+    // True while nothing (no text, no element) was written since the innermost
+    // element's start tag.
+    bool IsElementEmpty() const { return state == START_TAG_WRITTEN; }
+    bool IsMarkup() const;
+
+    // When set, the text form of a table has a separator line after every row.
+    bool rowSeparators = false;
 
     // Set by the writer's owner before the head is written.
     String title;
@@ -195,6 +212,15 @@ public:
     Element& operator=(const Element&) = delete;
 
     const String& GetName() const { return name; }
+    const Attributes& GetAttributes() const { return attributes; }
+    Writer& GetWriter() const { return writer; }
+    // The element that was innermost when this one began.
+    Element* GetOuter() const { return outer; }
+
+protected:
+    // Text for the plain-text and CSV forms; an element that keeps it (a table
+    // cell) answers true, and the writer then prints nothing.
+    virtual bool CollectText(const char*) { return false; }
 
 private:
     friend class Writer;
