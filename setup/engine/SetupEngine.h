@@ -14,6 +14,7 @@
 #include "foundation/Version.h"
 #include "foundation/XML.h"
 #include "setup/engine/DownloadClient.h"
+#include "setup/engine/InstallRecord.h"
 
 #include <cstdint>
 
@@ -60,7 +61,7 @@ public:
     // Installing.
     void InstallAll();
     void InstallComponent(CInstallInfo& record);
-    void CopyTree(const Util::FileName& source, const Util::FileName& destination, Util::File& record);
+    void CopyTree(const Util::FileName& source, const Util::FileName& destination, CInstallRecord& record);
     bool RemoveManifestFiles(const Util::FileName& record);
     static Util::FileName FindManifest(const Util::FileName& folder);
 
@@ -108,10 +109,17 @@ public:
     Util::Version ownVersion;
 
 private:
+    // Whether a stored path is the install folder or lies below it.
+    bool MatchesInstallFolder(const Util::String& text) const;
     void ReplaceMacros(Util::String& text, bool escape) const;
     Util::FileName TargetFolder(const CInstallInfo& record) const;
     void FetchDownload(CInstallInfo& record, const Util::FileName& temporary);
-    void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, Util::File& file);
+    void InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
+    void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
+    void ReplaceOwnProgramLater(const Util::FileName& replacement);
+    void CopyOwnProgram();
+    bool IsOwnProgram(const Util::FileName& file) const;
+    bool IsInsideInstallFolder(const Util::FileName& item) const;
     void ClearLegacyFolder();
     void WriteStartMenu(const CInstallInfo& record, const Util::XMLElement& block);
     void StartFolderRemover();

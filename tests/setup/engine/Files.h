@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <fstream>
 #include <vector>
+
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 
@@ -23,13 +25,20 @@ inline std::string ReadText(const std::filesystem::path& file)
     return text.str();
 }
 
+// The permission bits of a file, not following a link; 0 when it is missing.
+inline unsigned ModeOf(const std::filesystem::path& file)
+{
+    struct stat status;
+    return lstat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 // Every entry below folder, as paths relative to it, sorted.
 inline std::string Listing(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     if (std::filesystem::exists(folder))
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+            names.push_back(entry.path().lexically_relative(folder).string());
     std::sort(names.begin(), names.end());
     std::string joined;
     for (const auto& name : names)

@@ -176,8 +176,9 @@ TEST_F(ManifestTest, SelectsByVersionAndAcrossTrees)
         CInstallInfo* record = CInstallInfo::Find(c.key, c.local);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->selected, c.selected);
-        if (c.version)
+        if (c.version) {
             EXPECT_EQ(record->version.ToString(false), c.version);
+        }
     }
     EXPECT_EQ(CInstallInfo::Find("same", true)->installedVersion, Util::Version(1, 50, 0, 0));
     EXPECT_TRUE(CInstallInfo::Find("same", true)->IsInstalled());
@@ -249,8 +250,9 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             EXPECT_NE(std::string(error.what()).find("line"), std::string::npos) << error.what();
         }
-        if (std::string(c.message) != "Failed to load")
+        if (std::string(c.message) != "Failed to load") {
             EXPECT_NE(CInstallInfo::Find("before", true), nullptr) << "records read before the failure stay";
+        }
     }
 }
 

@@ -11,17 +11,13 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
+using TestFiles::ModeOf;
 using TestFiles::Listing;
 using TestFiles::ReadText;
 using TestFiles::WriteText;
 
 namespace {
 
-unsigned ModeOf(const fs::path& file)
-{
-    struct stat status;
-    return lstat(file.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 std::time_t MTimeOf(const fs::path& file)
 {

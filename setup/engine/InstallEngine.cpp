@@ -1,0 +1,401 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Progress.h"
+#include "foundation/RestartOperations.h"
+#include "foundation/Shortcuts.h"
+#include "foundation/Stream.h"
+#include "platform/AtomicFile.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/engine/Unzipper.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned retryCancelWithExclamation = 0x05 | 0x30;
+constexpr int retryAnswer = 4;
+constexpr std::uint64_t downloadSpaceNeeded = 5242880;
+
+// Copies a file over destination through a temporary file beside it, keeping
+// the source's permission bits without setuid, setgid and sticky.
+bool CopyFileReplacing(const Util::FileName& source, const Util::FileName& destination)
+{
+    struct stat status;
+    if (stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    std::ifstream in(source.c_str(), std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    try {
+        Platform::WriteFileAtomically(destination.c_str(), bytes.str(), status.st_mode & 0777);
+    } catch (const std::system_error& error) {
+        errno = error.code().value();
+        return false;
+    }
+    return true;
+}
+
+bool StartsWithNoCase(const Util::String& text, const char* prefix)
+{
+    const std::size_t length = std::char_traits<char>::length(prefix);
+    return text.size() >= length && Util::String(text.substr(0, length)).CompareNoCase(prefix) == 0;
+}
+
+// Removes one file-system item without following links: a link goes as a
+// link, a folder only when it is empty.
+bool DeleteItem(const Util::FileName& item)
+{
+    struct stat status;
+    if (lstat(item.c_str(), &status) != 0)
+        return errno == ENOENT;
+    return S_ISDIR(status.st_mode) ? rmdir(item.c_str()) == 0 : unlink(item.c_str()) == 0;
+}
+
+// Writes the record (a failure is a warning) and deletes the temporary source.
+void CommitRecord(CInstallRecord& list, const Util::FileName& temporary)
+{
+    try {
+        list.Commit();
+    } catch (const Util::Exception& error) {
+        Util::ReportWarning(error.what());
+    }
+    if (!temporary.empty())
+        unlink(temporary.c_str());
+}
+
+}  // namespace
+
+Util::FileName CSetupEngine::TargetFolder(const CInstallInfo& record) const
+{
+    return record.installSubDir.empty() ? Util::FileName(installFolder) : Util::FileName(installFolder, record.installSubDir);
+}
+
+bool CSetupEngine::IsOwnProgram(const Util::FileName& file) const
+{
+    return !ownProgram.empty() && (file == ownProgram || file.IsSameFile(ownProgram));
+}
+
+bool CSetupEngine::IsInsideInstallFolder(const Util::FileName& item) const
+{
+    if (installFolder.empty())
+        return false;
+    const Util::FileName folder = installFolder.GetFullPath();
+    const Util::FileName full = item.GetFullPath();
+    if (full.size() <= folder.size() + 1 || full.compare(0, folder.size(), folder) != 0 || full[folder.size()] != '/')
+        return false;
+    // No link on the way: the item's folder resolves inside the install folder.
+    char resolvedFolder[PATH_MAX], resolvedParent[PATH_MAX];
+    if (!realpath(folder.c_str(), resolvedFolder) || !realpath(full.GetDirectory().c_str(), resolvedParent))
+        return false;
+    const Util::String root(resolvedFolder), parent(resolvedParent);
+    return parent == root || (parent.size() > root.size() && parent.compare(0, root.size(), root) == 0 &&
+                              parent[root.size()] == '/');
+}
+
+void CSetupEngine::InstallAll()
+{
+    restartNeeded = false;
+    if (!IsUsableInstallFolder(installFolder))
+        throw Util::Exception(
+            Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())
+                .c_str());
+
+    int count = 0;
+    bool anyDownloadable = false;
+    for (bool local : {true, false}) {
+        Setup::ForEachRecord(local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot(), [&](CInstallInfo& record) {
+            if (record.isComponent && record.selected) {
+                ++count;
+                anyDownloadable = anyDownloadable || !local;
+            }
+        });
+    }
+    // Nothing selected: nothing is touched, not even the old Uninstall entry.
+    if (count == 0)
+        return;
+    installFolder.CreateDirectories();
+    if (anyDownloadable)
+        ConnectInternet();
+
+    const std::int64_t total =
+        Setup::GetDownloadableRoot().GetInstallSize(true) + Setup::GetLocalRoot().GetInstallSize(true);
+    std::int64_t done = 0;
+    for (bool local : {true, false}) {
+        for (CInstallInfo* record = local ? &Setup::GetLocalRoot() : &Setup::GetDownloadableRoot(); record;
+             record = record->Next()) {
+            if (!record->isComponent)
+                continue;
+            if (record->name == "Configuration Program")
+                ClearLegacyFolder();
+            if (!record->selected)
+                continue;
+            done += record->GetInstallSize(true);
+            Util::Printf("Installing %s...\n", record->name.c_str());
+            InstallComponent(*record);
+            PostInstall(*record);
+            if (total != 0)
+                Util::ReportProgress(static_cast<std::uint64_t>(done * 100 / total), 100);
+        }
+    }
+
+    if (writeUninstallEntry) {
+        // Purged only now, so a failed run keeps the old entry.
+        PurgeUninstallEntries();
+        WriteUninstallEntry();
+    }
+    CopyOwnProgram();
+}
+
+void CSetupEngine::CopyOwnProgram()
+{
+    const Util::String ownName = ownProgram.empty() ? Util::String(Setup::setupCopyName) : ownProgram.GetFileName();
+    const Util::FileName target(installFolder, ownName);
+    if (!ownProgram.empty() && ownVersion > Util::Version(target)) {
+        if (CopyFileReplacing(ownProgram, target)) {
+            chmod(target.c_str(), 0755);
+            CInstallRecord record(Util::FileName(installFolder, Setup::recordFileName));
+            record.AddLine(target.GetFullPath());
+            try {
+                record.Commit();
+            } catch (const Util::Exception& error) {
+                Util::ReportWarning(error.what());
+            }
+        } else {
+            Util::ReportError(Util::String::FormatWithLastError("Failed to copy %s to %s.", ownProgram.c_str(),
+                                                                target.c_str())
+                                  .c_str());
+        }
+    }
+    if (target.IsFile() && createStartMenuEntries) {
+        WinUtil::CFileName link(GetStartMenuFolder(allUsers), "Check for Updates");
+        WinUtil::CreateShortcut(link, target.c_str(), installFolder.c_str(), "Check for Updates Online", "-c");
+    }
+    if (registerPrograms) {
+        WinUtil::CRegistryKey appPath(HKEY_LOCAL_MACHINE,
+                                      Util::String(Setup::appPathsKey) + "\\" + Setup::setupAppPathName);
+        if (appPath.IsOpen())
+            appPath.WriteString("", Util::FileName(installFolder, ownName).GetFullPath());
+    }
+}
+
+void CSetupEngine::ClearLegacyFolder()
+{
+    const Util::FileName config(installFolder, "Config");
+    // Only a real folder directly below the install folder.
+    if (!IsRealDirectory(config) || !IsRealDirectory(installFolder))
+        return;
+    Util::FileName record = FindManifest(config);
+    if (record.empty()) {
+        config.Walk([](const Util::FileName& name, void*) { return DeleteItem(name); }, nullptr,
+                    Util::FileName::WALK_POST_ORDER);
+    }
+    while (!record.empty()) {
+        RemoveManifestFiles(record);
+        if (!DeleteItem(record))
+            break;
+        record = FindManifest(config);
+    }
+    RemoveEmptyFolders(config);
+}
+
+void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& temporary)
+{
+    if (!localFolder.empty()) {
+        if (!CopyFileReplacing(record.file, temporary))
+            throw Util::Exception(
+                Util::String::Format("Failed to copy %s to %s.", record.file.c_str(), temporary.c_str()).c_str(),
+                errno);
+        return;
+    }
+    const std::int64_t total =
+        Setup::GetDownloadableRoot().GetInstallSize(true) + Setup::GetLocalRoot().GetInstallSize(true);
+    const int share = total == 0 ? 0 : static_cast<int>(record.GetInstallSize(true) * 100 / total);
+    Setup::DownloadLimits limits;
+    if (!record.sha256.empty())
+        limits.sha256 = record.sha256;
+    const Util::String path = basePath + Util::String(record.file);
+    for (;;) {
+        if (downloadClient && downloadClient->Download(updateHost, path, temporary, share, limits))
+            return;
+        const Util::String question = Util::String::Format(
+            "Failed to download %s from the Orvane web site update area.\nPlease check your Internet connection.",
+            record.file.c_str());
+        if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", retryCancelWithExclamation) !=
+            retryAnswer)
+            throw Util::Exception(question.c_str());
+    }
+}
+
+void CSetupEngine::InstallComponent(CInstallInfo& record)
+{
+    Util::FileName source = record.file;
+    WinUtil::CFileName temporary;
+    if (record.IsDownloadable()) {
+        Util::Printf("Downloading %s %s [%s]...\n", record.name.c_str(), record.version.ToString().c_str(),
+                     Util::FormatByteSize(static_cast<unsigned long long>(std::max<std::int64_t>(record.downloadSize, 0)), 1)
+                         .c_str());
+        temporary = WinUtil::CFileName::GetTemporaryDirectory(downloadSpaceNeeded, "zip");
+        if (temporary.empty())
+            throw Util::Exception("Not enough space was found to create a temporary file.");
+        source = temporary;
+    }
+    CInstallRecord list(Util::FileName(TargetFolder(record), Setup::recordFileName));
+    list.AddLine(CInstallRecord::HeaderLine());
+    try {
+        if (record.IsDownloadable())
+            FetchDownload(record, temporary);
+        InstallFiles(record, source, list);
+    } catch (...) {
+        // What was installed stays recorded; the temporary file goes.
+        CommitRecord(list, temporary);
+        throw;
+    }
+    CommitRecord(list, temporary);
+    if (!record.program.empty()) {
+        const Util::FileName program(installFolder, record.program);
+        struct stat status;
+        if (lstat(program.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            chmod(program.c_str(), 0755);
+    }
+}
+
+void CSetupEngine::InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list)
+{
+    const Util::FileName target = TargetFolder(record);
+    if (record.IsDownloadable() && !record.IsZip())
+        throw Util::Exception(Util::String::Format("Don't know how to process %s", record.file.c_str()).c_str());
+    if (record.IsZip()) {
+        InstallFromArchive(record, source, list);
+    } else if (IsRealDirectory(source)) {
+        CopyTree(source, target, list);
+    } else {
+        const Util::FileName destination(target, source.GetFileName());
+        target.CreateDirectories();
+        if (!CopyFileReplacing(source, destination))
+            throw Util::Exception(
+                Util::String::Format("Failed to copy %s to %s.", source.c_str(), destination.c_str()).c_str(), errno);
+        list.AddLine(destination.GetFullPath());
+    }
+}
+
+void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list)
+{
+    CUnzipper archive(source.c_str());
+    if (!archive.IsOpen())
+        throw Util::Exception(Util::String::Format("Cannot open the archive %s.", record.file.c_str()).c_str());
+    if (!archive.GotoFirstFile())
+        return;
+    CUnzipper::FileInfo entry;
+    do {
+        if (!archive.GetFileInfo(entry))
+            continue;
+        const Util::String name = CUnzipper::SafeEntryName(entry.name);
+        if (name.empty()) {
+            Util::ReportError(Util::String::Format("Failed to create %s: the name leaves the installation folder.",
+                                                   entry.name.c_str())
+                                  .c_str());
+            continue;
+        }
+        const Util::FileName destination =
+            Util::FileName(installFolder, Util::FileName(record.installSubDir, name)).GetFullPath();
+        if (IsOwnProgram(destination)) {
+            const WinUtil::CFileName replacement =
+                WinUtil::CFileName::GetTemporaryDirectory(entry.uncompressedSize, "tmp");
+            if (!replacement.empty() && archive.UnzipFile(replacement, replacement.GetDirectory())) {
+                if (replacement.HasSameContent(destination))
+                    unlink(replacement.c_str());
+                else
+                    ReplaceOwnProgramLater(replacement);
+            }
+        } else if (!archive.UnzipFile(destination, Util::FileName(installFolder).GetFullPath())) {
+            Util::ReportError(Util::String::FormatWithLastError("Failed to create %s", destination.c_str()).c_str());
+        }
+        list.AddLine(destination);
+    } while (archive.GotoNextFile());
+}
+
+void CSetupEngine::ReplaceOwnProgramLater(const Util::FileName& replacement)
+{
+    WinUtil::ReplaceFileAtRestart(replacement, ownProgram);
+    restartNeeded = WinUtil::IsRestartPending();
+    WriteUninstallEntry();
+}
+
+void CSetupEngine::CopyTree(const Util::FileName& source, const Util::FileName& destination, CInstallRecord& list)
+{
+    if (!destination.CreateDirectories() && !IsRealDirectory(destination))
+        throw Util::Exception(Util::String::FormatWithLastError("Error creating directory \"%s\" while copying from "
+                                                                "\"%s\".\n",
+                                                                destination.c_str(), source.c_str())
+                                  .c_str());
+    for (Util::FileName::FindIterator entry(source); !entry.AtEnd(); entry.Next()) {
+        const Util::FileName target(destination, entry.name.GetFileName());
+        struct stat status;
+        if (lstat(entry.name.c_str(), &status) != 0 || S_ISLNK(status.st_mode))
+            continue;
+        if (S_ISDIR(status.st_mode)) {
+            CopyTree(entry.name, target, list);
+        } else if (entry.name.GetFileName().CompareNoCase(Setup::recordFileName) == 0) {
+            continue;  // the target's own record is written by the installation
+        } else if (IsOwnProgram(target)) {
+            if (entry.name.HasSameContent(target))
+                continue;
+            const WinUtil::CFileName replacement =
+                WinUtil::CFileName::GetTemporaryDirectory(static_cast<std::uint64_t>(status.st_size), "tmp");
+            if (!replacement.empty() && CopyFileReplacing(entry.name, replacement))
+                ReplaceOwnProgramLater(replacement);
+        } else if (!CopyFileReplacing(entry.name, target)) {
+            throw Util::Exception(Util::String::FormatWithLastError("Error copying \"%s\" to \"%s\":\n",
+                                                                    entry.name.GetFullPath().c_str(), target.c_str())
+                                      .c_str());
+        }
+        list.AddLine(target.GetFullPath());
+    }
+}
+
+bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
+{
+    std::ifstream in(recordFile.c_str(), std::ios::binary);
+    if (!in)
+        return false;
+    bool result = true;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        Util::String line(raw);
+        line.Trim();
+        if (line.empty() || line.front() == '#')
+            continue;
+        const Util::FileName item(recordFile.GetDirectory(), line);
+        if (IsOwnProgram(item)) {
+            result &= WinUtil::DeleteFileAtRestart(item);
+            restartNeeded = WinUtil::IsRestartPending();
+        } else if (!IsInsideInstallFolder(item)) {
+            Util::Warning("%s lies outside the installation folder and was not removed.", item.c_str());
+        } else {
+            result &= DeleteItem(item);
+        }
+    }
+    return result;
+}
+
+Util::FileName CSetupEngine::FindManifest(const Util::FileName& folder)
+{
+    for (Util::FileName::FindIterator entry(folder); !entry.AtEnd(); entry.Next()) {
+        if (IsRealDirectory(entry.name)) {
+            if (Util::FileName found = FindManifest(entry.name); !found.empty())
+                return found;
+        } else if (struct stat status; StartsWithNoCase(entry.name.GetFileName(), "Manifest") &&
+                                       lstat(entry.name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            return entry.name.GetFullPath();
+        }
+    }
+    return Util::FileName();
+}

@@ -1,0 +1,232 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "foundation/HtmlResources.h"
+#include "foundation/Shortcuts.h"
+#include "foundation/Stream.h"
+#include "setup/engine/InstallInfo.h"
+
+#include <climits>
+
+namespace {
+
+HKEY RootNamed(const Util::String& name)
+{
+    const std::pair<const char*, HKEY> roots[] = {{"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+                                                  {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                                                  {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                                                  {"HKEY_USERS", HKEY_USERS}};
+    for (const auto& [rootName, root] : roots) {
+        if (name.CompareNoCase(rootName) == 0)
+            return root;
+    }
+    return nullptr;
+}
+
+// Decimal digits alone that fit 32 bits are a DWORD, anything else a string.
+void WriteValue(WinUtil::CRegistryKey& key, const Util::String& name, const Util::String& text)
+{
+    unsigned long number = 0;
+    const bool isNumber = !text.empty() && text.find_first_not_of("0123456789") == Util::String::npos &&
+                          text.ToULong(number) && number <= 0xFFFFFFFFul;
+    const bool written = isNumber ? key.WriteInt(name, static_cast<std::uint32_t>(number)) : key.WriteString(name, text);
+    if (!written)
+        Util::GetCurrentStream().Warning(
+            "%s", Util::String::FormatWithLastError("Failed to set registry value \"%s\"", text.c_str()).c_str());
+}
+
+bool HasChildElements(const Util::XMLElement& element) { return !element.GetChild(0).IsNull(); }
+
+Util::String AttributeText(const Util::XMLElement& element, const char* name)
+{
+    const char* text = element.GetAttribute(name);
+    return text ? Util::String(text) : Util::String();
+}
+
+// Whether a stored path is the folder or lies below it (a separator follows).
+bool StartsWithFolder(const Util::String& text, const Util::String& folder)
+{
+    if (folder.empty() || text.compare(0, folder.size(), folder) != 0)
+        return false;
+    return text.size() == folder.size() || text[folder.size()] == '/';
+}
+
+}  // namespace
+
+void CSetupEngine::WriteRegistry(const Util::XMLElement& element, WinUtil::CRegistryKey& key)
+{
+    if (!key.IsOpen()) {
+        Util::GetCurrentStream().Warning("Cannot update registry. Please check your permissions.");
+        return;
+    }
+    if (const Util::String text = element.GetText(); !text.empty())
+        WriteValue(key, "", text);
+    for (auto child = element.Begin(); child != element.End(); ++child) {
+        const Util::String childName = child.GetName();
+        const bool isKeyElement = childName.CompareNoCase("KEY") == 0;
+        const bool isValueElement = childName.CompareNoCase("VALUE") == 0;
+        if (isValueElement || (!isKeyElement && !HasChildElements(child))) {
+            WriteValue(key, isValueElement ? AttributeText(child, "name") : childName, child.GetText());
+            continue;
+        }
+        const Util::String keyName = isKeyElement ? AttributeText(child, "name") : childName;
+        if (keyName.empty()) {
+            WriteRegistry(child, key);
+            continue;
+        }
+        WinUtil::CRegistryKey subKey(key, keyName);
+        if (subKey.IsOpen())
+            WriteRegistry(child, subKey);
+        else
+            Util::GetCurrentStream().Warning(
+                "%s", Util::String::FormatWithLastError("Failed to set registry value \"%s\"", keyName.c_str()).c_str());
+    }
+}
+
+void CSetupEngine::PostInstall(CInstallInfo& record)
+{
+    Util::String xml = record.componentXml;
+    ExpandMacrosForXml(xml);
+    Util::XMLDoc document;
+    document.Parse(xml);
+    const Util::XMLElement component = document.GetRoot();
+
+    if (registerPrograms && !record.program.empty()) {
+        WinUtil::CRegistryKey appPath(HKEY_LOCAL_MACHINE,
+                                      Util::String(Setup::appPathsKey) + "\\" + record.program.GetFileName());
+        if (appPath.IsOpen())
+            appPath.WriteString("", Util::FileName(installFolder, record.program).GetFullPath());
+    }
+    for (auto child = component.Begin(); child != component.End(); ++child) {
+        const Util::String childName = child.GetName();
+        if (childName == "registry" && writeRegistryBlocks) {
+            for (auto block = child.Begin(); block != child.End(); ++block) {
+                if (HKEY root = RootNamed(block.GetName())) {
+                    WinUtil::CRegistryKey key(root);
+                    WriteRegistry(block, key);
+                } else {
+                    Util::Warning("Failed to open registry key \"%s\". Please check your permissions.",
+                                  block.GetName().c_str());
+                }
+            }
+        } else if (childName == "startmenu" && createStartMenuEntries) {
+            WriteStartMenu(record, child);
+        }
+    }
+    if (createStartMenuEntries && WinUtil::CFileName(startMenuName).IsValidName()) {
+        WinUtil::CFileName link(GetStartMenuFolder(allUsers), "Browse Installation");
+        WinUtil::CreateShortcut(link, installFolder.c_str(), installFolder.c_str(), "Browse Installed Components");
+    }
+    WinUtil::CRegistryKey components(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + record.GetKey());
+    if (components.IsOpen()) {
+        components.WriteString("name", record.name);
+        components.WriteInt("v1", static_cast<std::uint32_t>(record.version.major));
+        components.WriteInt("v2", static_cast<std::uint32_t>(record.version.minor));
+        components.WriteInt("v3", static_cast<std::uint32_t>(record.version.revision));
+        components.WriteInt("v4", static_cast<std::uint32_t>(record.version.build));
+    }
+}
+
+void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLElement& block)
+{
+    if (!WinUtil::CFileName(startMenuName).IsValidName()) {
+        Util::Warning("\"%s\" cannot be used as a start-menu name.", startMenuName.c_str());
+        return;
+    }
+    const WinUtil::CFileName folder = GetStartMenuFolder(allUsers);
+    auto validName = [](const Util::String& name) {
+        if (WinUtil::CFileName(name).IsValidName())
+            return true;
+        Util::Warning("\"%s\" cannot be used as a shortcut name.", name.c_str());
+        return false;
+    };
+    for (auto remove = block.Children("delete"); remove != block.End(); ++remove) {
+        for (auto name = remove.Children("name"); name != remove.End(); ++name) {
+            if (validName(name.GetText()))
+                Util::FileName(folder, name.GetText() + ".desktop").Delete();
+        }
+    }
+    for (auto entry = block.Children("entry"); entry != block.End(); ++entry) {
+        Util::String name = record.name;
+        Util::String target = Util::FileName(installFolder, record.program);
+        Util::String workingFolder = TargetFolder(record);
+        Util::String description = record.description;
+        for (auto child = entry.Begin(); child != entry.End(); ++child) {
+            const Util::String childName = child.GetName();
+            if (childName == "name")
+                name = child.GetText();
+            else if (childName == "target")
+                target = child.GetText();
+            else if (childName == "cwd")
+                workingFolder = child.GetText();
+            else if (childName == "description")
+                description = child.GetText();
+        }
+        if (!validName(name))
+            continue;
+        WinUtil::CFileName link(folder, name);
+        if (!WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str()))
+            Util::GetCurrentStream().Warning(
+                "%s", Util::String::FormatWithLastError("Failed to create shortcut to \"%s\"", target.c_str()).c_str());
+    }
+}
+
+void CSetupEngine::WriteUninstallEntry()
+{
+    Util::String text = WinUtil::LoadHtmlResource(Setup::uninstallTemplateResource);
+    ExpandMacrosForXml(text);
+    text.ReplaceAll("%WEBSITE%", Setup::makerWebSite);
+    const int numbers[] = {ownVersion.major, ownVersion.minor, ownVersion.revision, ownVersion.build};
+    for (int i = 0; i < 4; ++i)
+        text.ReplaceAll(Util::String::Format("%%V%d%%", i).c_str(), Util::String::Format("%d", numbers[i]).c_str());
+    Util::XMLDoc document;
+    document.Parse(text);
+    WinUtil::CRegistryKey machine(HKEY_LOCAL_MACHINE);
+    WriteRegistry(document.GetRoot(), machine);
+}
+
+void CSetupEngine::PurgeUninstallEntries()
+{
+    const auto entries = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::uninstallKey);
+    if (!entries.IsOpen())
+        return;
+    std::vector<Util::String> names;
+    for (WinUtil::CRegistryKey::SubKeyIterator entry(entries); !entry.AtEnd(); entry.Next()) {
+        if (entry.CurrentName().compare(0, 6, Setup::makerWord) == 0)
+            names.push_back(entry.CurrentName());
+    }
+    for (const Util::String& name : names)
+        WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + name)
+            .DeleteTree();
+}
+
+WinUtil::CFileName CSetupEngine::GetAssociatedProgram(const Util::String& extension)
+{
+    Util::String bare = extension;
+    while (!bare.empty() && bare.front() == '.')
+        bare.erase(0, 1);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        const Util::String className =
+            WinUtil::CRegistryKey::OpenExisting(root, "SOFTWARE\\Classes\\." + bare).ReadString("");
+        if (className.empty())
+            continue;
+        const Util::String command =
+            WinUtil::CRegistryKey::OpenExisting(root, "SOFTWARE\\Classes\\" + className + "\\shell\\open\\command")
+                .ReadString("");
+        if (command.empty())
+            continue;
+        Util::String program;
+        if (command.front() == '"') {
+            const std::size_t close = command.find('"', 1);
+            program = command.substr(1, close == Util::String::npos ? Util::String::npos : close - 1);
+        } else {
+            program = command.substr(0, command.find(' '));
+        }
+        return WinUtil::CFileName(Util::FileName(program).GetFileName());
+    }
+    return WinUtil::CFileName();
+}
+
+bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const
+{
+    return StartsWithFolder(text, installFolder);
+}

@@ -1,0 +1,155 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "foundation/RestartOperations.h"
+#include "foundation/Stream.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Deletes a folder and everything below it, children first, never through a link.
+void DeleteTree(const Util::FileName& folder)
+{
+    if (!IsRealDirectory(folder))
+        return;
+    folder.Walk(
+        [](const Util::FileName& name, void*) {
+            struct stat status;
+            if (lstat(name.c_str(), &status) != 0)
+                return true;
+            return S_ISDIR(status.st_mode) ? rmdir(name.c_str()) == 0 : unlink(name.c_str()) == 0;
+        },
+        nullptr, Util::FileName::WALK_POST_ORDER);
+}
+
+void DeleteKeyTree(HKEY root, const Util::String& path)
+{
+    auto key = WinUtil::CRegistryKey::OpenExisting(root, path);
+    if (key.IsOpen())
+        key.DeleteTree();
+}
+
+}  // namespace
+
+void CSetupEngine::Uninstall()
+{
+    const bool usable = IsUsableInstallFolder(installFolder);
+    if (!usable && !installFolder.empty())
+        Util::ReportError(
+            Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())
+                .c_str());
+    if (usable && IsRealDirectory(installFolder)) {
+        Util::GetCurrentStream().PrintLine("Removing files...");
+        StartFolderRemover();
+        Util::FileName record = FindManifest(installFolder);
+        if (record.empty())
+            RemoveFilesWithoutRecord();
+        while (!record.empty()) {
+            RemoveManifestFiles(record);
+            if (unlink(record.c_str()) != 0)
+                break;
+            record = FindManifest(installFolder);
+        }
+        RemoveEmptyFolders(installFolder);
+    }
+    RemoveRegistryEntries();
+
+    if (WinUtil::CFileName(startMenuName).IsValidName()) {
+        DeleteTree(GetStartMenuFolder(false));
+        DeleteTree(GetStartMenuFolder(true));
+    }
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
+    DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
+}
+
+void CSetupEngine::RemoveFilesWithoutRecord()
+{
+    // Without a record, only the folder the Uninstall entry registered is emptied.
+    const auto entry = WinUtil::CRegistryKey::OpenExisting(
+        HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
+    const Util::FileName registered(entry.IsOpen() ? entry.ReadString("InstallLocation") : Util::String());
+    if (registered.empty() || registered.GetFullPath() != installFolder.GetFullPath()) {
+        Util::Warning("No installation record was found in %s; nothing was removed.", installFolder.c_str());
+        return;
+    }
+    const Util::FileName own = ownProgram;
+    installFolder.Walk(
+        [&own](const Util::FileName& name, void*) {
+            struct stat status;
+            if (lstat(name.c_str(), &status) != 0)
+                return true;
+            if (!own.empty() && name.IsSameFile(own))
+                return WinUtil::DeleteFileAtRestart(name);
+            return S_ISDIR(status.st_mode) ? rmdir(name.c_str()) == 0 : unlink(name.c_str()) == 0;
+        },
+        nullptr, Util::FileName::WALK_POST_ORDER);
+    restartNeeded = WinUtil::IsRestartPending();
+}
+
+void CSetupEngine::StartFolderRemover()
+{
+    const Util::FileName remover(ownProgram.GetDirectory(), Setup::folderRemoverName);
+    if (ownProgram.empty() || !remover.IsFile())
+        return;
+    const WinUtil::CFileName copy =
+        WinUtil::CFileName::GetTemporaryDirectory(static_cast<std::uint64_t>(remover.GetSize()), "dat");
+    if (copy.empty()) {
+        Util::ReportError("Not enough space was found to create a temporary file.");
+        return;
+    }
+    remover.CopyTo(copy, false);
+    chmod(copy.c_str(), 0700);
+    WinUtil::DeleteFileAtRestart(copy);
+    if (installFolder.find('"') != Util::String::npos) {
+        Util::ReportError(Util::String::Format("The folder %s holds a double quote and is left for you to remove.",
+                                               installFolder.c_str())
+                              .c_str());
+        return;
+    }
+    Setup::IProgramStarter& starter = programStarter ? *programStarter : Setup::GetProcessStarter();
+    const std::vector<std::string> arguments = {copy, "-wait=" + std::to_string(getpid()),
+                                                "-dir=\"" + installFolder.GetFullPath() + "\""};
+    if (!starter.Start(arguments))
+        Util::ReportError(
+            Util::String::FormatWithLastError("Failed to invoke %s.\n", copy.c_str()).c_str());
+}
+
+void CSetupEngine::RemoveRegistryEntries()
+{
+    PurgeUninstallEntries();
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + Setup::uninstallEntryName);
+
+    if (const auto appPaths = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Setup::appPathsKey);
+        appPaths.IsOpen()) {
+        std::vector<Util::String> names;
+        for (WinUtil::CRegistryKey::SubKeyIterator entry(appPaths); !entry.AtEnd(); entry.Next()) {
+            if (MatchesInstallFolder(entry.Current().ReadString("")))
+                names.push_back(entry.CurrentName());
+        }
+        for (const Util::String& name : names)
+            DeleteKeyTree(HKEY_LOCAL_MACHINE, Util::String(Setup::appPathsKey) + "\\" + name);
+    }
+
+    const WinUtil::CRegistryKey classes(HKEY_CLASSES_ROOT);
+    std::vector<Util::String> classNames;
+    for (WinUtil::CRegistryKey::SubKeyIterator entry(classes); !entry.AtEnd(); entry.Next()) {
+        const auto command =
+            WinUtil::CRegistryKey::OpenExisting(HKEY_CLASSES_ROOT, entry.CurrentName() + "\\shell\\open\\command");
+        if (command.IsOpen() && MatchesInstallFolder(command.ReadString("")))
+            classNames.push_back(entry.CurrentName());
+    }
+    for (const Util::String& name : classNames)
+        DeleteKeyTree(HKEY_CLASSES_ROOT, name + "\\shell\\open\\command");
+    std::vector<Util::String> extensions;
+    for (WinUtil::CRegistryKey::SubKeyIterator entry(classes); !entry.AtEnd(); entry.Next()) {
+        const Util::String name = entry.CurrentName();
+        if (name.empty() || name.front() != '.')
+            continue;
+        const Util::String className = entry.Current().ReadString("");
+        if (std::find(classNames.begin(), classNames.end(), className) != classNames.end())
+            extensions.push_back(name);
+    }
+    for (const Util::String& name : extensions)
+        DeleteKeyTree(HKEY_CLASSES_ROOT, name);
+}

@@ -1,0 +1,229 @@
+#include "EngineFixture.h"
+
+#include "foundation/Exception.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using TestFiles::ModeOf;
+using TestFiles::ReadText;
+using TestFiles::WriteText;
+
+namespace {
+
+
+int Count(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+const char* const toolComponent =
+    "<component name=\"Tool\" id=\"tool\" version=\"1.2.0.5\" href=\"tool.zip\" exe=\"bin/tool\" selectifnewer=\"true\">"
+    "<description>The tool</description>"
+    "<registry><HKEY_CURRENT_USER><Software><KEY name=\"Orvane\">"
+    "  <VALUE name=\"Path\">%INSTALLDIR%</VALUE><VALUE name=\"Count\">12</VALUE><VALUE name=\"Code\">12a</VALUE>"
+    "  <VALUE name=\"Owner\">%USER%</VALUE>"
+    "  <KEY><VALUE name=\"Same\">1</VALUE></KEY>"
+    "  <Version>3.70</Version><Nested>default text<Inner>5</Inner></Nested><Empty><child/></Empty>"
+    "</KEY></Software></HKEY_CURRENT_USER><HKEY_NOWHERE/></registry>"
+    "<startmenu><delete><name>Old</name><name>../escape</name></delete>"
+    "  <entry/><entry><name>Tool Help</name><target>%INSTALLDIR%/doc</target><description>Help</description></entry>"
+    "  <entry><name>a/b</name></entry></startmenu>"
+    "</component>";
+
+}  // namespace
+
+class InstallTest : public EngineFixture {
+protected:
+    void WriteToolArchive()
+    {
+        TestZip::Write(source / "tool.zip", {TestZip::File("bin/tool", "#!/bin/sh\n"),
+                                             TestZip::File("lib/data", "data", 04640),
+                                             TestZip::File("../escape", "x")});
+    }
+};
+
+TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
+{
+    WriteToolArchive();
+    WriteText(source / "docs/a.txt", "a");
+    WriteText(source / "docs/sub/b.txt", "b");
+    WriteText(source / "docs/Manifest.txt", "/etc/passwd\r\n");
+    WriteText(source / "readme.txt", "read me");
+    const fs::path applications = folders.applications / "Orvane";
+    WriteText(applications / "Old.desktop", "old");
+    engine.user = "Smith & Co";
+    engine.company = "A<B";
+    LoadLocal(std::string(toolComponent) +
+              "<component name=\"Docs\" href=\"docs\" installsubdir=\"docs\" selectifnewer=\"true\"/>"
+              "<component name=\"Readme\" href=\"readme.txt\" installsubdir=\"info\" selectifnewer=\"true\"/>"
+              "<component name=\"Unselected\" href=\"readme.txt\" installsubdir=\"none\"/>");
+
+    engine.InstallAll();
+
+    EXPECT_EQ(ReadText(Installed("bin/tool")), "#!/bin/sh\n");
+    EXPECT_EQ(ModeOf(Installed("bin/tool")), 0755u) << "the component's program";
+    EXPECT_EQ(ModeOf(Installed("lib/data")), 0640u) << "archive bits without setuid";
+    EXPECT_EQ(ModeOf(Installed("bin")), 0755u);
+    EXPECT_FALSE(fs::exists(folders.programFiles / "escape"));
+    EXPECT_TRUE(stream.Reported("Failed to create ..\\escape")) << testing::PrintToString(stream.reports);
+    EXPECT_EQ(ReadText(Installed("docs/sub/b.txt")), "b");
+    EXPECT_EQ(ReadText(Installed("info/readme.txt")), "read me");
+    EXPECT_FALSE(fs::exists(Installed("none")));
+    EXPECT_EQ(ReadText(Installed("setup")), "setup program");
+    EXPECT_EQ(ModeOf(Installed("setup")), 0755u);
+    EXPECT_NE(stream.printed.find("Installing Tool..."), std::string::npos);
+
+    const std::string folder = engine.installFolder;
+    const std::string record = ReadText(Installed("Manifest.txt"));
+    EXPECT_EQ(record.rfind("# Created by installation on ", 0), 0u) << record;
+    EXPECT_NE(record.find("\r\n" + folder + "/bin/tool\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("\r\n" + folder + "/setup\r\n"), std::string::npos) << record;
+    const std::string docsRecord = ReadText(Installed("docs/Manifest.txt"));
+    EXPECT_LT(docsRecord.find(folder + "/docs/sub/b.txt"), docsRecord.find(folder + "/docs/sub\r\n"))
+        << "a folder's line follows its contents";
+    EXPECT_EQ(docsRecord.find("passwd"), std::string::npos) << "the copied folder's own record is not taken over";
+    EXPECT_NE(ReadText(Installed("info/Manifest.txt")).find(folder + "/info/readme.txt"), std::string::npos);
+
+    // App Paths, Components key, registry block.
+    const std::string appPaths = Setup::appPathsKey;
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, appPaths + "\\tool", ""), folder + "/bin/tool");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, appPaths + "\\OrvaneSetup.exe", ""), folder + "/setup");
+    const std::string components = std::string(Setup::componentsKey) + "tool";
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, components, "name"), "Tool");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, components, "v2"), "20");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, components, "v4"), "5");
+    EXPECT_EQ(CInstallInfo("tool", true).installedVersion, Util::Version(1, 20, 0, 5));
+    const auto block = WinUtil::CRegistryKey::OpenExisting(HKEY_CURRENT_USER, "Software\\Orvane");
+    EXPECT_EQ(block.ReadString("Path"), folder);
+    EXPECT_EQ(block.GetValueType("Count"), REG_DWORD);
+    EXPECT_EQ(block.ReadInt("Count"), 12u);
+    EXPECT_EQ(block.GetValueType("Code"), REG_SZ);
+    EXPECT_EQ(block.ReadString("Code"), "12a");
+    EXPECT_EQ(block.ReadString("Owner"), "Smith & Co");
+    EXPECT_EQ(block.ReadString("Same"), "1") << "a KEY without a name writes into its parent";
+    EXPECT_EQ(block.ReadString("Version"), "3.70");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Software\\Orvane\\Nested", ""), "default text");
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Software\\Orvane\\Nested", "Inner"), "5");
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Orvane\\Empty"));
+    EXPECT_TRUE(stream.Reported("Failed to open registry key \"HKEY_NOWHERE\""));
+
+    // Desktop entries.
+    EXPECT_FALSE(fs::exists(applications / "Old.desktop"));
+    EXPECT_NE(ReadText(applications / "Tool.desktop").find(folder + "/bin/tool"), std::string::npos);
+    EXPECT_NE(ReadText(applications / "Tool Help.desktop").find("Help"), std::string::npos);
+    EXPECT_TRUE(fs::exists(applications / "Browse Installation.desktop"));
+    EXPECT_NE(ReadText(applications / "Check for Updates.desktop").find("-c"), std::string::npos);
+    EXPECT_TRUE(stream.Reported("\"a/b\" cannot be used as a shortcut name"));
+    EXPECT_TRUE(stream.Reported("\"../escape\" cannot be used as a shortcut name"));
+
+    // The Uninstall entry.
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "RegOwner"), "Smith & Co");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "RegCompany"), "A<B");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "InstallLocation"), folder);
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "UninstallString"), folder + "/setup -u");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "VersionString"), "9.1.2.3");
+    EXPECT_EQ(WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, UninstallEntry().c_str()).GetValueType("InstallDate"),
+              REG_DWORD);
+    EXPECT_FALSE(engine.restartNeeded);
+
+    // A second installation appends to the records; a setup that is not newer
+    // is not copied again.
+    engine.ownVersion = Util::Version(0, 0, 0, 0);
+    engine.InstallAll();
+    EXPECT_EQ(Count(ReadText(Installed("Manifest.txt")), "# Created by installation on "), 2);
+    EXPECT_EQ(Count(ReadText(Installed("Manifest.txt")), folder + "/setup\r\n"), 1);
+}
+
+TEST_F(InstallTest, NothingSelectedTouchesNothing)
+{
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, (std::string(Setup::uninstallKey) + "\\Orvane Old").c_str())
+        .WriteString("DisplayName", "old");
+    WriteText(source / "f.txt", "x");
+    LoadLocal("<component name=\"F\" href=\"f.txt\"/>");
+    engine.InstallAll();
+    EXPECT_FALSE(fs::exists(Installed("")));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::uninstallKey) + "\\Orvane Old"));
+}
+
+TEST_F(InstallTest, RefusesFoldersThatAreNoInstallationFolder)
+{
+    WriteText(source / "f.txt", "x");
+    LoadLocal("<component name=\"F\" href=\"f.txt\" selectifnewer=\"true\"/>");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/root";
+    for (const std::string& folder : {std::string("/"), home, folders.programFiles.string(),
+                                      folders.applications.string(), std::string(Util::FileName::GetTempDirectory())}) {
+        engine.installFolder = folder.c_str();
+        try {
+            engine.InstallAll();
+            ADD_FAILURE() << folder;
+        } catch (const Util::Exception& error) {
+            EXPECT_NE(std::string(error.what()).find("cannot be used as an installation folder"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(InstallTest, DownloadsRetryOnRequestAndCancelStops)
+{
+    TestZip::Write(web / "pack.zip", {TestZip::File("pack/file", "packed")});
+    const std::string digest(64, 'a');
+    LoadWeb("<component name=\"Pack\" id=\"pack\" href=\"pack.zip\" version=\"2.0\" selectifnewer=\"true\" size=\"6\""
+            " sha256=\"" + digest + "\"/>");
+    client.failures = 1;
+    stream.answers = {4};  // Retry
+    engine.InstallAll();
+    EXPECT_EQ(ReadText(Installed("pack/file")), "packed");
+    ASSERT_EQ(client.requests.size(), 2u);
+    EXPECT_EQ(client.requests[1], "updates.example download/pack.zip 100 " + digest);
+    ASSERT_EQ(stream.questions.size(), 1u);
+    EXPECT_NE(stream.questions[0].find("Failed to download pack.zip from the Orvane web site update area."),
+              std::string::npos);
+    EXPECT_NE(stream.printed.find("Connecting to the Orvane web site..."), std::string::npos);
+    EXPECT_NE(stream.printed.find("Downloading Pack "), std::string::npos) << stream.printed;
+    EXPECT_EQ(clock.Sleeps().empty(), false) << "going online waits on the platform clock";
+
+    // Cancel: the run stops, the temporary file goes, the old entry stays.
+    const Util::String entryBefore = Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "InstallLocation");
+    ASSERT_FALSE(entryBefore.empty());
+    const std::string temporaryBefore = TestFiles::Listing(Util::FileName::GetTempDirectory().c_str());
+    client.failures = 5;
+    stream.answers = {2};
+    EXPECT_THROW(engine.InstallAll(), Util::Exception);
+    EXPECT_EQ(TestFiles::Listing(Util::FileName::GetTempDirectory().c_str()), temporaryBefore);
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "InstallLocation"), entryBefore);
+}
+
+TEST_F(InstallTest, FailuresThatStopTheRun)
+{
+    struct Case {
+        const char* what;
+        std::string manifest;
+        bool web;
+        const char* message;
+    } cases[] = {
+        {"not an archive", "<component name=\"Bad\" href=\"bad.zip\" selectifnewer=\"true\"/>", false,
+         "Cannot open the archive"},
+        {"web file not zip", "<component name=\"Exe\" href=\"tool.exe\" selectifnewer=\"true\"/>", true,
+         "Don't know how to process tool.exe"},
+    };
+    WriteText(source / "bad.zip", "not a zip");
+    WriteText(web / "tool.exe", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Setup::ResetComponentTrees();
+        if (c.web)
+            LoadWeb(c.manifest);
+        else
+            LoadLocal(c.manifest);
+        try {
+            engine.InstallAll();
+            ADD_FAILURE() << "no error";
+        } catch (const Util::Exception& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
+    }
+}

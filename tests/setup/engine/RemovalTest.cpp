@@ -1,0 +1,166 @@
+#include "EngineFixture.h"
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using TestFiles::Listing;
+using TestFiles::ReadText;
+using TestFiles::WriteText;
+
+namespace {
+
+class RecordingStarter : public Setup::IProgramStarter {
+public:
+    bool Start(const std::vector<std::string>& arguments) override
+    {
+        started.push_back(arguments);
+        return true;
+    }
+    std::vector<std::vector<std::string>> started;
+};
+
+}  // namespace
+
+class RemovalTest : public EngineFixture {
+protected:
+    RemovalTest()
+    {
+        engine.programStarter = &starter;
+        engine.mode = CSetupEngine::MODE_REMOVE;
+    }
+    void InstallTool()
+    {
+        TestZip::Write(source / "tool.zip", {TestZip::File("bin/tool", "t"), TestZip::File("sub/deep/x", "x")});
+        WriteText(source / "extra.txt", "extra");
+        LoadLocal("<component name=\"Tool\" id=\"tool\" href=\"tool.zip\" exe=\"bin/tool\" selectifnewer=\"true\">"
+                  "<startmenu><entry/></startmenu></component>"
+                  "<component name=\"Extra\" href=\"extra.txt\" installsubdir=\"sub/more\" selectifnewer=\"true\"/>");
+        engine.InstallAll();
+        ASSERT_TRUE(fs::exists(Installed("sub/more/Manifest.txt")));
+    }
+
+    RecordingStarter starter;
+};
+
+TEST_F(RemovalTest, RemovesWhatTheRecordsListAndTheRegistrations)
+{
+    InstallTool();
+    const std::string folder = engine.installFolder;
+    // Things the removal must leave: a file outside, reached by a record line
+    // and through a link; a lookalike folder's registrations; other software.
+    const fs::path outside = TestSupport::MakeScratchFolder("outside");
+    WriteText(outside / "keep", "keep");
+    WriteText(folders.programFiles / "Orvane2/own", "other");
+    fs::create_symlink(outside / "keep", Installed("link"));
+    fs::create_symlink(outside, Installed("linkdir"));
+    WriteText(Installed("notes/Manifest.txt"),
+              "# Created by installation on 2020-01-01\r\n" + (outside / "keep").string() + "\r\n../../Orvane2/own\r\n" +
+                  folder + "/link\r\n" + folder + "/linkdir/keep\r\n\r\n");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\other").WriteString("", folder + "2/own");
+    WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell\\open\\command").WriteString("", folder + "/bin/tool %1");
+    WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, ".ovd").WriteString("", "Orvane.Doc");
+    WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Other.Doc\\shell\\open\\command").WriteString("", folder + "2/own %1");
+    WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, ".oth").WriteString("", "Other.Doc");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, std::string(Setup::uninstallKey) + "\\orvane lower").WriteString("x", "1");
+    WinUtil::CRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Orvane\\Sysloom").WriteString("x", "1");
+
+    engine.Uninstall();
+
+    EXPECT_FALSE(fs::exists(Installed("bin"))) << Listing(folder);
+    EXPECT_FALSE(fs::exists(Installed("sub")));
+    EXPECT_FALSE(fs::exists(Installed("notes")));
+    EXPECT_FALSE(fs::exists(Installed("link")));
+    EXPECT_EQ(ReadText(outside / "keep"), "keep");
+    EXPECT_EQ(ReadText(folders.programFiles / "Orvane2/own"), "other");
+    EXPECT_TRUE(stream.Reported((outside / "keep").string() + " lies outside the installation folder"));
+    EXPECT_NE(stream.printed.find("Removing files..."), std::string::npos);
+
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::uninstallKey) + "\\orvane lower"))
+        << "the maker word compares with case";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\tool"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\OrvaneSetup.exe"));
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\other"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell\\open\\command"));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".ovd"));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Other.Doc\\shell\\open\\command"));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".oth"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\Orvane"));
+    EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
+}
+
+TEST_F(RemovalTest, StartsTheFolderRemoverFromAPrivateCopy)
+{
+    InstallTool();
+    fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
+    engine.Uninstall();
+    ASSERT_EQ(starter.started.size(), 1u);
+    const std::vector<std::string>& arguments = starter.started[0];
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(fs::path(arguments[0]).parent_path().string() + "/",
+              std::string(Util::FileName::GetTempDirectory()));
+    EXPECT_EQ(fs::path(arguments[0]).extension(), ".dat");
+    EXPECT_EQ(fs::file_size(arguments[0]), fs::file_size(PURGILL_PROGRAM));
+    EXPECT_EQ(arguments[1], "-wait=" + std::to_string(getpid()));
+    EXPECT_EQ(arguments[2], "-dir=\"" + std::string(engine.installFolder) + "\"");
+
+    // A folder name holding a double quote is not handed over.
+    starter.started.clear();
+    engine.installFolder = (folders.programFiles / "Or\"vane").c_str();
+    fs::create_directories(engine.installFolder.c_str());
+    engine.Uninstall();
+    EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(RemovalTest, WithoutARecordOnlyTheRegisteredFolderIsEmptied)
+{
+    // "-u" from a scratch folder that no Uninstall entry names: nothing goes.
+    const fs::path scratch = TestSupport::MakeScratchFolder("downloads");
+    WriteText(scratch / "holiday.jpg", "photo");
+    WriteText(scratch / "setup", "setup");
+    engine.installFolder = scratch.c_str();
+    engine.ownProgram = (scratch / "setup").c_str();
+    engine.Uninstall();
+    EXPECT_EQ(Listing(scratch), "holiday.jpg;setup;");
+    EXPECT_TRUE(stream.Reported("No installation record was found in " + scratch.string()));
+
+    // The registered folder without a record is emptied, links removed, never followed.
+    const fs::path outside = TestSupport::MakeScratchFolder("outside");
+    WriteText(outside / "keep", "keep");
+    const fs::path registered = folders.programFiles / "Orvane";
+    WriteText(registered / "a/b", "b");
+    fs::create_symlink(outside, registered / "a/link");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, UninstallEntry()).WriteString("InstallLocation", registered.c_str());
+    engine.installFolder = registered.c_str();
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(registered));
+    EXPECT_EQ(ReadText(outside / "keep"), "keep");
+}
+
+TEST_F(RemovalTest, NestedRecordsAreAllCarriedOut)
+{
+    const std::string folder = engine.installFolder;
+    WriteText(Installed("one/x"), "x");
+    WriteText(Installed("one/two/y"), "y");
+    WriteText(Installed("one/kept"), "not listed");
+    WriteText(Installed("one/Manifest.txt"), folder + "/one/x\r\n");
+    WriteText(Installed("one/two/manifest.bak"), "y\r\n" + folder + "/one/two\r\n");
+    engine.Uninstall();
+    EXPECT_EQ(Listing(folder), "one;one/kept;");
+}
+
+TEST_F(RemovalTest, RemoveEmptyFoldersKeepsFilesAndLinks)
+{
+    const fs::path root = TestSupport::MakeScratchFolder("empty");
+    fs::create_directories(root / "a/b/c");
+    fs::create_directories(root / "d");
+    WriteText(root / "d/file", "f");
+    const fs::path outside = TestSupport::MakeScratchFolder("outside-empty");
+    fs::create_directories(outside / "x");
+    fs::create_symlink(outside, root / "link");
+    CSetupEngine::RemoveEmptyFolders(root.c_str());
+    EXPECT_EQ(Listing(root), "d;d/file;link;");
+    EXPECT_TRUE(fs::exists(outside / "x"));
+}
