@@ -83,6 +83,7 @@ void CProduct::TearDown()
 
     if (shell.HasProductWindow(*this))
         shell.DestroyProductWindow(*this);
+    connections.DisconnectAll();
 
     if (IsController()) {
         for (int key = 0; key < kSourceKeyCount; ++key)

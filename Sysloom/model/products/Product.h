@@ -20,6 +20,7 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/products/Task.h"
+#include "model/system/ConnectorCard.h"
 #include "model/system/Connections.h"
 
 #include <cstdint>
@@ -144,6 +145,8 @@ public:
     // The tuner part of a Falvo; null for every other product.
     virtual CProduct* GetTunerProduct() const { return nullptr; }
     virtual void SetTunerProduct(CProduct* /*tuner*/, bool /*deletePrevious*/) {}
+    // Card containers: the card that carries a connector; false when none does.
+    virtual bool FindCardOfConnection(const CConnection& /*connector*/, ConnectorCard& /*card*/) const { return false; }
 
 protected:
     CProduct(const CProductType* type, std::size_t imageSize);

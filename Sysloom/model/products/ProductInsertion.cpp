@@ -42,6 +42,7 @@ bool CProduct::OnInsert()
         return false;
     }
     AddDefaultCommsConnectors();
+    connections.AssignAutoNames();
     GetModelDocument().SetModifiedFlag();
 
     IModelShell& shell = GetModelShell();

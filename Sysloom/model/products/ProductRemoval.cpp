@@ -74,6 +74,11 @@ void CProduct::ConfirmDelete()
         }
     }
 
+    // The controller's links go now; the source inputs that depend on another
+    // product's links are checked again with the source inputs.
+    if (IsController())
+        connections.DisconnectAll();
+
     if (key != kNoSourceKey) {
         document.ApplyPexilKey(key);
         FreeSourceKey(key);

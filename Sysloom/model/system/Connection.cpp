@@ -17,8 +17,8 @@ CConnection::CConnection(const CConnectionType& type)
 
 CConnection::~CConnection()
 {
-    for (CConnection* peer : peers)
-        peer->peers.Remove(this);
+    if (IsConnected())
+        Disconnect();
 }
 
 void CConnections::CopyFrom(const CConnections& other)

@@ -18,7 +18,7 @@ public:
     // Copies every field, the owner and the peer list included.
     CConnection(const CConnection& other) = default;
     CConnection& operator=(const CConnection&) = delete;
-    // A linked connector leaves the peer lists of its peers first.
+    // A linked connector is disconnected first.
     ~CConnection() override;
 
     CProduct* GetProduct() const { return product; }
@@ -36,6 +36,62 @@ public:
     bool IsComms() const { return GetKind() == ConnectionKind::Comms; }
     bool HasFlags(std::uint64_t mask) const { return (type.GetFlags() & mask) != 0; }
     bool IsConnected() const { return !peers.empty(); }
+    bool IsAudioKind() const { return (GetKind() & ConnectionKind::AnalogueAudioMask) != 0; }
+    bool IsDigitalAudioKind() const { return (GetKind() & ConnectionKind::DigitalAudioMask) != 0; }
+    // Linked as part of a multichannel connection.
+    bool IsActive() const;
+    bool IsMultichannelLink() const { return multichannelLink; }
+    bool IsHighlighted() const { return highlight; }
+    void SetHighlight(bool on) { highlight = on; }
+
+    // --- names ---
+    Util::String GetDirectionText() const;
+    // The owner's description and card before the name, as the options ask.
+    Util::String GetFullName(bool withProduct = false, bool shortForm = false, bool withoutName = false) const;
+    // A name for the connector among its owner's connectors.
+    Util::String MakeUniqueName() const;
+    // The cable a link stands for.
+    Util::String GetLeadType() const;
+    void Dump() const;
+
+    // --- links ---
+    bool IsConnectedTo(const CConnection* other) const;
+    bool IsConnectedToProduct(const CProduct* owner) const;
+    CProduct* GetPeerProduct() const;
+    Util::String GetPeerNames() const;
+    bool Matches(const CConnectionType& pattern) const;
+    // Links the two (as a group: their multichannel groups member by member);
+    // a pair the link rules refuse stays unlinked.
+    void Connect(CConnection* other, bool asGroup);
+    void Disconnect();
+
+    // --- groups and companions ---
+    CConnections GetMultichannelGroup() const;
+    bool IsInMultichannelGroup() const { return !GetMultichannelGroup().empty(); }
+    CConnection* GetFeedingInput() const;
+    CConnection* GetFedOutput() const;
+    CConnection* FindLinkedAudioInput() const;
+    CConnection* FindCompanion() const;
+
+    // --- channels and the diagram ---
+    std::uint64_t GetChannelMask() const;
+    // Whether the diagram treats the link as part of a loudspeaker route;
+    // without countLinks as if the connector were unlinked.
+    bool IsAudioPath(bool countLinks = true) const;
+    bool IsUserConnectable() const;
+    bool IsShownInDiagram() const;
+
+    // --- link rules ---
+    bool IsSpeakerFeed() const;
+    int GetMaxLinks() const;
+    int CountSpeakerLoads() const;
+    bool IsCompatibleWith(const CConnection* other, bool ignoreOwnLinks = false, bool ignoreOtherLinks = false) const;
+    bool CanConnect(const CProduct* owner, bool ignoreOwnLinks = false, bool ignoreOtherLinks = false) const;
+    bool CanConnectMultichannel(const CConnection* other, bool ignoreOwnLinks = false,
+                                bool ignoreOtherLinks = false) const;
+    bool CanConnectMultichannelToProduct(const CProduct* owner, bool ignoreOwnLinks = false,
+                                         bool ignoreOtherLinks = false) const;
+    bool GetMultichannelGroups(const CConnection* other, CConnections& own, CConnections& others) const;
 
     // The loudspeaker channels the connector carries as set: bit n for the
     // full-range loudspeaker at position n, bit 32 + n for its subwoofer.
@@ -43,6 +99,12 @@ public:
     void SetChannelMask(std::uint64_t mask) { channelMask = mask; }
 
 private:
+    // The link rules with each side's links counted or not.
+    bool IsCompatible(const CConnection* other, bool countOwnLinks, bool countOtherLinks) const;
+    int GetPeerCount(bool counted) const { return counted ? peers.GetCount() : 0; }
+    void AddPeer(CConnection* other);
+    void RedrawLinks();
+
     std::uint64_t channelMask;
     bool multichannelLink = false;
     bool highlight = false;
@@ -51,3 +113,7 @@ private:
     CConnections peers;
     CConnectionType type;
 };
+
+// Whether two lists link member by member: equal, non-empty and each pair
+// compatible.
+bool ConnectionListsMatch(const CConnections& a, const CConnections& b, bool ignoreLinksOfA, bool ignoreLinksOfB);

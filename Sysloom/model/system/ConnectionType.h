@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+class CConnection;
+class CProduct;
+
 // Connection kinds: one bit each, and the masks the model tests.
 namespace ConnectionKind {
 inline constexpr std::uint32_t Analogue = 0x1;
@@ -106,6 +109,17 @@ public:
 
     // What a system source stores of one product input.
     struct InputInfo {
+        InputInfo() = default;
+        InputInfo(std::uint32_t kind, int inputNumber) : kind(kind), inputNumber(inputNumber) {}
+        // An input on a card: the card id decides whether the input is a group.
+        InputInfo(std::uint32_t kind, int inputNumber, int cardId, int cardInstance, const CProduct* product);
+        // The input a connector stands for; group -1: as it is linked now.
+        InputInfo(const CConnection& connection, int group);
+
+        // Same input number on agreeing or equivalent cards; names, kinds and
+        // flags take no part.
+        bool operator==(const InputInfo& other) const;
+
         Util::String name;
         std::uint32_t kind = 1;
         int inputNumber = -1;
