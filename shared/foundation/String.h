@@ -120,7 +120,7 @@ int FindIgnoreCase(const char* text, const char* const* table, int count);
 
 String IntToString(int number);  // "%d"
 
-// "1,234,567"; counts are not negative.
+// "1,234,567", "-1,234".
 String FormatThousands(long long count);
 // "%.*f %s" with the largest decimal unit not above bytes: bytes, kB, MB, GB.
 String FormatByteSize(unsigned long long bytes, int precision);

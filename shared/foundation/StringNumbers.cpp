@@ -188,9 +188,14 @@ bool TryParseFloat(const char* text, float& out) { return TryParseReal(text, out
 
 String FormatThousands(long long count)
 {
-    if (count < 1000)
-        return String::Format("%lld", count);
-    return FormatThousands(count / 1000) + String::Format(",%03lld", count % 1000);
+    // Grouped from the magnitude, which holds the most negative count too.
+    unsigned long long magnitude = count < 0 ? 0 - static_cast<unsigned long long>(count) : count;
+    String groups;
+    while (magnitude >= 1000) {
+        groups = String::Format(",%03llu", magnitude % 1000) + groups;
+        magnitude /= 1000;
+    }
+    return String::Format("%s%llu", count < 0 ? "-" : "", magnitude) + groups;
 }
 
 String FormatByteSize(unsigned long long bytes, int precision)

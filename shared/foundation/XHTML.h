@@ -36,6 +36,7 @@ public:
     static Attributes Merge(const Attributes& first, const Attributes& second);
     // The shared empty set.
     static const Attributes& Empty();
+    static const Attributes& None() { return Empty(); }
 
     // The attribute's value, or "".
     String Get(const String& name) const;

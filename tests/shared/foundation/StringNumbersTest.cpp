@@ -154,6 +154,7 @@ TEST(NumberConversionTest, FormatThousandsGroupsDigits)
     const std::pair<long long, const char*> cases[] = {
         {0, "0"},         {999, "999"},           {1000, "1,000"},
         {1005, "1,005"},  {1234567, "1,234,567"}, {1000000000000LL, "1,000,000,000,000"},
+        {-5, "-5"},       {-1234567, "-1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
     };
     for (const auto& [count, text] : cases)
         EXPECT_EQ(Util::FormatThousands(count), text) << count;

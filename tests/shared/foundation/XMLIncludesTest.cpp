@@ -85,6 +85,10 @@ TEST_F(Includes, CyclesAreRefusedWhereTheyCloseAndMissingTargetsAreNamed)
     Write("emptyhref.xml", "<doc><include href=\"\"/></doc>");
     Write("hash.xml", "<doc><include href=\"#\"/></doc>");
     Write("nofragment.xml", "<doc><include href=\"#none\"/></doc>");
+    std::string deep = "<doc>";
+    for (int n = 0; n < 70; ++n)
+        deep += "<f name=\"f" + std::to_string(n) + "\"><include href=\"#f" + std::to_string(n + 1) + "\"/></f>";
+    Write("deep.xml", (deep + "<f name=\"f70\"/><include href=\"#f0\"/></doc>").c_str());
     const struct {
         const char* file;
         std::string message;
@@ -93,6 +97,7 @@ TEST_F(Includes, CyclesAreRefusedWhereTheyCloseAndMissingTargetsAreNamed)
         {"self.xml", "[" + Path("self.xml") + " line 1 column 4]\n<include>: Circular inclusion of \"" +
                          Path("self.xml") + "\"."},
         {"loop.xml", "Circular inclusion of \"#loop\"."},
+        {"deep.xml", "<include>: Circular inclusion of \"#f"},
         {"nohref.xml", "[" + Path("nohref.xml") + " line 1 column 6]\n<include>: The 'href' attribute must be specified."},
         {"emptyhref.xml", "The 'href' attribute must be specified."},
         {"hash.xml", "The 'href' attribute must be specified."},
