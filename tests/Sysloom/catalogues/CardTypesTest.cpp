@@ -78,7 +78,7 @@ TEST_F(CardTypesTest, ColumnStatistics)
     std::uint32_t known = 0x1F;
     for (const auto& [bit, count] : bits) {
         known |= bit;
-        EXPECT_EQ(std::count_if(CardTypes().begin(), CardTypes().end(), [bit](const CCardType* c) { return c->HasFlag(bit); }),
+        EXPECT_EQ(std::count_if(CardTypes().begin(), CardTypes().end(), [bit = bit](const CCardType* c) { return c->HasFlag(bit); }),
                   count)
             << std::hex << bit;
     }
