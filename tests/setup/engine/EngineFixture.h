@@ -58,7 +58,7 @@ protected:
     {
         return WinUtil::CRegistryKey::OpenExisting(root, key.c_str()).IsOpen();
     }
-    static std::string UninstallEntry() { return std::string(Setup::uninstallKey) + "\\Orvane Software"; }
+    static std::string UninstallEntry() { return Util::String::Format("%s\\%s", Setup::uninstallKey, Setup::uninstallEntryName); }
 
     Platform::ManualClock clock;
     Platform::ScopedClock clockScope;

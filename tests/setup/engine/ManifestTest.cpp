@@ -13,8 +13,6 @@
 namespace fs = std::filesystem;
 using TestFiles::WriteText;
 
-namespace {
-
 class ManifestTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,8 +54,6 @@ protected:
     fs::path folder;
     CSetupEngine engine;
 };
-
-}  // namespace
 
 TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
 {

@@ -7,8 +7,6 @@ using TestFiles::Listing;
 using TestFiles::ReadText;
 using TestFiles::WriteText;
 
-namespace {
-
 class RecordingStarter : public Setup::IProgramStarter {
 public:
     bool Start(const std::vector<std::string>& arguments) override
@@ -18,8 +16,6 @@ public:
     }
     std::vector<std::vector<std::string>> started;
 };
-
-}  // namespace
 
 class RemovalTest : public EngineFixture {
 protected:
