@@ -229,20 +229,21 @@ public:
     String GetValueText() const override { return {}; }
 };
 
-// A number checked against a range. U is the value that stands for no limit.
-template <class T, T U>
-class NumericOption : public _Option<T> {
+// A number checked against a range; `unlimited` is the value that stands for
+// no limit.
+template <class T>
+class RangedOption : public _Option<T> {
 public:
-    NumericOption(T* variable, T defaultValue, T minimum, T maximum)
-        : _Option<T>(variable, defaultValue), minimum(minimum), maximum(maximum)
+    RangedOption(T* variable, T defaultValue, T minimum, T maximum, T unlimited)
+        : _Option<T>(variable, defaultValue), minimum(minimum), maximum(maximum), unlimited(unlimited)
     {
         Check(minimum <= defaultValue && defaultValue <= maximum);
     }
 
-    Option* Clone() const override { return new NumericOption(*this); }
+    Option* Clone() const override { return new RangedOption(*this); }
     String GetDefaultText() const override
     {
-        return this->defaultValue == U ? String("unlimited") : _Option<T>::Text(this->defaultValue);
+        return this->defaultValue == unlimited ? String("unlimited") : _Option<T>::Text(this->defaultValue);
     }
     // Counts the occurrence even when the text is then refused.
     void Set(const String& name, const String& value) override
@@ -259,7 +260,7 @@ public:
     }
     String GetNotes() const override
     {
-        if (maximum == U) {
+        if (maximum == unlimited) {
             return minimum > 0 ? String::Format(" Values be greater than or equal to %s.",
                                                 _Option<T>::Text(minimum).c_str())
                                : String();
@@ -273,16 +274,29 @@ public:
 
     T minimum;
     T maximum;
+    T unlimited;
 
 private:
     static bool Parse(const String& text, double& out) { return text.ToDouble(out); }
     static bool Parse(const String& text, unsigned char& out) { return text.ToUChar(out); }
 };
 
-class DoubleOption : public NumericOption<double, 0.0> {
+// The unlimited value as a template argument; integral types only (clang 14
+// takes no floating-point template arguments).
+template <class T, T U>
+class NumericOption : public RangedOption<T> {
+public:
+    NumericOption(T* variable, T defaultValue, T minimum, T maximum)
+        : RangedOption<T>(variable, defaultValue, minimum, maximum, U)
+    {
+    }
+    Option* Clone() const override { return new NumericOption(*this); }
+};
+
+class DoubleOption : public RangedOption<double> {
 public:
     DoubleOption(double* variable, double defaultValue, double minimum, double maximum)
-        : NumericOption(variable, defaultValue, minimum, maximum)
+        : RangedOption(variable, defaultValue, minimum, maximum, 0.0)
     {
     }
     Option* Clone() const override { return new DoubleOption(*this); }
