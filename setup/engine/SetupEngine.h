@@ -58,6 +58,14 @@ public:
     // Component manifests.
     void LoadManifest(const Util::FileName& manifest, bool local);
 
+    // The update check (the check page's operation, run on its worker): the
+    // update area's "components.xml" (or the "-w" folder's) becomes the
+    // downloadable tree. A failed download asks Retry or Cancel; Cancel throws.
+    void CheckForUpdates();
+    // The first downloadable component (pre-order) whose manifest version is
+    // greater than its installed version; null when there is none.
+    CInstallInfo* FindNewerDownloadable() const;
+
     // Installing.
     void InstallAll();
     void InstallComponent(CInstallInfo& record);

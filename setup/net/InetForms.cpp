@@ -10,11 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 extern char** environ;
 
 namespace MFCUtil {
 
 namespace {
+
+// The most of a form's answer that is kept.
+constexpr std::size_t answerLimit = 10240;
 
 struct Answer {
     std::string bytes;
@@ -24,9 +29,9 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
 {
     auto& answer = *static_cast<Answer*>(context);
     const std::size_t length = size * count;
-    if (answer.bytes.size() >= 10240)
+    if (answer.bytes.size() >= answerLimit)
         return CURL_WRITEFUNC_ERROR;  // enough: the rest is not wanted
-    answer.bytes.append(data, length);
+    answer.bytes.append(data, std::min(length, answerLimit - answer.bytes.size()));
     return length;
 }
 
@@ -99,7 +104,7 @@ bool CInetUtils::Post(const Util::String& url, const std::vector<Field>& fields,
             curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
         }
         const bool answered = request.Perform();
-        const bool enough = collected.bytes.size() >= 10240 && request.Status() == 200;
+        const bool enough = collected.bytes.size() >= answerLimit && request.Status() == 200;
         if (answered || enough) {
             const auto* begin = reinterpret_cast<const unsigned char*>(collected.bytes.data());
             answer = Utf8ToText(begin, begin + collected.bytes.size());

@@ -6,6 +6,7 @@
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
 #include "setup/net/HttpsRequest.h"
+#include "setup/net/UpdateServer.h"
 
 #include <openssl/evp.h>
 
@@ -238,21 +239,25 @@ namespace Setup {
 
 IDownloadClient& GetInetDownloadClient()
 {
+    // An empty host stands for the configured update server.
     class InetDownloadClient : public IDownloadClient {
     public:
         std::int64_t GetFileSize(const Util::String& host, const Util::String& path) override
         {
-            return MFCUtil::CInetUtils::GetFileSize(host, path);
+            return MFCUtil::CInetUtils::GetFileSize(Server(host), path);
         }
         std::time_t GetLastModified(const Util::String& host, const Util::String& path) override
         {
-            return MFCUtil::CInetUtils::GetLastModified(host, path);
+            return MFCUtil::CInetUtils::GetLastModified(Server(host), path);
         }
         bool Download(const Util::String& host, const Util::String& path, const Util::FileName& file, int span,
                       const DownloadLimits& limits) override
         {
-            return MFCUtil::CInetUtils::Download(host, path, file, span, limits);
+            return MFCUtil::CInetUtils::Download(Server(host), path, file, span, limits);
         }
+
+    private:
+        static Util::String Server(const Util::String& host) { return host.empty() ? GetUpdateServer() : host; }
     };
     static InetDownloadClient client;
     return client;

@@ -6,8 +6,7 @@
 #include "foundation/Progress.h"
 #include "foundation/RegistryKey.h"
 #include "support/Sandbox.h"
-#include "HttpsTestServer.h"
-#include "TestPki.h"
+#include "TrustedLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -65,31 +64,9 @@ public:
     std::vector<unsigned> percents;
 };
 
-// A trusted authority, the server's certificates and the update CA setting.
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public TrustedLoopback {
 protected:
-    void SetUp() override
-    {
-        folder = TestSupport::MakeScratchFolder("download");
-        authority = TestPki::MakeAuthority(folder, "Test Update CA");
-        good = TestPki::Issue(authority, folder, "good", "IP:127.0.0.1");
-        TrustTestAuthority(true);
-    }
-
-    void TrustTestAuthority(bool trust)
-    {
-        WinUtil::CRegistryKey key(HKEY_LOCAL_MACHINE, Setup::updateSettingsKey);
-        if (trust)
-            key.WriteString(Setup::updateCaFileValue, authority.file.string());
-        else
-            key.DeleteValue(Setup::updateCaFileValue);
-    }
-
     fs::path Target() const { return folder / "target" / "file.bin"; }
-
-    fs::path folder;
-    TestPki::Authority authority;
-    TestPki::ServerFiles good;
 };
 
 TEST_F(DownloadTest, RoutesEndInTheFileOrInNothing)

@@ -61,6 +61,18 @@ std::vector<std::string> HttpsTestServer::Requests() const
     return requests;
 }
 
+std::string HttpsTestServer::LastHead() const
+{
+    std::lock_guard lock(mutex);
+    return lastHead;
+}
+
+std::string HttpsTestServer::LastBody() const
+{
+    std::lock_guard lock(mutex);
+    return lastBody;
+}
+
 void HttpsTestServer::Serve()
 {
     while (!stopping) {
@@ -90,6 +102,18 @@ void HttpsTestServer::Answer(SSL* ssl)
             return;
         head.append(block, static_cast<std::size_t>(got));
     }
+    const std::size_t headEnd = head.find("\r\n\r\n") + 4;
+    std::string body = head.substr(headEnd);
+    head.resize(headEnd);
+    if (const std::size_t at = head.find("\r\nContent-Length: "); at != std::string::npos) {
+        const std::size_t length = std::stoul(head.substr(at + 18));
+        while (body.size() < length) {
+            const int got = SSL_read(ssl, block, sizeof block);
+            if (got <= 0)
+                return;
+            body.append(block, static_cast<std::size_t>(got));
+        }
+    }
     const std::string line = head.substr(0, head.find("\r\n"));
     const std::size_t firstBlank = line.find(' ');
     const std::string method = line.substr(0, firstBlank);
@@ -98,6 +122,8 @@ void HttpsTestServer::Answer(SSL* ssl)
     {
         std::lock_guard lock(mutex);
         requests.push_back(line);
+        lastHead = head;
+        lastBody = body;
         if (const auto found = routes.find(path); found != routes.end())
             response = found->second;
         else

@@ -36,6 +36,9 @@ public:
     std::string Url(const std::string& path) const { return "https://" + Host() + path; }
     // The request lines ("GET /path HTTP/1.1") received, in order.
     std::vector<std::string> Requests() const;
+    // The last request's head (request line and headers) and body.
+    std::string LastHead() const;
+    std::string LastBody() const;
 
 private:
     void Serve();
@@ -48,5 +51,7 @@ private:
     mutable std::mutex mutex;
     std::map<std::string, Response> routes;
     std::vector<std::string> requests;
+    std::string lastHead;
+    std::string lastBody;
     std::thread thread;
 };

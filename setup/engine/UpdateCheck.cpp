@@ -1,0 +1,69 @@
+#include "setup/engine/SetupEngine.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Progress.h"
+#include "foundation/Stream.h"
+#include "foundation/Timing.h"
+#include "setup/engine/InstallInfo.h"
+
+namespace {
+
+constexpr const char* webManifestName = "components.xml";
+// A manifest is small; anything larger is not one.
+constexpr std::uint64_t manifestLimit = std::uint64_t(4) << 20;
+constexpr std::uint64_t checkSpaceNeeded = 10000;
+constexpr unsigned checkRetryCancelStyle = 0x05 | 0x30;
+constexpr int checkRetryAnswer = 4;
+constexpr const char* checkFailureText =
+    "Failed to access the Orvane web site update area.\nPlease check your Internet connection.";
+
+// Deletes the file when the scope ends, however it ends.
+class DeleteManifestOnExit {
+public:
+    explicit DeleteManifestOnExit(const Util::FileName& file) : file(file) {}
+    ~DeleteManifestOnExit() { file.Delete(); }
+    DeleteManifestOnExit(const DeleteManifestOnExit&) = delete;
+    DeleteManifestOnExit& operator=(const DeleteManifestOnExit&) = delete;
+
+private:
+    const Util::FileName& file;
+};
+
+}  // namespace
+
+void CSetupEngine::CheckForUpdates()
+{
+    ConnectInternet();
+    Util::GetCurrentStream().PrintLine("Checking for installable components...");
+    Setup::ReplaceDownloadableRoot("Remote Components");
+    if (!localFolder.empty()) {
+        LoadManifest(Util::FileName(localFolder, webManifestName), false);
+    } else {
+        const WinUtil::CFileName temporary = WinUtil::CFileName::GetTemporaryDirectory(checkSpaceNeeded, "xml");
+        if (temporary.empty())
+            throw Util::Exception("Not enough space was found to create a temporary file.");
+        DeleteManifestOnExit cleanup(temporary);
+        Setup::DownloadLimits limits;
+        limits.maxBytes = manifestLimit;
+        const Util::String path = basePath + webManifestName;
+        while (!downloadClient || !downloadClient->Download(updateHost, path, temporary, 0, limits)) {
+            temporary.Delete();
+            if (Util::GetCurrentStream().Ask(checkFailureText, "Download Error", checkRetryCancelStyle) !=
+                checkRetryAnswer)
+                throw Util::Exception(checkFailureText);
+        }
+        LoadManifest(temporary, false);
+    }
+    Util::ReportProgress(40, 100);
+    WinUtil::Delay(1000 * 1000);
+}
+
+CInstallInfo* CSetupEngine::FindNewerDownloadable() const
+{
+    CInstallInfo* newer = nullptr;
+    Setup::ForEachRecord(Setup::GetDownloadableRoot(), [&newer](CInstallInfo& record) {
+        if (!newer && record.isComponent && record.version > record.installedVersion)
+            newer = &record;
+    });
+    return newer;
+}
