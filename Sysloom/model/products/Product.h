@@ -30,6 +30,7 @@
 class CItem;
 class CIntegerItem;
 class CItemType;
+class CCardType;
 
 class CProduct : public CDropObject, public IItemProduct {
 public:
@@ -86,6 +87,9 @@ public:
     // wins; without a path the first of those folders.
     CItem* GetItem(const char* path = nullptr) const;
     CItem* GetSourcesItem() const;
+    // The folder of a source key in "Sources"; null for key 12 or none.
+    CItem* GetSourceFolder(int key) const;
+    Util::String GetSourceLegend(int key) const;
     Util::String GetSerialNumber() const;
     void SetItemFlag(CItem* folder, const char* path, bool value);
     bool GetItemFlag(CItem* folder, const char* path, bool& value) const;
@@ -96,6 +100,8 @@ public:
 
     // --- input naming ---
     Util::String GetInputName(std::uint32_t kindMask, int zone) const;
+    // The integer item holding a source key's input number for the kinds.
+    CIntegerItem* GetInputLabel(int key, std::uint32_t kindMask) const;
     CConnectionType::InputInfo GetDefaultInputInfo(std::uint32_t kindMask) const
     {
         return type->GetDefaultInputInfo(kindMask);
@@ -139,9 +145,15 @@ public:
     bool IsSlavePatchBox() const { return type->IsSlavePatchBox(); }
     bool HasTessaroLink() const { return type->HasTessaroLink(); }
     bool IsMirtaVexaOrSorvek() const { return IsMirta() || IsVexa() || IsSorvek(); }
+    // Some Tessaro input of the product is linked.
+    bool HasTessaroInputLinked() const;
 
     // --- what the model classes add (the defaults: a product without them) ---
     virtual bool HasSoftKeys() const { return false; }
+    // The soft-key label of a source key (products with soft keys).
+    virtual Util::String GetSoftKeyLabel(int /*key*/) const { return {}; }
+    // Card containers: whether a card of the type is fitted.
+    virtual bool HasCardOfType(const CCardType* /*type*/) const { return false; }
     // The tuner part of a Falvo; null for every other product.
     virtual CProduct* GetTunerProduct() const { return nullptr; }
     virtual void SetTunerProduct(CProduct* /*tuner*/, bool /*deletePrevious*/) {}

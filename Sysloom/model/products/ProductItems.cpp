@@ -1,6 +1,9 @@
 // A product's access to its settings items.
 
+#include "catalogues/Roles.h"
+#include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
+#include "model/system/Connection.h"
 #include "model/products/Product.h"
 
 #include <cctype>
@@ -17,6 +20,15 @@ void VisitItems(CItem* root, const std::function<void(CItem&)>& action)
         action(*item);
         return true;
     });
+}
+
+// The child at the index, or null beyond the children.
+CItem* ChildAt(const CItem* parent, int index)
+{
+    CItem* child = parent && index >= 0 ? parent->GetFirstChild() : nullptr;
+    for (; child && index > 0; --index)
+        child = child->GetNextSibling();
+    return child;
 }
 
 }  // namespace
@@ -112,7 +124,7 @@ Util::String CProduct::GetInputName(std::uint32_t kindMask, int zone) const
     static const char* const zonePrefixes[] = {"", "Main ", "Zone 2 ", "Zone 3 "};
     const Util::String prefix = zonePrefixes[zone];
     CItem* sources = GetSourcesItem();
-    CItem* firstKey = sources ? sources->GetChild(0) : nullptr;
+    CItem* firstKey = ChildAt(sources, 0);
     if (firstKey && firstKey->Find(prefix + kindName + " input")) {
         if (kindMask != ConnectionKind::SVideo)
             for (char& c : kindName)
@@ -120,4 +132,45 @@ Util::String CProduct::GetInputName(std::uint32_t kindMask, int zone) const
         kindName = prefix + kindName;
     }
     return kindName;
+}
+
+CItem* CProduct::GetSourceFolder(int key) const
+{
+    CItem* sources = GetSourcesItem();
+    if (key < 0 || key >= kSourceKeyCount || !sources)
+        return nullptr;
+    CItem* folder = ChildAt(sources, key);
+    return folder && folder->AsFolder() ? folder : nullptr;
+}
+
+Util::String CProduct::GetSourceLegend(int key) const
+{
+    if (HasSoftKeys())
+        return GetSoftKeyLabel(key);
+    CItem* folder = GetSourceFolder(key);
+    CItem* legend = folder ? folder->Find("Legend") : nullptr;
+    return legend ? legend->GetText() : Util::String();
+}
+
+CIntegerItem* CProduct::GetInputLabel(int key, std::uint32_t kindMask) const
+{
+    CItem* folder = GetSourceFolder(key);
+    if (!folder)
+        return nullptr;
+    CItem* item = nullptr;
+    if (kindMask == ConnectionKind::VideoMask && HasCardOfType(CardRoles::VideoInput()))
+        item = folder->Find("RZ40 input");
+    if (!item)
+        item = folder->Find("input");
+    if (!item)
+        item = folder->Find(GetInputName(kindMask, 1) + " input");
+    return item ? item->AsInteger() : nullptr;
+}
+
+bool CProduct::HasTessaroInputLinked() const
+{
+    for (const CConnection* connector : connections)
+        if (connector->IsInput() && connector->GetType().IsTessaro() && connector->IsConnected())
+            return true;
+    return false;
 }

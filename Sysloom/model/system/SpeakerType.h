@@ -7,6 +7,21 @@
 
 class CSpeakerType : public CProductType {
 public:
+    // The ten listening positions; NoPosition wherever a position is answered.
+    enum SpeakerPosition : int {
+        FrontCentre = 0,
+        FrontRight = 1,
+        SideRight = 2,
+        RearRight = 3,
+        RearCentre = 4,
+        RearLeft = 5,
+        SideLeft = 6,
+        FrontLeft = 7,
+        LeftHeight = 8,
+        RightHeight = 9,
+        NoPosition = 10,
+    };
+
     CSpeakerType(const char* code, std::uint32_t flags, std::uint32_t flags2, const CConnectionType* connectors,
                  int count, const char* longName, const WinUtil::CFileName& fileName);
 

@@ -3,6 +3,7 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
+#include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
@@ -208,4 +209,61 @@ TEST_F(ProductObjectTest, DisplayNamesAndDescriptions)
     EXPECT_EQ(catchAll->GetDescription(), "CD");
     SystemSources()[0].legend = "Deck";
     EXPECT_EQ(catchAll->GetDescription(), "Deck (CD/1)");
+}
+
+TEST_F(ProductObjectTest, SourceFoldersLegendsAndInputLabels)
+{
+    const std::string text =
+        R"(<?xml version="1.0" encoding="ISO-8859-1"?><product><xinclude href="Common.ovl" once="true"/>)"
+        R"(<node name="Mirta"><node name="Setup"><item name="Volume" type="Byte"><address byte="1" bit="0" length="8"/>3</item></node>)"
+        R"(<node name="Sources">)"
+        R"(<node name="K0"><item name="Legend" type="string" maxlength="5"><address byte="600" bit="0" length="40"/>Deck</item>)"
+        R"(<item name="input" type="Byte"><address byte="610" bit="0" length="8"/>4</item></node>)"
+        R"(<node name="K1"><item name="Audio input" type="Byte"><address byte="611" bit="0" length="8"/>2</item></node>)"
+        R"(</node></node></product>)";
+    DefinitionFolder folder({{"Mirta.ovl", text}});
+    CProduct* product = Make(ProductRoles::Mirta());
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->GetSourceLegend(0), "Deck");
+    EXPECT_EQ(product->GetSourceLegend(1), "") << "no legend item";
+    EXPECT_EQ(product->GetSourceLegend(5), "") << "no folder for the key";
+    EXPECT_EQ(product->GetSourceFolder(kNoSourceKey), nullptr);
+    ASSERT_NE(product->GetInputLabel(0, ConnectionKind::AudioMask), nullptr);
+    EXPECT_EQ(product->GetInputLabel(0, ConnectionKind::AudioMask)->GetValue(), 4);
+    ASSERT_NE(product->GetInputLabel(1, ConnectionKind::AudioMask), nullptr) << "named by the kind";
+    EXPECT_EQ(product->GetInputLabel(1, ConnectionKind::AudioMask)->GetValue(), 2);
+    EXPECT_EQ(product->GetInputLabel(1, ConnectionKind::VideoMask), nullptr);
+    EXPECT_EQ(product->GetInputName(ConnectionKind::Composite, 1), "Video");
+}
+
+TEST_F(ProductObjectTest, HovanInputNamesFollowTheZoneItems)
+{
+    const std::string text =
+        R"(<?xml version="1.0" encoding="ISO-8859-1"?><product><xinclude href="Common.ovl" once="true"/>)"
+        R"(<node name="Hovan"><node name="Setup"><item name="Volume" type="Byte"><address byte="1" bit="0" length="8"/>3</item></node>)"
+        R"(<node name="Sources"><node name="K0">)"
+        R"(<item name="Main Composite video input" type="Byte"><address byte="600" bit="0" length="8"/>1</item>)"
+        R"(<item name="Main S-video input" type="Byte"><address byte="601" bit="0" length="8"/>1</item>)"
+        R"(<item name="HDMI input" type="Byte"><address byte="602" bit="0" length="8"/>1</item>)"
+        R"(</node></node></node></product>)";
+    DefinitionFolder folder({{"Hovan.ovl", text}});
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_NE(hovan, nullptr);
+    struct Case {
+        std::uint32_t kind;
+        int zone;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ConnectionKind::Composite, 1, "Main composite video"},
+        {ConnectionKind::SVideo, 1, "Main S-video"},
+        {ConnectionKind::Component, 1, "Component video"},
+        {ConnectionKind::HDMI, 0, "hdmi"},
+        {ConnectionKind::HDMI, 2, "HDMI"},
+        {ConnectionKind::Scart, 1, ""},
+        {ConnectionKind::Optical, 3, "Audio"},
+        {ConnectionKind::Comms, 0, ""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(hovan->GetInputName(test.kind, test.zone), test.name) << test.kind << " zone " << test.zone;
 }
