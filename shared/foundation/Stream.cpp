@@ -125,6 +125,8 @@ XHTML::Writer& Stream::GetWriter()
 
 void Stream::Truncate()
 {
+    // Changed window bytes go out first, so that none comes back after the cut.
+    FlushCache();
     size = position;
 }
 

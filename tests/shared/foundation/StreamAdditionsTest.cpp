@@ -123,6 +123,19 @@ TEST(StreamCache, MappedBitsAreReadInPlaceAndWrittenBackOnlyWhenMarked)
     stream->Close();
     EXPECT_EQ(stream->GetText(), std::string("ABcdEFGH") + std::string(12, '\0') + "!");
 
+    const auto file = TestSupport::MakeScratchFolder("cache-cut") / "data.bin";
+    std::ofstream(file) << "ABCDEFGH";
+    {
+        Util::File cut(file.c_str(), Stream::UPDATE);
+        cut.MapBits(6 * 8, 8)[0] = 'g';
+        cut.MarkCacheModified(6 * 8, 8);
+        cut.SetPosition(4 * 8);
+        cut.Truncate();
+        cut.Close();
+    }
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ABCD") << "a byte changed beyond a cut stays cut";
+
     BufferStream readOnly(4, Stream::OPEN);
     readOnly.MapBits(0, 8);
     EXPECT_EQ(readOnly.GetCacheWindowSize(), 4u) << "a read-only window ends at the stream's end";
