@@ -13,7 +13,9 @@ Platform::InstallFolders FoldersFor(bool allUsers)
 
 WinUtil::CFileName CSetupEngine::GetStartMenuFolder(bool forAllUsers) const
 {
-    if (startMenuName.empty())
+    // A name that is no single valid name part (empty, "..", "a/b") gives none,
+    // so nothing is ever written or deleted outside the applications folder.
+    if (!WinUtil::CFileName(startMenuName).IsValidName())
         return WinUtil::CFileName();
     return WinUtil::CFileName(Util::String(FoldersFor(forAllUsers).applications.string()), startMenuName);
 }

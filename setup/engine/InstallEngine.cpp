@@ -3,7 +3,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
 #include "foundation/RestartOperations.h"
-#include "foundation/Shortcuts.h"
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
 #include "setup/engine/InstallInfo.h"
@@ -174,10 +173,8 @@ void CSetupEngine::CopyOwnProgram()
                                   .c_str());
         }
     }
-    if (target.IsFile() && createStartMenuEntries) {
-        WinUtil::CFileName link(GetStartMenuFolder(allUsers), "Check for Updates");
-        WinUtil::CreateShortcut(link, target.c_str(), installFolder.c_str(), "Check for Updates Online", "-c");
-    }
+    if (target.IsFile() && createStartMenuEntries)
+        CreateStartMenuShortcut("Check for Updates", target, installFolder, "Check for Updates Online", "-c");
     if (registerPrograms) {
         WinUtil::CRegistryKey appPath(HKEY_LOCAL_MACHINE,
                                       Util::String(Setup::appPathsKey) + "\\" + Setup::setupAppPathName);

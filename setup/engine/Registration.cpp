@@ -112,10 +112,8 @@ void CSetupEngine::PostInstall(CInstallInfo& record)
             WriteStartMenu(record, child);
         }
     }
-    if (createStartMenuEntries && WinUtil::CFileName(startMenuName).IsValidName()) {
-        WinUtil::CFileName link(GetStartMenuFolder(allUsers), "Browse Installation");
-        WinUtil::CreateShortcut(link, installFolder.c_str(), installFolder.c_str(), "Browse Installed Components");
-    }
+    if (createStartMenuEntries)
+        CreateStartMenuShortcut("Browse Installation", installFolder, installFolder, "Browse Installed Components");
     WinUtil::CRegistryKey components(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + record.GetKey());
     if (components.IsOpen()) {
         components.WriteString("name", record.name);
@@ -161,10 +159,7 @@ void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLEle
             else if (childName == "description")
                 description = child.GetText();
         }
-        if (!validName(name))
-            continue;
-        WinUtil::CFileName link(folder, name);
-        if (!WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str()))
+        if (validName(name) && !CreateStartMenuShortcut(name, target, workingFolder, description))
             Util::GetCurrentStream().Warning(
                 "%s", Util::String::FormatWithLastError("Failed to create shortcut to \"%s\"", target.c_str()).c_str());
     }
@@ -194,9 +189,11 @@ void CSetupEngine::PurgeUninstallEntries()
         if (entry.CurrentName().compare(0, 6, Setup::makerWord) == 0)
             names.push_back(entry.CurrentName());
     }
-    for (const Util::String& name : names)
-        WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, Util::String(Setup::uninstallKey) + "\\" + name)
-            .DeleteTree();
+    for (const Util::String& name : names) {
+        auto entry = WinUtil::CRegistryKey::OpenExisting(
+            HKEY_LOCAL_MACHINE, Util::String::Format("%s\\%s", Setup::uninstallKey, name.c_str()));
+        entry.DeleteTree();
+    }
 }
 
 WinUtil::CFileName CSetupEngine::GetAssociatedProgram(const Util::String& extension)
@@ -224,6 +221,17 @@ WinUtil::CFileName CSetupEngine::GetAssociatedProgram(const Util::String& extens
         return WinUtil::CFileName(Util::FileName(program).GetFileName());
     }
     return WinUtil::CFileName();
+}
+
+bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
+                                           const Util::String& workingFolder, const Util::String& description,
+                                           const char* arguments) const
+{
+    const WinUtil::CFileName folder = GetStartMenuFolder(allUsers);
+    if (folder.empty())
+        return false;
+    WinUtil::CFileName link(folder, name);
+    return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments);
 }
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const

@@ -117,6 +117,10 @@ public:
     Util::Version ownVersion;
 
 private:
+    // A desktop entry in the start-menu folder; false when there is none.
+    bool CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
+                                 const Util::String& workingFolder, const Util::String& description,
+                                 const char* arguments = nullptr) const;
     // Whether a stored path is the install folder or lies below it.
     bool MatchesInstallFolder(const Util::String& text) const;
     void ReplaceMacros(Util::String& text, bool escape) const;

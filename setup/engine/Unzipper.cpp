@@ -104,6 +104,7 @@ bool CreateFoldersInside(const Util::FileName& within, const Util::FileName& fol
         if (lstat(path.c_str(), &status) != 0) {
             if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
                 return false;
+            chmod(path.c_str(), 0755);  // whatever the umask
             if (lstat(path.c_str(), &status) != 0)
                 return false;
         }

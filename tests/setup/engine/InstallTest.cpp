@@ -6,6 +6,7 @@
 
 namespace fs = std::filesystem;
 using TestFiles::ModeOf;
+using TestFiles::Listing;
 using TestFiles::ReadText;
 using TestFiles::WriteText;
 
@@ -206,18 +207,25 @@ TEST_F(InstallTest, FailuresThatStopTheRun)
     } cases[] = {
         {"not an archive", "<component name=\"Bad\" href=\"bad.zip\" selectifnewer=\"true\"/>", false,
          "Cannot open the archive"},
+        {"mirror file gone", "<component name=\"Gone\" href=\"gone.zip\" selectifnewer=\"true\"/>", true,
+         "Failed to copy"},
         {"web file not zip", "<component name=\"Exe\" href=\"tool.exe\" selectifnewer=\"true\"/>", true,
          "Don't know how to process tool.exe"},
     };
     WriteText(source / "bad.zip", "not a zip");
+    WriteText(web / "gone.zip", "soon gone");
     WriteText(web / "tool.exe", "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Setup::ResetComponentTrees();
+        const bool mirror = c.message == std::string("Failed to copy");
+        engine.localFolder = mirror ? web.c_str() : "";
         if (c.web)
             LoadWeb(c.manifest);
         else
             LoadLocal(c.manifest);
+        if (mirror)
+            fs::remove(web / "gone.zip");  // listed, then gone before the copy
         try {
             engine.InstallAll();
             ADD_FAILURE() << "no error";
@@ -226,4 +234,16 @@ TEST_F(InstallTest, FailuresThatStopTheRun)
         }
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, UninstallEntry()));
     }
+}
+
+TEST_F(InstallTest, AnInvalidStartMenuNameCreatesNoEntries)
+{
+    WriteToolArchive();
+    LoadLocal(toolComponent);
+    engine.startMenuName = "../escape";
+    engine.InstallAll();
+    EXPECT_TRUE(fs::exists(Installed("bin/tool")));
+    EXPECT_EQ(Listing(folders.applications.parent_path()).find(".desktop"), std::string::npos)
+        << Listing(folders.applications.parent_path());
+    EXPECT_TRUE(stream.Reported("\"../escape\" cannot be used as a start-menu name"));
 }
