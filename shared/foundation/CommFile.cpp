@@ -1,0 +1,107 @@
+#include "foundation/CommFile.h"
+
+#include "foundation/CancelWake.h"
+#include "foundation/ErrorText.h"
+#include "platform/SerialPortNames.h"
+
+#include <cerrno>
+
+namespace WinUtil {
+
+Util::String CCommFile::DevicePath(const Util::String& name)
+{
+    Util::String portName = name;
+    if (portName.rfind("\\\\.\\", 0) == 0)
+        portName = portName.substr(4);
+    else if (!portName.empty() && portName[0] == '/')
+        return portName;
+    return Platform::ComPortDevicePath(portName, Platform::CurrentSerialRoots());
+}
+
+Util::String CCommFile::ErrorText(int code)
+{
+    errorText = Util::GetWin32ErrorText(code);
+    if (code == EACCES || code == EPERM)
+        errorText += "\nSerial ports are open to members of the \"dialout\" group: add your user to it "
+                     "(sudo adduser $USER dialout) and log in again.";
+    Util::SetLastErrorCode(code);
+    return errorText;
+}
+
+bool CCommFile::Open(const char* name)
+{
+    readTimeout = -1;
+    Util::String path = DevicePath(name ? name : "");
+    int error = path.empty() ? ENOENT : port.Open(path);
+    if (error) {
+        ErrorText(error);
+        return false;
+    }
+    return true;
+}
+
+void CCommFile::Close()
+{
+    port.Close();
+}
+
+int CCommFile::GetBaudRate()
+{
+    return port.GetBaudRate();
+}
+
+bool CCommFile::SetBaudRate(int rate)
+{
+    int error = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        error = port.SetBaudRate(rate);
+        if (!error)
+            return true;
+        ErrorText(error);
+    }
+    return false;
+}
+
+bool CCommFile::SetReadTimeout(int timeoutMs)
+{
+    readTimeout = timeoutMs;
+    return true;
+}
+
+int CCommFile::Read(void* buffer, int count, int timeoutMs)
+{
+    if (!SetReadTimeout(timeoutMs))
+        return -1;
+    Util::CancelWake wake;
+    wake.ThrowIfCancelled();
+    Platform::SerialPort::Result result =
+        port.Read(buffer, count < 0 ? 0 : static_cast<std::size_t>(count), timeoutMs, wake.Descriptor());
+    if (result.woken)
+        wake.ThrowIfCancelled();
+    if (result.count < 0)
+        ErrorText(result.error);
+    return static_cast<int>(result.count);
+}
+
+int CCommFile::Write(const void* buffer, int count)
+{
+    Platform::SerialPort::Result result = port.Write(buffer, count < 0 ? 0 : static_cast<std::size_t>(count));
+    if (result.count <= 0 && count > 0) {
+        ErrorText(result.error ? result.error : EIO);
+        return -1;
+    }
+    return static_cast<int>(result.count);
+}
+
+bool CCommFile::WaitForInput(int timeoutMs)
+{
+    Util::CancelWake wake;
+    wake.ThrowIfCancelled();
+    bool woken = false;
+    bool ready = port.WaitForInput(timeoutMs, wake.Descriptor(), woken);
+    if (woken)
+        wake.ThrowIfCancelled();
+    return ready;
+}
+
+}  // namespace WinUtil

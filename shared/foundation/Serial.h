@@ -1,0 +1,108 @@
+#pragma once
+
+// WinUtil::CSerial: the byte link to one product over one port (a COM port or
+// a USB adapter). It traces all traffic into the serial log, reads with
+// time-outs on the current clock (cancellable through the thread's cancel
+// token), optionally receives through a poll thread into a queue, and speaks
+// the products' text commands: every byte echoed, the answer one line.
+
+#include "foundation/Physical.h"
+#include "foundation/ProductID.h"
+#include "foundation/String.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Util {
+class CancelToken;
+}
+
+namespace WinUtil {
+
+// Printf-style text into the serial log's pending line (each "\n" ends a line);
+// nothing while the log is closed.
+void Trace(const char* format, ...) ORVANE_PRINTF(1, 2);
+
+class CSerial {
+public:
+    class LogStream;
+
+    // A line ends at a carriage return, or at this many bytes.
+    static constexpr int maxLineLength = 4096;
+    // Discard drops at most this much per call, so noise cannot hold it.
+    static constexpr int maxDiscard = 64 * 1024;
+
+    CSerial();
+    virtual ~CSerial();
+    CSerial(const CSerial&) = delete;
+    CSerial& operator=(const CSerial&) = delete;
+
+    // Opens "USBn" as an FTDI adapter; any other name as a COM port ("COMn", or
+    // as it stands when it holds "\" or begins with "/"). False when a device
+    // is open already or the open fails (GetErrorText then says why).
+    bool Open(const char* portName, int baudRate, bool startLog);
+    void Close();
+    bool IsOpen() const { return device != nullptr; }
+
+    virtual bool SetBaudRate(int rate);
+    int GetBaudRate() const { return baudRate; }
+    // Reads count bytes within timeoutMs (-1: no limit, 0: one look). With
+    // countRead a shortfall is no error; without it one throws "Timeout reading
+    // from %s. No response received in %d mSec.".
+    virtual void Read(void* buffer, int count, int* countRead, int timeoutMs);
+    // Throws "Error writing to %s." when the device takes nothing.
+    virtual void Write(const void* bytes, int count);
+    void WriteText(const char* text);
+    void WriteByte(unsigned char byte);
+    // One line up to a carriage return (not kept), at most maxLineLength bytes;
+    // NUL bytes vanish, other unprintables become spaces; "" when nothing came.
+    Util::String ReadLine(int timeoutMs);
+    void Discard();
+    // Sends text byte by byte, checking every echo, and reads the answer line.
+    // Throws "Port is not open." or "Error executing \"%s\" command.".
+    virtual Util::String Command(const char* text, int timeoutMs);
+    // Interval 0 stops the poll thread; answers the previous interval.
+    int SetPolling(int intervalMs, bool logOnly, int readTimeoutMs);
+    bool IsPolling() const { return pollInterval != 0; }
+    // The connected product's identity ("product", not identified, when none
+    // answers "ID" in two tries). Never throws but for a cancel.
+    Util::ProductID Identify();
+
+    Util::String GetPortName() const { return portName; }
+    // The device's error text while there is one, else that of the last failed
+    // open (kept, since errno is long gone when a chooser asks).
+    Util::String GetErrorText() const;
+
+    // The process's one serial log.
+    static LogStream& GetLog();
+
+protected:
+    void PushReceived(const unsigned char* bytes, std::size_t count);
+    std::size_t PopReceived(unsigned char* buffer, std::size_t count);
+    void PollThread();
+
+private:
+    // One pass of Read through the queue: waits up to the deadline (clock µs,
+    // -1 none) for bytes and takes up to count.
+    std::size_t ReadQueued(unsigned char* buffer, std::size_t count, std::int64_t deadline);
+    void StopPolling();
+    void RestorePolling(int intervalMs);
+
+    std::deque<unsigned char> received;
+    std::mutex receivedMutex;
+    std::condition_variable receivedChanged;
+    std::thread pollThread;
+    std::shared_ptr<Util::CancelToken> pollStop;
+    int pollInterval = 0;
+    int pollReadTimeout = 0;
+    bool logOnly = false;
+    Util::String portName;
+    std::unique_ptr<CPhysical> device;
+    int baudRate = 0;
+    Util::String openErrorText;
+};
+
+}  // namespace WinUtil

@@ -1,0 +1,55 @@
+#include "foundation/SerialPorts.h"
+
+#include "foundation/D2XXFile.h"
+#include "platform/SerialPortNames.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace WinUtil {
+namespace {
+
+// The number after prefix, as "%d" would read it; -1 when there is none.
+long NumberAfter(const char* name, const char* prefix)
+{
+    std::size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0)
+        return -1;
+    const char* digits = name + length;
+    while (std::isspace(static_cast<unsigned char>(*digits)))
+        ++digits;
+    char* end = nullptr;
+    long number = std::strtol(digits, &end, 10);
+    return end == digits ? -1 : number;
+}
+
+}  // namespace
+
+int ParsePortName(const char* name)
+{
+    if (!name)
+        return 0;
+    long number = NumberAfter(name, "COM");
+    if (number < 0)
+        number = NumberAfter(name, "\\\\.\\COM");
+    if (number >= 0)
+        return static_cast<int>(number);
+    number = NumberAfter(name, "USB");
+    if (number >= 0)
+        return static_cast<int>(number) | 0x10000;
+    return 0;
+}
+
+Util::Vector<Util::String> EnumerateSerialPorts(const std::atomic<bool>* running)
+{
+    Util::Vector<Util::String> names;
+    for (const std::string& name : Platform::ListComPorts(Platform::CurrentSerialRoots(), running))
+        names.push_back(name);
+    int adapters = CD2XXFile::CountAdapters();
+    for (int n = 1; n <= adapters; ++n)
+        names.push_back(Util::String::Format("USB%d", n));
+    return names;
+}
+
+}  // namespace WinUtil

@@ -1,0 +1,56 @@
+#pragma once
+
+// A serial device opened the way the product links need it: exclusively
+// (TIOCEXCL and an flock), raw 8N1 without flow control, modem lines low, at
+// 9600 baud; any rate the driver takes (termios2, so 14400 and 28800 too).
+// Failures answer errno values; nothing here throws.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // 0, or the errno of the failure (EBUSY when someone else holds the port).
+    int Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; }
+
+    // 0 or errno.
+    int SetBaudRate(int rate);
+    // The rate the driver runs at; 0 when it cannot tell.
+    int GetBaudRate() const;
+    // Bytes waiting to be read; -1 when the driver cannot tell.
+    int BytesAvailable() const;
+
+    struct Result {
+        long count = 0;      // bytes moved; -1 on failure
+        bool woken = false;  // the wake descriptor ended the wait
+        int error = 0;
+    };
+    // Reads up to count bytes. timeoutMs -1 waits until all have come, 0 takes
+    // what is there, N waits up to N ms for the rest. Ends early when wakeFd
+    // (-1: none) becomes readable.
+    Result Read(void* buffer, std::size_t count, int timeoutMs, int wakeFd);
+    // Waits up to timeoutMs (-1: no limit) for input; false on time-out or wake.
+    bool WaitForInput(int timeoutMs, int wakeFd, bool& woken);
+    // Writes all bytes, waiting up to 1000 ms + 500 ms per byte for room.
+    Result Write(const void* bytes, std::size_t count);
+
+private:
+    int fd = -1;
+};
+
+// Sets or reads a rate through termios2 (BOTHER): 0 or errno; the rate or 0.
+int SetTermiosRate(int fd, int rate);
+int GetTermiosRate(int fd);
+
+}  // namespace Platform

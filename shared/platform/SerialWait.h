@@ -1,0 +1,42 @@
+#pragma once
+
+// The one wait of the serial links: for input on a port, a wake descriptor
+// (a cancel) or a deadline on the current clock. Under a PeerClock (a test's
+// simulated product) a wait first lets the peer settle and then moves the clock
+// straight to the deadline or the peer's next event, so long time-outs cost no
+// real time and nothing depends on guessed grace periods.
+
+#include "platform/Clock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace Platform {
+
+// A manual clock that knows the simulated peer at the far end of a port.
+class PeerClock : public ManualClock {
+public:
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+    using ManualClock::ManualClock;
+    // The link wrote or read that many bytes on its port.
+    virtual void NoteWritten(std::size_t count) = 0;
+    virtual void NoteRead(std::size_t count) = 0;
+    // Blocks until the peer has taken in every byte written to it and sent every
+    // byte due by now, and what it sent is readable at the link's end. Answers
+    // the clock time of its next scheduled event (never: none).
+    virtual std::int64_t Settle() = 0;
+};
+
+// The installed clock when it is a PeerClock, else null.
+PeerClock* CurrentPeerClock();
+
+enum class WaitResult { Ready, Woken, TimedOut, Failed };
+
+// Waits until fd is readable or has hung up (Ready), wakeFd (-1: none) is
+// readable (Woken), or the current clock reaches deadline in microseconds
+// (TimedOut; -1: no limit). Failed leaves errno set.
+WaitResult WaitForInput(int fd, int wakeFd, std::int64_t deadline);
+
+}  // namespace Platform

@@ -1,0 +1,123 @@
+#include "foundation/D2XXFile.h"
+#include "foundation/Serial.h"
+#include "foundation/SerialPorts.h"
+#include "platform/Clock.h"
+#include "platform/Ftdi.h"
+#include "platform/SerialPortNames.h"
+#include "support/Sandbox.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SerialPorts, ParsePortNameGivesTheNumericForm)
+{
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {
+        {"COM3", 3},     {"\\\\.\\COM3", 3}, {"COM12", 12}, {"USB2", 0x10002}, {"USB1", 0x10001},
+        {"LPT1", 0},     {"", 0},            {"COM", 0},    {"USB", 0},        {"com3", 0},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(WinUtil::ParsePortName(entry.name), entry.number) << entry.name;
+    EXPECT_EQ(WinUtil::ParsePortName(nullptr), 0);
+}
+
+// The fake libftdi1's record of what it was asked.
+template <class T>
+T& Fake(const char* name)
+{
+    void* library = dlopen(FAKE_FTDI_PATH, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(library, nullptr);
+    auto* symbol = static_cast<T*>(dlsym(library, name));
+    dlclose(library);
+    return *symbol;
+}
+
+void Touch(const fs::path& path, const char* text = "")
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// A /dev and /sys tree with one COM port and three FTDI adapters, the second
+// (bus 1, address 3) already served by the kernel as ttyUSB0.
+struct UsbTree {
+    UsbTree()
+    {
+        fs::path root = TestSupport::MakeScratchFolder("usb-tree");
+        Touch(root / "dev/ttyUSB0");
+        fs::path usbDevice = root / "sys/devices/usb1/1-1";
+        Touch(usbDevice / "busnum", "1\n");
+        Touch(usbDevice / "devnum", "3\n");
+        fs::create_directories(usbDevice / "1-1:1.0/ttyUSB0");
+        fs::create_directories(root / "sys/class/tty/ttyUSB0");
+        fs::create_directory_symlink(usbDevice / "1-1:1.0/ttyUSB0", root / "sys/class/tty/ttyUSB0/device");
+        Platform::SetSerialRoots({(root / "dev").string(), (root / "sys").string()});
+        setenv("FAKE_FTDI_ADAPTERS", "1:2,1:3,1:4", 1);
+        Platform::SetFtdiLibraryName(FAKE_FTDI_PATH);
+    }
+    ~UsbTree()
+    {
+        Platform::SetSerialRoots({});
+        Platform::SetFtdiLibraryName("libftdi1.so.2");
+        unsetenv("FAKE_FTDI_ADAPTERS");
+    }
+};
+
+TEST(SerialPorts, UsbAdaptersFollowTheComPortsExceptThoseTheKernelServes)
+{
+    UsbTree tree;
+    EXPECT_EQ(WinUtil::EnumerateSerialPorts(), (Util::Vector<Util::String>{"COM9", "USB1", "USB2"}));
+    std::atomic<bool> running = false;
+    EXPECT_EQ(WinUtil::EnumerateSerialPorts(&running), (Util::Vector<Util::String>{"USB1", "USB2"}))
+        << "a cleared run flag stops the COM probing, the adapters are still listed";
+
+    Platform::SetFtdiLibraryName("/nonexistent/libftdi1.so.2");
+    EXPECT_EQ(WinUtil::EnumerateSerialPorts(), Util::Vector<Util::String>{"COM9"}) << "no library, no USB ports";
+    WinUtil::CSerial link;
+    EXPECT_FALSE(link.Open("USB1", 9600, false));
+    EXPECT_EQ(link.GetErrorText(), "The FTDI library (libftdi1.so.2) is not installed.");
+}
+
+TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)
+{
+    UsbTree tree;
+    Platform::ManualClock clock;
+    Platform::ScopedClock installed(clock);
+    WinUtil::CSerial link;
+    ASSERT_TRUE(link.Open("USB2", 9600, false)) << link.GetErrorText();
+    EXPECT_EQ(Fake<int>("fake_ftdi_opened_address"), 4) << "USB2 is the second adapter the kernel does not serve";
+    EXPECT_EQ(Fake<int>("fake_ftdi_detach_mode"), 1) << "the kernel's driver is never detached";
+    EXPECT_EQ(Fake<int>("fake_ftdi_dtr"), 0);
+    EXPECT_EQ(Fake<int>("fake_ftdi_rts"), 0);
+    EXPECT_EQ(Fake<int>("fake_ftdi_last_rate"), 9600);
+    EXPECT_TRUE(link.SetBaudRate(38400));
+    EXPECT_EQ(Fake<int>("fake_ftdi_last_rate"), 38400);
+
+    // The fake adapters are loop-back plugs: every byte comes back as its echo.
+    EXPECT_EQ(link.Command("ID\r", 500), "");
+    link.Close();
+
+    int contexts = Fake<int>("fake_ftdi_contexts_made");
+    WinUtil::CD2XXFile adapter;
+    EXPECT_FALSE(adapter.Open("USB"));
+    EXPECT_FALSE(adapter.Open("USB0"));
+    EXPECT_EQ(Fake<int>("fake_ftdi_contexts_made"), contexts) << "a name without a number never reaches the library";
+    EXPECT_FALSE(adapter.Open("USB3")) << "only two adapters are free";
+    ASSERT_TRUE(adapter.Open("USB1"));
+    EXPECT_EQ(Fake<int>("fake_ftdi_opened_address"), 2);
+    char byte;
+    EXPECT_EQ(adapter.Read(&byte, 1, 0), 0) << "an empty queue answers at once";
+    EXPECT_TRUE(adapter.SetBaudRate(28800));
+    EXPECT_EQ(adapter.GetBaudRate(), 28800);
+}
+
+}  // namespace

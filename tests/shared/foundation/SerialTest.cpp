@@ -1,0 +1,239 @@
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
+#include "foundation/Serial.h"
+#include "foundation/SerialLog.h"
+#include "platform/Clock.h"
+#include "support/serial/SimulatedProduct.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Fault = TestSupport::SimulatedProduct::Fault;
+constexpr std::int64_t ms = 1000;
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Util::Exception& failure) {
+        return failure.GetMessage();
+    }
+    return "(no error)";
+}
+
+std::string LogText()
+{
+    std::ifstream file(WinUtil::CSerial::LogStream::GetPath().c_str(), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A link open on a simulated product whose clock is the test's time.
+struct LinkToProduct {
+    explicit LinkToProduct(std::string identity = "KLV-30\rS/N 12345") : product(std::move(identity))
+    {
+        EXPECT_TRUE(link.Open(product.SlavePath().c_str(), 9600, true)) << link.GetErrorText();
+        start = product.Now();
+    }
+    std::int64_t Elapsed() { return product.Now() - start; }
+
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    WinUtil::CSerial link;
+    std::int64_t start = 0;
+};
+
+TEST(SerialLink, ReadsARunThatComesInTwoPiecesAndOneLookWithNoTimeOut)
+{
+    LinkToProduct test;
+    test.product.SendAt(test.start + 100 * ms, std::string(100, 'a'));
+    test.product.SendAt(test.start + 700 * ms, std::string(31, 'b'));
+    char buffer[200];
+    int got = 0;
+    test.link.Read(buffer, 131, &got, 1000);
+    EXPECT_EQ(got, 131);
+    EXPECT_EQ(std::string(buffer + 99, 3), "abb");
+    EXPECT_EQ(test.Elapsed(), 700 * ms) << "the wait ended when the last byte came";
+
+    test.product.SendAt(test.product.Now(), "xy");
+    test.product.SendAt(test.product.Now() + 50 * ms, "z");
+    test.link.Read(buffer, 10, &got, 0);
+    EXPECT_EQ(got, 2) << "t = 0 takes what is there in one pass";
+    test.link.Read(buffer, 10, &got, 0);
+    EXPECT_EQ(got, 0);
+}
+
+TEST(SerialLink, AShortfallWithoutACountIsATimeOutAfterExactlyTheTimeOutOnTheClock)
+{
+    LinkToProduct test;
+    auto realStart = std::chrono::steady_clock::now();
+    char buffer[5];
+    EXPECT_EQ(ErrorOf([&] { test.link.Read(buffer, 5, nullptr, 10'000); }),
+              "Timeout reading from " + test.product.SlavePath() + ". No response received in 10000 mSec.");
+    EXPECT_EQ(test.Elapsed(), 10'000 * ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2)) << "no real time spent";
+}
+
+TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
+{
+    {
+        LinkToProduct test;
+        EXPECT_EQ(test.link.Command("BN0\r", 500), "B.+0.0  ");
+        EXPECT_EQ(test.link.Command("TY7\r", 500), "OK");
+        EXPECT_EQ(test.product.Commands(), (std::vector<std::string>{"BN0", "TY7"}));
+    }
+    const struct {
+        const char* what;
+        std::function<void(TestSupport::SimulatedProduct&, std::int64_t now)> arrange;
+    } faults[] = {
+        {"wrong echo", [](auto& product, auto now) { product.InjectFault(Fault::WrongEcho, now); }},
+        {"no echo", [](auto& product, auto now) { product.InjectFault(Fault::NoEcho, now); }},
+        {"dropped input", [](auto& product, auto now) { product.InjectFault(Fault::DroppedInput, now); }},
+        {"silence", [](auto& product, auto now) { product.InjectFault(Fault::Silence, now); }},
+        {"echo later than the time-out",
+         [](auto& product, auto now) { product.InjectFault(Fault::LateAnswers, now, product.never, 600); }},
+        {"line cut", [](auto& product, auto now) { product.InjectFault(Fault::CutLine, now); }},
+        {"rate mismatch", [](auto& product, auto) { product.SetRate(19200); }},
+        {"noise instead of the echo", [](auto& product, auto now) {
+             product.InjectFault(Fault::DroppedInput, now);
+             product.SendAt(now + 100 * ms, "\x07\xff");
+         }},
+    };
+    for (const auto& fault : faults) {
+        LinkToProduct test;
+        fault.arrange(test.product, test.product.Now());
+        EXPECT_EQ(ErrorOf([&] { test.link.Command("ID\r", 500); }), "Error executing \"ID\" command.") << fault.what;
+        EXPECT_LE(test.Elapsed(), 500 * ms) << fault.what;
+    }
+    LinkToProduct late;
+    late.product.InjectFault(Fault::LateAnswers, late.product.Now(), late.product.never, 400);
+    EXPECT_EQ(late.link.Command("TY2\r", 500), "OK") << "every echo within its own time-out";
+
+    WinUtil::CSerial closed;
+    EXPECT_EQ(ErrorOf([&] { closed.Command("ID\r", 500); }), "Port is not open.");
+}
+
+TEST(SerialLink, IdentifyJoinsTheAnswerLinesCutsAt512AndTriesTwice)
+{
+    {
+        LinkToProduct test("KLV-30\rS/N 12345\rMicro 2.1");
+        Util::ProductID identity = test.link.Identify();
+        EXPECT_TRUE(identity.IsIdentified());
+        EXPECT_EQ(identity.GetModelName(), "9KL30");
+        EXPECT_EQ(identity.GetProperty("Serial number"), "12345");
+        EXPECT_EQ(identity.GetProperty("Micro"), "2.1");
+    }
+    {
+        std::string answer = "KLV-30";
+        for (int line = 0; line < 40; ++line)
+            answer += "\rProperty" + std::to_string(line) + " 0123456789";
+        LinkToProduct test(answer);
+        std::size_t length = test.link.Identify().GetName().size();
+        EXPECT_GE(length, 512u);
+        EXPECT_LT(length, 512u + 22) << "reading stops with the line that passes 512 characters";
+    }
+    {
+        LinkToProduct test;
+        test.product.InjectFault(Fault::DroppedInput, test.start, test.start + 400 * ms);
+        EXPECT_TRUE(test.link.Identify().IsIdentified()) << "the second try answers";
+        EXPECT_EQ(test.product.Commands().size(), 1u);
+    }
+    {
+        LinkToProduct test;
+        test.product.InjectFault(Fault::Silence, test.start);
+        Util::ProductID nobody = test.link.Identify();
+        EXPECT_FALSE(nobody.IsIdentified());
+        EXPECT_EQ(nobody.GetModelName(), "product");
+        EXPECT_EQ(test.Elapsed(), 1000 * ms) << "two tries of 500 ms";
+    }
+}
+
+TEST(SerialLink, ReadLineRendersUnprintablesAndEndsAtACarriageReturnOrItsLimit)
+{
+    LinkToProduct test;
+    test.product.SendAt(test.start, std::string("A\x07" "B\nC\0D\xff" "E\rnext\r", 15));
+    EXPECT_EQ(test.link.ReadLine(100), "A B\nCD E");
+    EXPECT_EQ(test.link.ReadLine(100), "next");
+    EXPECT_EQ(test.link.ReadLine(100), "") << "nothing came";
+
+    test.product.SendAt(test.product.Now(), std::string(4200, 'x') + "\r");
+    EXPECT_EQ(test.link.ReadLine(100).size(), 4096u) << "noise cannot grow a line for ever";
+    EXPECT_EQ(test.link.ReadLine(100).size(), 104u);
+}
+
+TEST(SerialLink, DiscardDropsPendingInputAndLogsIt)
+{
+    LinkToProduct test;
+    test.product.SendAt(test.start, "OK\r");
+    test.link.Discard();
+    char byte;
+    int got = 0;
+    test.link.Read(&byte, 1, &got, 0);
+    EXPECT_EQ(got, 0);
+    EXPECT_NE(LogText().find("Discarded: <- 4f4b0d OK<CR>\r\n"), std::string::npos) << LogText();
+}
+
+TEST(SerialLink, PollingReceivesThroughTheQueueAndCommandsPauseIt)
+{
+    LinkToProduct test;
+    EXPECT_EQ(test.link.SetPolling(50, false, 0), 0);
+    test.product.SendAt(test.start + 120 * ms, "hello\r");
+    EXPECT_EQ(test.link.ReadLine(1000), "hello");
+    EXPECT_EQ(test.link.Command("TY3\r", 500), "OK");
+    EXPECT_TRUE(test.link.IsPolling()) << "the command restored polling";
+    EXPECT_EQ(test.link.SetPolling(0, false, 0), 50);
+    test.link.Close();
+    std::string log = LogText();
+    EXPECT_NE(log.find("Start polling: interval=50msec"), std::string::npos);
+    EXPECT_NE(log.find("*** Poll thread terminated ***"), std::string::npos);
+    std::size_t first = log.find("<- 68656c6c6f0d hello<CR>");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find("<- 68656c6c6f0d", first + 1), std::string::npos) << "traced once, by the poll thread";
+}
+
+TEST(SerialLink, ACancelEndsALongReadAtOnce)
+{
+    TestSupport::SimulatedProduct product;  // its clock is not installed: real time
+    WinUtil::CSerial link;
+    ASSERT_TRUE(link.Open(product.SlavePath().c_str(), 9600, false));
+    auto token = std::make_shared<Util::CancelToken>();
+    auto previous = Util::SetCurrentCancelToken(token);
+    std::thread canceller([token] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        token->Cancel();
+    });
+    auto realStart = std::chrono::steady_clock::now();
+    char buffer[4];
+    EXPECT_THROW(link.Read(buffer, 4, nullptr, 10'000), Util::CancelException);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+    EXPECT_THROW(link.Command("ID\r", 500), Util::CancelException) << "a cancelled token stops every later wait";
+    canceller.join();
+    Util::SetCurrentCancelToken(previous);
+}
+
+TEST(SerialLink, OpenRefusesASecondDeviceAndKeepsTheReasonOfAFailedOpen)
+{
+    TestSupport::SimulatedProduct product;
+    WinUtil::CSerial first, second;
+    ASSERT_TRUE(first.Open(product.SlavePath().c_str(), 9600, false));
+    EXPECT_FALSE(first.Open(product.SlavePath().c_str(), 9600, false)) << "already open";
+    EXPECT_FALSE(second.Open(product.SlavePath().c_str(), 9600, false));
+    EXPECT_EQ(second.GetErrorText(), "Device or resource busy");
+    EXPECT_FALSE(second.Open("/nonexistent/ttyUSB0", 9600, false));
+    EXPECT_EQ(second.GetErrorText(), "No such file or directory");
+    EXPECT_EQ(first.GetPortName(), product.SlavePath());
+    EXPECT_EQ(first.GetBaudRate(), 9600);
+    EXPECT_TRUE(first.SetBaudRate(28800));
+    EXPECT_EQ(first.GetBaudRate(), 28800);
+    first.Close();
+    EXPECT_EQ(first.GetBaudRate(), 0);
+    EXPECT_EQ(first.GetPortName(), "");
+}
+
+}  // namespace

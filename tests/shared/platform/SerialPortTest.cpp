@@ -1,0 +1,123 @@
+#include "platform/SerialPort.h"
+#include "platform/SerialPortNames.h"
+#include "support/Sandbox.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SerialPortNames, TheNameTableMapsComNumbersToDevices)
+{
+    Platform::SerialRoots roots{"/d", "/s"};
+    const struct {
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"COM1", "/d/ttyS0"},    {"COM8", "/d/ttyS7"},      {"COM9", "/d/ttyUSB0"},  {"COM24", "/d/ttyUSB15"},
+        {"COM25", "/d/ttyACM0"}, {"COM32", "/d/ttyACM7"},   {"com3", "/d/ttyS2"},    {"COM33", ""},
+        {"COM0", ""},            {"COM", ""},               {"COM3x", ""},           {"COM-1", ""},
+        {"LPT1", ""},            {"USB1", ""},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(Platform::ComPortDevicePath(entry.name, roots), entry.path) << entry.name;
+}
+
+void Touch(const fs::path& path, const char* text = "")
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(SerialPortNames, ListsOnlyPortsWithADeviceAndBuiltInUartsOnlyWithAChipBehind)
+{
+    fs::path root = TestSupport::MakeScratchFolder("serial-tree");
+    Platform::SerialRoots roots{(root / "dev").string(), (root / "sys").string()};
+    for (const char* device : {"ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyUSB0", "ttyUSB3", "ttyACM1", "ttyXYZ0"})
+        Touch(root / "dev" / device);
+    // ttyS0 has a 16550A, ttyS1 a node without a chip, ttyS2 no device at all,
+    // ttyS3 is held by someone else.
+    Touch(root / "sys/class/tty/ttyS0/device/uevent");
+    Touch(root / "sys/class/tty/ttyS0/type", "4\n");
+    Touch(root / "sys/class/tty/ttyS1/device/uevent");
+    Touch(root / "sys/class/tty/ttyS1/type", "0\n");
+    Touch(root / "sys/class/tty/ttyS3/device/uevent");
+    Touch(root / "sys/class/tty/ttyS3/type", "4\n");
+    int held = open((root / "dev/ttyS3").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(Platform::ListComPorts(roots), (std::vector<std::string>{"COM1", "COM4", "COM9", "COM12", "COM26"}));
+
+    std::atomic<bool> running = false;
+    EXPECT_EQ(Platform::ListComPorts(roots, &running), std::vector<std::string>{"COM1"})
+        << "a cleared run flag stops after the port being probed";
+    close(held);
+}
+
+struct PseudoTerminal {
+    PseudoTerminal()
+    {
+        char name[256];
+        EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        path = name;
+    }
+    ~PseudoTerminal()
+    {
+        close(master);
+        close(slave);
+    }
+    int master = -1, slave = -1;
+    std::string path;
+};
+
+TEST(SerialPort, OpensExclusivelyAndTakesRatesWithoutATermiosConstant)
+{
+    PseudoTerminal terminal;
+    Platform::SerialPort port;
+    ASSERT_EQ(port.Open(terminal.path), 0);
+    EXPECT_EQ(port.GetBaudRate(), 9600);
+    Platform::SerialPort second;
+    EXPECT_EQ(second.Open(terminal.path), EBUSY) << "held even against root";
+    for (int rate : {14400, 28800, 38400, 115200}) {
+        EXPECT_EQ(port.SetBaudRate(rate), 0) << rate;
+        EXPECT_EQ(port.GetBaudRate(), rate);
+    }
+    port.Close();
+    EXPECT_EQ(second.Open(terminal.path), 0) << "closing releases the port";
+    EXPECT_EQ(Platform::SerialPort().Open("/nonexistent/ttyS0"), ENOENT);
+}
+
+TEST(SerialPort, ReadsWhatCameAndEndsAWaitOnItsWakeDescriptor)
+{
+    PseudoTerminal terminal;
+    Platform::SerialPort port;
+    ASSERT_EQ(port.Open(terminal.path), 0);
+    ASSERT_EQ(write(terminal.master, "abc", 3), 3);
+    char buffer[8] = {};
+    // A pseudo-terminal hands bytes over on a kernel worker: wait for them.
+    Platform::SerialPort::Result got = port.Read(buffer, 3, 2000, -1);
+    EXPECT_EQ(got.count, 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+
+    int wake = eventfd(1, EFD_CLOEXEC);
+    got = port.Read(buffer, 1, -1, wake);
+    EXPECT_TRUE(got.woken);
+    EXPECT_EQ(got.count, 0);
+    close(wake);
+
+    EXPECT_EQ(port.Write("xy", 2).count, 2);
+    char echoed[2];
+    pollfd ready{terminal.master, POLLIN, 0};
+    poll(&ready, 1, 2000);
+    EXPECT_EQ(read(terminal.master, echoed, 2), 2);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include "support/serial/SimulatedProduct.h"
+
+#include "platform/SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+class SimulatedProduct::ProductClock : public Platform::PeerClock {
+public:
+    explicit ProductClock(SimulatedProduct& product) : product(product) {}
+
+    void NoteWritten(std::size_t count) override
+    {
+        std::lock_guard lock(product.mutex);
+        product.linkWritten += count;
+        product.Wake();
+    }
+    void NoteRead(std::size_t count) override
+    {
+        std::lock_guard lock(product.mutex);
+        product.linkRead += count;
+        product.changed.notify_all();
+    }
+    std::int64_t Settle() override { return product.SettleForLink(); }
+
+private:
+    SimulatedProduct& product;
+};
+
+namespace {
+
+// What a byte becomes when the two ends run at different rates.
+unsigned char Garbled(unsigned char byte)
+{
+    return static_cast<unsigned char>(byte * 7 + 3);
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string("simulated product: ") + what + " failed");
+}
+
+}  // namespace
+
+SimulatedProduct::SimulatedProduct(std::string identityText)
+    : clock(std::make_unique<ProductClock>(*this)), identity(std::move(identityText))
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Check(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0, "posix_openpt");
+    slavePath = ptsname(master);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    // Keeping a slave descriptor open spares the master an EIO whenever the
+    // link closes its port.
+    slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    Check(slave >= 0, "opening the slave");
+    termios settings{};
+    tcgetattr(slave, &settings);
+    cfmakeraw(&settings);
+    tcsetattr(slave, TCSANOW, &settings);
+    Platform::SetTermiosRate(slave, 9600);
+    wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    Check(wake >= 0, "eventfd");
+
+    handlers["ID"] = [this](const std::string&) { return identity + "\r"; };
+    handlers["TY"] = [](const std::string&) { return std::string("OK"); };
+    handlers["BN0"] = [](const std::string&) { return std::string("B.+0.0  "); };
+    handlers["!"] = [this](const std::string&) {
+        Send(".", clock->NowMicroseconds(), 100'000);
+        return std::string("Bye");
+    };
+    thread = std::thread([this] { Run(); });
+}
+
+SimulatedProduct::~SimulatedProduct()
+{
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        Wake();
+    }
+    thread.join();
+    if (master >= 0)
+        close(master);
+    close(slave);
+    close(wake);
+}
+
+Platform::PeerClock& SimulatedProduct::Clock()
+{
+    return *clock;
+}
+
+std::int64_t SimulatedProduct::Now()
+{
+    return clock->NowMicroseconds();
+}
+
+void SimulatedProduct::SetHandler(const std::string& command, Handler handler)
+{
+    std::lock_guard lock(mutex);
+    handlers[command] = std::move(handler);
+}
+
+void SimulatedProduct::SetIdentity(std::string text)
+{
+    std::lock_guard lock(mutex);
+    identity = std::move(text);
+}
+
+void SimulatedProduct::SetRate(int newRate)
+{
+    std::lock_guard lock(mutex);
+    rate = newRate;
+}
+
+void SimulatedProduct::InjectFault(Fault fault, std::int64_t from, std::int64_t until, int delayMs)
+{
+    std::lock_guard lock(mutex);
+    faults.push_back({fault, from, until, delayMs});
+    if (fault == Fault::CutLine)
+        cutAt = std::min(cutAt, from);
+}
+
+void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)
+{
+    std::lock_guard lock(mutex);
+    std::int64_t now = clock->NowMicroseconds();
+    Send(std::move(bytes), now, std::max<std::int64_t>(when - now, 0));
+    Wake();
+}
+
+std::string SimulatedProduct::Received()
+{
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+std::vector<std::string> SimulatedProduct::Commands()
+{
+    std::lock_guard lock(mutex);
+    return commands;
+}
+
+void SimulatedProduct::Wake()
+{
+    eventfd_write(wake, 1);
+}
+
+bool SimulatedProduct::Active(Fault fault, std::int64_t now, int* delayMs) const
+{
+    for (const ScheduledFault& scheduled : faults)
+        if (scheduled.fault == fault && now >= scheduled.from && now < scheduled.until) {
+            if (delayMs)
+                *delayMs = scheduled.delayMs;
+            return true;
+        }
+    return false;
+}
+
+bool SimulatedProduct::Garbling() const
+{
+    int portRate = Platform::GetTermiosRate(slave);
+    return portRate != 0 && portRate != rate;
+}
+
+void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t delay)
+{
+    int lateMs = 0;
+    if (Active(Fault::LateAnswers, now, &lateMs))
+        delay += std::int64_t(lateMs) * 1000;
+    if (Garbling())
+        for (char& byte : bytes)
+            byte = static_cast<char>(Garbled(static_cast<unsigned char>(byte)));
+    std::int64_t due = now + delay;
+    auto place = std::upper_bound(events.begin(), events.end(), due,
+                                  [](std::int64_t value, const Event& event) { return value < event.due; });
+    events.insert(place, Event{due, std::move(bytes)});
+}
+
+std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
+{
+    const Handler* chosen = nullptr;
+    std::size_t longest = 0;
+    for (const auto& [name, handler] : handlers)
+        if (command.compare(0, name.size(), name) == 0 && name.size() >= longest) {
+            chosen = &handler;
+            longest = name.size();
+        }
+    if (!chosen)
+        return "?";
+    return (*chosen)(command);
+}
+
+void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
+{
+    bool garbling = Garbling();
+    for (char raw : bytes) {
+        auto byte = static_cast<unsigned char>(raw);
+        if (garbling)
+            byte = Garbled(byte);
+        received += static_cast<char>(byte);
+        if (Active(Fault::DroppedInput, now))
+            continue;
+        bool silent = Active(Fault::Silence, now);
+        if (!silent && !Active(Fault::NoEcho, now))
+            Send(std::string(1, static_cast<char>(Active(Fault::WrongEcho, now) ? byte + 1 : byte)), now);
+        if (byte != '\r') {
+            if (line.size() < 4096)
+                line += static_cast<char>(byte);
+            continue;
+        }
+        commands.push_back(line);
+        std::string answer = Answer(line, now);
+        line.clear();
+        if (!silent)
+            Send(answer + "\r", now);
+    }
+}
+
+void SimulatedProduct::EmitDue(std::int64_t now)
+{
+    while (!events.empty() && events.front().due <= now && !cut) {
+        const std::string& bytes = events.front().bytes;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            ssize_t put = write(master, bytes.data() + written, bytes.size() - written);
+            if (put <= 0)
+                break;
+            written += static_cast<std::size_t>(put);
+        }
+        sent += written;
+        events.pop_front();
+    }
+}
+
+void SimulatedProduct::Run()
+{
+    for (;;) {
+        pollfd fds[2] = {{master, POLLIN, 0}, {wake, POLLIN, 0}};
+        // A cut line's master is -1, which poll passes over.
+        poll(fds, 2, 5);
+        eventfd_t drained;
+        eventfd_read(wake, &drained);
+
+        std::lock_guard lock(mutex);
+        if (stopping)
+            return;
+        std::int64_t now = clock->NowMicroseconds();
+        if (!cut && now >= cutAt) {
+            close(master);
+            master = -1;
+            cut = true;
+        }
+        if (!cut) {
+            char chunk[4096];
+            ssize_t got;
+            while ((got = read(master, chunk, sizeof chunk)) > 0) {
+                consumed += static_cast<std::uint64_t>(got);
+                TakeIn(std::string(chunk, static_cast<std::size_t>(got)), now);
+            }
+            EmitDue(now);
+        }
+        changed.notify_all();
+    }
+}
+
+bool SimulatedProduct::Idle(std::int64_t now) const
+{
+    if (cut)
+        return true;
+    if (now >= cutAt || consumed < linkWritten)
+        return false;
+    if (!events.empty() && events.front().due <= now)
+        return false;
+    // Sent bytes reach the link's end through a kernel worker. Whatever is
+    // readable there already keeps the link from seeing an empty line.
+    int waiting = 0;
+    ioctl(slave, FIONREAD, &waiting);
+    return waiting > 0 || linkRead >= sent;
+}
+
+std::int64_t SimulatedProduct::NextEvent() const
+{
+    std::int64_t next = cut ? never : cutAt;
+    if (!events.empty())
+        next = std::min(next, events.front().due);
+    return next;
+}
+
+std::int64_t SimulatedProduct::SettleForLink()
+{
+    std::unique_lock lock(mutex);
+    Wake();
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Idle(clock->NowMicroseconds()) && std::chrono::steady_clock::now() < giveUp) {
+        Wake();
+        changed.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return NextEvent();
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,112 @@
+#pragma once
+
+// A product at the far end of a pseudo-terminal: the link opens SlavePath()
+// like any port. The product echoes every byte and answers the text commands
+// "ID" (identity lines, then an empty line), "TY<n>", "BN0" and "!<c>" ("Bye",
+// then the "." prompt after its reset); further commands come from a handler
+// table. Its clock (install it with Platform::ScopedClock) is the test's time:
+// answers and faults are scheduled on it, and a link waiting for input moves it
+// straight to the next event, so protocol time-outs cost no real time.
+
+#include "platform/SerialWait.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestSupport {
+
+class SimulatedProduct {
+public:
+    static constexpr std::int64_t never = Platform::PeerClock::never;
+
+    enum class Fault {
+        WrongEcho,     // every echo is another byte
+        NoEcho,        // input is taken and answered, never echoed
+        DroppedInput,  // input is lost: no echo, no answer
+        Silence,       // input is taken, nothing is sent
+        LateAnswers,   // everything sent leaves `delayMs` late
+        CutLine,       // the line is cut: the port hangs up (from `from` on)
+    };
+
+    // An answer line for a command line (without its CR); the product sends it
+    // followed by CR.
+    using Handler = std::function<std::string(const std::string& line)>;
+
+    explicit SimulatedProduct(std::string identity = "KLV-30\rS/N 12345");
+    ~SimulatedProduct();
+    SimulatedProduct(const SimulatedProduct&) = delete;
+    SimulatedProduct& operator=(const SimulatedProduct&) = delete;
+
+    const std::string& SlavePath() const { return slavePath; }
+    Platform::PeerClock& Clock();
+    std::int64_t Now();
+
+    // The command's first word (up to a digit or the end) picks the handler.
+    void SetHandler(const std::string& command, Handler handler);
+    void SetIdentity(std::string identity);
+    // The rate the product talks at; a port set to another garbles every byte.
+    void SetRate(int rate);
+    // A fault active from `from` (clock µs) until `until`.
+    void InjectFault(Fault fault, std::int64_t from, std::int64_t until = never, int delayMs = 0);
+    // Sends bytes at a clock time (noise, an unasked line).
+    void SendAt(std::int64_t when, std::string bytes);
+
+    // Every byte the product took in, and every command line it answered.
+    std::string Received();
+    std::vector<std::string> Commands();
+
+private:
+    class ProductClock;
+    struct Event {
+        std::int64_t due;
+        std::string bytes;
+    };
+    struct ScheduledFault {
+        Fault fault;
+        std::int64_t from, until;
+        int delayMs;
+    };
+
+    void Run();
+    void TakeIn(const std::string& bytes, std::int64_t now);
+    std::string Answer(const std::string& line, std::int64_t now);
+    void Send(std::string bytes, std::int64_t now, std::int64_t delay = 0);
+    void EmitDue(std::int64_t now);
+    bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
+    bool Garbling() const;
+    std::int64_t SettleForLink();
+    std::int64_t NextEvent() const;
+    bool Idle(std::int64_t now) const;
+    void Wake();
+
+    std::unique_ptr<ProductClock> clock;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    int master = -1;
+    int slave = -1;
+    int wake = -1;
+    std::string slavePath;
+    std::thread thread;
+    bool stopping = false;
+
+    std::string identity;
+    int rate = 9600;
+    std::map<std::string, Handler> handlers;
+    std::vector<ScheduledFault> faults;
+    std::deque<Event> events;
+    std::string line;
+    std::string received;
+    std::vector<std::string> commands;
+    std::uint64_t linkWritten = 0, linkRead = 0, consumed = 0, sent = 0;
+    std::int64_t cutAt = never;
+    bool cut = false;
+};
+
+}  // namespace TestSupport
