@@ -131,6 +131,9 @@ public:
     String GetName() const { return name; }
     unsigned GetFlags() const { return flags; }
     int GetFormat() const { return static_cast<int>(flags & FORMAT_MASK); }
+    // The text format of what is written from now on (a console program's
+    // help page switches its output to XHTML).
+    void SetFormat(int format) { flags = (flags & ~FORMAT_MASK) | (static_cast<unsigned>(format) & FORMAT_MASK); }
     bool IsMarkup() const;
     unsigned GetOpenMode() const { return flags & MODE_MASK; }
     bool IsWritable() const { return GetOpenMode() != OPEN; }
@@ -187,7 +190,6 @@ public:
 protected:
     // Writes the pending line (after indentation) and a line end through Write.
     void WritePendingLine(const char* lineEnd);
-    void SetFormat(int format) { flags = (flags & ~FORMAT_MASK) | (static_cast<unsigned>(format) & FORMAT_MASK); }
 
     int indent = 0;
     int indentStep = 4;

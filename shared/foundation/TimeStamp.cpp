@@ -43,6 +43,14 @@ TimeStamp TimeStamp::Now()
     return stamp;
 }
 
+TimeStamp::TimeStamp(std::int64_t secondsSince1970) : TimeStamp(FromSeconds(secondsSince1970)) {}
+
+TimeStamp TimeStamp::FromMicroseconds(std::uint64_t microsecondsSince1970)
+{
+    return FromSeconds(static_cast<std::int64_t>(microsecondsSince1970 / 1000000),
+                       static_cast<std::int32_t>(microsecondsSince1970 % 1000000));
+}
+
 TimeStamp TimeStamp::FromSeconds(std::int64_t seconds, std::int32_t microseconds)
 {
     TimeStamp stamp;

@@ -18,6 +18,11 @@ public:
     // rules say. Not valid when the system cannot represent it.
     TimeStamp(int year, int month, int day, int hour, int minute, int second);
 
+    // Seconds since 1970 (UTC), no microseconds; valid when the time converts
+    // to local time.
+    explicit TimeStamp(std::int64_t secondsSince1970);
+    // Microseconds since 1970 (UTC).
+    static TimeStamp FromMicroseconds(std::uint64_t microsecondsSince1970);
     // The current time of the system clock.
     static TimeStamp Now();
     // Seconds since 1970 (UTC); valid when the time converts to local time.
