@@ -30,6 +30,13 @@ set(ORVANE_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 # namespace (or as static); a source that does is kept out of the batches in its
 # folder's CMakeLists.txt:
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Test programs are compiled for checking, not for speed: -Og in the optimised
+# builds takes a third less time than -O2 and debugs better; the code under test
+# keeps the build type's optimisation.
+function(orvane_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+endfunction()
+
 function(orvane_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ORVANE_UNITY}
     UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
@@ -125,6 +132,7 @@ function(orvane_test_suite name)
     orvane_precompile(${name} Test)
   endif()
   orvane_unity(${name})
+  orvane_test_compile_options(${name})
   # The tests are listed once the program is linked; ctest reads the list it writes.
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
