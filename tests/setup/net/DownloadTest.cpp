@@ -6,6 +6,7 @@
 #include "foundation/Progress.h"
 #include "foundation/RegistryKey.h"
 #include "support/Sandbox.h"
+#include "setup/engine/Files.h"
 #include "TrustedLoopback.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -44,14 +44,6 @@ std::string Sha256(const std::string& bytes)
         hex += pair;
     }
     return hex;
-}
-
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class RecordingReporter : public Util::ProgressReporter {
@@ -120,7 +112,7 @@ TEST_F(DownloadTest, RoutesEndInTheFileOrInNothing)
         const bool complete = CInetUtils::Download(server.Host(), test.path, Target().string(), 0, limits);
         EXPECT_EQ(complete, test.complete) << CInetUtils::GetLastError();
         if (test.complete) {
-            EXPECT_EQ(ReadFile(Target()), body);
+            EXPECT_EQ(TestFiles::ReadText(Target()), body);
             EXPECT_EQ(CInetUtils::GetLastError(), "");
         } else {
             EXPECT_NE(CInetUtils::GetLastError().find(test.reason), std::string::npos) << CInetUtils::GetLastError();

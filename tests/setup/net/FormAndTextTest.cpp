@@ -1,9 +1,13 @@
 #include "setup/net/InetUtils.h"
 
 #include "setup/engine/ScriptedStream.h"
+#include "setup/engine/Files.h"
 #include "TrustedLoopback.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 
 using MFCUtil::CInetUtils;
 using Response = HttpsTestServer::Response;
@@ -55,6 +59,47 @@ TEST(InetTextTest, UrlPartsAndBytes)
     const Util::Buffer bytes = CInetUtils::TextToBuffer("a\xE9z");
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin(), bytes.end()),
               (std::vector<unsigned char>{'a', 0x69, 'z'}));
+}
+
+// Sets an environment variable for the scope; restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() { previous ? setenv(name, previous->c_str(), 1) : unsetenv(name); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+TEST(InetDesktopTest, BrowserAndProxyComeFromTheDesktopAndEnvironment)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = TestSupport::MakeScratchFolder("bin");
+    ScopedEnvironment path("PATH", bin.string());
+    EXPECT_FALSE(CInetUtils::HasBrowser());  // no xdg-mime at all
+    // Answers only the exact question, given as separate arguments.
+    TestFiles::WriteText(bin / "xdg-mime",
+                         "#!/bin/sh\n[ $# -eq 3 ] && [ \"$1|$2|$3\" = \"query|default|text/html\" ] && "
+                         "echo browser.desktop\nexit 0\n");
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    EXPECT_TRUE(CInetUtils::HasBrowser());
+    TestFiles::WriteText(bin / "xdg-mime", "#!/bin/sh\nexit 0\n");
+    EXPECT_FALSE(CInetUtils::HasBrowser());
+
+    CInetUtils inet;
+    for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        unsetenv(name);
+    EXPECT_FALSE(inet.UsesProxy());
+    ScopedEnvironment proxy("https_proxy", "http://proxy.example:3128");
+    EXPECT_TRUE(inet.UsesProxy());
 }
 
 class FormTest : public TrustedLoopback {};

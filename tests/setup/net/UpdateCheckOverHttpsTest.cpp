@@ -6,6 +6,8 @@
 #include "HttpsTestServer.h"
 #include "TestPki.h"
 
+#include <cstdlib>
+
 namespace fs = std::filesystem;
 using Response = HttpsTestServer::Response;
 
@@ -20,6 +22,7 @@ protected:
           files(TestPki::Issue(authority, pki, "server", "IP:127.0.0.1")),
           server(files.certificate, files.key)
     {
+        setenv("NO_PROXY", "127.0.0.1", 1);
         WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Setup::updateSettingsKey)
             .WriteString(Setup::updateCaFileValue, authority.file.string());
         engine.downloadClient = &Setup::GetInetDownloadClient();
