@@ -329,3 +329,65 @@ TEST_F(ProductFactoryTest, RegisteredMakerBuildsTheClassAndAnswersTheClassTest)
     EXPECT_EQ(ClassifyProductType(ProductRoles::KalvoV3()), ProductClass::Kalvo3);
     EXPECT_EQ(ClassifyProductType(ProductRoles::KalvoV4Second()), ProductClass::Kalvo4);
 }
+
+TEST_F(ProductFactoryTest, DefaultsFollowTheSystemBothWays)
+{
+    const char* const items =
+        R"(<item name="GUI-set" type="Byte"><address byte="1" bit="0" length="8"/>0</item>)"
+        R"(<item name="Metric measurement" type="Byte"><address byte="2" bit="0" length="8"/>0</item>)"
+        R"(<item name="Orvane DVD present" type="Byte"><address byte="3" bit="0" length="8"/>0</item>)";
+    DefinitionFolder folder({{"Mirta.ovl", DefinitionText("Mirta", items, "")},
+                             {"Falvo.ovl", ShippedDefinition("Falvo.ovl")}});
+    CProduct* mirta = Make(ProductRoles::Mirta());
+    ASSERT_NE(mirta, nullptr);
+    shell.metric = true;
+    mirta->ApplyDefaults(true, false);
+    EXPECT_EQ(mirta->GetItem("GUI-set")->GetValue(), 1);
+    EXPECT_EQ(mirta->GetItem("Metric measurement")->GetValue(), 1);
+    EXPECT_EQ(mirta->GetItem("Orvane DVD present")->GetValue(), 0);
+    EXPECT_EQ(shell.waitCursorDepth, 0);
+
+    ASSERT_NE(Make(ProductRoles::Falvo()), nullptr);  // a maker's product on comms type 3
+    ASSERT_EQ(ProductRoles::Falvo()->GetCommsType(), 3);
+    mirta->ApplyDefaults(true, false);
+    EXPECT_EQ(mirta->GetItem("Orvane DVD present")->GetValue(), 1);
+
+    mirta->GetItem("Metric measurement")->SetValue(0);
+    mirta->ApplyDefaults(false, true);
+    EXPECT_FALSE(shell.metric) << "the item sets the main window's units";
+    EXPECT_EQ(shell.CountCalls("LoadPages"), 1);
+}
+
+TEST_F(ProductFactoryTest, CommsMasksAndSelectableSources)
+{
+    struct Case {
+        const CProductType* type;
+        std::uint32_t extra;
+    };
+    Make(CProductType::GetDefault());
+    const Case cases[] = {
+        {ProductRoles::Mirta(), 0},
+        {ProductRoles::Falvo(), 0x10},
+        {ProductRoles::Istrel(), 0x10},
+        {ProductRoles::FalvoTuner(), 0x100},
+        {ProductRoles::Kemro(), 0},
+    };
+    for (const Case& test : cases) {
+        CProduct* product = MakePlainProduct(test.type, 0);
+        std::uint32_t mask = 1u << (test.type->GetCommsType() & 0x1F);
+        if (mask == 8)
+            mask = 0xA;
+        EXPECT_EQ(product->GetCommsTypeMask(), mask | test.extra) << test.type->GetCode();
+        CProduct::Destroy(product);
+    }
+    CProduct* mirta = Make(ProductRoles::Mirta());
+    CProduct* other = Make(CProductType::GetDefault());
+    EXPECT_TRUE(mirta->IsSelectableSource()) << "fixed connectors and communicating";
+    EXPECT_FALSE(other->IsSelectableSource());
+    EXPECT_EQ(CountProductsOfType(CProductType::GetDefault()), 2);
+    EXPECT_EQ(FindProductByType(CProductType::GetDefault()), other);
+    EXPECT_EQ(CountCommsProducts(), 1);
+    EXPECT_EQ(GetFirstProduct(), SystemProducts().front());
+    EXPECT_TRUE(CProduct::IsSameUnit(mirta, mirta));
+    EXPECT_FALSE(CProduct::IsSameUnit(mirta, other));
+}

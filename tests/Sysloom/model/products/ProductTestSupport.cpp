@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 const CProductType* FindRow(const std::function<bool(const CProductType&)>& test)
@@ -44,4 +45,10 @@ std::string DefinitionText(const std::string& model, const std::string& setupIte
            "    <node name=\"Setup\">" + setupItems + "</node>\n"
            "    <node name=\"System\">" + systemItems + "</node>\n"
            "  </node>\n</product>\n";
+}
+
+std::string ShippedDefinition(const std::string& name)
+{
+    std::ifstream file(std::filesystem::path(ORVANE_OVL_FOLDER) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -39,6 +39,9 @@ private:
     std::filesystem::path path;
 };
 
+// The text of a definition file that ships with the program.
+std::string ShippedDefinition(const std::string& name);
+
 // A definition file of one model folder with the given items under "Setup"
 // and "System" (each an XML "item" element).
 std::string DefinitionText(const std::string& model, const std::string& setupItems, const std::string& systemItems);
