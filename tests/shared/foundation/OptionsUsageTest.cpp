@@ -248,6 +248,17 @@ option[v] values={} value= default= specified=no
     }
     EXPECT_EQ(WithoutCR(values.bytes), "Option,Value\ndebug,\nlevel,7\nv,\n");
 
+    // A file name is a link to the file, relative to the file being written.
+    tool.table.CheckKnown("in", "/reports/data/input.txt");
+    MemoryStream links(MemoryStream::FORMAT_XML);
+    {
+        Util::XHTML::Table table(links.GetWriter());
+        tool.table.WriteValues(table, false);
+    }
+    links.Close();
+    EXPECT_NE(WithoutCR(links.bytes).find("<a href=\"/reports/data/input.txt\">input.txt</a>"), std::string::npos)
+        << links.bytes;
+
     Util::Options copy(tool.table);
     EXPECT_EQ(copy.GetNames(), tool.table.GetNames());
     EXPECT_TRUE(copy.requirements.empty());

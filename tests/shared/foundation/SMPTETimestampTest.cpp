@@ -220,3 +220,26 @@ TEST(SMPTETimestamp, BcdAndNames)
     EXPECT_EQ(SMPTETimestamp::GetFramesPerSecond(static_cast<SMPTETimestamp::FrameRate>(-1)), 24.0);
     EXPECT_EQ(SMPTETimestamp::GetNominalFramesPerSecond(SMPTETimestamp::Fps59_94), 60u);
 }
+
+TEST(SMPTETimestamp, OffsetFromSamplesAndClear)
+{
+    auto value = SMPTETimestamp::FromFrames(100, SMPTETimestamp::Fps29_97, 48000);
+    value.SetSampleOffsetFromSamples(1602);  // nearest frame start: frame 1
+    EXPECT_NEAR(value.GetSampleOffset(), 1.6, 1e-6);
+    EXPECT_EQ(value.GetFrames(), 100u);
+    value.SetSampleOffsetFromSamples(3 * 1602 + 700);  // rounds down to frame 3
+    EXPECT_NEAR(value.GetSampleOffset(), 4.8, 1e-6);
+    EXPECT_NEAR(value.SetSampleOffset(7.5), 4.8, 1e-6);
+    EXPECT_EQ(value.GetSampleOffset(), 7.5);
+
+    auto unknownClock = SMPTETimestamp::FromFrames(3, SMPTETimestamp::Fps25, 0);
+    unknownClock.SetSampleOffsetFromSamples(1000);  // no sample rate: no division by zero
+    EXPECT_NEAR(unknownClock.GetSampleOffset(), 0.0000001, 1e-9);
+
+    value.Clear();
+    EXPECT_TRUE(value.HasNoTimecode());
+    EXPECT_EQ(value.GetFrames(), 0u);
+    EXPECT_EQ(value.GetFrameRate(), SMPTETimestamp::Fps23_976);
+    EXPECT_EQ(value.GetSampleRate(), 0u);
+    EXPECT_EQ(value.ToString(), "no timecode");
+}
