@@ -218,6 +218,9 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
     Setup::DownloadLimits limits;
     if (!record.sha256.empty())
         limits.sha256 = record.sha256;
+    // No more than the size the server gave when the manifest was read.
+    if (record.downloadSize > 0)
+        limits.maxBytes = static_cast<std::uint64_t>(record.downloadSize);
     const Util::String path = basePath + Util::String(record.file);
     for (;;) {
         if (downloadClient && downloadClient->Download(updateHost, path, temporary, share, limits))

@@ -7,11 +7,10 @@
 #include "foundation/RegistryKey.h"
 #include "support/Sandbox.h"
 #include "setup/engine/Files.h"
+#include "Sha256.h"
 #include "TrustedLoopback.h"
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -30,20 +29,6 @@ std::string Bytes(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<char>((i * 7919) >> 3);
     return bytes;
-}
-
-std::string Sha256(const std::string& bytes)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
 }
 
 class RecordingReporter : public Util::ProgressReporter {

@@ -3,7 +3,9 @@
 
 #include "foundation/Exception.h"
 #include "setup/engine/EngineFixture.h"
+#include "setup/engine/ZipWriter.h"
 #include "HttpsTestServer.h"
+#include "Sha256.h"
 #include "TestPki.h"
 
 #include <cstdlib>
@@ -82,6 +84,40 @@ TEST_F(UpdateCheckOverHttpsTest, AnUntrustedServerEndsInTheDownloadQuestion)
     EXPECT_EQ(OnlyComponent(), nullptr);
     EXPECT_NE(stream.printed.find("certificate"), std::string::npos) << stream.printed;
     EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(UpdateCheckOverHttpsTest, ArchivesInstallOnlyAsTheManifestDescribesThem)
+{
+    TestZip::Write(pki / "pack.zip", {TestZip::File("pack/file", "packed")});
+    const std::string zip = TestFiles::ReadText(pki / "pack.zip");
+    server.Route("/download/components.xml",
+                 {.body = "<components><component name=\"Pack\" id=\"pack\" href=\"pack.zip\" version=\"2.0\""
+                          " selectifnewer=\"true\" sha256=\"" + Sha256(zip) + "\"/></components>"});
+    server.Route("/download/pack.zip", {.body = zip});
+    engine.CheckForUpdates();
+    ASSERT_NE(OnlyComponent(), nullptr);
+    ASSERT_EQ(OnlyComponent()->downloadSize, static_cast<std::int64_t>(zip.size()));
+
+    // Larger than the size the server gave, or other bytes than the digest: refused.
+    std::string altered = zip;
+    altered[altered.size() / 2] ^= 0x01;
+    const std::pair<Response, const char*> refused[] = {
+        {{.body = zip + "more", .chunked = true}, "larger than"},
+        {{.body = altered}, "damaged"},
+    };
+    for (const auto& [response, reason] : refused) {
+        SCOPED_TRACE(reason);
+        server.Route("/download/pack.zip", response);
+        stream.answers = {2};
+        stream.printed.clear();
+        EXPECT_THROW(engine.InstallAll(), Util::Exception);
+        EXPECT_FALSE(fs::exists(Installed("pack/file")));
+        EXPECT_NE(stream.printed.find(reason), std::string::npos) << stream.printed;
+    }
+
+    server.Route("/download/pack.zip", {.body = zip});
+    engine.InstallAll();
+    EXPECT_EQ(TestFiles::ReadText(Installed("pack/file")), "packed");
 }
 
 }  // namespace
