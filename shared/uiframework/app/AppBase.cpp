@@ -82,9 +82,10 @@ const int kRowWithoutWebsite = 20;
     ::_exit(code);
 }
 
+// "-name", or "/name" when no further "/" follows: "/usr/pkgs" is a path.
 bool IsSwitch(const char* argument)
 {
-    return argument[0] == '-' || argument[0] == '/';
+    return argument[0] == '-' || (argument[0] == '/' && !std::strchr(argument + 1, '/'));
 }
 
 }  // namespace

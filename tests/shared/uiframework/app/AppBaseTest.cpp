@@ -63,6 +63,10 @@ TEST_F(AppBaseTest, FindSwitchTakesTheSwitchAndItsValueOutOfTheArguments)
         {{"prog", "/NoCheck", "x"}, "nocheck", false, false, true, "", {"prog", "x"}},
         {{"prog", "nocheck", "-nocheckx"}, "nocheck", false, false, false, "", {"prog", "nocheck", "-nocheckx"}},
         {{"prog", "-qqqq"}, "qqq", false, true, true, "", {"prog"}},
+        // An absolute path is a value, not a switch; "/name" alone still is one.
+        {{"prog", "-w", "/usr/pkgs"}, "u", false, true, false, "", {"prog", "-w", "/usr/pkgs"}},
+        {{"prog", "-w", "/usr/pkgs"}, "w", true, true, true, "/usr/pkgs", {"prog"}},
+        {{"prog", "-d", "/x"}, "d", true, true, true, "", {"prog", "/x"}},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.arguments);

@@ -1,0 +1,288 @@
+#include "setup/app/SetupApp.h"
+
+#include "foundation/Exception.h"
+#include "foundation/RegistryKey.h"
+#include "foundation/RestartOperations.h"
+#include "foundation/TimeStamp.h"
+#include "platform/AdministrativeRights.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/net/InetUtils.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* webManifestName = "components.xml";
+constexpr const char* ownerKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+constexpr unsigned newVersionsStyle = MFCUtil::MB_YESNO | MFCUtil::MB_ICONINFORMATION | 0x1000;  // system-modal
+// Only No may be remembered: bit n set keeps answer n from being remembered.
+constexpr unsigned rememberOnlyNo = 1u << MFCUtil::IDYES;
+
+}  // namespace
+
+CSetupApp::CSetupApp(int& argc, char** argv) : MFCUtil::CAppBase(argc, argv, ROW_SETUP)
+{
+    downloadClient = &Setup::GetInetDownloadClient();
+    programStarter = &Setup::GetProcessStarter();
+}
+
+CSetupApp::~CSetupApp() = default;
+
+CSetupApp& CSetupApp::Get()
+{
+    return *static_cast<CSetupApp*>(GetApp());
+}
+
+void CSetupApp::SetOwnProgram()
+{
+    ownProgram = Util::FileName(QCoreApplication::applicationFilePath().toStdString());
+}
+
+bool CSetupApp::ActivateRunningInstance() const
+{
+    const auto running = GetAppInfo().FindRunningInstance();
+    return running && running->Activate();
+}
+
+void CSetupApp::ReadCommandLine()
+{
+    if (MFCUtil::FindSwitch("u", nullptr, true))
+        mode = MODE_REMOVE;
+    else if (MFCUtil::FindSwitch("h", nullptr, false))
+        mode = MODE_HIDDEN_CHECK;
+    else if (MFCUtil::FindSwitch("c", nullptr, false))
+        mode = MODE_CHECK_NOW;
+    else
+        mode = installFolder.empty() ? MODE_INSTALL : MODE_MAINTENANCE;
+
+    Util::String value;
+    if (MFCUtil::FindSwitch("d", &value, true))
+        basePath = value + "/";
+    value.clear();
+    if (MFCUtil::FindSwitch("w", &value, true))
+        localFolder = value;
+    value.clear();
+    if (MFCUtil::FindSwitch("l", &value, true))
+        manifest = value;
+}
+
+bool CSetupApp::CheckRights() const
+{
+    if (Platform::HasAdministrativeRights())
+        return true;
+    // The programs start a hidden check at each of their starts: an error box
+    // there would show every time a user without rights starts one.
+    if (mode != MODE_HIDDEN_CHECK)
+        MFCUtil::ShowMessageBox(rightsText, QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+    return false;
+}
+
+void CSetupApp::ChooseManifest()
+{
+    if (manifest.empty()) {
+        manifest = LocateFile(webManifestName);
+        return;
+    }
+    manifest = manifest.GetFullPath();
+    if (!manifest.Exists()) {
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\"", manifest.c_str())),
+                                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+        manifest.clear();
+    }
+}
+
+Util::String CSetupApp::InvokingUserName()
+{
+    uid_t uid = getuid();
+    if (uid == 0) {
+        for (const char* variable : {"SUDO_UID", "PKEXEC_UID"}) {
+            const char* text = std::getenv(variable);
+            char* end = nullptr;
+            if (text && *text) {
+                const unsigned long number = std::strtoul(text, &end, 10);
+                if (*end == '\0') {
+                    uid = static_cast<uid_t>(number);
+                    break;
+                }
+            }
+        }
+    }
+    const passwd* entry = getpwuid(uid);
+    if (!entry)
+        return {};
+    // The full name is the first field of the comment; the login name otherwise.
+    Util::String name = entry->pw_gecos ? entry->pw_gecos : "";
+    name = name.substr(0, name.find(','));
+    return name.empty() ? Util::String(entry->pw_name) : name;
+}
+
+void CSetupApp::FindCompanyAndUser()
+{
+    if (company.empty() || user.empty()) {
+        const auto key = WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE, ownerKey);
+        if (key.IsOpen()) {
+            if (company.empty())
+                company = key.ReadString("RegisteredOrganization");
+            if (user.empty())
+                user = key.ReadString("RegisteredOwner");
+        }
+    }
+    if (user.empty())
+        user = InvokingUserName();
+}
+
+void CSetupApp::UseOwnFolderForRemoval()
+{
+    if (mode == MODE_REMOVE && installFolder.empty())
+        installFolder = ownProgram.GetDirectory();
+}
+
+void CSetupApp::LoadLocalManifest()
+{
+    if (mode != MODE_INSTALL && mode != MODE_REMOVE && mode != MODE_MAINTENANCE)
+        return;
+    if (manifest.empty() || !manifest.Exists())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        LoadManifest(manifest, true);
+    } catch (const Util::Exception& exception) {
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to load information from %s:\n%s",
+                                                                        manifest.c_str(), exception.what())),
+                                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    } catch (...) {
+        MFCUtil::ShowMessageBox(
+            MFCUtil::ToQString(Util::String::Format("Failed to load information from %s", manifest.c_str())),
+            QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+std::vector<CSetupApp::Page> CSetupApp::PagesForMode() const
+{
+    std::vector<Page> pages;
+    switch (mode) {
+    case MODE_MAINTENANCE:
+        pages.push_back(Page::Welcome);
+        [[fallthrough]];
+    case MODE_INSTALL:
+        if (checkWeb && CountLocalComponents() > 0)
+            pages.push_back(Page::ChooseCheck);
+        if (checkWeb)
+            pages.push_back(Page::CheckProgress);
+        if (!licenceText.empty())
+            pages.push_back(Page::Licence);
+        pages.insert(pages.end(), {Page::Status, Page::Folder, Page::InstallProgress, Page::Finish});
+        break;
+    case MODE_REMOVE:
+        pages = {Page::InstallProgress, Page::Finish};
+        break;
+    case MODE_HIDDEN_CHECK:
+        pages = {Page::Status, Page::InstallProgress, Page::Finish};
+        break;
+    case MODE_CHECK_NOW:
+        pages = {Page::CheckProgress, Page::Status, Page::InstallProgress, Page::Finish};
+        break;
+    default:
+        break;
+    }
+    return pages;
+}
+
+std::time_t CSetupApp::ParseLastCheckTime(const Util::String& text)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) < 3)
+        return 0;
+    // Fields out of range count as never checked, not as a normalised date.
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
+        return 0;
+    const Util::TimeStamp stamp(year, month, day, hour, minute, second);
+    // A day past the month's end (31 April) would move into the next month.
+    if (!stamp.IsValid() || stamp.Format("%Y-%m-%d") != Util::String::Format("%04d-%02d-%02d", year, month, day))
+        return 0;
+    return static_cast<std::time_t>(stamp.GetSeconds());
+}
+
+Util::String CSetupApp::FormatLastCheckTime(std::time_t time)
+{
+    return Util::TimeStamp::FromSeconds(time).Format("%Y-%m-%d %H:%M");
+}
+
+std::time_t CSetupApp::UpdateLastCheckTime(std::time_t now)
+{
+    WinUtil::CRegistryKey key(HKEY_CURRENT_USER, Util::String::Format("Software\\Orvane\\%s", GetAppName().c_str()));
+    if (!key.IsOpen())
+        return 0;
+    const std::time_t last = ParseLastCheckTime(key.ReadString(lastCheckValue));
+    key.WriteString(lastCheckValue, FormatLastCheckTime(now));
+    return last;
+}
+
+bool CSetupApp::HiddenCheckWantsWizard(std::time_t lastCheck)
+{
+    const std::time_t modified =
+        downloadClient ? downloadClient->GetLastModified(updateHost, basePath + webManifestName) : 0;
+    if (modified < lastCheck)
+        return false;
+    try {
+        CSetupEngine::CheckForUpdates();
+    } catch (...) {
+        // What went wrong was shown by the check itself.
+        return false;
+    }
+    if (!FindNewerDownloadable())
+        return false;
+    return MFCUtil::MessageBoxNoRemind(newVersionsText, newVersionsCaption, newVersionsStyle, rememberOnlyNo) !=
+           MFCUtil::IDNO;
+}
+
+int CSetupApp::RunWizard(const std::vector<Page>&)
+{
+    return MFCUtil::IDCANCEL;
+}
+
+bool CSetupApp::InitInstance()
+{
+    WinUtil::RunPendingFileOperations();
+    if (!CAppBase::InitInstance())
+        return false;
+    SetOwnProgram();
+    if (ActivateRunningInstance())
+        return false;
+    FindInstallation();
+    ReadCommandLine();
+    // Rights are tested once the mode is known: the hidden check ends silently.
+    if (!CheckRights())
+        return false;
+    ChooseManifest();
+    FindCompanyAndUser();
+    UseOwnFolderForRemoval();
+    LoadLocalManifest();
+    const std::vector<Page> pages = PagesForMode();
+    const std::time_t lastCheck = UpdateLastCheckTime(std::time(nullptr));
+    if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(lastCheck))
+        return false;
+    RunWizard(pages);
+    return false;
+}
+
+int CSetupApp::ExitInstance()
+{
+    const int code = CAppBase::ExitInstance();
+    WinUtil::RunPendingFileOperations();
+    return code;
+}

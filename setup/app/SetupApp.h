@@ -1,0 +1,74 @@
+#pragma once
+
+// CSetupApp: the setup program's application object. Start-up is a row of
+// steps (InitInstance calls them in order; tests call them one at a time): the
+// command line decides the mode, an existing installation and the manifest fill
+// the settings, "Last Check Time" schedules the background check, and the
+// wizard runs. Setup ends when the wizard closes.
+
+#include "setup/engine/SetupEngine.h"
+#include "uiframework/app/AppBase.h"
+
+#include <ctime>
+#include <vector>
+
+class CSetupApp : public MFCUtil::CAppBase, public CSetupEngine {
+    Q_OBJECT
+public:
+    // The wizard's pages, in the order a mode adds them.
+    enum class Page { ChooseCheck, CheckProgress, Welcome, Licence, Status, Folder, InstallProgress, Finish };
+
+    CSetupApp(int& argc, char** argv);
+    ~CSetupApp() override;
+
+    static CSetupApp& Get();
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+
+    // Start-up steps.
+    // The running program's own path.
+    void SetOwnProgram();
+    // Brings a running setup forward; true when there is one (this one ends).
+    bool ActivateRunningInstance() const;
+    // Mode, update-area base path, "-w" folder and "-l" manifest from the switches.
+    void ReadCommandLine();
+    // False (after the error box, or silently for the hidden check) when the
+    // user may not change the installation.
+    bool CheckRights() const;
+    // The local manifest's path: "-l" or "components.xml" located beside setup.
+    void ChooseManifest();
+    // User and company when no installation gave them.
+    void FindCompanyAndUser();
+    // Removal without an Uninstall entry works on setup's own folder.
+    void UseOwnFolderForRemoval();
+    // Loads the local manifest (install, remove and maintenance modes).
+    void LoadLocalManifest();
+    // The pages this mode adds to the wizard.
+    std::vector<Page> PagesForMode() const;
+    // Reads "Last Check Time" and writes now in its place; answers the time read
+    // (0 for never).
+    std::time_t UpdateLastCheckTime(std::time_t now);
+    // The hidden check: true when the wizard should show (something newer is
+    // there and the user wants to see it).
+    bool HiddenCheckWantsWizard(std::time_t lastCheck);
+
+    // "%4d-%d-%d %d:%d:%d" as local time; 0 when unreadable or out of range.
+    static std::time_t ParseLastCheckTime(const Util::String& text);
+    static Util::String FormatLastCheckTime(std::time_t time);
+    // The full name (from passwd) of the user who ran setup: under sudo or
+    // pkexec the invoking user, not root. Empty when unknown.
+    static Util::String InvokingUserName();
+
+    // The wizard; replaced by tests that look at start-up alone.
+    virtual int RunWizard(const std::vector<Page>& pages);
+
+    // The text of the remote check's question.
+    static constexpr const char* newVersionsText =
+        "New versions of Orvane components are available for download.\nDo you wish to view the details?";
+    static constexpr const char* newVersionsCaption = "New Versions";
+    static constexpr const char* rightsText =
+        "The Orvane components may only be changed by a user with administrative privilege.\nPlease retry logged "
+        "in as, or using the access rights of, a different user.";
+    static constexpr const char* lastCheckValue = "Last Check Time";
+};

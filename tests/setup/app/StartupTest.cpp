@@ -1,0 +1,341 @@
+#include "SetupAppFixture.h"
+
+#include "../engine/FakeDownloadClient.h"
+#include "../engine/Files.h"
+
+#include "foundation/RegistryKey.h"
+#include "platform/AdministrativeRights.h"
+#include "platform/Clock.h"
+#include "setup/engine/InstallInfo.h"
+#include "support/Sandbox.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/MessageBox.h"
+
+#include <QCheckBox>
+
+#include <ctime>
+
+using SetupTest::Arguments;
+using Page = CSetupApp::Page;
+
+namespace {
+
+constexpr const char* setupKey = "Software\\Orvane\\Installation Program";
+
+class StartupTest : public SetupTest::SetupAppTest {};
+
+TEST_F(StartupTest, CommandLinesChooseTheModeAndTheUpdateArea)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        bool installed;
+        int mode;
+        const char* basePath;
+        const char* localFolder;
+        std::vector<std::string> remaining;
+    } cases[] = {
+        {{}, false, CSetupEngine::MODE_INSTALL, "download/", "", {}},
+        {{}, true, CSetupEngine::MODE_MAINTENANCE, "download/", "", {}},
+        {{"-U"}, true, CSetupEngine::MODE_REMOVE, "download/", "", {}},
+        {{"/uninstall"}, false, CSetupEngine::MODE_REMOVE, "download/", "", {}},
+        // Only the exact name h asks for the hidden check.
+        {{"-hidden"}, false, CSetupEngine::MODE_INSTALL, "download/", "", {"-hidden"}},
+        // u, h, c in that order: the first found wins, the others stay.
+        {{"-u", "-h"}, false, CSetupEngine::MODE_REMOVE, "download/", "", {"-h"}},
+        {{"-c", "-h"}, false, CSetupEngine::MODE_HIDDEN_CHECK, "download/", "", {"-c"}},
+        {{"-c"}, false, CSetupEngine::MODE_CHECK_NOW, "download/", "", {}},
+        {{"-d", "updates"}, false, CSetupEngine::MODE_INSTALL, "updates/", "", {}},
+        {{"-dupdates"}, false, CSetupEngine::MODE_INSTALL, "updates/", "", {}},
+        {{"-d", "updates/"}, false, CSetupEngine::MODE_INSTALL, "updates//", "", {}},
+        {{"-d", "/x"}, false, CSetupEngine::MODE_INSTALL, "/", "", {"/x"}},
+        // An absolute path is the -w folder's value, never the remove switch.
+        {{"-w", "/usr/pkgs"}, false, CSetupEngine::MODE_INSTALL, "download/", "/usr/pkgs", {}},
+        {{"-w/usr/pkgs", "-h"}, false, CSetupEngine::MODE_HIDDEN_CHECK, "download/", "/usr/pkgs", {}},
+    };
+    for (const auto& test : cases) {
+        const std::string name = testing::PrintToString(test.arguments);
+        app.basePath = "download/";
+        app.localFolder.clear();
+        app.installFolder = test.installed ? "/opt/Orvane" : "";
+        Arguments arguments(test.arguments);
+        app.ReadCommandLine();
+        EXPECT_EQ(app.mode, test.mode) << name;
+        EXPECT_EQ(app.basePath, test.basePath) << name;
+        EXPECT_EQ(app.localFolder, test.localFolder) << name;
+        EXPECT_EQ(arguments.Remaining(), test.remaining) << name;
+    }
+}
+
+TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
+{
+    const auto folder = TestSupport::MakeScratchFolder("manifests");
+    TestFiles::WriteText(folder / "mine.xml", "<components/>");
+    {
+        Arguments arguments({"-l", (folder / "mine.xml").string()});
+        app.ReadCommandLine();
+        app.ChooseManifest();
+        EXPECT_EQ(app.manifest, (folder / "mine.xml").string());
+        EXPECT_TRUE(Asked().empty());
+    }
+    {
+        app.manifest.clear();
+        Arguments arguments({"-l" + (folder / "missing.xml").string()});
+        app.ReadCommandLine();
+        app.ChooseManifest();
+        EXPECT_TRUE(app.manifest.empty());
+        EXPECT_EQ(Asked(), std::vector<std::string>{"|Cannot open \"" + (folder / "missing.xml").string() + "\""});
+    }
+    {
+        app.manifest.clear();
+        Arguments arguments;
+        app.ReadCommandLine();
+        app.ChooseManifest();
+        EXPECT_TRUE(app.manifest.ends_with("components.xml")) << app.manifest;
+    }
+}
+
+TEST_F(StartupTest, PagesPerMode)
+{
+    const auto folder = TestSupport::MakeScratchFolder("local");
+    TestFiles::WriteText(folder / "components.xml", R"(<components><component id="a" name="A" href="a.txt"/></components>)");
+    TestFiles::WriteText(folder / "a.txt", "a");
+    const std::vector<Page> installTail{Page::Status, Page::Folder, Page::InstallProgress, Page::Finish};
+    const auto with = [&installTail](std::vector<Page> head) {
+        head.insert(head.end(), installTail.begin(), installTail.end());
+        return head;
+    };
+    const struct {
+        int mode;
+        bool checkWeb;
+        bool localComponents;
+        const char* licence;
+        std::vector<Page> pages;
+    } cases[] = {
+        {CSetupEngine::MODE_INSTALL, true, true, "", with({Page::ChooseCheck, Page::CheckProgress})},
+        {CSetupEngine::MODE_INSTALL, true, false, "<p>terms</p>", with({Page::CheckProgress, Page::Licence})},
+        {CSetupEngine::MODE_INSTALL, false, true, "", installTail},
+        {CSetupEngine::MODE_MAINTENANCE, false, true, "x", with({Page::Welcome, Page::Licence})},
+        {CSetupEngine::MODE_REMOVE, true, true, "x", {Page::InstallProgress, Page::Finish}},
+        {CSetupEngine::MODE_HIDDEN_CHECK, true, true, "x", {Page::Status, Page::InstallProgress, Page::Finish}},
+        {CSetupEngine::MODE_CHECK_NOW, true, true, "x",
+         {Page::CheckProgress, Page::Status, Page::InstallProgress, Page::Finish}},
+    };
+    for (const auto& test : cases) {
+        Setup::ResetComponentTrees();
+        if (test.localComponents)
+            app.LoadManifest((folder / "components.xml").c_str(), true);
+        app.mode = test.mode;
+        app.checkWeb = test.checkWeb;
+        app.licenceText = test.licence;
+        EXPECT_EQ(app.PagesForMode(), test.pages) << test.mode << " " << test.checkWeb << test.localComponents;
+    }
+}
+
+TEST_F(StartupTest, LastCheckTimeIsParsedAsLocalTimeAndOutOfRangeMeansNever)
+{
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_isdst = -1;
+    const std::time_t midnight = std::mktime(&local);
+    const struct {
+        const char* text;
+        std::time_t expected;
+    } cases[] = {
+        {"2024-03-05", midnight},
+        {"2024-03-05 14:07", midnight + 14 * 3600 + 7 * 60},
+        {"2024-3-5 14:07:09", midnight + 14 * 3600 + 7 * 60 + 9},
+        {"", 0},
+        {"2024-03", 0},
+        {"yesterday", 0},
+        {"2024-13-01 10:00", 0},
+        {"2024-00-10", 0},
+        {"2024-03-00", 0},
+        {"2024-04-31", 0},
+        {"2024-03-05 25:00", 0},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(CSetupApp::ParseLastCheckTime(test.text), test.expected) << test.text;
+}
+
+TEST_F(StartupTest, LastCheckTimeRecordsEachStart)
+{
+    std::tm local{};
+    local.tm_year = 2025 - 1900;
+    local.tm_mon = 10;
+    local.tm_mday = 30;
+    local.tm_hour = 9;
+    local.tm_min = 41;
+    local.tm_sec = 55;
+    local.tm_isdst = -1;
+    const std::time_t now = std::mktime(&local);
+
+    // Never checked: 0, then the start is written to the minute.
+    EXPECT_EQ(app.UpdateLastCheckTime(now), 0);
+    EXPECT_EQ(WinUtil::CRegistryKey::OpenExisting(HKEY_CURRENT_USER, setupKey).ReadString("Last Check Time"),
+              "2025-11-30 09:41");
+    EXPECT_EQ(app.UpdateLastCheckTime(now + 3600), now - 55);
+    WinUtil::CRegistryKey(HKEY_CURRENT_USER, setupKey).WriteString("Last Check Time", "2025-02-30");
+    EXPECT_EQ(app.UpdateLastCheckTime(now), 0);
+}
+
+TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnSetupsOwnFolder)
+{
+    Arguments arguments({"-u"});
+    app.SetOwnProgram();
+    app.FindInstallation();
+    app.ReadCommandLine();
+    app.UseOwnFolderForRemoval();
+    EXPECT_EQ(app.mode, CSetupEngine::MODE_REMOVE);
+    EXPECT_FALSE(app.installFolder.empty());
+    EXPECT_EQ(app.installFolder, app.ownProgram.GetDirectory());
+
+    // With an entry the entry's folder stays.
+    app.installFolder = "/opt/Orvane";
+    app.UseOwnFolderForRemoval();
+    EXPECT_EQ(app.installFolder, "/opt/Orvane");
+}
+
+TEST_F(StartupTest, UsersWithoutRightsGetAnErrorExceptInTheHiddenCheck)
+{
+    Platform::ScopedAdministrativeRights user(false);
+    app.mode = CSetupEngine::MODE_INSTALL;
+    EXPECT_FALSE(app.CheckRights());
+    EXPECT_EQ(Asked(), std::vector<std::string>{std::string("|") + CSetupApp::rightsText});
+
+    MFCUtil::CResponder::Instance().Reset();
+    app.mode = CSetupEngine::MODE_HIDDEN_CHECK;
+    EXPECT_FALSE(app.CheckRights());
+    EXPECT_TRUE(Asked().empty());
+
+    Platform::ScopedAdministrativeRights administrator(true);
+    EXPECT_TRUE(app.CheckRights());
+}
+
+TEST_F(StartupTest, CompanyAndUserFromTheOwnerValuesElseFromPasswd)
+{
+    app.FindCompanyAndUser();
+    EXPECT_EQ(app.company, "");
+    EXPECT_EQ(app.user, CSetupApp::InvokingUserName());
+    EXPECT_FALSE(app.user.empty());
+
+    WinUtil::CRegistryKey key(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion");
+    key.WriteString("RegisteredOrganization", "Acme");
+    key.WriteString("RegisteredOwner", "Jo Bloggs");
+    app.user.clear();
+    app.FindCompanyAndUser();
+    EXPECT_EQ(app.company, "Acme");
+    EXPECT_EQ(app.user, "Jo Bloggs");
+}
+
+// The hidden check against a -w folder's manifest, with the web manifest's
+// Last-Modified time under the test's control.
+class HiddenCheckTest : public SetupTest::SetupAppTest {
+protected:
+    class Client : public FakeDownloadClient {
+    public:
+        using FakeDownloadClient::FakeDownloadClient;
+        std::time_t GetLastModified(const Util::String&, const Util::String& path) override
+        {
+            asked.push_back(path);
+            return modified;
+        }
+        std::time_t modified = 0;
+        std::vector<std::string> asked;
+    };
+
+    HiddenCheckTest() : clockScope(clock), web(TestSupport::MakeScratchFolder("web")), client(web) {}
+    void SetUp() override
+    {
+        SetupAppTest::SetUp();
+        saved = app.downloadClient;
+        app.downloadClient = &client;
+        app.localFolder = web.c_str();
+        app.mode = CSetupEngine::MODE_HIDDEN_CHECK;
+    }
+    void TearDown() override
+    {
+        app.downloadClient = saved;
+        SetupAppTest::TearDown();
+    }
+    // Components a and b, each with its file in the folder.
+    void Serve(const char* versionA, const char* versionB)
+    {
+        TestFiles::WriteText(web / "a.txt", "a");
+        TestFiles::WriteText(web / "b.txt", "b");
+        TestFiles::WriteText(web / "components.xml",
+                             Util::String::Format("<components><component id=\"a\" name=\"A\" version=\"%s\" "
+                                                  "href=\"a.txt\"/><component id=\"b\" name=\"B\" "
+                                                  "version=\"%s\" href=\"b.txt\"/></components>",
+                                                  versionA, versionB));
+    }
+    static void Installed(const char* id, const char* version)
+    {
+        WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + id)
+            .WriteString("version", version);
+    }
+    static void AnswerNewVersions(int answer, bool remember)
+    {
+        MFCUtil::CResponder::Instance().ScriptDialog(answer, [remember](QWidget* window) {
+            static_cast<MFCUtil::CMessageBoxNoRemind*>(window)->GetCheckBox()->setChecked(remember);
+        });
+    }
+
+    Platform::ManualClock clock;
+    Platform::ScopedClock clockScope;
+    std::filesystem::path web;
+    Client client;
+    Setup::IDownloadClient* saved = nullptr;
+};
+
+TEST_F(HiddenCheckTest, NothingNewerShowsNothing)
+{
+    Serve("2.0.0.0", "1.0.0.0");
+    Installed("a", "2.0.0.0");
+    Installed("b", "1.5.0.0");
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
+    EXPECT_EQ(client.asked, std::vector<std::string>{"download/components.xml"});
+    EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(HiddenCheckTest, AManifestOlderThanTheLastCheckIsNotRead)
+{
+    Serve("2.0.0.0", "1.0.0.0");
+    client.modified = 1000;
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(1001));
+    EXPECT_EQ(Setup::GetDownloadableRoot().GetFirstChild(), nullptr);
+    EXPECT_TRUE(Asked().empty());
+    // Modified at the very time of the last check: checked.
+    EXPECT_TRUE(app.HiddenCheckWantsWizard(1000));
+}
+
+TEST_F(HiddenCheckTest, SomethingNewerAsksAndOnlyNoIsRemembered)
+{
+    Serve("2.0.0.0", "1.0.0.0");
+    Installed("a", "2.0.0.0");
+
+    AnswerNewVersions(MFCUtil::IDYES, true);
+    EXPECT_TRUE(app.HiddenCheckWantsWizard(0));
+    const std::string question = std::string("New Versions|") + CSetupApp::newVersionsText;
+    EXPECT_EQ(Asked(), std::vector<std::string>{question});
+
+    AnswerNewVersions(MFCUtil::IDNO, true);
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
+    // Remembered: no further question, the wizard stays away.
+    MFCUtil::CResponder::Instance().Reset();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
+    EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(HiddenCheckTest, AFailedCheckEndsQuietly)
+{
+    app.localFolder.clear();
+    client.failures = 100;
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);  // the check's own Retry/Cancel
+    EXPECT_FALSE(app.HiddenCheckWantsWizard(0));
+    EXPECT_EQ(Asked().size(), 1u);
+}
+
+}  // namespace
