@@ -88,10 +88,16 @@ void CProduct::TearDown()
     if (IsController()) {
         for (int key = 0; key < kSourceKeyCount; ++key)
             FreeSourceKey(key);
-        for (CProduct* product : Util::Vector<CProduct*>(system.products)) {
-            if (CProduct* tuner = product->GetTunerProduct()) {
-                product->SetTunerProduct(nullptr, false);
-                Destroy(tuner);
+        // A tuner part stands in the list too: look again after each deletion.
+        for (bool deleted = true; deleted;) {
+            deleted = false;
+            for (CProduct* product : system.products) {
+                if (CProduct* tuner = product->GetTunerProduct()) {
+                    product->SetTunerProduct(nullptr, false);
+                    Destroy(tuner);
+                    deleted = true;
+                    break;
+                }
             }
         }
         for (auto& place : system.speakers) {
