@@ -57,8 +57,10 @@ TEST_F(DownloadTest, RoutesEndInTheFileOrInNothing)
     server.Route("/download/large.zip", {.body = tooLarge});
     server.Route("/download/large-chunked.zip", {.body = tooLarge, .chunked = true});
     server.Route("/download/accepted.zip", {.status = 202, .body = body});
-    server.Route("/download/moved.zip", {.status = 302, .headers = {"Location: " + server.Url("/download/whole.zip")}});
-    server.Route("/download/plain.zip", {.status = 302, .headers = {"Location: http://" + server.Host() + "/download/whole.zip"}});
+    server.Route("/download/moved.zip",
+                 {.status = 302, .body = "moved", .headers = {"Location: " + server.Url("/download/whole.zip")}});
+    server.Route("/download/plain.zip",
+                 {.status = 302, .headers = {"Location: http://" + server.Host() + "/download/whole.zip"}});
     // A chain of n redirects ends in /r0, which is the file.
     server.Route("/r0", {.body = body});
     for (int n = 1; n <= 6; ++n)
@@ -157,7 +159,8 @@ TEST_F(DownloadTest, CertificatesThatDoNotProveTheServerAreRefused)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         HttpsTestServer server(test.files.certificate, test.files.key);
-        server.Route("/download/whole.zip", {.body = "payload", .headers = {"Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT"}});
+        server.Route("/download/whole.zip",
+                     {.body = "payload", .headers = {"Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT"}});
         EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
         EXPECT_FALSE(fs::exists(Target()));
         EXPECT_EQ(CInetUtils::GetFileSize(server.Host(), "download/whole.zip"), -1);

@@ -66,7 +66,8 @@ TEST_F(UpdateCheckOverHttpsTest, ManifestAndArchiveSizesComeFromTheServer)
 
 TEST_F(UpdateCheckOverHttpsTest, LocalFolderMakesNoRequest)
 {
-    TestFiles::WriteText(web / "components.xml", R"(<components><component id="b" name="B" href="b.zip"/></components>)");
+    TestFiles::WriteText(web / "components.xml",
+                         R"(<components><component id="b" name="B" href="b.zip"/></components>)");
     TestFiles::WriteText(web / "b.zip", "zip");
     engine.localFolder = web.c_str();
     engine.CheckForUpdates();
