@@ -1,0 +1,200 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "foundation/Serial.h"
+#include "support/serial/SimulatedProduct.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/controls/SerialPortCombo.h"
+#include "uiframework/core/Messages.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace UiTest {
+namespace {
+
+using namespace MFCUtil;
+
+// A chooser over a port list and open results the test sets, counting tries.
+struct Chooser {
+    Chooser()
+    {
+        combo.SetPortSource([this] { return ports; },
+                            [this](const Util::String& name) {
+                                ++tries[name];
+                                return failures.count(name) ? failures[name] : Util::String();
+                            });
+    }
+    std::vector<Util::String> Names() const
+    {
+        std::vector<Util::String> names;
+        for (const auto& entry : combo.GetEntries())
+            names.push_back(entry.portName);
+        return names;
+    }
+    int Tries() const
+    {
+        int total = 0;
+        for (const auto& [name, count] : tries)
+            total += count;
+        return total;
+    }
+
+    Util::Vector<Util::String> ports{"COM1", "COM12", "USB1"};
+    std::map<Util::String, Util::String> failures;
+    std::map<Util::String, int> tries;
+    CSerialPortCombo combo;
+};
+
+class SerialPortComboTest : public UiTest {};
+
+TEST_F(SerialPortComboTest, WithMonitoringOffItOffersSixteenComPortsAndOpensNone)
+{
+    Chooser chooser;
+    chooser.combo.Refresh(false);
+    EXPECT_TRUE(chooser.combo.GetEntries().empty()) << "filled once the window exists";
+    chooser.combo.show();
+    ASSERT_EQ(chooser.combo.count(), 16);
+    EXPECT_EQ(chooser.Names().front(), "COM1");
+    EXPECT_EQ(chooser.Names().back(), "COM16");
+    EXPECT_EQ(chooser.combo.GetSelectedPortName(), "COM1");
+    chooser.combo.showPopup();
+    chooser.combo.hidePopup();
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(chooser.Tries(), 0);
+    EXPECT_FALSE(chooser.combo.IsChecking());
+    EXPECT_TRUE(chooser.combo.SelectPort("COM12"));
+    EXPECT_FALSE(chooser.combo.SelectPort("USB1"));
+    EXPECT_EQ(chooser.combo.GetSelectedPortName(), "COM12");
+}
+
+TEST_F(SerialPortComboTest, RefillsOnDeviceChangesKeepingTheSelectionAndTheMarks)
+{
+    Chooser chooser;
+    chooser.failures["USB1"] = "Device or resource busy";
+    chooser.combo.show();
+    EXPECT_EQ(chooser.Names(), (std::vector<Util::String>{"COM1", "COM12", "USB1"}));
+    EXPECT_EQ(chooser.Tries(), 3) << "the first fill tries every port";
+    EXPECT_TRUE(chooser.combo.IsChecking());
+    ASSERT_TRUE(chooser.combo.SelectPort("COM12"));
+
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(chooser.Tries(), 3) << "an unchanged list keeps its marks untried";
+    EXPECT_EQ(chooser.combo.GetEntries()[2].unavailable, "Device or resource busy");
+
+    chooser.ports = {"COM1", "COM3", "COM12", "USB1"};
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, 0x0007);
+    EXPECT_EQ(chooser.combo.count(), 3) << "other device events change nothing";
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(chooser.combo.count(), 4);
+    EXPECT_EQ(chooser.combo.GetSelectedPortName(), "COM12") << "a two-digit port is selected again";
+    EXPECT_EQ(chooser.combo.GetEntries()[3].unavailable, "Device or resource busy");
+
+    ASSERT_TRUE(chooser.combo.SelectPort("USB1"));
+    chooser.ports = {"COM1", "COM3", "COM12"};
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(chooser.Names(), (std::vector<Util::String>{"COM1", "COM3", "COM12"}));
+    EXPECT_EQ(chooser.combo.GetSelectedPortName(), "COM1") << "the unplugged selection falls back to the first";
+
+    chooser.ports = {};
+    SendMessage(&chooser.combo, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(chooser.combo.count(), 0);
+    EXPECT_EQ(chooser.combo.GetSelectedPortName(), "");
+}
+
+TEST_F(SerialPortComboTest, AnUnavailablePortIsMarkedAndTheHelpTextNamesItAndWhy)
+{
+    Chooser chooser;
+    chooser.failures["COM12"] = "Device or resource busy";
+    chooser.combo.show();
+    Util::String text;
+    ASSERT_TRUE(chooser.combo.SelectPort("COM12"));
+    EXPECT_EQ(chooser.combo.GetHelpText(QPoint(), text), 2);
+    EXPECT_EQ(text, "The serial port used to communicate with products. COM12 is not available. Device or "
+                    "resource busy");
+    EXPECT_FALSE(chooser.combo.itemIcon(1).isNull());
+    EXPECT_TRUE(chooser.combo.itemIcon(0).isNull());
+
+    ASSERT_TRUE(chooser.combo.SelectPort("COM1"));
+    EXPECT_EQ(chooser.combo.GetHelpText(QPoint(), text), 1);
+    EXPECT_EQ(text, "The serial port used to communicate with products. Any port marked with an exclamation "
+                    "icon is currently unavailable, usually because another program is using it.");
+
+    chooser.failures.clear();
+    chooser.combo.showPopup();
+    chooser.combo.hidePopup();
+    EXPECT_TRUE(chooser.combo.itemIcon(1).isNull()) << "opening the list checks again";
+}
+
+TEST_F(SerialPortComboTest, NoCheckRunsWhileDroppedDownOrDisabled)
+{
+    Chooser chooser;
+    chooser.combo.SetCheckPeriod(20);
+    chooser.combo.show();
+    int afterFill = chooser.Tries();
+
+    chooser.combo.setEnabled(false);
+    QTest::qWait(120);
+    EXPECT_EQ(chooser.Tries(), afterFill) << "disabled";
+
+    chooser.combo.setEnabled(true);
+    QTest::qWait(120);
+    EXPECT_GT(chooser.Tries(), afterFill) << "the timer checks again once enabled";
+
+    chooser.combo.showPopup();
+    ASSERT_TRUE(chooser.combo.view()->isVisible());
+    int dropped = chooser.Tries();
+    QTest::qWait(120);
+    chooser.combo.CheckAvailability();
+    EXPECT_EQ(chooser.Tries(), dropped) << "dropped down";
+    chooser.combo.hidePopup();
+}
+
+TEST_F(SerialPortComboTest, APortHeldByAnotherLinkIsUnavailableUntilItIsClosed)
+{
+    TestSupport::SimulatedProduct product;
+    CSerialPortCombo combo;
+    Util::String port = product.SlavePath();
+    combo.SetPortSource([port] { return Util::Vector<Util::String>{port}; },
+                        [](const Util::String& name) {
+                            WinUtil::CSerial probe;
+                            return probe.Open(name.c_str(), 9600, false) ? Util::String() : probe.GetErrorText();
+                        });
+    auto holder = std::make_unique<WinUtil::CSerial>();
+    ASSERT_TRUE(holder->Open(port.c_str(), 9600, false));
+    combo.show();
+    EXPECT_EQ(combo.GetEntries().at(0).unavailable, "Device or resource busy");
+    holder.reset();
+    combo.CheckAvailability();
+    EXPECT_EQ(combo.GetEntries().at(0).unavailable, "");
+}
+
+TEST_F(SerialPortComboTest, LooksRightOnAPage)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->addWidget(new QLabel("Serial port:"));
+    auto* combo = new CSerialPortCombo;
+    combo->SetPortSource([] { return Util::Vector<Util::String>{"COM1", "COM9", "COM12", "USB1"}; },
+                         [](const Util::String& name) {
+                             return name == "COM9" ? Util::String("Device or resource busy") : Util::String();
+                         });
+    layout->addWidget(combo);
+    layout->addStretch();
+    page.resize(220, 90);
+    page.show();
+    combo->SelectPort("COM9");
+    EXPECT_TRUE(UiCheck::LooksRight(page));
+    if (const char* folder = std::getenv("SERIAL_COMBO_PICTURE")) {
+        page.grab().save(QString(folder) + "/serial-port-combo.png");
+        combo->showPopup();
+        combo->view()->window()->grab().save(QString(folder) + "/serial-port-combo-list.png");
+        combo->hidePopup();
+    }
+}
+
+}  // namespace
+}  // namespace UiTest
