@@ -4,6 +4,8 @@
 #include "Gallery.h"
 
 #include "uiframework/controls/DoubleEdit.h"
+#include "uiframework/controls/HMSEdit.h"
+#include "uiframework/controls/IntEdit.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/controls/SplitterView.h"
@@ -126,6 +128,14 @@ void NumberFields(Pictures& pictures)
     delay->SetValue(12);
     layout->addWidget(new QLabel("Delay:"), 1, 2);
     layout->addWidget(delay, 1, 3);
+    auto* samples = new CIntEdit(&window);
+    samples->SetValue(1234567);
+    layout->addWidget(new QLabel("Samples:"), 2, 0);
+    layout->addWidget(samples, 2, 1);
+    auto* duration = new CHMSEdit(&window);
+    duration->SetValue(3723250000ULL);
+    layout->addWidget(new QLabel("Duration:"), 2, 2);
+    layout->addWidget(duration, 2, 3);
     window.show();
     pictures.Save(window, "number-fields");
 }

@@ -22,6 +22,26 @@ enum : unsigned {
     WM_APP = 0x8000,
     WM_DEVICECHANGE = 0x0219,
     WM_KICKIDLE = 0x036A,
+    WM_SETTEXT = 0x000C,
+    WM_GETTEXT = 0x000D,
+    WM_GETTEXTLENGTH = 0x000E,
+    WM_COMMAND = 0x0111,
+    WM_SYSCOMMAND = 0x0112,
+};
+
+// Notification codes in the high word of WM_COMMAND's wParam.
+enum : unsigned {
+    EN_CHANGE = 0x0300,
+};
+
+// System-menu commands (WM_SYSCOMMAND's wParam).
+enum : unsigned {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060,
+    SC_RESTORE = 0xF120,
 };
 
 class CMessageEvent : public QEvent {
