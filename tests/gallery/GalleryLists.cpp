@@ -1,10 +1,12 @@
 // Lists and trees: a list of 30 loudspeakers with check boxes, sorted, with
 // right-aligned number columns; the same list editing a name in place; a tree
-// of products.
+// of products; a list of cues editing a length, a sample count and a source
+// with the ready-made cell editors.
 
 #include "Gallery.h"
 
 #include "SpeakerList.h"
+#include "uiframework/lists/CellEditors.h"
 #include "uiframework/lists/TreeCtrlBase.h"
 
 #include <QApplication>
@@ -16,8 +18,71 @@
 
 namespace Gallery {
 
+namespace {
+
+struct Cue {
+    std::string name, length, samples, source;
+};
+
+class CueList : public MFCUtil::CTListCtrlBase<Cue> {
+public:
+    explicit CueList(QWidget* parent) : MFCUtil::CTListCtrlBase<Cue>(parent)
+    {
+        InsertColumn(0, "Cue", LVCFMT_LEFT, 110);
+        InsertColumn(1, "Length", LVCFMT_LEFT, 90);
+        InsertColumn(2, "Samples", LVCFMT_RIGHT, 110);
+        InsertColumn(3, "Source", LVCFMT_LEFT, 110);
+        for (Cue& cue : cues)
+            AddItem(&cue);
+    }
+
+    Util::String GetCellText(int row, int column) override
+    {
+        const Cue* cue = GetItemObject(row);
+        const std::string* texts[] = {&cue->name, &cue->length, &cue->samples, &cue->source};
+        return *texts[column];
+    }
+    bool CanEditCell(int, int column) override { return column > 0; }
+
+private:
+    std::vector<Cue> cues{{"Opening", "0:01:30.000", "3,969,000", "Tuner"},
+                          {"Interval", "0:15:00.000", "39,690,000", "Disc"},
+                          {"Finale", "0:04:12.500", "11,135,250", "Tuner"}};
+};
+
+void CellEditors(Pictures& pictures)
+{
+    QWidget window;
+    window.setWindowTitle("Cues");
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new CueList(&window);
+    layout->addWidget(list);
+    window.resize(460, 200);
+    window.show();
+    list->SelectRow(0);
+    list->EditCellAsTime(0, 1);
+    QApplication::processEvents();
+    pictures.Save(window, "list-editing-time");
+    list->SelectRow(1);
+    list->EditCellAsInteger(1, 2);
+    QApplication::processEvents();
+    pictures.Save(window, "list-editing-integer");
+    MFCUtil::NameValueArray sources;
+    sources.Add("Tuner", 1);
+    sources.Add("Disc", 2);
+    sources.Add("Network", 3);
+    list->SelectRow(2);
+    list->EditCellAsChoice(2, 3, sources);
+    QApplication::processEvents();
+    pictures.Save(window, "list-editing-choice");
+    MFCUtil::EndActiveCellEdit();
+}
+
+}  // namespace
+
 void ShowLists(Pictures& pictures)
 {
+    CellEditors(pictures);
     {
         QWidget window;
         window.setWindowTitle("Loudspeakers");

@@ -24,4 +24,9 @@ CComboCellEdit::CComboCellEdit(QWidget* parent, const QRect& rectangle, const Na
     setGeometry(rectangle);
 }
 
+void CComboCellEdit::SetText(const Util::String& text)
+{
+    setCurrentIndex(findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
 }  // namespace MFCUtil

@@ -27,7 +27,10 @@ class CComboCellEdit : public CComboBoxBase, public CCellEdit {
     Q_OBJECT
 
 public:
-    CComboCellEdit(QWidget* parent, const QRect& rectangle, const NameValueArray& choices);
+    CComboCellEdit(QWidget* parent, const QRect& rectangle, const NameValueArray& choices = {});
+
+    // Selects the entry whose name is exactly the text; none when none is.
+    void SetText(const Util::String& text) override;
 };
 
 }  // namespace MFCUtil

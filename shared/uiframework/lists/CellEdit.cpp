@@ -3,6 +3,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/core/WndHelper.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -170,6 +171,17 @@ Util::String CCellEdit::GetText() const
 {
     if (auto* combo = qobject_cast<QComboBox*>(editorWindow.data()))
         return ToLatin1(combo->currentText());
+    // A composite editor answers for the text of its inner edits.
+    if (CWndHelper* helper = CWndHelper::FromWindow(editorWindow)) {
+        LRESULT length = 0;
+        if (helper->OnWndMsg(WM_GETTEXTLENGTH, 0, 0, &length)) {
+            std::string text(static_cast<size_t>(length) + 1, '\0');
+            LRESULT copied = 0;
+            helper->OnWndMsg(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &copied);
+            text.resize(static_cast<size_t>(copied));
+            return text;
+        }
+    }
     return MFCUtil::GetWindowText(editorWindow);
 }
 

@@ -24,6 +24,12 @@ class QMenu;
 namespace MFCUtil {
 
 class CCellEdit;
+class CComboCellEdit;
+class CIntCellEdit;
+class CTextCellEdit;
+class CTimeCellEdit;
+class NameValueArray;
+using CEditCellEdit = CTextCellEdit;
 class CListModel;
 
 class CListCtrlBase : public CWndMixin<QTreeView>, public CPrintable {
@@ -153,6 +159,16 @@ public:
     // The cell text copied into buffer (NUL-terminated, cut to its length);
     // answers the smaller of the text length and the buffer length.
     int GetItemText(int row, int subItem, char* buffer, int length);
+    // Ready-made editors over a cell (CellEditors.h), started with the cell's
+    // text; each answers its editor, which lives until the edit ends. The
+    // time editor is at least 120 dialog units wide.
+    CEditCellEdit* EditCellAsText(int row, int column);
+    CIntCellEdit* EditCellAsInteger(int row, int column);
+    CTimeCellEdit* EditCellAsTime(int row, int column);
+    // Selects the choice whose name is the cell's text, none when none is.
+    CComboCellEdit* EditCellAsChoice(int row, int column, const NameValueArray& choices);
+    // True while an editor's edit is in progress.
+    static bool IsCellEditActive();
     // The edit notice (WM_CELLEDITDONE): 1 accepted, 0 refused or cancelled.
     LRESULT OnCellEditDone(WPARAM wParam, CCellEdit* editor);
 
