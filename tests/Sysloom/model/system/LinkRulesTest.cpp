@@ -175,3 +175,20 @@ TEST_F(LinkRulesTest, MultichannelGroupsMatchMemberByMember)
     EXPECT_FALSE(At(source, 1)->GetMultichannelGroups(At(analogue, 0), own, others)) << "kinds differ by position";
     EXPECT_FALSE(ConnectionListsMatch(CConnections(), CConnections(), false, false));
 }
+
+TEST_F(LinkRulesTest, GroupSizeRuleLetsABridgeMeetAGroupOfThree)
+{
+    const std::vector<CConnectionType> group(3, D(DigitalCoax, In | Group));
+    CProduct* bridgeOwner = MakeProduct(RowFlags::Source, {D(KestraBridge, Out)});
+    CProduct* first = MakeProduct(RowFlags::Source, group);
+    CProduct* second = MakeProduct(RowFlags::Source, group);
+    CProduct* pairOnly = MakeProduct(RowFlags::Source, {D(DigitalCoax, In | Group), D(DigitalCoax, In | Group)});
+    CConnection* bridge = At(bridgeOwner, 0);
+    bridge->Connect(At(first, 0), false);
+    ASSERT_EQ(bridge->GetConnections().GetCount(), 3);
+    // The bridge is full, but a group of three of a related kind still fits.
+    EXPECT_TRUE(bridge->IsCompatibleWith(At(second, 0)));
+    EXPECT_FALSE(bridge->IsCompatibleWith(At(pairOnly, 0))) << "no group of three: the link limit decides";
+    EXPECT_TRUE(bridge->IsCompatibleWith(At(pairOnly, 0), true, false)) << "as if unlinked";
+    EXPECT_EQ(bridge->GetConnections().GetCount(), 3);
+}
