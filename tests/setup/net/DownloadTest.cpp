@@ -17,6 +17,11 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using MFCUtil::CInetUtils;
 using Response = HttpsTestServer::Response;
@@ -203,11 +208,10 @@ TEST_F(DownloadTest, SizeAndDateComeFromTheHeaders)
     EXPECT_EQ(farAway, 784111777);
 }
 
-TEST_F(DownloadTest, CancelEndsAStalledTransfer)
+// Runs a download that a second thread cancels after 300 ms; answers how long
+// it took.
+std::chrono::steady_clock::duration DownloadCancelledAfterAWhile(const std::string& host, const fs::path& target)
 {
-    HttpsTestServer server(good.certificate, good.key);
-    server.Route("/download/stalled.zip", {.declaredLength = 100000, .stall = true});
-    fs::create_directories(Target().parent_path());
     auto token = std::make_shared<Util::CancelToken>();
     const auto previous = Util::SetCurrentCancelToken(token);
     std::thread canceller([token] {
@@ -215,14 +219,39 @@ TEST_F(DownloadTest, CancelEndsAStalledTransfer)
         token->Cancel();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(CInetUtils::Download(server.Host(), "download/stalled.zip", Target().string(), 10),
-                 Util::CancelException);
+    EXPECT_THROW(CInetUtils::Download(host, "download/stalled.zip", target.string(), 10), Util::CancelException);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     canceller.join();
     Util::SetCurrentCancelToken(previous);
-    EXPECT_LT(elapsed, std::chrono::seconds(10));
-    EXPECT_FALSE(fs::exists(Target()));
-    EXPECT_TRUE(fs::is_empty(Target().parent_path()));
+    return elapsed;
+}
+
+TEST_F(DownloadTest, CancelEndsAStalledTransfer)
+{
+    fs::create_directories(Target().parent_path());
+    {
+        SCOPED_TRACE("silent in the middle of the body");
+        HttpsTestServer server(good.certificate, good.key);
+        server.Route("/download/stalled.zip", {.declaredLength = 100000, .stall = true});
+        EXPECT_LT(DownloadCancelledAfterAWhile(server.Host(), Target()), std::chrono::seconds(10));
+        EXPECT_TRUE(fs::is_empty(Target().parent_path()));
+    }
+    {
+        // A port that takes the connection but never answers the handshake.
+        SCOPED_TRACE("silent before the handshake");
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        EXPECT_LT(DownloadCancelledAfterAWhile(host, Target()), std::chrono::seconds(10));
+        close(listener);
+        EXPECT_TRUE(fs::is_empty(Target().parent_path()));
+    }
 }
 
 TEST_F(DownloadTest, IllegalPathsAndServersMakeNoRequest)
