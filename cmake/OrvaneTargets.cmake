@@ -43,14 +43,16 @@ function(orvane_unity target)
 endfunction()
 
 # Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
-# QtTest). The first target of a kind compiles it, later ones of the same kind
-# (same compile options) reuse it.
+# QtTest). The first target of the kinds without Qt compiles it, later ones of the
+# same kind (same compile options) reuse it. Qt targets each compile their own:
+# their Qt macros differ (QT_TESTCASE_BUILDDIR names the target's folder, the
+# QT_*_LIB set follows the modules linked), which clang refuses in a shared one.
 function(orvane_precompile target kind)
   if(NOT ORVANE_PCH)
     return()
   endif()
   get_property(donor GLOBAL PROPERTY ORVANE_PCH_${kind})
-  if(donor)
+  if(donor AND NOT kind MATCHES "Qt")
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
     target_precompile_headers(${target} PRIVATE ${ORVANE_CMAKE_DIR}/pch/${kind}.h)
