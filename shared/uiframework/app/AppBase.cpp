@@ -10,6 +10,7 @@
 #include "uiframework/dialogs/ChooseCheckForUpdates.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/dialogs/MessageBoxErrorStream.h"
+#include "uiframework/app/DeviceWatcher.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
@@ -172,6 +173,7 @@ void CAppBase::CreateSingleInstanceMark()
 bool CAppBase::InitInstance()
 {
     InitResources();
+    new CDeviceWatcher(this);
     const bool noCheck = FindSwitch("nocheck", nullptr, false);
     if (updateChecks && !noCheck && !WinUtil::FindAppPath(SETUP_PROGRAM).empty())
         CheckForUpdates();
