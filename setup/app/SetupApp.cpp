@@ -7,6 +7,9 @@
 #include "platform/AdministrativeRights.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/net/InetUtils.h"
+#include "setup/wizard/FolderPage.h"
+#include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/SimplePages.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -250,9 +253,33 @@ bool CSetupApp::HiddenCheckWantsWizard(std::time_t lastCheck)
            MFCUtil::IDNO;
 }
 
-int CSetupApp::RunWizard(const std::vector<Page>&)
+std::unique_ptr<MFCUtil::CPropertyPageBase> CSetupApp::MakePage(Page page, MFCUtil::CPropertySheetBase* sheet)
 {
-    return MFCUtil::IDCANCEL;
+    switch (page) {
+    case Page::Welcome: return std::make_unique<CWelcomePage>(sheet);
+    case Page::ChooseCheck: return std::make_unique<CChooseCheckPage>(sheet);
+    case Page::Licence: return std::make_unique<CLicencePage>(sheet);
+    case Page::Folder: return std::make_unique<CInstallChooseFolderPage>(sheet);
+    default: return nullptr;
+    }
+}
+
+void CSetupApp::AddPages(MFCUtil::CPropertySheetBase& sheet, const std::vector<Page>& pages)
+{
+    for (Page page : pages) {
+        if (auto made = MakePage(page, &sheet))
+            sheet.AddPage(made.release());
+    }
+}
+
+int CSetupApp::RunWizard(const std::vector<Page>& pages)
+{
+    CSetupSheet sheet("");
+    sheet.SetWizardMode();
+    AddPages(sheet, pages);
+    if (sheet.GetPageCount() == 0)
+        return MFCUtil::IDCANCEL;
+    return sheet.DoModal();
 }
 
 bool CSetupApp::InitInstance()

@@ -10,7 +10,13 @@
 #include "uiframework/app/AppBase.h"
 
 #include <ctime>
+#include <memory>
 #include <vector>
+
+namespace MFCUtil {
+class CPropertyPageBase;
+class CPropertySheetBase;
+}  // namespace MFCUtil
 
 class CSetupApp : public MFCUtil::CAppBase, public CSetupEngine {
     Q_OBJECT
@@ -60,8 +66,11 @@ public:
     // pkexec the invoking user, not root. Empty when unknown.
     static Util::String InvokingUserName();
 
-    // The wizard; replaced by tests that look at start-up alone.
-    virtual int RunWizard(const std::vector<Page>& pages);
+    // The page object of a page; null for a page this build does not have.
+    static std::unique_ptr<MFCUtil::CPropertyPageBase> MakePage(Page page, MFCUtil::CPropertySheetBase* sheet);
+    static void AddPages(MFCUtil::CPropertySheetBase& sheet, const std::vector<Page>& pages);
+    // Runs the wizard with the pages; answers how it ended.
+    int RunWizard(const std::vector<Page>& pages);
 
     // The text of the remote check's question.
     static constexpr const char* newVersionsText =

@@ -223,8 +223,9 @@ bool CPropertySheetBase::SetActivePage(int index)
         return false;
     if (index == activeIndex)
         return true;
+    // A wizard's page is told it is left too (its base answer there is true).
     CPropertyPageBase* old = GetActivePage();
-    if (old && !wizard && !old->OnKillActive())
+    if (old && !old->OnKillActive())
         return false;
     page->EnsureInitialised();
     ShowPage(index);

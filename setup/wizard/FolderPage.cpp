@@ -1,0 +1,255 @@
+#include "setup/wizard/FolderPage.h"
+
+#include "setup/app/SetupApp.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/FolderBrowser.h"
+#include "setup/wizard/SimplePages.h"
+#include "uiframework/core/DataExchange.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int folderMaxChars = 256;
+constexpr const char* notAccessibleText =
+    "The selected installation folder is not accessible.\nPlease choose another installation location.";
+constexpr const char* invalidFolderCaption = "Invalid Installation Folder";
+
+int Ask(QWidget* owner, const Util::String& text, const char* caption, unsigned type)
+{
+    return MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), caption ? QString::fromLatin1(caption) : QString(),
+                                   type, owner);
+}
+
+// Creates a uniquely named folder inside folder and removes it again.
+bool CanCreateIn(const Util::FileName& folder)
+{
+    Util::String pattern = Util::FileName(folder, ".orvane-write-test-XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return false;
+    rmdir(pattern.c_str());
+    return true;
+}
+
+}  // namespace
+
+CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* sheet)
+    : CWizardPage(sheet, IDD, "Choose Installation Location")
+{
+    App().allUsers = 1;
+    auto* folder = new QLineEdit(this);
+    folder->setMaxLength(folderMaxChars);
+    MFCUtil::SetControlId(folder, IDC_FOLDER);
+    connect(folder, &QLineEdit::textEdited, this, [this] { OnFolderChanged(); });
+    auto* browse = new QPushButton(QStringLiteral("B&rowse"), this);
+    MFCUtil::SetControlId(browse, IDC_BROWSE);
+    auto* createEntry = new QCheckBox(QStringLiteral("Create Start &Menu entry with the following name:"), this);
+    MFCUtil::SetControlId(createEntry, IDC_CREATE_START_MENU);
+    auto* name = new QLineEdit(this);
+    MFCUtil::SetControlId(name, IDC_START_MENU_NAME);
+    auto* allUsers = new QCheckBox(QStringLiteral("Install for &all users"), this);
+    MFCUtil::SetControlId(allUsers, IDC_ALL_USERS);
+
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder, 1);
+    folderRow->addWidget(browse);
+    Grid()->addLayout(folderRow, 1, 1, 1, 2);
+    Grid()->addWidget(createEntry, 2, 1, 1, 2);
+    Grid()->addWidget(name, 3, 1, 1, 2);
+    Grid()->addWidget(allUsers, 4, 1, 1, 2);
+    Grid()->setRowStretch(5, 1);
+    PageText()->setMinimumWidth(MFCUtil::DialogUnitsToPixelsX(200));
+}
+
+bool CInstallChooseFolderPage::IsPageApplicable()
+{
+    return App().mode == CSetupEngine::MODE_INSTALL;
+}
+
+void CInstallChooseFolderPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
+{
+    CWizardPage::DoDataExchange(exchange);
+    CSetupApp& app = App();
+    Util::String folder = app.installFolder;
+    MFCUtil::DDX_Text(exchange, IDC_FOLDER, folder);
+    MFCUtil::DDV_MaxChars(exchange, folder, folderMaxChars);
+    app.installFolder = folder;
+    if (exchange->saveAndValidate) {
+        app.allUsers = Setup::IsChecked(this, IDC_ALL_USERS) ? 1 : 0;
+        app.startMenuName = MFCUtil::GetWindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME));
+        app.createStartMenuEntries = Setup::IsChecked(this, IDC_CREATE_START_MENU);
+    } else {
+        Setup::SetChecked(this, IDC_ALL_USERS, app.allUsers != 0);
+        MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME), MFCUtil::ToQString(app.startMenuName));
+        Setup::SetChecked(this, IDC_CREATE_START_MENU, app.createStartMenuEntries);
+    }
+    UpdateNameEdit();
+}
+
+void CInstallChooseFolderPage::UpdateNameEdit()
+{
+    MFCUtil::EnableWindow(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME),
+                          Setup::IsChecked(this, IDC_CREATE_START_MENU));
+}
+
+bool CInstallChooseFolderPage::OnInitDialog()
+{
+    CWizardPage::OnInitDialog();
+    App().installFolder = Util::FileName(CSetupEngine::GetProgramFilesFolder(false), Setup::makerWord);
+    UpdateData(false);
+    return true;
+}
+
+std::int64_t CInstallChooseFolderPage::SpaceRequired()
+{
+    return Setup::GetLocalRoot().GetInstallSize(false) + Setup::GetDownloadableRoot().GetInstallSize(false);
+}
+
+bool CInstallChooseFolderPage::OnSetActive()
+{
+    SetPageText(Util::String::Format(
+        "Please select the directory in which you wish to install the software. %s of free space is required.\n\n"
+        "Click Start when you are ready to begin installation.",
+        Util::FormatByteSize(static_cast<unsigned long long>(SpaceRequired()), 1).c_str()));
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_ALL_USERS), App().writeRegistryBlocks);
+    return CWizardPage::OnSetActive();
+}
+
+bool CInstallChooseFolderPage::OnKillActive()
+{
+    SetNextText("&Next >");
+    return CWizardPage::OnKillActive();
+}
+
+bool CInstallChooseFolderPage::OnCommand(int id)
+{
+    if (id == IDC_BROWSE) {
+        OnBrowse();
+        return true;
+    }
+    if (id == IDC_CREATE_START_MENU) {
+        UpdateNameEdit();
+        return true;
+    }
+    return CWizardPage::OnCommand(id);
+}
+
+void CInstallChooseFolderPage::OnFolderChanged()
+{
+    UpdateData(true);
+    // With an empty folder the sheet's Cancel is greyed, as the folder must be given.
+    if (GetSheet())
+        MFCUtil::EnableWindow(MFCUtil::GetDlgItem(GetSheet(), MFCUtil::IDCANCEL), !App().installFolder.empty());
+}
+
+Util::FileName CInstallChooseFolderPage::NearestExistingFolder(const Util::FileName& folder)
+{
+    Util::FileName candidate = folder;
+    while (!candidate.empty() && !candidate.IsDirectory()) {
+        const size_t slash = candidate.find_last_of('/');
+        if (slash == Util::String::npos)
+            return {};
+        candidate = Util::FileName(slash == 0 ? Util::String("/") : Util::String(candidate.substr(0, slash)));
+    }
+    return candidate;
+}
+
+void CInstallChooseFolderPage::OnBrowse()
+{
+    UpdateData(true);
+    CSetupApp& app = App();
+    app.installFolder = app.installFolder.GetFullPath();
+    const Util::String chosen = Setup::BrowseForFolder(this, NearestExistingFolder(app.installFolder));
+    if (!chosen.empty())
+        app.installFolder = chosen;
+    UpdateData(false);
+}
+
+bool CInstallChooseFolderPage::CheckFolder()
+{
+    CSetupApp& app = App();
+    UpdateData(true);
+    app.installFolder = app.installFolder.GetFullPath();
+    UpdateData(false);
+    const WinUtil::CFileName& folder = app.installFolder;
+
+    if (!CSetupEngine::IsUsableInstallFolder(folder) || folder.find('"') != Util::String::npos) {
+        Ask(this, Util::String::Format("The folder %s cannot be used as an installation folder.", folder.c_str()),
+            invalidFolderCaption, MFCUtil::MB_OK | MFCUtil::MB_ICONSTOP);
+        return false;
+    }
+    const std::uint64_t freeSpace = folder.GetFreeSpace();
+    if (freeSpace == ~std::uint64_t(0)) {
+        Ask(this, notAccessibleText, invalidFolderCaption, MFCUtil::MB_OK | MFCUtil::MB_ICONSTOP);
+        return false;
+    }
+    const auto required = static_cast<std::uint64_t>(std::max<std::int64_t>(SpaceRequired(), 0));
+    if (required > freeSpace) {
+        Ask(this,
+            Util::String::Format("There is insufficient space in the selected location (%s required, %s available).\n"
+                                 "Please free some disk space or select a different installation location and try "
+                                 "again.",
+                                 Util::FormatByteSize(required, 1).c_str(), Util::FormatByteSize(freeSpace, 1).c_str()),
+            nullptr, MFCUtil::MB_OK | MFCUtil::MB_ICONSTOP);
+        return false;
+    }
+    if (folder.IsDirectory() && !CanCreateIn(folder)) {
+        Ask(this, Util::String::Format("Cannot create files in folder %s.", folder.c_str()), nullptr,
+            MFCUtil::MB_OK | MFCUtil::MB_ICONSTOP);
+        return false;
+    }
+    UpdateData(true);
+    if (!WinUtil::CFileName(app.startMenuName).IsValidName()) {
+        Ask(this, "The Start Menu entry name is not valid.", nullptr, MFCUtil::MB_OK);
+        return false;
+    }
+    if (Setup::IsChecked(this, IDC_CREATE_START_MENU)) {
+        for (bool allUsers : {false, true}) {
+            if (app.GetStartMenuFolder(allUsers).IsDirectory()) {
+                if (Ask(this,
+                        Util::String::Format("The Start Menu entry \"%s\" already exists.\nIf you continue the "
+                                             "existing Start Menu entry will be overwritten.",
+                                             app.startMenuName.c_str()),
+                        "Start Menu", MFCUtil::MB_OKCANCEL | MFCUtil::MB_ICONEXCLAMATION | MFCUtil::MB_DEFBUTTON2) ==
+                    MFCUtil::IDCANCEL)
+                    return false;
+                break;
+            }
+        }
+    }
+    while (folder.IsDirectory() && Util::FileName(folder).HasMatches()) {
+        const int answer = Ask(this,
+                               Util::String::Format("%s\nis not empty. If you wish to install the software in this "
+                                                    "location anyway, click Ignore.\nIf not, please remove the files "
+                                                    "and click Retry or click Abort to choose another installation "
+                                                    "location.",
+                                                    folder.c_str()),
+                               nullptr, MFCUtil::MB_ABORTRETRYIGNORE | MFCUtil::MB_ICONEXCLAMATION);
+        if (answer == MFCUtil::IDIGNORE)
+            break;
+        if (answer != MFCUtil::IDRETRY)
+            return false;
+    }
+    return true;
+}
+
+int CInstallChooseFolderPage::OnWizardNext()
+{
+    if (!CheckFolder())
+        return -1;
+    return CWizardPage::OnWizardNext();
+}

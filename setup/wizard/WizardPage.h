@@ -1,0 +1,44 @@
+#pragma once
+
+// What setup's wizard pages share: the picture at the left, the page text 1110
+// beside it, and access to the sheet's buttons and the application object.
+
+#include "foundation/String.h"
+#include "uiframework/dialogs/PropertySheet.h"
+
+class CSetupApp;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+
+namespace Setup {
+
+enum : int {
+    IDC_PICTURE = 1000,
+    IDC_PAGE_TEXT = 1110,
+};
+
+// The wizard's picture (a tall banner), drawn once.
+QPixmap WizardPicture();
+
+class CWizardPage : public MFCUtil::CPropertyPageBase {
+    Q_OBJECT
+public:
+    CWizardPage(MFCUtil::CPropertySheetBase* sheet, int templateId, const char* caption);
+
+protected:
+    static CSetupApp& App();
+    // The picture in column 0 and the page text in column 1 of the page's grid;
+    // further controls go below the text.
+    QGridLayout* Grid() const { return grid; }
+    QLabel* PageText() const { return pageText; }
+    void SetPageText(const Util::String& text);
+    QPushButton* SheetButton(int id) const;
+    void SetNextText(const char* text);
+
+private:
+    QGridLayout* grid;
+    QLabel* pageText;
+};
+
+}  // namespace Setup
