@@ -7,7 +7,9 @@
 #include "platform/AdministrativeRights.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/net/InetUtils.h"
+#include "setup/wizard/FinishPage.h"
 #include "setup/wizard/FolderPage.h"
+#include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/SimplePages.h"
 #include "uiframework/app/SingleInstance.h"
@@ -260,6 +262,8 @@ std::unique_ptr<MFCUtil::CPropertyPageBase> CSetupApp::MakePage(Page page, MFCUt
     case Page::ChooseCheck: return std::make_unique<CChooseCheckPage>(sheet);
     case Page::Licence: return std::make_unique<CLicencePage>(sheet);
     case Page::Folder: return std::make_unique<CInstallChooseFolderPage>(sheet);
+    case Page::InstallProgress: return std::make_unique<CInstallProgressPage>(sheet);
+    case Page::Finish: return std::make_unique<CFinishPage>(sheet);
     default: return nullptr;
     }
 }

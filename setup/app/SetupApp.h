@@ -72,6 +72,10 @@ public:
     // Runs the wizard with the pages; answers how it ended.
     int RunWizard(const std::vector<Page>& pages);
 
+    // The worst report level of the last installation or removal (2 errors,
+    // 1 warnings, 0 neither): the finish page tells a failed run as such.
+    int worstRunLevel = 0;
+
     // The text of the remote check's question.
     static constexpr const char* newVersionsText =
         "New versions of Orvane components are available for download.\nDo you wish to view the details?";

@@ -1,5 +1,7 @@
 #include "setup/wizard/SetupSheet.h"
 
+#include "setup/wizard/FinishPage.h"
+#include "setup/wizard/ProgressPages.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -70,6 +72,20 @@ bool CSetupSheet::OnSysCommand(unsigned command)
         return true;
     }
     return false;
+}
+
+void CSetupSheet::OnWizardFinish()
+{
+    if (auto* finish = dynamic_cast<CFinishPage*>(GetActivePage()))
+        finish->OnWizardFinish();
+    CPropertySheetBase::OnWizardFinish();
+}
+
+void CSetupSheet::reject()
+{
+    if (auto* progress = dynamic_cast<CProgressPage*>(GetActivePage()); progress && !progress->OnQueryCancel())
+        return;
+    CPropertySheetBase::reject();
 }
 
 void CSetupSheet::keyPressEvent(QKeyEvent* event)

@@ -24,4 +24,8 @@ protected:
     bool OnInitDialog() override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The finish page starts its programs first.
+    void OnWizardFinish() override;
+    // Refused while a progress page runs its operation.
+    void reject() override;
 };

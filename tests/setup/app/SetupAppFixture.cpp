@@ -53,6 +53,7 @@ void SetupAppTest::SetUp()
     fresh.licenceText.clear();
     fresh.basePath = "download/";
     fresh.updateHost.clear();
+    fresh.worstRunLevel = 0;
     Setup::ResetComponentTrees();
     MFCUtil::CResponder::Instance().Reset();
     MFCUtil::CResponder::Instance().SetUnattended(true);

@@ -1,0 +1,199 @@
+#include "setup/wizard/FinishPage.h"
+
+#include "foundation/SystemInformation.h"
+#include "platform/ProcessAsUser.h"
+#include "setup/app/SetupApp.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/SimplePages.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* noCheckSwitch = "-nocheck";
+
+bool IsInside(const Util::String& path, const Util::String& folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+Util::String Resolved(const Util::String& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? Util::String(resolved) : Util::String();
+}
+
+// Starts the command in the install folder as the user who ran setup; a
+// failure is reported as the program runner reports it.
+void StartForUser(const std::vector<std::string>& command, const Util::String& folder)
+{
+    const std::optional<uid_t> user = Platform::InvokingUser();
+    if (!user)
+        return;
+    if (!Platform::StartDetachedProcessAs(command, folder, *user))
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to invoke %s.\n%s",
+                                                                        command.front().c_str(), std::strerror(errno))),
+                                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+}
+
+}  // namespace
+
+CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet, IDD, "Finish")
+{
+    runTemplate = new QCheckBox(QStringLiteral("Run the software"), this);
+    MFCUtil::SetControlId(runTemplate, IDC_RUN_FIRST);
+    runColumn = new QVBoxLayout;
+    runColumn->addWidget(runTemplate);
+    Grid()->addLayout(runColumn, 1, 1, 1, 2);
+    auto* now = new QRadioButton(QStringLiteral("Reboot my computer &now"), this);
+    MFCUtil::SetControlId(now, IDC_REBOOT_NOW);
+    auto* later = new QRadioButton(QStringLiteral("Reboot my computer &later"), this);
+    MFCUtil::SetControlId(later, IDC_REBOOT_LATER);
+    Grid()->addWidget(now, 2, 1, 1, 2);
+    Grid()->addWidget(later, 3, 1, 1, 2);
+    auto* explore = new QPushButton(QStringLiteral("&Explore"), this);
+    MFCUtil::SetControlId(explore, IDC_EXPLORE);
+    Grid()->addWidget(explore, 4, 1, 1, 1, Qt::AlignLeft);
+    Grid()->setRowStretch(5, 1);
+    MFCUtil::HideWindow(explore, true);
+}
+
+template <class Visit>
+void CFinishPage::ForEachComponent(Visit visit)
+{
+    int n = 0;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
+        Setup::ForEachRecord(*root, [&](CInstallInfo& record) {
+            if (record.isComponent)
+                visit(record, n++);
+        });
+    }
+}
+
+Util::FileName CFinishPage::RunnableProgram(const CInstallInfo& record)
+{
+    const CSetupApp& app = CSetupApp::Get();
+    if (record.program.empty() || app.installFolder.empty())
+        return {};
+    const Util::String folder = Resolved(app.installFolder);
+    const Util::String program = Resolved(Util::FileName(app.installFolder, record.program));
+    struct stat info {};
+    if (folder.empty() || program.empty() || !IsInside(program, folder) || stat(program.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0)
+        return {};
+    return Util::FileName(program);
+}
+
+bool CFinishPage::OnSetActive()
+{
+    const bool result = CWizardPage::OnSetActive();
+    CSetupApp& app = App();
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(GetSheet(), MFCUtil::IDCANCEL), true);
+    // The template box only gave the boxes their place.
+    delete runTemplate;
+    runTemplate = nullptr;
+    const bool removing = app.mode == CSetupEngine::MODE_REMOVE;
+    const bool failed = app.worstRunLevel >= 2;
+    Util::String text;
+    if (app.restartNeeded) {
+        text = Util::String::Format("A reboot is required to complete the %s. You can to do this now  (in which case "
+                                    "you should close all applications before clicking Finish) or at a later date.",
+                                    removing ? "removal of components" : "installation");
+        Setup::SetChecked(this, IDC_REBOOT_NOW, true);
+    } else {
+        MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_NOW), true);
+        MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_LATER), true);
+        if (removing) {
+            text = "The components have been successfully removed from your computer.";
+        } else {
+            text = Util::String::Format("The components have been successfully installed in\n%s.",
+                                        app.installFolder.c_str());
+            MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_EXPLORE), false);
+            AddRunBoxes();
+        }
+    }
+    // A run with errors is not reported as a success.
+    if (failed)
+        text = Util::String::Format("The installation did not complete: some components could not be %s. Click Back "
+                                    "to see the details.",
+                                    removing ? "removed" : "installed");
+    SetPageText(text);
+    GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
+    if (QPushButton* finish = SheetButton(MFCUtil::ID_WIZFINISH))
+        finish->setText(QStringLiteral("&Finish"));
+    return result;
+}
+
+void CFinishPage::AddRunBoxes()
+{
+    // Programs start as the user who ran setup: without one known, none start.
+    if (!Platform::InvokingUser())
+        return;
+    ForEachComponent([this](CInstallInfo& record, int n) {
+        if (!record.selected || !record.runAfterInstall || RunnableProgram(record).empty())
+            return;
+        auto* box = new QCheckBox(MFCUtil::ToQString(Util::String::Format("Run the %s", record.name.c_str())), this);
+        MFCUtil::SetControlId(box, IDC_RUN_FIRST + n);
+        box->setChecked(runBoxes.empty());
+        runColumn->addWidget(box);
+        box->show();
+        runBoxes.push_back(box);
+    });
+    AssignMnemonics();
+}
+
+bool CFinishPage::OnKillActive()
+{
+    for (QCheckBox* box : runBoxes)
+        delete box;
+    runBoxes.clear();
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(GetSheet(), MFCUtil::IDCANCEL), false);
+    return CWizardPage::OnKillActive();
+}
+
+bool CFinishPage::OnCommand(int id)
+{
+    if (id == IDC_EXPLORE) {
+        OnExplore();
+        return true;
+    }
+    return CWizardPage::OnCommand(id);
+}
+
+void CFinishPage::OnExplore()
+{
+    const CSetupApp& app = App();
+    StartForUser({"xdg-open", app.installFolder}, app.installFolder);
+}
+
+bool CFinishPage::OnWizardFinish()
+{
+    CSetupApp& app = App();
+    if (app.mode != CSetupEngine::MODE_REMOVE) {
+        ForEachComponent([this, &app](CInstallInfo& record, int n) {
+            if (!Setup::IsChecked(this, IDC_RUN_FIRST + n))
+                return;
+            const Util::FileName program = RunnableProgram(record);
+            if (!program.empty())
+                StartForUser({program, noCheckSwitch}, app.installFolder);
+        });
+    }
+    if (app.restartNeeded && Setup::IsChecked(this, IDC_REBOOT_NOW))
+        WinUtil::Reboot("Orvane Installation");
+    return true;
+}

@@ -1,0 +1,288 @@
+#include "setup/wizard/ProgressPages.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "setup/app/SetupApp.h"
+#include "setup/engine/InstallInfo.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+enum : int { LEVEL_INFORMATION = 0, LEVEL_PLAIN = 3 };
+
+constexpr unsigned runningQuestionStyle =
+    MFCUtil::MB_RETRYCANCEL | MFCUtil::MB_DEFBUTTON2 | MFCUtil::MB_ICONQUESTION;
+
+// Whether some process runs program (compared by the resolved path of its
+// executable). Processes we may not look at are passed over.
+bool AnyProcessRuns(const std::filesystem::path& program)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(program, error);
+    if (error)
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ignored) == wanted)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CProgressPage::CProgressDialog::CProgressDialog(CProgressPage& page, const char* operationName)
+    : MFCUtil::CAsyncOpDialog(IDD, &page, operationName), page(page)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new QLabel(this);
+    MFCUtil::SetControlId(pane, IDC_STATUS_PANE);
+    pane->setMinimumSize(MFCUtil::DialogUnitsToPixelsX(240), MFCUtil::DialogUnitsToPixelsY(100));
+    layout->addWidget(pane, 1);
+    auto* start = new QPushButton(QStringLiteral("&Start"), this);
+    MFCUtil::SetControlId(start, IDC_START);
+    layout->addWidget(start, 0, Qt::AlignRight);
+}
+
+Util::String CProgressPage::CProgressDialog::GetPrompt()
+{
+    return page.GetPrompt();
+}
+
+void CProgressPage::CProgressDialog::Run()
+{
+    page.Run();
+}
+
+void CProgressPage::CProgressDialog::EnableControls(bool running, bool clearStatus)
+{
+    CAsyncOpDialog::EnableControls(running, clearStatus);
+    page.EnableNavigation(running);
+}
+
+void CProgressPage::CProgressDialog::OnFinished()
+{
+    CAsyncOpDialog::OnFinished();
+    page.OnRunComplete();
+}
+
+CProgressPage::CProgressPage(MFCUtil::CPropertySheetBase* sheet, int templateId, const char* caption)
+    : CWizardPage(sheet, templateId, caption)
+{
+    auto* placeholder = new QWidget(this);
+    MFCUtil::SetControlId(placeholder, IDC_PLACEHOLDER);
+    Grid()->addWidget(placeholder, 1, 1, 1, 2);
+    Grid()->setRowStretch(1, 1);
+}
+
+bool CProgressPage::IsPageApplicable()
+{
+    return App().mode != CSetupEngine::MODE_REMOVE;
+}
+
+bool CProgressPage::OnInitDialog()
+{
+    CWizardPage::OnInitDialog();
+    dialog = new CProgressDialog(*this, OperationName());
+    dialog->CreateEmbedded();
+    // The dialog takes the placeholder's place.
+    if (QWidget* placeholder = MFCUtil::GetDlgItem(this, IDC_PLACEHOLDER)) {
+        Grid()->replaceWidget(placeholder, dialog);
+        delete placeholder;
+    }
+    dialog->show();
+    if (QPushButton* start = dialog->GetStartButton()) {
+        start->setDefault(true);
+        start->setFocus();
+    }
+    complete = false;
+    return true;
+}
+
+bool CProgressPage::OnSetActive()
+{
+    const bool result = CWizardPage::OnSetActive();
+    dialog->EnableControls(false, true);
+    if (MFCUtil::CScrollableStatic* pane = dialog->GetStatusPane())
+        pane->GetStatusList().Clear();
+    CSetupApp& app = App();
+    if (app.startAtOnce) {
+        app.startAtOnce = false;
+        dialog->Start(0);
+    } else {
+        dialog->SetShowPrompt(true);
+    }
+    return result;
+}
+
+void CProgressPage::EnableNavigation(bool running)
+{
+    if (GetSheet()) {
+        if (running) {
+            complete = false;
+            MFCUtil::EnableWindow(SheetButton(MFCUtil::ID_WIZBACK), false);
+            MFCUtil::EnableWindow(SheetButton(MFCUtil::ID_WIZNEXT), false);
+        } else if (dialog && dialog->GetWorstReportLevel() > 0) {
+            complete = true;
+            UpdateWizardButtons();
+        }
+    }
+    EnableCancel(!running);
+}
+
+void CProgressPage::EnableCancel(bool enable)
+{
+    if (GetSheet())
+        MFCUtil::EnableWindow(MFCUtil::GetDlgItem(GetSheet(), MFCUtil::IDCANCEL), enable);
+}
+
+bool CProgressPage::OnQueryCancel()
+{
+    return !(dialog && dialog->IsRunning());
+}
+
+void CProgressPage::OnRunComplete()
+{
+    complete = true;
+    EnableCancel(true);
+    UpdateWizardButtons();
+    if (dialog->GetWorstReportLevel() == 0 && GetSheet())
+        GetSheet()->PressButton(MFCUtil::PSBTN_NEXT);
+}
+
+Util::String CProgressPage::GetPrompt()
+{
+    return {};
+}
+
+void CProgressPage::AddLine(const Util::String& text, int level)
+{
+    if (MFCUtil::CScrollableStatic* pane = dialog->GetStatusPane())
+        pane->AddStatus(text.c_str(), level);
+}
+
+CInstallProgressPage::CInstallProgressPage(MFCUtil::CPropertySheetBase* sheet)
+    : CProgressPage(sheet, IDD, "Installation")
+{
+    MFCUtil::HideWindow(PageText(), true);
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, Setup::IDC_PICTURE), true);
+}
+
+const char* CInstallProgressPage::OperationName() const
+{
+    return App().mode == CSetupEngine::MODE_REMOVE ? "Uninstallation" : "Installation";
+}
+
+std::vector<Util::String> CInstallProgressPage::ComponentLines(const CInstallInfo& record, int indent)
+{
+    std::vector<Util::String> lines;
+    const Util::String margin(static_cast<size_t>(indent), ' ');
+    const Util::String download =
+        record.IsLocal()
+            ? Util::String()
+            : Util::String::Format("(%s download)",
+                                   Util::FormatByteSize(static_cast<unsigned long long>(record.GetDownloadSize()), 1)
+                                       .c_str());
+    if (record.isComponent) {
+        if (record.selected)
+            lines.push_back(Util::String::Format("%s%s %s", margin.c_str(), record.name.c_str(), download.c_str()));
+        return lines;
+    }
+    if (record.GetFirstChild() && record.AllSelected()) {
+        lines.push_back(Util::String::Format("%s%s... %s", margin.c_str(), record.name.c_str(), download.c_str()));
+    } else if (record.AnySelected()) {
+        lines.push_back(margin + record.name);
+        for (const CInstallInfo* child = record.GetFirstChild(); child; child = child->GetNextSibling()) {
+            const auto more = ComponentLines(*child, indent + 4);
+            lines.insert(lines.end(), more.begin(), more.end());
+        }
+    }
+    return lines;
+}
+
+bool CInstallProgressPage::OnSetActive()
+{
+    CSetupApp& app = App();
+    const bool startedAtOnce = app.startAtOnce;
+    const bool result = CProgressPage::OnSetActive();
+    GetDialog()->SetShowPrompt(false);
+    if (app.mode == CSetupEngine::MODE_REMOVE) {
+        AddLine("The Orvane installation program is ready to remove the Orvane components from your computer. Click "
+                "Start when you are ready.",
+                LEVEL_INFORMATION);
+    } else {
+        if (!startedAtOnce && GetDialog()->GetStatusPane())
+            GetDialog()->GetStatusPane()->GetStatusList().Clear();
+        AddLine("The Orvane installation program is ready to update your computer with the following components:",
+                LEVEL_INFORMATION);
+        for (CInstallInfo* root : {&Setup::GetDownloadableRoot(), &Setup::GetLocalRoot()})
+            for (const Util::String& line : ComponentLines(*root, 4))
+                AddLine(line, LEVEL_PLAIN);
+        if (!startedAtOnce)
+            AddLine("Click Start when you are ready.", LEVEL_PLAIN);
+    }
+    return result;
+}
+
+std::function<bool(int row)> CInstallProgressPage::isProgramRunning = &CInstallProgressPage::IsProgramRunning;
+
+bool CInstallProgressPage::IsProgramRunning(int row)
+{
+    const MFCUtil::CAppBase::AppInfo& info = MFCUtil::CAppBase::s_appInfo[row];
+    if (info.FindRunningInstance())
+        return true;
+    // The instance marks belong to each user: as root, look for the program itself.
+    if (geteuid() != 0 || !info.exeName)
+        return false;
+    std::string name = info.exeName;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    const CSetupApp& app = CSetupApp::Get();
+    return !app.installFolder.empty() && AnyProcessRuns(std::filesystem::path(app.installFolder.c_str()) / name);
+}
+
+void CInstallProgressPage::Run()
+{
+    for (int row = 0; row < MFCUtil::CAppBase::ROW_COUNT; ++row) {
+        if (row == MFCUtil::CAppBase::ROW_SETUP)
+            continue;
+        const char* name = MFCUtil::CAppBase::s_appInfo[row].displayName;
+        while (isProgramRunning(row)) {
+            const Util::String question = Util::String::Format(
+                "An instance of the Orvane %s is running.\nPlease close the application and click Retry when ready.",
+                name);
+            const Util::String caption = Util::String::Format("%s Running", name);
+            if (Util::GetCurrentStream().Ask(question.c_str(), caption.c_str(), runningQuestionStyle) !=
+                MFCUtil::IDRETRY)
+                Util::ThrowCancel();
+        }
+    }
+    CSetupApp& app = App();
+    if (app.mode == CSetupEngine::MODE_REMOVE)
+        app.Uninstall();
+    else
+        app.InstallAll();
+}
+
+void CInstallProgressPage::OnRunComplete()
+{
+    App().worstRunLevel = GetDialog()->GetWorstReportLevel();
+    CProgressPage::OnRunComplete();
+}

@@ -1,0 +1,278 @@
+#include "SetupAppFixture.h"
+
+#include "../engine/Files.h"
+
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/FinishPage.h"
+#include "setup/wizard/ProgressPages.h"
+#include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/SimplePages.h"
+#include "support/Sandbox.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+using Page = CSetupApp::Page;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A progress page whose operation the test gives.
+class TestProgressPage : public CProgressPage {
+public:
+    TestProgressPage(MFCUtil::CPropertySheetBase* sheet, std::function<void()> body)
+        : CProgressPage(sheet, 300, "Test"), body(std::move(body))
+    {
+    }
+    void Run() override { body(); }
+    std::function<void()> body;
+};
+
+class ProgressAndFinishTest : public SetupTest::SetupAppTest {
+protected:
+    void TearDown() override
+    {
+        sheet.reset();
+        CInstallProgressPage::isProgramRunning = &CInstallProgressPage::IsProgramRunning;
+        unsetenv("SUDO_UID");
+        SetupAppTest::TearDown();
+    }
+    void Open(std::vector<MFCUtil::CPropertyPageBase*> pages)
+    {
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        for (auto* page : pages)
+            sheet->AddPage(page);
+        sheet->show();
+    }
+    void Grab(const char* name) const
+    {
+        if (const char* folder = std::getenv("ORVANE_GRAB_DIR"))
+            sheet->grab().save(QString::fromLatin1(folder) + "/" + name + ".png");
+    }
+    static void RunToEnd(CProgressPage& page)
+    {
+        page.GetDialog()->Start(0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !page.GetDialog()->IsRunning() && !page.GetDialog()->HasWorker(); }, 60000));
+    }
+    static std::vector<std::string> StatusLines(CProgressPage& page)
+    {
+        std::vector<std::string> lines;
+        const MFCUtil::CStatusListBox& list = page.GetDialog()->GetStatusPane()->GetStatusList();
+        for (int index = 0; index < list.GetLineCount(); ++index)
+            lines.push_back(list.GetLine(index).text);
+        return lines;
+    }
+    bool Enabled(int id) const { return sheet->GetWizardButton(id)->isEnabled(); }
+    // Components a, b, c of the local tree, all selected, run after installing,
+    // with programs bin/a, bin/b and bin/c.
+    void LoadRunnable(const fs::path& folder)
+    {
+        TestFiles::WriteText(folder / "x.txt", "x");
+        TestFiles::WriteText(folder / "components.xml",
+                             R"(<components>
+                               <component id="a" name="Alpha" href="x.txt" exe="bin/a" runafterinstall="true"/>
+                               <component id="b" name="Beta" href="x.txt" exe="bin/b" runafterinstall="true"/>
+                               <component id="c" name="Gamma" href="x.txt" exe="bin/c" runafterinstall="true"/>
+                             </components>)");
+        app.LoadManifest((folder / "components.xml").c_str(), true);
+        Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = true; });
+    }
+
+    std::unique_ptr<CSetupSheet> sheet;
+};
+
+TEST_F(ProgressAndFinishTest, ACleanRunMovesOnAndAWarningStays)
+{
+    std::atomic<bool> warn = false;
+    auto* page = new TestProgressPage(nullptr, [&warn] {
+        Util::GetCurrentStream().PrintLine("working");
+        if (warn)
+            Util::Warning("Something was odd.");
+    });
+    Open({page, new CWelcomePage(nullptr)});
+    ASSERT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_FALSE(page->IsPageComplete());
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+
+    warn = true;
+    RunToEnd(*page);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(Enabled(MFCUtil::ID_WIZNEXT));
+    EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
+
+    warn = false;
+    RunToEnd(*page);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+}
+
+TEST_F(ProgressAndFinishTest, ComponentLinesOfGroups)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("groups");
+    TestFiles::WriteText(folder / "x.txt", "x");
+    TestFiles::WriteText(folder / "components.xml", R"(<components><node name="Tools">
+        <component id="a" name="A" href="x.txt"/><component id="b" name="B" href="x.txt"/></node>
+        <component id="c" name="C" href="x.txt"/></components>)");
+    app.LoadManifest((folder / "components.xml").c_str(), true);
+    CInstallInfo& root = Setup::GetLocalRoot();
+    CInstallInfo* tools = root.GetFirstChild();
+    ASSERT_NE(tools, nullptr);
+    CInstallInfo* a = tools->GetFirstChild();
+    CInstallInfo* b = a->GetNextSibling();
+    CInstallInfo* c = tools->GetNextSibling();
+    const struct {
+        bool a, b, c;
+        std::vector<Util::String> lines;
+    } cases[] = {
+        {true, true, true, {"    Local Components... "}},
+        {true, true, false, {"    Local Components", "        Tools... "}},
+        {false, true, true, {"    Local Components", "        Tools", "            B ", "        C "}},
+        {false, false, false, {}},
+    };
+    for (const auto& test : cases) {
+        a->selected = test.a;
+        b->selected = test.b;
+        c->selected = test.c;
+        EXPECT_EQ(CInstallProgressPage::ComponentLines(root, 4), test.lines);
+    }
+
+    // A downloadable component tells its download size.
+    app.localFolder = folder.c_str();
+    TestFiles::WriteText(folder / "web.xml", R"(<components><component id="d" name="D" href="x.txt"/></components>)");
+    app.LoadManifest((folder / "web.xml").c_str(), false);
+    CInstallInfo* d = Setup::GetDownloadableRoot().GetFirstChild();
+    ASSERT_NE(d, nullptr);
+    d->selected = true;
+    EXPECT_EQ(CInstallProgressPage::ComponentLines(*d, 0),
+              std::vector<Util::String>{"D (" + Util::FormatByteSize(d->GetDownloadSize(), 1) + " download)"});
+}
+
+TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)
+{
+    int checks = 0;
+    CInstallProgressPage::isProgramRunning = [&checks](int row) {
+        ++checks;
+        return row == 0 ? checks < 2 : row == 1;
+    };
+    app.mode = CSetupEngine::MODE_REMOVE;
+    auto* page = new CInstallProgressPage(nullptr);
+    Open({page, new CFinishPage(nullptr)});
+    EXPECT_EQ(StatusLines(*page),
+              std::vector<std::string>{"The Orvane installation program is ready to remove the Orvane components "
+                                       "from your computer. Click Start when you are ready."});
+    Grab("installation");
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDRETRY);
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);
+    RunToEnd(*page);
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Configuration Program Running");
+    EXPECT_EQ(asked[0].text, "An instance of the Orvane Configuration Program is running.\nPlease close the "
+                             "application and click Retry when ready.");
+    EXPECT_EQ(asked[1].caption, "Configuration Program Lite Running");
+    // Cancelled: the wizard stays, and Back, Next and Cancel are open again.
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
+}
+
+TEST_F(ProgressAndFinishTest, InstallationPageListsTheSelection)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("listing");
+    LoadRunnable(folder);
+    auto* page = new CInstallProgressPage(nullptr);
+    Open({page, new CFinishPage(nullptr)});
+    EXPECT_EQ(StatusLines(*page),
+              (std::vector<std::string>{
+                  "The Orvane installation program is ready to update your computer with the following components:",
+                  "    Local Components... ", "Click Start when you are ready."}));
+}
+
+TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("finish");
+    LoadRunnable(folder);
+    app.installFolder = (folder / "Orvane").c_str();
+    const fs::path marker = folder / "started.txt";
+    for (const char* name : {"a", "c"}) {
+        const fs::path program = folder / "Orvane" / "bin" / name;
+        TestFiles::WriteText(program, "#!/bin/sh\necho \"$PWD $*\" > '" + marker.string() + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
+    }
+    setenv("SUDO_UID", "0", 1);
+    auto* finish = new CFinishPage(nullptr);
+    Open({finish});
+    EXPECT_EQ(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString(),
+              "The components have been successfully installed in\n" + (folder / "Orvane").string() + ".");
+    ASSERT_EQ(finish->GetRunBoxes().size(), 2u);
+    EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[0]), CFinishPage::IDC_RUN_FIRST);
+    EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[1]), CFinishPage::IDC_RUN_FIRST + 2);
+    EXPECT_TRUE(finish->GetRunBoxes()[0]->isChecked());
+    EXPECT_FALSE(finish->GetRunBoxes()[1]->isChecked());
+    EXPECT_TRUE(finish->GetRunBoxes()[1]->text().contains("Gamma"));
+    EXPECT_FALSE(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_EXPLORE)->isHidden());
+    EXPECT_TRUE(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)->isHidden());
+    EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isHidden());
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+    Grab("finish");
+
+    sheet->PressButton(MFCUtil::PSBTN_FINISH);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }, 10000));
+    EXPECT_EQ(TestFiles::ReadText(marker), (folder / "Orvane").string() + " -nocheck\n");
+
+    // A program outside the install folder never gets a box.
+    CInstallInfo* alpha = Setup::GetLocalRoot().GetFirstChild();
+    alpha->program = "../../outside";
+    TestFiles::WriteText(folder / "outside", "#!/bin/sh\n");
+    fs::permissions(folder / "outside", fs::perms::owner_all);
+    EXPECT_TRUE(CFinishPage::RunnableProgram(*alpha).empty());
+}
+
+TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("texts");
+    LoadRunnable(folder);
+    app.installFolder = folder.c_str();
+    const struct {
+        int mode;
+        bool restart;
+        int worst;
+        const char* text;
+    } cases[] = {
+        {CSetupEngine::MODE_REMOVE, false, 0, "The components have been successfully removed from your computer."},
+        {CSetupEngine::MODE_INSTALL, true, 0, "A reboot is required to complete the installation."},
+        {CSetupEngine::MODE_REMOVE, true, 1, "A reboot is required to complete the removal of components."},
+        {CSetupEngine::MODE_INSTALL, false, 2,
+         "The installation did not complete: some components could not be installed. Click Back to see the "
+         "details."},
+        {CSetupEngine::MODE_REMOVE, false, 2,
+         "The installation did not complete: some components could not be removed. Click Back to see the details."},
+    };
+    for (const auto& test : cases) {
+        app.mode = test.mode;
+        app.restartNeeded = test.restart;
+        app.worstRunLevel = test.worst;
+        auto* finish = new CFinishPage(nullptr);
+        Open({finish});
+        const std::string text = MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString();
+        EXPECT_EQ(text.rfind(test.text, 0), 0u) << text;
+        EXPECT_TRUE(finish->GetRunBoxes().empty());
+        EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)->isHidden(), !test.restart);
+        EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
+        EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
+    }
+}
+
+}  // namespace
