@@ -18,12 +18,35 @@ Util::String CCommFile::DevicePath(const Util::String& name)
     return Platform::ComPortDevicePath(portName, Platform::CurrentSerialRoots());
 }
 
+Util::String CCommFile::FailureText(int code, unsigned lineErrors)
+{
+    using Port = Platform::SerialPort;
+    static const struct {
+        unsigned error;
+        const char* sentence;
+    } sentences[] = {
+        {Port::BREAK, "\nThe hardware detected a break condition."},
+        {Port::FRAME, "\nThe hardware detected a framing error."},
+        {Port::OVERRUN, "\nA character-buffer overrun has occurred. The next character is lost."},
+        {Port::BUFFER_OVERRUN, "\nAn input buffer overflow has occurred. There is either no room in the input "
+                               "buffer, or a character was received after the end-of-file (EOF) character."},
+        {Port::PARITY, "\nThe hardware detected a parity error."},
+    };
+    Util::String text = Util::GetWin32ErrorText(code);
+    if (code == EACCES || code == EPERM)
+        text += "\nSerial ports are open to members of the \"dialout\" group: add your user to it "
+                "(sudo adduser $USER dialout) and log in again.";
+    for (const auto& entry : sentences)
+        if (lineErrors & entry.error)
+            text += entry.sentence;
+    if (lineErrors)
+        text.Trim();
+    return text;
+}
+
 Util::String CCommFile::ErrorText(int code)
 {
-    errorText = Util::GetWin32ErrorText(code);
-    if (code == EACCES || code == EPERM)
-        errorText += "\nSerial ports are open to members of the \"dialout\" group: add your user to it "
-                     "(sudo adduser $USER dialout) and log in again.";
+    errorText = FailureText(code, port.TakeLineErrors());
     Util::SetLastErrorCode(code);
     return errorText;
 }

@@ -32,6 +32,9 @@ public:
 
     // The device path a name opens; "" for a name the table does not know.
     static Util::String DevicePath(const Util::String& name);
+    // The system's text for an errno value followed by a sentence for each
+    // line error (platform/SerialPort.h LineError) that came with it, trimmed.
+    static Util::String FailureText(int code, unsigned lineErrors);
 
 private:
     // Records the text of an errno value and answers it.

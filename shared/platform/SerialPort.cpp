@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform {
 
@@ -73,7 +75,30 @@ int SerialPort::Open(const std::string& path)
     ioctl(opened, TIOCMBIC, &lines);
     tcflush(opened, TCIOFLUSH);
     fd = opened;
+    counted = Counts();
+    TakeLineErrors();
     return 0;
+}
+
+unsigned SerialPort::TakeLineErrors()
+{
+    serial_icounter_struct now {};
+    if (fd < 0 || ioctl(fd, TIOCGICOUNT, &now) != 0)
+        return 0;
+    ioctl(fd, TIOCCBRK);
+    const std::pair<bool, LineError> changes[] = {
+        {now.brk != counted.brk, BREAK},
+        {now.frame != counted.frame, FRAME},
+        {now.overrun != counted.overrun, OVERRUN},
+        {now.buf_overrun != counted.bufferOverrun, BUFFER_OVERRUN},
+        {now.parity != counted.parity, PARITY},
+    };
+    unsigned errors = 0;
+    for (const auto& [changed, error] : changes)
+        if (changed)
+            errors |= error;
+    counted = {now.brk, now.frame, now.overrun, now.buf_overrun, now.parity};
+    return errors;
 }
 
 void SerialPort::Close()

@@ -45,8 +45,22 @@ public:
     // Writes all bytes, waiting up to 1000 ms + 500 ms per byte for room.
     Result Write(const void* bytes, std::size_t count);
 
+    // The line errors the driver counted since the last call (or the open), and
+    // the break condition cleared. A driver without counters reports none.
+    enum LineError : unsigned {
+        BREAK = 0x1,
+        FRAME = 0x2,
+        OVERRUN = 0x4,        // the UART lost a byte
+        BUFFER_OVERRUN = 0x8, // the driver's buffer was full
+        PARITY = 0x10,
+    };
+    unsigned TakeLineErrors();
+
 private:
     int fd = -1;
+    struct Counts {
+        int brk = 0, frame = 0, overrun = 0, bufferOverrun = 0, parity = 0;
+    } counted;
 };
 
 // Sets or reads a rate through termios2 (BOTHER): 0 or errno; the rate or 0.

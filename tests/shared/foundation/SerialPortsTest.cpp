@@ -1,3 +1,4 @@
+#include "foundation/CommFile.h"
 #include "foundation/D2XXFile.h"
 #include "foundation/Serial.h"
 #include "foundation/SerialPorts.h"
@@ -118,6 +119,31 @@ TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)
     EXPECT_EQ(adapter.Read(&byte, 1, 0), 0) << "an empty queue answers at once";
     EXPECT_TRUE(adapter.SetBaudRate(28800));
     EXPECT_EQ(adapter.GetBaudRate(), 28800);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SerialPorts, AFailedComCallNamesTheLineErrorsThatCameWithIt)
+{
+    using Port = Platform::SerialPort;
+    const struct {
+        int code;
+        unsigned errors;
+        const char* text;
+    } cases[] = {
+        {EIO, Port::FRAME, "Input/output error\nThe hardware detected a framing error."},
+        {EIO, Port::PARITY | Port::BREAK,
+         "Input/output error\nThe hardware detected a break condition.\nThe hardware detected a parity error."},
+        {0, Port::OVERRUN, "A character-buffer overrun has occurred. The next character is lost."},
+        {EBUSY, 0, "Device or resource busy"},
+        {EACCES, 0,
+         "Permission denied\nSerial ports are open to members of the \"dialout\" group: add your user to it "
+         "(sudo adduser $USER dialout) and log in again."},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(WinUtil::CCommFile::FailureText(entry.code, entry.errors), entry.text) << entry.text;
 }
 
 }  // namespace
