@@ -1,11 +1,14 @@
 // Dialogs: message boxes with and without the "do not ask again" box, the About
 // box, a three-page property sheet, a wizard, an operation dialog in the middle
-// of its run and the update-check chooser.
+// of its run, the update-check chooser and a main window with its own system
+// menu.
 
 #include "Gallery.h"
 
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
+#include "uiframework/app/MainDialog.h"
+#include "uiframework/app/Menus.h"
 #include "uiframework/dialogs/AboutDialog.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/dialogs/ChooseCheckForUpdates.h"
@@ -182,10 +185,37 @@ void Operation(Pictures& pictures)
     pictures.Save(operation, "operation-finished");
 }
 
+class InstallerWindow : public CDialogBase, public CMainDialog {
+public:
+    InstallerWindow() : CDialogBase(0), CMainDialog(static_cast<CDialogHelper&>(*this))
+    {
+        setWindowTitle("Installation Program");
+        setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel("Welcome to the installation of the control programs."));
+        resize(380, 160);
+    }
+};
+
+void MainWindow(Pictures& pictures)
+{
+    InstallerWindow window;
+    window.show();
+    AppendMenuSeparator(window.GetSystemMenu());
+    AppendMenuItem(window.GetSystemMenu(), MF_STRING, 16, "&About Setup...", 20059);
+    pictures.Save(window, "main-window");
+    QMenu* menu = window.GetSystemMenu();
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    pictures.Save(*menu, "main-window-menu");
+    menu->hide();
+}
+
 }  // namespace
 
 void ShowDialogs(Pictures& pictures)
 {
+    MainWindow(pictures);
     MessageBoxes(pictures);
     {
         CAboutDialog about(nullptr);

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "uiframework/app/AppBase.h"
+#include "uiframework/app/MainDialog.h"
 #include "uiframework/asyncop/AsyncOpRun.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/resources/Icon.h"
@@ -435,7 +436,9 @@ bool CAsyncOpDialog::RequestCancel()
 void CAsyncOpDialog::EnableControls(bool runningNow, bool clearStatus)
 {
     if (GetMode() == EMBEDDED) {
-        if (auto* mainWindow = qobject_cast<QMainWindow*>(GetMainWnd())) {
+        if (CMainDialog* mainDialog = CMainDialog::GetCurrent()) {
+            mainDialog->EnableSystemMenu(!runningNow);
+        } else if (auto* mainWindow = qobject_cast<QMainWindow*>(GetMainWnd())) {
             if (QMenuBar* menuBar = mainWindow->menuBar())
                 menuBar->setEnabled(!runningNow);
             for (QToolBar* bar : mainWindow->findChildren<QToolBar*>())

@@ -11,6 +11,7 @@
 // helper second, with the helper's hook wired into event(). CWndBase is the
 // mixin over a plain QWidget, for custom-drawn windows.
 
+#include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "uiframework/core/Messages.h"
 
@@ -68,6 +69,20 @@ public:
     void ExcludeChildrenFromClip(QPainter& painter) const;
     void InvalidateSegment(int x1, int y1, int x2, int y2);
     void CopyToClipboard(const Util::String& text);
+    // The clipboard's plain text; empty (after a message) when there is none.
+    Util::String GetClipboardText() const;
+    // The child's text with every "&" removed.
+    Util::String GetDlgItemTextNoMnemonic(int id) const;
+    // The window text as a file name: trimmed; a name in double quotes is
+    // taken as it stands, any other without an extension gets the default one.
+    Util::FileName GetWindowFileName(const char* defaultExtension = nullptr) const;
+    // Writes a name without an extension in double quotes, so that reading it
+    // back adds no default extension.
+    void SetWindowFileName(const Util::FileName& name);
+    // The innermost visible descendant under the point (client coordinates):
+    // a deeper match wins over its ancestors, a later sibling only inside the
+    // earlier match; nothing inside a combo box. Null when there is none.
+    QWidget* ChildFromPoint(const QPoint& point) const;
     void RemoveControl(QWidget* child);
     CWndHelper GetFirstChild() const;
 

@@ -78,6 +78,12 @@ CMessageBox::CMessageBox(const char* text, const char* caption, unsigned type, Q
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+CMessageBox::CMessageBox(QWidget* parent) : CMessageBox("", "Error", MB_OK, parent)
+{
+    buttons.clear();
+    escapeButton = -1;
+}
+
 CMessageBox::~CMessageBox() = default;
 
 void CMessageBox::ChooseIcon()

@@ -42,6 +42,8 @@ public:
     };
 
     CMessageBox(const char* text, const char* caption, unsigned type, QWidget* parent = nullptr);
+    // An empty box captioned "Error" without buttons; AddButton adds them.
+    explicit CMessageBox(QWidget* parent);
     ~CMessageBox() override;
 
     // Runs the box modally; the responder may answer it as a message box.

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+
+#include <cctype>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -162,6 +164,23 @@ void CPropertySheetBase::AddPage(CPropertyPageBase* page)
     else
         tabs->addTab(page, label);
     switching = false;
+}
+
+bool CPropertySheetBase::SetTabText(const CPropertyPageBase* page, const Util::String& text)
+{
+    const int index = GetPageIndex(page);
+    if (wizard || index < 0)
+        return false;
+    tabs->setTabText(index, ToQString(text));
+    return true;
+}
+
+int CPropertyPageBase::SetTabCaption(const Util::String& text)
+{
+    title = text;
+    if (!title.empty())
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    return sheet && sheet->SetTabText(this, text) ? 1 : 0;
 }
 
 void CPropertySheetBase::RemovePage(int index)

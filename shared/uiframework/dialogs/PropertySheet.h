@@ -60,6 +60,8 @@ public:
     int GetPageCount() const { return static_cast<int>(pages.size()); }
     CPropertyPageBase* GetPage(int index) const;
     int GetPageIndex(const CPropertyPageBase* page) const;
+    // Renames the page's tab; false in a wizard, which has no tabs.
+    bool SetTabText(const CPropertyPageBase* page, const Util::String& text);
     CPropertyPageBase* GetActivePage() const;
     int GetActiveIndex() const { return activeIndex; }
     // The old page may refuse to be left (outside wizards); false then.
@@ -146,6 +148,9 @@ public:
     CPropertySheetBase* GetSheet() const { return sheet; }
     void SetSheet(CPropertySheetBase* owner) { sheet = owner; }
     const Util::String& GetTitle() const { return title; }
+    // Stores the text with its first letter in upper case as the title and
+    // shows it unchanged on the page's tab; 0 when there is no tab.
+    int SetTabCaption(const Util::String& text);
     // The page's controls exist and are laid out (before it is first shown).
     void EnsureInitialised() { InitDialog(); }
 
