@@ -299,13 +299,17 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
             unsigned char echo = 0;
             Read(&echo, 1, nullptr, timeoutMs);
             if (echo != static_cast<unsigned char>(*character))
-                throw Util::Exception("Wrong echo.");
+                throw Util::Exception(Util::String::Format("Wrong echo: sent 0x%02x, received 0x%02x.",
+                                                           static_cast<unsigned char>(*character), echo)
+                                          .c_str());
         }
     } catch (const Util::CancelException&) {
         RestorePolling(interval);
         throw;
-    } catch (const Util::Exception&) {
+    } catch (const Util::Exception& failure) {
         RestorePolling(interval);
+        Util::String reason = failure.GetMessage();
+        Trace("*** %s ***\n", reason.ReplaceUnprintable('?').c_str());
         Util::String shown = text;
         shown.Trim();
         shown.ReplaceUnprintable('?');

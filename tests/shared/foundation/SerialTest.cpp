@@ -111,6 +111,8 @@ TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
         EXPECT_EQ(ErrorOf([&] { test.link.Command("ID\r", 500); }), "Error executing \"ID\" command.") << fault.what;
         EXPECT_LE(test.Elapsed(), 500 * ms) << fault.what;
     }
+    EXPECT_NE(LogText().find("*** Wrong echo: sent 0x49, received 0x4a. ***"), std::string::npos)
+        << "the wrong echo's bytes are in the log";
     LinkToProduct late;
     late.product.InjectFault(Fault::LateAnswers, late.product.Now(), late.product.never, 400);
     EXPECT_EQ(late.link.Command("TY2\r", 500), "OK") << "every echo within its own time-out";
