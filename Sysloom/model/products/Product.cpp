@@ -146,9 +146,7 @@ void CProduct::TearDown()
 
 void CProduct::FreeSourceKey(int key)
 {
-    SystemSource& source = SystemSources()[key];
-    source.used = false;
-    source.product = nullptr;
+    UpdateSourceItems(key, false);
 }
 
 void CProduct::AdoptItemType(CItemType* itemType)

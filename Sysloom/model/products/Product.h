@@ -23,6 +23,7 @@
 #include "model/system/ConnectorCard.h"
 #include "model/system/Connections.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -117,6 +118,27 @@ public:
     bool IsSubUnit() const { return HasTypeFlag(0x8000000) || subUnit; }
     // The system source key the product holds, 12 for none.
     int GetSourceIndex() const;
+
+    // --- system sources (the keys of the system remote) ---
+    // The product a key selects; null when free or a phantom.
+    static CProduct* GetPexilKeyProduct(int key);
+    // Marks a key used or free and mirrors that into every product.
+    static void UpdateSourceItems(int key, bool used);
+    // Makes the free key a phantom of the source on sourceKey.
+    static void CreatePhantomSource(int sourceKey, int newKey);
+    // Gives the product the key (12: none); false when another product holds it.
+    bool AssignKeyLegend(int key);
+    // Takes the enabled sources and their legends from the product's items.
+    void ReadSourceLegends();
+
+    // --- addresses on the comms bus ---
+    int GetProductAddress() const;
+    void SetProductAddress(int address);
+    int FindFreeProductAddress(std::array<bool, 8>& used, std::uint32_t commsMask) const;
+    int GetSystemAddress() const;
+    void SetSystemAddress(int value);
+    // The Falvo that holds this internal tuner; null for every other product.
+    CProduct* GetTunerHost() const;
     bool IsSource() const { return GetSourceIndex() != kNoSourceKey; }
     static bool IsSameUnit(const CProduct* a, const CProduct* b);
     std::uint32_t GetCommsTypeMask() const;
@@ -152,6 +174,15 @@ public:
     virtual bool HasSoftKeys() const { return false; }
     // The soft-key label of a source key (products with soft keys).
     virtual Util::String GetSoftKeyLabel(int /*key*/) const { return {}; }
+    virtual void SetSoftKeyLabel(int /*key*/, const Util::String& /*label*/) {}
+    virtual int CountSoftKeyCells() const { return 0; }
+    // Whether a soft key may select the source key; enabling or disabling it.
+    virtual bool IsSoftKeySourceEnabled(int /*key*/) const { return false; }
+    virtual void SetSoftKeySourceEnabled(int /*key*/, bool /*enabled*/) {}
+    // Soft keys that select the source key get the empty function.
+    virtual void RemoveSoftKeySources(int /*key*/) {}
+    // Makes sure some soft key selects the source key.
+    virtual void EnsureSoftKeySource(int /*key*/) {}
     // Card containers: whether a card of the type is fitted.
     virtual bool HasCardOfType(const CCardType* /*type*/) const { return false; }
     // The tuner part of a Falvo; null for every other product.
@@ -180,6 +211,10 @@ private:
     void LoadDefinition();
     void AddDefaultCommsConnectors();
     void FreeSourceKey(int key);
+    // Insertion: the system address and a free product address on the bus.
+    bool TakeBusAddresses();
+    // Insertion: the keys in use and their addresses in this product's items.
+    void ShowSourceAddresses();
     bool OfferFetch();
     void ApplyTunerRegion();
 

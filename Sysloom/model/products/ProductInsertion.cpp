@@ -6,6 +6,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
 
 #include <cstdlib>
@@ -81,6 +82,8 @@ bool CProduct::OnInserted(int key, Util::String legend)
     IModelDocument& document = GetModelDocument();
     document.SetModifiedFlag();
 
+    if (!CheckSourceKey(key, true, "OnInserted"))
+        key = kNoSourceKey;
     if (key == kNoSourceKey) {
         key = type->GetFreeSourceIndex();
         const Util::String candidate = MakeKeyLegend(key);
@@ -90,24 +93,87 @@ bool CProduct::OnInserted(int key, Util::String legend)
             SetName(legend);
     }
 
+    if (GetFirstProduct())
+        for (int other = 0; other < kSourceKeyCount; ++other)
+            if (!SystemSources()[other].legend.empty())
+                SetPexilKeyLegend(other, SystemSources()[other].legend);
+
     if (key != kNoSourceKey) {
-        SystemSource& source = SystemSources()[key];
-        source.used = true;
-        source.product = this;
+        AssignKeyLegend(key);
         SetValueIfPresent(GetItem("Start source"), key);
         SetName(legend);
-        source.legend = Util::String(legend.substr(0, 5));
-        document.ApplyPexilKey(key);
+        SetPexilKeyLegend(key, legend);
+        ForEachSystemProduct([key](CProduct& product) {
+            if (product.HasSoftKeys())
+                product.EnsureSoftKeySource(key);
+        });
     }
+
+    if (HasFixedConnectors() && !TakeBusAddresses())
+        return false;
+    if (key != kNoSourceKey)
+        document.ApplyPexilKey(key);
 
     SaveItemRevertValues();
     if (&Util::GetCurrentStream() != &Util::GetNullStream() && HasTypeFlag(0x1000))
         OfferFetch();
     if (!fetched)
         ApplyTunerRegion();
+    ShowSourceAddresses();
 
     RefreshWindow();
     return true;
+}
+
+bool CProduct::TakeBusAddresses()
+{
+    const CProduct* controller = GetFirstProduct();
+    SetSystemAddress(IsController() || !controller ? 0 : controller->GetSystemAddress());
+    std::array<bool, 8> used{};
+    const int address = FindFreeProductAddress(used, 0);
+    if (address < 0) {
+        Util::ReportError("No comms address can be assigned to communicate with the product.\n"
+                          "It would not be possible to control the product using the Pexil.");
+        return false;
+    }
+    SetProductAddress(address);
+    const int key = GetSourceIndex();
+    if (key == kNoSourceKey)
+        return true;
+    ForEachSystemProduct([&](CProduct& product) {
+        CItem* folder = product.GetSourceFolder(key);
+        if (CItem* item = &product != this && folder ? folder->Find("Comms address") : nullptr) {
+            item->SetValue(address);
+            item->SaveRevertValue();
+        }
+    });
+    return true;
+}
+
+void CProduct::ShowSourceAddresses()
+{
+    const auto& sources = SystemSources();
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        CProduct* holder = sources[key].used ? sources[key].product : nullptr;
+        if (!holder) {
+            if ((IsKemro() || IsJultz()) && !IsController())
+                UpdateSourceItems(key, sources[key].used);
+            continue;
+        }
+        UpdateSourceItems(key, true);
+        CItem* folder = GetSourceFolder(key);
+        CItem* commsType = folder ? folder->Find("Comms type") : nullptr;
+        if (!commsType)
+            continue;
+        CItem* commsAddress = folder->Find("Comms address");
+        const int address = holder->GetProductAddress();
+        commsType->SetValue(address < 0 ? 0 : IsSameUnit(holder, this) ? 10 : holder->type->GetCommsType());
+        commsType->SaveRevertValue();
+        if (commsAddress) {
+            commsAddress->SetValue(address < 0 ? 0 : address);
+            commsAddress->SaveRevertValue();
+        }
+    }
 }
 
 bool CProduct::OfferFetch()

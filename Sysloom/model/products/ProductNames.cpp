@@ -4,6 +4,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/products/SourceKeys.h"
+#include "model/products/SourceTable.h"
 
 #include <string>
 
@@ -44,7 +45,7 @@ void CProduct::SetName(const Util::String& text)
     RefreshWindow();
     const int key = GetSourceIndex();
     if (key != kNoSourceKey)
-        SystemSources()[key].legend = Util::String(text.substr(0, 5));
+        SetPexilKeyLegend(key, text);
 }
 
 Util::String CProduct::GetDescription() const

@@ -1,0 +1,139 @@
+// Assigning, freeing, naming and copying the system sources, and keeping
+// every product's "Sources" folders and soft keys in step with them.
+
+#include "foundation/Stream.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/SourceKeys.h"
+#include "model/products/SourceTable.h"
+
+namespace {
+
+void ZeroAndKeep(CItem* item)
+{
+    if (!item)
+        return;
+    item->SetValue(0);
+    item->SaveRevertValue();
+}
+
+}  // namespace
+
+CProduct* CProduct::GetPexilKeyProduct(int key)
+{
+    if (!CheckSourceKey(key, false, "GetPexilKeyProduct"))
+        return nullptr;
+    const SystemSource& source = SystemSources()[key];
+    return source.used ? source.product : nullptr;
+}
+
+void CProduct::UpdateSourceItems(int key, bool used)
+{
+    if (!CheckSourceKey(key, false, "UpdateSourceItems"))
+        return;
+    SystemSource& source = SystemSources()[key];
+    source.used = used;
+    if (!used) {
+        source.product = nullptr;
+        SetPexilKeyLegend(key, source.legend.empty() ? Util::String(DefaultSourceLegends[key]) : source.legend);
+    }
+    ForEachSystemProduct([&](CProduct& product) {
+        CItem* folder = product.GetSourceFolder(key);
+        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr)
+            optional->SetPresent(used);
+        if (product.IsKemro() || product.IsJultz()) {
+            CItem* enabled = folder ? folder->Find("Enabled") : nullptr;
+            if (enabled && (enabled->GetValue() != 0) != used)
+                enabled->SetValue(used ? 1 : 0);
+        } else if (product.HasSoftKeys()) {
+            if (!used)
+                product.RemoveSoftKeySources(key);
+            product.SetSoftKeySourceEnabled(key, used);
+        }
+    });
+}
+
+bool CProduct::AssignKeyLegend(int key)
+{
+    if (!CheckSourceKey(key, true, "AssignKeyLegend"))
+        return false;
+    const int address = GetProductAddress();
+    const int current = GetSourceIndex();
+    if (key == current)
+        return true;
+    auto& sources = SystemSources();
+    if (key != kNoSourceKey && sources[key].used && sources[key].product && sources[key].product != this) {
+        Util::ReportWarning(Util::String::Format("Could not assign Pexil legend %s to the %s.\nIt is already in use.",
+                                                 sources[key].legend.c_str(), GetDefaultName().c_str())
+                                .c_str());
+        return false;
+    }
+    if (current != kNoSourceKey) {
+        ForEachSystemProduct([&](CProduct& product) {
+            CItem* folder = product.GetSourceFolder(current);
+            if (!folder || !folder->Find("Comms type"))
+                return;
+            ZeroAndKeep(folder->Find("Comms type"));
+            ZeroAndKeep(folder->Find("Comms address"));
+        });
+        UpdateSourceItems(current, false);
+        SetPexilKeyLegend(current, DefaultSourceLegends[current]);
+    }
+    if (key != kNoSourceKey) {
+        UpdateSourceItems(key, true);
+        sources[key].product = this;
+        if (HasFixedConnectors() && address >= 0)
+            SetProductAddress(address);
+    }
+    RefreshWindow();
+    return true;
+}
+
+void CProduct::ReadSourceLegends()
+{
+    auto& sources = SystemSources();
+    const bool softKeys = HasSoftKeys() && CountSoftKeyCells() > 0;
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        bool enabled = IsKalvo();
+        CItem* folder = GetSourceFolder(key);
+        if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr) {
+            enabled = optional->GetValue() != 0;
+            if (enabled)
+                sources[key].legend = Util::String(optional->GetName().substr(0, kLegendLength));
+        }
+        if (softKeys) {
+            enabled = IsSoftKeySourceEnabled(key);
+            if (enabled)
+                sources[key].legend = Util::String(GetSoftKeyLabel(key).substr(0, kLegendLength));
+        }
+        if (enabled)
+            UpdateSourceItems(key, true);
+    }
+}
+
+void CProduct::CreatePhantomSource(int sourceKey, int newKey)
+{
+    if (!CheckSourceKey(sourceKey, false, "CreatePhantomSource") ||
+        !CheckSourceKey(newKey, false, "CreatePhantomSource") || sourceKey == newKey)
+        return;
+    const CProduct* controller = GetFirstProduct();
+    const Util::String legend = controller ? controller->MakeKeyLegend(newKey) : DefaultSourceLegends[newKey];
+    UpdateSourceItems(newKey, true);
+    ForEachSystemProduct([&](CProduct& product) {
+        CItem* from = product.GetSourceFolder(sourceKey);
+        CItem* to = product.GetSourceFolder(newKey);
+        if (!from || !to)
+            return;
+        for (CItem* item = from->GetFirstChild(); item; item = item->GetNextSibling()) {
+            CItem* target = to->Find(item->GetName());
+            if (!target)
+                continue;
+            target->SetText(item->GetName() == "Legend" ? legend : item->GetText());
+        }
+    });
+    ForEachSystemProduct([&](CProduct& product) {
+        if (product.HasSoftKeys())
+            product.EnsureSoftKeySource(newKey);
+    });
+}

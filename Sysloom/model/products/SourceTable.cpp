@@ -1,0 +1,78 @@
+#include "model/products/SourceTable.h"
+
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
+
+bool CheckSourceKey(int key, bool allowNone, const char* operation)
+{
+    if (key >= 0 && (key < kSourceKeyCount || (allowNone && key == kNoSourceKey)))
+        return true;
+    Util::Stream& trace = Util::GetTraceStream();
+    trace.Print(Util::String::Format("%s: source key %d refused", operation, key).c_str());
+    trace.EndLine();
+    return false;
+}
+
+bool GetPexilKeyUsed(int key)
+{
+    return key >= 0 && key < kSourceKeyCount && SystemSources()[key].used;
+}
+
+bool IsSourceInUse(int key)
+{
+    return CheckSourceKey(key, false, "IsSourceInUse") && SystemSources()[key].used;
+}
+
+int GetSourceIndex(const CProduct* product)
+{
+    return product ? product->GetSourceIndex() : kNoSourceKey;
+}
+
+bool IsSourceNameUnique(int key, const Util::String& name)
+{
+    const auto& sources = SystemSources();
+    bool clash = false;
+    for (int other = 0; other < kSourceKeyCount; ++other)
+        if (other != key && sources[other].legend == name)
+            clash = true;
+    if (!clash)
+        return true;
+    constexpr unsigned kNeverRememberNo = 1u << Answer::No;
+    return GetModelPrompt().AskRemembered(
+               Util::String::Format("\"%s\" is already in use.\nAre you sure you wish to use this name?", name.c_str()),
+               "Name not Unique", BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond,
+               kNeverRememberNo) == Answer::Yes;
+}
+
+void SetPexilKeyLegend(int key, const Util::String& legend)
+{
+    if (!CheckSourceKey(key, false, "SetPexilKeyLegend"))
+        return;
+    SystemSource& source = SystemSources()[key];
+    source.legend = Util::String(legend.substr(0, kLegendLength));
+    ForEachSystemProduct([&](CProduct& product) {
+        if (product.HasSoftKeys())
+            product.SetSoftKeyLabel(key, source.legend);
+        CItem* folder = product.GetSourceFolder(key);
+        if (CItem* item = folder ? folder->Find("Legend") : nullptr)
+            item->SetText(source.legend);
+    });
+    if (source.used && source.product)
+        source.product->RefreshWindow();
+}
+
+void CountControllerItemValues(const CProduct* leftOut, int& ones, int& twos)
+{
+    ones = 0;
+    twos = 0;
+    ForEachSystemProduct([&](CProduct& product) {
+        if (&product == leftOut)
+            return;
+        if (CItem* item = product.GetItem("Controller")) {
+            const int value = item->GetValue();
+            ones += value == 1;
+            twos += value == 2;
+        }
+    });
+}
