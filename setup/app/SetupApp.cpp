@@ -5,8 +5,10 @@
 #include "foundation/RestartOperations.h"
 #include "foundation/TimeStamp.h"
 #include "platform/AdministrativeRights.h"
+#include "platform/ProcessAsUser.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/net/InetUtils.h"
+#include "setup/wizard/CheckPage.h"
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/FolderPage.h"
 #include "setup/wizard/ProgressPages.h"
@@ -110,20 +112,8 @@ void CSetupApp::ChooseManifest()
 
 Util::String CSetupApp::InvokingUserName()
 {
-    uid_t uid = getuid();
-    if (uid == 0) {
-        for (const char* variable : {"SUDO_UID", "PKEXEC_UID"}) {
-            const char* text = std::getenv(variable);
-            char* end = nullptr;
-            if (text && *text) {
-                const unsigned long number = std::strtoul(text, &end, 10);
-                if (*end == '\0') {
-                    uid = static_cast<uid_t>(number);
-                    break;
-                }
-            }
-        }
-    }
+    // Root logged in as itself is named as root.
+    const uid_t uid = Platform::InvokingUser().value_or(getuid());
     const passwd* entry = getpwuid(uid);
     if (!entry)
         return {};
@@ -262,6 +252,7 @@ std::unique_ptr<MFCUtil::CPropertyPageBase> CSetupApp::MakePage(Page page, MFCUt
     case Page::ChooseCheck: return std::make_unique<CChooseCheckPage>(sheet);
     case Page::Licence: return std::make_unique<CLicencePage>(sheet);
     case Page::Folder: return std::make_unique<CInstallChooseFolderPage>(sheet);
+    case Page::CheckProgress: return std::make_unique<CCheckProgressPage>(sheet);
     case Page::InstallProgress: return std::make_unique<CInstallProgressPage>(sheet);
     case Page::Finish: return std::make_unique<CFinishPage>(sheet);
     default: return nullptr;

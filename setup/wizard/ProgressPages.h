@@ -56,6 +56,7 @@ protected:
     // The name the operation dialog gets when the page is first shown.
     virtual const char* OperationName() const { return ""; }
     void AddLine(const Util::String& text, int level);
+    void SetComplete(bool done) { complete = done; }
 
 private:
     CProgressDialog* dialog = nullptr;

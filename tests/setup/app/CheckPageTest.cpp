@@ -1,0 +1,153 @@
+#include "SetupAppFixture.h"
+
+#include "../engine/FakeDownloadClient.h"
+#include "../engine/Files.h"
+
+#include "foundation/RegistryKey.h"
+#include "platform/Clock.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/CheckPage.h"
+#include "setup/wizard/FinishPage.h"
+#include "setup/wizard/SetupSheet.h"
+#include "support/Sandbox.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using Page = CSetupApp::Page;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CheckPageTest : public SetupTest::SetupAppTest {
+protected:
+    CheckPageTest() : clockScope(clock), web(TestSupport::MakeScratchFolder("web")), client(web) {}
+    void SetUp() override
+    {
+        SetupAppTest::SetUp();
+        saved = app.downloadClient;
+        app.downloadClient = &client;
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        app.downloadClient = saved;
+        SetupAppTest::TearDown();
+    }
+    void Serve(const char* version)
+    {
+        TestFiles::WriteText(web / "x.txt", "x");
+        TestFiles::WriteText(web / "components.xml",
+                             Util::String::Format(R"(<components><component id="a" name="A" version="%s" )"
+                                                  R"(href="x.txt"/></components>)",
+                                                  version));
+    }
+    CCheckProgressPage* Open(const std::vector<Page>& pages)
+    {
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, pages);
+        sheet->show();
+        return dynamic_cast<CCheckProgressPage*>(sheet->GetActivePage());
+    }
+    static void WaitForEnd(CProgressPage& page)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !page.GetDialog()->IsRunning() && !page.GetDialog()->HasWorker(); }, 60000));
+    }
+    static std::string LastLine(CProgressPage& page)
+    {
+        const MFCUtil::CStatusListBox& list = page.GetDialog()->GetStatusPane()->GetStatusList();
+        return list.GetLineCount() ? list.GetLine(list.GetLineCount() - 1).text : "";
+    }
+    bool Shown(int id) const { return !sheet->GetWizardButton(id)->isHidden(); }
+    bool Enabled(int id) const { return sheet->GetWizardButton(id)->isEnabled(); }
+
+    Platform::ManualClock clock;
+    Platform::ScopedClock clockScope;
+    fs::path web;
+    FakeDownloadClient client;
+    Setup::IDownloadClient* saved = nullptr;
+    std::unique_ptr<CSetupSheet> sheet;
+};
+
+TEST_F(CheckPageTest, PromptsWithAndWithoutLocalComponents)
+{
+    CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPrompt(), "Welcome to the Orvane installation program. The installation program must access "
+                                 "the Orvane web site to determine available software updates. Click Start to "
+                                 "perform the check.");
+    // Nothing to install yet: Next waits for the check.
+    page->OnKickIdle();
+    EXPECT_FALSE(Enabled(MFCUtil::ID_WIZNEXT));
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+
+    Serve("1.0.0.0");
+    app.LoadManifest((web / "components.xml").c_str(), true);
+    app.mode = CSetupEngine::MODE_MAINTENANCE;
+    Open({Page::Welcome, Page::CheckProgress, Page::Finish});
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    page = dynamic_cast<CCheckProgressPage*>(sheet->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPrompt(), "The installation program can access the Orvane web site to check for available "
+                                 "software updates. Click Start to perform the check, or click Next to continue "
+                                 "using only files available locally.");
+    page->OnKickIdle();
+    EXPECT_TRUE(Enabled(MFCUtil::ID_WIZNEXT));
+}
+
+TEST_F(CheckPageTest, CheckNowWithNothingNewerLeavesFinishAlone)
+{
+    Serve("2.0.0.0");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + "a").WriteString("version",
+                                                                                                    "2.0.0.0");
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+    ASSERT_NE(page, nullptr);
+    WaitForEnd(*page);
+    EXPECT_EQ(client.requests.size(), 1u);
+    EXPECT_EQ(LastLine(*page), "No later versions are available; please try again later.");
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH));
+    EXPECT_FALSE(Shown(MFCUtil::ID_WIZNEXT));
+    EXPECT_FALSE(page->GetDialog()->GetStartButton()->isEnabled());
+}
+
+TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)
+{
+    Serve("2.0.0.0");
+    app.localFolder = web.c_str();
+    app.startAtOnce = true;
+    CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+    ASSERT_NE(page, nullptr);
+    WaitForEnd(*page);
+    // Read from the -w folder: no request went out.
+    EXPECT_TRUE(client.requests.empty());
+    EXPECT_EQ(app.CountDownloadableComponents(), 1);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+
+    // A download that fails and is cancelled: an error, the wizard stays.
+    app.localFolder.clear();
+    client.failures = 1;
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);
+    sheet->SetActivePage(0);
+    page->GetDialog()->Start(0);
+    WaitForEnd(*page);
+    EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), 2);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    EXPECT_TRUE(Enabled(MFCUtil::ID_WIZBACK) || sheet->GetPrevPageId() == 0);
+    EXPECT_EQ(app.CountDownloadableComponents(), 0);
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text,
+              "Failed to access the Orvane web site update area.\nPlease check your Internet connection.");
+}
+
+}  // namespace
