@@ -113,6 +113,14 @@ TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
     }
     EXPECT_NE(LogText().find("*** Wrong echo: sent 0x49, received 0x4a. ***"), std::string::npos)
         << "the wrong echo's bytes are in the log";
+    {
+        LinkToProduct reset;
+        EXPECT_EQ(reset.link.Command("!R\r", 500), "Bye");
+        char prompt = 0;
+        reset.link.Read(&prompt, 1, nullptr, 500);
+        EXPECT_EQ(prompt, '.') << "the prompt after the reset";
+        EXPECT_EQ(reset.Elapsed(), 100 * ms);
+    }
     LinkToProduct late;
     late.product.InjectFault(Fault::LateAnswers, late.product.Now(), late.product.never, 400);
     EXPECT_EQ(late.link.Command("TY2\r", 500), "OK") << "every echo within its own time-out";

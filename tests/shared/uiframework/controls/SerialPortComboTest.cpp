@@ -141,8 +141,8 @@ TEST_F(SerialPortComboTest, NoCheckRunsWhileDroppedDownOrDisabled)
     EXPECT_EQ(chooser.Tries(), afterFill) << "disabled";
 
     chooser.combo.setEnabled(true);
-    QTest::qWait(120);
-    EXPECT_GT(chooser.Tries(), afterFill) << "the timer checks again once enabled";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Tries() > afterFill; }, 5000))
+        << "the timer checks again once enabled";
 
     chooser.combo.showPopup();
     ASSERT_TRUE(chooser.combo.view()->isVisible());
