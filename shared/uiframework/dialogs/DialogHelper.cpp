@@ -6,6 +6,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -95,6 +96,14 @@ bool TakesFocus(const QWidget* control)
 {
     const QWidget* taker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
     return taker && (taker->focusPolicy() & Qt::TabFocus);
+}
+
+// The status pane takes the focus so that Tab reaches its lines, but the
+// sentence above it describes the operation rather than naming the pane: only
+// a label that asks for a mnemonic with "&" names it.
+bool NamedOnlyOnRequest(const QWidget* control)
+{
+    return qobject_cast<const CScrollableStatic*>(control) != nullptr;
 }
 
 bool IsLabel(const QWidget* control)
@@ -303,7 +312,7 @@ void CDialogHelper::AssignMnemonics()
                 continue;
             // A label names the control after it only when that control takes
             // the keyboard focus; a plain label keeps its text as it is.
-            if (!TakesFocus(next))
+            if (!TakesFocus(next) || (NamedOnlyOnRequest(next) && !GetMnemonic(control)))
                 continue;
             AddMnemonic(control, used);
             if (auto* label = qobject_cast<QLabel*>(control))

@@ -1,4 +1,5 @@
 #include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusFrame.h"
 
 #include "uiframework/core/WindowUtil.h"
 
@@ -144,8 +145,7 @@ void CScrollableStatic::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DrawStatusFrame(painter, rect(), palette().color(QPalette::Mid));
     if (!IsProgressVisible())
         return;
     painter.setPen(palette().color(QPalette::WindowText));

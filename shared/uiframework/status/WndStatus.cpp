@@ -2,6 +2,7 @@
 
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/status/StatusFrame.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -47,9 +48,8 @@ void CWndStatus::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect();
-    painter.setBrush(background.isValid() ? QBrush(background) : palette().window());
-    painter.setPen(QPen(palette().color(QPalette::Mid), 1, frameStyle));
-    painter.drawRect(client.adjusted(0, 0, -1, -1));
+    painter.fillRect(client, background.isValid() ? QBrush(background) : palette().window());
+    DrawStatusFrame(painter, client, palette().color(QPalette::Mid), frameStyle);
 
     painter.drawPixmap(2, (client.height() - ICON_SIZE) / 2, currentIcon.pixmap(ICON_SIZE, ICON_SIZE));
 

@@ -513,4 +513,52 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     EXPECT_EQ(order, (std::vector<QWidget*>{&list, operation.check, operation.start, operation.close}));
 }
 
+
+// An operation whose template opens with a label above the status pane.
+class IntroducedOperation : public CAsyncOpDialog {
+public:
+    explicit IntroducedOperation(const char* intro) : CAsyncOpDialog(0, nullptr, "Fetch settings")
+    {
+        auto* layout = new QVBoxLayout(this);
+        label = new QLabel(intro);
+        layout->addWidget(label);
+        auto* placeholder = new QWidget;
+        SetControlId(placeholder, IDC_STATUS_PANE);
+        layout->addWidget(placeholder);
+        check = new QCheckBox("Close when the operation has completed");
+        SetControlId(check, 1001);
+        layout->addWidget(check);
+        auto* start = new QPushButton("&Start");
+        SetControlId(start, IDC_START);
+        layout->addWidget(start);
+    }
+    void Run() override {}
+
+    QLabel* label;
+    QCheckBox* check;
+};
+
+// The sentence above the pane describes the operation: it gets no mnemonic,
+// neither at the start nor when a run ends (which assigns mnemonics again);
+// a label that asks for one with "&" names the pane.
+TEST_F(AsyncOpDialogTest, LabelAboveTheStatusPaneNamesItOnlyWhenItAsks)
+{
+    const struct {
+        const char* text;
+        bool namesPane;
+    } cases[] = {{"Fetches the settings of every product of the document.", false}, {"&Report:", true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        IntroducedOperation operation(test.text);
+        operation.show();
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(operation.label->text().toStdString(), test.text);
+            EXPECT_EQ(operation.label->buddy(), test.namesPane ? operation.GetStatusPane() : nullptr);
+            EXPECT_EQ(operation.check->text().toStdString(), "&Close when the operation has completed");
+            operation.Start(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 60000));
+        }
+    }
+}
+
 }  // namespace

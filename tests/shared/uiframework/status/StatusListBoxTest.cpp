@@ -23,6 +23,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -255,24 +256,35 @@ TEST_F(StatusListBoxTest, IconWindowDrawsSmallIconsInLowWindows)
     }
 }
 
+// A status pane and a status box in a palette with a distinct mid-tone.
+struct FramedWindows {
+    FramedWindows()
+    {
+        palette.setColor(QPalette::Mid, QColor(0x80, 0x40, 0x20));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::Base, Qt::white);
+        pane.setPalette(palette);
+        pane.resize(300, 200);
+        parent.setPalette(palette);
+        box.setGeometry(0, 0, 300, 60);
+        box.SetText("Something happened.");
+    }
+    std::vector<QWidget*> Both() { return {&pane, &box}; }
+
+    QPalette palette;
+    MFCUtil::CScrollableStatic pane;
+    QWidget parent;
+    MFCUtil::CWndStatus box{QColor(), Qt::SolidLine, &parent};
+};
+
 // Frames take the palette's mid-tone, so they follow the desktop's colours
 // instead of a hard black line.
 TEST_F(StatusListBoxTest, FramesUseThePalettesMidTone)
 {
-    QPalette palette;
-    palette.setColor(QPalette::Mid, QColor(0x80, 0x40, 0x20));
-    palette.setColor(QPalette::WindowText, Qt::black);
-
-    MFCUtil::CScrollableStatic pane;
-    pane.setPalette(palette);
-    pane.resize(300, 200);
-    QWidget parent;
-    parent.setPalette(palette);
-    MFCUtil::CWndStatus box(QColor(), Qt::SolidLine, &parent);
-    box.setGeometry(0, 0, 300, 60);
-    box.SetText("Something happened.");
-
-    for (QWidget* window : {static_cast<QWidget*>(&pane), static_cast<QWidget*>(&box)}) {
+    FramedWindows framed;
+    const QPalette& palette = framed.palette;
+    for (QWidget* window : framed.Both()) {
         const QImage image = window->grab().toImage();
         SCOPED_TRACE(window->metaObject()->className());
         EXPECT_EQ(QColor(image.pixel(0, image.height() / 2)), palette.color(QPalette::Mid));
@@ -299,6 +311,29 @@ TEST_F(StatusListBoxTest, RowsAlternateThePalettesBaseColours)
     const QRect second = list.visualRect(list.model()->index(1, 0));
     EXPECT_EQ(QColor(image.pixel(width - 3, first.center().y())), dark.color(QPalette::Base));
     EXPECT_EQ(QColor(image.pixel(width - 3, second.center().y())), dark.color(QPalette::AlternateBase));
+}
+
+
+// The frame closes on all four sides at every scale (a line centred on the
+// edge lost its left and top halves, whole sides at 150 %).
+TEST_F(StatusListBoxTest, FramesCloseOnAllSidesAtEveryScale)
+{
+    FramedWindows framed;
+    const QPalette& palette = framed.palette;
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        for (QWidget* window : framed.Both()) {
+            SCOPED_TRACE(testing::Message() << window->metaObject()->className() << " at " << scale);
+            QImage image(window->size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            window->render(&image);
+            const int right = image.width() - 1;
+            const int bottom = image.height() - 1;
+            for (const QPoint edge : {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 3, 0),
+                                      QPoint(right / 3, bottom)})
+                EXPECT_EQ(QColor(image.pixel(edge)), palette.color(QPalette::Mid)) << edge.x() << "," << edge.y();
+        }
+    }
 }
 
 }  // namespace
