@@ -36,3 +36,20 @@ const CButtonInfo* CButtonInfo::FindByKeyCode(unsigned code)
             return &row;
     return nullptr;
 }
+
+namespace {
+
+bool WantsVerySmallFont(const CButtonInfo& row)
+{
+    return row.GetLabel().size() > 5 || (row.GetKind() & 0x40) != 0;
+}
+
+}  // namespace
+
+ButtonFont CButtonInfo::GetFont() const
+{
+    if (WantsVerySmallFont(*this))
+        return ButtonFont::VerySmall;
+    const CButtonInfo* partner = GetPartner();
+    return partner && WantsVerySmallFont(*partner) ? ButtonFont::VerySmall : ButtonFont::Normal;
+}

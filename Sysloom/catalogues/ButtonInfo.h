@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// The two bitmap fonts of key captions, by glyph width in pixels: a caption
+// area is 30 pixels wide.
+enum class ButtonFont { Normal = 6, VerySmall = 5 };
+inline int GlyphWidth(ButtonFont font)
+{
+    return static_cast<int>(font);
+}
+
 class CButtonInfo {
 public:
     // A command key; bits 0-3 of the kind become 12 (no source).
@@ -26,6 +34,10 @@ public:
     // The description when there is one, else the label.
     const Util::String& GetDescription() const { return description.empty() ? label : description; }
     void SetLabel(const Util::String& text) { label = text; }
+    // Very small for a label over five characters or a row so marked, and for
+    // the half of a pair whose partner is; the partner's own label and mark
+    // decide, so the two halves never ask each other in turn.
+    ButtonFont GetFont() const;
     // The system source the key selects, 12 for none.
     int GetSource() const { return static_cast<int>(kind & 0xF); }
 

@@ -72,6 +72,11 @@ public:
     // Exchanges the data of the product's dialog pages (save: controls to items).
     virtual void ExchangePageData(const CProduct& /*product*/, bool /*save*/) {}
     virtual void UpdatePaletteTabs() {}
+    // Every soft-keys page reloads its key grid from its product's soft keys.
+    virtual void ReloadSoftKeyPages() {}
+    // Exchanges the data of the product's soft-keys page alone (save: controls
+    // to items).
+    virtual void ExchangeSoftKeyPageData(const CProduct& /*product*/, bool /*save*/) {}
 
     // --- the diagram ---
     virtual bool HasDiagram() const { return false; }

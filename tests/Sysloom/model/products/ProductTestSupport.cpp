@@ -24,7 +24,8 @@ DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& fil
     path = std::filesystem::path(::testing::TempDir()) / ("ovl-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
-    std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "Common.ovl", path / "Common.ovl");
+    for (const char* shared : {"Common.ovl", "SoftKeys.ovl"})
+        std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, path / shared);
     for (const auto& [name, text] : files)
         std::ofstream(path / name, std::ios::binary) << text;
     DefinitionFiles::SetDataFolder(path);

@@ -55,6 +55,11 @@ public:
     void FillSourceConnections(PageId) override { calls.push_back("FillSourceConnections"); }
     void ExchangePageData(const CProduct&, bool save) override { calls.push_back(save ? "SavePages" : "LoadPages"); }
     void UpdatePaletteTabs() override { calls.push_back("UpdatePaletteTabs"); }
+    void ReloadSoftKeyPages() override { calls.push_back("ReloadSoftKeyPages"); }
+    void ExchangeSoftKeyPageData(const CProduct&, bool save) override
+    {
+        calls.push_back(save ? "SaveSoftKeyPage" : "LoadSoftKeyPage");
+    }
 
     bool HasDiagram() const override { return diagram; }
     void RedrawDiagram() override { calls.push_back("RedrawDiagram"); }

@@ -1,0 +1,385 @@
+#include "model/products/SoftButtons.h"
+
+#include "catalogues/ButtonInfo.h"
+#include "catalogues/Catalogues.h"
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::array<int, CSoftButtons::kSourceCount> kHovanKeyOrder = {8, 1, 3, 9, 6, 4, 11, 5, 2, 0, 10, 7};
+constexpr std::array<int, CSoftButtons::kSourceCount> kFalvoKeyOrder = {8, 1, 3, 9, 2, 0, 4, 11, 5, 6, 10, 7};
+constexpr std::array<int, CSoftButtons::kSourceCount> kOtherKeyOrder = {0, 1, 3, 9, 8, 6, 4, 2, 11, 5, 10, 7};
+
+// Rows of the soft-key function table named by the rules below.
+constexpr int kZone2Row = 13;
+constexpr int kDspRow = 15;
+constexpr int kSpkrRow = 30;
+
+constexpr int kRowBytes = 42;
+constexpr int kCaptionPixels = 30;
+constexpr int kMaxLabelLength = 5;
+
+const char* const kCellItems[] = {"Source", "Command", "Label", "Justification offset", "Very small font"};
+
+void TraceIncomplete(const CProduct& product, const char* what)
+{
+    if (GetModelShell().IsDeveloperMode())
+        Util::GetTraceStream().Printf("Soft keys of \"%s\": %s; the product shows no soft keys\n",
+                                      product.GetName().c_str(), what);
+}
+
+bool HasItems(CItem* folder, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (!folder->Find(name))
+            return false;
+    return true;
+}
+
+bool IsCommandItem(const char* name)
+{
+    return strcasecmp(name, "Command") == 0;
+}
+
+std::vector<unsigned char> ItemBytes(const CItem& item)
+{
+    std::vector<unsigned char> bytes(static_cast<std::size_t>((item.GetBitCount() + 7) / 8) + 1, 0);
+    item.GetBits(bytes.data());
+    return bytes;
+}
+
+// Writes raw bytes (zero after the given ones) into a byte-buffer item and
+// lets the item take them up as its value.
+void WriteItemBytes(CItem& item, std::initializer_list<unsigned char> leading)
+{
+    std::vector<unsigned char> bytes(static_cast<std::size_t>((item.GetBitCount() + 7) / 8) + 1, 0);
+    std::copy(leading.begin(), leading.end(), bytes.begin());
+    item.SetBits(bytes.data());
+    item.ReadFromImage();
+}
+
+void SetIfPresent(CItem* item, int value)
+{
+    if (item)
+        item->SetValue(value);
+}
+
+}  // namespace
+
+CSoftButtons::Key CSoftButtons::Key::ForSource(int source)
+{
+    if (source < 0 || source >= kSourceCount)
+        return {};
+    return {source, SoftKeyFunctions()[static_cast<std::size_t>(source)].GetKeyCode()};
+}
+
+CSoftButtons::Key CSoftButtons::Key::ForCommand(unsigned code)
+{
+    if ((code & 0xFF) == kNoCommand || !CButtonInfo::FindByKeyCode(code))
+        return {};
+    return {kNoSource, static_cast<std::uint8_t>(code & 0xFF)};
+}
+
+CSoftButtons::CSoftButtons(CProduct* product) : product(product), keyOrder(&kOtherKeyOrder)
+{
+    if (!Util::Check(product != nullptr))
+        return;
+    if (product->IsHovanFamily())
+        keyOrder = &kHovanKeyOrder;
+    else if (product->IsFalvoFamily())
+        keyOrder = &kFalvoKeyOrder;
+    if (!Build()) {
+        rows.clear();
+        sources.clear();
+        return;
+    }
+    ClearKeys();
+}
+
+CSoftButtons::~CSoftButtons() = default;
+
+bool CSoftButtons::Build()
+{
+    CItem* root = product->GetRootItem();
+    if (!root)
+        return false;
+    CItem* buttons = root->Find("Buttons");
+    CItem* sourceInfo = buttons ? buttons->Find("Source info") : nullptr;
+    CItem* rowInfo = buttons ? buttons->Find("Row info") : nullptr;
+    if (!sourceInfo || !rowInfo) {
+        TraceIncomplete(*product, "no \"Buttons\" folder with \"Source info\" and \"Row info\"");
+        return false;
+    }
+    if (sourceInfo->GetFolderCount() < kSourceCount) {
+        TraceIncomplete(*product, "fewer than twelve source entries");
+        return false;
+    }
+    for (int source = 0; source < kSourceCount; ++source) {
+        CItem* entry = sourceInfo->GetFolder(source);
+        Entry found{entry->Find("Label"), entry->Find("Justification offset"), entry->Find("Enabled")};
+        if (!found.label || !found.justification || !found.enabled) {
+            TraceIncomplete(*product, "a source entry lacks its items");
+            return false;
+        }
+        sources.push_back(found);
+    }
+    CItem* first = sourceInfo->GetFolder(0)->GetFirstChild();
+    if (!first || first->GetAddressCount() == 0) {
+        TraceIncomplete(*product, "the first source entry has no address");
+        return false;
+    }
+    baseOffset = first->GetAddress(0).byte;
+
+    const auto imageSize = static_cast<std::int64_t>(product->GetImage().size());
+    for (int row = 0; row < rowInfo->GetFolderCount(); ++row) {
+        CItem* rowFolder = rowInfo->GetFolder(row);
+        bool complete = rowFolder->GetFolderCount() >= kCellsPerRow && HasItems(rowFolder, {"Row 3x8", "Row empty"});
+        for (int cell = 0; complete && cell < kCellsPerRow; ++cell) {
+            CItem* cellFolder = rowFolder->GetFolder(cell);
+            for (const char* name : kCellItems)
+                complete = complete && cellFolder->Find(name) && (IsCommandItem(name) || cellFolder->Find(name)->GetAddressCount() > 0);
+        }
+        if (!complete) {
+            TraceIncomplete(*product, "a key row lacks its cells or items");
+            return false;
+        }
+        // A row whose record would end past the image is left out.
+        if (std::int64_t{RowStart(row)} + kRowBytes <= imageSize && RowStart(row) >= 0)
+            rows.push_back(rowFolder);
+    }
+    return true;
+}
+
+CItem* CSoftButtons::GetCellItem(int row, int cell, const char* name) const
+{
+    if (!Util::Check(row >= 0 && row < GetRowCount() && cell >= 0 && cell < kCellsPerRow))
+        return nullptr;
+    // Each earlier cell takes 2 bytes with a source key, 7 in the very small
+    // font and 6 otherwise.
+    int offset = RowStart(row);
+    for (int earlier = 0; earlier <= cell; ++earlier) {
+        CItem* cellFolder = rows[static_cast<std::size_t>(row)]->GetFolder(earlier);
+        auto place = [&](const char* itemName) {
+            CItem* item = cellFolder ? cellFolder->Find(itemName) : nullptr;
+            if (!item)
+                return item;
+            if (!IsCommandItem(itemName)) {
+                CItem::Address address = item->GetAddress(0);
+                address.byte = offset + (strcasecmp(itemName, "Label") == 0 ? 1 : 0);
+                address.bit %= 8;
+                item->AddAddress(address, 0);
+            }
+            item->ReadFromImage();
+            return item;
+        };
+        if (earlier == cell)
+            return place(name);
+        CItem* source = place("Source");
+        if (source && source->GetValue() != 0) {
+            offset += 2;
+        } else {
+            CItem* verySmall = place("Very small font");
+            offset += verySmall && verySmall->GetValue() != 0 ? 7 : 6;
+        }
+    }
+    return nullptr;
+}
+
+CSoftButtons::Key CSoftButtons::GetKey(int row, int cell) const
+{
+    CItem* source = GetCellItem(row, cell, "Source");
+    if (!source)
+        return {};
+    if (source->GetValue() != 0) {
+        CItem* label = GetCellItem(row, cell, "Label");
+        // The byte is signed in the image; only 0..11 name a source.
+        return label ? Key::ForSource(static_cast<std::int8_t>(ItemBytes(*label)[0])) : Key{};
+    }
+    CItem* command = GetCellItem(row, cell, "Command");
+    return command ? Key::ForCommand(static_cast<unsigned>(command->GetValue())) : Key{};
+}
+
+Util::String CSoftButtons::GetKeyText(int row, int cell) const
+{
+    const Key key = GetKey(row, cell);
+    if (key.IsSource())
+        return GetLabel(key.source);
+    if (key.IsEmpty())
+        return {};
+    const CButtonInfo* function = CButtonInfo::FindByKeyCode(key.command);
+    return function ? function->GetCaption() : Util::String();
+}
+
+void CSoftButtons::WriteCell(int row, int cell, Key key)
+{
+    SetIfPresent(GetCellItem(row, cell, "Source"), key.source != kNoSource);
+    SetIfPresent(GetCellItem(row, cell, "Command"), key.command);
+    if (key.IsEmpty()) {
+        if (CItem* label = GetCellItem(row, cell, "Label"))
+            WriteItemBytes(*label, {});
+        SetIfPresent(GetCellItem(row, cell, "Justification offset"), 0);
+        SetIfPresent(GetCellItem(row, cell, "Very small font"), 0);
+        return;
+    }
+    if (key.IsSource()) {
+        if (CItem* label = GetCellItem(row, cell, "Label"))
+            WriteItemBytes(*label, {static_cast<unsigned char>(key.source)});
+        return;
+    }
+    const CButtonInfo* function = CButtonInfo::FindByKeyCode(key.command);
+    if (!function)
+        return;
+    const Util::String caption = function->GetCaption();
+    const ButtonFont font = function->GetFont();
+    const int width = static_cast<int>(caption.size()) * GlyphWidth(font);
+    int justification = (kCaptionPixels - width) / 2;
+    if (function->GetKind() & 0x10)
+        justification = kCaptionPixels + 2 - width;
+    else if (function->GetKind() & 0x20)
+        justification = 0;
+    // The font first: it decides how long a label the cell's item takes.
+    SetIfPresent(GetCellItem(row, cell, "Very small font"), font == ButtonFont::VerySmall);
+    if (CItem* label = GetCellItem(row, cell, "Label"))
+        label->SetText(caption);
+    SetIfPresent(GetCellItem(row, cell, "Justification offset"), justification);
+}
+
+void CSoftButtons::AssignKey(int row, int cell, Key key)
+{
+    if (!Util::Check(row >= 0 && row < GetRowCount() && cell >= 0 && cell < kCellsPerRow))
+        return;
+    if (!Util::Check(key.source >= 0 && key.source <= kNoSource))
+        return;
+    // Every cell is rewritten, in order: the sizes of the earlier cells place
+    // the later ones.
+    std::array<Key, kCellsPerRow> keys;
+    for (int i = 0; i < kCellsPerRow; ++i)
+        keys[static_cast<std::size_t>(i)] = i == cell ? key : GetKey(row, i);
+    bool empty = true;
+    for (int i = 0; i < kCellsPerRow; ++i) {
+        const Key& k = keys[static_cast<std::size_t>(i)];
+        empty = empty && k.IsEmpty();
+        WriteCell(row, i, k);
+    }
+    SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), empty);
+}
+
+void CSoftButtons::ClearKeys()
+{
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int cell = 0; cell < kCellsPerRow; ++cell)
+            WriteCell(row, cell, Key{});
+        SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row 3x8"), 0);
+        SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), 1);
+    }
+}
+
+void CSoftButtons::RemoveSourceKeys(int source)
+{
+    if (!Util::Check(source >= 0 && source < kSourceCount))
+        return;
+    for (int row = 0; row < GetRowCount(); ++row)
+        for (int cell = 0; cell < kCellsPerRow; ++cell)
+            if (GetKey(row, cell).source == source)
+                AssignKey(row, cell, Key{});
+}
+
+int CSoftButtons::CompanionRow(int row) const
+{
+    if (product->IsHovanFamily())
+        return kDspRow;
+    if (product->IsLurvoModel1() || product->GetProductType()->IsLurvoModel2())
+        return kZone2Row;
+    if (product->IsLurvoModel3())
+        return row == 1 ? kSpkrRow : kZone2Row;
+    return -1;
+}
+
+void CSoftButtons::EnsureSourceKey(int source)
+{
+    if (!Util::Check(source >= 0 && source < kSourceCount))
+        return;
+    const bool enabled = IsSourceEnabled(source);
+    int freeRow = -1;
+    int freeCell = -1;
+    for (int row = 0; row < GetRowCount(); ++row) {
+        for (int cell = 0; cell < kCellsPerRow; ++cell) {
+            const Key key = GetKey(row, cell);
+            if (key.source == source && enabled)
+                return;
+            const bool free = key.IsEmpty() || (key.IsSource() && !SystemSources()[static_cast<std::size_t>(key.source)].used);
+            if (free && freeRow < 0) {
+                freeRow = row;
+                freeCell = cell;
+            }
+        }
+    }
+    if (freeRow >= 0) {
+        const int companion = CompanionRow(freeRow);
+        CItem* rowEmpty = rows[static_cast<std::size_t>(freeRow)]->Find("Row empty");
+        const bool wasEmpty = rowEmpty && rowEmpty->GetValue() != 0;
+        AssignKey(freeRow, freeCell, Key::ForSource(source));
+        if (wasEmpty && companion >= 0)
+            AssignKey(freeRow, kCellsPerRow - 1,
+                      Key::ForCommand(SoftKeyFunctions()[static_cast<std::size_t>(companion)].GetKeyCode()));
+    }
+    GetModelShell().ReloadSoftKeyPages();
+}
+
+void CSoftButtons::ResetKeys()
+{
+    ClearKeys();
+    for (int source : *keyOrder)
+        if (SystemSources()[static_cast<std::size_t>(source)].product)
+            EnsureSourceKey(source);
+}
+
+CItem* CSoftButtons::SourceItem(int source, CItem* Entry::*item) const
+{
+    if (!Util::Check(source >= 0 && source < kSourceCount) || sources.empty())
+        return nullptr;
+    return sources[static_cast<std::size_t>(source)].*item;
+}
+
+Util::String CSoftButtons::GetLabel(int source) const
+{
+    CItem* label = SourceItem(source, &Entry::label);
+    if (!label)
+        return {};
+    Util::String text = label->GetText();
+    return text.Trim();
+}
+
+void CSoftButtons::SetLabel(int source, const Util::String& text)
+{
+    CItem* label = SourceItem(source, &Entry::label);
+    if (!label)
+        return;
+    Util::String trimmed = text;
+    trimmed = trimmed.Trim().Left(kMaxLabelLength);
+    const int width = static_cast<int>(trimmed.size()) * GlyphWidth(ButtonFont::Normal);
+    sources[static_cast<std::size_t>(source)].justification->SetValue((kCaptionPixels - width) / 2);
+    while (trimmed.size() < static_cast<std::size_t>(kMaxLabelLength))
+        trimmed += " ";
+    label->SetText(trimmed);
+}
+
+bool CSoftButtons::IsSourceEnabled(int source) const
+{
+    CItem* enabled = SourceItem(source, &Entry::enabled);
+    return enabled && enabled->GetValue() != 0;
+}
+
+void CSoftButtons::SetSourceEnabled(int source, bool on)
+{
+    CItem* enabled = SourceItem(source, &Entry::enabled);
+    if (enabled && (enabled->GetValue() != 0) != on)
+        enabled->SetValue(on ? 1 : 0);
+}
