@@ -6,6 +6,7 @@
 #include "uiframework/controls/DoubleEdit.h"
 #include "uiframework/controls/HMSEdit.h"
 #include "uiframework/controls/IntEdit.h"
+#include "uiframework/controls/SMPTEEdit.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/controls/SplitterView.h"
@@ -136,6 +137,17 @@ void NumberFields(Pictures& pictures)
     duration->SetValue(3723250000ULL);
     layout->addWidget(new QLabel("Duration:"), 2, 2);
     layout->addWidget(duration, 2, 3);
+    auto* position = new CSMPTEEdit(false, &window);
+    position->SetFrameRate(AudioUtil::SMPTETimestamp::Fps25);
+    position->SetValue(3723040000LL);
+    layout->addWidget(new QLabel("Position:"), 3, 0);
+    layout->addWidget(position, 3, 1);
+    auto* samples48 = new CSMPTEEdit(false, &window);
+    samples48->SetSampleRate(48000);
+    samples48->SetDisplayMode(CSMPTEEdit::SAMPLES);
+    samples48->SetValue(3723040000LL);
+    layout->addWidget(new QLabel("Start:"), 3, 2);
+    layout->addWidget(samples48, 3, 3);
     window.show();
     pictures.Save(window, "number-fields");
 }

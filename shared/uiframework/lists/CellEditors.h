@@ -13,6 +13,7 @@
 #include "uiframework/controls/ComboBoxBase.h"
 #include "uiframework/controls/HMSEdit.h"
 #include "uiframework/controls/IntEdit.h"
+#include "uiframework/controls/SMPTEEdit.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/lists/TextCellEdit.h"
 
@@ -63,6 +64,25 @@ public:
 class CTimeCellEdit : public CCompositeCellEdit<CHMSEdit> {
 public:
     using CCompositeCellEdit::CCompositeCellEdit;
+};
+
+// A timecode editor, always linked: a unit chosen in one cell carries over to
+// the next cell edited.
+class CSMPTECellEdit : public CSMPTEEdit, public CCellEdit {
+public:
+    CSMPTECellEdit(QWidget* parent, const QRect& rectangle) : CSMPTEEdit(true, parent), CCellEdit(this, true)
+    {
+        setGeometry(rectangle);
+    }
+
+    bool PreTranslateMessage(QEvent* event) override
+    {
+        return (!IsEnding() && CCellEdit::PreTranslateMessage(event)) || CSMPTEEdit::PreTranslateMessage(event);
+    }
+    // The cell's text read in the current unit.
+    void SetText(const Util::String& text) override { CSMPTEEdit::SetText(text); }
+    using CWndHelper::OnWndMsg;
+    using CCellEdit::OnWndMsg;
 };
 
 }  // namespace MFCUtil

@@ -45,6 +45,13 @@ CTimeCellEdit* CListCtrlBase::EditCellAsTime(int row, int column)
     return StartEditor(*this, new CTimeCellEdit(viewport(), WidenedForTime(GetCellRect(row, column))), row, column);
 }
 
+CSMPTECellEdit* CListCtrlBase::EditCellAsTimecode(int row, int column)
+{
+    auto* editor = new CSMPTECellEdit(viewport(), WidenedForTime(GetCellRect(row, column)));
+    editor->ShowUnitLabel(false);
+    return StartEditor(*this, editor, row, column);
+}
+
 CComboCellEdit* CListCtrlBase::EditCellAsChoice(int row, int column, const NameValueArray& choices)
 {
     const Util::String cellText = GetCellText(row, column);

@@ -26,6 +26,7 @@ namespace MFCUtil {
 class CCellEdit;
 class CComboCellEdit;
 class CIntCellEdit;
+class CSMPTECellEdit;
 class CTextCellEdit;
 class CTimeCellEdit;
 class NameValueArray;
@@ -165,6 +166,8 @@ public:
     CEditCellEdit* EditCellAsText(int row, int column);
     CIntCellEdit* EditCellAsInteger(int row, int column);
     CTimeCellEdit* EditCellAsTime(int row, int column);
+    // Also at least 120 dialog units wide; shows the value without its unit.
+    CSMPTECellEdit* EditCellAsTimecode(int row, int column);
     // Selects the choice whose name is the cell's text, none when none is.
     CComboCellEdit* EditCellAsChoice(int row, int column, const NameValueArray& choices);
     // True while an editor's edit is in progress.

@@ -98,18 +98,34 @@ TEST_F(CellEditorsTest, TimeEditorEndsOnlyWhenTheFocusLeavesAllItsFields)
     EXPECT_FALSE(CListCtrlBase::IsCellEditActive());
 }
 
-TEST_F(CellEditorsTest, TimeEditorIsAtLeast120DialogUnitsWide)
+TEST_F(CellEditorsTest, TimeAndTimecodeEditorsAreAtLeast120DialogUnitsWide)
 {
     const int wanted = DialogUnitsToPixelsX(120);
-    for (int columnWidth : {60, wanted + 40}) {
-        SCOPED_TRACE(columnWidth);
-        list->setColumnWidth(1, columnWidth);
-        const QRect cell = list->GetCellRect(0, 1);
-        CTimeCellEdit* editor = list->EditCellAsTime(0, 1);
-        EXPECT_EQ(editor->geometry().left(), cell.left());
-        EXPECT_EQ(editor->geometry().width(), std::max(cell.width(), wanted));
-        editor->CancelEdit();
+    for (bool timecode : {false, true}) {
+        for (int columnWidth : {60, wanted + 40}) {
+            SCOPED_TRACE(testing::Message() << timecode << " " << columnWidth);
+            list->setColumnWidth(1, columnWidth);
+            const QRect cell = list->GetCellRect(0, 1);
+            CCellEdit* editor = timecode ? static_cast<CCellEdit*>(list->EditCellAsTimecode(0, 1))
+                                         : static_cast<CCellEdit*>(list->EditCellAsTime(0, 1));
+            EXPECT_EQ(editor->GetEditorWindow()->geometry().left(), cell.left());
+            EXPECT_EQ(editor->GetEditorWindow()->geometry().width(), std::max(cell.width(), wanted));
+            editor->CancelEdit();
+        }
     }
+}
+
+TEST_F(CellEditorsTest, TimecodeEditorsAreLinkedAndHandBackTheirText)
+{
+    CSMPTECellEdit* editor = list->EditCellAsTimecode(0, 1);
+    editor->SetDisplayMode(CSMPTEEdit::FRAMES);
+    editor->SetFrames(42);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(list->rows[0].second, "42");
+    // The next timecode cell edited starts in the unit chosen last.
+    CSMPTECellEdit* next = list->EditCellAsTimecode(2, 1);
+    EXPECT_EQ(next->GetDisplayMode(), CSMPTEEdit::FRAMES);
+    next->CancelEdit();
 }
 
 TEST_F(CellEditorsTest, ChoiceEditorSelectsTheCellsNameExactly)

@@ -1,0 +1,131 @@
+#pragma once
+
+// A position in an audio programme shown and typed in one of five units:
+// wall-clock time, SMPTE timecode, access units of a lossless stream, samples
+// and video frames. The value is a count of microseconds from the start
+// timecode, kept between a minimum and a maximum. Linked edits share their
+// display unit, frame rate, sample rate, snap unit and special value: a unit
+// chosen in one carries over to every other. User-interface thread only.
+//
+// The edit draws its own text and caret. Up and Down step the value by the
+// digit at the caret (time units) or by one unit (count units).
+
+#include "foundation/SMPTETimestamp.h"
+#include "foundation/String.h"
+#include "uiframework/core/WndHelper.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+namespace MFCUtil {
+
+class CSMPTEEdit : public CWndMixin<QWidget> {
+    Q_OBJECT
+
+public:
+    enum DisplayMode { WALL_CLOCK = 0, TIMECODE = 1, ACCESS_UNITS = 2, SAMPLES = 3, FRAMES = 4, MODE_COUNT = 5 };
+    using FrameRate = AudioUtil::SMPTETimestamp::FrameRate;
+
+    // The settings linked edits share.
+    struct Shared {
+        Util::String specialText;
+        std::int64_t specialValue = 0;
+        int displayMode = TIMECODE;
+        int snapUnit = 5;
+        FrameRate frameRate = AudioUtil::SMPTETimestamp::Fps23_976;
+        std::uint32_t sampleRate = 0;
+    };
+
+    explicit CSMPTEEdit(bool linked = false, QWidget* parent = nullptr);
+    ~CSMPTEEdit() override;
+    Q_DISABLE_COPY_MOVE(CSMPTEEdit)
+
+    bool Create(const QRect& rectangle, QWidget* parent, int id);
+
+    // Setters: false when the text does not read, a field is out of range, a
+    // sample rate is needed and there is none, or the value had to be clamped.
+    bool SetValue(std::int64_t microseconds);
+    bool SetFrames(std::int64_t frames);
+    bool SetSamples(std::int64_t samples);
+    bool SetAccessUnit(std::int64_t index, bool snapToFrame);
+    bool SetText(const Util::String& text);
+    void SetStartTimecode(const AudioUtil::SMPTETimestamp& start, bool redraw);
+    void SetTimecode(const AudioUtil::SMPTETimestamp& timecode);
+    void SetMaximum(std::int64_t microseconds);
+    void SetMinimum(std::int64_t microseconds) { minimum = microseconds; }
+    void SetFrameRate(FrameRate rate);
+    void SetSampleRate(std::uint32_t hertz);
+    void SetSpecialValue(std::int64_t microseconds, const Util::String& text);
+    void SetDisplayMode(int mode);
+    void EnableUnit(int mode, bool on);
+    void SetSnapUnit(int unit) { shared.snapUnit = unit; }
+    void ShowUnitLabel(bool on);
+    // One step up (+1) or down (-1); false (the caller beeps) when refused.
+    bool Step(int delta);
+    void SetCaret(int index);
+    // Qt has no system caret: the caret is hidden.
+    void DestroyCaretChecked();
+
+    std::int64_t GetValue() const { return value; }
+    std::int64_t GetMinimum() const { return minimum; }
+    std::int64_t GetMaximum() const { return maximum; }
+    AudioUtil::SMPTETimestamp GetStartTimecode() const { return start; }
+    Util::String GetValueText() const { return GetValueText(shared.displayMode); }
+    Util::String GetValueText(int mode) const;
+    int GetDisplayMode() const { return shared.displayMode; }
+    int GetCaret() const { return caret; }
+    FrameRate GetFrameRate() const { return shared.frameRate; }
+    std::uint32_t GetSampleRate() const { return shared.sampleRate; }
+    // Samples per access unit: (Fs div 40000) x 40; 0 below 40 kHz.
+    std::uint32_t GetSamplesPerAccessUnit() const { return shared.sampleRate / 40000 * 40; }
+    bool IsTimeMode() const { return shared.displayMode <= TIMECODE; }
+    bool IsDropFrame() const { return shared.frameRate == AudioUtil::SMPTETimestamp::Fps29_97DF; }
+    unsigned GetNominalFramesPerSecond() const;
+    std::uint32_t GetFrameCount() const { return GetFrameCount(value); }
+    std::uint32_t GetFrameCount(std::int64_t microseconds) const;
+    std::int64_t GetAccessUnit() const;
+    std::uint64_t GetSampleCount() const;
+    double GetSamplePosition() const;
+    double GetSampleOffset() const { return sampleOffset; }
+    AudioUtil::SMPTETimestamp GetValueTimestamp() const;
+    AudioUtil::SMPTETimestamp GetTimecode() const;
+    bool IsSpecialTextShowing() const { return value == shared.specialValue && !shared.specialText.empty(); }
+    bool IsUnitEnabled(int mode) const { return (enabledUnits >> mode) & 1; }
+    const Shared& GetShared() const { return shared; }
+
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+    bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    QSize sizeHint() const override;
+
+signals:
+    // After every SetValue (EN_CHANGE).
+    void Changed();
+    // After a display-mode change (notification code 1000).
+    void DisplayModeChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::int64_t AccessUnitMicroseconds(std::int64_t index) const;
+    // Copies the shared settings into every other linked edit.
+    void PassSharedOn();
+    void ReceiveShared(const Shared& settings);
+    bool ParseTime(const Util::String& text, bool timecode);
+
+    std::int64_t value = 0;
+    double sampleOffset = 0;
+    AudioUtil::SMPTETimestamp start;
+    std::int64_t minimum = 0;
+    std::int64_t maximum = 86399999000LL;
+    unsigned enabledUnits = 0x1F;
+    bool unitLabelShown = true;
+    int caret = 0;
+    bool linked;
+    bool caretHidden = false;
+    Shared shared;
+};
+
+}  // namespace MFCUtil

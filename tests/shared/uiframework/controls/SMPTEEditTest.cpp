@@ -1,0 +1,275 @@
+#include "shared/uiframework/UiTestApp.h"
+
+#include "uiframework/controls/SMPTEEdit.h"
+#include "uiframework/core/Beep.h"
+
+#include "uicheck/WindowCheck.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+using namespace MFCUtil;
+using AudioUtil::SMPTETimestamp;
+
+namespace {
+
+class SMPTEEditTest : public UiTest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::UiTest::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(300, 100);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UiTest::UiTest::TearDown();
+    }
+
+    CSMPTEEdit* MakeEdit(bool linked = false)
+    {
+        auto* edit = new CSMPTEEdit(linked);
+        edit->Create(QRect(10, 10, 200, 26), window.get(), 300);
+        return edit;
+    }
+
+    static std::string Text(const CSMPTEEdit& edit) { return edit.GetValueText(); }
+
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(SMPTEEditTest, NewEditShowsTimecodeZero)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    EXPECT_EQ(Text(*edit), "00:00:00:00");
+    EXPECT_EQ(edit->GetFrameRate(), SMPTETimestamp::Fps23_976);
+    EXPECT_EQ(edit->GetCaret(), 10);
+}
+
+TEST_F(SMPTEEditTest, ConversionsAt48kHz)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetSampleRate(48000);
+    EXPECT_EQ(edit->GetSamplesPerAccessUnit(), 40u);
+    EXPECT_TRUE(edit->SetAccessUnit(3, false));
+    EXPECT_EQ(edit->GetValue(), 2501);
+    EXPECT_EQ(edit->GetAccessUnit(), 3);
+    edit->SetValue(1000000);
+    EXPECT_EQ(edit->GetSampleCount(), 48000u);
+    EXPECT_EQ(edit->GetValueText(CSMPTEEdit::SAMPLES), "48,000");
+    EXPECT_EQ(edit->GetValueText(CSMPTEEdit::WALL_CLOCK), "00:00:01.000");
+}
+
+TEST_F(SMPTEEditTest, ValueStaysWithinTheLimitsAndAlwaysNotifies)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    int changes = 0;
+    QObject::connect(edit, &CSMPTEEdit::Changed, [&changes] { ++changes; });
+    edit->SetMinimum(1000);
+    const std::int64_t maximum = edit->GetMaximum();
+    struct Case {
+        std::int64_t set;
+        bool accepted;
+        std::int64_t stored;
+        std::int64_t maximumAfter;
+    };
+    const Case cases[] = {
+        {maximum + 1, true, maximum + 1, maximum + 1},
+        {maximum + 3, false, maximum + 1, maximum + 1},
+        {5, false, 1000, maximum + 1},
+        {2000, true, 2000, maximum + 1},
+    };
+    int expectedChanges = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        EXPECT_EQ(edit->SetValue(c.set), c.accepted);
+        EXPECT_EQ(edit->GetValue(), c.stored);
+        EXPECT_EQ(edit->GetMaximum(), c.maximumAfter);
+        EXPECT_EQ(changes, ++expectedChanges);
+    }
+}
+
+TEST_F(SMPTEEditTest, TextsReadPerMode)
+{
+    struct Case {
+        int mode;
+        SMPTETimestamp::FrameRate rate;
+        std::uint32_t sampleRate;
+        const char* text;
+        bool accepted;
+        const char* shown;  // after an accepted text
+    };
+    const Case cases[] = {
+        {CSMPTEEdit::WALL_CLOCK, SMPTETimestamp::Fps25, 0, "1:2:3.4", true, "01:02:03.004"},
+        {CSMPTEEdit::WALL_CLOCK, SMPTETimestamp::Fps25, 0, "24:00:00.000", false, ""},
+        {CSMPTEEdit::WALL_CLOCK, SMPTETimestamp::Fps25, 0, "", true, "00:00:00.000"},
+        {CSMPTEEdit::WALL_CLOCK, SMPTETimestamp::Fps25, 0, "abc", false, ""},
+        {CSMPTEEdit::WALL_CLOCK, SMPTETimestamp::Fps25, 0, "12", true, "12:00:00.000"},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps29_97DF, 0, "00:01:00:00", false, ""},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps29_97DF, 0, "00:01:00:01", false, ""},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps29_97DF, 0, "00:01:00:02", true, "00:01:00:02"},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps29_97DF, 0, "00:10:00:00", true, "00:10:00:00"},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps25, 0, "00:00:01:25", false, ""},
+        {CSMPTEEdit::TIMECODE, SMPTETimestamp::Fps25, 0, "00:00:01:24", true, "00:00:01:24"},
+        {CSMPTEEdit::SAMPLES, SMPTETimestamp::Fps25, 0, "100", false, ""},
+        {CSMPTEEdit::ACCESS_UNITS, SMPTETimestamp::Fps25, 0, "100", false, ""},
+        {CSMPTEEdit::SAMPLES, SMPTETimestamp::Fps25, 48000, "96,000", true, "96,000"},
+        {CSMPTEEdit::FRAMES, SMPTETimestamp::Fps25, 0, "1,000", true, "1,000"},
+        {CSMPTEEdit::FRAMES, SMPTETimestamp::Fps25, 0, "-4", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSMPTEEdit edit;
+        edit.SetFrameRate(c.rate);
+        edit.SetSampleRate(c.sampleRate);
+        edit.SetDisplayMode(c.mode);
+        edit.SetValue(7000000);
+        const std::string before = Text(edit);
+        EXPECT_EQ(edit.SetText(c.text), c.accepted);
+        EXPECT_EQ(Text(edit), c.accepted ? c.shown : before);
+    }
+}
+
+TEST_F(SMPTEEditTest, TimecodesCountFromTheStartTimecode)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetStartTimecode(SMPTETimestamp(0x00000001u, SMPTETimestamp::Fps25, 48000), true);  // 01:00:00:00
+    EXPECT_EQ(edit->GetSampleRate(), 48000u);
+    EXPECT_TRUE(edit->SetText("01:00:10:00"));
+    EXPECT_EQ(edit->GetFrameCount(), 250u);
+    EXPECT_EQ(edit->GetValue(), 10000000);
+    EXPECT_EQ(Text(*edit), "01:00:10:00");
+    EXPECT_EQ(edit->GetValueText(CSMPTEEdit::WALL_CLOCK), "00:00:10.000");
+    EXPECT_TRUE(edit->SetText("00:59:00:00"));
+    EXPECT_EQ(edit->GetValue(), 0);
+}
+
+TEST_F(SMPTEEditTest, StepsByTheDigitAtTheCaret)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetFrameRate(SMPTETimestamp::Fps25);
+    struct Case {
+        int mode;
+        int caret;
+        int delta;
+        std::int64_t change;  // microseconds
+    };
+    const Case cases[] = {
+        {CSMPTEEdit::WALL_CLOCK, 4, 1, 60000000},     // minutes' units
+        {CSMPTEEdit::WALL_CLOCK, 3, 1, 600000000},    // minutes' tens
+        {CSMPTEEdit::WALL_CLOCK, 7, -1, -1000000},    // seconds' units
+        {CSMPTEEdit::WALL_CLOCK, 11, 1, 1000},        // milliseconds' units
+        {CSMPTEEdit::TIMECODE, 7, 1, 1000000},        // seconds' units: 25 frames
+        {CSMPTEEdit::TIMECODE, 9, 1, 400000},         // frames' tens: 10 frames
+        {CSMPTEEdit::FRAMES, 0, 1, 40000},            // always one frame
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.caret);
+        edit->SetDisplayMode(c.mode);
+        edit->SetValue(3600000000);
+        edit->SetCaret(c.caret);
+        EXPECT_TRUE(edit->Step(c.delta));
+        EXPECT_EQ(edit->GetValue() - 3600000000, c.change);
+    }
+    edit->SetDisplayMode(CSMPTEEdit::WALL_CLOCK);
+    edit->SetValue(0);
+    edit->SetCaret(7);
+    EXPECT_FALSE(edit->Step(-1));  // below the minimum: the caller beeps
+}
+
+TEST_F(SMPTEEditTest, KeysEditTheDigitAtTheCaret)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetFrameRate(SMPTETimestamp::Fps25);
+    window->show();
+    edit->setFocus();
+    edit->SetCaret(0);
+    QTest::keyClicks(edit, "0102");  // hours 01, minutes 02
+    EXPECT_EQ(Text(*edit), "01:02:00:00");
+    EXPECT_EQ(edit->GetCaret(), 6);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(Text(*edit), "01:02:10:00");
+    const int beeps = MessageBeepCount();
+    QTest::keyClick(edit, Qt::Key_9);  // 90 seconds: refused
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
+    EXPECT_EQ(Text(*edit), "01:02:10:00");
+    QTest::keyClick(edit, Qt::Key_Left);
+    EXPECT_EQ(edit->GetCaret(), 4);
+    QTest::keyClick(edit, Qt::Key_9, Qt::KeypadModifier);
+    EXPECT_EQ(Text(*edit), "01:09:10:00");
+}
+
+TEST_F(SMPTEEditTest, LinkedEditsShareTheirUnitAndTellTheirParents)
+{
+    CSMPTEEdit* first = MakeEdit(true);
+    CSMPTEEdit* second = MakeEdit(true);
+    CSMPTEEdit* alone = MakeEdit(false);
+    int notices[3] = {};
+    CSMPTEEdit* edits[3] = {first, second, alone};
+    for (int index = 0; index < 3; ++index)
+        QObject::connect(edits[index], &CSMPTEEdit::DisplayModeChanged, [&notices, index] { ++notices[index]; });
+    first->SetFrameRate(SMPTETimestamp::Fps25);
+    EXPECT_EQ(second->GetFrameRate(), SMPTETimestamp::Fps25);
+    alone->SetDisplayMode(CSMPTEEdit::FRAMES);  // an unlinked edit still switches the linked ones
+    EXPECT_EQ(first->GetDisplayMode(), CSMPTEEdit::FRAMES);
+    EXPECT_EQ(second->GetDisplayMode(), CSMPTEEdit::FRAMES);
+    EXPECT_EQ(notices[0], 1);
+    EXPECT_EQ(notices[1], 1);
+    EXPECT_EQ(notices[2], 1);
+    // A new linked edit starts with the shared settings.
+    CSMPTEEdit third(true);
+    EXPECT_EQ(third.GetDisplayMode(), CSMPTEEdit::FRAMES);
+    EXPECT_EQ(third.GetFrameRate(), SMPTETimestamp::Fps25);
+    EXPECT_EQ(alone->GetFrameRate(), SMPTETimestamp::Fps23_976);
+}
+
+TEST_F(SMPTEEditTest, LongPositionsAndLowRates)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetSampleRate(192000);
+    edit->SetDisplayMode(CSMPTEEdit::SAMPLES);
+    edit->SetValue(86399999000);
+    EXPECT_EQ(edit->GetSampleCount(), 16588799808ull);
+    EXPECT_EQ(Text(*edit), "16,588,799,808");
+    EXPECT_TRUE(edit->SetText("16,588,799,808"));
+    EXPECT_EQ(edit->GetSampleCount(), 16588799808ull);
+    edit->SetDisplayMode(CSMPTEEdit::ACCESS_UNITS);
+    EXPECT_EQ(edit->GetSamplesPerAccessUnit(), 160u);
+    EXPECT_EQ(edit->GetAccessUnit(), 103679998);
+
+    // 32 kHz has no access units.
+    CSMPTEEdit low;
+    low.SetSampleRate(32000);
+    low.SetValue(1000000);
+    EXPECT_EQ(low.GetSamplesPerAccessUnit(), 0u);
+    EXPECT_EQ(low.GetAccessUnit(), 0);
+    EXPECT_FALSE(low.SetAccessUnit(5, false));
+    EXPECT_EQ(low.GetSampleCount(), 32000u);
+}
+
+TEST_F(SMPTEEditTest, HelpListsTheOtherUnits)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetFrameRate(SMPTETimestamp::Fps25);
+    edit->SetSampleRate(48000);
+    edit->SetValue(1000000);
+    Util::String text;
+    EXPECT_EQ(edit->GetHelpText(QPoint(), text), 1);
+    EXPECT_EQ(text, SMPTETimestamp::GetFrameRateName(SMPTETimestamp::Fps25) +
+                        " Fs=48000\nwall-clock: 00:00:01.000\naccess unit: 1,200\nsample: 48,000\nframe: 25\n"
+                        "sample offset: 0.000000");
+}
+
+TEST_F(SMPTEEditTest, LooksRight)
+{
+    MakeEdit()->SetValue(3723000000);
+    window->show();
+    EXPECT_TRUE(UiCheck::LooksRight(*window));
+}
+
+}  // namespace
