@@ -131,6 +131,27 @@ public:
     // Takes the enabled sources and their legends from the product's items.
     void ReadSourceLegends();
 
+    // --- signal paths and source inputs ---
+    // Every path of outputs from this product, best first; with a target only
+    // those that end at it. Callers pass no visited list.
+    Util::Vector<CConnections> GetConnectionPaths(const CProduct* target, std::uint32_t kindMask,
+                                                  const Util::Vector<const CProduct*>& visited = {}) const;
+    // The first input that the description names.
+    CConnection* FindConnection(const CConnectionType::InputInfo& input) const;
+    // As FindConnection, preferring an input on the very card described.
+    CConnection* FindConnectionForInput(const CConnectionType::InputInfo& input) const;
+    // The input of the other product that one of this product's outputs feeds.
+    CConnection* FindOutputTo(const CProduct* other) const;
+    // The input a source key uses for the kinds, from its input items.
+    CConnectionType::InputInfo GetInputSpec(int key, std::uint32_t kindMask) const;
+    bool GetInputSpecFlag(int key, std::uint32_t kindMask) const { return GetInputSpec(key, kindMask).internal; }
+    CConnection* FindInputConnection(int key, std::uint32_t kindMask) const
+    {
+        return FindConnection(GetInputSpec(key, kindMask));
+    }
+    // Writes a source key's input item from the connection (null: undefined).
+    void SetInput(int key, std::uint32_t kindMask, const CConnection* connection);
+
     // --- addresses on the comms bus ---
     int GetProductAddress() const;
     void SetProductAddress(int address);
