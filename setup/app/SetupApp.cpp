@@ -13,6 +13,7 @@
 #include "setup/wizard/FolderPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/StatusPage.h"
 #include "setup/wizard/SimplePages.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -253,6 +254,7 @@ std::unique_ptr<MFCUtil::CPropertyPageBase> CSetupApp::MakePage(Page page, MFCUt
     case Page::Licence: return std::make_unique<CLicencePage>(sheet);
     case Page::Folder: return std::make_unique<CInstallChooseFolderPage>(sheet);
     case Page::CheckProgress: return std::make_unique<CCheckProgressPage>(sheet);
+    case Page::Status: return std::make_unique<CStatusPage>(sheet);
     case Page::InstallProgress: return std::make_unique<CInstallProgressPage>(sheet);
     case Page::Finish: return std::make_unique<CFinishPage>(sheet);
     default: return nullptr;

@@ -309,6 +309,7 @@ void CDetailsPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
 CDetailsDialog::CDetailsDialog(const Util::String& html, const Util::String& caption, QWidget* parent)
     : MFCUtil::CDialogBase(IDD, parent), text(html), caption(caption)
 {
+    setWindowTitle(MFCUtil::ToQString(caption));
     control = new MFCUtil::CHtmlCtrl(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,6 +17,8 @@ enum : int {
     IDC_PICTURE = 1000,
     IDC_PAGE_TEXT = 1110,
 };
+// The answers of the message box with "Yes to All" and "No to All".
+enum : int { IDYESTOALL = 14, IDNOTOALL = 15 };
 
 // The wizard's picture (a tall banner), drawn once.
 QPixmap WizardPicture();

@@ -1,0 +1,326 @@
+#include "setup/wizard/StatusPage.h"
+
+#include "setup/app/SetupApp.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/StatusTree.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
+
+#include <ctime>
+
+namespace {
+
+constexpr unsigned questionStyle = 8 | MFCUtil::MB_DEFBUTTON2;  // Yes, Yes to All, No, No to All, Cancel
+const Util::Version noVersion(0, 0, 0, 0);
+
+Util::String Size(std::int64_t bytes)
+{
+    return Util::FormatByteSize(static_cast<unsigned long long>(bytes < 0 ? 0 : bytes), 1);
+}
+
+bool AnyComponents(CInstallInfo& root)
+{
+    bool any = false;
+    Setup::ForEachRecord(root, [&any](CInstallInfo& record) { any = any || record.isComponent; });
+    return any;
+}
+
+}  // namespace
+
+CStatusPage::CStatusPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet, IDD, "Choose Components")
+{
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, Setup::IDC_PICTURE), true);
+    PageText()->setMinimumHeight(PageText()->fontMetrics().lineSpacing() * 2);
+    SetPageText("Tick the components you wish to install. Right-click a component to read its description.");
+    tabs = new QTabBar(this);
+    MFCUtil::SetControlId(tabs, IDC_TABS);
+    tabs->addTab(QStringLiteral("Local Versions"));
+    tabs->addTab(QStringLiteral("Downloadable Versions"));
+    connect(tabs, &QTabBar::currentChanged, this, [this] {
+        ShowVisibleTree();
+        UpdateDetails();
+    });
+    localTree = new CStatusTree(*this, true);
+    downloadableTree = new CStatusTree(*this, false);
+    for (CStatusTree* tree : {localTree, downloadableTree}) {
+        tree->setMinimumSize(MFCUtil::DialogUnitsToPixelsX(150), MFCUtil::DialogUnitsToPixelsY(90));
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree] { OnTreeSelChanged(*tree); });
+    }
+    details = new QListWidget(this);
+    MFCUtil::SetControlId(details, IDC_DETAILS);
+    details->setSelectionMode(QAbstractItemView::NoSelection);
+    details->setMinimumWidth(MFCUtil::DialogUnitsToPixelsX(120));
+    auto* download = new QLabel(QStringLiteral("Total download required:"), this);
+    MFCUtil::SetControlId(download, IDC_DOWNLOAD);
+    auto* space = new QLabel(QStringLiteral("Space required:"), this);
+    MFCUtil::SetControlId(space, IDC_SPACE);
+    warning = new QLabel(this);
+    warning->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    auto* locationLabel = new QLabel(QStringLiteral("Installation location:"), this);
+    auto* location = new QLineEdit(this);
+    location->setReadOnly(true);
+    MFCUtil::SetControlId(location, IDC_LOCATION);
+
+    Grid()->addWidget(tabs, 1, 1, 1, 2);
+    Grid()->addWidget(localTree, 2, 1);
+    Grid()->addWidget(downloadableTree, 2, 1);
+    Grid()->addWidget(details, 2, 2);
+    // The warning sits in the picture's column, which this page does not show.
+    Grid()->addWidget(download, 3, 1, 1, 2);
+    Grid()->addWidget(warning, 4, 0, Qt::AlignRight);
+    Grid()->addWidget(space, 4, 1, 1, 2);
+    auto* locationRow = new QHBoxLayout;
+    locationRow->addWidget(locationLabel);
+    locationRow->addWidget(location, 1);
+    Grid()->addLayout(locationRow, 5, 1, 1, 2);
+    Grid()->setRowStretch(2, 1);
+    MFCUtil::HideWindow(warning, true);
+    timer = new QTimer(this);
+    timer->setInterval(TIMER_PERIOD_MS);
+    connect(timer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+bool CStatusPage::IsPageApplicable()
+{
+    return App().mode != CSetupEngine::MODE_REMOVE;
+}
+
+void CStatusPage::ReadFreeSpace()
+{
+    const std::uint64_t free = App().installFolder.GetFreeSpace();
+    freeSpace = free == ~std::uint64_t(0) ? -1 : static_cast<std::int64_t>(free);
+}
+
+bool CStatusPage::OnInitDialog()
+{
+    CWizardPage::OnInitDialog();
+    ReadFreeSpace();
+    return true;
+}
+
+bool CStatusPage::OnSetActive()
+{
+    const bool both = AnyComponents(Setup::GetLocalRoot()) && AnyComponents(Setup::GetDownloadableRoot());
+    MFCUtil::HideWindow(tabs, !both);
+    if (both) {
+        const QSignalBlocker quiet(tabs);
+        tabs->setCurrentIndex(1);
+    }
+    MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD), !AnyComponents(Setup::GetDownloadableRoot()));
+    FillTrees();
+    ShowVisibleTree();
+    ComputeSpaceRequired();
+    timer->start();
+    SetInstallLocation(App().installFolder);
+    return CWizardPage::OnSetActive();
+}
+
+bool CStatusPage::OnKillActive()
+{
+    timer->stop();
+    SetNextText("&Next >");
+    return CWizardPage::OnKillActive();
+}
+
+void CStatusPage::OnTimer()
+{
+    ReadFreeSpace();
+    ComputeSpaceRequired();
+}
+
+CStatusTree& CStatusPage::GetVisibleTree() const
+{
+    if (!tabs->isHidden())
+        return tabs->currentIndex() == 0 ? *localTree : *downloadableTree;
+    const bool onlyDownloadable = !AnyComponents(Setup::GetLocalRoot()) && AnyComponents(Setup::GetDownloadableRoot());
+    return onlyDownloadable ? *downloadableTree : *localTree;
+}
+
+void CStatusPage::SelectTab(int index)
+{
+    tabs->setCurrentIndex(index);
+}
+
+void CStatusPage::ShowVisibleTree()
+{
+    CStatusTree& visible = GetVisibleTree();
+    MFCUtil::HideWindow(localTree, &visible != localTree);
+    MFCUtil::HideWindow(downloadableTree, &visible != downloadableTree);
+}
+
+void CStatusPage::FillTrees()
+{
+    filling = true;
+    localTree->clear();
+    downloadableTree->clear();
+    FillTree(*localTree, Setup::GetLocalRoot());
+    FillTree(*downloadableTree, Setup::GetDownloadableRoot());
+    filling = false;
+}
+
+void CStatusPage::FillTree(CStatusTree& tree, CInstallInfo& root)
+{
+    tree.clear();
+    tree.SetEmptyText("No components are available for installation.");
+    AddSubtree(tree, nullptr, root, 0);
+    tree.PruneEmptyGroups();
+    if (tree.topLevelItemCount() > 0)
+        tree.scrollToItem(tree.topLevelItem(0));
+    UpdateDetails();
+}
+
+void CStatusPage::AddSubtree(CStatusTree& tree, QTreeWidgetItem* parent, CInstallInfo& record, int depth)
+{
+    for (CInstallInfo* child = record.GetFirstChild(); child; child = child->GetNextSibling())
+        AddSubtree(tree, tree.AddItem(parent, *child), *child, depth + 1);
+    if (parent && depth < 2)
+        parent->setExpanded(true);
+}
+
+void CStatusPage::ComputeSpaceRequired()
+{
+    spaceRequired = Setup::GetLocalRoot().GetInstallSize(false) + Setup::GetDownloadableRoot().GetInstallSize(false);
+}
+
+void CStatusPage::UpdateDetails()
+{
+    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD),
+                           MFCUtil::ToQString("Total download:\t" + Size(Setup::GetDownloadableRoot().GetDownloadSize())));
+    details->clear();
+    details->addItem(QStringLiteral("Properties:"));
+    details->addItem(QString());
+    CStatusTree& visible = GetVisibleTree();
+    const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
+    const auto add = [this](const Util::String& line) { details->addItem(MFCUtil::ToQString(line)); };
+    if (record && record->isComponent) {
+        std::tm local{};
+        localtime_r(&record->date, &local);
+        if (local.tm_year + 1900 != 1970) {
+            char date[32];
+            std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+            add(Util::String("Date:\t\t") + date);
+        }
+        add("Installed version:\t" +
+            (record->installedVersion == noVersion ? Util::String("None") : record->installedVersion.ToString(false)));
+        add("Available version:\t" + (record->version == noVersion ? Util::String() : record->version.ToString(false)));
+        if (!record->IsLocal())
+            add("Download size:\t" + Size(record->GetDownloadSize()));
+        add("Installed size:\t" + (record->installedSize == 0 ? Util::String("Unknown") : Size(record->installedSize)));
+        const CInstallInfo* other = CInstallInfo::Find(record->GetKey(), !record->IsLocal());
+        if (other && other->version > record->version) {
+            add("");
+            add(Util::String::Format("%s version is more recent.", &visible == localTree ? "Web" : "Local"));
+        }
+    }
+    if (record)
+        SetInstallLocation(Util::FileName(App().installFolder, record->installSubDir));
+    if (details->count() == 2)
+        details->addItem(QStringLiteral("(select a sub-component)"));
+    ComputeSpaceRequired();
+    Util::String space = "Space required:\t" + Size(spaceRequired);
+    if (freeSpace >= 0)
+        space += " [" + Size(freeSpace) + " available]";
+    MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_SPACE), MFCUtil::ToQString(space));
+}
+
+QStringList CStatusPage::DetailLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < details->count(); ++row)
+        lines << details->item(row)->text();
+    return lines;
+}
+
+void CStatusPage::SetInstallLocation(const Util::String& path)
+{
+    auto* edit = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(this, IDC_LOCATION));
+    const QString text = MFCUtil::ToQString(path);
+    edit->setText(edit->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(edit->width() - 8, 40)));
+    edit->setToolTip(text);
+}
+
+void CStatusPage::OnTreeSelChanged(CStatusTree& tree)
+{
+    if (filling)
+        return;
+    UpdateDetails();
+    (void)tree;
+    CStatusTree& visible = GetVisibleTree();
+    const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
+    if (!record)
+        return;
+    CStatusTree& other = &visible == localTree ? *downloadableTree : *localTree;
+    QTreeWidgetItem* twin = other.FindItem(record->GetKey());
+    if (twin && other.currentItem() != twin) {
+        const QSignalBlocker quiet(&other);
+        other.setCurrentItem(twin);
+    }
+}
+
+bool CStatusPage::IsPageComplete()
+{
+    bool anySelected = false;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()})
+        Setup::ForEachRecord(*root, [&](CInstallInfo& record) {
+            anySelected = anySelected || (record.isComponent && record.selected);
+        });
+    return anySelected && (freeSpace < 0 || freeSpace >= spaceRequired);
+}
+
+void CStatusPage::OnKickIdle()
+{
+    CWizardPage::OnKickIdle();
+    MFCUtil::HideWindow(warning, !(freeSpace >= 0 && freeSpace < spaceRequired));
+}
+
+int CStatusPage::OnWizardNext()
+{
+    int sticky = 0;
+    bool cancelled = false;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
+        Setup::ForEachRecord(*root, [&](CInstallInfo& record) {
+            if (cancelled || !record.isComponent || !record.selected)
+                return;
+            Util::String text;
+            Util::String caption;
+            if (record.installedVersion == record.version) {
+                text = "This component is already installed. Do you wish to reinstall it?";
+                caption = Util::String::Format("%s v%s", record.name.c_str(), record.version.ToString(true).c_str());
+            } else if (record.installedVersion > record.version) {
+                text = Util::String::Format("A later version (%s) of this component is already installed.\nDo you "
+                                            "wish to overwrite it with the earlier version?",
+                                            record.installedVersion.ToString(true).c_str());
+                caption = Util::String::Format("%s %s", record.name.c_str(), record.version.ToString(true).c_str());
+            } else {
+                return;
+            }
+            int answer = sticky;
+            if (answer == 0) {
+                MFCUtil::CMessageBox question(text.c_str(), caption.c_str(), questionStyle, this);
+                answer = question.DoModal();
+            }
+            if (answer == MFCUtil::IDCANCEL) {
+                cancelled = true;
+                return;
+            }
+            if (answer == Setup::IDYESTOALL || answer == Setup::IDNOTOALL)
+                sticky = answer;
+            if (answer == MFCUtil::IDNO || answer == Setup::IDNOTOALL)
+                record.selected = false;
+        });
+    }
+    if (cancelled)
+        return -1;
+    return CWizardPage::OnWizardNext();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// "Choose Components": the local and the downloadable component trees (as tabs
+// while both hold components), the selected record's properties, the download
+// and space needed and the install location. Before moving on it asks about
+// components that are installed in the same or a later version already.
+
+#include "setup/wizard/WizardPage.h"
+
+#include <cstdint>
+
+class CInstallInfo;
+class CStatusTree;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTabBar;
+class QTimer;
+class QTreeWidgetItem;
+
+class CStatusPage : public Setup::CWizardPage {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 236,
+        IDC_TABS = 1130,
+        IDC_DETAILS = 2192,
+        IDC_DOWNLOAD = 1048,
+        IDC_SPACE = 1049,
+        IDC_LOCATION = 1052,
+        TIMER_PERIOD_MS = 10000,
+    };
+    explicit CStatusPage(MFCUtil::CPropertySheetBase* sheet);
+
+    bool OnInitDialog() override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    int OnWizardNext() override;
+    bool IsPageApplicable() override;
+    bool IsPageComplete() override;
+    void OnKickIdle() override;
+
+    void FillTrees();
+    void UpdateDetails();
+    void ComputeSpaceRequired();
+    CStatusTree& GetVisibleTree() const;
+    CStatusTree& GetTree(bool local) const { return local ? *localTree : *downloadableTree; }
+    void SetInstallLocation(const Util::String& path);
+    void OnTimer();
+    void Refresh() { FillTrees(); }
+    void SelectTab(int index);
+
+    QTabBar* GetTabs() const { return tabs; }
+    QStringList DetailLines() const;
+    void SetFreeSpace(std::int64_t bytes) { freeSpace = bytes; }
+    std::int64_t GetSpaceRequired() const { return spaceRequired; }
+
+private:
+    void FillTree(CStatusTree& tree, CInstallInfo& root);
+    void AddSubtree(CStatusTree& tree, QTreeWidgetItem* parent, CInstallInfo& record, int depth);
+    void OnTreeSelChanged(CStatusTree& tree);
+    void ShowVisibleTree();
+    void ReadFreeSpace();
+
+    QListWidget* details = nullptr;
+    QTabBar* tabs = nullptr;
+    bool filling = false;
+    std::int64_t freeSpace = -1;
+    std::int64_t spaceRequired = 0;
+    CStatusTree* localTree = nullptr;
+    CStatusTree* downloadableTree = nullptr;
+    QTimer* timer = nullptr;
+    // Shown while the selection needs more space than there is.
+    QLabel* warning = nullptr;
+};

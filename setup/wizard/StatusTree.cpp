@@ -1,0 +1,216 @@
+#include "setup/wizard/StatusTree.h"
+
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/SimplePages.h"
+#include "setup/wizard/StatusPage.h"
+#include "uiframework/app/Menus.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/resources/BitmapResource.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <memory>
+
+namespace {
+
+constexpr unsigned yesNoToAllStyle = 7 | MFCUtil::MB_DEFBUTTON2;
+constexpr int detailsMenuImage = 20061;
+constexpr int checkImages[] = {MFCUtil::IDB_CHECK_OFF, MFCUtil::IDB_CHECK_ON, MFCUtil::IDB_CHECK_ON_DISABLED};
+constexpr int stateRole = Qt::UserRole + 7;
+
+// The downgrade answer shared by both trees for one outermost SetCheck.
+int rememberedAnswer = MFCUtil::IDYES;
+int checkDepth = 0;
+
+}  // namespace
+
+CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase(&page), page(page), local(local)
+{
+    MFCUtil::SetControlId(this, local ? IDC_LOCAL : IDC_DOWNLOADABLE);
+    setHeaderHidden(true);
+}
+
+CInstallInfo* CStatusTree::GetRecord(const QTreeWidgetItem* item)
+{
+    return item ? static_cast<CInstallInfo*>(GetItemData(item)) : nullptr;
+}
+
+int CStatusTree::GetCheck(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, stateRole).toInt() : CHECK_OFF;
+}
+
+void CStatusTree::SetImage(QTreeWidgetItem* item, int state)
+{
+    item->setData(0, stateRole, state);
+    SetItemIconId(item, checkImages[state]);
+}
+
+CStatusTree& CStatusTree::Other() const
+{
+    return page.GetTree(!local);
+}
+
+QTreeWidgetItem* CStatusTree::AddItem(QTreeWidgetItem* parent, CInstallInfo& record)
+{
+    Util::String text = record.name;
+    if (!(record.installedVersion == Util::Version(0, 0, 0, 0)) && record.installedVersion == record.version)
+        text += " [up-to-date]";
+    QTreeWidgetItem* item = InsertItem(text, &record, checkImages[CHECK_OFF], parent);
+    item->setData(0, stateRole, CHECK_OFF);
+    SetCheck(item, record.selected ? CHECK_ON : CHECK_OFF);
+    return item;
+}
+
+QTreeWidgetItem* CStatusTree::FindItem(const Util::String& key, QTreeWidgetItem* start) const
+{
+    QTreeWidgetItem* from = start ? start : invisibleRootItem();
+    for (int index = 0; index < from->childCount(); ++index) {
+        QTreeWidgetItem* child = from->child(index);
+        if (const CInstallInfo* record = GetRecord(child); record && record->GetKey() == key)
+            return child;
+        if (QTreeWidgetItem* found = FindItem(key, child))
+            return found;
+    }
+    return nullptr;
+}
+
+void CStatusTree::SetCheck(QTreeWidgetItem* item, int state)
+{
+    if (!item)
+        return;
+    ++checkDepth;
+    CInstallInfo* record = GetRecord(item);
+    if (record && record->isComponent && state == CHECK_ON) {
+        if (CInstallInfo* twin = CInstallInfo::Find(record->GetKey(), !local)) {
+            twin->selected = false;
+            if (QTreeWidgetItem* twinItem = Other().FindItem(record->GetKey()))
+                Other().SetCheck(twinItem, CHECK_OFF);
+        }
+    }
+    if (record && state != CHECK_OFF && !local) {
+        const QTreeWidgetItem* localItem = Other().FindItem(record->GetKey());
+        const CInstallInfo* localRecord = GetRecord(localItem);
+        if (localRecord && localRecord->version > record->version &&
+            (rememberedAnswer == MFCUtil::IDYES || rememberedAnswer == MFCUtil::IDNO)) {
+            MFCUtil::CMessageBox question(
+                Util::String::Format("The local version [%s] is more recent.\nAre you sure you wish to download an "
+                                     "older version?",
+                                     localRecord->version.ToString(true).c_str())
+                    .c_str(),
+                record->name.c_str(), yesNoToAllStyle, this);
+            rememberedAnswer = question.DoModal();
+        }
+        if (localRecord && localRecord->version > record->version &&
+            (rememberedAnswer == MFCUtil::IDNO || rememberedAnswer == Setup::IDNOTOALL))
+            state = CHECK_OFF;
+    }
+    if (record && record->isComponent)
+        record->selected = state == CHECK_ON;
+    SetImage(item, state);
+    CheckChildren(item, state != CHECK_OFF);
+    UpdateParentCheck(item);
+    if (rememberedAnswer == MFCUtil::IDYES || rememberedAnswer == Setup::IDYESTOALL) {
+        if (state != CHECK_OFF) {
+            for (int index = 0; index < item->childCount(); ++index)
+                item->child(index)->setExpanded(true);
+        } else {
+            item->setExpanded(false);
+        }
+    }
+    if (--checkDepth == 0)
+        rememberedAnswer = MFCUtil::IDYES;
+}
+
+void CStatusTree::CheckChildren(QTreeWidgetItem* item, bool ticked)
+{
+    for (int index = 0; index < item->childCount(); ++index)
+        SetCheck(item->child(index), ticked ? CHECK_ON : CHECK_OFF);
+}
+
+void CStatusTree::UpdateParentCheck(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* parent = item->parent(); parent; item = parent, parent = parent->parent()) {
+        int state = GetCheck(item);
+        for (int index = 0; index < parent->childCount(); ++index) {
+            const int sibling = GetCheck(parent->child(index));
+            if (parent->child(index) != item && (sibling != state || sibling == CHECK_PARTLY))
+                state = CHECK_PARTLY;
+        }
+        SetImage(parent, state);
+    }
+}
+
+void CStatusTree::PruneEmptyGroups(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* from = item ? item : invisibleRootItem();
+    const CInstallInfo* record = GetRecord(item);
+    if (record && record->isComponent)
+        return;
+    for (int index = from->childCount() - 1; index >= 0; --index)
+        PruneEmptyGroups(from->child(index));
+    if (item && item->childCount() == 0)
+        delete item;
+}
+
+void CStatusTree::Toggle(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    setCurrentItem(item);
+    SetCheck(item, GetCheck(item) == CHECK_OFF ? CHECK_ON : CHECK_OFF);
+    page.UpdateDetails();
+}
+
+void CStatusTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (item && event->button() == Qt::LeftButton) {
+        const QRect text = visualItemRect(item);
+        // The check image sits at the start of the item's row.
+        if (event->position().x() >= text.left() && event->position().x() < text.left() + iconSize().width() + 4) {
+            Toggle(item);
+            return;
+        }
+    }
+    CTreeCtrlBase::mousePressEvent(event);
+}
+
+void CStatusTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && currentItem()) {
+        Toggle(currentItem());
+        return;
+    }
+    CTreeCtrlBase::keyPressEvent(event);
+}
+
+int CStatusTree::ShowDetailsMenu(QTreeWidgetItem* item)
+{
+    const CInstallInfo* record = GetRecord(item);
+    if (!record)
+        return 0;
+    std::unique_ptr<QMenu> menu(MFCUtil::NewPopupMenu());
+    detailsMenuEnabled = !record->description.empty();
+    MFCUtil::AppendMenuItem(menu.get(), detailsMenuEnabled ? MFCUtil::MF_STRING : MFCUtil::MF_GRAYED, ID_DETAILS,
+                            QStringLiteral("&Details"), detailsMenuImage);
+    const int command = page.ShowContextMenu(menu.get(), mapToGlobal(visualItemRect(item).bottomLeft()));
+    if (command == ID_DETAILS) {
+        CDetailsDialog details(record->description, Util::String::Format("%s Details", record->name.c_str()), this);
+        details.DoModal();
+    }
+    return command;
+}
+
+void CStatusTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos();
+    if (QTreeWidgetItem* item = GetContextMenuPoint(point))
+        ShowDetailsMenu(item);
+}

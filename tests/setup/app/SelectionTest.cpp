@@ -1,0 +1,234 @@
+#include "SetupAppFixture.h"
+
+#include "../engine/Files.h"
+
+#include "foundation/RegistryKey.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/wizard/SetupSheet.h"
+#include "setup/wizard/StatusPage.h"
+#include "setup/wizard/StatusTree.h"
+#include "support/Sandbox.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QMenu>
+#include <QTabBar>
+
+#include <cstdlib>
+#include <memory>
+
+using Page = CSetupApp::Page;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int idYesToAll = 14;
+constexpr int idNoToAll = 15;
+
+// Local components a, b, c in the group "Tools" at version 2, and downloadable
+// ones at the version given, in a group of the same name.
+class SelectionTest : public SetupTest::SetupAppTest {
+protected:
+    void TearDown() override
+    {
+        sheet.reset();
+        SetupAppTest::TearDown();
+    }
+    void Load(const char* webVersion, bool withLocal = true)
+    {
+        const fs::path folder = TestSupport::MakeScratchFolder("trees");
+        TestFiles::WriteText(folder / "x.txt", "x");
+        const auto manifest = [](const char* version) {
+            return Util::String::Format(
+                R"(<components><node name="Tools">
+                   <component id="a" name="A" version="%s" href="x.txt"><description><p>About A</p></description>
+                     <date>1970-01-01</date></component>
+                   <component id="b" name="B" version="%s" href="x.txt"/>
+                   <component id="c" name="C" version="%s" href="x.txt"/></node></components>)",
+                version, version, version);
+        };
+        if (withLocal) {
+            TestFiles::WriteText(folder / "local.xml", manifest("2.0.0.0"));
+            app.LoadManifest((folder / "local.xml").c_str(), true);
+        }
+        if (webVersion) {
+            app.localFolder = folder.c_str();
+            TestFiles::WriteText(folder / "components.xml", manifest(webVersion));
+            app.LoadManifest((folder / "components.xml").c_str(), false);
+        }
+    }
+    CStatusPage* Open()
+    {
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, {Page::Status, Page::Finish});
+        sheet->show();
+        return dynamic_cast<CStatusPage*>(sheet->GetActivePage());
+    }
+    static std::vector<bool> Selected(bool local)
+    {
+        std::vector<bool> flags;
+        Setup::ForEachRecord(local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot(),
+                             [&flags](CInstallInfo& record) {
+                                 if (record.isComponent)
+                                     flags.push_back(record.selected);
+                             });
+        return flags;
+    }
+
+    std::unique_ptr<CSetupSheet> sheet;
+};
+
+TEST_F(SelectionTest, TicksCascadeThroughGroupsAndLeaveTheOtherTree)
+{
+    Load("3.0.0.0");
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    CStatusTree& local = page->GetTree(true);
+    CStatusTree& web = page->GetTree(false);
+    QTreeWidgetItem* tools = local.FindItem("Tools");
+    ASSERT_NE(tools, nullptr);
+
+    local.SetCheck(tools, CStatusTree::CHECK_ON);
+    EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Selected(false), (std::vector<bool>{false, false, false}));
+    local.SetCheck(local.FindItem("b"), CStatusTree::CHECK_OFF);
+    EXPECT_EQ(local.GetCheck(tools), CStatusTree::CHECK_PARTLY);
+
+    // Ticking b in the other tree unticks a's group there, b here.
+    web.SetCheck(web.FindItem("a"), CStatusTree::CHECK_ON);
+    EXPECT_EQ(Selected(true), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(Selected(false), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(local.GetCheck(local.FindItem("a")), CStatusTree::CHECK_OFF);
+    EXPECT_EQ(web.GetCheck(web.FindItem("Tools")), CStatusTree::CHECK_PARTLY);
+    EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(SelectionTest, OlderDownloadsAreAskedAboutUntilAnAnswerForAll)
+{
+    Load("1.0.0.0");
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    CStatusTree& web = page->GetTree(false);
+    auto& responder = MFCUtil::CResponder::Instance();
+
+    responder.ScriptResult(MFCUtil::IDNO);
+    responder.ScriptResult(idYesToAll);
+    web.SetCheck(web.FindItem("Tools"), CStatusTree::CHECK_ON);
+    EXPECT_EQ(Asked().size(), 2u);
+    EXPECT_EQ(Asked()[0], "A|The local version [2.0] is more recent.\nAre you sure you wish to download an "
+                          "older version?");
+    EXPECT_EQ(Selected(false), (std::vector<bool>{false, true, true}));
+
+    responder.Reset();
+    responder.SetUnattended(true);
+    web.SetCheck(web.FindItem("Tools"), CStatusTree::CHECK_OFF);
+    responder.ScriptResult(idNoToAll);
+    web.SetCheck(web.FindItem("Tools"), CStatusTree::CHECK_ON);
+    EXPECT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Selected(false), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(web.GetCheck(web.FindItem("Tools")), CStatusTree::CHECK_OFF);
+}
+
+TEST_F(SelectionTest, TabsDetailsAndTheDetailsMenu)
+{
+    Load("3.0.0.0");
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->GetTabs()->isHidden());
+    EXPECT_EQ(page->GetTabs()->currentIndex(), 1);
+    EXPECT_EQ(&page->GetVisibleTree(), &page->GetTree(false));
+    EXPECT_TRUE(page->GetTree(true).isHidden());
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+    if (const char* folder = std::getenv("ORVANE_GRAB_DIR"))
+        sheet->grab().save(QString::fromLatin1(folder) + "/components.png");
+
+    CStatusTree& web = page->GetTree(false);
+    web.setCurrentItem(web.FindItem("Tools"));
+    EXPECT_EQ(page->DetailLines(), (QStringList{"Properties:", "", "(select a sub-component)"}));
+    web.setCurrentItem(web.FindItem("a"));
+    const QStringList lines = page->DetailLines();
+    EXPECT_FALSE(lines.join('\n').contains("Date:")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Installed version:\tNone"));
+    EXPECT_TRUE(lines.contains("Available version:\t3.0"));
+
+    // Switching tabs shows the local tree with the same component selected.
+    page->SelectTab(0);
+    EXPECT_EQ(&page->GetVisibleTree(), &page->GetTree(true));
+    EXPECT_FALSE(page->GetTree(true).isHidden());
+    EXPECT_EQ(page->GetTree(true).currentItem(), page->GetTree(true).FindItem("a"));
+    EXPECT_TRUE(page->DetailLines().contains("Web version is more recent."));
+
+    // Details: greyed for b, which has no description.
+    MFCUtil::CResponder::Instance().ScriptResult(0);
+    MFCUtil::CResponder::Instance().ScriptResult(CStatusTree::ID_DETAILS);
+    web.ShowDetailsMenu(web.FindItem("b"));
+    EXPECT_FALSE(web.detailsMenuEnabled);
+    web.ShowDetailsMenu(web.FindItem("a"));
+    EXPECT_TRUE(web.detailsMenuEnabled);
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].caption, "A Details");
+}
+
+TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
+{
+    Load("3.0.0.0", false);
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->GetTabs()->isHidden());
+    EXPECT_EQ(&page->GetVisibleTree(), &page->GetTree(false));
+    EXPECT_FALSE(MFCUtil::GetDlgItem(page, CStatusPage::IDC_DOWNLOAD)->isHidden());
+}
+
+TEST_F(SelectionTest, InstalledComponentsAreAskedAboutOnNext)
+{
+    Load(nullptr);
+    for (const char* id : {"a", "b"})
+        WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + id)
+            .WriteString("version", "2.0.0.0");
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + "c")
+        .WriteString("version", "4.0.0.0");
+    Setup::ResetComponentTrees();
+    Load(nullptr);
+    Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = record.isComponent; });
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    auto& responder = MFCUtil::CResponder::Instance();
+
+    responder.ScriptResult(MFCUtil::IDYES);
+    responder.ScriptResult(MFCUtil::IDCANCEL);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+    ASSERT_EQ(Asked().size(), 2u);
+    EXPECT_EQ(Asked()[0], "A v2.0|This component is already installed. Do you wish to reinstall it?");
+    EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));
+
+    responder.Reset();
+    responder.SetUnattended(true);
+    responder.ScriptResult(idNoToAll);
+    page->OnKickIdle();
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    // No to All: a, b and the downgrade of c, all without further questions.
+    EXPECT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Selected(true), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(SelectionTest, DowngradeQuestionQuotesTheInstalledVersion)
+{
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + "c")
+        .WriteString("version", "4.0.0.0");
+    Load(nullptr);
+    Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = record.isComponent; });
+    Open();
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0], "C 2.0|A later version (4.0) of this component is already installed.\n"
+                          "Do you wish to overwrite it with the earlier version?");
+    EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+}
+
+}  // namespace
