@@ -113,6 +113,18 @@ void SimulatedProduct::SetHandler(const std::string& command, Handler handler)
     handlers[command] = std::move(handler);
 }
 
+void SimulatedProduct::SetByteHandler(ByteHandler handler)
+{
+    std::lock_guard lock(mutex);
+    byteHandler = std::move(handler);
+}
+
+void SimulatedProduct::Reply(std::string bytes, std::int64_t delay)
+{
+    Send(std::move(bytes), clock->NowMicroseconds(), delay);
+    Wake();
+}
+
 void SimulatedProduct::SetIdentity(std::string text)
 {
     std::lock_guard lock(mutex);
@@ -169,10 +181,10 @@ bool SimulatedProduct::Active(Fault fault, std::int64_t now, int* delayMs) const
     return false;
 }
 
-bool SimulatedProduct::Garbling() const
+bool SimulatedProduct::Garbling(int productRate) const
 {
     int portRate = Platform::GetTermiosRate(slave);
-    return portRate != 0 && portRate != rate;
+    return portRate != 0 && portRate != productRate;
 }
 
 void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t delay)
@@ -180,13 +192,10 @@ void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t de
     int lateMs = 0;
     if (Active(Fault::LateAnswers, now, &lateMs))
         delay += std::int64_t(lateMs) * 1000;
-    if (Garbling())
-        for (char& byte : bytes)
-            byte = static_cast<char>(Garbled(static_cast<unsigned char>(byte)));
     std::int64_t due = now + delay;
     auto place = std::upper_bound(events.begin(), events.end(), due,
                                   [](std::int64_t value, const Event& event) { return value < event.due; });
-    events.insert(place, Event{due, std::move(bytes)});
+    events.insert(place, Event{due, std::move(bytes), rate});
 }
 
 std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
@@ -205,13 +214,15 @@ std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
 
 void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 {
-    bool garbling = Garbling();
+    bool garbling = Garbling(rate);
     for (char raw : bytes) {
         auto byte = static_cast<unsigned char>(raw);
         if (garbling)
             byte = Garbled(byte);
         received += static_cast<char>(byte);
         if (Active(Fault::DroppedInput, now))
+            continue;
+        if (byteHandler && byteHandler(byte, now))
             continue;
         bool silent = Active(Fault::Silence, now);
         if (!silent && !Active(Fault::NoEcho, now))
@@ -232,7 +243,12 @@ void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 void SimulatedProduct::EmitDue(std::int64_t now)
 {
     while (!events.empty() && events.front().due <= now && !cut) {
-        const std::string& bytes = events.front().bytes;
+        // A rate mismatch is judged as the bytes arrive: the port may have
+        // changed its rate since the product sent them.
+        std::string& bytes = events.front().bytes;
+        if (Garbling(events.front().rate))
+            for (char& byte : bytes)
+                byte = static_cast<char>(Garbled(static_cast<unsigned char>(byte)));
         std::size_t written = 0;
         while (written < bytes.size()) {
             ssize_t put = write(master, bytes.data() + written, bytes.size() - written);

@@ -38,6 +38,10 @@ public:
     // An answer line for a command line (without its CR); the product sends it
     // followed by CR.
     using Handler = std::function<std::string(const std::string& line)>;
+    // Takes one byte the link sent (as the product received it) before the
+    // text command set sees it; true when it consumed the byte. For a second
+    // program the product runs (its boot loader).
+    using ByteHandler = std::function<bool(unsigned char byte, std::int64_t now)>;
 
     explicit SimulatedProduct(std::string identity = "KLV-30\rS/N 12345");
     ~SimulatedProduct();
@@ -50,6 +54,11 @@ public:
 
     // The command's first word (up to a digit or the end) picks the handler.
     void SetHandler(const std::string& command, Handler handler);
+    void SetByteHandler(ByteHandler handler);
+    // For handlers only (they run under the product's lock): sends bytes after
+    // a delay in clock µs, and changes the product's rate.
+    void Reply(std::string bytes, std::int64_t delay = 0);
+    void SetRateFromHandler(int newRate) { rate = newRate; }
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
     void SetRate(int rate);
@@ -67,6 +76,7 @@ private:
     struct Event {
         std::int64_t due;
         std::string bytes;
+        int rate;  // the product's rate when it sent them
     };
     struct ScheduledFault {
         Fault fault;
@@ -80,7 +90,7 @@ private:
     void Send(std::string bytes, std::int64_t now, std::int64_t delay = 0);
     void EmitDue(std::int64_t now);
     bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
-    bool Garbling() const;
+    bool Garbling(int productRate) const;
     std::int64_t SettleForLink();
     std::int64_t NextEvent() const;
     bool Idle(std::int64_t now) const;
@@ -99,6 +109,7 @@ private:
     std::string identity;
     int rate = 9600;
     std::map<std::string, Handler> handlers;
+    ByteHandler byteHandler;
     std::vector<ScheduledFault> faults;
     std::deque<Event> events;
     std::string line;

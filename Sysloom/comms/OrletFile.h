@@ -1,0 +1,96 @@
+#pragma once
+
+// MFCUtil::COrletFile: the serial link that speaks the products' maintenance
+// protocol. A product is reset into its boot loader, every command carries the
+// answer to the product's last two-byte challenge and comes back echoed, and
+// memory areas move in 132-byte checked blocks. It is the model's product link.
+
+#include "comms/ProgramPeers.h"
+#include "foundation/Serial.h"
+#include "model/products/ProductLink.h"
+
+#include <array>
+
+namespace MFCUtil {
+
+class COrletFile : public WinUtil::CSerial, public IProductLink {
+public:
+    static constexpr unsigned char SOH = 0x01, EOT = 0x04, ACK = 0x06, SI = 0x0F, DC4 = 0x14,
+                                   NAK = 0x15, CAN = 0x18;
+    static constexpr int maxTries = 10;
+    // One count byte follows the area code of an erase.
+    static constexpr int maxEraseSegments = 253;
+
+    enum Mode { normalMode = 0, maintenanceMode = 1, measurementMode = 2 };
+
+    explicit COrletFile(const volatile unsigned char* cancelFlag = nullptr);
+    ~COrletFile() override;
+
+    // Port hand-over asks these peers first; null asks nobody.
+    static void SetProgramPeers(IProgramPeers* peers);
+
+    // Count-only pass of a two-pass operation: transfers only add to progress.
+    static bool IsCountOnly();
+    class CountOnlyScope {
+    public:
+        CountOnlyScope();
+        ~CountOnlyScope();
+        CountOnlyScope(const CountOnlyScope&) = delete;
+        CountOnlyScope& operator=(const CountOnlyScope&) = delete;
+    };
+
+    virtual void Open(const char* portName, bool noIdentify, bool startLog);
+    virtual void Close(bool quiet);
+    bool IsOpen() const { return CSerial::IsOpen(); }
+    Util::ProductID GetProductID() const override { return identity; }
+    int GetMode() const { return mode; }
+    bool SetBaudRate(int rate) override;
+    void SetPacketDelay(int ms) { packetDelayMs = ms; }
+    void SetTransferRate(int rate) { transferRate = rate; }
+    bool UsesSectorProtocol() const;
+
+    void Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate);
+    void ResetToNormal(bool quiet);
+    void EnterMaintenanceMode();
+    void EnterMeasurementMode();
+    void LeaveMaintenanceMode(bool quiet, bool fast);
+    void WaitForCommandMode(int timeoutMs, bool quiet);
+    bool Spray(int timeoutMs, bool quiet);
+    bool WaitForText(const char* text, int timeoutMs, Util::String& received);
+
+    void IssueCommand(int command, const unsigned char* arguments, int count, bool* ok = nullptr);
+    void ReadIdentity(bool sendDc4);
+    unsigned char GetProtocolByte(int timeoutMs);
+    std::int64_t WaitSohAck(int timeoutMs);
+    void SetTransferBaud(int rate);
+
+    using CSerial::Read;
+    using CSerial::Write;
+    int Read(int area, int offset, void* buffer, int count, TransferProgress* progress) override;
+    void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override;
+    void EraseSegments(int area, const Util::Vector<int>& segments) override;
+    void EraseSegment(int area, int segment) { EraseSegments(area, Util::Vector<int>{segment}); }
+    void ReadBlocks(Util::Buffer& out, int& received, TransferProgress* progress, int limit);
+    void StoreBlocks(const unsigned char* data, int count, TransferProgress* progress);
+
+    static std::array<unsigned char, 10> MakeMemoryArgument(int areaCode, std::uint32_t offset, std::uint32_t count);
+
+private:
+    [[noreturn]] void Fail(const Util::String& text) const;
+    [[noreturn]] void FailWithLastError(const Util::String& text) const;
+    void CheckCancel() const;
+    void Pause(int ms) const;
+    void AdvanceProgress(TransferProgress* progress, int bytes) const;
+    void PrepareTransfer();
+    void SendBlock(const unsigned char* data, int number);
+    void HandOverPort(const char* portName);
+
+    const volatile unsigned char* cancelFlag;
+    int packetDelayMs = 55;
+    Util::ProductID identity;
+    unsigned char challenge[2] = {0, 0};
+    int transferRate = 38400;
+    int mode = normalMode;
+};
+
+}  // namespace MFCUtil

@@ -1,0 +1,98 @@
+#pragma once
+
+// The products' boot loader, run by a simulated product. The rule it follows
+// (and that the link's exact sequence fits):
+// - "!Z", "!D", "!C" (then CR) answer "Bye" and start the boot loader, which
+//   listens at 38400 and answers the first SI after `dc4DelayMs` with DC4, then
+//   talks at 9600. "!R" answers "Bye" and reboots the text firmware (a "."
+//   prompt 100 ms later).
+// - After DC4 it shows it runs the way its probe group expects: a "." 2100 ms
+//   later, the answer to "BN0", or the echoed answer to "ID"; 600 ms after that it sends a
+//   challenge and its identity (2 + 6 bytes). It sends them again after every
+//   command and transfer.
+// - A command frame whose response is wrong gets CAN 4; a listed command is
+//   rejected with NAK; else ACK, the echo, and "OK" after the host's ACK.
+// - Memory areas hold bytes (unwritten ones read as 0); reads send numbered
+//   blocks, writes take them, erases send an SOH keep-alive each second.
+
+#include "support/serial/SimulatedProduct.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class BootLoader {
+public:
+    enum class Probe { Prompt, Bn0, Identify };
+
+    struct Options {
+        std::string code = "K30";      // three-character product code
+        std::string version = "112";   // boot-loader version
+        Probe probe = Probe::Identify;
+        std::string idAnswer = "KLV-30";  // its answer to an "ID" probe
+        bool sector = false;           // blocks numbered from 0, 3-byte rate codes
+        int dc4DelayMs = 300;
+        int eraseSeconds = 3;
+    };
+    // Faults, each counted down as it is used.
+    struct Faults {
+        int badBlockNumbers = 0;   // blocks sent with a wrong number
+        int badSums = 0;           // blocks sent with a wrong sum
+        int nakBlocks = 0;         // good blocks from the host answered NAK
+        int extraBlocks = 0;       // blocks sent beyond the request
+        int canCode = -1;          // the next command is answered CAN and this code
+        bool wrongEcho = false;    // the next echo's count byte is off by one
+        bool silent = false;       // nothing is answered at all
+        std::set<int> rejected;    // commands answered with NAK
+    };
+    struct Command {
+        int number;
+        std::vector<unsigned char> arguments;
+    };
+
+    BootLoader(SimulatedProduct& product, Options options);
+
+    // Under the product's lock: call between operations only.
+    Faults& GetFaults() { return faults; }
+    std::vector<unsigned char>& Memory(int areaCode) { return memory[areaCode]; }
+    const std::vector<Command>& Commands() const { return commands; }
+    int Rate() const { return rate; }
+    std::vector<int> ErasedSegments() const { return erased; }
+
+private:
+    enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
+
+    bool Take(unsigned char byte, std::int64_t now);
+    void Reset(char letter, std::int64_t now);
+    void SendChallenge(std::int64_t delayUs);
+    void ProbeLine(const std::string& line);
+    void FrameComplete();
+    void Accepted();
+    void SendBlock();
+    void BlockComplete();
+    void SetRate(int newRate);
+
+    SimulatedProduct& product;
+    Options options;
+    Faults faults;
+    State state = State::Off;
+    std::int64_t bootReadyAt = 0;
+    int rate = 9600;
+    unsigned char challenge[2] = {0x12, 0x34};
+    std::string input;
+    std::vector<unsigned char> frame;
+    std::vector<Command> commands;
+    std::map<int, std::vector<unsigned char>> memory;
+    std::vector<int> erased;
+    // The running transfer.
+    int area = 0;
+    std::uint32_t offset = 0, count = 0;
+    int blockIndex = 0, blockTotal = 0;
+    std::vector<unsigned char> block;
+};
+
+}  // namespace TestSupport

@@ -1,0 +1,324 @@
+#include "BootLoader.h"
+
+#include "comms/OrletFile.h"
+#include "foundation/Exception.h"
+#include "foundation/SerialPorts.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using TestSupport::BootLoader;
+using MFCUtil::COrletFile;
+
+constexpr std::int64_t second = 1'000'000;
+
+// A product with its boot loader on a pseudo-terminal, the link opened on it.
+struct Maintained {
+    explicit Maintained(BootLoader::Options options = {}, std::string identity = "KLV-30\rS/N 12345")
+        : product(std::move(identity)), loader(product, std::move(options))
+    {
+        link.Open(product.SlavePath().c_str(), false, false);
+    }
+    std::vector<int> CommandNumbers() const
+    {
+        std::vector<int> numbers;
+        for (const BootLoader::Command& command : loader.Commands())
+            numbers.push_back(command.number);
+        return numbers;
+    }
+    template <typename Call>
+    std::string FailureOf(Call call)
+    {
+        try {
+            call();
+        } catch (const Util::Exception& failure) {
+            return failure.what();
+        }
+        return "(no failure)";
+    }
+
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    BootLoader loader;
+    COrletFile link;
+};
+
+std::vector<unsigned char> Pattern(int count, int seed)
+{
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        bytes[std::size_t(i)] = static_cast<unsigned char>(i * 7 + seed);
+    return bytes;
+}
+
+TEST(MaintenanceProtocol, WritesAndReadsBackAnAreaAtTheTransferRateAfterEnteringMaintenanceMode)
+{
+    Maintained setup;
+    ASSERT_TRUE(setup.link.GetProductID().IsIdentified());
+    std::vector<unsigned char> data = Pattern(300, 3);
+    TransferProgress progress{1000, 0};
+    setup.link.Write(2, 100, data.data(), 300, &progress);
+    EXPECT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
+    EXPECT_EQ(progress.done, 384);  // three whole blocks, the last padded
+    EXPECT_EQ(setup.loader.Rate(), 38400);
+    EXPECT_EQ(setup.link.GetBaudRate(), 38400);
+    EXPECT_EQ(setup.link.GetProductID().GetProperty("BIOS"), "112");
+
+    std::vector<unsigned char> back(300);
+    EXPECT_EQ(setup.link.Read(2, 100, back.data(), 300, nullptr), 300);
+    EXPECT_EQ(back, data);
+    std::vector<unsigned char>& memory = setup.loader.Memory(0x0003);
+    ASSERT_EQ(memory.size(), 400u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), memory.begin() + 100));
+    // Enter (4), the rate (3, as 4 bytes), write (9), read (8).
+    EXPECT_EQ(setup.CommandNumbers(), (std::vector<int>{4, 3, 9, 8}));
+    EXPECT_EQ(setup.loader.Commands()[1].arguments, (std::vector<unsigned char>{0x00, 0x96, 0x00, 0x00}));
+    EXPECT_EQ(setup.loader.Commands()[2].arguments,
+              (std::vector<unsigned char>{0x03, 0x00, 100, 0, 0, 0, 0x2C, 0x01, 0, 0}));
+
+    setup.link.LeaveMaintenanceMode(true, true);
+    EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
+}
+
+TEST(MaintenanceProtocol, EachProbeGroupFindsCommandModeAfterTheReset)
+{
+    struct Case {
+        const char* identity;
+        BootLoader::Probe probe;
+    };
+    for (const Case& c : {Case{"KLV-25\rS/N 1", BootLoader::Probe::Prompt}, Case{"KLV-55\rS/N 1", BootLoader::Probe::Bn0},
+                          Case{"KLV-30\rS/N 1", BootLoader::Probe::Identify}}) {
+        SCOPED_TRACE(c.identity);
+        BootLoader::Options options;
+        options.probe = c.probe;
+        options.idAnswer = std::string(c.identity).substr(0, 6);
+        Maintained setup(options, c.identity);
+        std::int64_t start = setup.product.Now();
+        ASSERT_EQ(setup.FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
+        EXPECT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
+        EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{4});
+        // The reset's 2 s pause and at least one 500 ms probe turn, well short
+        // of the 20 s limit.
+        std::int64_t elapsed = setup.product.Now() - start;
+        EXPECT_GT(elapsed, 2 * second + second / 2);
+        EXPECT_LT(elapsed, 6 * second);
+    }
+}
+
+TEST(MaintenanceProtocol, ProductErrorCodesBecomeSentences)
+{
+    Maintained setup;
+    setup.link.EnterMaintenanceMode();
+    const char* const texts[] = {"unspecified error", "bad command", nullptr, "bad number of sectors",
+                                 "bad authentication", "command not acknowledged", "unexpected timeout",
+                                 "problem entering maintenance mode", "bad area number", "bad offset into area",
+                                 "bad memory segment number", "granularity violation",
+                                 "too much data provided for request", "hardware fault",
+                                 "access permissions violation"};
+    for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20}) {
+        SCOPED_TRACE(code);
+        setup.loader.GetFaults().canCode = code;
+        std::string expected = code == 20   ? "Operation cancelled by product (error 20)"
+                               : code == 2 ? "Product reported bad start sector number If you are downloading a "
+                                             "DSP file, please ensure you use automatic reset."
+                                           : std::string("Product reported ") + texts[code];
+        EXPECT_EQ(setup.FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), expected);
+    }
+}
+
+TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
+{
+    Maintained setup;
+    setup.link.EnterMaintenanceMode();
+    setup.loader.GetFaults().wrongEcho = true;
+    EXPECT_EQ(setup.FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), "Argument count readback does not match");
+
+    Maintained rejecting;
+    rejecting.link.EnterMaintenanceMode();
+    rejecting.loader.GetFaults().rejected = {3, 6};
+    bool ok = true;
+    rejecting.link.IssueCommand(6, nullptr, 0, &ok);
+    EXPECT_FALSE(ok);
+    rejecting.link.ReadIdentity(true);
+    EXPECT_EQ(rejecting.FailureOf([&] { rejecting.link.IssueCommand(6, nullptr, 0); }), "Command rejected");
+    rejecting.link.ReadIdentity(true);
+    // A refused rate change is a warning: the transfer goes on at the old rate.
+    rejecting.link.SetTransferBaud(115200);
+    EXPECT_EQ(rejecting.link.GetBaudRate(), 9600);
+    std::vector<unsigned char> back(16);
+    EXPECT_EQ(rejecting.link.Read(1, 0, back.data(), 16, nullptr), 16);
+}
+
+TEST(MaintenanceProtocol, BadBlocksAreAskedForAgainUpToTenTries)
+{
+    struct Case {
+        const char* name;
+        int badNumbers, badSums;
+        const char* failure;
+    };
+    for (const Case& c : {Case{"three bad numbers", 3, 0, nullptr}, Case{"nine bad sums", 0, 9, nullptr},
+                          Case{"ten bad numbers", 10, 0, "Maximum retries exceeded"},
+                          Case{"ten bad sums", 0, 10, "Maximum retries exceeded"}}) {
+        SCOPED_TRACE(c.name);
+        Maintained setup;
+        setup.loader.Memory(0x0001) = Pattern(256, 1);
+        setup.link.EnterMaintenanceMode();
+        setup.loader.GetFaults().badBlockNumbers = c.badNumbers;
+        setup.loader.GetFaults().badSums = c.badSums;
+        std::vector<unsigned char> back(200);
+        std::string failure = setup.FailureOf([&] { setup.link.Read(0, 0, back.data(), 200, nullptr); });
+        if (c.failure) {
+            EXPECT_EQ(failure, c.failure);
+            setup.product.Clock().Settle();
+            EXPECT_EQ(setup.product.Received().back(), char(COrletFile::CAN));
+        } else {
+            EXPECT_EQ(failure, "(no failure)");
+            EXPECT_TRUE(std::equal(back.begin(), back.end(), Pattern(256, 1).begin()));
+        }
+    }
+}
+
+TEST(MaintenanceProtocol, StoredBlocksAreResentOnNakAndAProductSendingTooMuchIsStopped)
+{
+    Maintained setup;
+    setup.link.EnterMaintenanceMode();
+    setup.loader.GetFaults().nakBlocks = 10;
+    std::vector<unsigned char> data = Pattern(130, 9);
+    setup.link.Write(1, 0, data.data(), 130, nullptr);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), setup.loader.Memory(0x0002).begin()));
+
+    setup.loader.GetFaults().nakBlocks = 11;
+    EXPECT_EQ(setup.FailureOf([&] { setup.link.Write(1, 0, data.data(), 130, nullptr); }), "Maximum retries exceeded");
+
+    Maintained greedy;
+    greedy.link.EnterMaintenanceMode();
+    greedy.loader.GetFaults().extraBlocks = 3;
+    std::vector<unsigned char> back(100);
+    EXPECT_EQ(greedy.FailureOf([&] { greedy.link.Read(1, 0, back.data(), 100, nullptr); }),
+              "Product sent more data than requested.");
+}
+
+TEST(MaintenanceProtocol, SectorModelsMoveWholeUnitsNumberedFromZero)
+{
+    BootLoader::Options options;
+    options.sector = true;
+    options.idAnswer = "KLV-44";
+    Maintained setup(options, "KLV-44\rS/N 7");
+    ASSERT_TRUE(setup.link.UsesSectorProtocol());
+    setup.loader.Memory(0x0003) = Pattern(1024, 5);
+
+    std::vector<unsigned char> back(300);
+    EXPECT_EQ(setup.link.Read(2, 100, back.data(), 300, nullptr), 300);
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), Pattern(1024, 5).begin() + 100));
+    const BootLoader::Command& read = setup.loader.Commands().back();
+    EXPECT_EQ(read.arguments, (std::vector<unsigned char>{0x03, 0x00, 0, 0, 0, 0, 0x00, 0x02, 0, 0}));
+    // The rate went as its 3-byte code.
+    EXPECT_EQ(setup.loader.Commands()[1].arguments, (std::vector<unsigned char>{0x08, 0x02, 0xFF}));
+
+    std::vector<unsigned char> patch(10, 0xAB);
+    setup.link.Write(2, 510, patch.data(), 10, nullptr);
+    std::vector<unsigned char> expected = Pattern(1024, 5);
+    std::fill(expected.begin() + 510, expected.begin() + 520, 0xAB);
+    EXPECT_EQ(setup.loader.Memory(0x0003), expected);
+    const BootLoader::Command& write = setup.loader.Commands().back();
+    EXPECT_EQ(write.number, 9);
+    EXPECT_EQ(write.arguments, (std::vector<unsigned char>{0x03, 0x00, 0, 0, 0, 0, 0x00, 0x04, 0, 0}));
+
+    // A rate without a code is a warning and sends nothing.
+    std::size_t before = setup.loader.Commands().size();
+    setup.link.SetTransferBaud(31250);
+    EXPECT_EQ(setup.loader.Commands().size(), before);
+}
+
+TEST(MaintenanceProtocol, EraseWaitsThroughTheKeepAlivesAndRefusesWhatCannotBeSent)
+{
+    Maintained setup;
+    setup.link.EnterMaintenanceMode();
+    std::int64_t start = setup.product.Now();
+    setup.link.EraseSegments(0, Util::Vector<int>{3, 4});
+    EXPECT_GE(setup.product.Now() - start, 3 * second);
+    EXPECT_EQ(setup.loader.ErasedSegments(), (std::vector<int>{3, 4}));
+
+    setup.product.Clock().Settle();
+    std::string sent = setup.product.Received();
+    EXPECT_EQ(setup.FailureOf([&] { setup.link.EraseSegment(0, 256); }), "Segment out of range");
+    std::vector<unsigned char> huge(16);
+    EXPECT_NE(setup.FailureOf([&] { setup.link.Read(1, -16, huge.data(), 16, nullptr); }), "(no failure)");
+    setup.product.Clock().Settle();
+    EXPECT_EQ(setup.product.Received(), sent);
+}
+
+TEST(MaintenanceProtocol, CountOnlyPassMovesNothing)
+{
+    Maintained setup;
+    setup.product.Clock().Settle();
+    std::string sent = setup.product.Received();
+    TransferProgress progress{0, 0};
+    {
+        COrletFile::CountOnlyScope counting;
+        std::vector<unsigned char> buffer(2048);
+        EXPECT_EQ(setup.link.Read(0, 0, buffer.data(), 2048, &progress), 2048);
+        setup.link.Write(2, 0, buffer.data(), 100, &progress);
+        setup.link.EraseSegment(0, 1);
+    }
+    EXPECT_FALSE(COrletFile::IsCountOnly());
+    EXPECT_EQ(progress.done, 2148);
+    setup.product.Clock().Settle();
+    EXPECT_EQ(setup.product.Received(), sent);
+}
+
+TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
+{
+    Maintained setup;
+    setup.link.EnterMaintenanceMode();
+    setup.loader.GetFaults().silent = true;
+    EXPECT_NO_THROW(setup.link.Close(false));
+    EXPECT_FALSE(setup.link.IsOpen());
+    EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
+}
+
+class FakePeers : public IProgramPeers {
+public:
+    std::vector<Peer> RunningPeers() override { return {{"Console", 1}}; }
+    std::optional<int> HeldPort(const Peer&) override { return held; }
+    std::optional<bool> IsBusy(const Peer&) override { return busy; }
+    void Release(const Peer&) override { ++released; }
+
+    int held = 0;
+    bool busy = false;
+    int released = 0;
+};
+
+TEST(MaintenanceProtocol, OpenAsksAnIdleHolderToReleaseThePortAndRefusesABusyOne)
+{
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    FakePeers peers;
+    COrletFile::SetProgramPeers(&peers);
+    COrletFile link;
+    peers.held = -1;  // another port
+    link.Open(product.SlavePath().c_str(), true, false);
+    EXPECT_EQ(peers.released, 0);
+    link.Close(true);
+
+    peers.held = WinUtil::ParsePortName(product.SlavePath().c_str());
+    link.Open(product.SlavePath().c_str(), true, false);
+    EXPECT_EQ(peers.released, 1);
+    link.Close(true);
+
+    peers.busy = true;
+    try {
+        link.Open(product.SlavePath().c_str(), true, false);
+        ADD_FAILURE() << "a busy holder must keep its port";
+    } catch (const Util::Exception& failure) {
+        EXPECT_EQ(std::string(failure.what()), product.SlavePath() + " is in use by the Orvane Console.");
+    }
+    EXPECT_FALSE(link.IsOpen());
+    COrletFile::SetProgramPeers(nullptr);
+}
+
+}  // namespace
