@@ -52,6 +52,7 @@ public:
     Util::String GetNamePath() const { return namePath; }
     // Set by the preset editor for the user presets it makes.
     void SetDeletable(bool value) { deletable = value; }
+    void SetPasteable(bool value) { pasteable = value; }
     // The folder's row in an item tree, recorded by the tree that shows it.
     const void* GetTreeItem() const { return treeItem; }
     void SetTreeItem(const void* row) { treeItem = row; }

@@ -138,6 +138,7 @@ public:
     // The type as stored, without resolving.
     CItemType* GetStoredType() const { return type; }
     Util::String GetDescription();
+    void SetDescription(const Util::String& text) { description = text; }
     Util::String GetFCommand() const { return fcommand; }
     Util::String GetRevertText() const { return revertText; }
     void SetVisible(bool visible) { visibleFlag = visible; }

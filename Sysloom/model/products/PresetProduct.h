@@ -1,0 +1,51 @@
+#pragma once
+
+// The DSP presets of a surround controller: the folders under its "Presets"
+// item folder, twenty built-in ones (one per DSP mode, in the built-in order)
+// followed by the user presets, each a copy of a built-in preset moved to its
+// own part of the settings image. The controller classes carry it beside
+// CProduct.
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "model/products/DspModes.h"
+
+class CFolderItem;
+class CItem;
+class CProduct;
+
+class CPresetProduct {
+public:
+    explicit CPresetProduct(CProduct* product);
+    virtual ~CPresetProduct() = default;
+    CPresetProduct(const CPresetProduct&) = delete;
+    CPresetProduct& operator=(const CPresetProduct&) = delete;
+
+    // Null when the product has no "Presets" folder.
+    CFolderItem* GetPresetsFolder() const { return presets; }
+    int GetPresetCount() const;
+    // The preset folder at a position; null outside the folder.
+    CFolderItem* GetPreset(int position) const;
+
+    static int GetDspModeIndex(int mode) { return ::GetDspModeIndex(mode); }
+    // With four surround loudspeakers the Pro Logic modes have their own names.
+    static Util::String GetDspModeName(int mode);
+    // The built-in order's mode for positions 0..19, the folder's "DSP mode"
+    // beyond.
+    int GetPresetDspMode(int position) const;
+    Util::String GetPresetModeName(int position) const;
+    int GetPresetLayout(int position) const;
+    bool IsMultichannelMusic(int position) const;
+    // The presets as the preset-mapping lists see them.
+    Util::Vector<PresetSummary> GetPresetSummaries() const;
+
+    // Makes the target position (20 or later) a user preset copied from the
+    // built-in preset at base (0..19); null, with nothing changed, otherwise.
+    CFolderItem* CreateUserPreset(int base, int target, bool readValues);
+    void ApplyUserPresetDefaults(bool fresh);
+    void UpdateSpeakerDependentItems();
+
+private:
+    CProduct* product;
+    CFolderItem* presets = nullptr;
+};
