@@ -18,6 +18,24 @@ namespace {
 
 std::atomic<bool> countOnly = false;
 IProgramPeers* programPeers = nullptr;
+Simulation::Settings simulation;
+// The area files are the simulated product's memory: one set for the process.
+Simulation::Areas& SimulatedAreas()
+{
+    static Simulation::Areas areas;
+    return areas;
+}
+
+// Whole blocks only, as a product's transfer would report them.
+void AdvanceSimulatedProgress(TransferProgress* progress, int count)
+{
+    if (!progress)
+        return;
+    for (int block = 0; block < count / 128; ++block) {
+        progress->done += 128;
+        Util::ReportProgress(static_cast<std::uint64_t>(progress->done), static_cast<std::uint64_t>(progress->total));
+    }
+}
 
 const char* const commandNames[] = {
     "Legacy ffetch",        "Reserved",
@@ -77,6 +95,28 @@ COrletFile::~COrletFile()
 void COrletFile::SetProgramPeers(IProgramPeers* peers)
 {
     programPeers = peers;
+}
+
+void COrletFile::SetSimulation(const Util::String& identity, std::uint32_t flashBase, int flashLayout)
+{
+    simulation.identity = identity;
+    simulation.flashBase = flashBase;
+    simulation.flashLayout = flashLayout;
+}
+
+void COrletFile::SetFirmwareImage(const std::filesystem::path& image)
+{
+    simulation.firmwareImage = image;
+}
+
+bool COrletFile::IsSimulated()
+{
+    return !simulation.identity.empty();
+}
+
+bool COrletFile::IsOpen() const
+{
+    return IsSimulated() ? SimulatedAreas().IsOpen() : CSerial::IsOpen();
 }
 
 bool COrletFile::IsCountOnly()
@@ -179,6 +219,12 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
             Fail(Util::String::Format("Could not open %s -- the file is already open", portName));
     }
     mode = normalMode;
+    if (IsSimulated()) {
+        identity = Util::ProductID(simulation.identity);
+        Util::Warning("Simulating IO to %s", simulation.identity.c_str());
+        SimulatedAreas().Open(simulation, identity);
+        return;
+    }
     HandOverPort(portName);
     if (!CSerial::Open(portName, 9600, startLog))
         FailWithLastError(Util::String::Format("Could not open %s.", portName));
@@ -188,7 +234,8 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
 
 void COrletFile::Close(bool quiet)
 {
-    if (IsOpen()) {
+    SimulatedAreas().Close();
+    if (CSerial::IsOpen()) {
         try {
             if (mode == maintenanceMode)
                 LeaveMaintenanceMode(quiet, false);
@@ -682,6 +729,10 @@ int COrletFile::Read(int area, int offset, void* buffer, int count, TransferProg
     }
     WinUtil::Trace("Read area 0x%x %s byte offset=0x%x count=%d\n", memory.code, memory.name, offset, count);
     std::memset(buffer, 0xCC, static_cast<std::size_t>(count));
+    if (IsSimulated()) {
+        AdvanceSimulatedProgress(progress, count);
+        return SimulatedAreas().Read(area, static_cast<std::uint32_t>(offset), buffer, count);
+    }
     PrepareTransfer();
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
@@ -724,6 +775,11 @@ void COrletFile::Write(int area, int offset, const void* data, int count, Transf
         return;
     }
     WinUtil::Trace("Write area 0x%x %s byte offset=0x%x count=%d\n", memory.code, memory.name, offset, count);
+    if (IsSimulated()) {
+        AdvanceSimulatedProgress(progress, count);
+        SimulatedAreas().Write(area, static_cast<std::uint32_t>(offset), data, count);
+        return;
+    }
     PrepareTransfer();
     std::array<unsigned char, 10> argument =
         MakeMemoryArgument(memory.code, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(count));
@@ -741,6 +797,8 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
     for (int segment : segments)
         list += (list.empty() ? "" : ",") + std::to_string(segment);
     WinUtil::Trace("Erase segments={%s}\n", list.c_str());
+    if (IsSimulated())
+        return;
     if (segments.size() > std::size_t(maxEraseSegments))
         Fail(Util::String::Format("Too many segments to erase at once (%d).", int(segments.size())));
     std::vector<unsigned char> argument = {static_cast<unsigned char>(memory.code),

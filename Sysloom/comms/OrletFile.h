@@ -6,6 +6,7 @@
 // memory areas move in 132-byte checked blocks. It is the model's product link.
 
 #include "comms/ProgramPeers.h"
+#include "comms/SimulatedAreas.h"
 #include "foundation/Serial.h"
 #include "model/products/ProductLink.h"
 
@@ -39,9 +40,17 @@ public:
         CountOnlyScope& operator=(const CountOnlyScope&) = delete;
     };
 
+    // Developer mode's simulated product: on while the identity text is not
+    // empty; the links then read and write area files instead of a port.
+    static void SetSimulation(const Util::String& identity, std::uint32_t flashBase, int flashLayout);
+    // A firmware image that stands in for area 0 (empty: the simulation folder's file).
+    static void SetFirmwareImage(const std::filesystem::path& image);
+    static bool IsSimulated();
+
     virtual void Open(const char* portName, bool noIdentify, bool startLog);
     virtual void Close(bool quiet);
-    bool IsOpen() const { return CSerial::IsOpen(); }
+    bool IsOpen() const;
+    bool IsSimulating() const override { return IsSimulated(); }
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
     bool SetBaudRate(int rate) override;

@@ -1,6 +1,7 @@
 #include "BootLoader.h"
 
 #include "comms/OrletFile.h"
+#include "FailureText.h"
 #include "foundation/Exception.h"
 #include "foundation/SerialPorts.h"
 #include "platform/Clock.h"
@@ -10,6 +11,8 @@
 #include <numeric>
 
 namespace {
+
+using TestSupport::FailureOf;
 
 using TestSupport::BootLoader;
 using MFCUtil::COrletFile;
@@ -29,16 +32,6 @@ struct Maintained {
         for (const BootLoader::Command& command : loader.Commands())
             numbers.push_back(command.number);
         return numbers;
-    }
-    template <typename Call>
-    std::string FailureOf(Call call)
-    {
-        try {
-            call();
-        } catch (const Util::Exception& failure) {
-            return failure.what();
-        }
-        return "(no failure)";
     }
 
     TestSupport::SimulatedProduct product;
@@ -98,7 +91,7 @@ TEST(MaintenanceProtocol, EachProbeGroupFindsCommandModeAfterTheReset)
         options.idAnswer = std::string(c.identity).substr(0, 6);
         Maintained setup(options, c.identity);
         std::int64_t start = setup.product.Now();
-        ASSERT_EQ(setup.FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
+        ASSERT_EQ(FailureOf([&] { setup.link.EnterMaintenanceMode(); }), "(no failure)");
         EXPECT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
         EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{4});
         // The reset's 2 s pause and at least one 500 ms probe turn, well short
@@ -126,7 +119,7 @@ TEST(MaintenanceProtocol, ProductErrorCodesBecomeSentences)
                                : code == 2 ? "Product reported bad start sector number If you are downloading a "
                                              "DSP file, please ensure you use automatic reset."
                                            : std::string("Product reported ") + texts[code];
-        EXPECT_EQ(setup.FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), expected);
+        EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), expected);
     }
 }
 
@@ -135,7 +128,7 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
     Maintained setup;
     setup.link.EnterMaintenanceMode();
     setup.loader.GetFaults().wrongEcho = true;
-    EXPECT_EQ(setup.FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), "Argument count readback does not match");
+    EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), "Argument count readback does not match");
 
     Maintained rejecting;
     rejecting.link.EnterMaintenanceMode();
@@ -144,7 +137,7 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
     rejecting.link.IssueCommand(6, nullptr, 0, &ok);
     EXPECT_FALSE(ok);
     rejecting.link.ReadIdentity(true);
-    EXPECT_EQ(rejecting.FailureOf([&] { rejecting.link.IssueCommand(6, nullptr, 0); }), "Command rejected");
+    EXPECT_EQ(FailureOf([&] { rejecting.link.IssueCommand(6, nullptr, 0); }), "Command rejected");
     rejecting.link.ReadIdentity(true);
     // A refused rate change is a warning: the transfer goes on at the old rate.
     rejecting.link.SetTransferBaud(115200);
@@ -170,7 +163,7 @@ TEST(MaintenanceProtocol, BadBlocksAreAskedForAgainUpToTenTries)
         setup.loader.GetFaults().badBlockNumbers = c.badNumbers;
         setup.loader.GetFaults().badSums = c.badSums;
         std::vector<unsigned char> back(200);
-        std::string failure = setup.FailureOf([&] { setup.link.Read(0, 0, back.data(), 200, nullptr); });
+        std::string failure = FailureOf([&] { setup.link.Read(0, 0, back.data(), 200, nullptr); });
         if (c.failure) {
             EXPECT_EQ(failure, c.failure);
             setup.product.Clock().Settle();
@@ -192,13 +185,13 @@ TEST(MaintenanceProtocol, StoredBlocksAreResentOnNakAndAProductSendingTooMuchIsS
     EXPECT_TRUE(std::equal(data.begin(), data.end(), setup.loader.Memory(0x0002).begin()));
 
     setup.loader.GetFaults().nakBlocks = 11;
-    EXPECT_EQ(setup.FailureOf([&] { setup.link.Write(1, 0, data.data(), 130, nullptr); }), "Maximum retries exceeded");
+    EXPECT_EQ(FailureOf([&] { setup.link.Write(1, 0, data.data(), 130, nullptr); }), "Maximum retries exceeded");
 
     Maintained greedy;
     greedy.link.EnterMaintenanceMode();
     greedy.loader.GetFaults().extraBlocks = 3;
     std::vector<unsigned char> back(100);
-    EXPECT_EQ(greedy.FailureOf([&] { greedy.link.Read(1, 0, back.data(), 100, nullptr); }),
+    EXPECT_EQ(FailureOf([&] { greedy.link.Read(1, 0, back.data(), 100, nullptr); }),
               "Product sent more data than requested.");
 }
 
@@ -245,9 +238,9 @@ TEST(MaintenanceProtocol, EraseWaitsThroughTheKeepAlivesAndRefusesWhatCannotBeSe
 
     setup.product.Clock().Settle();
     std::string sent = setup.product.Received();
-    EXPECT_EQ(setup.FailureOf([&] { setup.link.EraseSegment(0, 256); }), "Segment out of range");
+    EXPECT_EQ(FailureOf([&] { setup.link.EraseSegment(0, 256); }), "Segment out of range");
     std::vector<unsigned char> huge(16);
-    EXPECT_NE(setup.FailureOf([&] { setup.link.Read(1, -16, huge.data(), 16, nullptr); }), "(no failure)");
+    EXPECT_NE(FailureOf([&] { setup.link.Read(1, -16, huge.data(), 16, nullptr); }), "(no failure)");
     setup.product.Clock().Settle();
     EXPECT_EQ(setup.product.Received(), sent);
 }
