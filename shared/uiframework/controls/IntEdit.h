@@ -64,6 +64,8 @@ signals:
 
 public:
     QSize sizeHint() const override;
+    // Layouts never squeeze the fields below their text.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

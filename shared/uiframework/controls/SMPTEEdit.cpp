@@ -1,12 +1,16 @@
 #include "uiframework/controls/SMPTEEdit.h"
 
 #include "uiframework/app/AppBase.h"
+#include "uiframework/app/Menus.h"
 #include "uiframework/controls/TextMessages.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -14,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace MFCUtil {
@@ -421,7 +426,8 @@ bool CSMPTEEdit::Step(int delta)
 
 void CSMPTEEdit::SetCaret(int index)
 {
-    caret = std::clamp(index, 0, std::max(0, static_cast<int>(GetValueText().size()) - 1));
+    const int length = static_cast<int>(GetValueText().size());
+    caret = std::clamp(index, 0, IsTimeMode() ? std::max(0, length - 1) : length);
     caretHidden = false;
     update();
 }
@@ -456,7 +462,136 @@ bool CSMPTEEdit::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESUL
 QSize CSMPTEEdit::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance("00:00:00:00") + 60, metrics.height() + 8};
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    return {metrics.horizontalAdvance("00:00:00:00") + QFontMetrics(small).horizontalAdvance("Access units") + 20,
+            metrics.height() + 8};
+}
+
+QRect CSMPTEEdit::TextArea() const
+{
+    return rect().adjusted(3, 1, -3, -1);
+}
+
+std::vector<int> CSMPTEEdit::CharacterPositions() const
+{
+    const Util::String text = GetValueText();
+    const QFontMetrics metrics(font());
+    std::vector<int> positions{TextArea().left()};
+    int separators = 0;
+    for (char ch : text) {
+        int x = positions.back() + metrics.horizontalAdvance(QChar(ch));
+        // The groups of the time modes stand one pixel apart per character
+        // but for the last group; every count-mode character gets the pixel.
+        if (IsTimeMode() && !std::isdigit(static_cast<unsigned char>(ch)))
+            ++separators;
+        if (separators < 3)
+            ++x;
+        positions.push_back(x);
+    }
+    return positions;
+}
+
+int CSMPTEEdit::HitTest(int x) const
+{
+    const std::vector<int> positions = CharacterPositions();
+    for (size_t index = 1; index < positions.size(); ++index) {
+        if (x < positions[index])
+            return static_cast<int>(index) - 1;
+    }
+    return static_cast<int>(positions.size()) - 1;
+}
+
+void CSMPTEEdit::SetAnchor(int index)
+{
+    if (IsTimeMode())
+        return;
+    anchor = index;
+    selectionFirst = index;
+    selectionLast = index - 1;
+}
+
+void CSMPTEEdit::ExtendSelection(int index)
+{
+    if (IsTimeMode())
+        return;
+    index = std::max(index, 0);
+    if (anchor < 0)
+        SetAnchor(index);
+    if (index < anchor)
+        selectionFirst = index;
+    else
+        selectionLast = index;
+    selectionLast = std::min(selectionLast, static_cast<int>(GetValueText().size()) - 1);
+    if (HasSelection())
+        caretHidden = true;
+    update();
+}
+
+void CSMPTEEdit::ClearSelection()
+{
+    if (IsTimeMode())
+        return;
+    selectionFirst = 1;
+    selectionLast = 0;
+    anchor = -1;
+    SetCaret(caret);
+}
+
+QMenu* CSMPTEEdit::MakeContextMenu() const
+{
+    QMenu* menu = new QMenu;
+    struct Entry {
+        int mode;
+        QString text;
+        bool needsSampleRate;
+    };
+    const Entry entries[] = {
+        {TIMECODE, "&Timecode [" + ToQString(SMPTETimestamp::GetFrameRateName(shared.frameRate)) + "]", false},
+        {WALL_CLOCK, "&Wall-clock", false},
+        {FRAMES, "&Frames", false},
+        {ACCESS_UNITS, "&Access Units", true},
+        {SAMPLES, "&Samples", true},
+    };
+    for (const Entry& entry : entries) {
+        if (!IsUnitEnabled(entry.mode) || (entry.needsSampleRate && shared.sampleRate == 0))
+            continue;
+        if (entry.mode == ACCESS_UNITS && GetSamplesPerAccessUnit() == 0)
+            continue;
+        AppendMenuItem(menu, entry.mode == shared.displayMode ? MF_CHECKED : MF_STRING, entry.mode + 1, entry.text);
+    }
+    AppendMenuSeparator(menu);
+    AppendMenuItem(menu, MF_STRING, 6, "&Copy to Clipboard", 20052);
+    AppendMenuItem(menu, MF_STRING, 7, "&Paste from Clipboard", 20065);
+    return menu;
+}
+
+void CSMPTEEdit::RunContextMenu(const QPoint& point)
+{
+    std::unique_ptr<QMenu> menu(MakeContextMenu());
+    selectionFirst = 1;
+    selectionLast = 0;
+    anchor = -1;
+    const bool wasShowing = menuShowing;
+    menuShowing = true;
+    const int command = ShowContextMenu(menu.get(), point);
+    menuShowing = wasShowing;
+    if (command >= 1 && command <= 5)
+        SetDisplayMode(command - 1);
+    else if (command == 6)
+        CopyValue();
+    else if (command == 7 && !PasteValue())
+        MessageBeep();
+}
+
+void CSMPTEEdit::CopyValue()
+{
+    CopyToClipboard(GetValueText());
+}
+
+bool CSMPTEEdit::PasteValue()
+{
+    return SetText(GetClipboardText());
 }
 
 void CSMPTEEdit::paintEvent(QPaintEvent*)
@@ -464,18 +599,20 @@ void CSMPTEEdit::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPalette& colours = palette();
     const bool enabled = isEnabled();
+    const bool focused = hasFocus() && enabled;
     painter.fillRect(rect(), enabled ? colours.base() : colours.button());
     painter.setPen(colours.color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    const QRect inside = rect().adjusted(3, 1, -3, -1);
+    const QRect inside = TextArea();
+    const QColor text = colours.color(enabled ? QPalette::Text : QPalette::PlaceholderText);
     if (IsSpecialTextShowing()) {
-        if (hasFocus())
+        if (focused)
             painter.fillRect(inside, colours.highlight());
-        painter.setPen(hasFocus() ? colours.color(QPalette::HighlightedText)
-                                  : colours.color(enabled ? QPalette::Text : QPalette::PlaceholderText));
+        painter.setPen(focused ? colours.color(QPalette::HighlightedText) : text);
         painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter, ToQString(shared.specialText));
         return;
     }
+    const std::vector<int> positions = CharacterPositions();
     if (unitLabelShown) {
         QString label;
         switch (shared.displayMode) {
@@ -487,72 +624,262 @@ void CSMPTEEdit::paintEvent(QPaintEvent*)
         }
         QFont small = font();
         small.setPointSizeF(small.pointSizeF() * 0.8);
-        painter.setFont(small);
-        painter.setPen(colours.color(enabled ? QPalette::Text : QPalette::PlaceholderText));
-        painter.drawText(inside, Qt::AlignRight | Qt::AlignVCenter, label);
-        painter.setFont(font());
+        // The label gives way to the value where both do not fit.
+        if (inside.right() - QFontMetrics(small).horizontalAdvance(label) > positions.back() + 4) {
+            painter.setFont(small);
+            painter.setPen(text);
+            painter.drawText(inside, Qt::AlignRight | Qt::AlignVCenter, label);
+            painter.setFont(font());
+        }
     }
-    const Util::String text = GetValueText();
-    const QFontMetrics metrics(font());
-    int x = inside.left();
-    for (int index = 0; index < static_cast<int>(text.size()); ++index) {
-        const QString character(QChar(text[index]));
-        const int width = metrics.horizontalAdvance(character);
-        const bool highlighted = enabled && hasFocus() && !caretHidden && IsTimeMode() && index == caret &&
-                                 std::isdigit(static_cast<unsigned char>(text[index]));
+    const Util::String value = GetValueText();
+    for (int index = 0; index < static_cast<int>(value.size()); ++index) {
+        const QRect cell(positions[index], inside.top(), positions[index + 1] - positions[index], inside.height());
+        const bool digit = std::isdigit(static_cast<unsigned char>(value[index])) != 0;
+        const bool highlighted = focused && ((IsTimeMode() && digit && index == caret && !caretHidden) ||
+                                             (index >= selectionFirst && index <= selectionLast));
         if (highlighted)
-            painter.fillRect(QRect(x, inside.top(), width, inside.height()), colours.highlight());
-        painter.setPen(highlighted ? colours.color(QPalette::HighlightedText)
-                                   : colours.color(enabled ? QPalette::Text : QPalette::PlaceholderText));
-        painter.drawText(QRect(x, inside.top(), width, inside.height()), Qt::AlignVCenter, character);
-        x += width + 1;
-        if (enabled && hasFocus() && !caretHidden && !IsTimeMode() && index == caret)
-            painter.drawLine(x - 1, inside.top() + 2, x - 1, inside.bottom() - 2);
+            painter.fillRect(cell, colours.highlight());
+        painter.setPen(highlighted ? colours.color(QPalette::HighlightedText) : text);
+        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(value[index])));
     }
+    if (focused && !caretHidden && !IsTimeMode() && !HasSelection()) {
+        const int x = positions[std::min<size_t>(caret, positions.size() - 1)];
+        painter.setPen(text);
+        painter.drawLine(x, inside.top() + 1, x, inside.bottom() - 1);
+    }
+}
+
+void CSMPTEEdit::MoveRight(bool control)
+{
+    const Util::String text = GetValueText();
+    const int length = static_cast<int>(text.size());
+    if (control && IsTimeMode()) {
+        caret = shared.displayMode == WALL_CLOCK && caret / 3 == 2 ? 11 : caret / 3 * 3 + 4;
+    } else {
+        ++caret;
+        if (IsTimeMode() && caret < length && !std::isdigit(static_cast<unsigned char>(text[caret])))
+            ++caret;
+    }
+    caret = std::min(caret, IsTimeMode() ? length - 1 : length);
+}
+
+void CSMPTEEdit::MoveLeft(bool control)
+{
+    const Util::String text = GetValueText();
+    if (control && IsTimeMode()) {
+        caret = caret / 3 * 3 - 2;
+    } else {
+        --caret;
+        if (IsTimeMode() && caret > 0 && !std::isdigit(static_cast<unsigned char>(text[caret])))
+            --caret;
+    }
+    caret = std::max(caret, 0);
 }
 
 void CSMPTEEdit::keyPressEvent(QKeyEvent* event)
 {
-    const Util::String text = GetValueText();
-    const int last = static_cast<int>(text.size()) - 1;
-    auto isDigitAt = [&text](int index) {
-        return index >= 0 && index < static_cast<int>(text.size()) &&
-               std::isdigit(static_cast<unsigned char>(text[index]));
-    };
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (!Step(event->key() == Qt::Key_Up ? 1 : -1))
-            MessageBeep();
+    Util::String text = GetValueText();
+    const int length = static_cast<int>(text.size());
+    const int firstBefore = selectionFirst;
+    const int lastBefore = selectionLast;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int key = event->key();
+    auto refuse = [] { MessageBeep(); };
+
+    if (!shared.specialText.empty() && key == std::toupper(static_cast<unsigned char>(shared.specialText[0]))) {
+        SetValue(shared.specialValue);
         return;
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const int direction = event->key() == Qt::Key_Left ? -1 : 1;
-        int index = caret + direction;
-        while (IsTimeMode() && index >= 0 && index <= last && !isDigitAt(index))
-            index += direction;
-        if (index >= 0 && index <= last)
-            SetCaret(index);
-        return;
-    }
-    default:
-        break;
     }
     const QString typed = event->text();
-    if (typed.size() == 1 && typed[0].isDigit() && IsTimeMode()) {
-        // The digit at the caret is replaced; the caret moves on to the next digit.
-        Util::String changed = text;
-        if (!isDigitAt(caret) || !SetText((changed[caret] = typed[0].toLatin1(), changed))) {
-            MessageBeep();
+    const bool isDigit = typed.size() == 1 && typed[0] >= '0' && typed[0] <= '9';  // number pad included
+    if (isDigit && !control) {
+        const char digit = typed[0].toLatin1();
+        if (IsSpecialTextShowing()) {
+            if (IsTimeMode()) {
+                caret = 0;
+                Step(-1);
+                return;
+            }
+            text = Util::String(1, digit);
+        } else if (!HasSelection()) {
+            if ((IsTimeMode() || overwrite) && caret < length)
+                text[caret] = digit;
+            else
+                text.insert(static_cast<size_t>(std::min(caret, length)), 1, digit);
+        } else {
+            text.replace(selectionFirst, selectionLast - selectionFirst + 1, 1, digit);
+            caret = selectionFirst;
+            selectionFirst = 1;
+            selectionLast = 0;
+            anchor = -1;
+        }
+        if (!SetText(text)) {
+            refuse();
             return;
         }
-        int next = caret + 1;
-        while (next <= last && !isDigitAt(next))
-            ++next;
-        SetCaret(std::min(next, last));
+        if (IsTimeMode() || !overwrite) {
+            MoveRight(false);
+            if (static_cast<int>(GetValueText().size()) > length)
+                MoveRight(false);
+        }
+    } else {
+        switch (key) {
+        case Qt::Key_Backspace:
+            if (IsTimeMode()) {
+                MoveLeft(false);
+            } else if (caret > 0 && caret <= length) {
+                if (text[caret - 1] == ',') {
+                    --caret;
+                } else {
+                    text.erase(static_cast<size_t>(caret - 1), 1);
+                    if (!SetText(text)) {
+                        refuse();
+                        return;
+                    }
+                    caret = std::max(0, caret - 1 - (length - 1 - static_cast<int>(GetValueText().size())));
+                }
+            } else {
+                refuse();
+                return;
+            }
+            break;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Right:
+            if (shift)
+                ExtendSelection(caret);
+            else
+                ClearSelection();
+            MoveRight(control);
+            break;
+        case Qt::Key_Left:
+            if (shift)
+                ExtendSelection(caret - 1);
+            else
+                ClearSelection();
+            MoveLeft(control);
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_End: {
+            const int target = key == Qt::Key_Home ? 0 : length;
+            if (shift) {
+                SetAnchor(caret);
+                ExtendSelection(target);
+            } else {
+                ClearSelection();
+            }
+            caret = target;
+            break;
+        }
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!Step(key == Qt::Key_Up ? 1 : -1)) {
+                refuse();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            overwrite = !overwrite;
+            break;
+        case Qt::Key_Delete:
+            if (HasSelection())
+                text.erase(static_cast<size_t>(selectionFirst), static_cast<size_t>(selectionLast - selectionFirst + 1));
+            else if (!IsTimeMode() && caret < length)
+                text.erase(static_cast<size_t>(caret), 1);
+            if (!SetText(text)) {
+                refuse();
+                return;
+            }
+            caret += static_cast<int>(GetValueText().size()) - length;
+            ClearSelection();
+            break;
+        case Qt::Key_Escape:
+            ClearSelection();
+            break;
+        case Qt::Key_A:
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+            if (key == Qt::Key_X && anchor >= 0) {
+                CopyValue();
+                SetText("");
+            } else if (control && key == Qt::Key_A) {
+                SetAnchor(0);
+                ExtendSelection(length);
+            } else if (control && key == Qt::Key_C) {
+                CopyValue();
+            } else if (control && key == Qt::Key_V) {
+                if (!PasteValue()) {
+                    refuse();
+                    return;
+                }
+            } else {
+                refuse();
+                return;
+            }
+            break;
+        default:
+            refuse();
+            return;
+        }
+    }
+    SetCaret(caret);
+    if (selectionFirst == firstBefore && selectionLast == lastBefore && !(shift && anchor >= 0))
+        ClearSelection();
+    update();
+}
+
+void CSMPTEEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        CWndMixin<QWidget>::mousePressEvent(event);
         return;
     }
-    CWndMixin<QWidget>::keyPressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    int index = HitTest(event->position().toPoint().x());
+    const Util::String text = GetValueText();
+    if (!IsTimeMode()) {
+        SetAnchor(index);
+    } else if (index < static_cast<int>(text.size()) && !std::isdigit(static_cast<unsigned char>(text[index]))) {
+        --index;
+    }
+    SetCaret(index);
+}
+
+void CSMPTEEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (anchor >= 0 && (event->buttons() & Qt::LeftButton))
+        ExtendSelection(HitTest(event->position().toPoint().x()));
+}
+
+void CSMPTEEdit::mouseReleaseEvent(QMouseEvent*)
+{
+    if (anchor >= 0) {
+        anchor = -1;
+        if (HasSelection())
+            update();
+    }
+}
+
+void CSMPTEEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    RunContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
+}
+
+void CSMPTEEdit::focusInEvent(QFocusEvent* event)
+{
+    CWndMixin<QWidget>::focusInEvent(event);
+    SetCaret(caret);
+}
+
+void CSMPTEEdit::focusOutEvent(QFocusEvent* event)
+{
+    CWndMixin<QWidget>::focusOutEvent(event);
+    DestroyCaretChecked();
 }
 
 }  // namespace MFCUtil

@@ -17,6 +17,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
+
+class QMenu;
 
 namespace MFCUtil {
 
@@ -66,6 +69,20 @@ public:
     void SetCaret(int index);
     // Qt has no system caret: the caret is hidden.
     void DestroyCaretChecked();
+    // The character index under a client x coordinate; the text length beyond it.
+    int HitTest(int x) const;
+    // Selection of the count modes (nothing in the time modes).
+    void SetAnchor(int index);
+    void ExtendSelection(int index);
+    void ClearSelection();
+    int GetSelectionFirst() const { return selectionFirst; }
+    int GetSelectionLast() const { return selectionLast; }
+    bool HasSelection() const { return selectionLast >= selectionFirst; }
+    // The unit menu and the clipboard entries; runs it and carries out the
+    // choice. The screen point (-1, -1) is the window's origin.
+    void RunContextMenu(const QPoint& point);
+    // Builds the menu RunContextMenu shows; the caller owns it.
+    QMenu* MakeContextMenu() const;
 
     std::int64_t GetValue() const { return value; }
     std::int64_t GetMinimum() const { return minimum; }
@@ -97,6 +114,8 @@ public:
     int GetHelpText(const QPoint& point, Util::String& text) override;
     bool OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     QSize sizeHint() const override;
+    // Layouts never squeeze the fields below their text.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     // After every SetValue (EN_CHANGE).
@@ -107,6 +126,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::int64_t AccessUnitMicroseconds(std::int64_t index) const;
@@ -114,6 +139,14 @@ private:
     void PassSharedOn();
     void ReceiveShared(const Shared& settings);
     bool ParseTime(const Util::String& text, bool timecode);
+    // The left edge of every character and the right edge of the last.
+    std::vector<int> CharacterPositions() const;
+    QRect TextArea() const;
+    // Moves right as the Right key does; skips separators in the time modes.
+    void MoveRight(bool control);
+    void MoveLeft(bool control);
+    void CopyValue();
+    bool PasteValue();
 
     std::int64_t value = 0;
     double sampleOffset = 0;
@@ -125,6 +158,11 @@ private:
     int caret = 0;
     bool linked;
     bool caretHidden = false;
+    int selectionFirst = 1;
+    int selectionLast = 0;
+    int anchor = -1;
+    bool overwrite = false;
+    bool menuShowing = false;
     Shared shared;
 };
 

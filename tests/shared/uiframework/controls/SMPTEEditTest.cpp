@@ -2,6 +2,10 @@
 
 #include "uiframework/controls/SMPTEEdit.h"
 #include "uiframework/core/Beep.h"
+#include "uiframework/core/Responder.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include "uicheck/WindowCheck.h"
 
@@ -202,6 +206,98 @@ TEST_F(SMPTEEditTest, KeysEditTheDigitAtTheCaret)
     EXPECT_EQ(edit->GetCaret(), 4);
     QTest::keyClick(edit, Qt::Key_9, Qt::KeypadModifier);
     EXPECT_EQ(Text(*edit), "01:09:10:00");
+}
+
+TEST_F(SMPTEEditTest, CaretKeysAndCountModeEditing)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    window->show();
+    edit->setFocus();
+    struct Jump {
+        int mode;
+        int from;
+        int to;
+    };
+    const Jump jumps[] = {{CSMPTEEdit::TIMECODE, 0, 4}, {CSMPTEEdit::WALL_CLOCK, 6, 11}, {CSMPTEEdit::WALL_CLOCK, 0, 4}};
+    for (const Jump& jump : jumps) {
+        edit->SetDisplayMode(jump.mode);
+        edit->SetCaret(jump.from);
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(edit->GetCaret(), jump.to);
+    }
+
+    edit->SetSampleRate(48000);
+    edit->SetDisplayMode(CSMPTEEdit::SAMPLES);
+    edit->SetSamples(1234);
+    ASSERT_EQ(Text(*edit), "1,234");
+    edit->SetCaret(2);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // over the comma: only the caret moves
+    EXPECT_EQ(edit->GetCaret(), 1);
+    EXPECT_EQ(Text(*edit), "1,234");
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(edit->GetSelectionFirst(), 3);
+    EXPECT_EQ(edit->GetSelectionLast(), 5 - 1);
+    QTest::keyClick(edit, Qt::Key_7);  // replaces the selection: 1,27 reads as 127
+    EXPECT_EQ(Text(*edit), "127");
+    EXPECT_FALSE(edit->HasSelection());
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(Text(*edit), "12");
+    const int beeps = MessageBeepCount();
+    QTest::keyClick(edit, Qt::Key_Q);
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
+}
+
+TEST_F(SMPTEEditTest, MenuOffersTheEnabledUnitsTheSampleRateAllows)
+{
+    struct Case {
+        std::uint32_t sampleRate;
+        unsigned disabledUnits;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {0, 0, {"*&Timecode [25 fps]", "&Wall-clock", "&Frames", "-", "&Copy to Clipboard", "&Paste from Clipboard"}},
+        {48000, 0,
+         {"*&Timecode [25 fps]", "&Wall-clock", "&Frames", "&Access Units", "&Samples", "-", "&Copy to Clipboard",
+          "&Paste from Clipboard"}},
+        {32000, 0,
+         {"*&Timecode [25 fps]", "&Wall-clock", "&Frames", "&Samples", "-", "&Copy to Clipboard",
+          "&Paste from Clipboard"}},
+        {48000, 0x1E, {"&Wall-clock", "-", "&Copy to Clipboard", "&Paste from Clipboard"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampleRate);
+        CSMPTEEdit edit;
+        edit.SetFrameRate(SMPTETimestamp::Fps25);
+        edit.SetSampleRate(c.sampleRate);
+        for (int mode = 0; mode < CSMPTEEdit::MODE_COUNT; ++mode)
+            edit.EnableUnit(mode, !(c.disabledUnits >> mode & 1));
+        std::unique_ptr<QMenu> menu(edit.MakeContextMenu());
+        std::vector<std::string> items;
+        for (QAction* item : menu->actions())
+            items.push_back(item->isSeparator() ? "-" : (item->isChecked() ? "*" : "") + item->text().toStdString());
+        EXPECT_EQ(items, c.items);
+    }
+    CSMPTEEdit* edit = MakeEdit();
+    CResponder::Instance().ScriptResult(5);  // "&Frames"
+    edit->RunContextMenu(QPoint(-1, -1));
+    EXPECT_EQ(edit->GetDisplayMode(), CSMPTEEdit::FRAMES);
+}
+
+TEST_F(SMPTEEditTest, ClicksPlaceTheCaret)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    window->show();
+    // A click on the first separator puts the caret on the digit before it.
+    int x = 0;
+    while (edit->HitTest(x) < 2)
+        ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x + 1, 10));
+    EXPECT_EQ(edit->GetCaret(), 1);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, 10));
+    EXPECT_EQ(edit->GetCaret(), 10);  // beyond the text: the last digit
 }
 
 TEST_F(SMPTEEditTest, LinkedEditsShareTheirUnitAndTellTheirParents)
