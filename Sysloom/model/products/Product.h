@@ -204,6 +204,10 @@ public:
     virtual void RemoveSoftKeySources(int /*key*/) {}
     // Makes sure some soft key selects the source key.
     virtual void EnsureSoftKeySource(int /*key*/) {}
+    // Gives the soft keys the model's default functions for the system's sources.
+    virtual void ResetSoftKeys() {}
+    // Products with DSP presets: the presets' defined state (fresh: a new product).
+    virtual void ApplyPresetDefaults(bool /*fresh*/) {}
     // Card containers: whether a card of the type is fitted.
     virtual bool HasCardOfType(const CCardType* /*type*/) const { return false; }
     // The tuner part of a Falvo; null for every other product.

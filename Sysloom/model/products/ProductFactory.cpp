@@ -78,6 +78,17 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
         return nullptr;
     }
 
+    // A new product with soft keys shows the sources the system has, under the
+    // names of their products.
+    if (!product->IsController() && product->HasSoftKeys()) {
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            const SystemSource& source = SystemSources()[static_cast<std::size_t>(key)];
+            if (source.used && source.product) {
+                product->SetSoftKeyLabel(key, source.product->GetDisplayName());
+                product->SetSoftKeySourceEnabled(key, true);
+            }
+        }
+    }
     product->SaveItemDefaults();
     product->SaveItemRevertValues();
 

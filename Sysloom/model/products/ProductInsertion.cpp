@@ -113,6 +113,14 @@ bool CProduct::OnInserted(int key, Util::String legend)
         return false;
     if (key != kNoSourceKey)
         document.ApplyPexilKey(key);
+    if (HasSoftKeys()) {
+        for (int other = 0; other < kSourceKeyCount; ++other) {
+            const SystemSource& source = SystemSources()[static_cast<std::size_t>(other)];
+            if (source.used && source.product)
+                SetSoftKeySourceEnabled(other, true);
+        }
+        ResetSoftKeys();
+    }
 
     SaveItemRevertValues();
     if (&Util::GetCurrentStream() != &Util::GetNullStream() && HasTypeFlag(0x1000))
@@ -249,4 +257,7 @@ void CProduct::ApplyDefaults(bool save, bool /*updateConnections*/)
         RefreshWindow();
     }
     shell.ExchangePageData(*this, save);
+    ApplyPresetDefaults(save);
+    if (HasSoftKeys() && shell.HasMainWindow())
+        shell.ExchangeSoftKeyPageData(*this, save);
 }

@@ -1,6 +1,7 @@
 #include "model/products/PresetProduct.h"
 
 #include "ProductTestSupport.h"
+#include "SoftKeyProduct.h"
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
 #include "model/items/EnumItemType.h"
@@ -15,15 +16,6 @@
 namespace {
 
 using SP = CSpeakerType::SpeakerPosition;
-
-// A controller as the model classes will make it.
-class ControllerProduct : public CProduct, public CPresetProduct, public CSoftButtons {
-public:
-    explicit ControllerProduct(const CProductType* type)
-        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CPresetProduct(this), CSoftButtons(this)
-    {
-    }
-};
 
 // The "2+2+2" choices of the loudspeakers placed, as the dynamic-type rules
 // will give them.
@@ -52,17 +44,9 @@ int PresetByte(int position)
 
 class PresetProductTest : public ModelTest {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        for (ProductClass productClass : {ProductClass::Tavin, ProductClass::Hovan})
-            SetProductMaker(productClass, [](const CProductType* type) { return new ControllerProduct(type); });
-    }
     void TearDown() override
     {
         SetDynamicTypeResolver(nullptr);
-        for (ProductClass productClass : {ProductClass::Tavin, ProductClass::Hovan})
-            SetProductMaker(productClass, {});
         ModelTest::TearDown();
     }
     CPresetProduct& Presets(const CProductType* type = ProductRoles::TavinV4())
@@ -78,6 +62,7 @@ protected:
     }
     unsigned char& Byte(int at) { return product->GetImage()[static_cast<std::size_t>(at)]; }
 
+    SoftKeyMakers makers;
     CProduct* product = nullptr;
 };
 

@@ -1,30 +1,42 @@
 #pragma once
 
-// A product with soft keys as the model classes will be: CProduct with the
-// soft-key view beside it, registered as the maker of the soft-key product
-// classes while a test lives.
+// A product as the model classes with soft keys and DSP presets will be:
+// CProduct with the soft-key view and the presets beside it, answering the
+// product's soft-key and preset hooks from them. SoftKeyMakers registers it
+// as the maker of those classes while a test lives.
 
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SoftButtons.h"
 
 #include <initializer_list>
+#include <vector>
 
-class SoftKeyProduct : public CProduct, public CSoftButtons {
+class SoftKeyProduct : public CProduct, public CPresetProduct, public CSoftButtons {
 public:
     explicit SoftKeyProduct(const CProductType* type)
-        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CSoftButtons(this)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CPresetProduct(this), CSoftButtons(this)
     {
     }
-    bool HasSoftKeys() const override { return true; }
+    bool HasSoftKeys() const override { return GetRowCount() > 0; }
     Util::String GetSoftKeyLabel(int key) const override { return GetLabel(key); }
+    void SetSoftKeyLabel(int key, const Util::String& label) override { SetLabel(key, label); }
+    int CountSoftKeyCells() const override { return GetRowCount() * kCellsPerRow; }
+    bool IsSoftKeySourceEnabled(int key) const override { return IsSourceEnabled(key); }
+    void SetSoftKeySourceEnabled(int key, bool enabled) override { SetSourceEnabled(key, enabled); }
+    void RemoveSoftKeySources(int key) override { RemoveSourceKeys(key); }
+    void EnsureSoftKeySource(int key) override { EnsureSourceKey(key); }
+    void ResetSoftKeys() override { ResetKeys(); }
+    void ApplyPresetDefaults(bool fresh) override { ApplyUserPresetDefaults(fresh); }
 };
 
 // Registers SoftKeyProduct for the classes while it lives.
 class SoftKeyMakers {
 public:
-    explicit SoftKeyMakers(std::initializer_list<ProductClass> classes = {ProductClass::Hovan, ProductClass::Lurvo,
-                                                                          ProductClass::Falvo, ProductClass::Grelt})
+    explicit SoftKeyMakers(std::initializer_list<ProductClass> classes = {ProductClass::Tavin, ProductClass::Hovan,
+                                                                          ProductClass::Lurvo, ProductClass::Falvo,
+                                                                          ProductClass::Grelt})
         : registered(classes)
     {
         for (ProductClass productClass : registered)
@@ -35,6 +47,8 @@ public:
         for (ProductClass productClass : registered)
             SetProductMaker(productClass, {});
     }
+    SoftKeyMakers(const SoftKeyMakers&) = delete;
+    SoftKeyMakers& operator=(const SoftKeyMakers&) = delete;
 
 private:
     std::vector<ProductClass> registered;
