@@ -85,7 +85,7 @@ private:
 
 }  // namespace
 
-COrletFile::COrletFile(const volatile unsigned char* cancelFlag) : cancelFlag(cancelFlag) {}
+COrletFile::COrletFile(volatile unsigned char* cancelFlag) : cancelFlag(cancelFlag) {}
 
 COrletFile::~COrletFile()
 {
@@ -212,6 +212,8 @@ void COrletFile::HandOverPort(const char* portName)
 void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
 {
     identity = Util::ProductID();
+    if (cancelFlag)
+        *cancelFlag = 0;
     transferRate = 38400;
     if (IsOpen()) {
         Close(false);
@@ -261,6 +263,7 @@ bool COrletFile::SetBaudRate(int rate)
 
 void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool quiet, int rate)
 {
+    CheckCancel();
     if (!quiet)
         Util::ReportInfo(letter == 'D'   ? "Resetting to measurement mode..."
                          : letter == 'Z' ? "Resetting to maintenance mode..."

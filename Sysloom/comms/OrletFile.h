@@ -24,7 +24,7 @@ public:
 
     enum Mode { normalMode = 0, maintenanceMode = 1, measurementMode = 2 };
 
-    explicit COrletFile(const volatile unsigned char* cancelFlag = nullptr);
+    explicit COrletFile(volatile unsigned char* cancelFlag = nullptr);
     ~COrletFile() override;
 
     // Port hand-over asks these peers first; null asks nobody.
@@ -94,7 +94,7 @@ private:
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
 
-    const volatile unsigned char* cancelFlag;
+    volatile unsigned char* cancelFlag;
     int packetDelayMs = 55;
     Util::ProductID identity;
     unsigned char challenge[2] = {0, 0};

@@ -241,6 +241,11 @@ void BootLoader::Accepted()
 
 void BootLoader::SendBlock()
 {
+    if (faults.strayBytes > 0) {
+        --faults.strayBytes;
+        product.Reply("\x55");
+        return;
+    }
     std::vector<unsigned char>& area_ = memory[area];
     std::string frame_(132, '\0');
     int number = (blockIndex + (options.sector ? 0 : 1)) & 0xFF;

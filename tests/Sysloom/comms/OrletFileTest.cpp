@@ -175,6 +175,17 @@ TEST(MaintenanceProtocol, BadBlocksAreAskedForAgainUpToTenTries)
     }
 }
 
+TEST(MaintenanceProtocol, StrayBytesBetweenBlocksUseNoTry)
+{
+    Maintained setup;
+    setup.loader.Memory(0x0002) = Pattern(256, 4);
+    setup.link.EnterMaintenanceMode();
+    setup.loader.GetFaults().strayBytes = 15;
+    std::vector<unsigned char> back(256);
+    EXPECT_EQ(setup.link.Read(1, 0, back.data(), 256, nullptr), 256);
+    EXPECT_EQ(back, Pattern(256, 4));
+}
+
 TEST(MaintenanceProtocol, StoredBlocksAreResentOnNakAndAProductSendingTooMuchIsStopped)
 {
     Maintained setup;
@@ -262,6 +273,25 @@ TEST(MaintenanceProtocol, CountOnlyPassMovesNothing)
     EXPECT_EQ(progress.done, 2148);
     setup.product.Clock().Settle();
     EXPECT_EQ(setup.product.Received(), sent);
+}
+
+TEST(MaintenanceProtocol, TheOwnersCancelFlagStopsTheNextStep)
+{
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    BootLoader loader(product, {});
+    volatile unsigned char cancel = 0;
+    COrletFile link(&cancel);
+    link.Open(product.SlavePath().c_str(), false, false);
+    cancel = 1;
+    unsigned char byte;
+    EXPECT_THROW(link.Read(0, 0, &byte, 1, nullptr), Util::CancelException);
+    EXPECT_TRUE(loader.Commands().empty());
+    EXPECT_EQ(product.Commands(), std::vector<std::string>{"ID"});  // no reset either
+    // Opening clears the flag.
+    link.Close(true);
+    link.Open(product.SlavePath().c_str(), true, false);
+    EXPECT_EQ(cancel, 0);
 }
 
 TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
