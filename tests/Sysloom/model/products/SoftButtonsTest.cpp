@@ -4,6 +4,7 @@
 #include "catalogues/ButtonInfo.h"
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
+#include "ProductTestSupport.h"
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
 
@@ -303,4 +304,34 @@ TEST_F(SoftButtonsTest, AProductWithoutButtonsHasNoRowsAndWritesNothing)
     EXPECT_EQ(keys.GetLabel(0), "");
     EXPECT_FALSE(keys.IsSourceEnabled(0));
     EXPECT_TRUE(keys.GetKey(0, 0).IsEmpty());
+}
+
+TEST_F(SoftButtonsTest, OnlyACompleteButtonsFolderMakesTheView)
+{
+    std::string shipped = ShippedDefinition("SoftKeys.ovl");
+    // Row 3 without its "Row empty": no rows and no source entries at all.
+    std::string broken = shipped;
+    const auto rowEmpty = broken.rfind("<item name=\"Row empty\"");
+    broken.erase(rowEmpty, broken.find('\n', rowEmpty) - rowEmpty);
+    {
+        DefinitionFolder folder({{"Hovan.ovl", ShippedDefinition("Hovan.ovl")}, {"SoftKeys.ovl", broken}});
+        shell.developerMode = true;
+        CSoftButtons& keys = Keys(ProductRoles::HovanModel3());
+        EXPECT_EQ(keys.GetRowCount(), 0);
+        keys.SetLabel(1, "CD");
+        EXPECT_EQ(keys.GetLabel(1), "");
+        DestroySystem();
+    }
+    // Moved up to byte 1900: the second row would end past the 2048-byte image.
+    std::string moved = shipped;
+    for (std::size_t at = 0; (at = moved.find("byte=\"", at)) != std::string::npos;) {
+        at += 6;
+        const std::size_t end = moved.find('"', at);
+        moved.replace(at, end - at, std::to_string(std::stoi(moved.substr(at, end - at)) + 1900 - 1024));
+    }
+    DefinitionFolder folder({{"Hovan.ovl", ShippedDefinition("Hovan.ovl")}, {"SoftKeys.ovl", moved}});
+    CSoftButtons& keys = Keys(ProductRoles::HovanModel3());
+    EXPECT_EQ(keys.GetRowCount(), 1);
+    keys.EnsureSourceKey(2);
+    EXPECT_EQ(keys.GetKey(0, 0), Key::ForSource(2));
 }

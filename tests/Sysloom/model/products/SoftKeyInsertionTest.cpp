@@ -112,3 +112,32 @@ TEST_F(SoftKeyInsertionTest, DefaultsReachThePresetsAndTheSoftKeyPages)
     controller->ApplyDefaults(true, false);
     EXPECT_EQ(shell.CountCalls("SaveSoftKeyPage"), 1) << "no main window, no pages";
 }
+
+TEST_F(SoftKeyInsertionTest, LegendsPhantomsAndReadingBackGoThroughTheSoftKeys)
+{
+    ASSERT_NE(Make(ProductRoles::TavinV4()), nullptr);
+    CProduct* lurvo = Make(ProductRoles::LurvoModel2());
+    ASSERT_NE(lurvo, nullptr);
+    CSoftButtons& keys = KeysOf(lurvo);
+
+    // A key's legend is mirrored into the soft-key caption.
+    SetPexilKeyLegend(2, "Radio");
+    EXPECT_EQ(keys.GetLabel(2), "Radio");
+
+    // A phantom source gets a soft key on every product that has them.
+    UseKey(0, "CD");
+    CProduct::CreatePhantomSource(0, 5);
+    EXPECT_TRUE(SystemSources()[5].used);
+    EXPECT_EQ(keys.GetKey(0, 0), Key::ForSource(5));
+    EXPECT_EQ(keys.GetKeyText(0, 4), "Zone2");
+
+    // Reading back: an enabled soft-key source is in use under its caption.
+    for (SystemSource& source : SystemSources())
+        source = SystemSource{};
+    keys.SetLabel(9, "Game");
+    keys.SetSourceEnabled(9, true);
+    lurvo->ReadSourceLegends();
+    EXPECT_TRUE(SystemSources()[9].used);
+    EXPECT_EQ(SystemSources()[9].legend, "Game");
+    EXPECT_FALSE(SystemSources()[3].used);
+}
