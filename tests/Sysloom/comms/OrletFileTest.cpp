@@ -2,13 +2,16 @@
 
 #include "comms/OrletFile.h"
 #include "FailureText.h"
+#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/SerialPorts.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -292,6 +295,33 @@ TEST(MaintenanceProtocol, TheOwnersCancelFlagStopsTheNextStep)
     link.Close(true);
     link.Open(product.SlavePath().c_str(), true, false);
     EXPECT_EQ(cancel, 0);
+}
+
+TEST(MaintenanceProtocol, ACancelDuringTheEraseWaitEndsItAtOnce)
+{
+    TestSupport::SimulatedProduct product;
+    BootLoader loader(product, {});
+    COrletFile link;
+    {
+        Platform::ScopedClock clock{product.Clock()};
+        link.Open(product.SlavePath().c_str(), false, false);
+        link.EnterMaintenanceMode();
+    }
+    // From here on the link waits in real time, and the product's clock stands
+    // still: its keep-alives and final ACK never come.
+    auto token = std::make_shared<Util::CancelToken>();
+    auto previous = Util::SetCurrentCancelToken(token);
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        token->Cancel();
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(link.EraseSegment(0, 1), Util::CancelException);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    canceller.join();
+    Util::SetCurrentCancelToken(previous);
+    EXPECT_EQ(loader.ErasedSegments(), std::vector<int>{1});
+    link.Close(true);
 }
 
 TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
