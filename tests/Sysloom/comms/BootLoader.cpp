@@ -243,7 +243,7 @@ void BootLoader::SendBlock()
 {
     if (faults.strayBytes > 0) {
         --faults.strayBytes;
-        product.Reply("\x55");
+        product.Reply("\x55", faults.strayDelayMs * ms);
         return;
     }
     std::vector<unsigned char>& area_ = memory[area];

@@ -45,6 +45,7 @@ public:
         int nakBlocks = 0;         // good blocks from the host answered NAK
         int extraBlocks = 0;       // blocks sent beyond the request
         int strayBytes = 0;        // a stray byte in place of a block (the NAK asks again)
+        int strayDelayMs = 0;      // how long after the request each stray byte comes
         int canCode = -1;          // the next command is answered CAN and this code
         bool wrongEcho = false;    // the next echo's count byte is off by one
         bool silent = false;       // nothing is answered at all

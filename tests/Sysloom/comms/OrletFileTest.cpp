@@ -187,6 +187,14 @@ TEST(MaintenanceProtocol, StrayBytesBetweenBlocksUseNoTry)
     std::vector<unsigned char> back(256);
     EXPECT_EQ(setup.link.Read(1, 0, back.data(), 256, nullptr), 256);
     EXPECT_EQ(back, Pattern(256, 4));
+
+    // A line full of noise uses a try for every 10 s without a block.
+    setup.loader.GetFaults().strayBytes = 1000;
+    setup.loader.GetFaults().strayDelayMs = 600;
+    std::int64_t start = setup.product.Now();
+    EXPECT_EQ(FailureOf([&] { setup.link.Read(1, 0, back.data(), 256, nullptr); }), "Maximum retries exceeded");
+    EXPECT_GT(setup.product.Now() - start, 100 * second);
+    EXPECT_LT(setup.product.Now() - start, 115 * second);
 }
 
 TEST(MaintenanceProtocol, StoredBlocksAreResentOnNakAndAProductSendingTooMuchIsStopped)
@@ -253,6 +261,8 @@ TEST(MaintenanceProtocol, EraseWaitsThroughTheKeepAlivesAndRefusesWhatCannotBeSe
     setup.product.Clock().Settle();
     std::string sent = setup.product.Received();
     EXPECT_EQ(FailureOf([&] { setup.link.EraseSegment(0, 256); }), "Segment out of range");
+    // One count byte carries the area code and the segments.
+    EXPECT_NE(FailureOf([&] { setup.link.EraseSegments(0, Util::Vector<int>(254, 1)); }), "(no failure)");
     std::vector<unsigned char> huge(16);
     EXPECT_NE(FailureOf([&] { setup.link.Read(1, -16, huge.data(), 16, nullptr); }), "(no failure)");
     setup.product.Clock().Settle();
