@@ -7,8 +7,6 @@
 #include "uiframework/dialogs/AboutDialog.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QStyle>
@@ -23,7 +21,8 @@ constexpr int aboutMenuImage = 20059;
 
 }  // namespace
 
-CSetupSheet::CSetupSheet(const Util::String& caption) : MFCUtil::CPropertySheetBase(caption, nullptr, 0)
+CSetupSheet::CSetupSheet(const Util::String& caption)
+    : MFCUtil::CPropertySheetBase(caption, nullptr, 0), MFCUtil::CMainDialog(static_cast<MFCUtil::CDialogHelper&>(*this))
 {
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
 }
@@ -42,22 +41,28 @@ bool CSetupSheet::OnInitDialog()
     setMinimumWidth(std::max(minimumWidth(), widest + frame));
     if (MFCUtil::CAppBase* app = MFCUtil::CAppBase::GetApp())
         app->SetMainWnd(this);
+    // The system menu exists from now on, with setup's own item at its end.
+    MFCUtil::LRESULT ignored = 0;
+    if (!GetSystemMenu())
+        OnMessage(MFCUtil::WM_CREATE, 0, MFCUtil::WindowStyleOf(this), &ignored);
+    if (QMenu* menu = GetSystemMenu()) {
+        MFCUtil::AppendMenuSeparator(menu);
+        MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, IDM_ABOUTBOX, QStringLiteral("&About Setup..."),
+                                aboutMenuImage);
+    }
     return result;
 }
 
-int CSetupSheet::ShowSystemMenu()
+void CSetupSheet::ShowSystemMenu()
 {
-    std::unique_ptr<QMenu> menu(MFCUtil::NewPopupMenu());
-    menu->setTitle(QStringLiteral("System"));
-    MFCUtil::AppendMenuItem(menu.get(), MFCUtil::MF_STRING, 0xF120, QStringLiteral("&Restore"));
-    MFCUtil::AppendMenuItem(menu.get(), MFCUtil::MF_STRING, 0xF060, QStringLiteral("&Close\tAlt+F4"));
-    MFCUtil::AppendMenuSeparator(menu.get());
-    MFCUtil::AppendMenuItem(menu.get(), MFCUtil::MF_STRING, IDM_ABOUTBOX, QStringLiteral("&About Setup..."),
-                            aboutMenuImage);
-    const int command = ShowContextMenu(menu.get(), mapToGlobal(QPoint(0, 0)));
-    if (command != 0)
-        OnSysCommand(static_cast<unsigned>(command));
-    return command;
+    RunSystemMenu(QPoint(-1, -1));
+}
+
+bool CSetupSheet::OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam, MFCUtil::LRESULT* result)
+{
+    if (message == MFCUtil::WM_SYSCOMMAND && OnSysCommand(static_cast<unsigned>(wParam)))
+        return true;
+    return CPropertySheetBase::OnWndMsg(message, wParam, lParam, result);
 }
 
 bool CSetupSheet::OnSysCommand(unsigned command)
@@ -65,10 +70,6 @@ bool CSetupSheet::OnSysCommand(unsigned command)
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {
         MFCUtil::CAboutDialog about(this);
         about.DoModal();
-        return true;
-    }
-    if (command == 0xF060) {
-        reject();
         return true;
     }
     return false;
@@ -86,22 +87,4 @@ void CSetupSheet::reject()
     if (auto* progress = dynamic_cast<CProgressPage*>(GetActivePage()); progress && !progress->OnQueryCancel())
         return;
     CPropertySheetBase::reject();
-}
-
-void CSetupSheet::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
-        ShowSystemMenu();
-        return;
-    }
-    CPropertySheetBase::keyPressEvent(event);
-}
-
-void CSetupSheet::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (childAt(event->pos()) == nullptr || childAt(event->pos()) == GetHeading()) {
-        ShowSystemMenu();
-        return;
-    }
-    CPropertySheetBase::contextMenuEvent(event);
 }

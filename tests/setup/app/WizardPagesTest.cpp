@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -207,7 +208,9 @@ TEST_F(WizardPagesTest, AboutSetupIsInTheSystemMenu)
 {
     Open({Page::Welcome});
     MFCUtil::CResponder::Instance().ScriptResult(CSetupSheet::IDM_ABOUTBOX);
-    EXPECT_EQ(sheet->ShowSystemMenu(), CSetupSheet::IDM_ABOUTBOX);
+    sheet->ShowSystemMenu();
+    ASSERT_NE(sheet->GetSystemMenu(), nullptr);
+    EXPECT_EQ(sheet->GetSystemMenu()->actions().back()->text(), "&About Setup...");
     const auto& asked = MFCUtil::CResponder::Instance().Asked();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].kind, MFCUtil::Question::Kind::Menu);
