@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -63,6 +64,7 @@ CSMPTEEdit::CSMPTEEdit(bool linked, QWidget* parent) : CWndMixin<QWidget>(parent
         }
     }
     caret = static_cast<int>(GetValueText().size()) - 1;
+    UpdateCursor();
     Edits().push_back(this);
 }
 
@@ -352,6 +354,7 @@ void CSMPTEEdit::SetDisplayMode(int mode)
     if (mode == shared.displayMode)
         return;
     shared.displayMode = mode;
+    UpdateCursor();
     SetCaret(static_cast<int>(GetValueText().size()) - 1);
     update();
     for (CSMPTEEdit* edit : std::vector<CSMPTEEdit*>(Edits())) {
@@ -385,6 +388,7 @@ void CSMPTEEdit::PassSharedOn()
 void CSMPTEEdit::ReceiveShared(const Shared& settings)
 {
     shared = settings;
+    UpdateCursor();
     start.SetFrameRate(settings.frameRate);
     start.SetSampleRate(settings.sampleRate);
     update();
@@ -868,6 +872,22 @@ void CSMPTEEdit::mouseReleaseEvent(QMouseEvent*)
 void CSMPTEEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     RunContextMenu(event->reason() == QContextMenuEvent::Keyboard ? QPoint(-1, -1) : event->globalPos());
+}
+
+void CSMPTEEdit::UpdateCursor()
+{
+    setCursor(IsTimeMode() || menuShowing ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+void CSMPTEEdit::wheelEvent(QWheelEvent* event)
+{
+    const int notch = event->angleDelta().y();
+    if (notch == 0) {
+        event->ignore();
+        return;
+    }
+    if (!Step(notch > 0 ? 1 : -1))
+        MessageBeep();
 }
 
 void CSMPTEEdit::focusInEvent(QFocusEvent* event)

@@ -132,6 +132,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A wheel notch steps as Up and Down do (the scroll arrows of an edit).
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     std::int64_t AccessUnitMicroseconds(std::int64_t index) const;
@@ -145,6 +147,8 @@ private:
     // Moves right as the Right key does; skips separators in the time modes.
     void MoveRight(bool control);
     void MoveLeft(bool control);
+    // An I-beam over the count modes' editable text, else the arrow.
+    void UpdateCursor();
     void CopyValue();
     bool PasteValue();
 

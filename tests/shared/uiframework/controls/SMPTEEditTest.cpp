@@ -286,10 +286,17 @@ TEST_F(SMPTEEditTest, MenuOffersTheEnabledUnitsTheSampleRateAllows)
     EXPECT_EQ(edit->GetDisplayMode(), CSMPTEEdit::FRAMES);
 }
 
-TEST_F(SMPTEEditTest, ClicksPlaceTheCaret)
+TEST_F(SMPTEEditTest, ClicksPlaceTheCaretAndTheWheelSteps)
 {
     CSMPTEEdit* edit = MakeEdit();
     window->show();
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+    edit->SetFrameRate(SMPTETimestamp::Fps25);
+    edit->SetCaret(10);
+    QWheelEvent up(QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &up);
+    EXPECT_EQ(edit->GetFrameCount(), 1u);
     // A click on the first separator puts the caret on the digit before it.
     int x = 0;
     while (edit->HitTest(x) < 2)
