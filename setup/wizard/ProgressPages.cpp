@@ -104,7 +104,7 @@ bool CProgressPage::OnInitDialog()
     dialog->CreateEmbedded();
     // The dialog takes the placeholder's place.
     if (QWidget* placeholder = MFCUtil::GetDlgItem(this, IDC_PLACEHOLDER)) {
-        Grid()->replaceWidget(placeholder, dialog);
+        delete Grid()->replaceWidget(placeholder, dialog);
         delete placeholder;
     }
     dialog->show();

@@ -8,10 +8,12 @@
 namespace WinUtil {
 namespace {
 
+// Settings live until DeleteAll. The list itself is never destroyed, so a
+// setting that nobody deleted is still reachable when the process ends.
 std::vector<CStaticObject*>& SettingsList()
 {
-    static std::vector<CStaticObject*> list;
-    return list;
+    static auto* list = new std::vector<CStaticObject*>;
+    return *list;
 }
 
 Util::String& ProgramName()
