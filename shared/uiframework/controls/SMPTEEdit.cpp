@@ -377,6 +377,13 @@ void CSMPTEEdit::ShowUnitLabel(bool on)
     update();
 }
 
+void CSMPTEEdit::SetReadOnly(bool on)
+{
+    readOnly = on;
+    // A click does not take the focus either; Tab still reaches the edit.
+    setFocusPolicy(on ? Qt::TabFocus : Qt::StrongFocus);
+}
+
 void CSMPTEEdit::PassSharedOn()
 {
     for (CSMPTEEdit* edit : Edits()) {
@@ -578,8 +585,10 @@ void CSMPTEEdit::RunContextMenu(const QPoint& point)
     anchor = -1;
     const bool wasShowing = menuShowing;
     menuShowing = true;
+    UpdateCursor();
     const int command = ShowContextMenu(menu.get(), point);
     menuShowing = wasShowing;
+    UpdateCursor();
     if (command >= 1 && command <= 5)
         SetDisplayMode(command - 1);
     else if (command == 6)
@@ -647,11 +656,29 @@ void CSMPTEEdit::paintEvent(QPaintEvent*)
         painter.setPen(highlighted ? colours.color(QPalette::HighlightedText) : text);
         painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(value[index])));
     }
-    if (focused && !caretHidden && !IsTimeMode() && !HasSelection()) {
-        const int x = positions[std::min<size_t>(caret, positions.size() - 1)];
-        painter.setPen(text);
-        painter.drawLine(x, inside.top() + 1, x, inside.bottom() - 1);
+    const QRect caretArea = CaretRect();
+    if (!caretArea.isEmpty()) {
+        painter.fillRect(caretArea, text);
+        if (caretArea.width() > 1) {
+            painter.setPen(colours.color(QPalette::Base));
+            painter.drawText(caretArea.adjusted(0, -1, 0, 1), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString(QChar(value[caret])));
+        }
     }
+}
+
+QRect CSMPTEEdit::CaretRect() const
+{
+    if (!hasFocus() || !isEnabled() || caretHidden || IsTimeMode() || HasSelection() || IsSpecialTextShowing())
+        return {};
+    const Util::String text = GetValueText();
+    const std::vector<int> positions = CharacterPositions();
+    const int index = std::min<int>(caret, static_cast<int>(positions.size()) - 1);
+    int width = 1;
+    if (overwrite && index < static_cast<int>(text.size()))
+        width = std::max(1, fontMetrics().horizontalAdvance(QChar(text[index])));
+    const QRect inside = TextArea();
+    return QRect(positions[index], inside.top() + 1, width, std::max(1, inside.height() - 2));
 }
 
 void CSMPTEEdit::MoveRight(bool control)
@@ -683,6 +710,10 @@ void CSMPTEEdit::MoveLeft(bool control)
 
 void CSMPTEEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (readOnly) {
+        event->ignore();
+        return;
+    }
     Util::String text = GetValueText();
     const int length = static_cast<int>(text.size());
     const int firstBefore = selectionFirst;
@@ -839,7 +870,7 @@ void CSMPTEEdit::keyPressEvent(QKeyEvent* event)
 
 void CSMPTEEdit::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || readOnly) {
         CWndMixin<QWidget>::mousePressEvent(event);
         return;
     }
@@ -882,7 +913,7 @@ void CSMPTEEdit::UpdateCursor()
 void CSMPTEEdit::wheelEvent(QWheelEvent* event)
 {
     const int notch = event->angleDelta().y();
-    if (notch == 0) {
+    if (notch == 0 || readOnly) {
         event->ignore();
         return;
     }

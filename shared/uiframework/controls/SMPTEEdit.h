@@ -64,6 +64,10 @@ public:
     void EnableUnit(int mode, bool on);
     void SetSnapUnit(int unit) { shared.snapUnit = unit; }
     void ShowUnitLabel(bool on);
+    // A read-only edit ignores keys and left clicks; its menu still copies
+    // and switches the unit.
+    void SetReadOnly(bool on);
+    bool IsReadOnly() const { return readOnly; }
     // One step up (+1) or down (-1); false (the caller beeps) when refused.
     bool Step(int delta);
     void SetCaret(int index);
@@ -78,6 +82,10 @@ public:
     int GetSelectionFirst() const { return selectionFirst; }
     int GetSelectionLast() const { return selectionLast; }
     bool HasSelection() const { return selectionLast >= selectionFirst; }
+    // Where the count modes draw their caret: one pixel wide, or as wide as
+    // the character at the caret while overwriting. Empty when none is drawn.
+    QRect CaretRect() const;
+    bool IsOverwrite() const { return overwrite; }
     // The unit menu and the clipboard entries; runs it and carries out the
     // choice. The screen point (-1, -1) is the window's origin.
     void RunContextMenu(const QPoint& point);
@@ -167,6 +175,7 @@ private:
     int anchor = -1;
     bool overwrite = false;
     bool menuShowing = false;
+    bool readOnly = false;
     Shared shared;
 };
 

@@ -42,6 +42,13 @@ protected:
         return edit;
     }
 
+    void ShowActive()
+    {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
     static std::string Text(const CSMPTEEdit& edit) { return edit.GetValueText(); }
 
     std::unique_ptr<QWidget> window;
@@ -305,6 +312,126 @@ TEST_F(SMPTEEditTest, ClicksPlaceTheCaretAndTheWheelSteps)
     EXPECT_EQ(edit->GetCaret(), 1);
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 5, 10));
     EXPECT_EQ(edit->GetCaret(), 10);  // beyond the text: the last digit
+}
+
+TEST_F(SMPTEEditTest, ReadOnlyEditIgnoresKeysClicksAndTheWheel)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    CSMPTEEdit* other = MakeEdit();
+    edit->SetFrameRate(SMPTETimestamp::Fps25);
+    edit->SetSampleRate(48000);
+    edit->SetValue(1000000);
+    ShowActive();
+    edit->setFocus();
+    edit->SetReadOnly(true);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case keys[] = {
+        {Qt::Key_5, Qt::NoModifier},          {Qt::Key_5, Qt::KeypadModifier},   {Qt::Key_Up, Qt::NoModifier},
+        {Qt::Key_Down, Qt::NoModifier},       {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Left, Qt::NoModifier},       {Qt::Key_Right, Qt::ControlModifier}, {Qt::Key_Home, Qt::ShiftModifier},
+        {Qt::Key_End, Qt::NoModifier},        {Qt::Key_Insert, Qt::NoModifier},  {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},     {Qt::Key_X, Qt::NoModifier},       {Qt::Key_Q, Qt::NoModifier},
+    };
+    for (int mode : {CSMPTEEdit::TIMECODE, CSMPTEEdit::SAMPLES}) {
+        edit->SetDisplayMode(mode);
+        edit->SetCaret(2);
+        const std::string before = Text(*edit);
+        for (const Case& c : keys) {
+            SCOPED_TRACE(QTest::toString(c.key));
+            const int beeps = MessageBeepCount();
+            QTest::keyClick(edit, c.key, c.modifiers);
+            EXPECT_EQ(Text(*edit), before);
+            EXPECT_EQ(edit->GetCaret(), 2);
+            EXPECT_FALSE(edit->HasSelection());
+            EXPECT_FALSE(edit->IsOverwrite());
+            EXPECT_EQ(MessageBeepCount(), beeps);
+        }
+    }
+    QWheelEvent up(QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &up);
+    EXPECT_EQ(edit->GetValue(), 1000000);
+
+    // A click neither takes the focus nor moves the caret or starts a selection.
+    other->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->GetCaret(), 2);
+    EXPECT_FALSE(edit->HasSelection());
+
+    // The menu still switches the unit.
+    CResponder::Instance().ScriptResult(5);  // "&Frames"
+    edit->RunContextMenu(QPoint(-1, -1));
+    EXPECT_EQ(edit->GetDisplayMode(), CSMPTEEdit::FRAMES);
+
+    // Writable again, the same keys and clicks work.
+    edit->SetReadOnly(false);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->GetCaret(), 0);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(edit->GetFrameCount(), 26u);
+}
+
+TEST_F(SMPTEEditTest, OverwriteCaretIsAsWideAsTheCharacterAtIt)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetSampleRate(48000);
+    edit->SetDisplayMode(CSMPTEEdit::SAMPLES);
+    edit->SetSamples(1234);
+    ASSERT_EQ(Text(*edit), "1,234");
+    ShowActive();
+    edit->setFocus();
+    const int digitWidth = edit->fontMetrics().horizontalAdvance(QChar('2'));
+    const int commaWidth = edit->fontMetrics().horizontalAdvance(QChar(','));
+    struct Case {
+        bool overwrite;
+        int caret;
+        int width;
+    };
+    const Case cases[] = {{false, 2, 1}, {true, 2, digitWidth}, {true, 1, commaWidth}, {true, 5, 1}, {false, 5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.overwrite << " at " << c.caret);
+        if (edit->IsOverwrite() != c.overwrite)
+            QTest::keyClick(edit, Qt::Key_Insert);
+        ASSERT_EQ(edit->IsOverwrite(), c.overwrite);
+        edit->SetCaret(c.caret);
+        const QRect caret = edit->CaretRect();
+        EXPECT_EQ(caret.width(), c.width);
+        EXPECT_EQ(edit->HitTest(caret.left()), c.caret);
+        EXPECT_EQ(caret.height(), edit->height() - 4);
+    }
+    // Overwriting keeps the caret in place and the block caret follows it.
+    QTest::keyClick(edit, Qt::Key_Insert);
+    ASSERT_TRUE(edit->IsOverwrite());
+    edit->SetCaret(2);
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(Text(*edit), "1,934");
+    EXPECT_EQ(edit->CaretRect().width(), digitWidth);
+    // The time modes highlight a digit and draw no caret.
+    edit->SetDisplayMode(CSMPTEEdit::TIMECODE);
+    EXPECT_TRUE(edit->CaretRect().isEmpty());
+}
+
+TEST_F(SMPTEEditTest, CursorIsTheArrowWhileTheMenuShows)
+{
+    CSMPTEEdit* edit = MakeEdit();
+    edit->SetSampleRate(48000);
+    edit->SetDisplayMode(CSMPTEEdit::SAMPLES);
+    window->show();
+    EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
+    Qt::CursorShape during = Qt::BlankCursor;
+    CResponder::Instance().SetHook([&](const Question&) {
+        during = edit->cursor().shape();
+        return std::optional<Answer>(Answer{0, {}, {}});
+    });
+    edit->RunContextMenu(QPoint(-1, -1));
+    CResponder::Instance().SetHook(nullptr);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST_F(SMPTEEditTest, LinkedEditsShareTheirUnitAndTellTheirParents)
