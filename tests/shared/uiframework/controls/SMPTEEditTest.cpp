@@ -340,7 +340,8 @@ TEST_F(SMPTEEditTest, ReadOnlyEditIgnoresKeysClicksAndTheWheel)
         edit->SetCaret(2);
         const std::string before = Text(*edit);
         for (const Case& c : keys) {
-            SCOPED_TRACE(QTest::toString(c.key));
+            const std::unique_ptr<char[]> keyName(QTest::toString(c.key));  // the caller frees it
+            SCOPED_TRACE(keyName.get());
             const int beeps = MessageBeepCount();
             QTest::keyClick(edit, c.key, c.modifiers);
             EXPECT_EQ(Text(*edit), before);
