@@ -62,6 +62,32 @@ const ModelCode kModelNames[] = {
     {"MIRTA10", "9MR10"},
     {"LURVO5", "LR15"},
     {"FALVO1", "FLV10"},
+    // Boot-loader product codes: three characters that the boot loader
+    // answers in place of a model name.
+    {"T40", "9TV40"},
+    {"T60", "9TV60"},
+    {"T80", "9TV80"},
+    {"K30", "9KL30"},
+    {"K40", "9KL40"},
+    {"K41", "9KL41"},
+    {"M10", "9MR10"},
+    {"M1I", "9MR10i"},
+    {"M30", "9MR30"},
+    {"M50", "9MR50"},
+    {"M60", "9MR60"},
+    {"S10", "9SV10"},
+    {"S20", "9SV20"},
+    {"S30", "9SV30"},
+    {"VXA", "Vexa"},
+    {"HVN", "HVN10"},
+    {"H22", "H2VN22"},
+    {"HVX", "HVX30"},
+    {"PIR", "PIR20"},
+    {"KMR", "KMR22"},
+    {"JLT", "JLT11"},
+    {"I40", "IST40"},
+    {"G03", "GRL3"},
+    {"G04", "GRL4"},
 };
 
 const char* const kListA[] = {

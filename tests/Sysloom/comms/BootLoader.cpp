@@ -155,6 +155,8 @@ bool BootLoader::Take(unsigned char byte, std::int64_t now)
             product.Reply(std::string(1, char(ACK)));
             SendChallenge(50 * ms);
         } else if (!block.empty() || byte == SOH) {
+            if (block.empty())
+                blockStarts.push_back(now);
             block.push_back(byte);
             if (block.size() == 132)
                 BlockComplete();

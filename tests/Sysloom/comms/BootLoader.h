@@ -64,6 +64,8 @@ public:
     const std::vector<Command>& Commands() const { return commands; }
     int Rate() const { return rate; }
     std::vector<int> ErasedSegments() const { return erased; }
+    // The clock time at which each block the host stored began to arrive.
+    const std::vector<std::int64_t>& StoredBlockStarts() const { return blockStarts; }
 
 private:
     enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
@@ -90,6 +92,7 @@ private:
     std::vector<Command> commands;
     std::map<int, std::vector<unsigned char>> memory;
     std::vector<int> erased;
+    std::vector<std::int64_t> blockStarts;
     // The running transfer.
     int area = 0;
     std::uint32_t offset = 0, count = 0;

@@ -1,10 +1,12 @@
 #include "BootLoader.h"
 
+#include "catalogues/Catalogues.h"
 #include "comms/OrletFile.h"
 #include "FailureText.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/SerialPorts.h"
+#include "model/products/ProductType.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,75 @@ TEST(MaintenanceProtocol, OpenAsksAnIdleHolderToReleaseThePortAndRefusesABusyOne
     }
     EXPECT_FALSE(link.IsOpen());
     COrletFile::SetProgramPeers(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaintenanceProtocol, TheBootLoadersProductCodeFindsItsCatalogueRow)
+{
+    BuildCatalogues();
+    struct Case {
+        const char* code;
+        const char* row;
+    };
+    for (const Case& c : {Case{"T40", "9TV40"}, Case{"K41", "9KL41"}, Case{"M1I", "9MR10i"}, Case{"VXA", "Vexa"},
+                          Case{"HVN", "HVN10"}, Case{"B2H", "HVN10"}, Case{"G04", "GRL4"}}) {
+        SCOPED_TRACE(c.code);
+        BootLoader::Options options;
+        options.code = c.code;
+        Maintained setup(options);
+        // Opened without asking "ID": the model comes from the boot loader alone.
+        setup.link.Close(true);
+        setup.link.Open(setup.product.SlavePath().c_str(), true, false);
+        ASSERT_FALSE(setup.link.GetProductID().IsIdentified());
+        setup.link.EnterMaintenanceMode();
+        const Util::ProductID& identity = setup.link.GetProductID();
+        EXPECT_TRUE(identity.IsIdentified());
+        const CProductType* row = FindProductTypeByIdentity(identity);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->GetCode(), c.row);
+    }
+}
+
+TEST(MaintenanceProtocol, MeasurementModeIsEnteredAndLeft)
+{
+    Maintained setup;
+    setup.link.EnterMeasurementMode();
+    EXPECT_EQ(setup.link.GetMode(), COrletFile::measurementMode);
+    EXPECT_EQ(setup.link.GetProductID().GetProperty("BIOS"), "112");
+    // The "!D" reset, then command 6 (not 4) opens the mode.
+    EXPECT_EQ(setup.product.Commands().back(), "!D");
+    EXPECT_EQ(setup.CommandNumbers(), std::vector<int>{6});
+
+    // Commands work in the mode; leaving it brings the text firmware back.
+    setup.link.IssueCommand(2, nullptr, 0);
+    setup.link.ReadIdentity(true);
+    setup.link.LeaveMaintenanceMode(true, true);
+    EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
+    EXPECT_EQ(setup.CommandNumbers(), (std::vector<int>{6, 2, 5}));
+    EXPECT_EQ(setup.loader.Rate(), 9600);
+}
+
+TEST(MaintenanceProtocol, StoredBlocksLeaveOnePacketDelayApart)
+{
+    for (int delayMs : {55, 0, 200}) {
+        SCOPED_TRACE(delayMs);
+        Maintained setup;
+        setup.link.SetPacketDelay(delayMs);
+        setup.link.EnterMaintenanceMode();
+        std::vector<unsigned char> data = Pattern(4 * 128, 2);
+        setup.link.Write(1, 0, data.data(), int(data.size()), nullptr);
+        const std::vector<std::int64_t>& starts = setup.loader.StoredBlockStarts();
+        ASSERT_EQ(starts.size(), 4u);
+        // The product answers each block at once: every gap is the delay.
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            std::int64_t gap = starts[i] - starts[i - 1];
+            EXPECT_GE(gap, delayMs * 1000);
+            EXPECT_LT(gap, delayMs * 1000 + 5'000);
+        }
+    }
 }
 
 }  // namespace
