@@ -386,9 +386,7 @@ TEST(MaintenanceProtocol, OpenAsksAnIdleHolderToReleaseThePortAndRefusesABusyOne
     COrletFile::SetProgramPeers(nullptr);
 }
 
-}  // namespace
 
-namespace {
 
 TEST(MaintenanceProtocol, TheBootLoadersProductCodeFindsItsCatalogueRow)
 {
@@ -452,6 +450,42 @@ TEST(MaintenanceProtocol, StoredBlocksLeaveOnePacketDelayApart)
             EXPECT_GE(gap, delayMs * 1000);
             EXPECT_LT(gap, delayMs * 1000 + 5'000);
         }
+    }
+}
+
+
+
+TEST(MaintenanceProtocol, ABlockLostOnTheWayToTheProductEndsTheStoreWithATimeOut)
+{
+    // Where each block of an undisturbed store arrives on the product's clock.
+    std::vector<std::int64_t> starts;
+    std::int64_t begun = 0;
+    {
+        Maintained clean;
+        clean.link.EnterMaintenanceMode();
+        begun = clean.product.Now();
+        std::vector<unsigned char> data = Pattern(4 * 128, 6);
+        clean.link.Write(1, 0, data.data(), int(data.size()), nullptr);
+        starts = clean.loader.StoredBlockStarts();
+    }
+    ASSERT_EQ(starts.size(), 4u);
+    for (int lost : {0, 2, 3}) {
+        SCOPED_TRACE(lost);
+        Maintained setup;
+        setup.link.EnterMaintenanceMode();
+        std::int64_t at = setup.product.Now() + (starts[std::size_t(lost)] - begun);
+        setup.product.InjectFault(TestSupport::SimulatedProduct::Fault::DroppedInput, at, at + 1000);
+        std::vector<unsigned char> data = Pattern(4 * 128, 6);
+        std::string failure = FailureOf([&] { setup.link.Write(1, 0, data.data(), int(data.size()), nullptr); });
+        // The host waits its 10 s for the ACK and stops; the product keeps
+        // exactly the blocks it acknowledged.
+        EXPECT_EQ(failure, "Timeout reading from " + setup.product.SlavePath() +
+                               ". No response received in 10000 mSec.");
+        EXPECT_GE(setup.product.Now() - at, 10 * second);
+        EXPECT_LT(setup.product.Now() - at, 11 * second);
+        const std::vector<unsigned char>& memory = setup.loader.Memory(0x0002);
+        ASSERT_EQ(memory.size(), std::size_t(lost) * 128);
+        EXPECT_TRUE(std::equal(memory.begin(), memory.end(), data.begin()));
     }
 }
 
