@@ -151,6 +151,13 @@ public:
     }
     // Writes a source key's input item from the connection (null: undefined).
     void SetInput(int key, std::uint32_t kindMask, const CConnection* connection);
+    // The kinds for which the model keeps source inputs, in order.
+    std::vector<std::uint32_t> SourceInputKinds() const;
+    // The model's default inputs for the keys this product holds.
+    void ApplySourceInputDefaults(CItem* sources);
+    // The diagram follows the source input items, asking before it moves or
+    // removes a connection.
+    void UpdateConnections();
 
     // --- addresses on the comms bus ---
     int GetProductAddress() const;
@@ -242,6 +249,10 @@ private:
     void ShowSourceAddresses();
     bool OfferFetch();
     void ApplyTunerRegion();
+    enum class SourceFollow { KindDone, KeyDone };
+    // The switching product takes the keys its own built-in inputs serve.
+    void TakeInternalSourceKeys(const std::vector<std::uint32_t>& kinds);
+    SourceFollow FollowSourceInput(int key, std::uint32_t kind, CProduct*& source);
 
     Util::Vector<CTask> tasks;
     CConnections connections;
@@ -255,6 +266,9 @@ private:
     std::vector<std::unique_ptr<CItemType>> ownedItemTypes;
     bool tornDown = false;
 };
+
+// The kinds for which products of the type keep source inputs, in order.
+std::vector<std::uint32_t> SourceInputKindsOf(const CProductType& type);
 
 // The type of a product; null for no product.
 inline const CProductType* GetProductTypeOf(const CProduct* product)

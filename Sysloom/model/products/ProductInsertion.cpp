@@ -223,7 +223,7 @@ void CProduct::ApplyTunerRegion()
     region->SaveRevertValue();
 }
 
-void CProduct::ApplyDefaults(bool save, bool /*updateConnections*/)
+void CProduct::ApplyDefaults(bool save, bool updateConnections)
 {
     CItem::CPushForceValid forceValid;
     CWaitCursor wait;
@@ -251,9 +251,13 @@ void CProduct::ApplyDefaults(bool save, bool /*updateConnections*/)
         }
     }
 
+    if (save && GetSourcesItem())
+        ApplySourceInputDefaults(GetSourcesItem());
     if (!save) {
         if (IsController() && shell.HasDiagram())
             shell.PlaceSpeakerWindows();
+        if (updateConnections && GetSourcesItem())
+            UpdateConnections();
         RefreshWindow();
     }
     shell.ExchangePageData(*this, save);

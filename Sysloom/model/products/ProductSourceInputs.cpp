@@ -1,0 +1,315 @@
+// The source input items of a switching product: which kinds a model keeps,
+// their defaults, and the diagram following them.
+
+#include "model/items/IntegerItem.h"
+#include "model/items/Item.h"
+#include "model/products/ConnectionPaths.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "model/system/Connection.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+
+#include <algorithm>
+
+namespace {
+
+using ConnectionKind::AudioMask;
+
+bool HasSourceInputOfKind(const CProductType& type, std::uint32_t kind)
+{
+    const CConnections& connections = type.GetConnections();
+    return std::any_of(connections.begin(), connections.end(), [kind](const CConnection* connection) {
+        return connection->IsInput() && connection->GetKind() == kind;
+    });
+}
+
+// Breaks the links of the input: its whole multichannel group when linked as one.
+void BreakSourceInputLinks(CConnection* input)
+{
+    if (input->IsActive()) {
+        for (CConnection* member : input->GetMultichannelGroup())
+            member->Disconnect();
+    }
+    input->Disconnect();
+}
+
+CConnection* FirstSourceInputLinkedTo(const CProduct& product, std::uint32_t kindMask, const CProduct* other)
+{
+    for (CConnection* connection : product.GetConnections())
+        if (connection->IsInput() && (connection->GetKind() & kindMask) != 0 &&
+            connection->IsConnectedToProduct(other))
+            return connection;
+    return nullptr;
+}
+
+bool SourceLinksTo(const CProduct& product, const CProduct* other)
+{
+    const CConnections& connections = product.GetConnections();
+    return std::any_of(connections.begin(), connections.end(),
+                       [other](const CConnection* connection) { return connection->IsConnectedToProduct(other); });
+}
+
+bool AskSourceInputQuestion(const Util::String& text, const char* caption)
+{
+    return GetModelPrompt().AskRemembered(text, caption, BoxStyle::YesNo, 0) == Answer::Yes;
+}
+
+enum class SourceLink { KindDone, KeyDone };
+
+}  // namespace
+
+std::vector<std::uint32_t> SourceInputKindsOf(const CProductType& type)
+{
+    using namespace ConnectionKind;
+    if (type.IsFalvoFamily() || type.IsGreltFamily() || type.IsTavin() || type.IsKalvo())
+        return {AudioMask, VideoMask};
+    if (type.IsLurvoModel1() || type.IsLurvoModel2() || type.IsLurvoModel3() || type.IsMirta() || type.IsVexa() ||
+        type.IsSorvek())
+        return {AudioMask};
+    if (type.IsCindro() || type.IsKemro() || type.IsJultz())
+        return {HDMI};
+    if (type.IsHovanFamily()) {
+        // The rows' own video inputs tell the Hovan models apart.
+        const bool component = HasSourceInputOfKind(type, Component);
+        if (component && HasSourceInputOfKind(type, SVideo) && HasSourceInputOfKind(type, Composite))
+            return {AudioMask, Component, SVideo, Composite};
+        if (component)
+            return {AudioMask, Component};
+        return {AudioMask};
+    }
+    return {};
+}
+
+std::vector<std::uint32_t> CProduct::SourceInputKinds() const
+{
+    return type ? SourceInputKindsOf(*type) : std::vector<std::uint32_t>{};
+}
+
+void CProduct::ApplySourceInputDefaults(CItem* sources)
+{
+    if (!sources)
+        return;
+    const auto& records = SystemSources();
+    const std::vector<std::uint32_t> kinds = SourceInputKinds();
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        if (records[key].product != this)
+            continue;
+        // A Falvo's audio input is among its kinds, so the loop below sets it too.
+        for (std::uint32_t kind : kinds) {
+            const CConnectionType::InputInfo byDefault = GetDefaultInputInfo(kind);
+            if (byDefault.inputNumber == -1)
+                continue;
+            if (CIntegerItem* item = GetInputLabel(key, kind))
+                item->SetValue(byDefault.inputNumber);
+        }
+    }
+    if (!IsHovanFamily() || !IsOfClass(ProductClass::Hovan) || !rootItem)
+        return;
+    CItem* buttons = rootItem->Find("Buttons\\Source info");
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        if (!records[key].product)
+            continue;
+        CItem* button = buttons ? buttons->GetFirstChild() : nullptr;
+        for (int i = 0; button && i < key; ++i)
+            button = button->GetNextSibling();
+        if (CItem* item = button ? button->Find("Enabled setting changed") : nullptr)
+            item->SetValue(0);
+        CItem* folder = GetSourceFolder(key);
+        if (CItem* item = folder ? folder->Find("Main audio setting changed") : nullptr)
+            item->SetValue(0);
+    }
+}
+
+void CProduct::TakeInternalSourceKeys(const std::vector<std::uint32_t>& kinds)
+{
+    auto& records = SystemSources();
+    for (std::uint32_t kind : kinds) {
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            if (!records[key].used || !GetInputSpec(key, kind).internal)
+                continue;
+            const CIntegerItem* audio = GetInputLabel(key, AudioMask);
+            if (IsFalvoFamily() && kind == AudioMask && audio && audio->GetValue() == 8 && GetTunerProduct()) {
+                GetTunerProduct()->AssignKeyLegend(key);
+                continue;
+            }
+            const int current = GetSourceIndex();
+            if (current != key) {
+                if (current != kNoSourceKey)
+                    records[current].product = nullptr;
+                AssignKeyLegend(key);
+            }
+            return;
+        }
+    }
+}
+
+// Links the source to the switching product's input; KeyDone when the source
+// could not be linked and is gone.
+static SourceLink LinkSourceTo(CProduct& switcher, CProduct*& source, CConnection* want, bool group, std::uint32_t kind,
+                           int key)
+{
+    const CConnections wantGroup = group ? want->GetMultichannelGroup() : CConnections{};
+    for (CConnection* connection : source->GetConnections()) {
+        if ((connection->GetKind() & kind) == 0)
+            continue;
+        if (group) {
+            const CConnections own = connection->GetMultichannelGroup();
+            if (connection->IsActive() && !own.empty() && !wantGroup.empty() &&
+                own.front()->IsConnectedTo(wantGroup.front()))
+                return SourceLink::KindDone;
+            if (ConnectionListsMatch(own, wantGroup, false, false)) {
+                connection->Connect(want, true);
+                return SourceLink::KindDone;
+            }
+            continue;
+        }
+        if (connection->IsConnectedTo(want))
+            return SourceLink::KindDone;
+        if (connection->IsCompatibleWith(want)) {
+            if (Util::IsDebuggerAttached())
+                Util::GetTraceStream().Print(Util::String::Format("UpdateConnections(%s): connecting %s to %s\n",
+                                                                  switcher.GetDescription().c_str(),
+                                                                  connection->GetFullName(true).c_str(),
+                                                                  want->GetFullName(true).c_str())
+                                                 .c_str());
+            connection->Connect(want, false);
+            return SourceLink::KindDone;
+        }
+    }
+
+    // No connector fits: give the source new outputs for the input.
+    CConnections added;
+    CConnections targets = wantGroup;
+    if (!group || targets.empty()) {
+        targets.clear();
+        targets.push_back(want);
+    }
+    for (const CConnection* target : targets) {
+        const std::uint64_t flags = ConnectorFlag::Output | (group ? 0x2100000ull : 0x2000000ull);
+        auto* output = new CConnection(CConnectionType(target->GetKind(), flags, "<AUTO>"));
+        output->SetProduct(source);
+        source->GetConnections().push_back(output);
+        added.push_back(output);
+    }
+    if (group ? ConnectionListsMatch(added, targets, false, false) : added.front()->IsCompatibleWith(want)) {
+        added.front()->Connect(want, group);
+        return SourceLink::KindDone;
+    }
+    for (CConnection* output : added)
+        source->RemoveConnection(output);
+    source->RefreshWindow();
+    if (SourceLinksTo(*source, &switcher))
+        return SourceLink::KindDone;
+    // Deleting the controller would delete every product, the switching one
+    // with it: such a source keeps its key as it is.
+    if (source->IsController() || source == &switcher)
+        return SourceLink::KeyDone;
+    CProduct::Destroy(source);
+    source = nullptr;
+    CProduct::UpdateSourceItems(key, true);
+    return SourceLink::KeyDone;
+}
+
+void CProduct::UpdateConnections()
+{
+    ReadSourceLegends();
+    const std::vector<std::uint32_t> kinds = SourceInputKinds();
+    TakeInternalSourceKeys(kinds);
+
+    auto& records = SystemSources();
+    for (bool groupPass : {true, false}) {
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            if (!records[key].used || GetInputSpec(key, AudioMask).group != groupPass)
+                continue;
+            const Util::String legend = GetSourceLegend(key);
+            CProduct* source = records[key].product;
+            if (!source) {
+                for (std::uint32_t kind : kinds) {
+                    const CConnection* input = FindInputConnection(key, kind);
+                    if (!input || input->IsConnected())
+                        continue;
+                    source = Create(CProductType::GetDefault(), false, true);
+                    if (source)
+                        source->AssignKeyLegend(key);
+                    break;
+                }
+                if (!source) {
+                    UpdateSourceItems(key, true);
+                    continue;
+                }
+            }
+            if (!legend.empty())
+                source->SetName(legend);
+            if (source == this || source->IsSubUnit())
+                continue;
+            for (std::uint32_t kind : kinds) {
+                if (FollowSourceInput(key, kind, source) == SourceFollow::KeyDone)
+                    break;
+            }
+        }
+    }
+}
+
+CProduct::SourceFollow CProduct::FollowSourceInput(int key, std::uint32_t kind, CProduct*& source)
+{
+    const CConnectionType::InputInfo spec = GetInputSpec(key, kind);
+    CConnection* cur = FirstSourceInputLinkedTo(*this, kind, source);
+    CConnection* want = FindConnection(spec);
+    const Util::String& legend = SystemSources()[key].legend;
+    if (want == cur) {
+        const bool audio = (kind & AudioMask) != 0;
+        return want && spec.internal && audio ? SourceFollow::KeyDone : SourceFollow::KindDone;
+    }
+    if (!want) {
+        // The input was switched off from the front panel.
+        const CConnection* peer = cur->GetConnections().empty() ? nullptr : cur->GetConnections().front();
+        if (IsNovraSeries() || !peer)
+            return SourceFollow::KindDone;
+        const Util::String text = Util::String::Format(
+            "It appears that the %s [%s] inputs have been changed from the front panel.\nDo you wish to remove the "
+            "connection from %s %s to %s?",
+            GetDefaultName().c_str(), legend.c_str(),
+            peer->GetProduct() ? peer->GetProduct()->GetDefaultName().c_str() : "", peer->GetFullName().c_str(),
+            cur->GetFullName().c_str());
+        if (AskSourceInputQuestion(text, "Remove Connection"))
+            BreakSourceInputLinks(cur);
+        return SourceFollow::KindDone;
+    }
+    const Util::Vector<CProduct*>& products = SystemProducts();
+    CProduct* first = products.empty() ? nullptr : products.front();
+    if (source == first && (want->GetKind() & AudioMask) != 0)
+        return SourceFollow::KindDone;
+    if (first && first != this && first != source && !source->GetConnectionPaths(first, kind).empty())
+        return SourceFollow::KindDone;
+    if (!cur) {
+        const Util::Vector<CConnections> paths = source->GetConnectionPaths(this, kind);
+        if (Util::IsDebuggerAttached())
+            Util::GetTraceStream().Print("Updateconnections: ");
+        for (const CConnections& path : paths) {
+            DumpConnectionPaths(path);
+            const CConnections& peers = path.back()->GetConnections();
+            if (!peers.empty() && peers.front() == want)
+                return SourceFollow::KindDone;
+        }
+    } else {
+        const CConnection* peer = cur->GetConnections().empty() ? nullptr : cur->GetConnections().front();
+        if (IsNovraSeries() || !peer)
+            return SourceFollow::KindDone;
+        const Util::String target =
+            spec.group ? want->GetType().GetMultichannelLabel() : want->GetFullName();
+        const Util::String text = Util::String::Format(
+            "It appears that the %s [%s] inputs have been changed from the front panel.\nDo you wish to modify the "
+            "connection from %s %s to %s so that it is connected to %s instead?",
+            GetDefaultName().c_str(), legend.c_str(),
+            peer->GetProduct() ? peer->GetProduct()->GetDefaultName().c_str() : "", peer->GetFullName().c_str(),
+            cur->GetFullName().c_str(), target.c_str());
+        if (!AskSourceInputQuestion(text, "Modify Connection"))
+            return SourceFollow::KindDone;
+        BreakSourceInputLinks(cur);
+    }
+    return LinkSourceTo(*this, source, want, spec.group, kind, key) == SourceLink::KeyDone ? SourceFollow::KeyDone
+                                                                                       : SourceFollow::KindDone;
+}

@@ -1,0 +1,207 @@
+#include "SourceFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/IntegerItem.h"
+#include "model/system/Connection.h"
+
+#include <vector>
+
+namespace {
+
+using namespace ConnectionKind;
+
+CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t direction, int number)
+{
+    auto* connection = new CConnection(CConnectionType(kind, direction, "", number, -1, ""));
+    connection->SetName(Util::String::Format("Port %d", number));
+    connection->SetProduct(product);
+    product->GetConnections().push_back(connection);
+    return connection;
+}
+
+bool HasInput(const CProductType& row, std::uint32_t kind)
+{
+    for (const CConnection* connection : row.GetConnections())
+        if (connection->IsInput() && connection->GetKind() == kind)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// The catalogues are built by the model fixture.
+using SourceInputKinds = ModelTest;
+
+TEST_F(SourceInputKinds, FollowTheModel)
+{
+    const std::vector<std::uint32_t> audioVideo{AudioMask, VideoMask};
+    const std::vector<std::uint32_t> audio{AudioMask};
+    const std::vector<std::uint32_t> hdmi{HDMI};
+    const struct {
+        const CProductType* row;
+        std::vector<std::uint32_t> kinds;
+    } cases[] = {
+        {ProductRoles::Falvo(), audioVideo},        {ProductRoles::Grelt(), audioVideo},
+        {ProductRoles::Ombrel(), audioVideo},       {ProductRoles::TavinV4(), audioVideo},
+        {ProductRoles::KalvoV3(), audioVideo},      {ProductRoles::LurvoModel1(), audio},
+        {ProductRoles::LurvoModel2(), audio},       {ProductRoles::LurvoModel3(), audio},
+        {ProductRoles::Mirta(), audio},             {ProductRoles::Cindro(), hdmi},
+        {ProductRoles::Kemro(), hdmi},              {ProductRoles::Jultz(), hdmi},
+        {ProductRoles::FalvoTuner(), {}},           {ProductRoles::FmTuner(), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceInputKindsOf(*c.row), c.kinds) << c.row->GetCode();
+
+    // Hovan rows keep the video kinds their own inputs carry.
+    for (const CProductType* row : {ProductRoles::Hovan(), ProductRoles::HovanModel3(), ProductRoles::Pirel(),
+                                    ProductRoles::HovanTessaroShort()}) {
+        std::vector<std::uint32_t> expected{AudioMask};
+        if (HasInput(*row, Component)) {
+            expected.push_back(Component);
+            if (HasInput(*row, SVideo) && HasInput(*row, Composite))
+                expected.insert(expected.end(), {SVideo, Composite});
+        }
+        EXPECT_EQ(SourceInputKindsOf(*row), expected) << row->GetCode();
+    }
+}
+
+TEST_F(SourcesTest, DefaultsGoOnlyToTheKeysTheProductHolds)
+{
+    UseKey(3, "CD", controller);
+    UseKey(5, "DVD");
+    controller->ApplyDefaults(true, false);
+    // The Mirta's own input is its disc, input 0.
+    EXPECT_EQ(KeyItem(controller, 3, "input")->GetValue(), 0);
+    EXPECT_EQ(KeyItem(controller, 5, "input")->GetValue(), 6) << "a key of another product keeps its input";
+}
+
+// A Jultz controller (it asks) with two HDMI inputs; a disc player on key 2
+// linked to the first of them.
+class FollowTest : public SourcesTest {
+protected:
+    void SetUp() override
+    {
+        SourcesTest::SetUp();
+        StartWithJultzController();
+        ASSERT_FALSE(controller->IsNovraSeries());
+        forty = AddConnector(controller, HDMI, ConnectorFlag::Input, 40);
+        fortyOne = AddConnector(controller, HDMI, ConnectorFlag::Input, 41);
+        player = MakeDiscPlayer();
+        ASSERT_NE(player, nullptr);
+        output = AddConnector(player, HDMI, ConnectorFlag::Output, 1);
+        Relink();
+        UseKey(2, "CD", player);
+    }
+    void Relink()
+    {
+        output->Disconnect();
+        fortyOne->Disconnect();
+        output->Connect(forty, false);
+        ASSERT_TRUE(output->IsConnectedTo(forty));
+    }
+    void SetInputItem(int key, int value) { KeyItem(controller, key, "input")->SetValue(value); }
+
+    CConnection* forty = nullptr;
+    CConnection* fortyOne = nullptr;
+    CProduct* player = nullptr;
+    CConnection* output = nullptr;
+};
+
+TEST_F(FollowTest, FrontPanelChangesAreFollowedWhenTheUserAgrees)
+{
+    const struct {
+        int input;
+        const char* caption;
+        int answer;
+        bool onForty;
+        bool onFortyOne;
+    } cases[] = {
+        {40, nullptr, 0, true, false},
+        {41, "Modify Connection", Answer::Yes, false, true},
+        {41, "Modify Connection", Answer::No, true, false},
+        {99, "Remove Connection", Answer::Yes, false, false},
+        {99, "Remove Connection", Answer::No, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input " << c.input << " answer " << c.answer);
+        Relink();
+        SetInputItem(2, c.input);
+        if (c.caption)
+            prompt.Expect(c.caption, c.answer);
+        controller->ApplyDefaults(false, true);
+        prompt.ExpectScriptDone();
+        EXPECT_EQ(forty->IsConnectedToProduct(player), c.onForty);
+        EXPECT_EQ(fortyOne->IsConnectedToProduct(player), c.onFortyOne);
+        EXPECT_EQ(SystemSources()[2].product, player);
+    }
+}
+
+TEST_F(FollowTest, ConnectionsFollowOnlyWhenAsked)
+{
+    SetInputItem(2, 99);
+    controller->ApplyDefaults(false, false);
+    EXPECT_TRUE(forty->IsConnectedTo(output)) << "no question, no change";
+}
+
+TEST_F(FollowTest, AKeyWithoutAProductGetsOneOnAFreeInput)
+{
+    SetInputItem(2, 40);
+    UseKey(4, "SAT");
+    SetInputItem(4, 41);
+    UseKey(7, "TAPE");
+    SetInputItem(7, 99);
+    const std::size_t before = SystemProducts().size();
+    controller->UpdateConnections();
+
+    CProduct* made = CProduct::GetPexilKeyProduct(4);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetProductType(), CProductType::GetDefault());
+    EXPECT_TRUE(fortyOne->IsConnectedToProduct(made)) << "given an HDMI output of its own";
+    EXPECT_EQ(made->GetName(), controller->GetSourceLegend(4));
+    EXPECT_EQ(SystemProducts().size(), before + 1) << "only key 4 names a free input";
+    EXPECT_TRUE(SystemSources()[7].used) << "no input: the key stays a phantom";
+    EXPECT_EQ(SystemSources()[7].product, nullptr);
+}
+
+TEST_F(SourcesTest, ANovraControllerNeverAsksNorMovesAConnection)
+{
+    ASSERT_TRUE(controller->IsNovraSeries());
+    CConnection* five = AddConnector(controller, Analogue, ConnectorFlag::Input, 5);
+    CConnection* six = AddConnector(controller, Analogue, ConnectorFlag::Input, 6);
+    CProduct* player = MakeDiscPlayer();
+    ASSERT_NE(player, nullptr);
+    CConnection* output = player->GetConnections().front();
+    output->Connect(five, false);
+    ASSERT_TRUE(output->IsConnectedTo(five));
+    UseKey(2, "CD", player);
+    for (int input : {6, 9}) {
+        KeyItem(controller, 2, "input")->SetValue(input);
+        controller->UpdateConnections();
+        EXPECT_TRUE(output->IsConnectedTo(five)) << input;
+        EXPECT_FALSE(six->IsConnected()) << input;
+    }
+}
+
+TEST_F(FollowTest, ASourceThatCannotBeLinkedGoesAndLeavesAPhantom)
+{
+    SetInputItem(2, 40);
+    // Input 41 already takes another player's only link.
+    CProduct* other = MakeDiscPlayer();
+    ASSERT_NE(other, nullptr);
+    AddConnector(other, HDMI, ConnectorFlag::Output, 1)->Connect(fortyOne, false);
+    ASSERT_TRUE(fortyOne->IsConnectedToProduct(other));
+    CProduct* tuner = MakeDiscPlayer();
+    ASSERT_NE(tuner, nullptr);
+    UseKey(4, "SAT", tuner);
+    SetInputItem(4, 41);
+    const std::size_t before = SystemProducts().size();
+
+    controller->UpdateConnections();
+
+    EXPECT_EQ(SystemProducts().size(), before - 1);
+    EXPECT_EQ(SystemProducts().Find(tuner), -1);
+    EXPECT_TRUE(SystemSources()[4].used);
+    EXPECT_EQ(SystemSources()[4].product, nullptr);
+    EXPECT_TRUE(fortyOne->IsConnectedToProduct(other)) << "the other link stays";
+    EXPECT_TRUE(forty->IsConnectedToProduct(player));
+}
