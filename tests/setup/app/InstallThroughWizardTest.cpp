@@ -5,7 +5,10 @@
 
 #include "foundation/RegistryKey.h"
 #include "platform/Clock.h"
+#include "platform/Folders.h"
 #include "platform/InstallFolders.h"
+#include "platform/PendingFileOperations.h"
+#include "platform/Registry.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
@@ -13,9 +16,13 @@
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
 
+#include <QProcess>
 #include <QTest>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +36,63 @@ const char* const helloComponent =
        <startmenu><entry><name>Hello Read Me</name><target>%INSTALLDIR%/doc/read me.txt</target></entry></startmenu>
      </component></components>)";
 
+constexpr Platform::RegistryHive allHives[] = {Platform::RegistryHive::ClassesRoot, Platform::RegistryHive::CurrentUser,
+                                               Platform::RegistryHive::LocalMachine, Platform::RegistryHive::Users};
+
+// Everything below the sandbox but the hives (their files, locks and folders),
+// the running test's instance marks and the private temporary folder, as
+// relative paths; folders end in "/".
+std::set<std::string> SandboxListing()
+{
+    const fs::path root = TestSupport::SandboxPath();
+    const std::set<fs::path> skipped = {Platform::TempFolder(), Platform::RuntimeFolder()};
+    std::set<fs::path> hiveFiles, hiveFolders;
+    for (auto hive : allHives) {
+        hiveFiles.insert(Platform::RegistryHiveFile(hive));
+        hiveFolders.insert(Platform::RegistryHiveFile(hive).parent_path());
+    }
+    std::set<std::string> listing;
+    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
+        const fs::path& path = entry->path();
+        if (skipped.count(path)) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (hiveFiles.count(path) || hiveFolders.count(path) || path.extension() == ".lock")
+            continue;
+        listing.insert(path.lexically_relative(root).string() + (entry->is_directory() ? "/" : ""));
+    }
+    return listing;
+}
+
+// The paths of the keys of every hive whose name holds "Orvane", in any case.
+std::vector<std::string> OrvaneKeys()
+{
+    std::vector<std::string> found;
+    std::vector<Platform::RegistryKey> pending;
+    for (auto hive : allHives)
+        pending.push_back(Platform::RegistryKey::Root(hive));
+    while (!pending.empty()) {
+        const Platform::RegistryKey key = pending.back();
+        pending.pop_back();
+        for (std::size_t index = 0; const auto name = key.SubKeyName(index); ++index) {
+            if (QString::fromStdString(*name).contains("orvane", Qt::CaseInsensitive))
+                found.push_back(std::string(Platform::RegistryHiveName(key.Hive())) + "\\" + key.Path() + "\\" + *name);
+            if (const auto child = key.Open(*name))
+                pending.push_back(*child);
+        }
+    }
+    return found;
+}
+
+bool IsCopyOf(const fs::path& file, const std::string& content)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) != content.size())
+        return false;
+    return TestFiles::ReadText(file) == content;
+}
+
 class InstallThroughWizardTest : public SetupTest::SetupAppTest {
 protected:
     InstallThroughWizardTest() : clockScope(clock) {}
@@ -37,6 +101,45 @@ protected:
         sheet.reset();
         SetupAppTest::TearDown();
     }
+    // The package's folder: hello.zip with the extra files, the manifest and a
+    // stand-in for setup's own program.
+    static fs::path MakePackage(const std::vector<TestZip::Entry>& extraFiles = {})
+    {
+        const fs::path source = TestSupport::MakeScratchFolder("package");
+        std::vector<TestZip::Entry> files = {TestZip::File("bin/hello", "#!/bin/sh\necho hello\n", 0755),
+                                             TestZip::File("doc/read me.txt", "Read me.")};
+        files.insert(files.end(), extraFiles.begin(), extraFiles.end());
+        TestZip::Write(source / "hello.zip", files);
+        TestFiles::WriteText(source / "components.xml", helloComponent);
+        TestFiles::WriteText(source / "setup", "setup program");
+        return source;
+    }
+
+    // Installs the package through the wizard's pages, as root with no invoking user.
+    void InstallThroughWizard(const fs::path& source)
+    {
+        app.ownProgram = (source / "setup").c_str();
+        app.ownVersion = Util::Version(9, 1, 2, 3);
+        app.manifest = (source / "components.xml").c_str();
+        app.LoadLocalManifest();
+        app.checkWeb = false;
+        app.user = "Jo Bloggs";
+
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, app.PagesForMode());
+        ASSERT_EQ(sheet->GetPageCount(), 4);
+        sheet->show();
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);  // components
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);  // folder
+        auto* progress = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
+        ASSERT_NE(progress, nullptr) << testing::PrintToString(Asked());
+        progress->GetDialog()->Start(0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !progress->GetDialog()->IsRunning() && !progress->GetDialog()->HasWorker(); }, 60000));
+        EXPECT_EQ(progress->GetDialog()->GetWorstReportLevel(), 0);
+    }
+
     static std::string Value(HKEY root, const std::string& key, const char* name)
     {
         return WinUtil::CRegistryKey::OpenExisting(root, key.c_str()).ReadString(name);
@@ -49,31 +152,8 @@ protected:
 
 TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
 {
-    const fs::path source = TestSupport::MakeScratchFolder("package");
-    TestZip::Write(source / "hello.zip", {TestZip::File("bin/hello", "#!/bin/sh\necho hello\n", 0755),
-                                          TestZip::File("doc/read me.txt", "Read me.")});
-    TestFiles::WriteText(source / "components.xml", helloComponent);
-    TestFiles::WriteText(source / "setup", "setup program");
-    app.ownProgram = (source / "setup").c_str();
-    app.ownVersion = Util::Version(9, 1, 2, 3);
-    app.manifest = (source / "components.xml").c_str();
-    app.LoadLocalManifest();
-    app.checkWeb = false;
-    app.user = "Jo Bloggs";
-
-    sheet = std::make_unique<CSetupSheet>("");
-    sheet->SetWizardMode();
-    CSetupApp::AddPages(*sheet, app.PagesForMode());
-    ASSERT_EQ(sheet->GetPageCount(), 4);
-    sheet->show();
-    sheet->PressButton(MFCUtil::PSBTN_NEXT);  // components
-    sheet->PressButton(MFCUtil::PSBTN_NEXT);  // folder
-    auto* progress = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
-    ASSERT_NE(progress, nullptr) << testing::PrintToString(Asked());
-    progress->GetDialog()->Start(0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !progress->GetDialog()->IsRunning() && !progress->GetDialog()->HasWorker(); }, 60000));
-    EXPECT_EQ(progress->GetDialog()->GetWorstReportLevel(), 0);
+    InstallThroughWizard(MakePackage());
+    ASSERT_FALSE(HasFatalFailure());
     auto* finish = dynamic_cast<CFinishPage*>(sheet->GetActivePage());
     ASSERT_NE(finish, nullptr) << "a clean run moves on";
     // Root with no invoking user known: nothing is offered to start.
@@ -101,6 +181,49 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_NE(TestFiles::ReadText(entries / "Hello Read Me.desktop").find("read me.txt"), std::string::npos);
     EXPECT_TRUE(fs::exists(entries / "Browse Installation.desktop"));
     EXPECT_NE(TestFiles::ReadText(entries / "Check for Updates.desktop").find("-c"), std::string::npos);
+}
+
+// Setup's copy in the installation removes it: the removal runs in a process of
+// its own, which starts the installation's folder remover from a temporary copy
+// and ends as setup ends, carrying out the deletions that waited for its end; the
+// folder remover then takes the emptied folder.
+TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
+{
+    std::ifstream purgillFile(PURGILL_PROGRAM, std::ios::binary);
+    const std::string purgill{std::istreambuf_iterator<char>(purgillFile), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(purgill.empty());
+    // The installation ships the folder remover beside setup, as a real package does.
+    const fs::path source = MakePackage({TestZip::File("Purgill", purgill, 0755)});
+    // The folders a system has before anything is installed.
+    const auto folders = Platform::InstallFolders::ForThisProcess();
+    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState})
+        fs::create_directories(folder);
+    const std::set<std::string> before = SandboxListing();
+    ASSERT_TRUE(OrvaneKeys().empty()) << testing::PrintToString(OrvaneKeys());
+
+    InstallThroughWizard(source);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path installed = folders.programFiles / "Orvane";
+    ASSERT_TRUE(IsCopyOf(installed / "Purgill", purgill));
+    ASSERT_TRUE(fs::exists(installed / "setup"));
+    sheet.reset();
+
+    QProcess removal;
+    removal.setProcessChannelMode(QProcess::ForwardedChannels);
+    removal.setWorkingDirectory("/");
+    removal.start(REMOVAL_DRIVER, {QString::fromStdString(installed.string()),
+                                   QString::fromStdString((installed / "setup").string())});
+    ASSERT_TRUE(removal.waitForFinished(60000));
+    EXPECT_EQ(removal.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(removal.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000)) << "the folder remover took the folder";
+
+    EXPECT_EQ(SandboxListing(), before);
+    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
+    EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
+    for (const auto& entry : fs::recursive_directory_iterator(TestSupport::SandboxPath()))
+        EXPECT_FALSE(IsCopyOf(entry.path(), purgill)) << entry.path();
 }
 
 }  // namespace

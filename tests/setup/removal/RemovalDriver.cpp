@@ -1,0 +1,28 @@
+// Removes an installation as setup's remove mode does, without windows: the
+// engine's removal, then, as setup does when it ends, the file operations that
+// waited for its end. The end-to-end test runs it as a process of its own so
+// that the folder remover it starts can wait for it.
+//
+// Arguments: the install folder, and the path that counts as setup's own
+// running program (the copy the installation holds).
+
+#include "foundation/RestartOperations.h"
+#include "setup/engine/SetupEngine.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <install folder> <own program>\n", argc > 0 ? argv[0] : "driver");
+        return 64;
+    }
+    {
+        CSetupEngine engine;
+        engine.mode = CSetupEngine::MODE_REMOVE;
+        engine.installFolder = argv[1];
+        engine.ownProgram = argv[2];
+        engine.Uninstall();
+    }
+    return WinUtil::RunPendingFileOperations() ? 0 : 1;
+}
