@@ -162,6 +162,15 @@ void CSetupEngine::CopyOwnProgram()
             chmod(target.c_str(), 0755);
             CInstallRecord record(Util::FileName(installFolder, Setup::recordFileName));
             record.AddLine(target.GetFullPath());
+            // Removal by the installed copy starts the folder remover from beside it;
+            // without one there the emptied install folder would stay behind.
+            const Util::FileName remover(ownProgram.GetDirectory(), Setup::folderRemoverName);
+            const Util::FileName installedRemover(installFolder, Setup::folderRemoverName);
+            if (remover.IsFile() && !remover.IsSameFile(installedRemover) &&
+                CopyFileReplacing(remover, installedRemover)) {
+                chmod(installedRemover.c_str(), 0755);
+                record.AddLine(installedRemover.GetFullPath());
+            }
             try {
                 record.Commit();
             } catch (const Util::Exception& error) {

@@ -101,17 +101,16 @@ protected:
         sheet.reset();
         SetupAppTest::TearDown();
     }
-    // The package's folder: hello.zip with the extra files, the manifest and a
-    // stand-in for setup's own program.
-    static fs::path MakePackage(const std::vector<TestZip::Entry>& extraFiles = {})
+    // The package's folder: hello.zip, the manifest, a stand-in for setup's own
+    // program and the real folder remover beside it, as the build has them.
+    static fs::path MakePackage()
     {
         const fs::path source = TestSupport::MakeScratchFolder("package");
-        std::vector<TestZip::Entry> files = {TestZip::File("bin/hello", "#!/bin/sh\necho hello\n", 0755),
-                                             TestZip::File("doc/read me.txt", "Read me.")};
-        files.insert(files.end(), extraFiles.begin(), extraFiles.end());
-        TestZip::Write(source / "hello.zip", files);
+        TestZip::Write(source / "hello.zip", {TestZip::File("bin/hello", "#!/bin/sh\necho hello\n", 0755),
+                                              TestZip::File("doc/read me.txt", "Read me.")});
         TestFiles::WriteText(source / "components.xml", helloComponent);
         TestFiles::WriteText(source / "setup", "setup program");
+        fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
         return source;
     }
 
@@ -167,6 +166,10 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_EQ(TestFiles::ReadText(installed / "doc/read me.txt"), "Read me.");
     const std::string record = TestFiles::ReadText(installed / "Manifest.txt");
     EXPECT_NE(record.find(installed.string() + "/doc/read me.txt\r\n"), std::string::npos) << record;
+    // The folder remover lands beside setup's copy, for removal to start.
+    EXPECT_EQ(TestFiles::ModeOf(installed / "Purgill"), 0755u);
+    EXPECT_EQ(fs::file_size(installed / "Purgill"), fs::file_size(PURGILL_PROGRAM));
+    EXPECT_NE(record.find(installed.string() + "/Purgill\r\n"), std::string::npos) << record;
 
     const std::string appPaths = Setup::appPathsKey;
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, appPaths + "\\hello", ""), (installed / "bin/hello").string());
@@ -192,8 +195,7 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     std::ifstream purgillFile(PURGILL_PROGRAM, std::ios::binary);
     const std::string purgill{std::istreambuf_iterator<char>(purgillFile), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(purgill.empty());
-    // The installation ships the folder remover beside setup, as a real package does.
-    const fs::path source = MakePackage({TestZip::File("Purgill", purgill, 0755)});
+    const fs::path source = MakePackage();
     // The folders a system has before anything is installed.
     const auto folders = Platform::InstallFolders::ForThisProcess();
     for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState})
@@ -222,8 +224,10 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
     EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
+    // No copy of the folder remover but the package's own.
     for (const auto& entry : fs::recursive_directory_iterator(TestSupport::SandboxPath()))
-        EXPECT_FALSE(IsCopyOf(entry.path(), purgill)) << entry.path();
+        EXPECT_TRUE(entry.path() == source / Setup::folderRemoverName || !IsCopyOf(entry.path(), purgill))
+            << entry.path();
 }
 
 }  // namespace
