@@ -205,3 +205,34 @@ TEST_F(FollowTest, ASourceThatCannotBeLinkedGoesAndLeavesAPhantom)
     EXPECT_TRUE(fortyOne->IsConnectedToProduct(other)) << "the other link stays";
     EXPECT_TRUE(forty->IsConnectedToProduct(player));
 }
+
+TEST_F(SourcesTest, TheControllerIsNeverDeletedAsASourceThatCannotBeLinked)
+{
+    DestroySystem();
+    folder.reset();
+    folder = std::make_unique<DefinitionFolder>(std::map<std::string, std::string>{
+        {"Jultz.ovl", SourcesDefinition("Jultz", "")},
+        {"Cindro.ovl", SourcesDefinition("Cindro", "")},
+    });
+    controller = Make(ProductRoles::Jultz());
+    ASSERT_NE(controller, nullptr);
+    CProduct* switcher = Make(ProductRoles::Cindro());
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_FALSE(switcher->IsController());
+    // The switcher's input 40 is full: no output of the controller can take it.
+    CConnection* input = AddConnector(switcher, HDMI, ConnectorFlag::Input, 40);
+    CProduct* other = MakeDiscPlayer();
+    ASSERT_NE(other, nullptr);
+    AddConnector(other, HDMI, ConnectorFlag::Output, 1)->Connect(input, false);
+    ASSERT_TRUE(input->IsConnectedToProduct(other));
+    UseKey(3, "TV", controller);
+    KeyItem(switcher, 3, "input")->SetValue(40);
+    const std::size_t before = SystemProducts().size();
+
+    switcher->UpdateConnections();
+
+    EXPECT_EQ(SystemProducts().size(), before);
+    EXPECT_EQ(SystemProducts().front(), controller);
+    EXPECT_EQ(SystemSources()[3].product, controller) << "the key stays as it is";
+    EXPECT_TRUE(input->IsConnectedToProduct(other));
+}
