@@ -1,8 +1,10 @@
 #include "support/serial/SimulatedProduct.h"
 
+#include "platform/Clock.h"
 #include "platform/SerialPort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -33,9 +35,16 @@ public:
         product.changed.notify_all();
     }
     std::int64_t Settle() override { return product.SettleForLink(); }
+    std::int64_t NowMicroseconds() override
+    {
+        return realTime ? system.NowMicroseconds() : ManualClock::NowMicroseconds();
+    }
+
+    std::atomic<bool> realTime{false};
 
 private:
     SimulatedProduct& product;
+    Platform::SystemClock system;
 };
 
 namespace {
@@ -165,6 +174,13 @@ std::vector<std::string> SimulatedProduct::Commands()
     return commands;
 }
 
+void SimulatedProduct::RunInRealTime()
+{
+    std::lock_guard lock(mutex);
+    clock->realTime = true;
+    paced = true;
+}
+
 void SimulatedProduct::Wake()
 {
     eventfd_write(wake, 1);
@@ -193,6 +209,11 @@ void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t de
     if (Active(Fault::LateAnswers, now, &lateMs))
         delay += std::int64_t(lateMs) * 1000;
     std::int64_t due = now + delay;
+    if (paced) {
+        due = std::max(std::max(now, inputDoneAt) + delay, outputDoneAt) +
+              std::int64_t(bytes.size()) * ByteTime();
+        outputDoneAt = due;
+    }
     auto place = std::upper_bound(events.begin(), events.end(), due,
                                   [](std::int64_t value, const Event& event) { return value < event.due; });
     events.insert(place, Event{due, std::move(bytes), rate});
@@ -215,6 +236,8 @@ std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
 void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 {
     bool garbling = Garbling(rate);
+    if (paced)
+        inputDoneAt = std::max(inputDoneAt, now) + std::int64_t(bytes.size()) * ByteTime();
     for (char raw : bytes) {
         auto byte = static_cast<unsigned char>(raw);
         if (garbling)
@@ -266,7 +289,15 @@ void SimulatedProduct::Run()
     for (;;) {
         pollfd fds[2] = {{master, POLLIN, 0}, {wake, POLLIN, 0}};
         // A cut line's master is -1, which poll passes over.
-        poll(fds, 2, 5);
+        timespec timeout{0, 5'000'000};
+        if (paced) {
+            std::lock_guard lock(mutex);
+            if (!events.empty()) {
+                std::int64_t wait = std::clamp<std::int64_t>(events.front().due - clock->NowMicroseconds(), 0, 5000);
+                timeout.tv_nsec = long(wait * 1000);
+            }
+        }
+        ppoll(fds, 2, &timeout, nullptr);
         eventfd_t drained;
         eventfd_read(wake, &drained);
 

@@ -67,6 +67,12 @@ public:
     // Sends bytes at a clock time (noise, an unasked line).
     void SendAt(std::int64_t when, std::string bytes);
 
+    // For benchmarks, which install no clock: the product's clock follows the
+    // system clock, and every byte takes the time of 10 bits at the product's
+    // rate on the line, both ways (a reply starts once its cause has arrived,
+    // and leaves when its last byte would have). Call before the link opens.
+    void RunInRealTime();
+
     // Every byte the product took in, and every command line it answered.
     std::string Received();
     std::vector<std::string> Commands();
@@ -96,6 +102,8 @@ private:
     bool Idle(std::int64_t now) const;
     void Wake();
 
+    std::int64_t ByteTime() const { return 10'000'000 / rate; }
+
     std::unique_ptr<ProductClock> clock;
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -117,6 +125,8 @@ private:
     std::vector<std::string> commands;
     std::uint64_t linkWritten = 0, linkRead = 0, consumed = 0, sent = 0;
     std::int64_t cutAt = never;
+    bool paced = false;
+    std::int64_t inputDoneAt = 0, outputDoneAt = 0;
     bool cut = false;
 };
 
