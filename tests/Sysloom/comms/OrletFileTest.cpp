@@ -319,12 +319,17 @@ TEST(MaintenanceProtocol, ACancelDuringTheEraseWaitEndsItAtOnce)
         link.Open(product.SlavePath().c_str(), false, false);
         link.EnterMaintenanceMode();
     }
-    // From here on the link waits in real time, and the product's clock stands
-    // still: its keep-alives and final ACK never come.
+    // From here on the link waits in real time. The product's clock moves only
+    // far enough for the erase command's bytes to cross the line, and stops well
+    // before the first keep-alive: the keep-alives and final ACK never come.
     auto token = std::make_shared<Util::CancelToken>();
     auto previous = Util::SetCurrentCancelToken(token);
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int step = 0; step < 100; ++step) {
+            product.Clock().Advance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         token->Cancel();
     });
     auto start = std::chrono::steady_clock::now();

@@ -15,6 +15,7 @@ namespace {
 
 using Fault = TestSupport::SimulatedProduct::Fault;
 constexpr std::int64_t ms = 1000;
+constexpr auto LineTime = TestSupport::SimulatedProduct::LineTime;
 
 std::string ErrorOf(const std::function<void()>& action)
 {
@@ -59,14 +60,43 @@ TEST(SerialLink, ReadsARunThatComesInTwoPiecesAndOneLookWithNoTimeOut)
     test.link.Read(buffer, 131, &got, 1000);
     EXPECT_EQ(got, 131);
     EXPECT_EQ(std::string(buffer + 99, 3), "abb");
-    EXPECT_EQ(test.Elapsed(), 700 * ms) << "the wait ended when the last byte came";
+    EXPECT_EQ(test.Elapsed(), 700 * ms + LineTime(31, 9600)) << "the wait ended when the last byte came";
 
     test.product.SendAt(test.product.Now(), "xy");
     test.product.SendAt(test.product.Now() + 50 * ms, "z");
+    test.product.Clock().Advance(LineTime(2, 9600));
     test.link.Read(buffer, 10, &got, 0);
     EXPECT_EQ(got, 2) << "t = 0 takes what is there in one pass";
     test.link.Read(buffer, 10, &got, 0);
     EXPECT_EQ(got, 0);
+}
+
+TEST(SerialLink, TheProductsBytesTakeTenBitsEachAtItsRateOnTheClock)
+{
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    product.SetRate(38400);
+    WinUtil::CSerial link;
+    ASSERT_TRUE(link.Open(product.SlavePath().c_str(), 38400, true)) << link.GetErrorText();
+    std::int64_t start = product.Now();
+    product.SendAt(start, std::string(132, 'b'));
+    char buffer[132];
+    int got = 0;
+    link.Read(buffer, 1, &got, 1000);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(product.Now() - start, 260) << "the first byte is due after its own 10 bits";
+    link.Read(buffer + 1, 131, &got, 1000);
+    EXPECT_EQ(got, 131);
+    EXPECT_EQ(product.Now() - start, 132 * 10 * 1'000'000 / 38400) << "a 132-byte block takes 34.375 ms";
+
+    // Bytes sent while the line is busy wait for it.
+    start = product.Now();
+    product.SendAt(start, std::string(10, 'x'));
+    product.SendAt(start, "y");
+    char line[11];
+    link.Read(line, 11, &got, 1000);
+    EXPECT_EQ(std::string(line, 11), std::string(10, 'x') + "y");
+    EXPECT_EQ(product.Now() - start, LineTime(11, 38400));
 }
 
 TEST(SerialLink, AShortfallWithoutACountIsATimeOutAfterExactlyTheTimeOutOnTheClock)
@@ -119,7 +149,8 @@ TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
         char prompt = 0;
         reset.link.Read(&prompt, 1, nullptr, 500);
         EXPECT_EQ(prompt, '.') << "the prompt after the reset";
-        EXPECT_EQ(reset.Elapsed(), 100 * ms);
+        // The CR arrives after two echoes; the prompt then takes its own line time.
+        EXPECT_EQ(reset.Elapsed(), 100 * ms + 3 * LineTime(1, 9600));
     }
     LinkToProduct late;
     late.product.InjectFault(Fault::LateAnswers, late.product.Now(), late.product.never, 400);
@@ -181,6 +212,7 @@ TEST(SerialLink, DiscardDropsPendingInputAndLogsIt)
 {
     LinkToProduct test;
     test.product.SendAt(test.start, "OK\r");
+    test.product.Clock().Advance(LineTime(3, 9600));
     test.link.Discard();
     char byte;
     int got = 0;
@@ -202,9 +234,10 @@ TEST(SerialLink, PollingReceivesThroughTheQueueAndCommandsPauseIt)
     std::string log = LogText();
     EXPECT_NE(log.find("Start polling: interval=50msec"), std::string::npos);
     EXPECT_NE(log.find("*** Poll thread terminated ***"), std::string::npos);
-    std::size_t first = log.find("<- 68656c6c6f0d hello<CR>");
-    EXPECT_NE(first, std::string::npos);
-    EXPECT_EQ(log.find("<- 68656c6c6f0d", first + 1), std::string::npos) << "traced once, by the poll thread";
+    // The line delivers one byte per byte time, and the poll thread traces each.
+    std::size_t first = log.find("<- 68 h");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("<- 68 h", first + 1), std::string::npos) << "traced once, by the poll thread";
 }
 
 TEST(SerialLink, ACancelEndsALongReadAtOnce)

@@ -178,7 +178,7 @@ void SimulatedProduct::RunInRealTime()
 {
     std::lock_guard lock(mutex);
     clock->realTime = true;
-    paced = true;
+    realTime = true;
 }
 
 void SimulatedProduct::Wake()
@@ -208,15 +208,45 @@ void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t de
     int lateMs = 0;
     if (Active(Fault::LateAnswers, now, &lateMs))
         delay += std::int64_t(lateMs) * 1000;
-    std::int64_t due = now + delay;
-    if (paced) {
-        due = std::max(std::max(now, inputDoneAt) + delay, outputDoneAt) +
-              std::int64_t(bytes.size()) * ByteTime();
-        outputDoneAt = due;
+    if (!realTime) {
+        ScheduleByteByByte(bytes, now + delay);
+        return;
     }
-    auto place = std::upper_bound(events.begin(), events.end(), due,
-                                  [](std::int64_t value, const Event& event) { return value < event.due; });
-    events.insert(place, Event{due, std::move(bytes), rate});
+    std::int64_t due = std::max(std::max(now, inputDoneAt) + delay, outputDoneAt) +
+                       std::int64_t(bytes.size()) * ByteTime();
+    outputDoneAt = due;
+    Schedule(Event{due, std::move(bytes), rate});
+}
+
+void SimulatedProduct::Schedule(Event event)
+{
+    auto place = std::upper_bound(events.begin(), events.end(), event.due,
+                                  [](std::int64_t value, const Event& queued) { return value < queued.due; });
+    events.insert(place, std::move(event));
+}
+
+void SimulatedProduct::ScheduleByteByByte(const std::string& bytes, std::int64_t start)
+{
+    // Each byte occupies the line for its own 10 bits and is due when its last
+    // bit has left; it goes out at the first free time from `start` on, so a
+    // reply waits for whatever is still being sent, and bytes scheduled for
+    // later (noise, a delayed answer) keep their own times. Times within an
+    // unbroken run are reckoned from its start, so they gather no rounding.
+    auto lineTime = [this](std::int64_t count) { return LineTime(count, rate); };
+    std::int64_t runStart = start, inRun = 0;
+    for (char byte : bytes) {
+        std::int64_t at = runStart + lineTime(inRun);
+        for (const Event& queued : events) {
+            std::int64_t queuedStart = queued.due - LineTime(1, queued.rate);
+            if (queued.due > at && queuedStart < at + lineTime(1)) {
+                at = queued.due;
+                runStart = at;
+                inRun = 0;
+            }
+        }
+        Schedule(Event{runStart + lineTime(inRun + 1), std::string(1, byte), rate});
+        ++inRun;
+    }
 }
 
 std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
@@ -236,7 +266,7 @@ std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
 void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 {
     bool garbling = Garbling(rate);
-    if (paced)
+    if (realTime)
         inputDoneAt = std::max(inputDoneAt, now) + std::int64_t(bytes.size()) * ByteTime();
     for (char raw : bytes) {
         auto byte = static_cast<unsigned char>(raw);
@@ -290,7 +320,7 @@ void SimulatedProduct::Run()
         pollfd fds[2] = {{master, POLLIN, 0}, {wake, POLLIN, 0}};
         // A cut line's master is -1, which poll passes over.
         timespec timeout{0, 5'000'000};
-        if (paced) {
+        if (realTime) {
             std::lock_guard lock(mutex);
             if (!events.empty()) {
                 std::int64_t wait = std::clamp<std::int64_t>(events.front().due - clock->NowMicroseconds(), 0, 5000);

@@ -6,7 +6,9 @@
 // then the "." prompt after its reset); further commands come from a handler
 // table. Its clock (install it with Platform::ScopedClock) is the test's time:
 // answers and faults are scheduled on it, and a link waiting for input moves it
-// straight to the next event, so protocol time-outs cost no real time.
+// straight to the next event, so protocol time-outs cost no real time. Every
+// byte it sends takes 10 bits at its current rate on that clock, one byte after
+// another, so transfers take their line time there too.
 
 #include "platform/SerialWait.h"
 
@@ -42,6 +44,9 @@ public:
     // text command set sees it; true when it consumed the byte. For a second
     // program the product runs (its boot loader).
     using ByteHandler = std::function<bool(unsigned char byte, std::int64_t now)>;
+
+    // The clock µs that `bytes` take on the line at `rate`: 10 bits a byte.
+    static constexpr std::int64_t LineTime(std::int64_t bytes, int rate) { return bytes * 10'000'000 / rate; }
 
     explicit SimulatedProduct(std::string identity = "KLV-30\rS/N 12345");
     ~SimulatedProduct();
@@ -94,6 +99,8 @@ private:
     void TakeIn(const std::string& bytes, std::int64_t now);
     std::string Answer(const std::string& line, std::int64_t now);
     void Send(std::string bytes, std::int64_t now, std::int64_t delay = 0);
+    void Schedule(Event event);
+    void ScheduleByteByByte(const std::string& bytes, std::int64_t start);
     void EmitDue(std::int64_t now);
     bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
     bool Garbling(int productRate) const;
@@ -102,7 +109,7 @@ private:
     bool Idle(std::int64_t now) const;
     void Wake();
 
-    std::int64_t ByteTime() const { return 10'000'000 / rate; }
+    std::int64_t ByteTime() const { return LineTime(1, rate); }
 
     std::unique_ptr<ProductClock> clock;
     mutable std::mutex mutex;
@@ -125,7 +132,7 @@ private:
     std::vector<std::string> commands;
     std::uint64_t linkWritten = 0, linkRead = 0, consumed = 0, sent = 0;
     std::int64_t cutAt = never;
-    bool paced = false;
+    bool realTime = false;
     std::int64_t inputDoneAt = 0, outputDoneAt = 0;
     bool cut = false;
 };
