@@ -3,10 +3,10 @@
 // Shortcuts as freedesktop desktop entries (".desktop" files): a program to
 // start, with its arguments and working folder, or a link to a folder.
 //
-// Every value is written as the Desktop Entry Specification's string type, so
+// Every value is written as a freedesktop desktop-entry string value, so
 // no text (a description with a line break, say) can add a line or a key.
-// Exec arguments are quoted as that specification asks, and "%" is doubled so
-// that no field code is ever expanded.
+// Exec arguments are quoted the way desktop environments split them, and
+// "%" is doubled so that no field code is ever expanded.
 
 #include <filesystem>
 #include <string>

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Reads a desktop entry back as the Desktop Entry Specification says: one
+// Reads a desktop entry back the way desktop environments read it: one
 // "key=value" per line, string escapes undone.
 std::map<std::string, std::string> ParseEntry(const std::string& text, int& lines)
 {
