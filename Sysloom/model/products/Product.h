@@ -159,6 +159,27 @@ public:
     // removes a connection.
     void UpdateConnections();
 
+    // --- connectors the wiring adds and looks for ---
+    // Appends a connector of the kind and flags, unlabelled and unnumbered.
+    CConnection* AddConnection(std::uint32_t kind, std::uint64_t flags);
+    // The n-th comms connector (from 0); null when there are fewer.
+    CConnection* GetCommsConnection(int n) const;
+    // An unlinked comms port of the controller or a slave patch box, beside
+    // its first one, for a loudspeaker's comms link; null when none is free.
+    static CConnection* FindFreeSpeakerCommsPort();
+    // The owners of the peers that are outputs (or inputs), once per link.
+    Util::Vector<CProduct*> GetLinkedProducts(bool outputs) const;
+    // Some auto-connectable connector of this product can take a signal
+    // from one of the controller's loudspeaker outputs.
+    bool CanConnectToController() const;
+    // Amplifiers: one per single-channel and two per stereo amplified output.
+    int CountAmplifierChannels() const;
+    // Amplifiers: wires the inputs to the controller's analogue outputs for
+    // the channel pairs the model serves (position: the loudspeaker that asked
+    // for it, 10 for none) and reports the channels it could not wire. True
+    // when every channel was wired.
+    bool AutoConnectAmplifier(int position);
+
     // --- output parameter files ---
     // Writes the controller's output configuration of each speaker layout n
     // (0 "Music", 1 "Logic", 2 "5.1") to the file named baseName followed by n.

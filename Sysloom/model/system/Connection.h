@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CProduct;
+class CSpeakerType;
 
 class CConnection : public CDropObject {
 public:
@@ -97,6 +98,11 @@ public:
     // full-range loudspeaker at position n, bit 32 + n for its subwoofer.
     std::uint64_t GetStoredChannelMask() const { return channelMask; }
     void SetChannelMask(std::uint64_t mask) { channelMask = mask; }
+
+    // Whether the connector feeds a loudspeaker of the type at the position:
+    // its channel bit is set, and a Dravik's digitally fed output carries no
+    // front-centre subwoofer except on "P2".
+    bool CarriesChannel(const CSpeakerType* speakerType, int position) const;
 
 private:
     // The link rules with each side's links counted or not.
