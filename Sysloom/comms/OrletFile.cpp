@@ -134,6 +134,11 @@ COrletFile::CountOnlyScope::~CountOnlyScope()
     countOnly = false;
 }
 
+void COrletFile::SetCounting(bool on)
+{
+    countOnly = on;
+}
+
 void COrletFile::Fail(const Util::String& text) const
 {
     WinUtil::Trace("*** %s ***\n", text.c_str());

@@ -51,6 +51,8 @@ public:
     virtual void Close(bool quiet);
     bool IsOpen() const;
     bool IsSimulating() const override { return IsSimulated(); }
+    void SetCounting(bool on) override;
+    bool IsCounting() const override { return IsCountOnly(); }
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
     bool SetBaudRate(int rate) override;

@@ -41,6 +41,23 @@ public:
     virtual bool IsSimulating() const { return false; }
     // The running operation's cancel token; null outside an operation.
     virtual Util::CancelToken* GetCancelToken() { return nullptr; }
+    // Count-only mode, for the first pass of a two-pass operation: reads and
+    // writes move nothing and only add their byte count to the progress,
+    // erases do nothing. Set it through CountingPass.
+    virtual void SetCounting(bool /*on*/) {}
+    virtual bool IsCounting() const { return false; }
+};
+
+// Keeps the link counting for a scope, and clears it on every way out.
+class CountingPass {
+public:
+    explicit CountingPass(IProductLink& link) : link(link) { link.SetCounting(true); }
+    ~CountingPass() { link.SetCounting(false); }
+    CountingPass(const CountingPass&) = delete;
+    CountingPass& operator=(const CountingPass&) = delete;
+
+private:
+    IProductLink& link;
 };
 
 class ISerialLine {

@@ -26,6 +26,11 @@ Util::Buffer& FakeLink::Area(int area, int offset, int count)
 
 int FakeLink::Read(int area, int offset, void* data, int count, TransferProgress* progress)
 {
+    if (counting) {
+        if (progress)
+            progress->done += count;
+        return count;
+    }
     const Fault fault = TakeFault();
     const Util::Buffer& memory = Area(area, offset, count);
     const int delivered = fault == Fault::ShortRead ? count / 2 : count;
@@ -39,6 +44,11 @@ int FakeLink::Read(int area, int offset, void* data, int count, TransferProgress
 
 void FakeLink::Write(int area, int offset, const void* data, int count, TransferProgress* progress)
 {
+    if (counting) {
+        if (progress)
+            progress->done += count;
+        return;
+    }
     TakeFault();
     Util::Buffer& memory = Area(area, offset, count);
     std::memcpy(memory.data() + offset, data, static_cast<std::size_t>(count));
@@ -48,6 +58,8 @@ void FakeLink::Write(int area, int offset, const void* data, int count, Transfer
 
 void FakeLink::EraseSegments(int area, const Util::Vector<int>& segments)
 {
+    if (counting)
+        return;
     TakeFault();
     Util::Vector<int>& list = erased[area];
     list.insert(list.end(), segments.begin(), segments.end());

@@ -26,6 +26,10 @@ public:
     void EraseSegments(int area, const Util::Vector<int>& segments) override;
     bool IsSimulating() const override { return simulating; }
     Util::CancelToken* GetCancelToken() override { return &cancelToken; }
+    // Count-only mode: transfers only add to the progress, erases do nothing.
+    bool counting = false;
+    void SetCounting(bool on) override { counting = on; }
+    bool IsCounting() const override { return counting; }
 
 private:
     Util::Buffer& Area(int area, int offset, int count);

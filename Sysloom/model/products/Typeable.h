@@ -1,0 +1,186 @@
+#pragma once
+
+// CTypeable: the part of a product that keeps user types. Such products hold,
+// besides their working settings, up to twelve stored sets of settings (user
+// types 6 to 17; 0 to 5 are the built-in factory types) and, in a controller,
+// compressed copies of the system document, all in one erasable region of
+// flash (area 0):
+//
+//   0x70000                 type directory (694 bytes, layout below)
+//   0x70400 + (n - 6) * S   settings image of user type n (S = type size)
+//   F = 0x70400 + 12 * S    FDI header: 13 entries of 39 bytes
+//   F + 512 onwards         the stored documents in FDI entry order
+//
+// The type in use is byte 1022 of the product's settings image and of area 2.
+// The object keeps a copy of the directory and of the FDI header; every
+// operation on product memory goes through the product link on a worker
+// thread. Rewrites erase the region once, so they read everything first,
+// check that it will fit, keep a backup file, and write it all back.
+
+#include "foundation/FileName.h"
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "model/products/ProductLink.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+class CProduct;
+
+class CTypeable {
+public:
+    static constexpr int directorySize = 694;
+    static constexpr int profileBlockSize = 183;
+    static constexpr int profileBlockOffset = 512;
+    static constexpr int fdiEntrySize = 39;
+    static constexpr int fdiEntryCount = 13;
+    static constexpr int fdiHeaderSize = fdiEntrySize * fdiEntryCount;  // 507
+    static constexpr int maxUserTypes = 12;
+    static constexpr int firstUserType = 6;
+    static constexpr int lastUserType = 17;
+    static constexpr int allUserTypes = 0x7FFFFFFF;
+    static constexpr int typeInUseOffset = 1022;
+    static constexpr int serialNumberOffset = 1000;
+    // An FDI length is a signed 16-bit number.
+    static constexpr int maxDocumentBytes = 32767;
+    static constexpr int typeNameWidth = 16;
+    static constexpr int documentNameWidth = 29;
+
+    // One record of the room-correction profile table at directory offset 512.
+    struct TypeTableRecord {
+        int type = 0;
+        Util::String name;  // ten characters, trimmed
+        bool music = false;
+        bool logic = false;
+        bool movie = false;
+    };
+
+    // The directory starts as the default one for the product (may be null).
+    explicit CTypeable(CProduct* product);
+    virtual ~CTypeable();
+    CTypeable(const CTypeable&) = delete;
+    CTypeable& operator=(const CTypeable&) = delete;
+
+    CProduct* GetProduct() const { return product; }
+
+    // --- layout ---
+    int GetTypeSize() const;
+    static int GetUserTypesAddress() { return 0x70400; }
+    int GetFDIAddress() const { return GetUserTypesAddress() + maxUserTypes * GetTypeSize(); }
+    static int GetDirectoryAddress() { return 0x70000; }
+
+    // --- the directory copy ---
+    int GetStoredCount() const;
+    // Byte 1022 of the product's settings image; 0 when negative, above 17
+    // or without an image.
+    int GetCurrentType() const;
+    void SetCurrentType(int type);
+    // "Predefined Type %d" for 0 to 5, else the user type's name.
+    Util::String GetTypeName(int type) const;
+    // Index 0 to 11: name field of user type index + 6, at most 16 characters.
+    void SetTypeName(int index, const Util::String& name);
+    Util::String GetDealer() const;
+    void SetDealer(const Util::String& text);
+    Util::String GetCustomer() const;
+    void SetCustomer(const Util::String& text);
+    Util::String GetDescription() const;
+    // Breaks the text into five lines of at most 15 characters at white space.
+    void SetDescription(const Util::String& text);
+    // The 183-byte room-correction profile block; its first 182 bytes are the
+    // directory's bytes 512 to 693, the last is kept here only.
+    std::span<unsigned char, profileBlockSize> GetProfileBlock() { return std::span<unsigned char, profileBlockSize>(directory.data() + profileBlockOffset, profileBlockSize); }
+    std::span<const unsigned char, profileBlockSize> GetProfileBlock() const { return std::span<const unsigned char, profileBlockSize>(directory.data() + profileBlockOffset, profileBlockSize); }
+    // The profile block as records, up to the 255 mark and never past 13.
+    Util::Vector<TypeTableRecord> GetTypeTable() const;
+    std::span<const unsigned char, directorySize> GetDirectory() const { return std::span<const unsigned char, directorySize>(directory.data(), directorySize); }
+    std::span<const unsigned char, fdiHeaderSize> GetFDIHeader() const { return fdiHeader; }
+    // The document name of an FDI entry (0 to 12).
+    WinUtil::CFileName GetDocumentName(int entry) const;
+    // The signed length of an FDI entry (0 to 12).
+    int GetDocumentLength(int entry) const;
+    // With namesOnly the stored count and the names of the stored types, else
+    // the whole directory; the FDI header in both cases.
+    void CopyFrom(const CTypeable& other, bool namesOnly);
+
+    // Where the stored document of a type lies: type -1 or 5 is entry 0, type
+    // 6 to 17 entry type - 5. False when an earlier entry is empty, the type
+    // has no entry, or the place would leave the stored-type region.
+    bool GetUserTypeLocation(int type, int& offset, int& length) const;
+    bool GetUserTypeLocation(int type, int& area, int& offset, int& length) const;
+
+    // The default directory for a product (null: none) into a directory copy.
+    static void InitDirectory(std::span<unsigned char, directorySize + 1> directory, const CProduct* product);
+    // Puts the default profile block in place and makes the product's items valid.
+    void ResetRoomProfiles();
+
+    // --- operations on product memory (worker thread, link open) ---
+    void ReadTypeDirectory(int* typeInUse, TransferProgress* progress);
+    void FetchType(int type);
+    void ReadUserType(Util::Vector<Util::Buffer>& types, int count, TransferProgress* progress);
+    void WriteTypeDirectory(TransferProgress* progress);
+    void WriteTypeInfo(const Util::Vector<Util::Buffer>& types, TransferProgress* progress);
+    void ReadFDIAndDocuments(Util::Vector<Util::Buffer>& documents, TransferProgress* progress);
+    void WriteFDIAndDocuments(const Util::Vector<Util::Buffer>& documents, TransferProgress* progress);
+    // Type -1 (current settings only) or 6 to 17; the name names a new type.
+    void WriteUserType(int type, const Util::String& name, int weight = 0);
+    void RenameUserType(int type, const Util::String& name);
+    // Type 6 to 17, or allUserTypes.
+    void DeleteUserType(int type);
+
+    // Writes a backup file made before an erase back into the product: erase,
+    // then directory, user types, FDI header and documents.
+    void RestoreBackup(const std::filesystem::path& file);
+    // The backup written by the last rewrite (empty before one).
+    const std::filesystem::path& GetLastBackup() const { return lastBackup; }
+
+private:
+    // Directory fields.
+    static constexpr int modelCodeOffset = 0;
+    static constexpr int storedCountOffset = 8;
+    static constexpr int typeSizeOffset = 9;
+    static constexpr int dealerOffset = 16;
+    static constexpr int customerOffset = 32;
+    static constexpr int textFieldWidth = 15;
+    static constexpr int descriptionOffset = 48;
+    static constexpr int descriptionLines = 5;
+    static constexpr int descriptionLineSize = 16;
+    static constexpr int namesOffset = 128;
+    static constexpr int profileNameOffset = 513;
+    static constexpr int profileBlockAddress = 0x50000;
+    // FDI entry fields.
+    static constexpr int fdiLengthOffset = 8;
+    static constexpr int fdiNameOffset = 10;
+
+    unsigned char* Directory() { return directory.data(); }
+    const unsigned char* Directory() const { return directory.data(); }
+    unsigned char* FDIEntry(int entry) { return fdiHeader.data() + entry * fdiEntrySize; }
+    const unsigned char* FDIEntry(int entry) const { return fdiHeader.data() + entry * fdiEntrySize; }
+    void SetDocumentLength(int entry, int length);
+    int GetTypeAddress(int index) const { return GetUserTypesAddress() + index * GetTypeSize(); }
+    void PutDefaultProfileBlock();
+    // A directory with a stored count outside 0 to 12 becomes the default one;
+    // a profile block whose name is not printable the default block.
+    void RepairDirectory(bool countValid);
+    // FDI lengths that would run out of the region, or a header beside a
+    // damaged directory, read as no documents (with a warning when any
+    // claimed one).
+    void BoundHeader(bool countValid);
+    Util::String ProductText() const;
+
+    // The directory copy, with one byte beyond it so that the whole profile
+    // block fits at offset 512; only the first 694 bytes travel.
+    std::array<unsigned char, directorySize + 1> directory{};
+    std::array<unsigned char, fdiHeaderSize> fdiHeader{};
+    CProduct* product;
+    std::filesystem::path lastBackup;
+};
+
+// A byte that shows as a character of 8-bit Latin-1 text.
+bool IsPrintableLatin1(unsigned char byte);
+// A field of a fixed width as text: empty when it begins with 0xFF, else with
+// zero bytes as spaces, unprintable bytes as '?', trimmed at both ends.
+Util::String FixedFieldToString(const unsigned char* field, int width);
+// The text left-aligned in the field, padded with spaces, longer texts cut.
+void StringToFixedField(unsigned char* field, int width, const Util::String& text);

@@ -1,0 +1,175 @@
+// Reading and writing the pieces of the stored-type region: the directory, the
+// user types, the FDI header and the documents behind it.
+
+#include "model/products/Typeable.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "model/products/Product.h"
+#include "model/products/TypeableData.h"
+
+#include <cstring>
+
+namespace {
+
+// A printed line and a status line, as an operation reports its steps; none
+// while the link only counts.
+void ReportStep(const IProductLink& link, const Util::String& text)
+{
+    if (link.IsCounting())
+        return;
+    Util::Printf("%s\n", text.c_str());
+    Util::ReportStatus(text.c_str());
+}
+
+}  // namespace
+
+void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
+{
+    IProductLink& link = GetProductLink();
+    try {
+        if (typeInUse)
+            *typeInUse = 0;
+        std::array<unsigned char, directorySize + 1> read{};
+        link.Read(0, GetDirectoryAddress(), read.data(), directorySize, progress);
+        if (read[typeSizeOffset] == 4 && !link.IsSimulating()) {
+            std::array<unsigned char, profileBlockSize> block{};
+            link.Read(0, profileBlockAddress, block.data(), profileBlockSize, progress);
+            std::memcpy(read.data() + profileBlockOffset, block.data(), profileBlockSize);
+        }
+        unsigned char typeByte = 0;
+        link.Read(2, typeInUseOffset, &typeByte, 1, progress);
+        std::array<unsigned char, fdiHeaderSize> header{};
+        // Only the directory's own fields are known here; the header's place
+        // follows from the product's type size.
+        const int storedCount = static_cast<signed char>(read[storedCountOffset]);
+        const bool countValid = storedCount >= 0 && storedCount <= maxUserTypes;
+        if (link.IsCounting()) {
+            link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
+            return;
+        }
+        directory = read;
+        int type = static_cast<signed char>(typeByte);
+        if (type < 0 || type >= storedCount + firstUserType)
+            type = 0;
+        if (product && product->GetRootItem())
+            SetCurrentType(type);
+        if (typeInUse)
+            *typeInUse = type;
+        RepairDirectory(countValid);
+        link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
+        fdiHeader = header;
+        BoundHeader(countValid);
+    } catch (const Util::Exception& error) {
+        Util::ReportError(Util::String::Format("Failure during directory read:\n\n%s", error.what()).c_str());
+        throw;
+    }
+}
+
+void CTypeable::RepairDirectory(bool countValid)
+{
+    if (!countValid) {
+        InitDirectory(directory, product);
+        return;
+    }
+    const unsigned char first = directory[profileNameOffset];
+    if (first < 0x20 || first >= 0x7F)
+        PutDefaultProfileBlock();
+}
+
+void CTypeable::BoundHeader(bool countValid)
+{
+    const auto& region = TypeableData::RegionFor(GetTypeSize() == 2048);
+    std::int64_t end = GetFDIAddress() + 512;
+    bool damaged = !countValid;
+    bool anyDocument = false;
+    for (int entry = 0; entry < fdiEntryCount; ++entry) {
+        const int length = GetDocumentLength(entry);
+        if (length > 0) {
+            anyDocument = true;
+            end += length;
+        }
+    }
+    if (end > region.end)
+        damaged = true;
+    if (!damaged || !anyDocument)
+        return;
+    Util::Warning("The stored-information header read from %s is damaged: its stored documents are not read.",
+                  ProductText().c_str());
+    for (int entry = 0; entry < fdiEntryCount; ++entry)
+        SetDocumentLength(entry, -1);
+}
+
+Util::String CTypeable::ProductText() const
+{
+    return product ? product->GetDisplayName() : Util::String("the product");
+}
+
+void CTypeable::ReadUserType(Util::Vector<Util::Buffer>& types, int count, TransferProgress* progress)
+{
+    IProductLink& link = GetProductLink();
+    types.assign(static_cast<std::size_t>(std::max(count, 0)), Util::Buffer());
+    const int size = GetTypeSize();
+    for (int index = 0; index < count; ++index) {
+        ReportStep(link, Util::String::Format("Reading user type %d...", index + 1));
+        Util::Buffer type(static_cast<std::size_t>(size));
+        link.Read(0, GetTypeAddress(index), type.data(), size, progress);
+        if (!link.IsCounting())
+            types[static_cast<std::size_t>(index)] = std::move(type);
+    }
+}
+
+void CTypeable::WriteTypeDirectory(TransferProgress* progress)
+{
+    GetProductLink().Write(0, GetDirectoryAddress(), Directory(), directorySize, progress);
+}
+
+void CTypeable::WriteTypeInfo(const Util::Vector<Util::Buffer>& types, TransferProgress* progress)
+{
+    IProductLink& link = GetProductLink();
+    const int size = GetTypeSize();
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        ReportStep(link, Util::String::Format("Writing user type %d...", static_cast<int>(index) + 1));
+        // A type list read while counting holds empty buffers: they still count.
+        Util::Buffer type = types[index];
+        type.resize(static_cast<std::size_t>(size), 0xFF);
+        link.Write(0, GetTypeAddress(static_cast<int>(index)), type.data(), size, progress);
+    }
+}
+
+void CTypeable::ReadFDIAndDocuments(Util::Vector<Util::Buffer>& documents, TransferProgress* progress)
+{
+    IProductLink& link = GetProductLink();
+    ReportStep(link, "Reading documents...");
+    std::array<unsigned char, fdiHeaderSize> header{};
+    link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
+    if (!link.IsCounting()) {
+        fdiHeader = header;
+        BoundHeader(true);
+    }
+    std::int64_t at = GetFDIAddress() + 512;
+    for (int entry = 0; entry < fdiEntryCount; ++entry) {
+        const int length = GetDocumentLength(entry);
+        if (length <= 0)
+            continue;
+        Util::Buffer document(static_cast<std::size_t>(length));
+        link.Read(0, static_cast<int>(at), document.data(), length, progress);
+        if (!link.IsCounting())
+            documents.push_back(std::move(document));
+        at += length;
+    }
+}
+
+void CTypeable::WriteFDIAndDocuments(const Util::Vector<Util::Buffer>& documents, TransferProgress* progress)
+{
+    IProductLink& link = GetProductLink();
+    ReportStep(link, "Storing documents...");
+    link.Write(0, GetFDIAddress(), fdiHeader.data(), fdiHeaderSize, progress);
+    std::int64_t at = GetFDIAddress() + 512;
+    for (const Util::Buffer& document : documents) {
+        if (document.empty())
+            continue;
+        link.WriteBuffer(0, static_cast<int>(at), document, progress);
+        at += static_cast<std::int64_t>(document.size());
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// A product that keeps user types, on a fake link whose area 0 is erased flash
+// up to the end of the stored-type region and whose area 2 is the product's
+// settings memory. Helpers lay out a region as a product would hold it.
+
+#include "model/ModelTest.h"
+#include "model/products/Typeable.h"
+
+#include <memory>
+
+class TypeableTest : public ModelTest {
+protected:
+    static constexpr int regionEnd = 0x80000;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A product of the type in the system (first: the controller) with its
+    // typeable part.
+    CTypeable& MakeTypeable(const CProductType* type);
+
+    unsigned char* Area0(int address) { return link.areas[0].data() + address; }
+    unsigned char* Area2(int offset) { return link.areas[2].data() + offset; }
+    // Lays out a region as the product would hold it: a default directory with
+    // the names, user type images filled with their number, the FDI header with
+    // one document per listed length (entry 0 first) and the documents filled
+    // with their entry number.
+    void LayOutRegion(const CTypeable& typeable, const std::vector<Util::String>& names,
+                      const std::vector<int>& documentLengths, int typeInUse);
+    // The FDI entry's signed length as stored in area 0.
+    int StoredLength(const CTypeable& typeable, int entry);
+    void SetStoredLength(const CTypeable& typeable, int entry, int length);
+
+    CProduct* product = nullptr;
+    std::unique_ptr<CTypeable> typeable;
+};
