@@ -32,6 +32,7 @@ class CItem;
 class CIntegerItem;
 class CItemType;
 class CCardType;
+class CCardContainer;
 
 class CProduct : public CDropObject, public IItemProduct {
 public:
@@ -244,12 +245,14 @@ public:
     // Products with DSP presets: the presets' defined state (fresh: a new product).
     virtual void ApplyPresetDefaults(bool /*fresh*/) {}
     // Card containers: whether a card of the type is fitted.
-    virtual bool HasCardOfType(const CCardType* /*type*/) const { return false; }
+    virtual bool HasCardOfType(const CCardType* type) const;
     // The tuner part of a Falvo; null for every other product.
     virtual CProduct* GetTunerProduct() const { return nullptr; }
     virtual void SetTunerProduct(CProduct* /*tuner*/, bool /*deletePrevious*/) {}
     // Card containers: the card that carries a connector; false when none does.
-    virtual bool FindCardOfConnection(const CConnection& /*connector*/, ConnectorCard& /*card*/) const { return false; }
+    virtual bool FindCardOfConnection(const CConnection& connector, ConnectorCard& card) const;
+    // The product's cards; null for a product that holds none.
+    CCardContainer* GetCardContainer() const { return cardContainer; }
 
 protected:
     CProduct(const CProductType* type, std::size_t imageSize);
@@ -260,7 +263,7 @@ protected:
     // runs its own steps, then calls its base's.
     virtual void TearDown();
     // Empties the connector lists of fitted cards (card containers).
-    virtual void ReleaseCardConnectors() {}
+    virtual void ReleaseCardConnectors();
 
     // Keeps an item type the product made for its own items.
     void AdoptItemType(CItemType* itemType);
@@ -293,6 +296,9 @@ private:
     Util::Buffer image;
     std::vector<std::unique_ptr<CItemType>> ownedItemTypes;
     bool tornDown = false;
+    // Set by the card container part of the object while it lives.
+    friend class CCardContainer;
+    CCardContainer* cardContainer = nullptr;
 };
 
 // The kinds for which products of the type keep source inputs, in order.

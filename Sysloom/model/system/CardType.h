@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class CConnectionType;
+class CSpeaker;
+class CSpeakerType;
 
 class CCardType : public CDropObject {
 public:
@@ -36,6 +38,21 @@ public:
 
     // The first type of a null-terminated list whose code equals code exactly.
     static const CCardType* FindInList(const CCardType* const* list, const char* code);
+
+    // --- which loudspeakers the type's outputs can feed ---
+    // Whether connector index, at the jumper setting, is an audio output that
+    // carries the loudspeaker of the type at the position (a subwoofer type:
+    // the subwoofer there). Answered by a card of the type made for the
+    // question in the system's controller.
+    bool DrivesSpeakerChannel(int index, int setting, const CSpeakerType* speaker, int position) const;
+    // Some connector whose kind suits the loudspeaker type carries it.
+    bool CanDriveSpeaker(const CSpeakerType* speaker, int position, int setting) const;
+    bool CanDriveSpeaker(const CSpeaker* speaker, int setting) const;
+    // CanDriveSpeaker at some setting 0 to 7.
+    bool CanDriveSpeakerAtJumper(const CSpeakerType* speaker, int position) const;
+    // "#<setting + 1> [groups]" with the groups the setting feeds ("Fronts,
+    // Centre/Sub, Sides, Rears, Heights"); empty when it feeds none.
+    Util::String DescribeJumper(int setting) const;
 
 private:
     CConnections connectors;
