@@ -7,6 +7,7 @@
 // answers as an empty document with no port.
 
 #include "foundation/String.h"
+#include "foundation/Vector.h"
 
 #include <map>
 
@@ -43,6 +44,10 @@ public:
     virtual bool IsUpdateInProgress() const { return false; }
     // The code of the system's controller's type.
     virtual Util::String GetControllerTypeName() const;
+    // The record StoreToProduct writes (the compressed copy after its 4-byte
+    // little-endian length), built without writing it; empty without a
+    // document.
+    virtual Util::Buffer GetStoredRecord() { return {}; }
 };
 
 void SetModelDocument(IModelDocument* document);

@@ -24,6 +24,7 @@ inline constexpr unsigned Ok = 0x0;
 inline constexpr unsigned OkCancel = 0x1;
 inline constexpr unsigned YesNo = 0x4;
 inline constexpr unsigned ButtonsMask = 0xF;
+inline constexpr unsigned IconError = 0x10;
 inline constexpr unsigned IconQuestion = 0x20;
 inline constexpr unsigned IconExclamation = 0x30;
 inline constexpr unsigned IconMask = 0xF0;

@@ -26,10 +26,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class CItem;
 class CIntegerItem;
+namespace Util::XHTML {
+class Writer;
+}
 class CItemType;
 class CCardType;
 class CCardContainer;
@@ -254,6 +259,42 @@ public:
     // The product's cards; null for a product that holds none.
     CCardContainer* GetCardContainer() const { return cardContainer; }
 
+    // --- fetch and store ---
+    // Worker thread, link open and product identified: reads the product's
+    // settings into a scratch image (or item values) that OnFetched commits;
+    // share is the part of the operation's progress, in percent, it may use.
+    // The defaults take the identity the link read.
+    virtual void Fetch(int share);
+    virtual void Store(int share);
+    // User-interface thread, after a fetch: commits what the fetch read and
+    // brings the system in line. storedDocument names the product's stored
+    // system document (a temporary file, removed here) or is empty.
+    virtual void OnFetched(const Util::String& storedDocument, bool checkSpeakers);
+    // Whether the product keeps user types and a stored system document.
+    virtual bool HasStoredTypes() const;
+    // Worker thread: the product's memory area at the offset under the image,
+    // the item tree's bits laid over it (writable from the image, read-only
+    // from the product); the image becomes the merged buffer.
+    void PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image);
+    // Worker thread: a temporary XML file holding the system document the
+    // product keeps for the user type; empty when it keeps none or it cannot
+    // be read.
+    Util::String ReadStoredConfigFile(int userType);
+    // The product's "node" of the document's "Settings" element; id is the
+    // number the document gives the product in this save.
+    void WriteSettings(Util::XHTML::Writer& writer, unsigned id);
+    int GetCommsType() const { return type ? type->GetCommsType() : 0; }
+
+    // The scratch of a fetch: what a fetch read waits here until OnFetched
+    // commits it; a failed or refused fetch leaves the product as it was.
+    void SetFetchedImage(Util::Buffer fetched);
+    void SetFetchedValues(std::vector<std::pair<CItem*, int>> values);
+    bool HasFetchedData() const { return pendingImage.has_value() || !pendingValues.empty(); }
+    // Makes the scratch the product's image and item values; false when there
+    // was none.
+    bool CommitFetch();
+    void DiscardFetch();
+
 protected:
     CProduct(const CProductType* type, std::size_t imageSize);
     // Frees memory only; the teardown has run before.
@@ -299,6 +340,8 @@ private:
     // Set by the card container part of the object while it lives.
     friend class CCardContainer;
     CCardContainer* cardContainer = nullptr;
+    std::optional<Util::Buffer> pendingImage;
+    std::vector<std::pair<CItem*, int>> pendingValues;
 };
 
 // The kinds for which products of the type keep source inputs, in order.

@@ -32,6 +32,8 @@ void ForEachSystemProduct(Action action);
 
 // The counts of products whose "Controller" item is 1 and 2, leaving one out.
 void CountControllerItemValues(const CProduct* leftOut, int& ones, int& twos);
+// The same over the whole system.
+void CountControllerSettings(int& ones, int& twos);
 
 #include "model/products/Product.h"
 

@@ -36,4 +36,16 @@ public:
     }
     Util::String GetCommPort() const override { return port; }
     bool IsUpdateInProgress() const override { return updateInProgress; }
+
+    // Stored system documents read, by content (the file goes after the read).
+    std::vector<std::string> readSystems;
+    bool failReadSystem = false;
+    void ReadSystem(const std::map<Util::String, Util::String>& attributes, const Util::String& fileName) override;
+    // What GetStoredRecord builds.
+    Util::Buffer storedRecord;
+    Util::Buffer GetStoredRecord() override
+    {
+        calls.push_back("GetStoredRecord");
+        return storedRecord;
+    }
 };

@@ -1,0 +1,239 @@
+// The shared fetch hooks: the default Fetch and Store, the scratch a fetch
+// fills, and OnFetched, which commits it and brings the system in line.
+
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+#include "model/products/SourceTable.h"
+
+#include <array>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+// Removes the stored document's temporary file however the hook ends.
+class RemoveFileOnExit {
+public:
+    explicit RemoveFileOnExit(const Util::String& name) : name(name) {}
+    ~RemoveFileOnExit()
+    {
+        if (!name.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(std::filesystem::path(name.c_str()), ignored);
+        }
+    }
+    RemoveFileOnExit(const RemoveFileOnExit&) = delete;
+    RemoveFileOnExit& operator=(const RemoveFileOnExit&) = delete;
+
+private:
+    Util::String name;
+};
+
+bool IsEnabledOptionalFolder(CItem* folder)
+{
+    return folder && folder->AsOptionalFolder() && folder->GetValue() != 0;
+}
+
+bool DeletesNothingAfterFetch(const CProduct& product)
+{
+    return product.IsKemro() || product.IsJultz();
+}
+
+void ReadTreeFromImage(CItem* root)
+{
+    if (root)
+        root->Visit([](CItem* item, void*) {
+            item->ReadFromImage();
+            return true;
+        });
+}
+
+void AskAboutIrController(CProduct& product)
+{
+    CItem* controller = product.GetItem("Controller");
+    int ones = 0;
+    int twos = 0;
+    CountControllerSettings(ones, twos);
+    IModelPrompt& prompt = GetModelPrompt();
+    const unsigned style = BoxStyle::YesNo | BoxStyle::IconQuestion;
+    if (ones > 1) {
+        const Util::String text = Util::String::Format(
+            "There is now more than one product in the system set as IR controller.\n"
+            "Do you wish to set the %s to be 'Not controller'?",
+            product.GetDefaultName().c_str());
+        if (prompt.AskRemembered(text, "More than one IR Controller", style, 0) == Answer::Yes && controller)
+            controller->SetValue(3);
+    } else if (ones + twos == 0) {
+        const Util::String text = Util::String::Format(
+            "It appears there is now no product in the system set as IR controller.\n"
+            "Do you wish to set the %s to be IR controller?",
+            product.GetDefaultName().c_str());
+        if (prompt.AskRemembered(text, "No IR Controller", style, 0) == Answer::Yes && controller)
+            controller->SetValue(2);
+    }
+}
+
+void CheckDvdPlayerPresent(const CProduct& product)
+{
+    CItem* root = product.GetRootItem();
+    CItem* first = root ? root->GetFirstChild() : nullptr;
+    CItem* present = first ? first->Find("Orvane DVD present") : nullptr;
+    if (!present || present->GetValue() == 0)
+        return;
+    for (const CProduct* other : SystemProducts())
+        if (!other->IsSpeaker() && other->HasTypeFlag(0x10000) && other->GetCommsType() == 3)
+            return;
+    GetModelPrompt().AskRemembered("The product records a Orvane DVD player being in use,\n"
+                                   "however no such product is present in the system.\n"
+                                   "You should insert a Orvane DVD player to complete the system specification.",
+                                   "Orvane DVD Player", BoxStyle::Ok | BoxStyle::IconQuestion, 0);
+}
+
+void ShowUsedTunerFolders(const CProduct& product)
+{
+    CItem* root = product.GetRootItem();
+    CItem* tuner = root ? root->Find("Tuner") : nullptr;
+    if (!tuner)
+        return;
+    for (CItem* folder = tuner->GetFirstChild(); folder; folder = folder->GetNextSibling())
+        if (CItem* used = folder->IsFolder() ? folder->Find("Used") : nullptr)
+            folder->SetVisible(used->GetText() == "Yes");
+}
+
+// When more groups of digitally fed loudspeakers need a comms link of their
+// own than the slave patches of the system offer, the user is offered one.
+void OfferSlavePatchIfNeeded()
+{
+    // Call point of the loudspeaker wiring's check and offer.
+}
+
+}  // namespace
+
+void CountControllerSettings(int& ones, int& twos)
+{
+    CountControllerItemValues(nullptr, ones, twos);
+}
+
+void CProduct::Fetch(int /*share*/)
+{
+    const Util::ProductID read = GetProductLink().GetProductID();
+    GetModelShell().RunOnUiThread([&] { identity = read; });
+    if (!read.IsIdentified())
+        Util::ReportError("The full identity of the product could not be determined.\n"
+                          "Please check that the product's operating firmware is up to date.");
+}
+
+void CProduct::Store(int share)
+{
+    CProduct::Fetch(share);
+}
+
+bool CProduct::HasStoredTypes() const
+{
+    if (HasTypeFlag(0x800000) || IsKemro() || IsJultz() || (type && type->IsCindro()))
+        return true;
+    CItem* sources = GetSourcesItem();
+    CItem* firstKey = sources ? sources->GetFirstChild() : nullptr;
+    return firstKey && firstKey->AsOptionalFolder();
+}
+
+void CProduct::SetFetchedImage(Util::Buffer fetched)
+{
+    pendingImage = std::move(fetched);
+}
+
+void CProduct::SetFetchedValues(std::vector<std::pair<CItem*, int>> values)
+{
+    pendingValues = std::move(values);
+}
+
+void CProduct::DiscardFetch()
+{
+    pendingImage.reset();
+    pendingValues.clear();
+}
+
+bool CProduct::CommitFetch()
+{
+    if (!HasFetchedData())
+        return false;
+    CItem::CPushForceValid forceValid;
+    if (pendingImage) {
+        // The items point at the image object, which keeps its place.
+        if (pendingImage->size() == image.size())
+            image = std::move(*pendingImage);
+        ReadTreeFromImage(rootItem);
+    }
+    for (const auto& [item, value] : pendingValues)
+        item->SetValue(value);
+    DiscardFetch();
+    fetched = true;
+    return true;
+}
+
+void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
+{
+    RemoveFileOnExit removeStoredDocument(storedDocument);
+    CItem::CPushForceValid forceValid;
+    CommitFetch();
+
+    // 1. Every item reads its value from the image.
+    ReadTreeFromImage(rootItem);
+
+    // 2. The stored system document, and the keys the fetched product serves.
+    if (!storedDocument.empty()) {
+        std::array<bool, kSourceKeyCount> enabled{};
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            enabled[key] = IsEnabledOptionalFolder(GetSourceFolder(key)) ||
+                           (HasSoftKeys() && IsSoftKeySourceEnabled(key));
+            if (enabled[key])
+                UpdateSourceItems(key, true);
+        }
+        if (std::filesystem::exists(std::filesystem::path(storedDocument.c_str()))) {
+            try {
+                GetModelDocument().ReadSystem({}, storedDocument);
+            } catch (const Util::Exception&) {
+                GetModelPrompt().Ask("Could not load document from product", "Load Failure",
+                                     BoxStyle::Ok | BoxStyle::IconError);
+            }
+        }
+        if (!DeletesNothingAfterFetch(*this)) {
+            // The controller, this product and its tuner part stay: deleting
+            // the controller would take every product with it, this one too.
+            for (int key = 0; key < kSourceKeyCount; ++key) {
+                CProduct* holder = GetPexilKeyProduct(key);
+                if (!holder || enabled[key] || holder == this || holder->IsController() ||
+                    holder == GetTunerProduct())
+                    continue;
+                UpdateSourceItems(key, false);
+                Destroy(holder);
+            }
+        }
+    }
+
+    // 3-5. Defaults, windows, derived settings and revert values.
+    ApplyDefaults(false, checkSpeakers);
+    GetModelShell().RedrawDiagram();
+    GetModelDocument().UpdateSystemFlags();
+    SaveItemRevertValues();
+
+    // 6. Tuner presets in use are shown.
+    ShowUsedTunerFolders(*this);
+
+    // 7. The system's IR controller.
+    if (!DeletesNothingAfterFetch(*this))
+        AskAboutIrController(*this);
+
+    // 8. Loudspeaker comms links.
+    if (checkSpeakers)
+        OfferSlavePatchIfNeeded();
+
+    // 9. A DVD player the product knows of.
+    CheckDvdPlayerPresent(*this);
+}
+

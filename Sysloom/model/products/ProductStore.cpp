@@ -1,0 +1,102 @@
+// The shared store hooks: the image merge before a store, the stored system
+// document read back from a product, and the product's node of the
+// document's "Settings" element.
+
+#include "foundation/Compress.h"
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
+#include "foundation/XHTML.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+#include "model/products/MemoryAreas.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+
+#include <fstream>
+
+namespace {
+
+std::int32_t LittleEndian32(const unsigned char (&bytes)[4])
+{
+    const std::uint32_t value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint32_t{bytes[3]} << 24);
+    return static_cast<std::int32_t>(value);
+}
+
+void WriteWholeFile(const Util::String& name, const Util::Buffer& bytes)
+{
+    std::ofstream file(name.c_str(), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file)
+        throw Util::Exception(Util::String::Format("Cannot write %s.", name.c_str()).c_str());
+}
+
+// The stored document's place and length; false when the product keeps none.
+bool FindStoredDocument(const CProduct& product, int /*userType*/, StoredDocumentPlace& place, std::int32_t& length)
+{
+    const std::optional<StoredDocumentPlace> fixed = FixedStoredDocumentPlace(product);
+    if (!fixed)
+        return false;
+    unsigned char lengthBytes[4] = {};
+    GetProductLink().Read(fixed->area, fixed->offset, lengthBytes, sizeof lengthBytes, nullptr);
+    length = LittleEndian32(lengthBytes);
+    place = {fixed->area, fixed->offset + 4, fixed->capacity - 4};
+    return true;
+}
+
+}  // namespace
+
+void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image)
+{
+    Util::Buffer productMemory(image.size());
+    ReadBuffer(GetProductLink(), area, offset, productMemory, nullptr);
+    if (tree) {
+        GetModelShell().RunOnUiThread([&] {
+            CItem::ImageMerge merge{&image, &productMemory};
+            tree->Visit([](CItem* item, void* data) { return CItem::CopyValueBits(item, data); }, &merge);
+        });
+    }
+    image = std::move(productMemory);
+}
+
+Util::String CProduct::ReadStoredConfigFile(int userType)
+{
+    StoredDocumentPlace place;
+    std::int32_t length = 0;
+    if (!FindStoredDocument(*this, userType, place, length))
+        return {};
+    if (length <= 0 || length > kLargestStoredDocument || length > place.capacity)
+        return {};
+
+    Util::FileName fileName;
+    try {
+        Util::Buffer compressed(static_cast<std::size_t>(length));
+        ReadBuffer(GetProductLink(), place.area, place.offset, compressed, nullptr);
+        Util::Buffer inflated;
+        Util::CompressBuffer(compressed, inflated, false, kLargestInflatedDocument);
+        Util::XMLDoc check;
+        check.Parse(Util::String(reinterpret_cast<const char*>(inflated.data()), inflated.size()));
+        fileName = Util::FileName::MakeTemporary("xml", "PR");
+        WriteWholeFile(fileName, inflated);
+        return fileName;
+    } catch (const Util::CancelException&) {
+        if (!fileName.empty())
+            fileName.Delete();
+        throw;
+    } catch (const std::exception&) {
+        if (!fileName.empty())
+            fileName.Delete();
+        return {};
+    }
+}
+
+void CProduct::WriteSettings(Util::XHTML::Writer& writer, unsigned id)
+{
+    if (!rootItem)
+        return;
+    Util::XHTML::Attributes attributes("id", Util::String::Format("0x%08X", id));
+    attributes["name"] = rootItem->Util::Tree<CItem>::GetName();
+    Util::XHTML::Element node(writer, "node", attributes);
+    for (CItem* item = rootItem->GetFirstChild(); item; item = item->GetNextSibling())
+        item->WriteSettings(writer);
+}
