@@ -39,6 +39,7 @@ public:
     bool IsConnected() const { return !peers.empty(); }
     bool IsAudioKind() const { return (GetKind() & ConnectionKind::AnalogueAudioMask) != 0; }
     bool IsDigitalAudioKind() const { return (GetKind() & ConnectionKind::DigitalAudioMask) != 0; }
+    bool HasAudioKind() const { return (GetKind() & ConnectionKind::AudioMask) != 0; }
     // Linked as part of a multichannel connection.
     bool IsActive() const;
     bool IsMultichannelLink() const { return multichannelLink; }

@@ -1,6 +1,13 @@
 #include "model/system/Speaker.h"
 
+#include "catalogues/Roles.h"
 #include "foundation/Exception.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Connection.h"
+#include "model/system/SpeakerPositions.h"
+
+#include <array>
+#include <numbers>
 
 namespace {
 
@@ -16,6 +23,19 @@ CSpeaker* SpeakerInPlace(int position, int column)
     return dynamic_cast<CSpeaker*>(SpeakerTable()[position][column]);
 }
 
+int ColumnOf(const CSpeakerType* type)
+{
+    return type && type->IsSubwoofer() ? 1 : 0;
+}
+
+bool HasLinkedInput(const CProduct& product, const std::function<bool(std::uint32_t kind)>& kindTest)
+{
+    for (const CConnection* connection : product.GetConnections())
+        if (connection->IsInput() && connection->IsConnected() && kindTest(connection->GetKind()))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 CSpeaker::CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition position)
@@ -26,6 +46,13 @@ CSpeaker::CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition posit
     CProduct*& place = SpeakerTable()[position][IsSubwoofer() ? 1 : 0];
     if (Util::Check(place == nullptr))
         place = this;
+}
+
+CSpeaker* CSpeaker::CreateAt(const CSpeakerType* type, int position)
+{
+    if (!type || !IsSpeakerPlace(position) || SpeakerTable()[position][ColumnOf(type)] != nullptr)
+        return nullptr;
+    return new CSpeaker(type, static_cast<CSpeakerType::SpeakerPosition>(position));
 }
 
 CSpeaker* CSpeaker::GetSpeakerAt(int position)
@@ -50,9 +77,138 @@ void CSpeaker::TearDown()
         system.masterSpeaker = nullptr;
         system.masterSpeakerKnown = false;
     }
-    if (IsRegistered())
+    // A loudspeaker that already left its place (its partner's teardown or
+    // the controller's took it out) neither clears the place nor cascades, so
+    // a place holding another loudspeaker is never cleared.
+    if (IsRegistered()) {
         SpeakerTable()[position][IsSubwoofer() ? 1 : 0] = nullptr;
+        if (CSpeaker* partner = GetPartner(); partner && partner->IsRegistered())
+            Destroy(partner);
+    }
     CProduct::TearDown();
+}
+
+double CSpeaker::GetAngle() const
+{
+    return angle < 0 ? angle + 2 * std::numbers::pi : angle;
+}
+
+void CSpeaker::SetAngle(double value)
+{
+    angle = value < 0 ? value + 2 * std::numbers::pi : value;
+}
+
+bool CSpeaker::HasDigitalInputConnected() const
+{
+    return HasLinkedInput(*this, [](std::uint32_t kind) { return (kind & ConnectionKind::DigitalAudioMask) != 0; });
+}
+
+bool CSpeaker::HasTessaroInputConnected() const
+{
+    return HasLinkedInput(*this, [](std::uint32_t kind) { return kind == ConnectionKind::Tessaro; });
+}
+
+CSpeaker* CSpeaker::GetPartner() const
+{
+    const int mirror = GetMirrorPosition(position);
+    if (mirror == CSpeakerType::NoPosition)
+        return nullptr;
+    return IsSubwoofer() ? GetSubwooferAt(mirror) : GetSpeakerAt(mirror);
+}
+
+CSpeaker* CSpeaker::GetDigitalPartner() const
+{
+    if (position != CSpeakerType::FrontCentre)
+        return GetPartner();
+    CSpeaker* other = IsSubwoofer() ? GetSpeakerAt(CSpeakerType::FrontCentre) : GetSubwooferAt(CSpeakerType::FrontCentre);
+    return other && other->GetSpeakerType()->IsDSP() ? other : nullptr;
+}
+
+bool CSpeaker::IsSmallForOutput(int layout) const
+{
+    if (IsSubwoofer())
+        return false;
+    const CBassConfig& config = CBassConfig::Get(layout);
+    switch (position) {
+    case CSpeakerType::FrontCentre:
+        return config.GetCentreMode() == CBassConfig::Small;
+    case CSpeakerType::FrontRight:
+    case CSpeakerType::FrontLeft:
+        return config.GetFrontMode() == CBassConfig::Small;
+    case CSpeakerType::SideRight:
+    case CSpeakerType::SideLeft:
+        return !CBassConfig::AreSidesLarge();
+    case CSpeakerType::RearRight:
+    case CSpeakerType::RearLeft:
+        return !CBassConfig::AreRearsLarge();
+    case CSpeakerType::LeftHeight:
+    case CSpeakerType::RightHeight:
+        return true;
+    default:
+        Util::Check(false);
+        return false;
+    }
+}
+
+bool CSpeaker::IsEnabledForOutput(int layout) const
+{
+    const CBassConfig& config = CBassConfig::Get(layout);
+    const int option = config.GetSubwooferOption();
+    if (!IsSubwoofer())
+        return position != CSpeakerType::FrontCentre || config.GetCentreMode() != CBassConfig::Absent;
+    switch (position) {
+    case CSpeakerType::FrontCentre:
+        return option == 1 || option == 3 || option == 4;
+    case CSpeakerType::SideRight:
+    case CSpeakerType::SideLeft:
+        return option == 2 || option == 4;
+    case CSpeakerType::RearCentre:
+        return option == 3;
+    default:
+        return true;
+    }
+}
+
+bool CSpeaker::UsesSizeSetting() const
+{
+    if (IsSubwoofer())
+        return true;
+    if (HasDigitalInputConnected())
+        return false;
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        if (!IsSmallForOutput(layout))
+            return true;
+    return false;
+}
+
+Util::Vector<CProductType*>& InsertableSpeakerTypes()
+{
+    static Util::Vector<CProductType*> types;
+    return types;
+}
+
+Util::Vector<CProductType*>& InsertableSpeakerTypesAt(int position)
+{
+    static std::array<Util::Vector<CProductType*>, kSpeakerPositionCount> types;
+    return types[static_cast<std::size_t>(IsSpeakerPlace(position) ? position : 0)];
+}
+
+Util::Vector<CProductType*> CSpeaker::GetSpeakerTypes()
+{
+    return InsertableSpeakerTypes();
+}
+
+int CompareSpeakerTypeNames(const CProductType* a, const CProductType* b)
+{
+    return CProductType::GetName(a).compare(CProductType::GetName(b));
+}
+
+void ForEachSpeaker(const std::function<void(CSpeaker&)>& visit)
+{
+    for (int column = 0; column < 2; ++column)
+        for (int position = 0; position < kSpeakerPositionCount; ++position)
+            if (auto* speaker = dynamic_cast<CSpeaker*>(SpeakerTable()[position][column]))
+                visit(*speaker);
 }
 
 int CountSpeakers()
@@ -63,14 +219,32 @@ int CountSpeakers()
 int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test)
 {
     int count = 0;
-    for (int column = 0; column < 2; ++column)
-        for (const auto& place : SpeakerTable())
-            if (const auto* speaker = dynamic_cast<const CSpeaker*>(place[column]); speaker && test(*speaker))
-                ++count;
+    ForEachSpeaker([&](CSpeaker& speaker) { count += test(speaker) ? 1 : 0; });
     return count;
 }
 
 bool HasFourSurroundSpeakers()
 {
     return CountSpeakersWhere(&CSpeaker::IsSurround) == 4;
+}
+
+CSpeaker* FindSpeakerForOutputChannel(int channel)
+{
+    for (int column = 0; column < 2; ++column)
+        for (int position = 0; position < kSpeakerPositionCount; ++position)
+            if (auto* speaker = dynamic_cast<CSpeaker*>(SpeakerTable()[position][column]);
+                speaker && GetOutputChannelIndex(position, column == 1) == channel)
+                return speaker;
+    return nullptr;
+}
+
+bool SupportsMasterSpeaker(const CProduct* controller)
+{
+    return controller && controller->GetProductType() && (controller->IsTavin() || controller->IsHovanFamily());
+}
+
+bool HasConnectedNonCommsInput(const CProduct* product)
+{
+    return product &&
+           HasLinkedInput(*product, [](std::uint32_t kind) { return kind != ConnectionKind::Comms; });
 }

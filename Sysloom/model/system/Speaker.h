@@ -6,16 +6,22 @@
 // table through the lookups here; a place holding any other product reads as
 // empty.
 
+#include "foundation/Vector.h"
 #include "model/products/Product.h"
 #include "model/system/SpeakerType.h"
 
+#include <array>
 #include <functional>
+
+class CItem;
+class CEnumItem;
 
 class CSpeaker : public CProduct {
 public:
-    // Registers the loudspeaker at its place; an occupied place or a position
-    // outside 0..9 is a caller's fault: the loudspeaker is then not registered.
-    CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition position);
+    // The one way loudspeakers are made: registers the new loudspeaker at its
+    // place. Null, and nothing made, when the position is outside 0..9 or the
+    // place of the type's column is taken, so a place never holds two.
+    static CSpeaker* CreateAt(const CSpeakerType* type, int position);
 
     // The main loudspeaker or the subwoofer at a position; null when the place
     // is empty or the position is outside 0..9.
@@ -25,6 +31,11 @@ public:
     const CSpeakerType* GetSpeakerType() const { return static_cast<const CSpeakerType*>(GetProductType()); }
     CSpeakerType::SpeakerPosition GetPosition() const { return position; }
 
+    // Radians, in [0, 2pi) after one correction of a negative value.
+    double GetAngle() const;
+    void SetAngle(double value);
+    bool IsHighResCapable() const { return highResCapable; }
+
     bool IsSubwoofer() const { return HasTypeFlag(0x1); }
     bool IsLoudspeaker() const { return !IsSubwoofer(); }
     // Main loudspeakers only; subwoofers answer false.
@@ -32,14 +43,73 @@ public:
     bool IsSide() const { return IsMainAt(CSpeakerType::SideLeft, CSpeakerType::SideRight); }
     bool IsRear() const { return IsMainAt(CSpeakerType::RearLeft, CSpeakerType::RearRight); }
     bool IsSurround() const { return IsSide() || IsRear(); }
+    bool IsRightSide() const
+    {
+        return IsMainAt(CSpeakerType::FrontRight, CSpeakerType::SideRight) ||
+               IsMainAt(CSpeakerType::RearRight, CSpeakerType::RightHeight);
+    }
+    bool IsAnalogue() const { return HasTypeFlag(0x10); }
+    // Driven through an amplifier.
+    bool TypeHasFlag100() const { return HasTypeFlag(0x100); }
+
+    // Some linked input of a digital-audio kind.
+    bool HasDigitalInputConnected() const;
+    bool HasDigitalLink() const { return HasDigitalInputConnected(); }
+    bool HasTessaroInputConnected() const;
+    bool IsDigitallyFedLoudspeaker() const { return IsLoudspeaker() && HasDigitalInputConnected(); }
+
+    // The loudspeaker of the same column at the mirror position.
+    CSpeaker* GetPartner() const;
+    // The partner; at the front centre the other column's loudspeaker there
+    // when that one is a DSP type.
+    CSpeaker* GetDigitalPartner() const;
+
+    // Whether the bass of this loudspeaker's group is redirected in the bass
+    // configuration of the speaker layout (0..2).
+    bool IsSmallForOutput(int layout) const;
+    bool IsEnabledForOutput(int layout) const;
+    // Whether the lists show the loudspeaker's "Size" setting.
+    bool UsesSizeSetting() const;
+
+    // The insertable loudspeaker types, sorted by name (a copy).
+    static Util::Vector<CProductType*> GetSpeakerTypes();
+
+    // --- layout geometry and the controller's output folder ---
+    // The controller's output folder of this loudspeaker; null when none.
+    CItem* GetOutputItem() const;
+    void ApplyDefaults(bool full, bool ignored) override;
+    bool OnInsert() override;
+    int GetDistance() const;
+    int GetMinimumDistance() const;
+    int GetMaximumDistance() const;
+    // Clamps and stores the distance and this loudspeaker's delay; the delay
+    // item, or null when there is none.
+    CItem* SetDistance(int distance);
+    void ApplyDefaultDistance();
+    static int GetLayoutAspectIndex();
+    static void SetMasterSpeaker(CSpeaker* speaker);
+    static CSpeaker* GetMasterSpeaker();
+    // Where this main loudspeaker's bass goes in the speaker layout.
+    CSpeaker* GetBassDestination(int layout, bool direct) const;
+    // After a loudspeaker of the place was inserted, changed or removed.
+    static void UpdateBassConfig(int position, bool subwoofer);
 
 protected:
+    CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition position);
+    // Before deletion: leaves the master cache and the place, then takes the
+    // mirror partner with it.
     void TearDown() override;
 
 private:
+    friend class SpeakerTypeChange;
+    friend class SpeakerInsertedSteps;
+
     bool IsMainAt(int a, int b) const { return !IsSubwoofer() && (position == a || position == b); }
     bool IsRegistered() const;
+    void WriteOutputDefaults(CItem& folder, bool full);
 
+    double angle = 0.0;
+    bool highResCapable = false;
     CSpeakerType::SpeakerPosition position;
 };
 
@@ -48,5 +118,30 @@ int CountSpeakers();
 // Occupied places whose loudspeaker passes the test (a member such as
 // &CSpeaker::IsSide will do).
 int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test);
+// Every placed loudspeaker, main column in position order, then subwoofers.
+void ForEachSpeaker(const std::function<void(CSpeaker&)>& visit);
 // Exactly four main surround loudspeakers: side and rear, left and right.
 bool HasFourSurroundSpeakers();
+// The first placed loudspeaker, main column first, that the controller's
+// output channel feeds; null when none.
+CSpeaker* FindSpeakerForOutputChannel(int channel);
+
+// The controller keeps a master loudspeaker selection.
+bool SupportsMasterSpeaker(const CProduct* controller);
+// Some non-comms input of the product is linked.
+bool HasConnectedNonCommsInput(const CProduct* product);
+int CompareSpeakerTypeNames(const CProductType* a, const CProductType* b);
+
+// The insertable loudspeaker types, kept by the insertion rules: all of them
+// sorted by name, and per position in catalogue order.
+Util::Vector<CProductType*>& InsertableSpeakerTypes();
+Util::Vector<CProductType*>& InsertableSpeakerTypesAt(int position);
+
+// --- layout geometry ---
+// Room aspect ratios, depth over width, by aspect index.
+inline constexpr double LayoutAspectRatios[5] = {0.5, 5.0 / 7.0, 1.0, 7.0 / 5.0, 2.0};
+// Bends the front and rear pairs' angles until the layout has the aspect
+// index; reports the outcome as a warning.
+void FitSpeakerAnglesToAspect(int targetIndex);
+// A Falvo controller's output group choice of a place; null when none.
+CItem* GetFalvoOutputGroupItem(int position, bool subwoofer);

@@ -1,10 +1,17 @@
 #include "model/system/SpeakerFacts.h"
 
+#include "model/system/Speaker.h"
+
 namespace SpeakerFacts {
 
 namespace {
 
 Answers registered;
+
+const CSpeaker* AsSpeaker(const CProduct& product)
+{
+    return dynamic_cast<const CSpeaker*>(&product);
+}
 
 }  // namespace
 
@@ -15,22 +22,31 @@ void SetAnswers(const Answers& answers)
 
 bool IsSubwoofer(const CProduct& speaker)
 {
-    return registered.isSubwoofer && registered.isSubwoofer(speaker);
+    if (registered.isSubwoofer)
+        return registered.isSubwoofer(speaker);
+    const CSpeaker* placed = AsSpeaker(speaker);
+    return placed && placed->IsSubwoofer();
 }
 
 bool HasDigitalInputConnected(const CProduct& speaker)
 {
-    return registered.hasDigitalInputConnected && registered.hasDigitalInputConnected(speaker);
+    if (registered.hasDigitalInputConnected)
+        return registered.hasDigitalInputConnected(speaker);
+    const CSpeaker* placed = AsSpeaker(speaker);
+    return placed && placed->HasDigitalInputConnected();
 }
 
 const CProduct* GetPartner(const CProduct& speaker)
 {
-    return registered.getPartner ? registered.getPartner(speaker) : nullptr;
+    if (registered.getPartner)
+        return registered.getPartner(speaker);
+    const CSpeaker* placed = AsSpeaker(speaker);
+    return placed ? placed->GetDigitalPartner() : nullptr;
 }
 
 const CProduct* GetMasterSpeaker()
 {
-    return registered.getMasterSpeaker ? registered.getMasterSpeaker() : nullptr;
+    return registered.getMasterSpeaker ? registered.getMasterSpeaker() : CSpeaker::GetMasterSpeaker();
 }
 
 }  // namespace SpeakerFacts

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the connection rules ask of loudspeakers. Until the loudspeaker model
-// answers, a loudspeaker is full-range, has no digital input connected, no
-// partner, and no loudspeaker is the master.
+// What the connection rules ask of loudspeakers: the loudspeaker model's
+// answers, unless a test gives its own.
 
 class CProduct;
 
@@ -15,7 +14,7 @@ bool HasDigitalInputConnected(const CProduct& speaker);
 const CProduct* GetPartner(const CProduct& speaker);
 const CProduct* GetMasterSpeaker();
 
-// The loudspeaker model registers its answers here.
+// Answers of a test's own; an empty member leaves that question to the model.
 struct Answers {
     bool (*isSubwoofer)(const CProduct&) = nullptr;
     bool (*hasDigitalInputConnected)(const CProduct&) = nullptr;

@@ -34,8 +34,13 @@ public:
     bool IsAnalogue() const { return HasFlag(0x10); }
     bool HasFlag100() const { return HasFlag(0x100); }
     bool IsVariant() const { return (GetFlags2() & 0x400000) != 0; }
+    // The code begins with the three letters of the digital subwoofer row.
+    bool IsDigitalSubwoofer() const;
 
     // The first row of the whole catalogue, terminator included, whose code
     // matches and whose variant bit equals variant; null when none.
     static const CSpeakerType* Find(const char* code, bool variant = false);
+    // The type of a loudspeaker the system makes by itself at the position,
+    // from the controller's Tessaro settings for digital ones.
+    static const CSpeakerType* GetDefaultSubwooferType(int position, bool subwoofer, bool digital);
 };

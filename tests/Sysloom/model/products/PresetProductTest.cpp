@@ -58,7 +58,7 @@ protected:
     static void Place(std::initializer_list<SP> positions, bool subwoofer = false)
     {
         for (SP position : positions)
-            new CSpeaker(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
+            CSpeaker::CreateAt(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
     }
     unsigned char& Byte(int at) { return product->GetImage()[static_cast<std::size_t>(at)]; }
 

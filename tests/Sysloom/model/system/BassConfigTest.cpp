@@ -26,7 +26,7 @@ protected:
 
     static CSpeaker* Place(SP position, bool subwoofer = false)
     {
-        return new CSpeaker(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
+        return CSpeaker::CreateAt(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
     }
     static CBassConfig& Config(int layout) { return CBassConfig::Get(layout); }
     static CItem* Item(CProduct* product, const char* path) { return product->GetRootItem()->FindRelative(path); }

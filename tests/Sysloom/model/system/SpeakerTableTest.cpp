@@ -13,7 +13,7 @@ class SpeakerTableTest : public ModelTest {
 protected:
     static CSpeaker* Place(SP position, bool subwoofer = false)
     {
-        return new CSpeaker(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
+        return CSpeaker::CreateAt(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(), position);
     }
 };
 
@@ -38,12 +38,12 @@ TEST_F(SpeakerTableTest, RegistersByPositionAndColumnAndLeavesInTheTeardown)
     EXPECT_EQ(GetSystemState().masterSpeaker, nullptr);
     EXPECT_FALSE(GetSystemState().masterSpeakerKnown);
 
-    // An occupied place keeps its loudspeaker; the newcomer is not registered
-    // and leaves nothing behind when destroyed.
-    CSpeaker* second = Place(SP::FrontCentre, true);
+    // An occupied place or a position outside the ten makes nothing.
+    EXPECT_EQ(Place(SP::FrontCentre, true), nullptr);
     EXPECT_EQ(CSpeaker::GetSubwooferAt(0), centreSub);
-    CProduct::Destroy(second);
-    EXPECT_EQ(CSpeaker::GetSubwooferAt(0), centreSub);
+    EXPECT_EQ(CSpeaker::CreateAt(SpeakerRoles::GenericActive(), 10), nullptr);
+    EXPECT_EQ(CSpeaker::CreateAt(SpeakerRoles::GenericActive(), -1), nullptr);
+    EXPECT_EQ(CountSpeakers(), 1);
 
     for (int outside : {-1, 10, 99}) {
         EXPECT_EQ(CSpeaker::GetSpeakerAt(outside), nullptr);

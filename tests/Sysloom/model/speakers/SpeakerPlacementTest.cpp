@@ -1,0 +1,242 @@
+#include "SpeakerSystem.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/items/Item.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Connection.h"
+
+#include <numbers>
+
+namespace {
+
+
+const CSpeakerType* Digital()
+{
+    return SpeakerRoles::DefaultDigitalLoudspeaker();
+}
+
+const CSpeakerType* Analogue()
+{
+    return SpeakerRoles::GenericActive();
+}
+
+CConnection* Find(CSpeaker* speaker, std::uint32_t kind, std::uint64_t direction)
+{
+    return speaker->GetConnections().Find(kind, static_cast<std::uint32_t>(direction));
+}
+
+class SpeakerPlacementTest : public SpeakerSystemTest {
+protected:
+    void SetUp() override
+    {
+        SpeakerSystemTest::SetUp();
+        CBassConfig::ResetAll();
+    }
+};
+
+}  // namespace
+
+TEST_F(SpeakerPlacementTest, DeletingOneOfAPairTakesThePartnerAndLeavesOtherPlacesAlone)
+{
+    CSpeaker* left = Put(Digital(), SP::FrontLeft);
+    CSpeaker* right = Put(Digital(), SP::FrontRight);
+    CSpeaker* leftSub = Put(SpeakerRoles::GenericSubwoofer(), SP::SideLeft);
+    Put(SpeakerRoles::GenericSubwoofer(), SP::SideRight);
+    CSpeaker* centre = Put(Digital(), SP::FrontCentre);
+    ASSERT_TRUE(left && right && leftSub && centre);
+    EXPECT_EQ(left->GetPartner(), right);
+    EXPECT_EQ(right->GetPartner(), left);
+    EXPECT_EQ(leftSub->GetPartner(), CSpeaker::GetSubwooferAt(SP::SideRight)) << "the same column";
+    GetSystemState().masterSpeaker = right;
+
+    CProduct::Destroy(left);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
+    EXPECT_EQ(GetSystemState().masterSpeaker, nullptr) << "the partner left the master cache";
+    EXPECT_EQ(CountSpeakers(), 3);
+
+    // The subwoofer pair goes together too; the centre stays.
+    CProduct::Destroy(CSpeaker::GetSubwooferAt(SP::SideRight));
+    EXPECT_EQ(CountSpeakers(), 1);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontCentre), centre);
+}
+
+TEST_F(SpeakerPlacementTest, DeletingTheControllerDeletesEveryLoudspeakerOnce)
+{
+    MakeController(ProductRoles::TavinV4());
+    for (int position : {1, 7, 2, 6, 3, 5, 0, 8, 9})
+        ASSERT_NE(Put(Digital(), position), nullptr);
+    ASSERT_NE(Put(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre), nullptr);
+    CProduct::Destroy(GetFirstProduct());
+    EXPECT_EQ(CountSpeakers(), 0);
+    EXPECT_TRUE(SystemProducts().empty());
+}
+
+TEST_F(SpeakerPlacementTest, FrontCentrePairsAcrossColumnsOnlyForDigitalTypes)
+{
+    CSpeaker* centre = Put(Digital(), SP::FrontCentre);
+    CSpeaker* sub = Put(SpeakerRoles::DigitalSubwoofer(), SP::FrontCentre);
+    EXPECT_EQ(centre->GetPartner(), nullptr);
+    EXPECT_EQ(sub->GetPartner(), nullptr);
+    EXPECT_EQ(centre->GetDigitalPartner(), sub);
+    EXPECT_EQ(sub->GetDigitalPartner(), centre);
+
+    CProduct::Destroy(sub);
+    CSpeaker* analogueSub = Put(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+    EXPECT_EQ(centre->GetDigitalPartner(), nullptr) << "not a DSP type";
+    EXPECT_EQ(analogueSub->GetDigitalPartner(), centre);
+}
+
+TEST_F(SpeakerPlacementTest, AnglesAreStoredWithinOneTurn)
+{
+    CSpeaker* centre = Put(Analogue(), SP::FrontCentre);
+    EXPECT_DOUBLE_EQ(centre->GetAngle(), 3 * kPi / 2);
+    centre->SetAngle(-0.5);
+    EXPECT_DOUBLE_EQ(centre->GetAngle(), 2 * kPi - 0.5);
+    centre->SetAngle(1.0);
+    EXPECT_DOUBLE_EQ(centre->GetAngle(), 1.0);
+}
+
+TEST_F(SpeakerPlacementTest, OutputChannelLookupsFollowTheColumns)
+{
+    EXPECT_EQ(FindSpeakerForOutputChannel(2), nullptr) << "empty table";
+    CSpeaker* sub = Put(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+    EXPECT_EQ(FindSpeakerForOutputChannel(3), sub);
+    EXPECT_EQ(FindSpeakerForOutputChannel(2), nullptr);
+    CSpeaker* centre = Put(Analogue(), SP::FrontCentre);
+    EXPECT_EQ(FindSpeakerForOutputChannel(2), centre);
+    EXPECT_EQ(FindSpeakerForOutputChannel(3), sub);
+
+    CSpeaker* sideLeft = Put(Analogue(), SP::SideLeft);
+    EXPECT_EQ(FindSpeakerForOutputChannel(4), sideLeft);
+    CSpeaker* rearCentre = Put(Analogue(), SP::RearCentre);
+    EXPECT_EQ(FindSpeakerForOutputChannel(4), rearCentre) << "rear centre comes first";
+}
+
+TEST_F(SpeakerPlacementTest, LayoutPredicatesFollowTheBassConfiguration)
+{
+    CSpeaker* sideSub = Put(SpeakerRoles::GenericSubwoofer(), SP::SideLeft);
+    CSpeaker* centreSub = Put(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+    CSpeaker* rearSub = Put(SpeakerRoles::GenericSubwoofer(), SP::RearCentre);
+    CSpeaker* centre = Put(Analogue(), SP::FrontCentre);
+    CSpeaker* front = Put(Analogue(), SP::FrontLeft);
+    CSpeaker* side = Put(Analogue(), SP::SideRight);
+    CSpeaker* height = Put(Analogue(), SP::LeftHeight);
+    CBassConfig& music = CBassConfig::Get(0);
+
+    struct Case {
+        int option;
+        bool side, centre, rear;
+    };
+    for (const Case& c : {Case{1, false, true, false}, Case{2, true, false, false}, Case{3, false, true, true},
+                          Case{4, true, true, false}}) {
+        ASSERT_TRUE(music.Select(0, 0, c.option, false, false, 2)) << c.option;
+        EXPECT_EQ(sideSub->IsEnabledForOutput(0), c.side) << c.option;
+        EXPECT_EQ(centreSub->IsEnabledForOutput(0), c.centre) << c.option;
+        EXPECT_EQ(rearSub->IsEnabledForOutput(0), c.rear) << c.option;
+    }
+
+    ASSERT_TRUE(music.Select(0, 2, 2, false, true, 2));
+    EXPECT_FALSE(centre->IsEnabledForOutput(0)) << "no centre in this layout";
+    EXPECT_TRUE(front->IsSmallForOutput(0));
+    EXPECT_FALSE(side->IsSmallForOutput(0)) << "sides large";
+    EXPECT_TRUE(height->IsSmallForOutput(0));
+    EXPECT_FALSE(centreSub->IsSmallForOutput(0));
+    EXPECT_TRUE(centreSub->UsesSizeSetting());
+    EXPECT_TRUE(side->UsesSizeSetting());
+    EXPECT_FALSE(height->UsesSizeSetting()) << "small in every layout";
+}
+
+TEST_F(SpeakerPlacementTest, LinkedInputsAnswerTheDigitalQuestions)
+{
+    const CSpeakerType* tessaro = SpeakerRoles::DefaultTessaroLoudspeaker();
+    CSpeaker* left = Put(tessaro, SP::FrontLeft);
+    CSpeaker* right = Put(tessaro, SP::FrontRight);
+    EXPECT_FALSE(right->HasDigitalInputConnected());
+    EXPECT_FALSE(HasConnectedNonCommsInput(right));
+
+    CConnection* out = Find(left, ConnectionKind::Tessaro, ConnectorFlag::Output);
+    CConnection* in = Find(right, ConnectionKind::Tessaro, ConnectorFlag::Input);
+    ASSERT_TRUE(out && in);
+    out->Connect(in, false);
+    ASSERT_TRUE(in->IsConnected());
+    EXPECT_TRUE(right->HasDigitalInputConnected());
+    EXPECT_TRUE(right->HasTessaroInputConnected());
+    EXPECT_TRUE(right->IsDigitallyFedLoudspeaker());
+    EXPECT_TRUE(HasConnectedNonCommsInput(right));
+    EXPECT_FALSE(left->HasDigitalInputConnected()) << "an output does not count";
+    EXPECT_TRUE(right->IsRightSide());
+    EXPECT_FALSE(left->IsRightSide());
+}
+
+TEST_F(SpeakerPlacementTest, FindTellsPlainFromVariantRows)
+{
+    const CSpeakerType* plain = nullptr;
+    const CSpeakerType* variant = nullptr;
+    for (const CSpeakerType* row : SpeakerTypes())
+        if (row->IsVariant() && !variant)
+            variant = row;
+    ASSERT_NE(variant, nullptr);
+    for (const CSpeakerType* row : SpeakerTypes())
+        if (!plain && !row->IsVariant() && Util::String(row->GetCode()) == variant->GetCode())
+            plain = row;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(CSpeakerType::Find(variant->GetCode(), false), plain);
+    EXPECT_EQ(CSpeakerType::Find(variant->GetCode(), true), variant);
+    EXPECT_EQ(CSpeakerType::Find("NO SUCH ROW", false), nullptr);
+    EXPECT_TRUE(SpeakerRoles::InWallDigitalSubwoofer()->IsDigitalSubwoofer());
+    EXPECT_FALSE(SpeakerRoles::GenericSubwoofer()->IsDigitalSubwoofer());
+}
+
+TEST_F(SpeakerPlacementTest, DefaultTypesFollowTheControllersTessaroItems)
+{
+    using R = const CSpeakerType* (*)();
+    // Without a controller: the rows without the Tessaro link.
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(1, false, true), SpeakerRoles::DefaultDigitalLoudspeaker());
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(0, false, true), SpeakerRoles::DefaultDigitalCentre());
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(2, true, true), SpeakerRoles::DefaultDigitalSubwoofer());
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(2, true, false), SpeakerRoles::GenericSubwoofer());
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(3, false, false), SpeakerRoles::GenericActive());
+
+    MakeController(ProductRoles::TavinV4());
+    struct Case {
+        const char* item;
+        int position;
+        bool subwoofer;
+        R expected;
+    };
+    const Case cases[] = {
+        {"Tessaro L-R", 7, false, SpeakerRoles::DefaultTessaroLoudspeaker},
+        {"Tessaro centre", 0, false, SpeakerRoles::DefaultTessaroCentre},
+        {"Tessaro sides", 6, false, SpeakerRoles::DefaultTessaroLoudspeaker},
+        {"Tessaro ceilings", 9, false, SpeakerRoles::DefaultTessaroLoudspeaker},
+        {"Tessaro surround subs", 4, true, SpeakerRoles::DigitalSubwoofer},
+        {"Tessaro centre sub", 0, true, SpeakerRoles::DigitalSubwoofer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        CItem* item = SetupItem(c.item);
+        ASSERT_NE(item, nullptr);
+        item->SetValue(1);
+        EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(c.position, c.subwoofer, true),
+                  CSpeakerType::Find(c.expected()->GetCode(), false));
+        item->SetValue(0);
+        EXPECT_NE(CSpeakerType::GetDefaultSubwooferType(c.position, c.subwoofer, true),
+                  CSpeakerType::Find(c.expected()->GetCode(), false));
+    }
+    EXPECT_EQ(CSpeakerType::GetDefaultSubwooferType(4, false, true), SpeakerRoles::DefaultDigitalLoudspeaker())
+        << "rear centre has no Tessaro item";
+}
+
+TEST_F(SpeakerPlacementTest, CarriesChannelOfTheLoudspeakerColumn)
+{
+    CSpeaker* left = Put(Analogue(), SP::FrontLeft);
+    CConnection* connector = left->GetConnections().front();
+    connector->SetChannelMask((1ull << 7) | (1ull << (32 + 0)));
+    EXPECT_TRUE(connector->CarriesChannel(Analogue(), 7));
+    EXPECT_FALSE(connector->CarriesChannel(Analogue(), 0));
+    EXPECT_TRUE(connector->CarriesChannel(SpeakerRoles::GenericSubwoofer(), 0));
+    EXPECT_FALSE(connector->CarriesChannel(SpeakerRoles::GenericSubwoofer(), 7));
+    EXPECT_FALSE(connector->CarriesChannel(Analogue(), 10));
+}
