@@ -48,6 +48,8 @@ public:
     // little-endian length), built without writing it; empty without a
     // document.
     virtual Util::Buffer GetStoredRecord() { return {}; }
+    // The document file's path; empty for a document never saved.
+    virtual Util::String GetPathName() const { return {}; }
 };
 
 void SetModelDocument(IModelDocument* document);

@@ -2,6 +2,7 @@
 
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
+#include "model/products/ModelRoomCorrection.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
@@ -27,6 +28,7 @@ Registered<IModelDocument> registeredDocument;
 Registered<IModelPrompt> registeredPrompt;
 Registered<IProductLink> registeredLink;
 Registered<ISerialLine> registeredSerial;
+Registered<IModelRoomCorrection> registeredRoomCorrection;
 
 [[noreturn]] void ThrowPortClosed()
 {
@@ -147,4 +149,14 @@ void ISerialLine::Write(const void*, int)
 void ISerialLine::WriteText(const char*)
 {
     ThrowPortClosed();
+}
+
+void SetModelRoomCorrection(IModelRoomCorrection* implementation)
+{
+    registeredRoomCorrection.Set(implementation);
+}
+
+IModelRoomCorrection& GetModelRoomCorrection()
+{
+    return registeredRoomCorrection.Get();
 }

@@ -25,9 +25,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 class CProduct;
+struct TypeBackup;
 
 class CTypeable {
 public:
@@ -168,6 +170,25 @@ private:
     // claimed one).
     void BoundHeader(bool countValid);
     Util::String ProductText() const;
+    void RequireProduct() const;
+    // Merges the product's item tree over the memory it holds into its image.
+    void PrepareImage();
+    // Throws, naming the product and both sizes, when a document is longer
+    // than an FDI length can say or the documents do not fit the region.
+    void CheckFits(const Util::Vector<Util::Buffer>& documents) const;
+    TypeBackup Snapshot(const Util::Vector<Util::Buffer>& types, const Util::Vector<Util::Buffer>& documents) const;
+    void WriteBackup(const TypeBackup& backup);
+    void EraseRegion();
+    // Runs the writes that follow an erase; a failure names the backup.
+    void AfterErase(const std::function<void()>& writes);
+    void FillFDIEntry0(const Util::Buffer& document, const Util::String& name);
+    // "User type %d does not exist in the product", as the user counts types.
+    void ThrowUnlessStored(int type) const;
+    // Reads documents and types before a rename or a delete, with their
+    // progress estimate.
+    TransferProgress ReadForRewrite(Util::Vector<Util::Buffer>& types, Util::Vector<Util::Buffer>& documents);
+    // The position in a list of documents read of an entry's document.
+    int DocumentPosition(int entry) const;
 
     // The directory copy, with one byte beyond it so that the whole profile
     // block fits at offset 512; only the first 694 bytes travel.

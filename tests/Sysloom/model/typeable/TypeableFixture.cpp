@@ -1,13 +1,60 @@
 #include "TypeableFixture.h"
 
+#include "foundation/Exception.h"
+
 #include <cstring>
+
+void RegionLink::Watch(int count, TransferProgress* progress)
+{
+    if (counting && failWhileCounting) {
+        countingWhenFailed = true;
+        throw Util::Exception("The product did not answer.");
+    }
+    if (counting)
+        countedBytes += count;
+    if (progress) {
+        lastTotal = progress->total;
+        largestDone = std::max(largestDone, progress->done + count);
+    }
+}
+
+int RegionLink::Read(int area, int offset, void* data, int count, TransferProgress* progress)
+{
+    Watch(count, progress);
+    return FakeLink::Read(area, offset, data, count, progress);
+}
+
+void RegionLink::Write(int area, int offset, const void* data, int count, TransferProgress* progress)
+{
+    Watch(count, progress);
+    if (!counting && erases > 0 && failAfterErase)
+        throw Util::Exception("The product did not answer.");
+    FakeLink::Write(area, offset, data, count, progress);
+}
+
+void RegionLink::EraseSegments(int area, const Util::Vector<int>& segments)
+{
+    FakeLink::EraseSegments(area, segments);
+    if (counting)
+        return;
+    ++erases;
+    std::memset(areas[0].data() + regionBegin, 0xFF, regionEnd - regionBegin);
+}
+
+Util::Buffer TypeableTest::RegionBytes() const
+{
+    const Util::Buffer& flash = region.areas.at(0);
+    return Util::Buffer(flash.data() + RegionLink::regionBegin, RegionLink::regionEnd - RegionLink::regionBegin);
+}
 
 void TypeableTest::SetUp()
 {
     ModelTest::SetUp();
-    link.areas[0] = Util::Buffer(regionEnd);
-    std::memset(link.areas[0].data(), 0xFF, link.areas[0].size());
-    link.areas[2] = Util::Buffer(2048);
+    region.areas[0] = Util::Buffer(regionEnd);
+    std::memset(region.areas[0].data(), 0xFF, region.areas[0].size());
+    region.areas[2] = Util::Buffer(2048);
+    region.areas[12] = Util::Buffer(64);
+    SetProductLink(&region);
 }
 
 void TypeableTest::TearDown()
@@ -33,6 +80,9 @@ void TypeableTest::LayOutRegion(const CTypeable& layout, const std::vector<Util:
     auto directory = scratch.GetDirectory();
     std::memcpy(Area0(CTypeable::GetDirectoryAddress()), directory.data(), directory.size());
     *Area0(CTypeable::GetDirectoryAddress() + 8) = static_cast<unsigned char>(names.size());
+    // Products with 1024-byte types keep their profile block apart as well.
+    std::memcpy(Area0(0x50000), directory.data() + 512, 182);
+    *Area0(0x50000 + 182) = 0;
     const int size = layout.GetTypeSize();
     for (std::size_t index = 0; index < names.size(); ++index)
         std::memset(Area0(CTypeable::GetUserTypesAddress() + static_cast<int>(index) * size),

@@ -9,6 +9,30 @@
 
 #include <memory>
 
+// The fake link with what these tests watch: the progress record each
+// transfer sees, an erase that really empties the region, and faults for the
+// counting pass and for the first write after an erase.
+class RegionLink : public FakeLink {
+public:
+    static constexpr int regionBegin = 0x70000;
+    static constexpr int regionEnd = 0x80000;
+
+    std::int64_t lastTotal = -1;
+    std::int64_t countedBytes = 0;
+    std::int64_t largestDone = 0;
+    int erases = 0;
+    bool failWhileCounting = false;
+    bool failAfterErase = false;
+    bool countingWhenFailed = false;
+
+    int Read(int area, int offset, void* data, int count, TransferProgress* progress) override;
+    void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override;
+    void EraseSegments(int area, const Util::Vector<int>& segments) override;
+
+private:
+    void Watch(int count, TransferProgress* progress);
+};
+
 class TypeableTest : public ModelTest {
 protected:
     static constexpr int regionEnd = 0x80000;
@@ -20,8 +44,9 @@ protected:
     // typeable part.
     CTypeable& MakeTypeable(const CProductType* type);
 
-    unsigned char* Area0(int address) { return link.areas[0].data() + address; }
-    unsigned char* Area2(int offset) { return link.areas[2].data() + offset; }
+    unsigned char* Area0(int address) { return region.areas[0].data() + address; }
+    unsigned char* Area2(int offset) { return region.areas[2].data() + offset; }
+    Util::Buffer RegionBytes() const;
     // Lays out a region as the product would hold it: a default directory with
     // the names, user type images filled with their number, the FDI header with
     // one document per listed length (entry 0 first) and the documents filled
@@ -32,6 +57,7 @@ protected:
     int StoredLength(const CTypeable& typeable, int entry);
     void SetStoredLength(const CTypeable& typeable, int entry, int length);
 
+    RegionLink region;
     CProduct* product = nullptr;
     std::unique_ptr<CTypeable> typeable;
 };

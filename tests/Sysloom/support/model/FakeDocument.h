@@ -48,4 +48,7 @@ public:
         calls.push_back("GetStoredRecord");
         return storedRecord;
     }
+    // The path GetPathName answers.
+    Util::String pathName;
+    Util::String GetPathName() const override { return pathName; }
 };
