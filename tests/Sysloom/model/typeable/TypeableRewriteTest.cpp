@@ -67,11 +67,10 @@ TEST_F(TypeableRewriteTest, StoringTheFirstUserTypeWritesTheDocumentTwice)
     CTypeable& types = Controller({}, {}, 0);
     document.storedRecord = Filled(300, 0x33);
     document.pathName = "/home/user/Living Room.ovl";
-    product->GetImage()[5] = 0x42;
     types.WriteUserType(6, "Film night");
 
     EXPECT_EQ(*Area2(1022), 6);
-    EXPECT_EQ(*Area2(5), 0x42);
+    EXPECT_EQ(std::memcmp(Area2(0), product->GetImage().data(), 1024), 0);
     EXPECT_EQ(*Area0(0x70000 + 8), 1);
     EXPECT_EQ(NameAt(0), "Film night      ");
     EXPECT_EQ(std::memcmp(Area0(0x70400), product->GetImage().data(), 1024), 0);
