@@ -337,6 +337,15 @@ private:
     Util::Buffer image;
     std::vector<std::unique_ptr<CItemType>> ownedItemTypes;
     bool tornDown = false;
+
+    // The card steps of the source inputs (card containers only): the input
+    // on the video input card, and the card items beside an input number.
+    bool GetVideoCardInputSpec(int key, std::uint32_t kindMask, CConnectionType::InputInfo& info) const;
+    void ReadInputCardItems(int key, std::uint32_t kindMask, CConnectionType::InputInfo& info) const;
+    // Writes the card of the connection into the key's card items; answers
+    // the card's id and instance (-1 when none was written).
+    std::pair<int, int> WriteInputCardItems(int key, std::uint32_t kindMask, const CConnection* connection);
+
     // Set by the card container part of the object while it lives.
     friend class CCardContainer;
     CCardContainer* cardContainer = nullptr;

@@ -6,6 +6,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/system/CardContainer.h"
 #include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
 
@@ -231,6 +232,8 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
 
     if (save)
         SetValueIfPresent(GetItem("GUI-set"), 1);
+    if (cardContainer && (save || cardContainer->HasNumberedSlots()))
+        cardContainer->WriteCardItems(save);
 
     if (GetItem()) {
         CItem* metric = GetItem("Metric measurement");

@@ -149,10 +149,13 @@ CConnectionType::InputInfo CProduct::GetInputSpec(int key, std::uint32_t kindMas
     CConnectionType::InputInfo info;
     if (!CheckSourceKey(key, true, "GetInputSpec") || !GetSourceFolder(key))
         return info;
+    if (GetVideoCardInputSpec(key, kindMask, info))
+        return info;
     const CIntegerItem* item = GetInputLabel(key, kindMask);
     if (!item || item->IsUndefined())
         return info;
     info.inputNumber = item->GetValue();
+    ReadInputCardItems(key, kindMask, info);
     info.kind = kindMask;
     const CConnectionType::InputInfo byDefault = GetDefaultInputInfo(kindMask);
     if (info == byDefault) {
@@ -194,7 +197,13 @@ void CProduct::SetInput(int key, std::uint32_t kindMask, const CConnection* conn
     if (std::strstr(type->GetCode(), ProductRoles::Cindro()->GetCode()))
         ++number;
     item->SetValue(number);
-    if (Traced())
+    const auto [cardId, cardInstance] = WriteInputCardItems(key, kindMask, connection);
+    if (Traced() && cardId != -1)
+        trace.Print(Util::String::Format("SetInput: %s %s connects %s to %s [Input=%d, card=%d, address=%d]\n",
+                                         GetDescription().c_str(), GetInputName(kindMask, 1).c_str(), legend.c_str(),
+                                         connection->GetFullName(true).c_str(), number, cardId, cardInstance)
+                        .c_str());
+    else if (Traced())
         trace.Print(Util::String::Format("SetInput: %s %s connects %s to %s [Input=%d]\n",
                                          GetInputName(kindMask, 1).c_str(), GetDescription().c_str(), legend.c_str(),
                                          connection->GetFullName(true).c_str(), number)

@@ -14,10 +14,6 @@
 
 namespace {
 
-// The built-in cards that no detection or removal of removable cards takes out.
-constexpr std::uint32_t kRequiredFlag = 0x20;
-constexpr std::uint32_t kBuiltInFlag = 0x400000;
-
 bool IsFourOutputRole(const CCardType* type)
 {
     return type == CardRoles::FourOut() || type == CardRoles::Single58();
@@ -265,12 +261,16 @@ bool CCardContainer::CanAddCardFor(const CConnection* connection)
 void CCardContainer::RemoveRemovableCards()
 {
     for (std::size_t i = 0; i < cards.size();) {
-        const std::uint32_t flags = GetCardFlags(cards[i].card->GetType());
-        const bool builtIn = (flags & kRequiredFlag) && (flags & kBuiltInFlag);
-        if (!builtIn && RemoveCard(cards[i].card, false))
+        if (!IsBuiltIn(cards[i].card) && RemoveCard(cards[i].card, false))
             continue;
         ++i;
     }
+}
+
+bool CCardContainer::IsBuiltIn(const CCard* card) const
+{
+    const std::uint32_t flags = GetCardFlags(card->GetType());
+    return (flags & 0x20) && (flags & 0x400000);
 }
 
 void CCardContainer::ReleaseConnectors()

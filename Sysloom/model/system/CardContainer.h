@@ -96,6 +96,8 @@ public:
     void ReleaseConnectors();
 
 protected:
+    // A built-in card, which no detection or removal of removable cards takes out.
+    bool IsBuiltIn(const CCard* card) const;
     // Where the new card's connectors go in the product's list.
     int FindInsertionPoint(const CCard* card) const;
     // The four-output and id-58 cards' connectors, moved to the end in order.

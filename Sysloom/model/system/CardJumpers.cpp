@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace {
+namespace CardChannels {
 
 constexpr std::uint64_t Words(std::uint32_t low, std::uint32_t high)
 {
@@ -65,7 +65,9 @@ constexpr JumperedRow kJumpered[8] = {
     {{kNone, kNone}, {kNone, kNone}},
 };
 
-}  // namespace
+}  // namespace CardChannels
+
+using namespace CardChannels;
 
 bool CCard::AssignJumperOutputs(int setting)
 {

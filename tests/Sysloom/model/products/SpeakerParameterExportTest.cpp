@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Stream.h"
 #include "model/ModelTest.h"
+#include "model/items/Item.h"
 
 #include <filesystem>
 #include <fstream>

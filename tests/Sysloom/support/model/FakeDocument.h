@@ -3,6 +3,7 @@
 // A document that records the model's calls and answers port questions from
 // its fields.
 
+#include "foundation/Exception.h"
 #include "model/products/ModelDocument.h"
 
 #include <string>
@@ -51,4 +52,15 @@ public:
     // The path GetPathName answers.
     Util::String pathName;
     Util::String GetPathName() const override { return pathName; }
+
+    // ConnectToProduct opens nothing; with an error text it fails with it.
+    std::string connectError;
+    std::vector<const CProduct*> connectedProducts;
+    void ConnectToProduct(CProduct* product, const Util::String&, bool) override
+    {
+        calls.push_back("ConnectToProduct");
+        connectedProducts.push_back(product);
+        if (!connectError.empty())
+            throw Util::Exception(connectError.c_str());
+    }
 };

@@ -76,6 +76,12 @@ public:
     bool UseMetricUnits() const override { return metric; }
     void SetMetric(bool on) override { metric = on; }
     bool IsDeveloperMode() const override { return developerMode; }
+    // Work handed to the user-interface thread runs at once, and is counted.
+    void RunOnUiThread(const std::function<void()>& work) override
+    {
+        calls.push_back("RunOnUiThread");
+        work();
+    }
 
 private:
     PageId nextPage = 1;

@@ -1,0 +1,133 @@
+#include "ProductTestSupport.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Exception.h"
+#include "model/CardProducts.h"
+#include "model/ModelTest.h"
+#include "model/system/Card.h"
+#include "model/system/CardType.h"
+#include "platform/Clock.h"
+
+#include <chrono>
+
+using namespace CardRoles;
+
+namespace {
+
+// A clock that cancels the operation after a few steps of the settling wait.
+class CancellingClock : public Platform::ManualClock {
+public:
+    explicit CancellingClock(Util::CancelToken& token) : token(token) {}
+    void Sleep(std::int64_t microseconds) override
+    {
+        ManualClock::Sleep(microseconds);
+        if (++sleeps == 3)
+            token.Cancel();
+    }
+
+private:
+    Util::CancelToken& token;
+    int sleeps = 0;
+};
+
+class CardDetectionTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        cards = CardsOf(Make(ProductRoles::KalvoV4()));
+        ASSERT_NE(cards, nullptr);
+        for (const CCardType* type : {Power(), Jumper6(), Jumper6(), ThreeOut96()})
+            ASSERT_TRUE(cards->AddCard(type, cards->CountCards(type), nullptr));
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& info : cards->GetCards())
+            names.push_back(info.card->GetName());
+        return names;
+    }
+    void ExpectTestMode() { serial.Expect("%%\r", "TEST MODE\r"); }
+
+    CardMakers makers;
+    Platform::ManualClock clock;
+    Platform::ScopedClock scopedClock{clock};
+    CCardContainer* cards = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CardDetectionTest, ReportedCardsReplaceTheRemovableOnesAfterTheProductSettles)
+{
+    const std::int64_t start = clock.NowMicroseconds();
+    serial.Expect("%%\r", "Ready\r");
+    ExpectTestMode();
+    serial.Expect("%C\r", "AO17  2\r\nAO06  3\r\nAS49\r\n");
+    cards->DetectCards();
+    EXPECT_GE(clock.NowMicroseconds() - start, 10'000'000);
+    EXPECT_EQ(document.connectedProducts, std::vector<const CProduct*>{cards->GetProduct()});
+    EXPECT_EQ(shell.CountCalls("RunOnUiThread"), 1);
+    // The two adjacent removable cards went; the power supply stays.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO17#2", "AO06#3", "AS49"}));
+}
+
+TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        serial.Expect("%%\r", "");
+    serial.Expect("%C\r", "AO06  1\r\n");
+    cards->DetectCards();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO06#1"}));
+}
+
+TEST_F(CardDetectionTest, UnknownCodesShortLinesAndInstanceTexts)
+{
+    ExpectTestMode();
+    serial.Expect("%C\r", "ZZZZ  1\r\nAO06  4\r\nAO0\r\nAO06  x\r\nAO06  9\r\nAO06-+5\r\nAO06  -2\r\nAO06  8\r\n");
+    cards->DetectCards();
+    // 4 -> 3; unreadable, 9 and -2 -> the first instance, once; 5 -> 4; 8 -> 7.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO06#4", "AO06#1", "AO06#5", "AO06#8"}));
+}
+
+TEST_F(CardDetectionTest, AFloodOfLinesEndsWithAWarningAndALongLineIsCut)
+{
+    CapturedReports reports;
+    ExpectTestMode();
+    std::string flood = "AO17  2" + std::string(5000, '7') + "\r\n";
+    for (int i = 0; i < 100; ++i)
+        flood += "AO06  1\r\n";
+    serial.Expect("%C\r", flood);
+    cards->DetectCards();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO17#1", "AO06#1"}));
+    ASSERT_EQ(reports.reports.size(), 1u);
+    EXPECT_EQ(reports.reports[0].first, 1);
+    EXPECT_NE(reports.reports[0].second.find("more than 64 cards"), std::string::npos);
+}
+
+TEST_F(CardDetectionTest, LinkFailuresLeaveTheCardsAsTheyWere)
+{
+    const std::vector<std::string> before = Names();
+    ExpectTestMode();
+    serial.Expect("%C\r", "", false);
+    EXPECT_THROW(cards->DetectCards(), Util::Exception);
+    EXPECT_EQ(Names(), before);
+
+    document.connectError = "No product was detected.";
+    EXPECT_THROW(cards->DetectCards(), Util::Exception);
+    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(shell.CountCalls("RunOnUiThread"), 0);
+}
+
+TEST_F(CardDetectionTest, ACancelDuringTheWaitEndsItAtOnce)
+{
+    const std::vector<std::string> before = Names();
+    CancellingClock cancelling(link.cancelToken);
+    Platform::ScopedClock scoped{cancelling};
+    const std::int64_t start = cancelling.NowMicroseconds();
+    const auto realStart = std::chrono::steady_clock::now();
+    EXPECT_THROW(cards->DetectCards(), Util::CancelException);
+    EXPECT_LT(cancelling.NowMicroseconds() - start, 1'000'000);
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+    EXPECT_TRUE(document.connectedProducts.empty());
+    EXPECT_EQ(Names(), before);
+}
