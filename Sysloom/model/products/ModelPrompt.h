@@ -23,6 +23,7 @@ namespace BoxStyle {
 inline constexpr unsigned Ok = 0x0;
 inline constexpr unsigned OkCancel = 0x1;
 inline constexpr unsigned YesNo = 0x4;
+inline constexpr unsigned YesNoCancel = 0x3;
 inline constexpr unsigned ButtonsMask = 0xF;
 inline constexpr unsigned IconError = 0x10;
 inline constexpr unsigned IconQuestion = 0x20;

@@ -94,6 +94,7 @@ int DefaultAnswer(unsigned style)
     case BoxStyle::OkCancel:
         return second ? Answer::Cancel : Answer::Ok;
     case BoxStyle::YesNo:
+    case BoxStyle::YesNoCancel:
         return second ? Answer::No : Answer::Yes;
     default:
         return Answer::Ok;

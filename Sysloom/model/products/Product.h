@@ -256,6 +256,11 @@ public:
     virtual void SetTunerProduct(CProduct* /*tuner*/, bool /*deletePrevious*/) {}
     // Card containers: the card that carries a connector; false when none does.
     virtual bool FindCardOfConnection(const CConnection& connector, ConnectorCard& card) const;
+    // Kalvo controllers: after the user linked the connector, offer to loop
+    // the video switch's monitor output of its kind back to the video input card.
+    virtual void OfferVideoLoopback(CConnection& /*linked*/) {}
+    // Grelt units: whether the audio-module variant is fitted.
+    virtual bool IsGreltModuleVariant() const { return false; }
     // The product's cards; null for a product that holds none.
     CCardContainer* GetCardContainer() const { return cardContainer; }
 

@@ -6,6 +6,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
 
 namespace {
 
@@ -74,10 +75,16 @@ void CProduct::ConfirmDelete()
         }
     }
 
-    // The controller's links go now; the source inputs that depend on another
-    // product's links are checked again with the source inputs.
-    if (IsController())
-        connections.DisconnectAll();
+    // Another product's links go as the user's unlinks do, so that the source
+    // inputs that relied on them are cleared.
+    for (CConnection* connection : connections) {
+        if (!connection->IsConnected())
+            continue;
+        if (IsController())
+            connection->Disconnect();
+        else
+            ValidateSourceInputs(connection);
+    }
 
     if (key != kNoSourceKey) {
         document.ApplyPexilKey(key);

@@ -105,6 +105,16 @@ public:
     // front-centre subwoofer except on "P2".
     bool CarriesChannel(const CSpeakerType* speakerType, int position) const;
 
+    // --- links the user makes ---
+    // Links the two as the user asked (groupMode -1 asks, 0 single, 1 as
+    // groups; completeGroups links two full groups as groups), then lets the
+    // settings of the products involved follow. 1 when done, 2 when cancelled.
+    int ConnectInteractive(CConnection* other, int groupMode, bool completeGroups);
+    // On the output of a new link: each system source's input follows the
+    // signal paths through this connector's product.
+    void ChooseSourceInput();
+    void SetMultichannelLink(bool on) { multichannelLink = on; }
+
 private:
     // The link rules with each side's links counted or not.
     bool IsCompatible(const CConnection* other, bool countOwnLinks, bool countOtherLinks) const;

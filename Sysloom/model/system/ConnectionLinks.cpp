@@ -5,6 +5,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
 #include "model/system/SpeakerFacts.h"
 
 #include "foundation/Exception.h"
@@ -32,6 +33,25 @@ int IndexIn(const CConnections& list, const CConnection* connector)
 {
     const auto found = std::find(list.begin(), list.end(), connector);
     return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+}
+
+// A Falvo controller feeds only the front pair, from the outputs its
+// application type uses.
+std::uint64_t FalvoControllerChannels(const CConnection& output, int application)
+{
+    constexpr std::uint64_t kFrontPair = 0x82;
+    const std::uint64_t mask = output.GetStoredChannelMask();
+    const bool grouped = output.HasFlags(ConnectorFlag::MultichannelGroup);
+    switch (application) {
+    case 0:
+        return output.IsAudioKind() ? mask & kFrontPair : 0;
+    case 1:
+        return output.IsDigitalAudioKind() && !grouped ? mask & kFrontPair : 0;
+    case 2:
+        return output.IsDigitalAudioKind() && grouped ? mask & kFrontPair : 0;
+    default:
+        return mask;
+    }
 }
 
 }  // namespace
@@ -243,6 +263,8 @@ std::uint64_t CConnection::GetChannelMask() const
         const CConnection* feeding = GetFeedingInput();
         return feeding && feeding->IsConnected() ? feeding->peers.front()->GetChannelMask() : 0;
     }
+    if (product && product->IsController() && product->IsOfClass(ProductClass::Falvo))
+        return FalvoControllerChannels(*this, GetAudioApplication(product));
     if (product && product->IsSpeaker() && IsOutput() && name == "DO" && !SpeakerFacts::IsSubwoofer(*product)) {
         bool centre = false;
         for (int position : {0, 4})

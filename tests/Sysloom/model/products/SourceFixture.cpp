@@ -8,16 +8,16 @@
 
 namespace {
 
-std::string ByteItem(const char* name, int byte, int value)
+std::string ByteItem(const char* name, int byte, int value, const std::string& type = "Byte")
 {
-    return "<item name=\"" + std::string(name) + "\" type=\"Byte\"><address byte=\"" + std::to_string(byte) +
+    return "<item name=\"" + std::string(name) + "\" type=\"" + type + "\"><address byte=\"" + std::to_string(byte) +
            "\" bit=\"0\" length=\"8\"/>" + std::to_string(value) + "</item>";
 }
 
 }  // namespace
 
 std::string SourcesDefinition(const std::string& model, const std::string& setupItems,
-                              const std::set<int>& presentKeys)
+                              const std::set<int>& presentKeys, const std::string& inputType)
 {
     std::string sources = "<node name=\"Sources\">";
     for (int key = 0; key < kSourceKeyCount; ++key) {
@@ -27,7 +27,7 @@ std::string SourcesDefinition(const std::string& model, const std::string& setup
         sources += "<item name=\"Legend\" type=\"string\" maxlength=\"5\"><address byte=\"" + std::to_string(base + 1) +
                    "\" bit=\"0\" length=\"40\"/>" + DefaultSourceLegends[key] + "</item>";
         sources += ByteItem("Comms type", base + 6, 0) + ByteItem("Comms address", base + 7, 0) +
-                   ByteItem("Enabled", base + 8, 0) + ByteItem("input", base + 9, key + 1);
+                   ByteItem("Enabled", base + 8, 0) + ByteItem("input", base + 9, key + 1, inputType);
         sources += "</node>";
     }
     sources += "</node>";

@@ -15,7 +15,7 @@
 // A definition file of the model with twelve key folders; the keys in
 // presentKeys start present. setupItems go under "Setup".
 std::string SourcesDefinition(const std::string& model, const std::string& setupItems,
-                              const std::set<int>& presentKeys = {});
+                              const std::set<int>& presentKeys = {}, const std::string& inputType = "Byte");
 
 class SourcesTest : public ModelTest {
 protected:

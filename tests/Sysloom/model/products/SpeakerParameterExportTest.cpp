@@ -1,3 +1,4 @@
+#include "model/items/Item.h"
 #include "ProductTestSupport.h"
 
 #include "catalogues/Roles.h"

@@ -1,0 +1,348 @@
+#include "SourceFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/IntegerItem.h"
+#include "model/items/Item.h"
+#include "model/products/SourceKeys.h"
+#include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
+
+#include <memory>
+
+using namespace ConnectionKind;
+
+namespace {
+
+constexpr std::uint64_t In = ConnectorFlag::Input;
+constexpr std::uint64_t Out = ConnectorFlag::Output;
+constexpr std::uint64_t Group = ConnectorFlag::MultichannelGroup;
+
+// An input number with an undefined value, as the models' source input items have.
+const std::string kInputType =
+    "<type name=\"Fixture input\" display=\"int\" min=\"0\" max=\"14\" undefined=\"15\" undefinedname=\"None\"/>";
+
+std::string Item(const char* name, const char* type, int byte, const char* value)
+{
+    return "<item name=\"" + std::string(name) + "\" type=\"" + type + "\"><address byte=\"" + std::to_string(byte) +
+           "\" bit=\"0\" length=\"8\"/>" + value + "</item>";
+}
+
+// The application items of a Falvo or Grelt unit.
+const std::string kApplicationItems =
+    "<type name=\"Fixture application\" display=\"enum\"><choice name=\"Two-channel analogue\" value=\"0\"/>"
+    "<choice name=\"Aux\" value=\"1\"/><choice name=\"Two-channel digital\" value=\"2\"/>"
+    "<choice name=\"Multichannel digital\" value=\"3\"/><choice name=\"Surround\" value=\"4\"/>"
+    "<choice name=\"Multichannel analogue\" value=\"5\"/></type>"
+    "<node name=\"Audio\">" +
+    Item("Application", "Fixture application", 30, "Surround") +
+    Item("Multichannel internal decode", "Byte", 31, "0") +
+    "</node><node name=\"Video\">" + Item("HDMI switch", "Byte", 32, "0") + "</node>";
+
+CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t flags, int number = -1,
+                          const char* name = nullptr, const char* groupLabel = "")
+{
+    auto* connection = new CConnection(CConnectionType(kind, flags, "", number, -1, groupLabel));
+    if (name)
+        connection->SetName(name);
+    connection->SetProduct(product);
+    product->GetConnections().push_back(connection);
+    return connection;
+}
+
+// Three grouped connectors of the kind, numbered from first.
+std::vector<CConnection*> AddGroup(CProduct* product, std::uint32_t kind, std::uint64_t direction, int first = 1)
+{
+    std::vector<CConnection*> group;
+    for (int i = 0; i < 3; ++i)
+        group.push_back(AddConnector(product, kind, direction | Group, first + i, nullptr, "1"));
+    return group;
+}
+
+class InteractiveConnectionTest : public SourcesTest {
+protected:
+    void SetUp() override
+    {
+        SourcesTest::SetUp();
+        DestroySystem();
+        folder.reset();
+        folder = std::make_unique<DefinitionFolder>(std::map<std::string, std::string>{
+            {"Mirta.ovl", SourcesDefinition("Mirta", kInputType, {}, "Fixture input")},
+            {"Falvo.ovl", SourcesDefinition("Falvo", kInputType + kApplicationItems, {}, "Fixture input")},
+            {"Cindro.ovl", SourcesDefinition("Cindro", kInputType, {}, "Fixture input")},
+            {"Kemro.ovl", SourcesDefinition("Kemro", kInputType, {}, "Fixture input")},
+        });
+        // The text-protocol model keeps a short image of its own; the fixture's
+        // key folders need a full one.
+        SetProductMaker(ProductClass::Cindro, [](const CProductType* type) { return MakePlainProduct(type, 1024); });
+        controller = Make(ProductRoles::Mirta());
+        ASSERT_NE(controller, nullptr);
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            SystemSources()[key].legend = DefaultSourceLegends[key];
+        player = MakeDiscPlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->AssignKeyLegend(0));
+        playerKey = player->GetSourceIndex();
+        ASSERT_EQ(playerKey, 0);
+    }
+    void TearDown() override
+    {
+        SourcesTest::TearDown();
+        SetProductMaker(ProductClass::Cindro, {});
+        kemroRow.reset();
+    }
+
+    CIntegerItem* InputItem(CProduct* product, int key) { return KeyItem(product, key, "input")->AsInteger(); }
+    CProduct* MakeKemro()
+    {
+        // A Kemro that is not the controller: a source of the Kemro's code.
+        kemroRow = std::make_unique<CProductType>(ProductRoles::Kemro()->GetCode(), "Kemro", 0x12000u, 0u, nullptr, 0,
+                                                  12, "Kemro", WinUtil::CFileName("Kemro.ovl"), 0);
+        return Make(kemroRow.get());
+    }
+
+    CProduct* player = nullptr;
+    int playerKey = kNoSourceKey;
+    std::unique_ptr<CProductType> kemroRow;
+};
+
+}  // namespace
+
+TEST_F(InteractiveConnectionTest, ConnectGroupAsksAndLinksAsAnswered)
+{
+    struct Case {
+        int answer;
+        int expectedResult;
+        int expectedLinks;
+    };
+    for (const Case test : {Case{Answer::Yes, 1, 3}, Case{Answer::No, 1, 1}, Case{Answer::Cancel, 2, 0}}) {
+        CProduct* target = Make(ProductRoles::Wendal());
+        const std::vector<CConnection*> outputs = AddGroup(player, DigitalCoax, Out);
+        const std::vector<CConnection*> inputs = AddGroup(target, DigitalCoax, In);
+        prompt.Expect("Connect Group", test.answer);
+
+        EXPECT_EQ(outputs[1]->ConnectInteractive(inputs[1], -1, false), test.expectedResult);
+        int links = 0;
+        for (int i = 0; i < 3; ++i)
+            links += outputs[i]->IsConnectedTo(inputs[i]) ? 1 : 0;
+        EXPECT_EQ(links, test.expectedLinks) << "answer " << test.answer;
+        EXPECT_EQ(outputs[1]->IsActive(), test.answer == Answer::Yes) << "a group link is a multichannel connection";
+        ASSERT_FALSE(prompt.asked.empty());
+        EXPECT_EQ(prompt.asked.back().style & BoxStyle::ButtonsMask, BoxStyle::YesNoCancel);
+        for (CConnection* output : outputs)
+            player->RemoveConnection(output);
+        CProduct::Destroy(target);
+    }
+}
+
+TEST_F(InteractiveConnectionTest, GroupModesOfTheWizardAndKestruxNeverAsk)
+{
+    CProduct* target = Make(ProductRoles::Wendal());
+    const std::vector<CConnection*> outputs = AddGroup(player, DigitalCoax, Out);
+    const std::vector<CConnection*> inputs = AddGroup(target, DigitalCoax, In);
+    EXPECT_EQ(outputs[0]->ConnectInteractive(inputs[0], 0, true), 1);
+    EXPECT_TRUE(outputs[0]->IsConnectedTo(inputs[0]));
+    EXPECT_FALSE(outputs[1]->IsConnected()) << "mode 0 links the pair alone";
+    EXPECT_EQ(outputs[2]->ConnectInteractive(inputs[2], 1, true), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(outputs[i]->IsConnectedTo(inputs[i]) && outputs[i]->IsActive()) << i;
+
+    CConnection* kestrux = AddConnector(player, Kestrux, Out);
+    CConnection* kestruxIn = AddConnector(target, Kestrux, In);
+    EXPECT_EQ(kestrux->ConnectInteractive(kestruxIn, -1, false), 1);
+    EXPECT_TRUE(kestrux->IsConnectedTo(kestruxIn));
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(document.modified);
+    EXPECT_GE(document.systemChanges, 1);
+}
+
+TEST_F(InteractiveConnectionTest, SwitchingProductsTakeTheSourcesHdmiInput)
+{
+    struct Case {
+        const char* name;
+        bool kemro;
+        int expected;
+    };
+    for (const Case& test : {Case{"Cindro", false, 4}, Case{"Kemro", true, 3}}) {
+        CProduct* switcher = test.kemro ? MakeKemro() : Make(ProductRoles::Cindro());
+        ASSERT_NE(switcher, nullptr) << test.name;
+        CConnection* output = AddConnector(player, HDMI, Out);
+        CConnection* input = AddConnector(switcher, HDMI, In, 3);
+        EXPECT_EQ(output->ConnectInteractive(input, -1, false), 1);
+        EXPECT_EQ(InputItem(switcher, playerKey)->GetValue(), test.expected) << test.name;
+        output->Disconnect();
+    }
+}
+
+TEST_F(InteractiveConnectionTest, FalvoApplicationFollowsTheLink)
+{
+    CProduct* falvo = Make(ProductRoles::Falvo());
+    ASSERT_NE(falvo, nullptr);
+    ASSERT_FALSE(falvo->IsController());
+    CItem* application = falvo->GetItem("Audio\\Application");
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(GetAudioApplication(falvo), 4) << "the value, not the choice's text";
+
+    struct Case {
+        const char* name;
+        std::uint32_t kind;
+        bool group;
+        const char* inputName;
+        int expected;
+    };
+    const Case cases[] = {
+        {"coax", DigitalCoax, false, nullptr, 2},
+        {"coax as a group", DigitalCoax, true, nullptr, 3},
+        {"analogue", Analogue, false, nullptr, 0},
+        {"analogue as a group", Analogue, true, nullptr, 5},
+        {"coax to DAux", DigitalCoax, false, "DAux", 1},
+    };
+    for (const Case& test : cases) {
+        application->SetValue(4);
+        if (test.group) {
+            const std::vector<CConnection*> outputs = AddGroup(player, test.kind, Out);
+            const std::vector<CConnection*> inputs = AddGroup(falvo, test.kind, In);
+            EXPECT_EQ(outputs[0]->ConnectInteractive(inputs[0], 1, true), 1);
+            EXPECT_EQ(falvo->GetItem("Audio\\Multichannel internal decode")->GetValue(), 0)
+                << "decoding follows the Falvo's own outputs";
+            for (CConnection* output : outputs)
+                player->RemoveConnection(output);
+        } else {
+            CConnection* output = AddConnector(player, test.kind, Out);
+            CConnection* input = AddConnector(falvo, test.kind, In, 2, test.inputName);
+            EXPECT_EQ(output->ConnectInteractive(input, -1, false), 1);
+            player->RemoveConnection(output);
+        }
+        EXPECT_EQ(GetAudioApplication(falvo), test.expected) << test.name;
+    }
+
+    ASSERT_TRUE(falvo->AssignKeyLegend(3));
+    CConnection* hdmi = AddConnector(falvo, HDMI, Out);
+    CProduct* cindro = Make(ProductRoles::Cindro());
+    CConnection* cindroIn = AddConnector(cindro, HDMI, In, 1);
+    EXPECT_EQ(hdmi->ConnectInteractive(cindroIn, -1, false), 1);
+    EXPECT_EQ(falvo->GetItem("Video\\HDMI switch")->GetValue(), 1) << "an HDMI link to a Cindro";
+    ValidateSourceInputs(hdmi);
+    EXPECT_EQ(falvo->GetItem("Video\\HDMI switch")->GetValue(), 0);
+    EXPECT_FALSE(hdmi->IsConnected());
+}
+
+TEST_F(InteractiveConnectionTest, MultipleRoutesTakeTheBestPathAndSaySo)
+{
+    CConnection* coaxIn = AddConnector(controller, DigitalCoax, In, 6, "In 6");
+    CConnection* analogueIn = AddConnector(controller, Analogue, In, 2, "In 2");
+    CConnection* analogue = player->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out));
+    CConnection* coax = player->GetConnections().Find(DigitalCoax, static_cast<std::uint32_t>(Out));
+    ASSERT_TRUE(analogue && coax);
+
+    EXPECT_EQ(analogue->ConnectInteractive(analogueIn, -1, false), 1);
+    EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), 2) << "one path: taken without a word";
+    EXPECT_TRUE(prompt.asked.empty());
+
+    prompt.Expect("Multiple Routes", Answer::Ok);
+    EXPECT_EQ(coax->ConnectInteractive(coaxIn, -1, false), 1);
+    EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), 6) << "coax before analogue";
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    const Util::String legend = SystemSources()[playerKey].legend;
+    EXPECT_EQ(prompt.asked[0].text,
+              "There is more than one Audio connection path between the CDP10 and the 9MR10.\nThe " + legend +
+                  " source input property for the 9MR10 will be set to In 6.\nThis setting can be changed from the "
+                  "Sources page of the 9MR10's properties dialog.");
+    EXPECT_EQ(prompt.asked[0].style & BoxStyle::ButtonsMask, BoxStyle::Ok);
+}
+
+TEST_F(InteractiveConnectionTest, SourceWithoutKeyIsConfiguredByHand)
+{
+    CProduct::Destroy(player);
+    CProduct* keyless = MakeDiscPlayer();
+    keyless->AssignKeyLegend(kNoSourceKey);
+    ASSERT_FALSE(keyless->IsSource());
+    CConnection* input = AddConnector(controller, Analogue, In, 2, "In 2");
+    CConnection* output = keyless->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out));
+    prompt.Expect("Configure Connection", Answer::No);
+    EXPECT_EQ(output->ConnectInteractive(input, -1, false), 1);
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_NE(prompt.asked[0].text.find("select the appropriate Audio input (In 2)"), std::string::npos);
+    EXPECT_EQ(prompt.asked[0].neverRemember, 1u << Answer::Yes);
+
+    CProduct* wendal = Make(ProductRoles::Wendal());
+    CProduct* falvo = Make(ProductRoles::Falvo());
+    CConnection* falvoIn = AddConnector(falvo, Analogue, In, 1, "In 1");
+    prompt.Expect("Manually Configure Connection", Answer::Ok);
+    EXPECT_EQ(AddConnector(wendal, Analogue, Out)->ConnectInteractive(falvoIn, -1, false), 1);
+    EXPECT_EQ(prompt.asked.back().style, BoxStyle::Ok | BoxStyle::IconExclamation);
+}
+
+TEST_F(InteractiveConnectionTest, HiddenLineSwitchesItsViewOn)
+{
+    shell.viewOptions[ViewOption::AudioSource] = false;
+    CConnection* input = AddConnector(controller, Analogue, In, 2);
+    player->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out))->ConnectInteractive(input, -1, false);
+    EXPECT_EQ(shell.CountCalls("Command 32279"), 1);
+    EXPECT_EQ(shell.CountCalls("Command 32238"), 0);
+}
+
+TEST_F(InteractiveConnectionTest, UnlinkingThePhantomsOnlyInputOffersToDisableIt)
+{
+    constexpr int kPhantom = 5;
+    for (int answer : {Answer::No, Answer::Yes}) {
+        CConnection* input = AddConnector(controller, Analogue, In, 3);
+        CProduct* feeder = Make(ProductRoles::Wendal());
+        AddConnector(feeder, Analogue, Out)->Connect(input, false);
+        CProduct::UpdateSourceItems(kPhantom, true);
+        InputItem(controller, kPhantom)->SetValue(3);
+        prompt.Expect("Disable Source", answer);
+
+        ValidateSourceInputs(input);
+        EXPECT_FALSE(input->IsConnected());
+        EXPECT_TRUE(InputItem(controller, kPhantom)->IsUndefined());
+        EXPECT_EQ(SystemSources()[kPhantom].used, answer == Answer::No) << "No keeps the key";
+        ASSERT_FALSE(prompt.asked.empty());
+        EXPECT_EQ(prompt.asked.back().text, "The 9MR10 " + SystemSources()[kPhantom].legend +
+                                                " source no longer has a valid input.\nDo you wish to disable it?");
+        CProduct::Destroy(feeder);
+        controller->RemoveConnection(input);
+    }
+}
+
+TEST_F(InteractiveConnectionTest, DeletingAProductClearsTheInputsItFed)
+{
+    CConnection* input = AddConnector(controller, Analogue, In, 3);
+    CProduct* feeder = Make(ProductRoles::Wendal());
+    AddConnector(feeder, Analogue, Out)->Connect(input, false);
+    InputItem(controller, playerKey)->SetValue(3);
+    InputItem(controller, 7)->SetValue(4);
+
+    feeder->ConfirmDelete();
+    EXPECT_FALSE(input->IsConnected());
+    EXPECT_TRUE(InputItem(controller, playerKey)->IsUndefined()) << "the player's key named the fed input";
+    EXPECT_EQ(InputItem(controller, 7)->GetValue(), 4) << "another input stays";
+}
+
+TEST_F(InteractiveConnectionTest, FalvoControllerFeedsTheFrontPairByApplication)
+{
+    DestroySystem();
+    CProduct* falvo = Make(ProductRoles::Falvo());
+    ASSERT_TRUE(falvo && falvo->IsController());
+    constexpr std::uint64_t FrontPair = 0x82;
+    constexpr std::uint64_t Channels = FrontPair | 0x1 | (1ull << ConnectorFlag::SubwooferShift);
+    CConnection* analogue = AddConnector(falvo, Analogue, Out | Channels);
+    CConnection* coax = AddConnector(falvo, DigitalCoax, Out | Channels);
+    CConnection* grouped = AddConnector(falvo, DigitalCoax, Out | Group | Channels);
+
+    struct Case {
+        int application;
+        std::uint64_t analogue, coax, grouped;
+    };
+    const Case cases[] = {
+        {0, FrontPair, 0, 0},
+        {1, 0, FrontPair, 0},
+        {2, 0, 0, FrontPair},
+        {4, Channels, Channels, Channels},
+    };
+    for (const Case& test : cases) {
+        falvo->GetItem("Audio\\Application")->SetValue(test.application);
+        EXPECT_EQ(analogue->GetChannelMask(), test.analogue) << test.application;
+        EXPECT_EQ(coax->GetChannelMask(), test.coax) << test.application;
+        EXPECT_EQ(grouped->GetChannelMask(), test.grouped) << test.application;
+    }
+}
