@@ -114,6 +114,7 @@ public:
     // signal paths through this connector's product.
     void ChooseSourceInput();
     void SetMultichannelLink(bool on) { multichannelLink = on; }
+    CConnection* GetFirstPeer() const { return peers.empty() ? nullptr : peers.front(); }
 
 private:
     // The link rules with each side's links counted or not.

@@ -34,12 +34,6 @@ bool TypeCodeHasCindro(const CProduct* product)
     return product && std::strstr(product->GetProductType()->GetCode(), ProductRoles::Cindro()->GetCode());
 }
 
-CConnection* FirstPeer(const CConnection* connection)
-{
-    const CConnections& peers = connection->GetConnections();
-    return peers.empty() ? nullptr : peers.front();
-}
-
 // A Kemro or Jultz switch between a source and the controller: the source's
 // key selects the controller input the switch feeds.
 void SetSwitchedAudioInput(const CConnection& sourceSide, const CConnection& switchSide)
@@ -93,7 +87,7 @@ void FollowApplication(CConnection& c, CConnection& d)
         if (!falvo->IsController())
             SetProductItem(falvo, "Audio\\Application", FalvoApplication(*y, digital));
         if (IsKind(&c, HDMI)) {
-            const CConnection* peer = FirstPeer(y);
+            const CConnection* peer = y->GetFirstPeer();
             SetProductItem(falvo, "Video\\HDMI switch", peer && TypeCodeHasCindro(peer->GetProduct()) ? 1 : 0);
         }
     }

@@ -20,12 +20,6 @@ namespace {
 
 using namespace ConnectionKind;
 
-CConnection* FirstPeer(const CConnection* connection)
-{
-    const CConnections& peers = connection->GetConnections();
-    return peers.empty() ? nullptr : peers.front();
-}
-
 bool PassesThrough(const CConnections& path, const CProduct* product)
 {
     return std::any_of(path.begin(), path.end(),
@@ -35,7 +29,7 @@ bool PassesThrough(const CConnections& path, const CProduct* product)
 // The input at the end of a path.
 CConnection* PathEnd(const CConnections& path)
 {
-    return path.empty() ? nullptr : FirstPeer(path.back());
+    return path.empty() ? nullptr : path.back()->GetFirstPeer();
 }
 
 // Falvo and Grelt units take video through a Hovan-family product when a path
@@ -45,7 +39,7 @@ const CConnections& ChooseFalvoVideoPath(const Util::Vector<CConnections>& paths
     for (const CConnections& path : paths) {
         if (path.size() < 2)
             continue;
-        const CConnection* viaHovan = FirstPeer(path[path.size() - 2]);
+        const CConnection* viaHovan = path[path.size() - 2]->GetFirstPeer();
         const CConnection* end = PathEnd(path);
         if (viaHovan && end && viaHovan->GetProduct() && viaHovan->GetProduct()->IsHovanFamily() &&
             viaHovan->GetKind() == end->GetKind())
@@ -200,7 +194,7 @@ void ValidateSourceInputs(CConnection* connection)
 {
     if (!connection)
         return;
-    CConnection* input = connection->IsInput() ? connection : FirstPeer(connection);
+    CConnection* input = connection->IsInput() ? connection : connection->GetFirstPeer();
     CProduct* target = input ? input->GetProduct() : nullptr;
     IModelPrompt& prompt = GetModelPrompt();
 
@@ -223,7 +217,7 @@ void ValidateSourceInputs(CConnection* connection)
     }
 
     CProduct* owner = connection->GetProduct();
-    const CConnection* peer = FirstPeer(connection);
+    const CConnection* peer = connection->GetFirstPeer();
     if (connection->IsMultichannelLink() && connection->IsInMultichannelGroup() && peer &&
         peer->IsInMultichannelGroup()) {
         for (CConnection* member : connection->GetMultichannelGroup()) {
