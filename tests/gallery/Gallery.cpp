@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     Gallery::ShowDialogs(pictures);
     Gallery::ShowControls(pictures);
     Gallery::ShowPrinting(pictures);
+    Gallery::ShowTypeChoiceDialogs(pictures);
 
     QFile list(pictures.Folder().filePath("faults.txt"));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -43,5 +43,6 @@ void ShowLists(Pictures& pictures);
 void ShowDialogs(Pictures& pictures);
 void ShowControls(Pictures& pictures);
 void ShowPrinting(Pictures& pictures);
+void ShowTypeChoiceDialogs(Pictures& pictures);
 
 }  // namespace Gallery

@@ -68,6 +68,8 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
         return answer->result;
 
     QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, owner ? owner : GetMainWnd());
+    // Texts may quote names the user or a product gave: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     const std::vector<int> answers = MessageBoxButtons(type);
     std::map<QAbstractButton*, int> answerOf;
     for (int answer : answers) {
