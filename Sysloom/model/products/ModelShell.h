@@ -66,6 +66,8 @@ public:
     virtual void RemovePagesOf(const CProduct& /*product*/) {}
     virtual int GetPageCount() const { return 0; }
     virtual void SortPages() {}
+    // Shows the main window's current page again.
+    virtual void ShowCurrentPage() {}
     virtual void ShowProductsPage() {}
     // Fills a source-connections page's list.
     virtual void FillSourceConnections(PageId /*page*/) {}

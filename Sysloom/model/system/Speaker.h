@@ -79,6 +79,8 @@ public:
     CItem* GetOutputItem() const;
     void ApplyDefaults(bool full, bool ignored) override;
     bool OnInsert() override;
+    // Wires the new loudspeaker and fixes what depends on it; always true.
+    bool OnInserted(int key, Util::String legend) override;
     int GetDistance() const;
     int GetMinimumDistance() const;
     int GetMaximumDistance() const;
@@ -93,6 +95,14 @@ public:
     CSpeaker* GetBassDestination(int layout, bool direct) const;
     // After a loudspeaker of the place was inserted, changed or removed.
     static void UpdateBassConfig(int position, bool subwoofer);
+
+    // --- removal and the links a loudspeaker needs ---
+    // With a text, a refusal's sentence is stored in it.
+    bool CanRemove(Util::String* message) const;
+    // Whether the feed path to the controller carries high-resolution audio
+    // (callers pass depth 0).
+    bool IsConnectedToController(int depth) const;
+    bool CanBeWired(bool digital, Util::String* message) const;
 
 protected:
     CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition position);
@@ -145,3 +155,24 @@ inline constexpr double LayoutAspectRatios[5] = {0.5, 5.0 / 7.0, 1.0, 7.0 / 5.0,
 void FitSpeakerAnglesToAspect(int targetIndex);
 // A Falvo controller's output group choice of a place; null when none.
 CItem* GetFalvoOutputGroupItem(int position, bool subwoofer);
+
+// --- inserting, changing and removing ---
+// Makes a loudspeaker (with its mirror partner when asked) and inserts it;
+// ask puts the variant question and runs the insertion steps. Null when
+// refused.
+CSpeaker* InsertSpeaker(const CSpeakerType* type, int position, bool mirror, bool ask);
+// Gives the loudspeaker (and its mirror partner) another type of its column.
+CConnections& ChangeSpeakerType(CSpeaker* speaker, const CSpeakerType* type);
+bool CanWireAllSpeakers(bool digital, Util::String* message);
+// Feeds a digital subwoofer from the front loudspeakers over Tessaro where the
+// controller allows it; false when the rule does not apply.
+bool LinkDigitalSubwoofer(CSpeaker* subwoofer, CSpeaker* other);
+void OfferSlavePatch();
+// Clears the automatic-wiring mark unless the document is updating itself.
+void ResetAutoWiringDone();
+using SpeakerRecord = std::array<CSpeaker*, kSpeakerPositionCount>;
+// Keeps or makes the loudspeaker the controller's output settings call for at
+// the place, recording it and its partner; the loudspeaker there or null.
+CSpeaker* EnsureSpeakerForOutput(int position, bool subwoofer, SpeakerRecord& record);
+void EnsureSubwoofersForBassConfig(SpeakerRecord& subwoofers);
+CSpeaker* EnsureFalvoSpeaker(int position, bool subwoofer, SpeakerRecord& record);

@@ -21,11 +21,6 @@ const CSpeakerType* Analogue()
     return SpeakerRoles::GenericActive();
 }
 
-CConnection* Find(CSpeaker* speaker, std::uint32_t kind, std::uint64_t direction)
-{
-    return speaker->GetConnections().Find(kind, static_cast<std::uint32_t>(direction));
-}
-
 class SpeakerPlacementTest : public SpeakerSystemTest {
 protected:
     void SetUp() override
@@ -239,4 +234,30 @@ TEST_F(SpeakerPlacementTest, CarriesChannelOfTheLoudspeakerColumn)
     EXPECT_TRUE(connector->CarriesChannel(SpeakerRoles::GenericSubwoofer(), 0));
     EXPECT_FALSE(connector->CarriesChannel(SpeakerRoles::GenericSubwoofer(), 7));
     EXPECT_FALSE(connector->CarriesChannel(Analogue(), 10));
+}
+
+TEST_F(SpeakerPlacementTest, ConnectorRulesAskThePlacedLoudspeakers)
+{
+    CProduct* controller = Make(ProductRoles::Kemro());  // fixed connectors with comms ports
+    const CSpeakerType* digital = SpeakerRoles::DefaultDigitalLoudspeaker();
+    CSpeaker* left = Put(digital, SP::FrontLeft);
+    CSpeaker* right = Put(digital, SP::FrontRight);
+    ASSERT_EQ(CSpeaker::GetMasterSpeaker(), left);
+
+    CConnection* chain = Find(left, ConnectionKind::DigitalCoax, ConnectorFlag::Output);
+    CConnection* rightIn = Find(right, ConnectionKind::DigitalCoax, ConnectorFlag::Input);
+    chain->Connect(rightIn, false);
+    ASSERT_TRUE(rightIn->IsConnected());
+    EXPECT_EQ(chain->CountSpeakerLoads(), 2) << "a digitally fed loudspeaker counts twice";
+    EXPECT_TRUE(rightIn->IsAudioPath());
+
+    CConnection* comms = controller->GetConnections().Find(ConnectionKind::Comms, 0x2000000);
+    ASSERT_NE(comms, nullptr);
+    CConnection* leftComms = Find(left, ConnectionKind::Comms, ConnectorFlag::Input);
+    comms->Connect(leftComms, false);
+    ASSERT_TRUE(leftComms->IsConnected());
+    EXPECT_EQ(leftComms->GetLeadType(), "M5 [master]");
+    CConnection* rightComms = Find(right, ConnectionKind::Comms, ConnectorFlag::Input);
+    Find(left, ConnectionKind::Comms, ConnectorFlag::Output)->Connect(rightComms, false);
+    EXPECT_EQ(rightComms->GetLeadType(), "S5 [slave]");
 }

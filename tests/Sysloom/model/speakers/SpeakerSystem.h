@@ -6,6 +6,7 @@
 
 #include "ProductTestSupport.h"
 #include "model/ModelTest.h"
+#include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
 #include <memory>
@@ -23,6 +24,12 @@ std::string SpeakerControllerDefinition(const std::string& model);
 // The same for a Falvo: named output folders, the group choices and the
 // "Audio" folder's application and analogue output.
 std::string FalvoControllerDefinition();
+
+// The loudspeaker's first connector of the kind and direction.
+inline CConnection* Find(CSpeaker* speaker, std::uint32_t kind, std::uint64_t direction)
+{
+    return speaker->GetConnections().Find(kind, static_cast<std::uint32_t>(direction));
+}
 
 class SpeakerSystemTest : public ModelTest {
 protected:

@@ -59,6 +59,8 @@ FetchOutcome ScriptedPrompt::RunFetchDialog(CProduct&, const Util::String&)
 
 bool ScriptedPrompt::ChooseTessaroVariant(const Util::String& typeName)
 {
+    if (tessaroVariant)
+        return *tessaroVariant;
     ADD_FAILURE() << "Unexpected loudspeaker variant question for " << typeName;
     return false;
 }
@@ -75,9 +77,9 @@ bool ScriptedPrompt::ChooseAmplifier(const CProductType*&, bool&)
     return false;
 }
 
-void ScriptedPrompt::RunAddCardDialog(CProduct&, const Util::String&)
+void ScriptedPrompt::RunAddCardDialog(CProduct&, const Util::String& text)
 {
-    ADD_FAILURE() << "Unexpected add-card dialog";
+    addCardTexts.push_back(text);
 }
 
 void ScriptedPrompt::RunAddPatchDialog()

@@ -30,6 +30,11 @@ public:
     FetchOutcome fetchOutcome;
     int fetchDialogs = 0;
     std::vector<const CProduct*> wizardRuns;
+    // The loudspeaker variant question's answer (true: the Tessaro variant);
+    // unset fails the test.
+    std::optional<bool> tessaroVariant;
+    // The texts the add-card dialog was opened with.
+    std::vector<std::string> addCardTexts;
 
     // Fails the test when a scripted question was never asked.
     void ExpectScriptDone() const;
