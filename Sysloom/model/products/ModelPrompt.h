@@ -79,6 +79,10 @@ public:
     virtual void RunAddPatchDialog() {}
     // The product's properties sheet opened at the page of that title.
     virtual void ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) {}
+    // The Open-file choice for a measurement's sample file that could not be
+    // read, opened at its path and limited to existing files: the file
+    // chosen, empty for Cancel.
+    virtual Util::String ChooseMeasurementFile(const Util::String& /*path*/) { return {}; }
 };
 
 void SetModelPrompt(IModelPrompt* prompt);

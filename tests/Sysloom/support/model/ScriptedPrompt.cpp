@@ -91,3 +91,13 @@ void ScriptedPrompt::ShowProductProperties(CProduct&, const Util::String& pageTi
 {
     ADD_FAILURE() << "Unexpected properties sheet at " << pageTitle;
 }
+
+Util::String ScriptedPrompt::ChooseMeasurementFile(const Util::String& path)
+{
+    measurementFileChoices.push_back(path);
+    if (!measurementFile) {
+        ADD_FAILURE() << "Unexpected choice of a measurement file for " << path;
+        return {};
+    }
+    return *measurementFile;
+}

@@ -52,6 +52,11 @@ public:
     void RunAddCardDialog(CProduct& container, const Util::String& text) override;
     void RunAddPatchDialog() override;
     void ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
+    // The sample-file choice answers measurementFile (empty: Cancel); unset
+    // fails the test. The paths it was opened at are kept.
+    Util::String ChooseMeasurementFile(const Util::String& path) override;
+    std::optional<std::string> measurementFile;
+    std::vector<std::string> measurementFileChoices;
 
 private:
     struct Scripted {

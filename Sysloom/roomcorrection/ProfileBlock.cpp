@@ -1,0 +1,177 @@
+// The room-correction block the controller's flash receives: the fixed image,
+// then one record per stored profile with its filters, a fill record and the
+// table of profile offsets that ends exactly at the top of the profile area.
+// Every value is a 24-bit word, most significant byte first.
+
+#include "roomcorrection/Profile.h"
+
+#include "roomcorrection/Biquad.h"
+#include "roomcorrection/FixedImage.h"
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/ModeIdentification.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tulme {
+
+namespace {
+
+constexpr std::uint32_t areaStart = 0x070000;
+constexpr std::uint32_t offsetTableEnd = 0x07FFFD;  // the last word of the area
+constexpr int areaSize = 0x10000;
+constexpr int blockUnit = 384;
+constexpr int imageEnd = 849;  // header words, image and the words before the profiles
+
+class WordWriter {
+public:
+    explicit WordWriter(Util::Buffer& block) : block(block) {}
+
+    void Word(std::uint32_t value)
+    {
+        block[at++] = static_cast<unsigned char>(value >> 16);
+        block[at++] = static_cast<unsigned char>(value >> 8);
+        block[at++] = static_cast<unsigned char>(value);
+    }
+    void Bytes(const Util::Buffer& bytes)
+    {
+        std::copy(bytes.begin(), bytes.end(), block.begin() + std::ptrdiff_t(at));
+        at += bytes.size();
+    }
+    std::size_t Position() const { return at; }
+
+private:
+    Util::Buffer& block;
+    std::size_t at = 0;
+};
+
+bool InRange(double value, double high)
+{
+    return std::isfinite(value) && value >= 0.0 && value <= high;
+}
+
+// Each filter must fit its fields: index and Fc a byte, Fr and Fe 0..25.5 Hz.
+bool CheckFilters(const CProfile& profile)
+{
+    const char* name = profile.GetName().c_str();
+    for (int k = 0; k < profile.GetBiquadCount(); ++k) {
+        const CBiquad& filter = *profile.GetBiquad(k);
+        if (k > 255) {
+            Util::Error("Room correction profile \"%s\": filter %d is beyond the 256 a profile can hold.", name, k);
+            return false;
+        }
+        if (filter.Fc < 0 || filter.Fc > 255) {
+            Util::Error("Room correction profile \"%s\", filter %d: the frequency %d Hz is outside 0 to 255 Hz.",
+                        name, k, filter.Fc);
+            return false;
+        }
+        if (!InRange(filter.Fr, maxPoleBandwidth) || !InRange(filter.Fe, maxPoleBandwidth)) {
+            Util::Error("Room correction profile \"%s\", filter %d: the bandwidths %g and %g Hz are not both within 0 "
+                        "to 25.5 Hz.",
+                        name, k, filter.Fr, filter.Fe);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Fill(Util::Buffer& block)
+{
+    const int stored = std::min(CProfile::GetCount(), CProfile::maxStoredProfiles);
+    if (CProfile::GetCount() > stored)
+        Util::Warning("Only %d room correction profiles can be stored in the product; \"%s\" and those after it are "
+                      "left out.",
+                      CProfile::maxStoredProfiles, CProfile::GetAt(stored)->GetName().c_str());
+    int channelFilters = 0;
+    int filters = 0;
+    int pos = imageEnd + 15 + 3 * stored + 9;
+    int area = 3 * stored + 12;
+    for (int j = 0; j < stored; ++j) {
+        const CProfile& profile = *CProfile::GetAt(j);
+        channelFilters += profile.GetTotalFilterCount();
+        filters += profile.GetBiquadCount();
+        pos += 24 + 12 * profile.GetBiquadCount();
+        area += 12 * profile.GetBiquadCount() + 15;
+    }
+    if (stored == 0 || channelFilters == 0 || filters == 0 || area > areaSize)
+        return false;
+    for (int j = 0; j < stored; ++j)
+        if (!CheckFilters(*CProfile::GetAt(j)))
+            return false;
+    Util::Buffer image;
+    try {
+        image = ReadFixedImage();
+    } catch (const Util::Exception& error) {
+        Util::ReportError(error.GetMessage());
+        return false;
+    }
+
+    block.assign(std::size_t((pos / blockUnit + 1) * blockUnit), 0x3F);
+    std::fill(block.begin(), block.begin() + pos, 0xFF);
+    WordWriter out(block);
+    out.Word(fixedImageSize / 3);
+    out.Word(0);
+    out.Bytes(image);
+    out.Word(0x21);
+    out.Word(0x01);
+    out.Word(areaStart);
+    std::uint32_t address = areaStart;
+    Util::Vector<std::uint32_t> offsets;
+    for (int j = 0; j < stored; ++j) {
+        const CProfile& profile = *CProfile::GetAt(j);
+        const auto count = std::uint32_t(profile.GetBiquadCount());
+        out.Word(0x05);
+        out.Word(12 * count + 15);
+        out.Word(address);
+        out.Word(0x02);
+        out.Word(4 * count + 1);
+        out.Word(0);
+        out.Word(count);
+        for (int k = 0; k < int(count); ++k) {
+            std::uint32_t words[4];
+            profile.GetBiquad(k)->Pack(k, words);
+            for (std::uint32_t word : words)
+                out.Word(word);
+        }
+        out.Word(0);
+        offsets.push_back(address - areaStart);
+        address += 12 * count + 15;
+    }
+    const std::uint32_t table = offsetTableEnd - 3 * std::uint32_t(stored);
+    out.Word(0x15);
+    out.Word(table - address);
+    out.Word(address);
+    out.Word(0xFFFFFF);
+    out.Word(0x05);
+    out.Word(3 * std::uint32_t(stored) + 3);
+    out.Word(table);
+    out.Word(0xFFFFFF);
+    for (int j = stored - 1; j >= 0; --j)
+        out.Word(offsets[j]);
+    return out.Position() == std::size_t(pos);
+}
+
+}  // namespace
+
+bool CProfile::BuildBlock(Util::Buffer& block)
+{
+    block.clear();
+    if (Fill(block))
+        return true;
+    block.clear();
+    return false;
+}
+
+bool CProfile::IsFixedImagePlaceholder()
+{
+    try {
+        return IsPlaceholderImage(ReadFixedImage());
+    } catch (const Util::Exception&) {
+        return false;
+    }
+}
+
+}  // namespace Tulme

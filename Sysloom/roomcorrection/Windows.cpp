@@ -1,0 +1,57 @@
+#include "roomcorrection/Windows.h"
+
+#include "model/products/ModelShell.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace Tulme {
+
+namespace {
+
+std::mutex listenersMutex;
+std::vector<IProfileListener*> listeners;
+
+void Deliver(int code)
+{
+    std::vector<IProfileListener*> current;
+    {
+        std::lock_guard lock(listenersMutex);
+        current = listeners;
+    }
+    for (IProfileListener* listener : current) {
+        // One listener may remove another while it is told.
+        std::unique_lock lock(listenersMutex);
+        const bool stillThere = std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
+        lock.unlock();
+        if (stillThere)
+            listener->OnProfileChange(code);
+    }
+}
+
+}  // namespace
+
+void CPlotMeasurementForm::NotifyProfileChange(int code)
+{
+    IModelShell& shell = GetModelShell();
+    if (shell.IsUiThread())
+        Deliver(code);
+    else
+        shell.RunOnUiThread([code] { Deliver(code); });
+}
+
+void CPlotMeasurementForm::AddListener(IProfileListener* listener)
+{
+    std::lock_guard lock(listenersMutex);
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void CPlotMeasurementForm::RemoveListener(IProfileListener* listener)
+{
+    std::lock_guard lock(listenersMutex);
+    std::erase(listeners, listener);
+}
+
+}  // namespace Tulme
