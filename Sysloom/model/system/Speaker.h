@@ -104,6 +104,16 @@ public:
     bool IsConnectedToController(int depth) const;
     bool CanBeWired(bool digital, Util::String* message) const;
 
+    // --- wiring and the controller's loudspeaker settings ---
+    // Whether the digitally fed loudspeakers form more groups than the slave
+    // patch boxes and cards have comms ports for.
+    static bool NeedsMoreSpeakerCommsPorts();
+    // Creates and deletes loudspeakers to match the controller's settings.
+    static void CreateSpeakersFromController(CProduct* controller);
+    // Sets the high-resolution flag, the mirror partner's with it, and writes
+    // the controller's maximum audio rates when it changed.
+    void SetHighResCapable(bool on);
+
 protected:
     CSpeaker(const CSpeakerType* type, CSpeakerType::SpeakerPosition position);
     // Before deletion: leaves the master cache and the place, then takes the

@@ -1,0 +1,294 @@
+#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/ControllerSpeakerSettingsCards.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/EnumItem.h"
+#include "model/items/Item.h"
+#include "model/system/BassConfig.h"
+#include "model/system/InteractiveConnection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
+#include "model/system/SpeakerWiringLinks.h"
+
+#include <array>
+#include <cstring>
+
+
+namespace {
+
+bool CodeBegins(const CProduct& product, const CProductType* row, std::size_t length)
+{
+    return row && std::strncmp(product.GetProductType()->GetCode(), row->GetCode(), length) == 0;
+}
+
+CItem* FindUnder(CItem* folder, const char* path)
+{
+    return folder ? folder->Find(path) : nullptr;
+}
+
+void SetIfPresent(CItem* item, int value)
+{
+    if (item)
+        item->SetValue(value);
+}
+
+bool HasFalvoGroup(int position)
+{
+    return position == 0 || position == 1 || position == 3 || position == 5 || position == 7;
+}
+
+void WriteFalvoOutputs(CProduct& controller)
+{
+    CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
+    SetIfPresent(GetFalvoOutputGroupItem(0, true), 0);
+    SetIfPresent(GetFalvoOutputGroupItem(0, false), 0);
+    SetIfPresent(FindUnder(outputs, "Left/Right"), 0);
+    SetIfPresent(FindUnder(outputs, "Surround"), 0);
+    // Codes whose group item also says whether the loudspeaker is analogue,
+    // and codes whose group item says only whether it is treated.
+    const bool withAnalogue = CodeBegins(controller, ProductRoles::Falvo(), 4) ||
+                              CodeBegins(controller, ProductRoles::FalvoModel2(), 3);
+    const bool treatmentOnly = CodeBegins(controller, ProductRoles::FalvoVariant(), 4) ||
+                               CodeBegins(controller, ProductRoles::Istrel(), 3);
+    int analogueOut = 0;
+    ForEachSpeaker([&](CSpeaker& speaker) {
+        const int position = speaker.GetPosition();
+        const bool subwoofer = speaker.IsSubwoofer();
+        const int analogue = speaker.GetSpeakerType()->IsAnalogue() ? 1 : 0;
+        const CItem* treatment = FindUnder(speaker.GetOutputItem(), "Treatment");
+        const int treated = !subwoofer && treatment && treatment->GetValue() == 1 ? 1 : 0;
+        // A loudspeaker where the controller has no output group writes none.
+        if (CItem* group = HasFalvoGroup(position) ? GetFalvoOutputGroupItem(position, subwoofer) : nullptr) {
+            if (withAnalogue)
+                group->SetValue(subwoofer ? 1 + analogue : 1 + treated + 2 * analogue);
+            else if (treatmentOnly)
+                group->SetValue(subwoofer ? 1 : 1 + treated);
+        }
+        if (!analogue)
+            return;
+        if (position == 1 || position == 7)
+            analogueOut = 4;
+        else if (position == 0)
+            analogueOut = analogueOut ? 3 : (subwoofer ? 1 : 2);
+        else if (position == 3 || position == 5)
+            analogueOut = 5;
+    });
+    SetIfPresent(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut);
+}
+
+bool IsDigitallyFed(const CSpeaker* speaker)
+{
+    return speaker && speaker->HasDigitalInputConnected();
+}
+
+void WriteHovanSpeakerInfo(CProduct& controller)
+{
+    CItem* info = FindUnder(controller.GetRootItem(), "Hovan Speaker Info");
+    if (!info)
+        return;
+    const auto main = &CSpeaker::GetSpeakerAt;
+    const auto sub = &CSpeaker::GetSubwooferAt;
+    SetIfPresent(info->Find("Front DSP"), IsDigitallyFed(main(CSpeakerType::FrontLeft)));
+    SetIfPresent(info->Find("Centre DSP"), IsDigitallyFed(main(CSpeakerType::FrontCentre)));
+    SetIfPresent(info->Find("Sides DSP"), IsDigitallyFed(main(CSpeakerType::SideLeft)));
+    SetIfPresent(info->Find("Rears DSP"), IsDigitallyFed(main(CSpeakerType::RearLeft)));
+    SetIfPresent(info->Find("Number of Surrounds"), CountSpeakersWhere(&CSpeaker::IsSurround) / 2);
+    SetIfPresent(info->Find("Number of Subs"), CountSpeakersWhere(&CSpeaker::IsSubwoofer));
+    SetIfPresent(info->Find("Subs are Front-Rear"), sub(CSpeakerType::RearCentre) != nullptr);
+    SetIfPresent(info->Find("Front Sub Digital"), IsDigitallyFed(sub(CSpeakerType::FrontCentre)));
+    SetIfPresent(info->Find("Side Subs Digital"), IsDigitallyFed(sub(CSpeakerType::SideLeft)));
+    const CSpeaker* centreSub = sub(CSpeakerType::FrontCentre);
+    SetIfPresent(info->Find("Movie Only"), centreSub && centreSub->IsEnabledForOutput(2) && !centreSub->IsEnabledForOutput(0) &&
+                                      !centreSub->IsEnabledForOutput(1));
+    const auto row = [](int layout) { return CBassConfig::Get(layout).GetRow(); };
+    SetIfPresent(info->Find("LFE Only"), row(0) == 6 || row(2) == 6);
+    bool heavy = false;
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        heavy = heavy || (row(layout) != 1 && row(layout) != 6);
+    SetIfPresent(info->Find("Bass Heavy"), heavy);
+}
+
+void ClearOutputFolders(CProduct& controller)
+{
+    CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
+    if (!outputs)
+        return;
+    for (CItem* folder = outputs->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
+        if (!folder->IsFolder())
+            continue;
+        SetIfPresent(folder->Find("Output type"), 0);
+        if (folder->Find("Logic output"))
+            for (const char* name : {"Logic output", "Music output", "5.1 output"})
+                SetIfPresent(folder->Find(name), 0);
+    }
+}
+
+void WriteLayoutSummary(CProduct& controller)
+{
+    CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
+    if (!outputs)
+        return;
+    const auto main = [](int position) { return CSpeaker::GetSpeakerAt(position) != nullptr; };
+    SetIfPresent(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight));
+    int surround = 0;
+    if (main(CSpeakerType::RearCentre))
+        surround = 1;
+    else if (main(CSpeakerType::RearLeft))
+        surround = main(CSpeakerType::SideLeft) ? 3 : 2;
+    SetIfPresent(outputs->Find("Surround type"), surround);
+    if (CItem* aspect = outputs->Find("Aspect"))
+        if (CEnumItem* choice = aspect->AsEnum())
+            choice->SetByIndex(CSpeaker::GetLayoutAspectIndex());
+}
+
+}  // namespace
+
+CItem* ControllerSetting(const CProduct& controller, const char* path)
+{
+    if (CItem* item = controller.GetItem(path))
+        return item;
+    return FindUnder(controller.GetRootItem(), path);
+}
+
+void UpdateSpeakerSettings()
+{
+    CItem::CPushForceValid notForced(false);
+    CProduct* controller = SystemController();
+    if (controller && controller->IsOfClass(ProductClass::Falvo))
+        WriteFalvoOutputs(*controller);
+    if (controller && controller->IsHovanFamily())
+        WriteHovanSpeakerInfo(*controller);
+    ForEachSpeaker([](CSpeaker& speaker) { speaker.SetDistance(speaker.GetDistance()); });
+    if (controller)
+        ClearOutputFolders(*controller);
+    ForEachSpeaker([](CSpeaker& speaker) { speaker.ApplyDefaults(true, true); });
+    if (controller && controller->IsOfClass(ProductClass::Hovan))
+        WriteCardOutputMaps(*controller);
+    if (controller && (controller->IsHovanFamily() || controller->IsTavin()))
+        WriteLayoutSummary(*controller);
+}
+
+void UpdateMaxAudioRates(bool force)
+{
+    CProduct* controller = SystemController();
+    if (!controller)
+        return;
+    const auto frontAndOthers = [] { return AreFrontSpeakersConnected() && AreOtherSpeakersConnected(); };
+    const bool anySpeaker = CountSpeakers() > 0;
+    CItem* root = controller->GetRootItem();
+    if (controller->IsTavin() || controller->IsHovanFamily()) {
+        const bool front = AreFrontSpeakersConnected();
+        if (!force && front)
+            return;
+        CItem* presets = FindUnder(root, "Presets");
+        for (CItem* preset = presets ? presets->GetFirstChild() : nullptr; preset; preset = preset->GetNextSibling())
+            if (CItem* item = preset->IsFolder() ? preset->Find("HS out") : nullptr) {
+                item->SetValue(front);
+                item->SaveDefault();
+                item->SaveRevertValue();
+            }
+        return;
+    }
+    const auto write = [&](std::initializer_list<CItem*> items) {
+        const bool value = frontAndOthers();
+        if (force || !value)
+            for (CItem* item : items)
+                SetIfPresent(item, value);
+    };
+    if (controller->IsFalvoFamily() || controller->IsGreltFamily())
+        write({ControllerSetting(*controller, "Audio\\Aux max rate"), ControllerSetting(*controller, "Audio\\Multichannel max rate")});
+    else if (controller->IsKalvo() && anySpeaker)
+        write({ControllerSetting(*controller, "Audio\\Max audio rate (main)")});
+    else if (controller->IsMirta() && anySpeaker)
+        write({controller->GetItem("Max audio rate (main)")});
+    else if (controller->IsSorvek() && anySpeaker && !controller->IsVexa())
+        write({controller->GetItem("Max audio rate")});
+}
+
+void CSpeaker::SetHighResCapable(bool on)
+{
+    if (highResCapable == on)
+        return;
+    highResCapable = on;
+    // The partner follows without coming back to this loudspeaker.
+    if (CSpeaker* partner = GetPartner())
+        partner->highResCapable = on;
+    UpdateMaxAudioRates(true);
+}
+
+namespace {
+
+int OutputsValue(CProduct& controller, const char* name)
+{
+    const CItem* item = FindUnder(FindUnder(controller.GetRootItem(), "Outputs"), name);
+    return item ? item->GetValue() : 0;
+}
+
+void CreateFromLayouts(CProduct& controller, SpeakerRecord& mains, SpeakerRecord& subs)
+{
+    bool centre = false;
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
+        CBassConfig::Get(layout).ReadFromProduct();
+        centre = centre || CBassConfig::Get(layout).GetCentreMode() != CBassConfig::Absent;
+    }
+    EnsureSubwoofersForBassConfig(subs);
+    EnsureSpeakerForOutput(CSpeakerType::FrontLeft, false, mains);
+    if (centre)
+        EnsureSpeakerForOutput(CSpeakerType::FrontCentre, false, mains);
+    switch (OutputsValue(controller, "Surround type")) {
+    case 1:
+        EnsureSpeakerForOutput(CSpeakerType::RearCentre, false, mains);
+        break;
+    case 3:
+        EnsureSpeakerForOutput(CSpeakerType::SideLeft, false, mains);
+        [[fallthrough]];
+    case 2:
+        EnsureSpeakerForOutput(CSpeakerType::RearLeft, false, mains);
+        break;
+    default:
+        break;
+    }
+    if (OutputsValue(controller, "Ceiling speakers exist") != 0)
+        EnsureSpeakerForOutput(CSpeakerType::LeftHeight, false, mains);
+    // What the settings do not name goes (a loudspeaker takes its partner).
+    for (int column = 0; column < 2; ++column)
+        for (int position = 0; position < kSpeakerPositionCount; ++position) {
+            CSpeaker* speaker = column ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
+            if (speaker && (column ? subs : mains)[position] != speaker)
+                CProduct::Destroy(speaker);
+        }
+    ForEachSpeaker([](CSpeaker& speaker) { speaker.ApplyDefaults(false, true); });
+}
+
+void CreateFalvoSpeakers(CProduct& controller, SpeakerRecord& mains, SpeakerRecord& subs)
+{
+    const auto ensureOrDelete = [&](int position, bool subwoofer, bool wanted) {
+        if (wanted)
+            EnsureFalvoSpeaker(position, subwoofer, subwoofer ? subs : mains);
+        else
+            CProduct::Destroy(subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position));
+    };
+    const auto group = [](int position, bool subwoofer) {
+        const CItem* item = GetFalvoOutputGroupItem(position, subwoofer);
+        return item && item->GetValue() != 0;
+    };
+    ensureOrDelete(CSpeakerType::FrontLeft, false, OutputsValue(controller, "Left/Right") != 0);
+    const bool surround = GetAudioApplication(&controller) == 4;
+    ensureOrDelete(CSpeakerType::RearLeft, false, surround && group(CSpeakerType::RearLeft, false));
+    ensureOrDelete(CSpeakerType::FrontCentre, true, surround && group(CSpeakerType::FrontCentre, true));
+    ensureOrDelete(CSpeakerType::FrontCentre, false, surround && group(CSpeakerType::FrontCentre, false));
+}
+
+}  // namespace
+
+void CSpeaker::CreateSpeakersFromController(CProduct* controller)
+{
+    if (!controller || !controller->GetProductType())
+        return;
+    SpeakerRecord mains{};
+    SpeakerRecord subs{};
+    if (controller->IsHovanFamily() || controller->IsTavin())
+        CreateFromLayouts(*controller, mains, subs);
+    else if (controller->IsFalvoFamily())
+        CreateFalvoSpeakers(*controller, mains, subs);
+}

@@ -1,0 +1,266 @@
+// Rewiring every loudspeaker, and the audio feeds of the digital ones: each
+// gets a digital output of the controller (or of a Dravik amplifier the
+// controller feeds), and each feeds its left/right (or centre) partner.
+
+#include "model/system/SpeakerWiring.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/ModelDocument.h"
+#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
+#include "model/system/SpeakerWiringDigital.h"
+#include "model/system/SpeakerWiringLinks.h"
+
+#include <algorithm>
+#include <array>
+
+
+namespace {
+
+// True while RewireAllSpeakers runs: a nested call returns at once.
+bool rewiring = false;
+
+bool IsDravikInput(const CConnection* connector)
+{
+    return connector && connector->GetName() == "DI" && connector->GetProduct() &&
+           connector->GetProduct()->IsDravik();
+}
+
+// A digital centre loudspeaker keeps the link of its "DO" output to a Dravik
+// amplifier; every other link of a loudspeaker is automatic.
+void StripAutomaticLinks(CSpeaker& speaker)
+{
+    const bool digitalCentre = speaker.GetSpeakerType()->IsDSP() && speaker.IsCentre();
+    for (CConnection* connector : speaker.GetConnections()) {
+        if (!connector->IsConnected())
+            continue;
+        if (digitalCentre && connector->GetName() == "DO" && FirstPeerOf(connector)->GetProduct() &&
+            FirstPeerOf(connector)->GetProduct()->IsDravik())
+            continue;
+        connector->Disconnect();
+    }
+}
+
+// The digital outputs a product can feed a loudspeaker from, in connector
+// order: its own digital-audio connectors, and in the place of a linked
+// connector that leads to a Wendal adapter, that adapter's coax connector.
+CConnections DigitalFeedsOf(const CProduct* product)
+{
+    CConnections feeds;
+    if (!product)
+        return feeds;
+    for (CConnection* connector : product->GetConnections()) {
+        if (connector->IsDigitalAudioKind()) {
+            feeds.push_back(connector);
+            continue;
+        }
+        const CConnection* peer = FirstPeerOf(connector);
+        const CProduct* adapter = peer ? peer->GetProduct() : nullptr;
+        if (adapter && adapter->GetProductType() == ProductRoles::Wendal())
+            if (CConnection* coax = adapter->GetConnections().Find(ConnectionKind::DigitalCoax, ConnectorFlag::Directions))
+                feeds.push_back(coax);
+    }
+    return feeds;
+}
+
+CConnection* FindFeed(const CConnections& feeds, const CSpeaker& speaker, const CConnection* input, bool sameKind)
+{
+    for (CConnection* feed : feeds)
+        if (feed->CarriesChannel(speaker.GetSpeakerType(), speaker.GetPosition()) &&
+            feed->IsCompatibleWith(input, true, false) && (!sameKind || feed->GetKind() == input->GetKind()))
+            return feed;
+    return nullptr;
+}
+
+bool IsControllerTessaro(const CConnection* connector)
+{
+    return connector && connector->GetKind() == ConnectionKind::Tessaro && connector->GetProduct() &&
+           connector->GetProduct() == SystemController();
+}
+
+// The audio feed of one chain loudspeaker from the controller's outputs.
+void FeedFromController(CSpeaker& speaker, const CConnections& controllerFeeds)
+{
+    CConnection* input = SpeakerInput(&speaker, ConnectionKind::Tessaro);
+    if (!input)
+        input = SpeakerInput(&speaker, ConnectionKind::DigitalCoax);
+    if (!input)
+        return;
+    CConnection* source = FindFeed(controllerFeeds, speaker, input, true);
+    if (!source && input->GetKind() == ConnectionKind::Tessaro) {
+        if (CConnection* coax = SpeakerInput(&speaker, ConnectionKind::DigitalCoax))
+            input = coax;
+        source = FindFeed(controllerFeeds, speaker, input, false);
+    }
+    if (!source)
+        return;
+    if (IsDravikInput(FirstPeerOf(source))) {
+        // The controller output feeds a Dravik amplifier: the loudspeaker
+        // hangs on one of the amplifier's digital outputs instead.
+        const CConnections amplifierFeeds = DigitalFeedsOf(FirstPeerOf(source)->GetProduct());
+        source = nullptr;
+        for (CConnection* feed : amplifierFeeds)
+            if (feed->CarriesChannel(speaker.GetSpeakerType(), speaker.GetPosition()) &&
+                feed->IsCompatibleWith(input, true, false)) {
+                source = feed;
+                break;
+            }
+        if (!source)
+            return;
+    }
+    if (!source->IsConnectedTo(input))
+        RelinkPair(input, source);
+}
+
+struct PartnerLink {
+    CConnection* source = nullptr;
+    CConnection* target = nullptr;
+};
+
+// The link that feeds the partner from the loudspeaker (or from the controller
+// output both of them hang on).
+PartnerLink ChoosePartnerLink(const CSpeaker& speaker, const CSpeaker& partner)
+{
+    PartnerLink link;
+    const CProduct* controller = SystemController();
+    if (controller && controller->HasTessaroLink()) {
+        if (CConnection* tessaroOut = SpeakerOutput(&speaker, ConnectionKind::Tessaro)) {
+            link.source = tessaroOut;
+            link.target = SpeakerInput(&partner, ConnectionKind::Tessaro) ? SpeakerInput(&partner, ConnectionKind::Tessaro) : SpeakerInput(&partner, ConnectionKind::DigitalCoax);
+            if (CConnection* peer = FirstPeerOf(SpeakerInput(&speaker, ConnectionKind::Tessaro)); IsControllerTessaro(peer))
+                link.source = peer;
+        } else if (SpeakerOutput(&speaker, ConnectionKind::DigitalCoax) && SpeakerInput(&partner, ConnectionKind::DigitalCoax)) {
+            link.source = SpeakerOutput(&speaker, ConnectionKind::DigitalCoax);
+            link.target = SpeakerInput(&partner, ConnectionKind::DigitalCoax);
+            const CConnection* fed = IsLinkedConnector(SpeakerInput(&speaker, ConnectionKind::Tessaro)) ? SpeakerInput(&speaker, ConnectionKind::Tessaro) : SpeakerInput(&speaker, ConnectionKind::DigitalCoax);
+            if (CConnection* peer = FirstPeerOf(fed); IsControllerTessaro(peer))
+                link.source = peer;
+        }
+        if (link.target)
+            return link;
+    }
+    if (CConnection* coaxOut = SpeakerOutput(&speaker, ConnectionKind::DigitalCoax)) {
+        link.source = coaxOut;
+        link.target = SpeakerInput(&partner, ConnectionKind::DigitalCoax) ? SpeakerInput(&partner, ConnectionKind::DigitalCoax) : SpeakerInput(&partner, ConnectionKind::Tessaro);
+    } else if (CConnection* tessaroOut = SpeakerOutput(&speaker, ConnectionKind::Tessaro)) {
+        link.source = tessaroOut;
+        link.target = SpeakerInput(&partner, ConnectionKind::Tessaro) ? SpeakerInput(&partner, ConnectionKind::Tessaro) : SpeakerInput(&partner, ConnectionKind::DigitalCoax);
+    } else {
+        link = {};
+    }
+    return link;
+}
+
+void FeedPartner(const CSpeaker& speaker, const CSpeaker& partner)
+{
+    const PartnerLink link = ChoosePartnerLink(speaker, partner);
+    if (!link.source || !link.target)
+        return;
+    // A centre loudspeaker that feeds a Dravik amplifier driving the Yorrin
+    // subwoofer keeps feeding the amplifier.
+    if (IsDravikInput(FirstPeerOf(link.source)) && speaker.IsCentre() &&
+        partner.GetProductType() == SpeakerRoles::YorrinSubwoofer())
+        return;
+    link.target->Disconnect();
+    const CProduct* owner = link.source->GetProduct();
+    if (!(owner && owner->HasTessaroLink()))
+        link.source->Disconnect();
+    link.source->Connect(link.target, false);
+    if (!link.source->IsConnectedTo(link.target)) {
+        link.source->Connect(link.target, false);
+        GetModelDocument().OnSystemChanged();
+    }
+}
+
+}  // namespace
+
+std::vector<CSpeaker*> DigitalSpeakerChain(const CSpeaker* master)
+{
+    std::array<int, 6> ring{0, 7, 5, 6, 4, 8};
+    if (master && master->IsLoudspeaker() && master->IsRightSide())
+        for (int& position : ring)
+            if (GetMirrorPosition(position) != CSpeakerType::NoPosition)
+                position = GetMirrorPosition(position);
+    std::vector<CSpeaker*> chain;
+    const auto start = master ? std::find(ring.begin(), ring.end(), int(master->GetPosition())) : ring.end();
+    if (start == ring.end())
+        return chain;
+    const auto first = static_cast<std::size_t>(start - ring.begin());
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const int position = ring[(first + i) % ring.size()];
+        CSpeaker* main = CSpeaker::GetSpeakerAt(position);
+        CSpeaker* sub = CSpeaker::GetSubwooferAt(position);
+        if (main && main->GetSpeakerType()->IsDSP())
+            chain.push_back(main);
+        else if (sub && sub->GetSpeakerType()->IsDSP())
+            chain.push_back(sub);
+    }
+    return chain;
+}
+
+void WireDigitalSpeakers(bool wireComms)
+{
+    const CConnections controllerFeeds = DigitalFeedsOf(SystemController());
+    const std::vector<CSpeaker*> chain = DigitalSpeakerChain(CSpeaker::GetMasterSpeaker());
+    for (CSpeaker* speaker : chain) {
+        CSpeaker* partner = speaker->GetDigitalPartner();
+        if (LinkDigitalSubwoofer(speaker, partner))
+            continue;
+        FeedFromController(*speaker, controllerFeeds);
+        if (partner)
+            FeedPartner(*speaker, *partner);
+    }
+    if (wireComms)
+        WireSpeakerComms(chain);
+}
+
+void RewireAllSpeakers()
+{
+    SystemState& system = GetSystemState();
+    if (system.autoWiringDone || rewiring)
+        return;
+    rewiring = true;
+    struct Guard {
+        ~Guard() { rewiring = false; }
+    } guard;
+    ForEachSpeaker([](CSpeaker& speaker) { StripAutomaticLinks(speaker); });
+    WireDigitalSpeakers(true);
+    WireAnalogueSpeakers();
+    system.autoWiringDone = true;
+    UpdateMaxAudioRates(false);
+}
+
+namespace {
+
+// Whether every registered loudspeaker at the positions the test picks has a
+// high-resolution path; the wiring is laid first when it is not.
+bool AllHaveHighResolutionPaths(bool (*atPosition)(int))
+{
+    bool all = true;
+    ForEachSpeaker([&](const CSpeaker& speaker) {
+        if (!atPosition(speaker.GetPosition()))
+            return;
+        if (!GetSystemState().autoWiringDone)
+            RewireAllSpeakers();
+        all = all && speaker.IsConnectedToController(0);
+    });
+    return all;
+}
+
+bool IsFrontPosition(int position)
+{
+    return position == 0 || position == 1 || position == 7;
+}
+
+}  // namespace
+
+bool AreFrontSpeakersConnected()
+{
+    return AllHaveHighResolutionPaths(&IsFrontPosition);
+}
+
+bool AreOtherSpeakersConnected()
+{
+    return AllHaveHighResolutionPaths([](int position) { return !IsFrontPosition(position); });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The automatic loudspeaker cables. The user never draws them: after any
+// change that can affect them the callers run RewireAllSpeakers, which strips
+// the loudspeakers' links and lays them again from the controller, the
+// amplifiers and the loudspeakers placed. The system's automatic-wiring mark
+// makes a second call without an intervening change free.
+
+// Strips and lays every automatic loudspeaker link, then writes the
+// controller's maximum audio rates; nothing while the wiring is marked done or
+// a rewiring is already running.
+void RewireAllSpeakers();
+// The digital loudspeakers: their audio feeds from the controller (or a Dravik
+// amplifier), their left/right chaining and, with wireComms, their comms links.
+void WireDigitalSpeakers(bool wireComms);
+// Analogue loudspeakers without a linked input, from the controller, the
+// amplifiers and modular amplifier outputs.
+void WireAnalogueSpeakers();
+
+// Whether every loudspeaker at the front positions (0, 1, 7), respectively at
+// every other position, has a path that carries 96 kHz/24-bit audio.
+bool AreFrontSpeakersConnected();
+bool AreOtherSpeakersConnected();

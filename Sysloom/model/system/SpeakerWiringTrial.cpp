@@ -1,0 +1,102 @@
+#include "model/system/SpeakerWiringTrial.h"
+
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+
+#include <set>
+#include <utility>
+
+namespace SpeakerTrial {
+
+// Answers as the shell it stands for and shows nothing.
+class QuietShell : public IModelShell {
+public:
+    explicit QuietShell(IModelShell& real) : real(real) {}
+    bool HasProductWindow(const CProduct& product) const override { return real.HasProductWindow(product); }
+    bool HasMainWindow() const override { return real.HasMainWindow(); }
+    int GetPageCount() const override { return real.GetPageCount(); }
+    bool HasDiagram() const override { return real.HasDiagram(); }
+    bool GetViewOption(ViewOption option) const override { return real.GetViewOption(option); }
+    bool UseMetricUnits() const override { return real.UseMetricUnits(); }
+    bool IsDeveloperMode() const override { return real.IsDeveloperMode(); }
+    bool IsUiThread() const override { return real.IsUiThread(); }
+
+private:
+    IModelShell& real;
+};
+
+// Answers as the document it stands for and records nothing.
+class QuietDocument : public IModelDocument {
+public:
+    explicit QuietDocument(IModelDocument& real) : real(real) {}
+    bool IsUpdateInProgress() const override { return real.IsUpdateInProgress(); }
+    Util::String GetControllerTypeName() const override { return real.GetControllerTypeName(); }
+    Util::String GetCommPort() const override { return real.GetCommPort(); }
+
+private:
+    IModelDocument& real;
+};
+
+}  // namespace SpeakerTrial
+
+namespace {
+
+using LinkSet = std::set<std::pair<const CConnection*, const CConnection*>>;
+
+void AddLinks(const CProduct* product, LinkSet& links)
+{
+    if (!product)
+        return;
+    for (const CConnection* connector : product->GetConnections())
+        for (const CConnection* peer : connector->GetConnections())
+            links.emplace(connector, peer);
+}
+
+LinkSet SystemLinks()
+{
+    LinkSet links;
+    for (const CProduct* product : SystemProducts())
+        AddLinks(product, links);
+    for (const auto& place : SpeakerTable())
+        for (const CProduct* speaker : place)
+            AddLinks(speaker, links);
+    return links;
+}
+
+int depth = 0;
+
+}  // namespace
+
+struct CTrialWiringScope::Saved {
+    Saved() : shell(GetModelShell()), document(GetModelDocument()), quietShell(shell), quietDocument(document) {}
+    IModelShell& shell;
+    IModelDocument& document;
+    SpeakerTrial::QuietShell quietShell;
+    SpeakerTrial::QuietDocument quietDocument;
+    LinkSet links;
+};
+
+CTrialWiringScope::CTrialWiringScope()
+{
+    if (depth++ > 0)
+        return;
+    saved = std::make_unique<Saved>();
+    saved->links = SystemLinks();
+    SetModelShell(&saved->quietShell);
+    SetModelDocument(&saved->quietDocument);
+}
+
+CTrialWiringScope::~CTrialWiringScope()
+{
+    --depth;
+    if (!saved)
+        return;
+    SetModelShell(&saved->shell);
+    SetModelDocument(&saved->document);
+    if (SystemLinks() != saved->links) {
+        saved->shell.RedrawDiagram();
+        saved->document.SetModifiedFlag(true);
+    }
+}

@@ -1,0 +1,180 @@
+// What the automatic loudspeaker wiring costs in a full system: a Tavin
+// controller with digital and jumpered analogue output cards and a slave
+// patch card, two amplifiers, 27 sources (30 products) and all 20 loudspeaker
+// places taken. Measured: a rewiring after a change (bound 5 ms), a second
+// rewiring without a change (free: bound 1 us), and a rebuild of the
+// insertable loudspeaker lists, which runs a trial wiring and a rewiring for
+// every placement question that reaches the trial (bound 100 ms), on the full
+// system and on one with only the front pair and the centre placed.
+// Usage: bench_speakers [repetitions]
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/products/ProductClass.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerInsertionRules.h"
+#include "model/system/SpeakerWiring.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxRewireMs = 5.0;
+constexpr double kMaxUnchangedRewireMs = 0.001;
+constexpr double kMaxInsertableListsMs = 100.0;
+
+// A controller that holds cards, as the card-holding model classes do.
+class CardController : public CProduct, public CCardContainer {
+public:
+    explicit CardController(const CProductType* type)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CCardContainer(this)
+    {
+    }
+    void AddStandardCards() override {}
+    const CCardType* const* GetAllowedCardTypes() const override { return TavinCardTypes(); }
+};
+
+void BuildProducts()
+{
+    SetProductMaker(ProductClass::Tavin, [](const CProductType* type) { return new CardController(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false);
+    auto* cards = controller ? controller->GetCardContainer() : nullptr;
+    if (!cards) {
+        std::fprintf(stderr, "bench_speakers: the controller could not be made\n");
+        std::exit(2);
+    }
+    cards->AddCard(CardRoles::SixDigitalOut(), 0);
+    for (int jumper : {0, 1, 6})
+        cards->AddCard(CardRoles::Jumper16(), jumper);
+    cards->AddCard(CardRoles::SlavePatch(), 0);
+    for (const CProductType* amplifier : GenericAmplifierTypes().subspan(0, 2))
+        CProduct::Create(amplifier, false, false);
+    for (const CProductType* source : SourceTypes()) {
+        if (SystemProducts().size() >= 30)
+            break;
+        CProduct::Create(source, false, false);
+    }
+}
+
+void PlaceAll()
+{
+    using namespace SpeakerRoles;
+    for (int position = 0; position < kSpeakerPositionCount; ++position) {
+        const bool height = position == CSpeakerType::LeftHeight || position == CSpeakerType::RightHeight;
+        CSpeaker::CreateAt(height ? GenericActive() : position == 0 ? DefaultDigitalCentre() : DefaultDigitalLoudspeaker(),
+                           position);
+        const bool digitalSub = position == 0 || position == 2 || position == 6;
+        CSpeaker::CreateAt(digitalSub ? DefaultDigitalSubwoofer() : GenericSubwoofer(), position);
+    }
+}
+
+void PlaceFront()
+{
+    using namespace SpeakerRoles;
+    CSpeaker::CreateAt(DefaultDigitalLoudspeaker(), CSpeakerType::FrontLeft);
+    CSpeaker::CreateAt(DefaultDigitalLoudspeaker(), CSpeakerType::FrontRight);
+    CSpeaker::CreateAt(DefaultDigitalCentre(), CSpeakerType::FrontCentre);
+    CSpeaker::CreateAt(GenericSubwoofer(), CSpeakerType::FrontCentre);
+}
+
+void RemoveSpeakers()
+{
+    for (auto& place : SpeakerTable())
+        for (CProduct*& speaker : place) {
+            CProduct* doomed = speaker;
+            speaker = nullptr;
+            CProduct::Destroy(doomed);
+        }
+    GetSystemState().autoWiringDone = false;
+}
+
+struct Timing {
+    double fastest;
+    double median;
+    double slowest;
+};
+
+Timing Measure(int repetitions, const std::function<void()>& prepare, const std::function<void()>& work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repetitions; ++i) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2], ms.back()};
+}
+
+bool Report(const char* what, const Timing& t, double bound)
+{
+    const bool ok = t.median <= bound;
+    std::printf("%-52s fastest %9.4f ms  median %9.4f ms  slowest %9.4f ms  (bound %g ms) %s\n", what, t.fastest,
+                t.median, t.slowest, bound, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+int CountLinks()
+{
+    int links = 0;
+    for (const auto& place : SpeakerTable())
+        for (const CProduct* speaker : place)
+            if (speaker)
+                for (const CConnection* connector : speaker->GetConnections())
+                    links += connector->GetConnections().GetCount();
+    return links;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    BuildCatalogues();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+    BuildProducts();
+
+    PlaceAll();
+    RewireAllSpeakers();
+    std::printf("system: %zu products, %d loudspeakers, %d loudspeaker link ends\n", SystemProducts().size(),
+                CountSpeakers(), CountLinks());
+    bool ok = true;
+    ok &= Report("RewireAllSpeakers after a change", Measure(repetitions, [] { GetSystemState().autoWiringDone = false; },
+                                                             [] { RewireAllSpeakers(); }),
+                 kMaxRewireMs);
+    ok &= Report("RewireAllSpeakers without a change", Measure(repetitions, [] {}, [] { RewireAllSpeakers(); }),
+                 kMaxUnchangedRewireMs);
+    ok &= Report("UpdateInsertableSpeakerTypes, 20 places taken",
+                 Measure(repetitions, [] {}, [] { UpdateInsertableSpeakerTypes(); }), kMaxInsertableListsMs);
+
+    RemoveSpeakers();
+    PlaceFront();
+    RewireAllSpeakers();
+    ok &= Report("UpdateInsertableSpeakerTypes, front pair and centre",
+                 Measure(repetitions, [] {}, [] { UpdateInsertableSpeakerTypes(); }), kMaxInsertableListsMs);
+    std::size_t offered = 0;
+    for (int position = 0; position < kSpeakerPositionCount; ++position)
+        offered += InsertableSpeakerTypesAt(position).size();
+    std::printf("insertable: %zu types, %zu type-position pairs\n", InsertableSpeakerTypes().size(), offered);
+
+    RemoveSpeakers();
+    while (!SystemProducts().empty())
+        CProduct::Destroy(SystemProducts().back());
+    SetProductMaker(ProductClass::Tavin, {});
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,75 @@
+#include "SpeakerWiringFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/Item.h"
+#include "model/products/ModelShell.h"
+
+using namespace ConnectionKind;
+using namespace TestFlags;
+namespace Roles = SpeakerRoles;
+
+namespace {
+
+class SpeakerInsertedTest : public LoudspeakerSystemTest {
+protected:
+    static CItem* Output(SP position, bool subwoofer = false)
+    {
+        const CSpeaker* speaker = subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
+        return speaker ? speaker->GetOutputItem() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(SpeakerInsertedTest, APassiveLoudspeakerWithoutAmplifierAsksAndStaysUnwired)
+{
+    MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight))});
+    CSpeaker* left = Place(Roles::GenericPassive(), SP::FrontLeft);
+    prompt.Expect("Insert Amp for Passive Speaker", Answer::No);
+    prompt.Expect("Could not Wire Speakers", Answer::Ok);
+    EXPECT_TRUE(left->OnInserted(kNoSourceKey, ""));
+    ASSERT_EQ(prompt.asked.size(), 2u);
+    EXPECT_EQ(prompt.asked[0].text, "Do you wish to insert an amplifier to drive the " + left->GetDisplayName() + "?");
+    EXPECT_EQ(prompt.asked[1].text,
+              "The speaker wiring could not be completed.\nPlease add an amplifier to complete the speaker "
+              "configuration.");
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), left) << "the loudspeaker stays";
+    EXPECT_FALSE(HasConnectedNonCommsInput(left));
+}
+
+TEST_F(SpeakerInsertedTest, ADigitalPairIsWiredAndItsOutputsSetAlike)
+{
+    MakeCatalogueController(ProductRoles::Sorvek());
+    shell.viewOptions[ViewOption::Speaker] = false;
+    CSpeaker* left = Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+    Output(SP::FrontLeft)->Find("Sensitivity")->SetValue(7);
+    EXPECT_TRUE(left->OnInserted(kNoSourceKey, ""));
+    EXPECT_EQ(Output(SP::FrontLeft)->Find("Size")->GetValue(), 31);
+    EXPECT_EQ(Output(SP::FrontLeft)->Find("Level")->GetValue(), 0);
+    for (const char* name : {"Distance", "Size", "Level", "Sensitivity"})
+        EXPECT_EQ(Output(SP::FrontRight)->Find(name)->GetValue(), Output(SP::FrontLeft)->Find(name)->GetValue())
+            << name;
+    EXPECT_EQ(Output(SP::FrontRight)->Find("Sensitivity")->GetDefaultText(), "7") << "the partner's values become defaults";
+    EXPECT_EQ(shell.CountCalls("Command 32238"), 1) << "loudspeaker links are shown";
+    EXPECT_TRUE(GetSystemState().autoWiringDone);
+}
+
+TEST_F(SpeakerInsertedTest, AControllerTakingOutputCardsOffersOneWhenNoOutputFeedsTheLoudspeaker)
+{
+    MakeController({Descriptor(Comms, Out, "1")}, 0x20000 | 0x400000, "CTL1");
+    CSpeaker* left = Place(Roles::GenericActive(), SP::FrontLeft);
+    left->OnInserted(kNoSourceKey, "");
+    ASSERT_EQ(prompt.addCardTexts.size(), 1u);
+    EXPECT_EQ(prompt.addCardTexts[0],
+              "No outputs are available for this speaker; you must add an output card to the CTL1.");
+
+    // A passive loudspeaker is left to the amplifier question instead.
+    DestroySystem();
+    prompt.addCardTexts.clear();
+    MakeController({Descriptor(Comms, Out, "1")}, 0x20000 | 0x400000, "CTL1");
+    CSpeaker* passive = Place(Roles::GenericPassive(), SP::FrontLeft);
+    prompt.Expect("Insert Amp for Passive Speaker", Answer::No);
+    prompt.Expect("Could not Wire Speakers", Answer::Ok);
+    passive->OnInserted(kNoSourceKey, "");
+    EXPECT_TRUE(prompt.addCardTexts.empty());
+}

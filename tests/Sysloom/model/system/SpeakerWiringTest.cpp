@@ -1,0 +1,149 @@
+#include "SpeakerWiringFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/system/SpeakerWiring.h"
+#include "model/system/SpeakerWiringDigital.h"
+
+using namespace ConnectionKind;
+using namespace TestFlags;
+
+namespace {
+
+const CSpeakerType* Digital()
+{
+    return SpeakerRoles::DefaultDigitalLoudspeaker();
+}
+
+class SpeakerWiringTest : public LoudspeakerSystemTest {
+protected:
+    // Coax outputs for the front pair, the centre, the surrounds; two comms ports.
+    CProduct* MakeDigitalController()
+    {
+        return MakeController({Descriptor(DigitalCoax, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                               Descriptor(DigitalCoax, Out | Channel(SP::FrontCentre) | SubChannel(SP::FrontCentre), "C"),
+                               Descriptor(DigitalCoax, Out | Channel(SP::RearLeft) | Channel(SP::RearRight), "R"),
+                               Descriptor(Comms, Out, "1"), Descriptor(Comms, Out, "2")});
+    }
+};
+
+}  // namespace
+
+TEST_F(SpeakerWiringTest, TheChainStartsAtTheMasterAndMirrorsOnTheRight)
+{
+    for (int position = 0; position < kSpeakerPositionCount; ++position)
+        Place(Digital(), SP(position), false);
+    Place(SpeakerRoles::DefaultDigitalSubwoofer(), SP::SideLeft, false);
+    const struct {
+        CSpeaker* master;
+        std::vector<int> chain;
+    } cases[] = {
+        {CSpeaker::GetSpeakerAt(SP::FrontCentre), {0, 7, 5, 6, 4, 8}},
+        {CSpeaker::GetSpeakerAt(SP::SideRight), {2, 4, 9, 0, 1, 3}},
+        {CSpeaker::GetSpeakerAt(SP::RearLeft), {5, 6, 4, 8, 0, 7}},
+        {CSpeaker::GetSpeakerAt(SP::RightHeight), {9, 0, 1, 3, 2, 4}},
+        {CSpeaker::GetSubwooferAt(SP::SideLeft), {6, 4, 8, 0, 7, 5}},
+        {CSpeaker::GetSpeakerAt(SP::FrontRight), {1, 3, 2, 4, 9, 0}},
+        {nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> positions;
+        for (const CSpeaker* speaker : DigitalSpeakerChain(c.master))
+            positions.push_back(speaker->GetPosition());
+        EXPECT_EQ(positions, c.chain) << (c.master ? int(c.master->GetPosition()) : -1);
+    }
+    // At the side left the main loudspeaker comes before the subwoofer.
+    EXPECT_TRUE(DigitalSpeakerChain(CSpeaker::GetSpeakerAt(SP::FrontCentre))[3]->IsLoudspeaker());
+}
+
+TEST_F(SpeakerWiringTest, DigitalPairsHangOnTheControllerAndOnEachOther)
+{
+    MakeDigitalController();
+    Place(Digital(), SP::FrontLeft);
+    Place(Digital(), SP::FrontCentre, false);
+    Place(Digital(), SP::RearLeft);
+    // Three groups (centre, front pair, rear pair) and no slave patch port:
+    // the comms run from loudspeaker to loudspeaker, round from the master.
+    RewireAllSpeakers();
+    EXPECT_EQ(WhoFeedsWhom(), "C DI <- CTL1 DC\n"
+                              "C CI <- CTL1 C2\n"
+                              "R DI <- L DO\n"
+                              "R CI <- C CO\n"
+                              "Rr DI <- Lr DO\n"
+                              "Rr CI <- R CO\n"
+                              "Lr DI <- CTL1 DR\n"
+                              "Lr CI <- Rr CO\n"
+                              "L DI <- CTL1 DF\n"
+                              "L CI <- Lr CO\n");
+    EXPECT_TRUE(CSpeaker::NeedsMoreSpeakerCommsPorts());
+
+    // A slave patch box with enough ports: each group gets a link of its own.
+    Make(ProductRoles::SlavePatchBox());
+    EXPECT_FALSE(CSpeaker::NeedsMoreSpeakerCommsPorts());
+    GetSystemState().autoWiringDone = false;
+    RewireAllSpeakers();
+    EXPECT_EQ(WhoFeedsWhom(), "C DI <- CTL1 DC\n"
+                              "C CI <- CTL1 C2\n"
+                              "R DI <- L DO\n"
+                              "R CI <- L CO\n"
+                              "Rr DI <- Lr DO\n"
+                              "Rr CI <- Lr CO\n"
+                              "Lr DI <- CTL1 DR\n"
+                              "Lr CI <- SPB1 C\n"
+                              "L DI <- CTL1 DF\n"
+                              "L CI <- SPB1 C\n");
+}
+
+TEST_F(SpeakerWiringTest, ASecondRewireWithoutAChangeDoesNothing)
+{
+    MakeDigitalController();
+    Place(Digital(), SP::FrontLeft);
+    RewireAllSpeakers();
+    const std::string wired = WhoFeedsWhom();
+    ASSERT_FALSE(wired.empty());
+    const int changes = document.systemChanges;
+    const std::size_t calls = shell.calls.size();
+    RewireAllSpeakers();
+    EXPECT_EQ(document.systemChanges, changes);
+    EXPECT_EQ(shell.calls.size(), calls);
+    // A cleared mark makes the next call lay the same links again.
+    GetSystemState().autoWiringDone = false;
+    RewireAllSpeakers();
+    EXPECT_EQ(WhoFeedsWhom(), wired);
+}
+
+TEST_F(SpeakerWiringTest, WithoutAMasterNoDigitalLinkIsLaid)
+{
+    MakeDigitalController();
+    Place(SpeakerRoles::GenericActive(), SP::FrontLeft);
+    WireDigitalSpeakers(true);
+    EXPECT_EQ(WhoFeedsWhom(), "");
+}
+
+TEST_F(SpeakerWiringTest, ACentreLoudspeakersLinkToADravikSurvivesAndItsFeedComesThroughTheAmplifier)
+{
+    CProduct* controller = MakeDigitalController();
+    CProduct* dravik = Make(ProductRoles::Dravik());
+    Place(Digital(), SP::FrontLeft);
+    CSpeaker* centre = Place(Digital(), SP::FrontCentre, false);
+    CConnection* centreOut = centre->GetConnections().Find(DigitalCoax, Out, "DO");
+    CConnection* dravikIn = dravik->GetConnections().Find(DigitalCoax, In, "DI");
+    ASSERT_NE(centreOut, nullptr);
+    ASSERT_NE(dravikIn, nullptr);
+    centreOut->Connect(dravikIn, false);
+    ASSERT_TRUE(centreOut->IsConnectedTo(dravikIn));
+    RewireAllSpeakers();
+    EXPECT_TRUE(centreOut->IsConnectedTo(dravikIn)) << "the automatic strip keeps it";
+
+    // The controller's centre output feeds the amplifier: the centre
+    // loudspeaker would hang on the amplifier's digital outputs, and the
+    // Dravik has none, so it stays unfed.
+    CConnection* centreFeed = controller->GetConnections().Find(DigitalCoax, Out, "DC");
+    centreOut->Disconnect();
+    centreFeed->Disconnect();
+    centreFeed->Connect(dravikIn, false);
+    ASSERT_TRUE(centreFeed->IsConnectedTo(dravikIn));
+    GetSystemState().autoWiringDone = false;
+    RewireAllSpeakers();
+    EXPECT_FALSE(centre->GetConnections().Find(DigitalCoax, In)->IsConnected());
+    EXPECT_TRUE(centreFeed->IsConnectedTo(dravikIn)) << "links between other products stay";
+}
