@@ -217,6 +217,8 @@ void BootLoader::Accepted()
             product.Reply(std::string(1, char(SOH)), second * 1000 * ms);
         product.Reply(std::string(1, char(ACK)), options.eraseSeconds * 1000 * ms + 500 * ms);
         SendChallenge(options.eraseSeconds * 1000 * ms + 550 * ms);
+        if (faults.silentAfterErase)
+            faults.silent = true;
         break;
     }
     case 8:

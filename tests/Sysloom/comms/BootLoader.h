@@ -50,6 +50,7 @@ public:
         bool wrongEcho = false;    // the next echo's count byte is off by one
         bool silent = false;       // nothing is answered at all
         std::set<int> rejected;    // commands answered with NAK
+        bool silentAfterErase = false;  // once the next erase has ended, nothing more is answered
     };
     struct Command {
         int number;
