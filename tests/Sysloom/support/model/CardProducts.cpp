@@ -2,6 +2,8 @@
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
+#include "foundation/Exception.h"
+#include "model/system/Card.h"
 
 const CCardType* const* CardListOf(const CProductType* type)
 {
@@ -33,10 +35,46 @@ CardProduct::CardProduct(const CProductType* type)
 {
 }
 
-CardMakers::CardMakers(std::initializer_list<ProductClass> classes) : registered(classes)
+SlottedCardProduct::SlottedCardProduct(const CProductType* type)
+    : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CCardInsertable(this)
 {
-    for (ProductClass productClass : registered)
-        SetProductMaker(productClass, [](const CProductType* type) { return new CardProduct(type); });
+}
+
+std::uint32_t SlottedCardProduct::GetCardFlags(const CCardType* type) const
+{
+    const auto found = flagOverrides.find(type);
+    return found != flagOverrides.end() ? found->second : CCardInsertable::GetCardFlags(type);
+}
+
+bool SlottedCardProduct::AllocateSlots(SlotMap& map)
+{
+    ++allocations;
+    if (failAllocation)
+        throw Util::Exception("The placement failed.");
+    Set rest = GetCardsByFlags(-1, 0);
+    for (std::size_t i = 0; i < rest.size();) {
+        const int fixed = static_cast<int>(GetCardFlags(rest[i]->GetType()) & 0x1F);
+        if (fixed == 0) {
+            ++i;
+            continue;
+        }
+        if (!FitsAt(map, fixed, rest[i]))
+            return false;
+        map[static_cast<std::size_t>(fixed)] = rest[i];
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    PlaceCardsUp(map, rest, 0, kSlotCount);
+    return rest.empty();
+}
+
+CardMakers::CardMakers(std::initializer_list<ProductClass> classes, bool slotted) : registered(classes)
+{
+    for (ProductClass productClass : registered) {
+        if (slotted)
+            SetProductMaker(productClass, [](const CProductType* type) { return new SlottedCardProduct(type); });
+        else
+            SetProductMaker(productClass, [](const CProductType* type) { return new CardProduct(type); });
+    }
 }
 
 CardMakers::~CardMakers()

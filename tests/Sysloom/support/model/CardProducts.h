@@ -8,6 +8,9 @@
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 #include "model/system/CardContainer.h"
+#include "model/system/CardInsertable.h"
+
+#include <map>
 
 #include <initializer_list>
 #include <vector>
@@ -22,13 +25,31 @@ public:
     const CCardType* const* GetAllowedCardTypes() const override { return CardListOf(GetProductType()); }
 };
 
-// Registers the card products for the classes while it lives.
+// A product with numbered slots. Its placement puts the cards with a fixed
+// slot there, then the others from the lowest slot up. A test may give card
+// types other flags in this product.
+class SlottedCardProduct : public CProduct, public CCardInsertable {
+public:
+    explicit SlottedCardProduct(const CProductType* type);
+    void AddStandardCards() override {}
+    const CCardType* const* GetAllowedCardTypes() const override { return CardListOf(GetProductType()); }
+    std::uint32_t GetCardFlags(const CCardType* type) const override;
+    bool AllocateSlots(SlotMap& map) override;
+
+    std::map<const CCardType*, std::uint32_t> flagOverrides;
+    int allocations = 0;
+    bool failAllocation = false;  // throws instead of placing
+};
+
+// Registers the card products for the classes while it lives (slotted: the
+// products with numbered slots).
 class CardMakers {
 public:
     explicit CardMakers(std::initializer_list<ProductClass> classes = {ProductClass::Tavin, ProductClass::Hovan,
                                                                        ProductClass::Kalvo4, ProductClass::Kalvo3,
                                                                        ProductClass::Mirta, ProductClass::Vexa,
-                                                                       ProductClass::Sorvek});
+                                                                       ProductClass::Sorvek},
+                        bool slotted = false);
     ~CardMakers();
     CardMakers(const CardMakers&) = delete;
     CardMakers& operator=(const CardMakers&) = delete;
@@ -40,4 +61,9 @@ private:
 inline CCardContainer* CardsOf(CProduct* product)
 {
     return product ? product->GetCardContainer() : nullptr;
+}
+
+inline SlottedCardProduct* SlotsOf(CProduct* product)
+{
+    return dynamic_cast<SlottedCardProduct*>(product);
 }

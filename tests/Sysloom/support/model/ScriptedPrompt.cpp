@@ -67,8 +67,12 @@ bool ScriptedPrompt::ChooseTessaroVariant(const Util::String& typeName)
 
 int ScriptedPrompt::ChooseCardInstance(CProduct&, const CCardType&)
 {
-    ADD_FAILURE() << "Unexpected card instance dialog";
-    return -1;
+    ++cardInstanceDialogs;
+    if (!cardInstanceChoice) {
+        ADD_FAILURE() << "Unexpected card instance dialog";
+        return -1;
+    }
+    return *cardInstanceChoice;
 }
 
 bool ScriptedPrompt::ChooseAmplifier(const CProductType*&, bool&)

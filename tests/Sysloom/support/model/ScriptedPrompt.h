@@ -35,6 +35,9 @@ public:
     std::optional<bool> tessaroVariant;
     // The texts the add-card dialog was opened with.
     std::vector<std::string> addCardTexts;
+    // The card instance dialog's choice: unset fails the test, -1 is Cancel.
+    std::optional<int> cardInstanceChoice;
+    int cardInstanceDialogs = 0;
 
     // Fails the test when a scripted question was never asked.
     void ExpectScriptDone() const;
