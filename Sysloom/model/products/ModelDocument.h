@@ -11,8 +11,12 @@
 
 #include <map>
 
+class CItem;
 class CProduct;
 class CProductType;
+namespace Util {
+class XMLElement;
+}
 
 class IModelDocument {
 public:
@@ -31,7 +35,9 @@ public:
     // Writes the document's compressed copy into the product's memory.
     virtual void StoreToProduct(int /*area*/, int /*offset*/) {}
     virtual void ResetRoomCorrection() {}
-    virtual void CheckRoomCorrectionCards(bool /*interactive*/) {}
+    // Whether room correction can go on with the controller's cards (false: the
+    // user cancelled).
+    virtual bool CheckRoomCorrectionCards(bool /*interactive*/) { return true; }
     // Refills the document's speaker-layout record from the controller.
     virtual void RefreshSpeakerLayout() {}
     // The catalogue type of the product identified on the port, or null.
@@ -50,6 +56,9 @@ public:
     virtual Util::Buffer GetStoredRecord() { return {}; }
     // The document file's path; empty for a document never saved.
     virtual Util::String GetPathName() const { return {}; }
+    // Applies a stored settings node's children to the folder's items, by
+    // name, by position or by a close name.
+    virtual void MatchSettings(CProduct& /*product*/, const Util::XMLElement& /*element*/, CItem* /*folder*/) {}
 };
 
 void SetModelDocument(IModelDocument* document);

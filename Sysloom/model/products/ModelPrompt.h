@@ -83,6 +83,9 @@ public:
     // read, opened at its path and limited to existing files: the file
     // chosen, empty for Cancel.
     virtual Util::String ChooseMeasurementFile(const Util::String& /*path*/) { return {}; }
+    // The Save As prompt, proposing name (replace: the document takes the new
+    // name, else a copy is saved); false for Cancel, else the name chosen.
+    virtual bool AskSaveAsName(Util::String& /*name*/, bool /*replace*/) { return false; }
 };
 
 void SetModelPrompt(IModelPrompt* prompt);

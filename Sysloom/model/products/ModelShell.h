@@ -100,6 +100,32 @@ public:
     virtual bool IsUiThread() const { return true; }
     // Runs the work on the user-interface thread and waits for it.
     virtual void RunOnUiThread(const std::function<void()>& work) { work(); }
+
+    // --- the document's views and actions ---
+    // The main window's display mode (0: the system's pages).
+    virtual void SetDisplayMode(int /*mode*/) {}
+    virtual bool IsProductsPageDone() const { return false; }
+    // Marks the pages up to the index done.
+    virtual void SetPagesDone(int /*lastPage*/) {}
+    // The index of the last page done; -1 without pages.
+    virtual int GetLastDonePage() const { return -1; }
+    // A product window's top-left corner as fractions of the diagram's
+    // equipment area; false when the product has no window.
+    virtual bool GetProductWindowPlace(const CProduct& /*product*/, double& /*left*/, double& /*top*/) const
+    {
+        return false;
+    }
+    // Moves the window, without resizing it, to the place given as fractions.
+    virtual void MoveProductWindow(CProduct& /*product*/, double /*left*/, double /*top*/) {}
+    virtual void AddToRecentDocuments(const Util::String& /*path*/) {}
+    virtual void DestroyMainWindow() {}
+    // The command-line action waiting for the opened document ("auto" saves it
+    // and ends the program, "d" stores it into the controller); empty when
+    // none. Taking it clears it.
+    virtual Util::String TakeDocumentAction() { return {}; }
+    virtual void PostExit() {}
+    // The automatic store of the opened document into the controller.
+    virtual void RunAutoStore() {}
 };
 
 // Registers the shell (null restores the default). The caller keeps it alive.

@@ -28,7 +28,11 @@ public:
     void ApplyPexilKey(int key) override { appliedKeys.push_back(key); }
     void StoreToProduct(int, int) override { calls.push_back("StoreToProduct"); }
     void ResetRoomCorrection() override { calls.push_back("ResetRoomCorrection"); }
-    void CheckRoomCorrectionCards(bool) override { calls.push_back("CheckRoomCorrectionCards"); }
+    bool CheckRoomCorrectionCards(bool) override
+    {
+        calls.push_back("CheckRoomCorrectionCards");
+        return true;
+    }
     void RefreshSpeakerLayout() override { calls.push_back("RefreshSpeakerLayout"); }
     const CProductType* IdentifyPort(const Util::String&) override
     {

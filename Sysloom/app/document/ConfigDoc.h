@@ -1,0 +1,143 @@
+#pragma once
+
+// The system-layout document: the installation the user builds, opens from and
+// saves to an ".ovl" file. The system itself lives in the model's process-wide
+// lists; the document builds and deletes them as documents are made, opened
+// and closed, and answers the model's questions through the document seam.
+// Exactly one exists at a time; it is the program's current document.
+
+#include "app/document/MeasurementCards.h"
+#include "foundation/String.h"
+#include "model/products/ModelDocument.h"
+#include "model/system/Connections.h"
+
+#include <map>
+#include <optional>
+
+class CCardType;
+class CConnection;
+class CItem;
+class CProduct;
+class CProductType;
+class DocumentIds;
+namespace Util {
+class XMLDoc;
+class XMLElement;
+namespace XHTML {
+class Writer;
+}
+}  // namespace Util
+
+class CConfigDoc : public IModelDocument {
+public:
+    using ProductIdMap = std::map<int, CProduct*>;
+    using ConnectorIdMap = std::map<int, CConnection*>;
+
+    // Becomes the current document and the model's document.
+    CConfigDoc();
+    ~CConfigDoc() override;
+    CConfigDoc(const CConfigDoc&) = delete;
+    CConfigDoc& operator=(const CConfigDoc&) = delete;
+
+    // The program's current document; null when none exists.
+    static CConfigDoc* GetCurrent();
+
+    // --- lifecycle ---
+    // The own flag, else whether any item of the settings tree is modified.
+    bool IsModified() const;
+    void SetModifiedFlag(bool modified = true) override;
+    Util::String GetPathName() const override { return pathName; }
+    const Util::String& GetTitle() const { return title; }
+    void SetTitle(const Util::String& text) { title = text; }
+    // An empty path empties the document's path.
+    void SetPathName(const Util::String& path, bool addToRecent);
+    // File > Save and Save As are offered only with a controller.
+    bool CanSave() const;
+    void DeleteContents();
+    bool OnNewDocument();
+    bool OnOpenDocument(const Util::String& path);
+    bool OnSaveDocument(const Util::String& path);
+    // An empty path asks for a name (Save As).
+    bool DoSave(const Util::String& path, bool replace);
+    void OnCloseDocument();
+    // Before a store: saves what must be saved; false when the user cancelled
+    // or the save failed.
+    bool AskSaveDocument(bool forceChoose);
+    // The name Save As proposes for a title.
+    static Util::String MakeSaveAsName(const Util::String& title);
+
+    // --- services ---
+    void UpdateProducts(bool fromLoudspeakers, bool flag);
+    void OnSystemChanged() override;
+    bool AutoWire();
+    void ConnectCommsBus();
+    void ApplyPexilKey(int key) override;
+    const CProductType* IdentifyPort(const Util::String& port) override;
+    bool IsUpdateInProgress() const override { return autoWiringRunning; }
+    bool IsAutoWiringDone() const { return autoWiringDone; }
+    int CountProducts() const;
+    int CountSourceProducts() const;
+
+    // --- room correction ---
+    // The card's row of the table of cards that can take the measurement
+    // microphone; none when the card is not in it.
+    static std::optional<MeasurementCardRow> FindRoomCorrectionCard(const CCardType* cardType);
+    void ResetRoomCorrection() override;
+    bool CheckRoomCorrectionCards(bool ask) override;
+    bool CanUseRoomCorrection() const;
+    int GetMeasurementInputNumber() const;
+    int GetMicrophoneSensitivity() const;
+    void SetMicrophoneSensitivity(int value);
+    void SetRoomCorrectionReset(bool on) { roomCorrectionReset = on; }
+    bool IsRoomCorrectionReset() const { return roomCorrectionReset; }
+    const CCardType* GetMeasurementCard() const { return measurementCard; }
+    int GetMeasurementCardInstance() const { return measurementCardInstance; }
+
+    // --- the file ---
+    void WriteSystem(Util::XHTML::Writer& writer, DocumentIds& ids);
+    void WriteSettings(Util::XHTML::Writer& writer, DocumentIds& ids);
+    void ReadSystem(ProductIdMap& products, const Util::String& fileName);
+    // The seam's form: a stored copy read into the system.
+    void ReadSystem(const std::map<Util::String, Util::String>& attributes, const Util::String& fileName) override;
+    // Loads a document file, mending what older writers got wrong.
+    void LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName);
+    void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) override;
+    // Applies the root's "Settings" element: user presets, then the matching.
+    void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products);
+
+    // The largest file the document reads.
+    static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
+    // The most connectors one product element may add.
+    static constexpr int kMaxConnectors = 512;
+
+private:
+    CProduct* ReadProductElement(const Util::XMLElement& element);
+    void ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
+                        ConnectorIdMap& connectorIds, const Util::String& fileName);
+    void ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds);
+    void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
+                             const Util::String& fileName);
+    void WriteFile(const Util::String& path);
+    void CheckSchema(const Util::XMLElement& root);
+    void ClearAutoWiring();
+
+    Util::String pathName;
+    Util::String title;
+    bool modified = false;
+    bool autoWiringDone = false;
+    bool autoWiringRunning = false;
+    bool roomCorrectionReset = true;
+    const CCardType* measurementCard = nullptr;
+    int measurementCardInstance = 0;
+    bool earlierVersionWarningShown = false;
+
+    friend class DocumentReaderAccess;
+};
+
+// Reads a source key from an attribute: a number or a key legend; 12 (no key)
+// when empty, absent or out of range (reported).
+int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
+
+// The longest run of characters that occurs in both texts; the first one found
+// of that length, empty when nothing is common.
+Util::String LongestCommonSubstring(const Util::String& a, const Util::String& b);

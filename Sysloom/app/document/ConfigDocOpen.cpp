@@ -1,0 +1,117 @@
+// Opening a document file: the system, the settings, the pages reached and
+// the derived settings, then the command-line actions.
+
+#include "app/document/ConfigDoc.h"
+
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/BassConfig.h"
+
+namespace {
+
+// Sets the items' force-valid flag for a scope.
+class ForceValid {
+public:
+    ForceValid() : saved(CItem::SetForceValid(true)) {}
+    ~ForceValid() { CItem::SetForceValid(saved); }
+    ForceValid(const ForceValid&) = delete;
+    ForceValid& operator=(const ForceValid&) = delete;
+
+private:
+    bool saved;
+};
+
+void ReadState(const Util::XMLElement& root)
+{
+    const Util::XMLElement lastPage = root.FindChild("State").FindChild("LastPage");
+    int page = 0;
+    if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
+        GetModelShell().SetPagesDone(page);
+}
+
+bool KeepsBassConfigurations(const CProduct* controller)
+{
+    return controller && (controller->IsTavin() || controller->IsHovanFamily());
+}
+
+}  // namespace
+
+bool CConfigDoc::OnOpenDocument(const Util::String& path)
+{
+    IModelShell& shell = GetModelShell();
+    CWaitCursor wait;
+    earlierVersionWarningShown = false;
+    if (!OnNewDocument())
+        return false;
+    try {
+        if (!autoWiringRunning)
+            ClearAutoWiring();
+        {
+            ForceValid forceValid;
+            ProductIdMap products;
+            ReadSystem(products, path);
+            {
+                Util::XMLDoc document;
+                LoadXMLFile(document, path);
+                ApplySettings(document.GetRoot(), products);
+                ReadState(document.GetRoot());
+            }
+            CProduct* controller = GetFirstProduct();
+            if (KeepsBassConfigurations(controller))
+                for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+                    CBassConfig::Get(layout).ReadFromProduct();
+            shell.SetDisplayMode(0);
+            shell.ShowProductsPage();
+            SetModifiedFlag(false);
+            if (controller && controller->HasTypeFlag(0x2000000)) {
+                {
+                    CItem::CPushForceValid forceValidOff;
+                    ResetRoomCorrection();
+                    CheckRoomCorrectionCards(false);
+                }
+                roomCorrectionReset = true;
+            }
+            if (controller)
+                UpdateSystemFlags();
+        }
+
+        const Util::String action = shell.TakeDocumentAction();
+        if (action == "auto") {
+            SetPathName(path, true);
+            if (GetFirstProduct() && OnSaveDocument(path))
+                shell.PostExit();
+        } else if (action == "d") {
+            SetPathName(path, true);
+            if (GetFirstProduct())
+                shell.RunAutoStore();
+        }
+
+        SetModifiedFlag(false);
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            item->Validate();
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            item->SaveRevertValue();
+
+        if (pathName.empty())
+            SetPathName(path, true);
+        if (action == "convert-OVL") {
+            if (KeepsBassConfigurations(GetFirstProduct()))
+                CProduct::ExportSpeakerParameters(path);
+            shell.PostExit();
+        }
+    } catch (const Util::Exception& exception) {
+        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()), "",
+                             BoxStyle::Ok | BoxStyle::IconError);
+        return false;
+    } catch (...) {
+        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\"", path.c_str()), "",
+                             BoxStyle::Ok | BoxStyle::IconError);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,140 @@
+// The room-correction preconditions the document keeps: which card takes the
+// microphone, on which of its inputs, and with what sensitivity.
+
+#include "app/document/ConfigDoc.h"
+
+#include "foundation/Settings.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/Product.h"
+#include "model/system/CardType.h"
+#include "model/system/Connection.h"
+
+namespace {
+
+constexpr const char* kSection = "Room Correction";
+constexpr int kUnset = -1;
+// The microphone input of a controller that measures through its own input.
+constexpr int kBuiltInMicInput = 7;
+
+int& MicConnection()
+{
+    return WinUtil::_CStatic<int>::Get(kSection, "Mic Connection", 0);
+}
+
+int& MicSensitivity(bool hovan)
+{
+    return WinUtil::_CStatic<int>::Get(kSection, hovan ? "Hovan Mic Sensitivity" : "Tavin Mic Sensitivity", kUnset);
+}
+
+bool ControllerIsTavin()
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller && controller->IsTavin();
+}
+
+bool ControllerIsHovan()
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller && controller->IsHovanFamily();
+}
+
+bool HasCard(const CCardType* card)
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller && card && controller->HasCardOfType(card);
+}
+
+// An answer of OK may be remembered, Cancel never.
+bool AskGoOn(const char* text, const char* caption)
+{
+    const unsigned style = BoxStyle::OkCancel | BoxStyle::IconExclamation;
+    return GetModelPrompt().AskRemembered(text, caption, style, 1u << Answer::Cancel) != Answer::Cancel;
+}
+
+}  // namespace
+
+std::optional<MeasurementCardRow> CConfigDoc::FindRoomCorrectionCard(const CCardType* cardType)
+{
+    for (const MeasurementCardRow& row : MeasurementCardRows())
+        if (row.cardType == cardType)
+            return row;
+    return std::nullopt;
+}
+
+void CConfigDoc::ResetRoomCorrection()
+{
+    roomCorrectionReset = true;
+}
+
+bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
+{
+    const MeasurementCardTable rows = MeasurementCardRows();
+    if (!ControllerIsTavin()) {
+        measurementCard = rows.back().cardType;
+        measurementCardInstance = 0;
+        MicConnection() = kBuiltInMicInput;
+        return true;
+    }
+    const CCardType* candidate = nullptr;
+    for (const MeasurementCardRow& row : rows)
+        if (!candidate && HasCard(row.cardType))
+            candidate = row.cardType;
+    if (ask) {
+        if (!candidate) {
+            if (!AskGoOn("No analogue input cards are present.\nIt will not be possible to carry out room correction.",
+                         "No Input Cards"))
+                return false;
+        } else if (!HasCard(MarnelCard())) {
+            if (!AskGoOn("No Marnel card is present.\nIt will not be possible to carry out room correction.",
+                         "No Marnel Card"))
+                return false;
+        }
+    }
+    if (measurementCard && HasCard(measurementCard))
+        return true;
+    measurementCard = candidate;
+    measurementCardInstance = 0;
+    MicConnection() = 0;
+    return true;
+}
+
+bool CConfigDoc::CanUseRoomCorrection() const
+{
+    if (!ControllerIsTavin())
+        return true;
+    bool analogueInput = false;
+    for (const MeasurementCardRow& row : MeasurementCardRows())
+        if (HasCard(row.cardType))
+            for (const CConnection* connector : row.cardType->GetConnectors())
+                analogueInput = analogueInput || (connector->IsInput() && connector->IsAudioKind());
+    return analogueInput && HasCard(MarnelCard());
+}
+
+int CConfigDoc::GetMeasurementInputNumber() const
+{
+    if (ControllerIsHovan())
+        return kBuiltInMicInput;
+    if (!measurementCard)
+        return 0;
+    // The stored index reaches only the card's own connectors.
+    const CConnections& connectors = measurementCard->GetConnectors();
+    const int index = MicConnection();
+    if (index < 0 || index >= connectors.GetCount())
+        return connectors.empty() ? 0 : connectors.front()->GetConnectorNumber();
+    return connectors[static_cast<std::size_t>(index)]->GetConnectorNumber();
+}
+
+int CConfigDoc::GetMicrophoneSensitivity() const
+{
+    const bool hovan = ControllerIsHovan();
+    const bool fixedCard = measurementCard && measurementCard == MeasurementCardRows()[4].cardType;
+    const int stored = MicSensitivity(hovan);
+    if (stored != kUnset)
+        return fixedCard ? 3 : stored;
+    return hovan || fixedCard ? 3 : 1;
+}
+
+void CConfigDoc::SetMicrophoneSensitivity(int value)
+{
+    MicSensitivity(ControllerIsHovan()) = value;
+}
