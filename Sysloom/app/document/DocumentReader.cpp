@@ -57,6 +57,20 @@ CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)
     return tuner;
 }
 
+// The writer lists the products after the controller from the last to the
+// first, so the products a read made come in reverse: they take back the
+// order they had when written, and the next save writes the same file.
+void RestoreWrittenOrder(const Util::Vector<CProduct*>& before)
+{
+    Util::Vector<CProduct*>& products = SystemProducts();
+    std::vector<std::size_t> made;
+    for (std::size_t at = 1; at < products.size(); ++at)
+        if (before.Find(products[at]) < 0)
+            made.push_back(at);
+    for (std::size_t low = 0, high = made.size(); low + 1 < high; ++low, --high)
+        std::swap(products[made[low]], products[made[high - 1]]);
+}
+
 }  // namespace
 
 int ReadPexilKey(const Util::XMLElement& element, const char* attribute)
@@ -113,6 +127,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
 
+    const Util::Vector<CProduct*> before = SystemProducts();
     ConnectorIdMap connectorIds;
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
@@ -147,6 +162,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName
         }
     }
 
+    RestoreWrittenOrder(before);
     for (auto& place : SpeakerTable())
         for (CProduct* speaker : place)
             if (speaker)

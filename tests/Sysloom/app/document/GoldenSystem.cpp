@@ -1,0 +1,99 @@
+#include "GoldenSystem.h"
+
+#include "DocumentFixture.h"
+
+#include "foundation/Version.h"
+#include "model/system/Connection.h"
+
+#include <cstdlib>
+
+namespace {
+
+const std::string kVersionMark = "@VERSION@";
+
+std::string RunningVersion()
+{
+    const Util::Version version;
+    return Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
+}
+
+CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t flags, const char* name)
+{
+    auto* connector = new CConnection(CConnectionType(kind, flags, ""));
+    connector->SetProduct(product);
+    connector->SetName(name);
+    product->GetConnections().push_back(connector);
+    return connector;
+}
+
+CConnection* Named(CProduct* product, const char* name)
+{
+    for (CConnection* connector : product->GetConnections())
+        if (connector->GetName() == name)
+            return connector;
+    ADD_FAILURE() << "no connector " << name;
+    return nullptr;
+}
+
+CProduct* Make(const char* code)
+{
+    CProduct* product = CProduct::Create(CProductType::Find(code), false, true);
+    EXPECT_NE(product, nullptr) << code;
+    return product;
+}
+
+}  // namespace
+
+GoldenSystem BuildGoldenSystem(DocumentShell& shell)
+{
+    GoldenSystem system;
+    system.controller = Make("JLT11");
+    system.player = Make("CDP10");
+    system.player->AssignKeyLegend(0);
+    system.other = Make("Other...");
+    system.other->SetName("Turntable");
+    system.receiver = Make("Other...");
+    system.receiver->SetName("Recorder");
+    system.amplifier = Make("DRV2");
+    shell.places[system.controller] = {0.1, 0.29};
+    shell.places[system.player] = {0.0, 0.0};
+    shell.places[system.other] = {0.555, 0.999};
+
+    CConnection* analogue = AddConnector(system.other, ConnectionKind::Analogue, ConnectorFlag::Output, "A");
+    CConnection* groupOut = nullptr;
+    for (const char* name : {"ML", "MC", "MR"}) {
+        CConnection* member = AddConnector(system.other, ConnectionKind::Analogue,
+                                           ConnectorFlag::Output | ConnectorFlag::MultichannelGroup, name);
+        groupOut = groupOut ? groupOut : member;
+    }
+    CConnection* group = nullptr;
+    for (const char* name : {"L", "C", "R"}) {
+        CConnection* member = AddConnector(system.receiver, ConnectionKind::Analogue,
+                                           ConnectorFlag::Input | ConnectorFlag::MultichannelGroup, name);
+        group = group ? group : member;
+    }
+    AddConnector(system.receiver, ConnectionKind::Analogue, ConnectorFlag::Input | 0x3, "A");
+
+    Named(system.player, "A")->Connect(Named(system.controller, "A1"), false);
+    Named(system.player, "D")->Connect(Named(system.amplifier, "DI"), false);
+    analogue->Connect(Named(system.controller, "A2"), false);
+    groupOut->Connect(group, true);
+    EXPECT_TRUE(group->IsActive());
+    return system;
+}
+
+std::string ExpectedGolden(const char* name, const std::string& actual)
+{
+    const std::filesystem::path path = std::filesystem::path(DOCUMENT_GOLDEN_FOLDER) / name;
+    const std::string version = RunningVersion();
+    if (std::getenv("ORVANE_UPDATE_GOLDEN")) {
+        std::string marked = actual;
+        if (const std::size_t at = marked.find(version); at != std::string::npos)
+            marked.replace(at, version.size(), kVersionMark);
+        WriteBytes(path, marked);
+    }
+    std::string expected = ReadBytes(path);
+    if (const std::size_t at = expected.find(kVersionMark); at != std::string::npos)
+        expected.replace(at, kVersionMark.size(), version);
+    return expected;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The system of the golden files: a Jultz controller with a CD player on the
+// CD key, a source of another make with connectors of its own, a Dravik
+// amplifier, and links between them.
+
+#include <filesystem>
+#include <string>
+
+class CProduct;
+class DocumentShell;
+
+struct GoldenSystem {
+    CProduct* controller = nullptr;
+    CProduct* player = nullptr;
+    CProduct* other = nullptr;
+    CProduct* receiver = nullptr;
+    CProduct* amplifier = nullptr;
+};
+
+GoldenSystem BuildGoldenSystem(DocumentShell& shell);
+
+// The golden file's bytes with the running program's version in place of
+// "@VERSION@"; with ORVANE_UPDATE_GOLDEN set, the file is written from actual.
+std::string ExpectedGolden(const char* name, const std::string& actual);
