@@ -1,0 +1,169 @@
+#include "DocumentFixture.h"
+#include "GoldenSystem.h"
+
+#include "foundation/FileName.h"
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/ProductClass.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A product whose name cannot be written: the save meets an error part way.
+class UnwritableProduct : public CProduct {
+public:
+    explicit UnwritableProduct(const CProductType* type) : CProduct(type, 0) {}
+    Util::String GetDisplayName() const override
+    {
+        Util::Error("The name of %s cannot be written.", "the recorder");
+        return "Recorder";
+    }
+};
+
+}  // namespace
+
+TEST_F(DocumentTest, SaveNeedsAController)
+{
+    EXPECT_FALSE(doc->CanSave());
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->DoSave((Scratch() / "empty.ovl").string(), true));
+    EXPECT_EQ(docPrompt.asked.back().text, "Settings cannot be saved until a controller is inserted.");
+    EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "empty.ovl").string()));
+    EXPECT_FALSE(fs::exists(Scratch() / "empty.ovl"));
+
+    MakeOfCode("JLT11");
+    EXPECT_TRUE(doc->CanSave());
+}
+
+TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Untitled", "Untitled.ovl"}, {"a:b/c", "a_b_c.ovl"}, {"x.OVL", "x.OVL"}, {"room\\one.txt", "room_one.txt.ovl"}};
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(CConfigDoc::MakeSaveAsName(title), name) << title;
+
+    MakeOfCode("JLT11");
+    EXPECT_FALSE(doc->DoSave({}, true)) << "cancelled";
+    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{"Untitled.ovl"});
+
+    const fs::path chosen = Scratch() / "Lounge.ovl";
+    docPrompt.saveAsName = chosen.string();
+    ASSERT_TRUE(doc->DoSave({}, true));
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_EQ(doc->GetPathName(), chosen.string());
+    EXPECT_EQ(doc->GetTitle(), "Lounge.ovl");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(docShell.recentDocuments.back(), chosen.string());
+}
+
+TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)
+{
+    MakeOfCode("JLT11");
+    const fs::path path = Scratch() / "stored.ovl";
+    docPrompt.saveAsName = path.string();
+    EXPECT_TRUE(doc->AskSaveDocument(false)) << "a new document has no file: Save As";
+    EXPECT_EQ(docPrompt.proposedNames.size(), 1u);
+
+    EXPECT_TRUE(doc->AskSaveDocument(false)) << "unchanged: nothing to save";
+    EXPECT_EQ(docPrompt.proposedNames.size(), 1u);
+
+    doc->SetModifiedFlag();
+    docPrompt.Expect("Save Document", Answer::Yes);
+    EXPECT_TRUE(doc->AskSaveDocument(false));
+    EXPECT_EQ(docPrompt.asked.back().text, "The document must now be saved.\n\nSave to stored.ovl?");
+    EXPECT_EQ(docPrompt.proposedNames.size(), 1u) << "saved under its own name";
+
+    doc->SetModifiedFlag();
+    docPrompt.Expect("Save Document", Answer::Cancel);
+    EXPECT_FALSE(doc->AskSaveDocument(false));
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(doc->AskSaveDocument(false)) << "read-only: Save As";
+    EXPECT_EQ(docPrompt.proposedNames.size(), 2u);
+    fs::permissions(path, fs::perms::owner_all);
+
+    docPrompt.saveAsName.reset();
+    EXPECT_FALSE(doc->AskSaveDocument(true)) << "forced choice, cancelled";
+    EXPECT_EQ(docPrompt.proposedNames.size(), 3u);
+}
+
+TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
+{
+    BuildGoldenSystem(docShell);
+    const fs::path path = Save("kept.ovl");
+    const std::string old = ReadBytes(path);
+
+    SetProductMaker(ProductClass::Plain, [](const CProductType* type) { return new UnwritableProduct(type); });
+    MakeOfCode("Other...");
+    SetProductMaker(ProductClass::Plain, {});
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument(path.string()));
+    EXPECT_EQ(docPrompt.asked.back().text, "Error saving document: The name of the recorder cannot be written.");
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_TRUE(doc->IsModified());
+
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "new.ovl").string()));
+    EXPECT_FALSE(fs::exists(Scratch() / "new.ovl")) << "a file the failed save began is not left behind";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Scratch()))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left either";
+}
+
+TEST_F(DocumentTest, SaveIntoAFolderThatCannotHoldFilesFails)
+{
+    MakeOfCode("JLT11");
+    WriteBytes(Scratch() / "plain", "not a folder");
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "plain" / "x.ovl").string()));
+    EXPECT_NE(docPrompt.asked.back().text.find("Error saving document: "), std::string::npos);
+    EXPECT_EQ(ReadBytes(Scratch() / "plain"), "not a folder");
+}
+
+TEST_F(DocumentTest, OpenAndSaveKeepTheCurrentFolder)
+{
+    BuildGoldenSystem(docShell);
+    const fs::path before = fs::current_path();
+    const Util::FileName threadFolder = Util::FileName::GetCurrentDirectory();
+    const fs::path path = Save("here.ovl");
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(Util::FileName::GetCurrentDirectory(), threadFolder);
+    EXPECT_EQ(doc->GetPathName(), path.string());
+}
+
+TEST_F(DocumentTest, NewAndCloseEmptyTheSystem)
+{
+    BuildGoldenSystem(docShell);
+    doc->SetModifiedFlag();
+    docShell.productsPageDone = true;
+    const int shown = docShell.CountCalls("ShowProductsPage");
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(SystemProducts().empty());
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(docShell.displayMode, 0);
+    EXPECT_EQ(docShell.CountCalls("ShowProductsPage"), shown + 1);
+    ASSERT_NE(CItem::GetRoot(), nullptr);
+    EXPECT_EQ(CItem::GetRoot()->GetName(), "Products");
+    EXPECT_EQ(docShell.itemTree.count(CItem::GetRoot()), 1u);
+
+    MakeOfCode("JLT11");
+    doc->OnCloseDocument();
+    EXPECT_TRUE(SystemProducts().empty());
+    EXPECT_EQ(CItem::GetRoot(), nullptr);
+    EXPECT_EQ(docShell.mainWindowsDestroyed, 1);
+}
+
+TEST_F(DocumentTest, AFileThatCannotBeReadIsNotLoaded)
+{
+    docPrompt.Expect("", Answer::Ok);
+    const fs::path missing = Scratch() / "missing.ovl";
+    EXPECT_FALSE(doc->OnOpenDocument(missing.string()));
+    EXPECT_EQ(docPrompt.asked.back().text.rfind("Could not load \"" + missing.string() + "\".\n", 0), 0u)
+        << docPrompt.asked.back().text;
+}
