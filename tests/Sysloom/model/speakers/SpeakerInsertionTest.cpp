@@ -274,3 +274,36 @@ TEST_F(SpeakerInsertionTest, InsertedLoudspeakerSharesItsSettingsWithThePartner)
     EXPECT_EQ(right->GetOutputItem()->Find("Size")->GetValue(), 17) << "an analogue main loudspeaker";
     EXPECT_EQ(right->GetOutputItem()->Find("Size")->GetDefaultText(), "17");
 }
+
+TEST_F(SpeakerInsertionTest, DigitalSubwoofersHangOnTheFrontLoudspeakers)
+{
+    ASSERT_NE(Make(ProductRoles::MirtaV3()), nullptr);
+    const CSpeakerType* tessaro = SpeakerRoles::DefaultTessaroLoudspeaker();
+    CSpeaker* left = CSpeaker::CreateAt(tessaro, SP::FrontLeft);
+    CSpeaker* right = CSpeaker::CreateAt(tessaro, SP::FrontRight);
+    CSpeaker* sideLeft = CSpeaker::CreateAt(SpeakerRoles::DigitalSubwoofer(), SP::SideLeft);
+    CSpeaker* sideRight = CSpeaker::CreateAt(SpeakerRoles::DigitalSubwoofer(), SP::SideRight);
+    EXPECT_FALSE(LinkDigitalSubwoofer(sideLeft, sideRight)) << "the front left is not fed over Tessaro";
+
+    Find(right, ConnectionKind::Tessaro, ConnectorFlag::Output)
+        ->Connect(Find(left, ConnectionKind::Tessaro, ConnectorFlag::Input), false);
+    ASSERT_TRUE(left->HasTessaroInputConnected());
+    EXPECT_FALSE(LinkDigitalSubwoofer(left, nullptr)) << "not a digital subwoofer";
+    EXPECT_TRUE(LinkDigitalSubwoofer(sideLeft, sideRight));
+    EXPECT_TRUE(Find(sideLeft, ConnectionKind::Tessaro, ConnectorFlag::Input)
+                    ->IsConnectedTo(Find(left, ConnectionKind::Tessaro, ConnectorFlag::Output)));
+    EXPECT_TRUE(Find(sideRight, ConnectionKind::Tessaro, ConnectorFlag::Input)
+                    ->IsConnectedTo(Find(right, ConnectionKind::Tessaro, ConnectorFlag::Output)));
+}
+
+TEST_F(SpeakerInsertionTest, ASlavePatchBoxIsOfferedWhereNoCardCanBe)
+{
+    ASSERT_NE(Make(ProductRoles::Kemro()), nullptr);
+    prompt.Expect("Insert Quill", Answer::No);
+    OfferSlavePatch();
+    EXPECT_EQ(SystemProducts().size(), 1u);
+    prompt.Expect("Insert Quill", Answer::Yes);
+    OfferSlavePatch();
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    EXPECT_TRUE(SystemProducts().back()->IsSlavePatchBox());
+}
