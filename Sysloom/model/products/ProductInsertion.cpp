@@ -9,6 +9,8 @@
 #include "model/system/CardContainer.h"
 #include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
+#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/Speaker.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -254,11 +256,16 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
         }
     }
 
+    if (save && IsController())
+        UpdateSpeakerSettings();
     if (save && GetSourcesItem())
         ApplySourceInputDefaults(GetSourcesItem());
     if (!save) {
-        if (IsController() && shell.HasDiagram())
-            shell.PlaceSpeakerWindows();
+        if (IsController()) {
+            CSpeaker::CreateSpeakersFromController(this);
+            if (shell.HasDiagram())
+                shell.PlaceSpeakerWindows();
+        }
         if (updateConnections && GetSourcesItem())
             UpdateConnections();
         RefreshWindow();

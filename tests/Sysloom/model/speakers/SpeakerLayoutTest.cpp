@@ -277,3 +277,17 @@ TEST_F(SpeakerLayoutTest, FalvoGroupsFollowTheTypes)
         EXPECT_EQ(OutputsItem(c.group)->GetValue(), c.value) << c.group;
     }
 }
+
+TEST_F(SpeakerLayoutTest, ControllerDefaultsCarryTheLayoutBothWays)
+{
+    CProduct* controller = MakeController(ProductRoles::Falvo());
+    OutputsItem("Left/Right")->SetValue(1);
+    controller->ApplyDefaults(false, false);
+    ASSERT_NE(CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr) << "made from the controller's outputs";
+    ASSERT_NE(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
+    EXPECT_EQ(shell.CountCalls("PlaceSpeakerWindows"), 1);
+
+    CProduct::Destroy(CSpeaker::GetSpeakerAt(SP::FrontLeft));
+    controller->ApplyDefaults(true, false);
+    EXPECT_EQ(OutputsItem("Left/Right")->GetValue(), 0) << "written back from the loudspeakers placed";
+}
