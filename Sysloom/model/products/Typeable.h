@@ -79,6 +79,8 @@ public:
     // or without an image.
     int GetCurrentType() const;
     void SetCurrentType(int type);
+    // The type in use, under the name the room-correction pages use.
+    int GetUserTypeCount() const { return GetCurrentType(); }
     // "Predefined Type %d" for 0 to 5, else the user type's name.
     Util::String GetTypeName(int type) const;
     // Index 0 to 11: name field of user type index + 6, at most 16 characters.

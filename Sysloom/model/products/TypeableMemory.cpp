@@ -154,6 +154,9 @@ void CTypeable::ReadFDIAndDocuments(Util::Vector<Util::Buffer>& documents, Trans
             continue;
         Util::Buffer document(static_cast<std::size_t>(length));
         link.Read(0, static_cast<int>(at), document.data(), length, progress);
+        if (Util::IsDebuggerAttached())
+            Util::GetTraceStream().Printf("ReadFDIAndDocuments: [%d]: Read %d bytes at offset 0x%08x\n", entry, length,
+                                          static_cast<unsigned>(at));
         if (!link.IsCounting())
             documents.push_back(std::move(document));
         at += length;
@@ -166,9 +169,14 @@ void CTypeable::WriteFDIAndDocuments(const Util::Vector<Util::Buffer>& documents
     ReportStep(link, "Storing documents...");
     link.Write(0, GetFDIAddress(), fdiHeader.data(), fdiHeaderSize, progress);
     std::int64_t at = GetFDIAddress() + 512;
+    int index = 0;
     for (const Util::Buffer& document : documents) {
+        ++index;
         if (document.empty())
             continue;
+        if (Util::IsDebuggerAttached())
+            Util::GetTraceStream().Printf("WriteFDIAndDocuments: [%d] : stored %d bytes at offset 0x%08x\n", index - 1,
+                                          static_cast<int>(document.size()), static_cast<unsigned>(at));
         link.WriteBuffer(0, static_cast<int>(at), document, progress);
         at += static_cast<std::int64_t>(document.size());
     }

@@ -245,3 +245,40 @@ TEST_F(TypeableTest, TextFromTheProductIsMadePrintable)
     const unsigned char erased[] = {0xFF, 'x'};
     EXPECT_EQ(FixedFieldToString(erased, 2), "");
 }
+
+TEST_F(TypeableTest, CopyingTakesNamesOnlyOrTheWholeDirectory)
+{
+    CTypeable& types = MakeTypeable(ProductRoles::Mirta());
+    LayOutRegion(types, {"Film", "Music", "Party"}, {100, 50}, 6);
+    types.ReadTypeDirectory(nullptr, nullptr);
+    CTypeable copy(product);
+    copy.SetDealer("Hi-Fi Corner");
+    copy.SetTypeName(5, "Stays");
+    copy.CopyFrom(types, true);
+    EXPECT_EQ(copy.GetStoredCount(), 3);
+    EXPECT_EQ(copy.GetTypeName(8), "Party");
+    EXPECT_EQ(copy.GetTypeName(11), "Stays");
+    EXPECT_EQ(copy.GetDealer(), "Hi-Fi Corner");
+    EXPECT_EQ(copy.GetDocumentLength(1), 50);
+    copy.CopyFrom(types, false);
+    EXPECT_EQ(copy.GetDealer(), "");
+    EXPECT_EQ(copy.GetTypeName(11), "");
+}
+
+TEST_F(TypeableTest, ResettingRoomProfilesLeavesOnlyBypassed)
+{
+    CTypeable& types = MakeTypeable(ProductRoles::HovanModel3());
+    auto block = types.GetProfileBlock();
+    // A second profile after "Bypassed", serving the music layout.
+    block[14] = 3;
+    std::memcpy(block.data() + 15, "Cinema    ", 10);
+    block[25] = 0x70;
+    block[26] = 0;
+    block[27] = 0;
+    block[28] = 0xFF;
+    ASSERT_EQ(types.GetTypeTable().size(), 2u);
+    types.ResetRoomProfiles();
+    ASSERT_EQ(types.GetTypeTable().size(), 1u);
+    EXPECT_EQ(types.GetTypeTable()[0].name, "Bypassed");
+    EXPECT_TRUE(types.GetTypeTable()[0].music && types.GetTypeTable()[0].logic && types.GetTypeTable()[0].movie);
+}
