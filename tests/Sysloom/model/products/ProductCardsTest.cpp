@@ -7,6 +7,7 @@
 #include "model/items/IntegerItem.h"
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
 
 #include <optional>
 
@@ -168,4 +169,56 @@ TEST_F(ProductCardsTest, FullNamesOfCardConnectorsBeginWithTheCard)
     const CConnection* input = card->GetConnections()[0];
     EXPECT_EQ(input->GetFullName(), "DI05#3:" + input->GetName());
     EXPECT_EQ(input->GetFullName(true), product->GetDescription() + "[DI05#3:" + input->GetName() + "]");
+}
+
+namespace {
+
+// A Hovan controller whose first source key keeps one input with its card items.
+class HovanCardInputsTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        definitions.emplace(std::map<std::string, std::string>{
+            {"Hovan.ovl", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product>\n"
+                          "  <xinclude href=\"Common.ovl\" once=\"true\"/>\n"
+                          "  <node name=\"Hovan\"><node name=\"Setup\"/><node name=\"System\"/>"
+                          "<node name=\"Sources\"><node name=\"Key\">" +
+                              ByteAt("Audio input", 512) + ByteAt("Audio input card number", 513) +
+                              ByteAt("Audio input card type", 514) + "</node></node></node>\n</product>\n"}});
+    }
+
+    CardMakers makers;
+    std::optional<DefinitionFolder> definitions;
+};
+
+}  // namespace
+
+TEST_F(HovanCardInputsTest, UnlinkingTheControllersCardInputClearsTheKeysCardItems)
+{
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_NE(hovan, nullptr);
+    ASSERT_TRUE(hovan->IsController() && hovan->IsHovanFamily());
+    CCard* card = nullptr;
+    ASSERT_TRUE(CardsOf(hovan)->AddCard(HovanAnalogueIn(), 0, &card));
+    CConnection* input = card->GetConnections()[2];
+    const CConnectionType player[] = {CConnectionType(ConnectionKind::Analogue, ConnectorFlag::Output, "<AUTO>", -1, -1, "")};
+    const CProductType row("TESTCD", nullptr, 0x2000, 0u, player, 1, 12, "TESTCD", WinUtil::CFileName(), 0);
+    CProduct* source = Make(&row);
+    ASSERT_NE(source, nullptr);
+    UseKey(0, "CD", source);
+    CConnection* output = source->GetConnections().front();
+    output->Connect(input, false);
+    ASSERT_TRUE(input->IsConnected());
+    CItem* folder = hovan->GetSourceFolder(0);
+    ASSERT_NE(folder, nullptr);
+    folder->Find("Audio input")->SetValue(input->GetConnectorNumber());
+    folder->Find("Audio input card number")->SetValue(0);
+    folder->Find("Audio input card type")->SetValue(card->GetCardId());
+
+    ValidateSourceInputs(input);
+    EXPECT_FALSE(input->IsConnected());
+    EXPECT_EQ(folder->Find("Audio input card type")->GetValue(), 0);
+    EXPECT_EQ(folder->Find("Audio input card number")->GetValue(), 0);
+    DestroySystem();  // before the row goes
 }
