@@ -1,10 +1,15 @@
 #include "SpeakerWiringFixture.h"
 
 #include "catalogues/Roles.h"
+#include "model/CardProducts.h"
+#include "model/system/Card.h"
 #include "model/items/Item.h"
 #include "model/system/BassConfig.h"
 #include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/SpeakerPositions.h"
 
+using namespace ConnectionKind;
+using namespace TestFlags;
 namespace Roles = SpeakerRoles;
 
 namespace {
@@ -142,4 +147,101 @@ TEST_F(ControllerSpeakerSettingsTest, HighResolutionFlagFollowsThePartnerOnce)
     EXPECT_EQ(Value("Setup\\Max audio rate"), 1) << "written with force";
     right->SetHighResCapable(false);
     EXPECT_FALSE(left->IsHighResCapable());
+}
+
+TEST_F(ControllerSpeakerSettingsTest, LoudspeakersFollowTheControllersLayout)
+{
+    MakeCatalogueController(ProductRoles::Hovan());
+    CItem* outputs = Item("Outputs");
+    const auto outputType = [&](SP position, int value) {
+        outputs->GetFolder(GetOutputChannelIndex(position, false))->Find("Output type")->SetValue(value);
+    };
+    outputType(SP::FrontLeft, 3);
+    outputType(SP::RearLeft, 1);
+    outputType(SP::LeftHeight, 1);
+    Item("Outputs\\Surround type")->SetValue(2);
+    Item("Outputs\\Ceiling speakers exist")->SetValue(1);
+    CSpeaker* frontLeft = Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+    Place(Roles::GenericActive(), SP::SideLeft);
+
+    CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), frontLeft) << "a digital loudspeaker where one is wanted stays";
+    ASSERT_NE(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
+    for (SP position : {SP::RearLeft, SP::RearRight, SP::LeftHeight, SP::RightHeight}) {
+        ASSERT_NE(CSpeaker::GetSpeakerAt(position), nullptr) << int(position);
+        EXPECT_FALSE(CSpeaker::GetSpeakerAt(position)->GetSpeakerType()->IsDSP()) << int(position);
+    }
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::SideLeft), nullptr) << "not named by the settings";
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::SideRight), nullptr);
+
+    // Without a surround type and ceilings those go too.
+    Item("Outputs\\Surround type")->SetValue(0);
+    Item("Outputs\\Ceiling speakers exist")->SetValue(0);
+    CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+    for (SP position : {SP::RearLeft, SP::RearRight, SP::LeftHeight, SP::RightHeight})
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(position), nullptr) << int(position);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), frontLeft);
+}
+
+TEST_F(ControllerSpeakerSettingsTest, AFalvoKeepsOnlyTheFrontPairOutsideSurroundMode)
+{
+    MakeCatalogueController(ProductRoles::FalvoVariant());
+    Item("Setup\\Audio\\Application")->SetValue(2);
+    Item("Outputs\\Left/Right")->SetValue(1);
+    Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
+    Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontCentre);
+    CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+    EXPECT_NE(CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr);
+    EXPECT_NE(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::RearLeft), nullptr);
+    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontCentre), nullptr);
+
+    Item("Outputs\\Left/Right")->SetValue(0);
+    CSpeaker::CreateSpeakersFromController(GetFirstProduct());
+    EXPECT_EQ(CountSpeakers(), 0);
+}
+
+TEST_F(ControllerSpeakerSettingsTest, APathThatCannotCarryHighResolutionLowersTheRatesWithoutForce)
+{
+    MakeCatalogueController(ProductRoles::Sorvek());
+    // A digital loudspeaker without the 96 kHz/24-bit flags on an unlinked
+    // input has no high-resolution path.
+    Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+    ASSERT_FALSE(CSpeaker::GetSpeakerAt(SP::FrontLeft)->IsConnectedToController(0));
+    UpdateMaxAudioRates(false);
+    EXPECT_EQ(Value("Setup\\Max audio rate"), 0);
+}
+
+TEST_F(ControllerSpeakerSettingsTest, HovanCardOutputMapsNameTheLoudspeakersOnTheCards)
+{
+    CardMakers cardProducts({ProductClass::Hovan});
+    CProduct* hovan = MakeCatalogueController(ProductRoles::Hovan());
+    CCard* card = nullptr;
+    ASSERT_TRUE(hovan->GetCardContainer()->AddCard(CardRoles::CoaxAnalogueOut(), 0, &card));
+    const CConnections& outputs = card->GetConnections();
+    CSpeaker* subwoofer = Place(Roles::DefaultDigitalSubwoofer(), SP::SideLeft, false);
+    CSpeaker* rear = Place(Roles::GenericActive(), SP::RearLeft, false);
+    CSpeaker* side = Place(Roles::DefaultDigitalLoudspeaker(), SP::SideLeft, false);
+    const struct {
+        CSpeaker* onFive;  // the digital output 5
+        CSpeaker* onSix;   // the analogue output 6
+        int lab, kelmap;
+    } cases[] = {
+        {nullptr, nullptr, 0, 3},
+        {subwoofer, rear, 0, 2},
+        {side, nullptr, 1, 3},
+    };
+    for (const auto& c : cases) {
+        for (CConnection* output : outputs)
+            output->Disconnect();
+        if (c.onFive)
+            outputs[4]->Connect(c.onFive->GetConnections().Find(DigitalCoax, In), false);
+        if (c.onSix)
+            outputs[5]->Connect(c.onSix->GetConnections().Find(ConnectionKind::Analogue, In), false);
+        ASSERT_EQ(outputs[4]->IsConnected(), c.onFive != nullptr);
+        ASSERT_EQ(outputs[5]->IsConnected(), c.onSix != nullptr);
+        UpdateSpeakerSettings();
+        EXPECT_EQ(Value("Setup\\LAB"), c.lab);
+        EXPECT_EQ(Value("Setup\\KELMAP"), c.kelmap);
+    }
 }

@@ -54,8 +54,10 @@ CSpeaker* LoudspeakerSystemTest::Place(const CSpeakerType* type, SP position, bo
 {
     CSpeaker* speaker = CSpeaker::CreateAt(type, position);
     const SP other = GetMirrorPosition(position);
-    if (mirror && other != SP::NoPosition)
-        CSpeaker::CreateAt(type, other);
+    CSpeaker* partner = mirror && other != SP::NoPosition ? CSpeaker::CreateAt(type, other) : nullptr;
+    for (CSpeaker* placed : {speaker, partner})
+        if (placed)
+            placed->GetConnections().AssignAutoNames();
     return speaker;
 }
 

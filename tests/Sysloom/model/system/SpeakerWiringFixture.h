@@ -35,7 +35,8 @@ protected:
     CProduct* MakeController(const std::vector<CConnectionType>& connectors, std::uint32_t flags = 0x20000,
                              const char* code = "CTL1");
     // A loudspeaker of the type at the position and, with mirror, one at the
-    // mirror position; answers the first.
+    // mirror position, their connectors named as an insertion names them;
+    // answers the first.
     static CSpeaker* Place(const CSpeakerType* type, SP position, bool mirror = true);
     // One line per linked input of every placed loudspeaker, main loudspeakers
     // first: "<code>[sub] <input> <- <owner code> <connector>".

@@ -6,6 +6,7 @@
 
 using namespace ConnectionKind;
 using namespace TestFlags;
+namespace Roles = SpeakerRoles;
 
 namespace {
 
@@ -146,4 +147,77 @@ TEST_F(SpeakerWiringTest, ACentreLoudspeakersLinkToADravikSurvivesAndItsFeedCome
     RewireAllSpeakers();
     EXPECT_FALSE(centre->GetConnections().Find(DigitalCoax, In)->IsConnected());
     EXPECT_TRUE(centreFeed->IsConnectedTo(dravikIn)) << "links between other products stay";
+}
+
+namespace {
+
+CConnectionType AmplifiedFeed(std::uint64_t channels, const char* label)
+{
+    return CConnectionType(Amplified, Out | Feed | channels, label);
+}
+
+}  // namespace
+
+TEST_F(SpeakerWiringTest, AYorrinSubwooferHangsOnlyOnADravikAndADravikFeedsNothingElse)
+{
+    MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                    AmplifiedFeed(SubChannel(SP::FrontCentre), "S")});
+    const std::uint64_t front = Channel(SP::FrontLeft) | Channel(SP::FrontRight);
+    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(front, "1"), AmplifiedFeed(front, "2")}, "AMP1");
+    MakeProduct(RowFlags::Amplifier,
+                {AmplifiedFeed(SubChannel(SP::FrontCentre), "1"), AmplifiedFeed(Channel(SP::FrontLeft), "2")},
+                "DRV7");
+    Place(Roles::YorrinSubwoofer(), SP::FrontCentre);
+    Place(Roles::FirstPassiveModule(), SP::FrontLeft);
+    WireAnalogueSpeakers();
+    EXPECT_EQ(WhoFeedsWhom(), "R P <- AMP1 P2\n"
+                              "L P <- AMP1 P1\n"
+                              "Csub P <- DRV7 P1\n");
+}
+
+TEST_F(SpeakerWiringTest, SideYorrinSubwoofersShareTheLaterDravik)
+{
+    MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F")});
+    const std::uint64_t sides = SubChannel(SP::SideLeft) | SubChannel(SP::SideRight);
+    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV7");
+    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV8");
+    Place(Roles::YorrinSubwoofer(), SP::SideLeft);
+    WireAnalogueSpeakers();
+    EXPECT_EQ(WhoFeedsWhom(), "Rssub P <- DRV8 P2\n"
+                              "Lssub P <- DRV8 P1\n");
+}
+
+TEST_F(SpeakerWiringTest, ALineOutputFeedsAPairAndABalancedOutputTheBalancedInputs)
+{
+    MakeController({Descriptor(Analogue, Out | Channel(SP::RearLeft) | Channel(SP::RearRight), "R"),
+                    Descriptor(Balanced, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                    Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "G")});
+    Place(Roles::GenericActive(), SP::FrontLeft);
+    Place(Roles::GenericActive(), SP::RearLeft);
+    RewireAllSpeakers();
+    // The pair's line inputs take the balanced output through their balanced
+    // inputs; the rear pair shares one line output.
+    EXPECT_EQ(WhoFeedsWhom(), "R X <- CTL1 XF\n"
+                              "Rr A <- CTL1 AR\n"
+                              "Lr A <- CTL1 AR\n"
+                              "L X <- CTL1 XF\n");
+}
+
+TEST_F(SpeakerWiringTest, ACentrePartnerWithoutCommsInputIsNeverLinkedBackToTheCentre)
+{
+    // The centre loudspeaker feeds the subwoofer beside it from its coax
+    // output; the subwoofer has no comms input.
+    MakeDigitalController();
+    Place(Digital(), SP::FrontLeft);
+    CSpeaker* centre = Place(SpeakerRoles::Flagship(), SP::FrontCentre, false);
+    CSpeaker* subwoofer = Place(SpeakerRoles::DigitalSubwoofer(), SP::FrontCentre, false);
+    ASSERT_EQ(centre->GetDigitalPartner(), subwoofer);
+    RewireAllSpeakers();
+    const CConnection* commsOut = centre->GetConnections().Find(Comms, Out);
+    ASSERT_NE(commsOut, nullptr);
+    for (const CConnection* peer : commsOut->GetConnections())
+        EXPECT_NE(peer->GetProduct(), centre);
+    const CConnection* subwooferIn = subwoofer->GetConnections().Find(Tessaro, In);
+    ASSERT_TRUE(subwooferIn->IsConnected());
+    EXPECT_EQ(subwooferIn->GetConnections().front()->GetProduct(), centre);
 }
