@@ -15,7 +15,7 @@
 #include "model/items/ItemType.h"
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
-#include "model/system/CardContainer.h"
+#include "model/system/CardInsertable.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerInsertionRules.h"
@@ -35,15 +35,21 @@ constexpr double kMaxRewireMs = 5.0;
 constexpr double kMaxUnchangedRewireMs = 0.001;
 constexpr double kMaxInsertableListsMs = 100.0;
 
-// A controller that holds cards, as the card-holding model classes do.
-class CardController : public CProduct, public CCardContainer {
+// A controller with numbered card slots, its cards placed bottom up.
+class CardController : public CProduct, public CCardInsertable {
 public:
     explicit CardController(const CProductType* type)
-        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CCardContainer(this)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CCardInsertable(this)
     {
     }
     void AddStandardCards() override {}
     const CCardType* const* GetAllowedCardTypes() const override { return TavinCardTypes(); }
+    bool AllocateSlots(SlotMap& map) override
+    {
+        Set rest = GetCardsByFlags(-1, 0);
+        PlaceCardsUp(map, rest, 0, kSlotCount - 1);
+        return rest.empty();
+    }
 };
 
 void BuildProducts()
@@ -55,10 +61,13 @@ void BuildProducts()
         std::fprintf(stderr, "bench_speakers: the controller could not be made\n");
         std::exit(2);
     }
-    cards->AddCard(CardRoles::SixDigitalOut(), 0);
+    int fitted = 0;
+    fitted += cards->AddCard(CardRoles::SixDigitalOut(), 0);
     for (int jumper : {0, 1, 6})
-        cards->AddCard(CardRoles::Jumper16(), jumper);
-    cards->AddCard(CardRoles::SlavePatch(), 0);
+        fitted += cards->AddCard(CardRoles::Jumper16(), jumper);
+    fitted += cards->AddCard(CardRoles::SlavePatch(), 0);
+    std::printf("controller: %d output and slave patch cards fitted, %d connectors\n", fitted,
+                controller->GetConnections().GetCount());
     for (const CProductType* amplifier : GenericAmplifierTypes().subspan(0, 2))
         CProduct::Create(amplifier, false, false);
     for (const CProductType* source : SourceTypes()) {
