@@ -1,6 +1,7 @@
 #include "SourceFixture.h"
 
 #include "catalogues/Roles.h"
+#include "model/CardProducts.h"
 #include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
 #include "model/products/SourceKeys.h"
@@ -70,6 +71,8 @@ protected:
             {"Falvo.ovl", SourcesDefinition("Falvo", kInputType + kApplicationItems, {}, "Fixture input")},
             {"Cindro.ovl", SourcesDefinition("Cindro", kInputType, {}, "Fixture input")},
             {"Kemro.ovl", SourcesDefinition("Kemro", kInputType, {}, "Fixture input")},
+            {"Tavin.ovl", SourcesDefinition("Tavin", kInputType, {}, "Fixture input")},
+            {"Hovan.ovl", ShippedDefinition("Hovan.ovl")},
         });
         // The text-protocol model keeps a short image of its own; the fixture's
         // key folders need a full one.
@@ -258,11 +261,15 @@ TEST_F(InteractiveConnectionTest, SourceWithoutKeyIsConfiguredByHand)
     ASSERT_FALSE(keyless->IsSource());
     CConnection* input = AddConnector(controller, Analogue, In, 2, "In 2");
     CConnection* output = keyless->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out));
-    prompt.Expect("Configure Connection", Answer::No);
+    prompt.Expect("Configure Connection", Answer::Yes);
+    prompt.acceptPropertySheets = true;
     EXPECT_EQ(output->ConnectInteractive(input, -1, false), 1);
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_NE(prompt.asked[0].text.find("select the appropriate Audio input (In 2)"), std::string::npos);
     EXPECT_EQ(prompt.asked[0].neverRemember, 1u << Answer::Yes);
+    ASSERT_EQ(prompt.propertySheets.size(), 1u);
+    EXPECT_EQ(prompt.propertySheets[0].first, controller);
+    EXPECT_EQ(prompt.propertySheets[0].second, "Sources");
 
     CProduct* wendal = Make(ProductRoles::Wendal());
     CProduct* falvo = Make(ProductRoles::Falvo());
@@ -345,4 +352,52 @@ TEST_F(InteractiveConnectionTest, FalvoControllerFeedsTheFrontPairByApplication)
         EXPECT_EQ(coax->GetChannelMask(), test.coax) << test.application;
         EXPECT_EQ(grouped->GetChannelMask(), test.grouped) << test.application;
     }
+}
+
+TEST_F(InteractiveConnectionTest, FalvoTakesVideoThroughAHovan)
+{
+    CProduct* falvo = Make(ProductRoles::Falvo());
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_TRUE(falvo && hovan && hovan->IsHovanFamily());
+    CConnection* direct = AddConnector(player, Composite, Out);
+    CConnection* toHovan = AddConnector(player, Composite, Out);
+    CConnection* hovanIn = AddConnector(hovan, Composite, In, 1);
+    CConnection* hovanOut = AddConnector(hovan, Composite, Out);
+    CConnection* directIn = AddConnector(falvo, Composite, In, 4);
+    CConnection* viaHovanIn = AddConnector(falvo, Composite, In, 6);
+    direct->Connect(directIn, false);
+    hovanOut->Connect(viaHovanIn, false);
+
+    EXPECT_EQ(toHovan->ConnectInteractive(hovanIn, -1, false), 1);
+    EXPECT_EQ(InputItem(falvo, playerKey)->GetValue(), 6) << "the path through the Hovan, without a word";
+    EXPECT_TRUE(prompt.asked.empty());
+}
+
+TEST_F(InteractiveConnectionTest, DemodulatorInputIsChosenAsAuto)
+{
+    CardMakers makers;
+    DestroySystem();
+    controller = Make(ProductRoles::TavinV4());
+    ASSERT_TRUE(controller && controller->IsController());
+    ASSERT_TRUE(CardsOf(controller)->AddCard(CardRoles::RfDemodulator(), 0));
+    player = MakeDiscPlayer();
+    ASSERT_TRUE(player->AssignKeyLegend(playerKey));
+    CConnection* rf = controller->GetConnections().Find(RF, static_cast<std::uint32_t>(In));
+    ASSERT_NE(rf, nullptr);
+    CConnection* rfOut = AddConnector(player, RF, Out);
+    CConnection* laserdisc = AddConnector(player, LaserdiscRF, Out);
+    rfOut->Connect(rf, false);
+    laserdisc->Connect(AddConnector(controller, LaserdiscRF, In, 9), false);
+    ASSERT_TRUE(rfOut->IsConnected() && laserdisc->IsConnected());
+
+    prompt.Expect("Multiple Routes", Answer::Ok);
+    rfOut->ChooseSourceInput();
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    const std::string& text = prompt.asked[0].text;
+    EXPECT_NE(text.find("input property for the 9TV40 will be set to Auto.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nwhere you may choose one the inputs or between one of the following modes:\n\n"
+                        "    Auto (Tavin will select between AC-3 RF, O and D).\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), rf->GetConnectorNumber());
 }

@@ -91,8 +91,12 @@ void ScriptedPrompt::RunAddPatchDialog()
     ADD_FAILURE() << "Unexpected add-patch dialog";
 }
 
-void ScriptedPrompt::ShowProductProperties(CProduct&, const Util::String& pageTitle)
+void ScriptedPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
 {
+    if (acceptPropertySheets) {
+        propertySheets.emplace_back(&product, pageTitle);
+        return;
+    }
     ADD_FAILURE() << "Unexpected properties sheet at " << pageTitle;
 }
 

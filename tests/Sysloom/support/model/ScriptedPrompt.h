@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // The card instance dialog's choice: unset fails the test, -1 is Cancel.
     std::optional<int> cardInstanceChoice;
     int cardInstanceDialogs = 0;
+    // Property sheets opened (product and page title) while accepted; any
+    // other opening fails the test.
+    bool acceptPropertySheets = false;
+    std::vector<std::pair<const CProduct*, std::string>> propertySheets;
 
     // Fails the test when a scripted question was never asked.
     void ExpectScriptDone() const;
