@@ -261,3 +261,26 @@ TEST_F(SpeakerPlacementTest, ConnectorRulesAskThePlacedLoudspeakers)
     Find(left, ConnectionKind::Comms, ConnectorFlag::Output)->Connect(rightComms, false);
     EXPECT_EQ(rightComms->GetLeadType(), "S5 [slave]");
 }
+
+TEST_F(SpeakerPlacementTest, ACentreFeedingADravikPassesOnTheChannelsOfItsOwnFeed)
+{
+    const CSpeakerType* digital = SpeakerRoles::DefaultDigitalLoudspeaker();
+    CSpeaker* left = Put(digital, SP::FrontLeft);
+    CSpeaker* centre = Put(SpeakerRoles::DefaultDigitalCentre(), SP::FrontCentre);
+    CProduct* dravik = Make(ProductRoles::Dravik());
+    ASSERT_TRUE(left && centre && dravik);
+    CConnection* feed = Find(left, ConnectionKind::DigitalCoax, ConnectorFlag::Output);
+    CConnection* out = Find(centre, ConnectionKind::DigitalCoax, ConnectorFlag::Output);
+    CConnection* dravikIn = dravik->GetConnections().Find(ConnectionKind::DigitalCoax, 0x1000000);
+    ASSERT_EQ(out->GetName(), "DO");
+    ASSERT_EQ(dravikIn->GetName(), "DI");
+    feed->SetChannelMask(0x81);
+    out->SetChannelMask(0x4);
+
+    out->Connect(dravikIn, false);
+    ASSERT_TRUE(out->IsConnectedTo(dravikIn));
+    EXPECT_EQ(out->GetChannelMask(), 0x4u) << "the centre itself is not fed";
+    feed->Connect(Find(centre, ConnectionKind::DigitalCoax, ConnectorFlag::Input), false);
+    ASSERT_TRUE(centre->HasDigitalInputConnected());
+    EXPECT_EQ(out->GetChannelMask(), 0x81u) << "the channels of the centre's own feed";
+}
