@@ -40,10 +40,9 @@ void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
         unsigned char typeByte = 0;
         link.Read(2, typeInUseOffset, &typeByte, 1, progress);
         std::array<unsigned char, fdiHeaderSize> header{};
-        // Only the directory's own fields are known here; the header's place
-        // follows from the product's type size.
         const int storedCount = static_cast<signed char>(read[storedCountOffset]);
         const bool countValid = storedCount >= 0 && storedCount <= maxUserTypes;
+        // A counting pass reads nothing, so it leaves the copies as they are.
         if (link.IsCounting()) {
             link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
             return;
