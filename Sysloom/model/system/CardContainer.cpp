@@ -267,6 +267,12 @@ void CCardContainer::RemoveRemovableCards()
     }
 }
 
+void CCardContainer::InvalidateWindow() const
+{
+    if (GetModelShell().HasDiagram())
+        product->RefreshWindow();
+}
+
 bool CCardContainer::IsBuiltIn(const CCard* card) const
 {
     const std::uint32_t flags = GetCardFlags(card->GetType());

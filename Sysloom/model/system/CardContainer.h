@@ -91,6 +91,9 @@ public:
     CIntegerItem* GetInputCardNumberItem(int key, std::uint32_t kindMask) const;
     CIntegerItem* GetInputCardTypeItem(int key, std::uint32_t kindMask) const;
 
+    // Redraws the product's window on the diagram.
+    void InvalidateWindow() const;
+
     // Empties every card's connector list; the connectors stay the product's
     // (the product's teardown deletes them).
     void ReleaseConnectors();

@@ -152,5 +152,7 @@ void CCardInsertable::DumpSlots() const
         return;
     Util::Stream& trace = Util::GetTraceStream();
     for (const CardInfo& info : cards)
-        trace.Print(Util::String::Format("Slot %02d : %s\n", info.slot, CCard::GetCodeOf(info.card).c_str()).c_str());
+        trace.Print(Util::String::Format("Slot %02d : %s\n", info.slot,
+                                         info.card ? CCard::GetCodeOf(info.card).c_str() : "<empty>")
+                        .c_str());
 }

@@ -5,6 +5,7 @@
 #include "model/CardProducts.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
+#include "platform/Clock.h"
 
 #include <memory>
 
@@ -295,4 +296,21 @@ TEST_F(CardSlotsTest, HiddenConnectionsOfANewCardAreShown)
     ASSERT_TRUE(tavin->AddCard(Phono(), 0));
     EXPECT_EQ(shell.CountCalls("Command 32279"), 3);  // the phono card and the two it needs
     EXPECT_GE(shell.CountCalls("RedrawDiagram"), 1);
+}
+
+TEST_F(CardSlotsTest, DetectionKeepsRequiredCardsAndTakesDependentsWithTheirCards)
+{
+    Platform::ManualClock clock;
+    Platform::ScopedClock scoped{clock};
+    SlottedCardProduct* tavin = Slotted();
+    ASSERT_TRUE(tavin->AddCard(Power(), -1));
+    ASSERT_TRUE(tavin->AddCard(Phono(), 0));
+    ASSERT_TRUE(tavin->AddCard(Jumper6(), -1));
+    serial.Expect("%%\r", "TEST MODE\r");
+    serial.Expect("%C\r", "AO06  1\r\nDI51  1\r\n");
+    tavin->DetectCards();
+    // The analogue input card went with the phono card that needed it; the
+    // reported input card brought its host again.
+    EXPECT_EQ(Names(tavin), (std::vector<std::string>{"IEC", "AO06#1", "MD40#1", "DI51#1"}));
+    EXPECT_GE(tavin->GetSlotOf(tavin->FindCard(Digital51())), 0);
 }
