@@ -6,6 +6,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "model/system/Speaker.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool CConfigDoc::CanSave() const
 void CConfigDoc::ClearAutoWiring()
 {
     autoWiringDone = false;
-    GetSystemState().autoWiringDone = false;
+    ResetAutoWiringDone();
 }
 
 void CConfigDoc::DeleteContents()

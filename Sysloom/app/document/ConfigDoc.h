@@ -112,12 +112,16 @@ public:
 
 private:
     CProduct* ReadProductElement(const Util::XMLElement& element);
+    CProduct* ReadSpeakerElement(const Util::XMLElement& element);
+    void ReadCards(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
+                   const Util::String& fileName);
     void ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
                         ConnectorIdMap& connectorIds, const Util::String& fileName);
     void ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds);
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName);
     void WriteFile(const Util::String& path);
+    void ReadRoomCorrection(const Util::String& path);
     void CheckSchema(const Util::XMLElement& root);
     void ClearAutoWiring();
 

@@ -11,6 +11,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
+#include "roomcorrection/RoomCorrection.h"
 
 namespace {
 
@@ -41,6 +42,23 @@ bool KeepsBassConfigurations(const CProduct* controller)
 
 }  // namespace
 
+void CConfigDoc::ReadRoomCorrection(const Util::String& path)
+{
+    // The measurements' sample files are named relative to the document.
+    Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+    {
+        CItem::CPushForceValid forceValidOff;
+        ResetRoomCorrection();
+        CheckRoomCorrectionCards(false);
+    }
+    roomCorrectionReset = true;
+    Util::XMLDoc document;
+    LoadXMLFile(document, path);
+    const Util::XMLElement root = document.GetRoot();
+    for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
+        Tulme::ReadTulme(tulme);
+}
+
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
     IModelShell& shell = GetModelShell();
@@ -68,14 +86,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
             SetModifiedFlag(false);
-            if (controller && controller->HasTypeFlag(0x2000000)) {
-                {
-                    CItem::CPushForceValid forceValidOff;
-                    ResetRoomCorrection();
-                    CheckRoomCorrectionCards(false);
-                }
-                roomCorrectionReset = true;
-            }
+            if (controller && controller->HasTypeFlag(0x2000000))
+                ReadRoomCorrection(path);
             if (controller)
                 UpdateSystemFlags();
         }

@@ -5,6 +5,8 @@
 
 #include "foundation/Settings.h"
 #include "model/products/ModelPrompt.h"
+#include "model/products/Typeable.h"
+#include "roomcorrection/RoomCorrection.h"
 #include "model/products/Product.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -64,6 +66,9 @@ std::optional<MeasurementCardRow> CConfigDoc::FindRoomCorrectionCard(const CCard
 void CConfigDoc::ResetRoomCorrection()
 {
     roomCorrectionReset = true;
+    if (auto* typeable = dynamic_cast<CTypeable*>(GetFirstProduct()))
+        typeable->ResetRoomProfiles();
+    Tulme::ResetRoomCorrection();
 }
 
 bool CConfigDoc::CheckRoomCorrectionCards(bool ask)

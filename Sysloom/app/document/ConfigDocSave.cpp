@@ -14,6 +14,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "roomcorrection/RoomCorrection.h"
 
 #include <filesystem>
 
@@ -102,6 +103,13 @@ void CConfigDoc::WriteFile(const Util::String& path)
                 writer.WriteElement("LastPage", Util::String::Format("%d", GetModelShell().GetLastDonePage()).c_str());
             }
             WriteSettings(writer, ids);
+            const CProduct* controller = GetFirstProduct();
+            if (controller && controller->HasTypeFlag(0x2000000)) {
+                // The measurements' sample files go beside the document.
+                Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+                Util::XHTML::Element tulme(writer, "tulme");
+                Tulme::WriteTulme(writer);
+            }
         }
         // An error met while writing keeps the old file: the exception leaves
         // the new one unplaced.

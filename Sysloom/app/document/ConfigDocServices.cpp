@@ -11,6 +11,9 @@
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
+#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/SpeakerInsertionRules.h"
+#include "model/system/SpeakerWiring.h"
 
 namespace {
 
@@ -29,7 +32,9 @@ CConnections CommsConnectors(const CProduct& product)
 void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
 {
     CItem::CPushForceValid forceValidOff;
-    if (!fromLoudspeakers) {
+    if (fromLoudspeakers) {
+        UpdateSpeakerSettings();
+    } else {
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();
         for (auto& place : SpeakerTable())
@@ -66,9 +71,11 @@ bool CConfigDoc::AutoWire()
     ConnectCommsBus();
     IModelShell& shell = GetModelShell();
     if (CProduct* controller = GetFirstProduct()) {
+        RewireAllSpeakers();
         shell.RedrawDiagram();
         controller->RefreshWindow();
     }
+    UpdateInsertableSpeakerTypes();
     if (shell.HasMainWindow())
         shell.UpdatePaletteTabs();
     autoWiringDone = true;

@@ -1,6 +1,7 @@
 // Reading the system part of a document file into the model.
 
 #include "app/document/ConfigDoc.h"
+#include "app/document/DocumentParts.h"
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
@@ -136,7 +137,9 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName
             CProduct* product = nullptr;
             if (index == 0) {
                 product = GetFirstProduct();
-            } else if (name != "speaker") {
+            } else if (name == "speaker") {
+                product = FindPlacedSpeaker(element);
+            } else {
                 const int key = ReadPexilKey(element, "Pexil");
                 if (key != kNoSourceKey)
                     product = CProduct::GetPexilKeyProduct(key);
@@ -146,6 +149,8 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName
             } else if (!product && pass == 2) {
                 if (name == "source" && TextAttribute(element, "type") != "Phantom") {
                     product = ReadProductElement(element);
+                } else if (name == "speaker" && GetFirstProduct()) {
+                    product = ReadSpeakerElement(element);
                 } else if (name == "product") {
                     const Util::String typeName = TextAttribute(element, "type");
                     if (const CProductType* type = CProductType::Find(typeName.c_str()))
@@ -226,7 +231,10 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
     const int key = ReadPexilKey(element, "Pexil");
     if (key != kNoSourceKey)
         product.AssignKeyLegend(key);
-    ReadConnectors(element, &product, product.GetConnections(), connectorIds, fileName);
+    if (product.GetCardContainer())
+        ReadCards(element, product, connectorIds, fileName);
+    else
+        ReadConnectors(element, &product, product.GetConnections(), connectorIds, fileName);
     const int x = IntAttributeOr(element, "x", -1);
     const int y = IntAttributeOr(element, "y", -1);
     if (x >= 0 && x <= 100 && y >= 0 && y <= 100)

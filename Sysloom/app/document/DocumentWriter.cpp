@@ -2,6 +2,7 @@
 
 #include "app/document/ConfigDoc.h"
 #include "app/document/DocumentIds.h"
+#include "app/document/DocumentParts.h"
 
 #include "catalogues/Roles.h"
 #include "foundation/XHTML.h"
@@ -36,20 +37,6 @@ int Percent(double fraction)
     return static_cast<int>(std::trunc(fraction * 100.0 + 1e-9));
 }
 
-void WriteConnector(Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed)
-{
-    Attributes attributes;
-    attributes["id"] = Util::String::Format("0x%x", ids.Of(&connector));
-    if (!fixed) {
-        attributes["flags"] =
-            Util::String::Format("0x%08x", static_cast<unsigned>(connector.GetType().GetFlags() & 0xFFFFFFFFu));
-        attributes["kind"] = Util::String::Format("0x%x", connector.GetKind());
-        attributes["name"] = connector.GetName();
-    }
-    { Element element(writer, "connector", attributes); }
-    writer.WriteComment(connector.GetName().c_str());
-}
-
 void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
 {
     Attributes attributes;
@@ -70,6 +57,10 @@ void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
         attributes["y"] = Util::String::Format("%d", Percent(top));
     }
     Element element(writer, "source", attributes);
+    if (product.GetCardContainer()) {
+        WriteCards(writer, ids, product);
+        return;
+    }
     const bool fixed = product.HasFixedConnectors();
     for (const CConnection* connector : product.GetConnections())
         if (!connector->IsComms())
@@ -127,6 +118,20 @@ void WriteConnections(Writer& writer, DocumentIds& ids)
 
 }  // namespace
 
+void WriteConnector(Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed)
+{
+    Attributes attributes;
+    attributes["id"] = Util::String::Format("0x%x", ids.Of(&connector));
+    if (!fixed) {
+        attributes["flags"] =
+            Util::String::Format("0x%08x", static_cast<unsigned>(connector.GetType().GetFlags() & 0xFFFFFFFFu));
+        attributes["kind"] = Util::String::Format("0x%x", connector.GetKind());
+        attributes["name"] = connector.GetName();
+    }
+    { Element element(writer, "connector", attributes); }
+    writer.WriteComment(connector.GetName().c_str());
+}
+
 void CConfigDoc::WriteSystem(Writer& writer, DocumentIds& ids)
 {
     const Util::Vector<CProduct*> products = SystemProducts();
@@ -142,6 +147,7 @@ void CConfigDoc::WriteSystem(Writer& writer, DocumentIds& ids)
             continue;
         WriteProduct(writer, ids, *product);
     }
+    WriteSpeakers(writer, ids);
     WriteConnections(writer, ids);
 }
 
@@ -154,11 +160,6 @@ void CConfigDoc::WriteSettings(Writer& writer, DocumentIds& ids)
         CItem* root = product ? product->GetRootItem() : nullptr;
         if (!root || product->IsSpeaker())
             continue;
-        Attributes attributes;
-        attributes["id"] = Util::String::Format("0x%08X", ids.Of(product));
-        attributes["name"] = root->GetName();
-        Element node(writer, "node", attributes);
-        for (CItem* child = root->GetFirstChild(); child; child = child->GetNextSibling())
-            child->WriteSettings(writer);
+        product->WriteSettings(writer, static_cast<unsigned>(ids.Of(product)));
     }
 }

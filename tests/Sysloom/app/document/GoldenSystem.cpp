@@ -2,7 +2,10 @@
 
 #include "DocumentFixture.h"
 
+#include "catalogues/Roles.h"
 #include "foundation/Version.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
 #include "model/system/Connection.h"
 
 #include <cstdlib>
@@ -79,6 +82,42 @@ GoldenSystem BuildGoldenSystem(DocumentShell& shell)
     analogue->Connect(Named(system.controller, "A2"), false);
     groupOut->Connect(group, true);
     EXPECT_TRUE(group->IsActive());
+    return system;
+}
+
+GoldenSystem BuildCardAndSpeakerSystem(DocumentShell& shell)
+{
+    GoldenSystem system;
+    system.controller = CProduct::Create(ProductRoles::TavinV4(), false, true);
+    CCardContainer* cards = system.controller->GetCardContainer();
+    EXPECT_NE(cards, nullptr);
+    for (const CCardType* card :
+         {CardRoles::Analogue96Tavin(), CardRoles::Dsp52(), CardRoles::SixDigitalOut()})
+        EXPECT_TRUE(cards->AddCard(card, 0)) << card;
+    system.player = Make("CDP10");
+    system.player->AssignKeyLegend(0);
+    shell.places[system.controller] = {0.25, 0.0};
+
+    CConnection* playerOut = Named(system.player, "D");
+    for (CConnection* input : system.controller->GetConnections())
+        if (input->IsInput() && playerOut->IsCompatibleWith(input)) {
+            playerOut->Connect(input, false);
+            break;
+        }
+    EXPECT_TRUE(playerOut->IsConnected());
+
+    CSpeaker* centre = InsertSpeaker(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontCentre, false, false);
+    EXPECT_NE(InsertSpeaker(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontLeft, true, false), nullptr);
+    EXPECT_NE(InsertSpeaker(CSpeakerType::Find("Brenna", true), CSpeakerType::SideLeft, true, false), nullptr);
+    EXPECT_NE(InsertSpeaker(SpeakerRoles::DefaultDigitalSubwoofer(), CSpeakerType::FrontCentre, false, false), nullptr);
+    centre->SetHighResCapable(true);
+    centre->SetAngle(-1.5);
+
+    system.amplifier = Make("DRV2");
+    // The loudspeaker wiring may have used the centre's output: the Dravik takes it.
+    Named(centre, "DO")->Disconnect();
+    Named(system.amplifier, "DI")->Connect(Named(centre, "DO"), false);
+    EXPECT_TRUE(Named(system.amplifier, "DI")->IsConnected());
     return system;
 }
 

@@ -20,6 +20,11 @@ struct GoldenSystem {
 
 GoldenSystem BuildGoldenSystem(DocumentShell& shell);
 
+// A Tavin with cards in numbered slots, a CD player on a card input,
+// loudspeakers and subwoofers, and a Dravik fed by the centre loudspeaker.
+// The Tavin's class must be made with slots (CardMakers).
+GoldenSystem BuildCardAndSpeakerSystem(DocumentShell& shell);
+
 // The golden file's bytes with the running program's version in place of
 // "@VERSION@"; with ORVANE_UPDATE_GOLDEN set, the file is written from actual.
 std::string ExpectedGolden(const char* name, const std::string& actual);

@@ -1,0 +1,30 @@
+#pragma once
+
+// The pieces of the document file that the writer and the reader share:
+// connectors, cards and loudspeakers.
+
+#include "foundation/String.h"
+
+class CConnection;
+class CProduct;
+class CProductType;
+class DocumentIds;
+namespace Util {
+class XMLElement;
+namespace XHTML {
+class Writer;
+}
+}  // namespace Util
+
+// A "connector" element and the comment naming it; only the id when the
+// owner's connectors are fixed.
+void WriteConnector(Util::XHTML::Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed);
+// The "card" elements of a product that holds cards.
+void WriteCards(Util::XHTML::Writer& writer, DocumentIds& ids, const CProduct& product);
+// The "speaker" elements: every main loudspeaker by position, then every subwoofer.
+void WriteSpeakers(Util::XHTML::Writer& writer, DocumentIds& ids);
+
+// The loudspeaker a "speaker" element stands for, when it is placed already.
+CProduct* FindPlacedSpeaker(const Util::XMLElement& element);
+// The current code of a card code older files of the owner's type used.
+Util::String TranslateOlderCardCode(const Util::String& code, const CProductType* owner);
