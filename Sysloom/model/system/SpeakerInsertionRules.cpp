@@ -212,6 +212,7 @@ bool CanWireSpeakerAt(const CSpeakerType* type, int position)
         return false;
     CItem::CPushForceValid notForced(false);
     CTrialWiringScope unseen;
+    const CProductLinksKept productLinks;
     bool wired = false;
     CSpeaker* speaker = nullptr;
     CSpeaker* mirror = nullptr;
@@ -229,6 +230,7 @@ bool CanWireSpeakerAt(const CSpeakerType* type, int position)
             *mirrorPlace = kept;
         GetSystemState().autoWiringDone = false;
         RewireAllSpeakers();
+        productLinks.RestoreMissing();
     };
     try {
         speaker = CSpeaker::CreateAt(type, position);

@@ -100,3 +100,19 @@ CTrialWiringScope::~CTrialWiringScope()
         saved->document.SetModifiedFlag(true);
     }
 }
+
+CProductLinksKept::CProductLinksKept()
+{
+    for (const CProduct* product : SystemProducts())
+        for (CConnection* connector : product->GetConnections())
+            for (CConnection* peer : connector->GetConnections())
+                if (peer->GetProduct() && !peer->GetProduct()->IsSpeaker() && connector < peer)
+                    links.emplace_back(connector, peer);
+}
+
+void CProductLinksKept::RestoreMissing() const
+{
+    for (const auto& [connector, peer] : links)
+        if (!connector->IsConnectedTo(peer))
+            connector->Connect(peer, false);
+}

@@ -8,6 +8,10 @@
 // modified.
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+class CConnection;
 
 class CTrialWiringScope {
 public:
@@ -19,4 +23,16 @@ public:
 private:
     struct Saved;
     std::unique_ptr<Saved> saved;
+};
+
+// The links between products other than loudspeakers, taken when made. The
+// loudspeaker wiring breaks such a link when it takes the output for a
+// loudspeaker; after a trial the links that were there are made again.
+class CProductLinksKept {
+public:
+    CProductLinksKept();
+    void RestoreMissing() const;
+
+private:
+    std::vector<std::pair<CConnection*, CConnection*>> links;
 };

@@ -266,3 +266,17 @@ TEST_F(SpeakerInsertionRulesTest, TheTrialPutsTheSystemBackWhenSomethingThrows)
     EXPECT_EQ(WhoFeedsWhom(), wired);
     SetModelShell(&shell);
 }
+
+TEST_F(SpeakerInsertionRulesTest, TheTrialGivesBackAnOutputItTookFromAnotherProduct)
+{
+    CProduct* controller = MakeController({Descriptor(DigitalCoax, Out | kAllMains | kAllSubs, "A"),
+                                           Descriptor(Comms, Out, "1"), Descriptor(Comms, Out, "2")});
+    CProduct* recorder = MakeProduct(RowFlags::Source, {Descriptor(DigitalCoax, In, "R")}, "REC1");
+    CConnection* output = controller->GetConnections()[0];
+    CConnection* recorderInput = recorder->GetConnections()[0];
+    output->Connect(recorderInput, false);
+    ASSERT_TRUE(output->IsConnectedTo(recorderInput));
+    CanWireSpeakerAt(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+    EXPECT_TRUE(output->IsConnectedTo(recorderInput));
+    EXPECT_EQ(CountSpeakers(), 0);
+}
