@@ -58,6 +58,9 @@ public:
     static void Filter(double* y, const double* b, const double* a, const double* x, int coefficientCount, int n);
     // Tenth-order Butterworth band of `octaves` around centre (ten sections).
     static void BandPass(double* out, const double* in, int n, double centre, double Fs, double octaves);
+    // BandPass for several centres at once, band after band in out (bands x n).
+    static void BandPassBank(double* out, const double* in, int n, const double* centres, int bands, double Fs,
+                             double octaves);
 
     static void EnergyLevels(double* values, int n);
     static void SmoothLevels(double* out, const double* in, int n, int halfWidth);
@@ -82,6 +85,8 @@ public:
     // left as they were.
     static void RevTime(double* rt60, const double* response, int n, const double* centres, int count, double Fs,
                         const Util::CancelToken& running);
+    // RT60 of a band-filtered response, whose samples become its levels.
+    static double BandDecayTime(double* band, int n, double Fs);
     // The mean RT60 over the bands 500 to 890 Hz.
     static double MeanDecayTime(const double* response, int n, double Fs, const Util::CancelToken& running);
     static void TargetDecayCurve(double* curve, int count, double target, int low, int high);

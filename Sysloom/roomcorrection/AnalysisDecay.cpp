@@ -214,62 +214,64 @@ double CAnalysis::DecayTimeFromCurve(const double* curve, int start, int end, do
     return slope <= -2.0 ? -60.0 / slope : 0.0;
 }
 
+double CAnalysis::BandDecayTime(double* q, int n, double Fs)
+{
+    if (n <= 0 || !(Fs > 0.0))
+        return 0.0;
+    std::vector<double> r(n);
+    const int fallback = std::min(LimitedInt(Fs), n);
+    EnergyLevels(q, n);
+    SmoothLevels(r.data(), q, n, 20);
+    int d = ArgMax(r.data(), n);
+    double noise = 0.0;
+    int e1 = d;
+    FindNoiseFloor(noise, e1, r.data(), n, int(0.5 * (n - 1)), int(0.9 * (n - 1)), d);
+
+    int e = 0;
+    if (e1 < d + 10 && d + 10 < n) {
+        e = d + 10;
+    } else if (d < e1) {
+        e = e1;
+    } else {
+        if (TraceDiagnostics())
+            Util::GetTraceStream().PrintLine("RevTime - start and finish points for RegressionLine are identical!!!!");
+        e = fallback;
+        d = 0;
+    }
+    double slope = 0.0;
+    double intercept = 0.0;
+    RegressionOverTime(slope, intercept, r.data() + d, d, e, Fs);
+    if (std::fabs(slope) < 1e-8)
+        slope = 1e-8;
+    const int g = LimitedInt(Fs * (noise - intercept) / slope);
+
+    int h = 0;
+    if (g > n) {
+        h = n;
+    } else if (g < d + 10 && d + 10 <= n) {
+        h = d + 10;
+    } else if (d < g) {
+        h = g;
+    } else {
+        if (TraceDiagnostics())
+            Util::GetTraceStream().PrintLine("RevTime - start and finish points for Schroeder integral are identical!!!!");
+        h = fallback;
+        d = 0;
+    }
+    std::vector<double> integral(std::max(h - d, 0));
+    SchroederIntegral(integral.data(), q, d, h);
+    return DecayTimeFromCurve(integral.data(), d, h, Fs);
+}
+
 void CAnalysis::RevTime(double* rt60, const double* response, int n, const double* centres, int count, double Fs,
                         const Util::CancelToken& running)
 {
-    if (n <= 0 || !(Fs > 0.0)) {
-        for (int c = 0; c < count && !running.IsCancelled(); ++c)
-            rt60[c] = 0.0;
-        return;
-    }
-    std::vector<double> q(n);
-    std::vector<double> r(n);
-    std::vector<double> integral(n);
-    const int fallback = std::min(LimitedInt(Fs), n);
+    std::vector<double> band(std::max(n, 0));
     for (int c = 0; c < count; ++c) {
         if (running.IsCancelled())
             return;
-        BandPass(q.data(), response, n, centres[c], Fs, 0.25);
-        EnergyLevels(q.data(), n);
-        SmoothLevels(r.data(), q.data(), n, 20);
-        int d = ArgMax(r.data(), n);
-        double noise = 0.0;
-        int e1 = d;
-        FindNoiseFloor(noise, e1, r.data(), n, int(0.5 * (n - 1)), int(0.9 * (n - 1)), d);
-
-        int e = 0;
-        if (e1 < d + 10 && d + 10 < n) {
-            e = d + 10;
-        } else if (d < e1) {
-            e = e1;
-        } else {
-            if (TraceDiagnostics())
-                Util::GetTraceStream().PrintLine("RevTime - start and finish points for RegressionLine are identical!!!!");
-            e = fallback;
-            d = 0;
-        }
-        double slope = 0.0;
-        double intercept = 0.0;
-        RegressionOverTime(slope, intercept, r.data() + d, d, e, Fs);
-        if (std::fabs(slope) < 1e-8)
-            slope = 1e-8;
-        const int g = LimitedInt(Fs * (noise - intercept) / slope);
-
-        int h = 0;
-        if (g > n) {
-            h = n;
-        } else if (g < d + 10 && d + 10 <= n) {
-            h = d + 10;
-        } else if (d < g) {
-            h = g;
-        } else {
-            if (TraceDiagnostics())
-                Util::GetTraceStream().PrintLine("RevTime - start and finish points for Schroeder integral are identical!!!!");
-            h = fallback;
-            d = 0;
-        }
-        SchroederIntegral(integral.data(), q.data(), d, h);
-        rt60[c] = DecayTimeFromCurve(integral.data(), d, h, Fs);
+        BandPass(band.data(), response, n, centres[c], Fs, 0.25);
+        rt60[c] = BandDecayTime(band.data(), n, Fs);
     }
 }
 
@@ -280,7 +282,12 @@ double CAnalysis::MeanDecayTime(const double* response, int n, double Fs, const 
     for (int i = 0; i < bands; ++i)
         centres[i] = 500.0 + 15.0 * i;
     std::vector<double> times(bands, 0.0);
-    RevTime(times.data(), response, n, centres.data(), bands, Fs, running);
+    if (n > 0 && Fs > 0.0) {
+        std::vector<double> filtered(std::size_t(bands) * std::size_t(n));
+        BandPassBank(filtered.data(), response, n, centres.data(), bands, Fs, 0.25);
+        for (int b = 0; b < bands && !running.IsCancelled(); ++b)
+            times[b] = BandDecayTime(filtered.data() + std::size_t(b) * std::size_t(n), n, Fs);
+    }
     double mean = 0.0;
     Mean(mean, times.data(), bands);
     return mean;

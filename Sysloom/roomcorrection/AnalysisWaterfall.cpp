@@ -20,7 +20,7 @@ namespace Tulme {
 
 namespace {
 
-constexpr int anchorInterval = 64;
+constexpr int anchorInterval = 256;
 
 // The bin each row reads: trunc(j * B / rows), B = trunc(rows * 4096 / Fs).
 std::vector<int> RowBins(int rows, double Fs)
@@ -85,33 +85,37 @@ public:
     void Slide(const double* response, int first, int step)
     {
         const std::size_t count = bins.size();
-        double* r = re.data();
-        double* m = im.data();
+        double* __restrict r = re.data();
+        double* __restrict m = im.data();
         for (int j = 0; j < step; ++j) {
             const double change = response[first + CAnalysis::waterfallSize + j] - response[first + j];
-            const double* c = cosines.data() + j * count;
-            const double* s = sines.data() + j * count;
+            const double* __restrict c = cosines.data() + j * count;
+            const double* __restrict s = sines.data() + j * count;
             for (std::size_t b = 0; b < count; ++b) {
                 r[b] += change * c[b];
                 m[b] -= change * s[b];
             }
         }
-        const double* c = cosines.data() + step * count;
-        const double* s = sines.data() + step * count;
+        const double* __restrict c = cosines.data() + step * count;
+        const double* __restrict s = sines.data() + step * count;
         for (std::size_t b = 0; b < count; ++b) {
             const double x = r[b];
-            r[b] = x * c[b] - m[b] * s[b];
-            m[b] = m[b] * c[b] + x * s[b];
+            const double y = m[b];
+            r[b] = x * c[b] - y * s[b];
+            m[b] = y * c[b] + x * s[b];
         }
     }
 
     void Levels(double* levels) const
     {
+        // 10 log10 through the natural logarithm, which the library computes
+        // faster; the two differ in the last bits only.
         const double scale = 2.0 / CAnalysis::waterfallSize;
+        const double decibels = 10.0 / std::numbers::ln10;
         for (std::size_t b = 0; b < bins.size(); ++b) {
             const double x = re[b] * scale;
             const double y = im[b] * scale;
-            levels[b] = 10.0 * std::log10(2.0 * std::max(x * x + y * y, 1e-16));
+            levels[b] = decibels * std::log(2.0 * std::max(x * x + y * y, 1e-16));
         }
     }
 

@@ -69,6 +69,9 @@ public:
     // The room-correction block of every stored profile's filters; false (and
     // the buffer emptied) when there is nothing to store or it does not fit.
     static bool BuildBlock(Util::Buffer& block);
+    // The length of a block whose records take pos bytes: the next multiple of
+    // 384 above pos (a whole further 384 when pos is one).
+    static int BlockLength(int pos) { return (pos / 384 + 1) * 384; }
     // Rebuilds the 183-byte directory in the controller's stored-type record.
     static void BuildDirectory();
     // The directory the profile list makes.

@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t areaStart = 0x070000;
 constexpr std::uint32_t offsetTableEnd = 0x07FFFD;  // the last word of the area
 constexpr int areaSize = 0x10000;
-constexpr int blockUnit = 384;
 constexpr int imageEnd = 849;  // header words, image and the words before the profiles
 
 class WordWriter {
@@ -109,7 +108,7 @@ bool Fill(Util::Buffer& block)
         return false;
     }
 
-    block.assign(std::size_t((pos / blockUnit + 1) * blockUnit), 0x3F);
+    block.assign(std::size_t(CProfile::BlockLength(pos)), 0x3F);
     std::fill(block.begin(), block.begin() + pos, 0xFF);
     WordWriter out(block);
     out.Word(fixedImageSize / 3);

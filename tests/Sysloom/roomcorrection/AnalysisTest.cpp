@@ -216,3 +216,29 @@ TEST(AnalysisDecayTest, RevTimeHonoursACancelAndDegenerateResponses)
     const std::vector<double> silence(16384, 0.0);
     EXPECT_TRUE(std::isfinite(CAnalysis::MeanDecayTime(silence.data(), 16384, 3000.0, going)));
 }
+
+TEST(AnalysisDecayTest, BandBankGivesEachBandExactly)
+{
+    const auto response = TestSupport::SyntheticResponse({{520, 0.6}, {700, 0.9}, {870, 0.4}}, 2756.25, 3000);
+    const double centres[] = {500, 515, 700, 890};
+    std::vector<double> bank(4 * 3000);
+    CAnalysis::BandPassBank(bank.data(), response.data(), 3000, centres, 4, 2756.25, 0.25);
+    std::vector<double> one(3000);
+    for (int b = 0; b < 4; ++b) {
+        CAnalysis::BandPass(one.data(), response.data(), 3000, centres[b], 2756.25, 0.25);
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ(bank[b * 3000 + i], one[i]) << centres[b] << " Hz, sample " << i;
+    }
+
+    // The mean decay over 500 to 890 Hz is the mean of the bands' decay times.
+    const auto room = TestSupport::SyntheticResponse({{560, 0.5}, {650, 0.5}, {800, 0.5}}, 3000.0);
+    std::vector<double> all(27);
+    std::vector<double> times(27);
+    for (int i = 0; i < 27; ++i)
+        all[i] = 500.0 + 15.0 * i;
+    Util::CancelToken running;
+    CAnalysis::RevTime(times.data(), room.data(), int(room.size()), all.data(), 27, 3000.0, running);
+    double mean = 0.0;
+    CAnalysis::Mean(mean, times.data(), 27);
+    EXPECT_DOUBLE_EQ(CAnalysis::MeanDecayTime(room.data(), int(room.size()), 3000.0, running), mean);
+}

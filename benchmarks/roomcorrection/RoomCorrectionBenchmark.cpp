@@ -1,0 +1,140 @@
+// What designing a profile costs: one measurement layout of eight channels
+// (seven loudspeakers and a subwoofer) of 16,384 samples at 3000 Hz, each with
+// a few long room modes and noise 60 dB down, built into a profile with the
+// filter budget 60 (7 filters and 14 candidates per channel) against a target
+// decay of 0.4 s. The build must take under 100 ms on one core. The one-second
+// pause per channel runs on a manual clock. Also timed: the waterfall of one
+// channel against a full transform per frame, and the default target decay
+// over the seven main channels.
+//
+//   bench_roomcorrection [repetitions]
+
+#include "SyntheticRoom.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "roomcorrection/Analysis.h"
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
+#include "roomcorrection/RoomCorrection.h"
+
+#include "foundation/CancelToken.h"
+#include "foundation/Stream.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kFs = 3000.0;
+constexpr double kBuildBoundMs = 100.0;
+
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Fastest and median of the repetitions.
+std::pair<double, double> Time(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i)
+        times.push_back(Milliseconds(work));
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
+}
+
+// The direct reading: a full 4096-point transform of every frame.
+void ReferenceWaterfall(const std::vector<double>& response)
+{
+    const int n = int(response.size());
+    const int frames = Tulme::CAnalysis::WaterfallFrameCount(n, kFs);
+    const int bins = int(251 * 4096.0 / kFs);
+    std::vector<double> levels(std::size_t(frames) * bins);
+    Util::CancelToken running;
+    Tulme::CAnalysis::Spectrogram(response.data(), levels.data(), 4096, n, frames, 0.002, kFs, 2, bins, running);
+}
+
+// Loudspeakers on the eight output channels, the Music layout one record of its own.
+void PlaceRoom()
+{
+    for (int position : {CSpeakerType::FrontLeft, CSpeakerType::FrontRight, CSpeakerType::FrontCentre,
+                         CSpeakerType::SideLeft, CSpeakerType::SideRight, CSpeakerType::RearLeft,
+                         CSpeakerType::RearRight})
+        CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), position);
+    CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), CSpeakerType::FrontCentre);
+    CBassConfig& music = CBassConfig::Get(CBassConfig::Music);
+    for (int variant = 0; variant < 4 && music.GetRow() != 11; ++variant)
+        music.Find(1, 1, 1, variant);  // "L+LFE": large fronts and centre, an LFE-fed subwoofer
+    Tulme::CLayout::BuildLayouts();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    BuildCatalogues();
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+    PlaceRoom();
+    const Tulme::CLayout& layout = Tulme::CLayout::At(0);
+    std::printf("layout \"%s\": %d channels, %d filters per channel\n", layout.GetName().c_str(),
+                layout.GetChannelCount(), layout.GetMaxFilters() / layout.GetChannelCount());
+    if (layout.GetChannelCount() != 8) {
+        std::printf("the room does not have eight channels\n");
+        return 1;
+    }
+
+    Tulme::CMeasurement* room = Tulme::CMeasurement::Create("Benchmark");
+    for (int k = 0; k < 8; ++k) {
+        const double shift = 3.0 * k;
+        std::vector<TestSupport::Mode> modes = {{31 + shift, 1.3},      {47 + shift, 0.9},      {64 + shift, 1.1},
+                                                {88 + shift, 0.7},      {113 + shift, 0.8},     {150 + shift, 0.5, 0.2},
+                                                {190 + shift, 0.45, 0.2}};
+        // The room's upper range, where the default target decay is read, rings for 0.4 s.
+        for (double f = 505.0; f < 900.0; f += 15.0)
+            modes.push_back({f + shift, 0.4, 0.05});
+        const auto samples = TestSupport::SyntheticResponse(modes, kFs, 16384, 60.0, unsigned(k + 1));
+        double* to = room->SetChannel(0, k, int(samples.size()), kFs, 40, 20);
+        std::copy(samples.begin(), samples.end(), to);
+    }
+    Tulme::CProfile* profile = Tulme::CProfile::Create(0, "Benchmark");
+
+    Platform::ManualClock clock(0);
+    Platform::ScopedClock useClock(clock);
+    Util::NullStream quiet;
+    Util::PushCurrentStream silence(quiet);
+    Util::CancelToken running;
+
+    const auto& channel = room->GetChannelRecord(0, 0).samples;
+    const auto [fastWaterfall, fastWaterfallMedian] = Time(repetitions, [&] {
+        Tulme::CAnalysis::DecayWaterfall(251, channel.data(), int(channel.size()), kFs, 2, running);
+    });
+    const auto [fullWaterfall, fullWaterfallMedian] = Time(std::min(repetitions, 3), [&] { ReferenceWaterfall(channel); });
+    const auto [build, buildMedian] = Time(repetitions, [&] { room->BuildFilters(*profile, 0, 2, running, 0.4); });
+    double target = 0.0;
+    const auto [decay, decayMedian] = Time(repetitions, [&] { target = room->GetDefaultTargetDecay(0); });
+
+    std::printf("waterfall of one channel (251 rows, 2048 frames): %.2f / %.2f ms, full transforms %.1f / %.1f ms\n",
+                fastWaterfall, fastWaterfallMedian, fullWaterfall, fullWaterfallMedian);
+    std::printf("BuildFilters, 8 channels: %.1f / %.1f ms (bound %.0f ms), %d filters\n", build, buildMedian,
+                kBuildBoundMs, profile->GetBiquadCount());
+    std::printf("GetDefaultTargetDecay, 7 main channels: %.1f / %.1f ms, %.3f s against the target 0.400 s\n", decay,
+                decayMedian, target);
+    std::printf("(fastest / median of %d)\n", repetitions);
+    Tulme::ResetRoomCorrection();
+    return build <= kBuildBoundMs ? 0 : 1;
+}
