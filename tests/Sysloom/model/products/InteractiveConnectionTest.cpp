@@ -5,6 +5,8 @@
 #include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
 #include "model/products/SourceKeys.h"
+#include "model/system/Card.h"
+#include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
 
@@ -39,6 +41,29 @@ const std::string kApplicationItems =
     Item("Multichannel internal decode", "Byte", 31, "0") +
     "</node><node name=\"Video\">" + Item("HDMI switch", "Byte", 32, "0") + "</node>";
 
+// A Hovan whose key folders hold the zone 2 and zone 3 audio inputs with
+// the card each lies on.
+std::string HovanDefinition()
+{
+    std::string sources = "<node name=\"Sources\">";
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        int byte = 600 + key * 8;
+        sources += "<node namenode=\"Legend\" optional=\"true\" type=\"bool\"><address byte=\"" +
+                   std::to_string(byte++) + "\" bit=\"0\" length=\"1\"/>No";
+        sources += Item("Legend", "Byte", byte++, "0");
+        for (const char* zone : {"Zone 2 audio input", "Zone 3 audio input"}) {
+            sources += Item(zone, "Fixture input", byte++, "None");
+            sources += Item((std::string(zone) + " card number").c_str(), "Byte", byte++, "0");
+            sources += Item((std::string(zone) + " card type").c_str(), "Byte", byte++, "0");
+        }
+        sources += "</node>";
+    }
+    sources += "</node>";
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><product><xinclude href=\"Common.ovl\" once=\"true\"/>"
+           "<node name=\"Hovan\"><node name=\"Setup\">" +
+           kInputType + "</node>" + sources + "</node></product>";
+}
+
 CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t flags, int number = -1,
                           const char* name = nullptr, const char* groupLabel = "")
 {
@@ -72,7 +97,7 @@ protected:
             {"Cindro.ovl", SourcesDefinition("Cindro", kInputType, {}, "Fixture input")},
             {"Kemro.ovl", SourcesDefinition("Kemro", kInputType, {}, "Fixture input")},
             {"Tavin.ovl", SourcesDefinition("Tavin", kInputType, {}, "Fixture input")},
-            {"Hovan.ovl", ShippedDefinition("Hovan.ovl")},
+            {"Hovan.ovl", HovanDefinition()},
         });
         // The text-protocol model keeps a short image of its own; the fixture's
         // key folders need a full one.
@@ -400,4 +425,51 @@ TEST_F(InteractiveConnectionTest, DemodulatorInputIsChosenAsAuto)
               std::string::npos)
         << text;
     EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), rf->GetConnectorNumber());
+}
+
+TEST_F(InteractiveConnectionTest, UnlinkingAHovanCardInputClearsTheZoneInputsOnIt)
+{
+    CardMakers makers;
+    DestroySystem();
+    controller = Make(ProductRoles::Hovan());
+    ASSERT_TRUE(controller && controller->IsController());
+    CCard* card = nullptr;
+    ASSERT_TRUE(CardsOf(controller)->AddCard(CardRoles::HovanAnalogueIn(), 2, &card));
+    ASSERT_NE(card, nullptr);
+    CConnection* input = nullptr;
+    for (CConnection* connection : controller->GetConnections())
+        if (connection->GetKind() == Analogue && connection->IsInput() && connection->GetConnectorNumber() == 3)
+            input = connection;
+    ASSERT_NE(input, nullptr);
+    player = MakeDiscPlayer();
+    ASSERT_TRUE(player->AssignKeyLegend(playerKey));
+    player->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out))->Connect(input, false);
+    ASSERT_TRUE(input->IsConnected());
+
+    ConnectorCard where;
+    ASSERT_TRUE(controller->FindCardOfConnection(*input, where));
+    CItem* folder = controller->GetSourceFolder(playerKey);
+    const struct {
+        const char* prefix;
+        int number;
+        int instance;
+        bool cleared;
+    } zones[] = {{"Zone 2", 3, where.instance, true}, {"Zone 3", 3, where.instance + 1, false}};
+    for (const auto& zone : zones) {
+        folder->Find(std::string(zone.prefix) + " audio input")->SetValue(zone.number);
+        folder->Find(std::string(zone.prefix) + " audio input card number")->SetValue(zone.instance);
+        folder->Find(std::string(zone.prefix) + " audio input card type")->SetValue(where.type->GetCardId());
+    }
+
+    ValidateSourceInputs(input);
+    EXPECT_FALSE(input->IsConnected());
+    for (const auto& zone : zones) {
+        EXPECT_EQ(folder->Find(std::string(zone.prefix) + " audio input")->AsInteger()->IsUndefined(), zone.cleared)
+            << zone.prefix;
+        EXPECT_EQ(folder->Find(std::string(zone.prefix) + " audio input card number")->GetValue(),
+                  zone.cleared ? 0 : zone.instance)
+            << zone.prefix;
+        EXPECT_EQ(folder->Find(std::string(zone.prefix) + " audio input card type")->GetValue() == 0, zone.cleared)
+            << zone.prefix;
+    }
 }
