@@ -102,9 +102,9 @@ public:
             connection->SetProduct(speaker);
 
         const int mirror = GetMirrorPosition(speaker->GetPosition());
-        CSpeaker* partner = type->IsSubwoofer() ? CSpeaker::GetSubwooferAt(mirror) : CSpeaker::GetSpeakerAt(mirror);
-        if (mirror == CSpeakerType::NoPosition)
-            partner = nullptr;
+        CSpeaker* partner = nullptr;
+        if (mirror != CSpeakerType::NoPosition)
+            partner = type->IsSubwoofer() ? CSpeaker::GetSubwooferAt(mirror) : CSpeaker::GetSpeakerAt(mirror);
         if (partner) {
             const CProductType* former = partner->GetProductType();
             Apply(partner, type);
@@ -356,6 +356,10 @@ void ResetAutoWiringDone()
         GetSystemState().autoWiringDone = false;
 }
 
+namespace {
+
+// Keeps the loudspeaker of the place when its DSP flag is the wanted type's,
+// else replaces it (and its partner) by the wanted type.
 CSpeaker* EnsureSpeakerAs(int position, bool subwoofer, const CSpeakerType* wanted, SpeakerRecord& record)
 {
     CSpeaker* present = subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
@@ -374,6 +378,8 @@ CSpeaker* EnsureSpeakerAs(int position, bool subwoofer, const CSpeakerType* want
         record[static_cast<std::size_t>(partner->GetPosition())] = partner;
     return present;
 }
+
+}  // namespace
 
 CSpeaker* EnsureSpeakerForOutput(int position, bool subwoofer, SpeakerRecord& record)
 {

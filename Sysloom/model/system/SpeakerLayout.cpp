@@ -344,6 +344,8 @@ void FitSpeakerAnglesToAspect(int targetIndex)
     };
     static const Bend bends[] = {{0.1, 3 * kPi / 2, kPi}, {-0.1, 3 * kPi / 2, 2 * kPi}, {-0.1, kPi / 2, kPi},
                                  {0.1, kPi / 2, 0}};
+    const Util::String couldNot = Util::String::Format(
+        "Could not modifiy speaker angles to fit the Ambisonics aspect ratio (%s)", AspectChoiceName(targetIndex).c_str());
     bool modified = false;
     for (;;) {
         const int index = CSpeaker::GetLayoutAspectIndex();
@@ -369,10 +371,7 @@ void FitSpeakerAnglesToAspect(int targetIndex)
         }
         modified = true;
         if (!changed) {
-            Util::ReportWarning(Util::String::Format("Could not modifiy speaker angles to fit the Ambisonics aspect "
-                                                     "ratio (%s)",
-                                                     AspectChoiceName(targetIndex).c_str())
-                                    .c_str());
+            Util::ReportWarning(couldNot.c_str());
             return;
         }
     }
