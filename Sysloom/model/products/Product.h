@@ -350,6 +350,8 @@ private:
     // Writes the card of the connection into the key's card items; answers
     // the card's id and instance (-1 when none was written).
     std::pair<int, int> WriteInputCardItems(int key, std::uint32_t kindMask, const CConnection* connection);
+    // The card of a default input description into the key's card items.
+    void WriteDefaultInputCardItems(int key, std::uint32_t kindMask, const CConnectionType::InputInfo& input);
 
     // Set by the card container part of the object while it lives.
     friend class CCardContainer;

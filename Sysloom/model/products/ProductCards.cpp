@@ -71,3 +71,13 @@ std::pair<int, int> CProduct::WriteInputCardItems(int key, std::uint32_t kindMas
         cardNumber->SetValue(card->GetInstance());
     return {card->GetCardId(), card->GetInstance()};
 }
+
+void CProduct::WriteDefaultInputCardItems(int key, std::uint32_t kindMask, const CConnectionType::InputInfo& input)
+{
+    if (!cardContainer)
+        return;
+    if (CIntegerItem* cardType = cardContainer->GetInputCardTypeItem(key, kindMask))
+        cardType->SetValue(input.cardId);
+    if (CIntegerItem* cardNumber = cardContainer->GetInputCardNumberItem(key, kindMask); cardNumber && input.cardInstance != -1)
+        cardNumber->SetValue(input.cardInstance);
+}

@@ -104,6 +104,7 @@ void CProduct::ApplySourceInputDefaults(CItem* sources)
                 continue;
             if (CIntegerItem* item = GetInputLabel(key, kind))
                 item->SetValue(byDefault.inputNumber);
+            WriteDefaultInputCardItems(key, kind, byDefault);
         }
     }
     if (!IsHovanFamily() || !IsOfClass(ProductClass::Hovan) || !rootItem)

@@ -138,6 +138,19 @@ TEST_F(ProductCardsTest, SourceInputsOnCardsKeepTheCardInTheirItems)
     EXPECT_EQ(product->FindInputConnection(0, ConnectionKind::AudioMask), other->GetConnections()[1]);
 }
 
+TEST_F(ProductCardsTest, DefaultInputsWriteTheirCard)
+{
+    const CConnectionType::InputInfo byDefault = product->GetDefaultInputInfo(ConnectionKind::AudioMask);
+    ASSERT_GE(byDefault.cardId, 0);
+    Item("Sources\\Key\\Audio input card type")->SetValue(9);
+    Item("Sources\\Key\\Audio input card number")->SetValue(9);
+    UseKey(0, "CD", product);
+    product->ApplySourceInputDefaults(product->GetSourcesItem());
+    EXPECT_EQ(Value("Sources\\Key\\Audio input"), byDefault.inputNumber);
+    EXPECT_EQ(Value("Sources\\Key\\Audio input card type"), byDefault.cardId);
+    EXPECT_EQ(Value("Sources\\Key\\Audio input card number"), byDefault.cardInstance);
+}
+
 TEST_F(ProductCardsTest, TheVideoInputCardTakesTheVideoInputItem)
 {
     const std::uint32_t video = ConnectionKind::VideoMask;
