@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
+#include "catalogues/Catalogues.h"
 #include "model/products/ModelShell.h"
 
 using namespace ConnectionKind;
@@ -72,4 +73,29 @@ TEST_F(SpeakerInsertedTest, AControllerTakingOutputCardsOffersOneWhenNoOutputFee
     prompt.Expect("Could not Wire Speakers", Answer::Ok);
     passive->OnInserted(kNoSourceKey, "");
     EXPECT_TRUE(prompt.addCardTexts.empty());
+}
+
+TEST_F(SpeakerInsertedTest, AnAmplifierChosenForAPassivePairIsConnectedAndDrivesIt)
+{
+    MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
+                    Descriptor(Analogue, Out | Channel(SP::FrontLeft), "L"),
+                    Descriptor(Analogue, Out | Channel(SP::FrontRight), "R")});
+    CSpeaker* left = Place(Roles::GenericPassive(), SP::FrontLeft);
+    const CProductType* monoblock = nullptr;
+    for (const CProductType* type : GenericAmplifierTypes())
+        if (type->HasFlag(0x8000))
+            monoblock = type;
+    ASSERT_NE(monoblock, nullptr);
+    prompt.Expect("Insert Amp for Passive Speaker", Answer::Yes);
+    prompt.amplifierChoice = std::make_pair(monoblock, true);
+    left->OnInserted(kNoSourceKey, "");
+    EXPECT_EQ(CountProductsOfType(monoblock), 2) << "one amplifier per channel of the pair";
+    for (SP position : {SP::FrontLeft, SP::FrontRight}) {
+        const CProduct* feeding = nullptr;
+        for (const CConnection* input : CSpeaker::GetSpeakerAt(position)->GetConnections())
+            if (input->IsInput() && input->IsConnected())
+                feeding = input->GetConnections().front()->GetProduct();
+        ASSERT_NE(feeding, nullptr) << int(position);
+        EXPECT_EQ(feeding->GetProductType(), monoblock) << int(position);
+    }
 }

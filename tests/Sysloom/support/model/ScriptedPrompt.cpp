@@ -1,5 +1,7 @@
 #include "model/ScriptedPrompt.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 int ScriptedPrompt::Answer(const Question& question)
@@ -75,8 +77,12 @@ int ScriptedPrompt::ChooseCardInstance(CProduct&, const CCardType&)
     return *cardInstanceChoice;
 }
 
-bool ScriptedPrompt::ChooseAmplifier(const CProductType*&, bool&)
+bool ScriptedPrompt::ChooseAmplifier(const CProductType*& type, bool& autoConnect)
 {
+    if (amplifierChoice) {
+        std::tie(type, autoConnect) = *amplifierChoice;
+        return true;
+    }
     ADD_FAILURE() << "Unexpected amplifier dialog";
     return false;
 }

@@ -36,6 +36,9 @@ public:
     std::optional<bool> tessaroVariant;
     // The texts the add-card dialog was opened with.
     std::vector<std::string> addCardTexts;
+    // The "Insert Amplifier" dialog's answer: the type and automatic
+    // connection; unset fails the test.
+    std::optional<std::pair<const CProductType*, bool>> amplifierChoice;
     // The card instance dialog's choice: unset fails the test, -1 is Cancel.
     std::optional<int> cardInstanceChoice;
     int cardInstanceDialogs = 0;
