@@ -94,6 +94,7 @@ CCardContainer::FoundCards CCardContainer::ReadCardList() const
             Util::ReportWarning(Util::String::Format("The %s listed more than %d cards; the rest are ignored.",
                                                      product->GetDefaultName().c_str(), kMaxCardLines)
                                     .c_str());
+            line.Discard();  // the rest of the flood must not meet the next command
             break;
         }
         if (text.size() > kMaxCardLineLength)

@@ -102,6 +102,8 @@ TEST_F(CardDetectionTest, AFloodOfLinesEndsWithAWarningAndALongLineIsCut)
     ASSERT_EQ(reports.reports.size(), 1u);
     EXPECT_EQ(reports.reports[0].first, 1);
     EXPECT_NE(reports.reports[0].second.find("more than 64 cards"), std::string::npos);
+    EXPECT_EQ(serial.discards, 1);
+    EXPECT_TRUE(serial.input.empty());
 }
 
 TEST_F(CardDetectionTest, LinkFailuresLeaveTheCardsAsTheyWere)
