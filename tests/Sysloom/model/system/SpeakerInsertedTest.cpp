@@ -3,6 +3,8 @@
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
 #include "catalogues/Catalogues.h"
+#include "model/CardProducts.h"
+#include "model/system/SpeakerInsertionRules.h"
 #include "model/products/ModelShell.h"
 
 using namespace ConnectionKind;
@@ -98,4 +100,19 @@ TEST_F(SpeakerInsertedTest, AnAmplifierChosenForAPassivePairIsConnectedAndDrives
         ASSERT_NE(feeding, nullptr) << int(position);
         EXPECT_EQ(feeding->GetProductType(), monoblock) << int(position);
     }
+}
+
+TEST_F(SpeakerInsertedTest, ASlottedControllerAcceptsALoudspeakerACardCouldStillDrive)
+{
+    CardMakers cardProducts({ProductClass::Tavin}, true);
+    MakeCatalogueController(ProductRoles::TavinV4());
+    const char* message = "untouched";
+    EXPECT_TRUE(CanInsertSpeaker(SP::FrontLeft, Roles::DefaultDigitalLoudspeaker(), &message));
+    EXPECT_STREQ(message, "untouched");
+
+    CSpeaker* left = Place(Roles::DefaultDigitalLoudspeaker(), SP::FrontLeft);
+    left->OnInserted(kNoSourceKey, "");
+    ASSERT_EQ(prompt.addCardTexts.size(), 1u);
+    EXPECT_EQ(prompt.addCardTexts[0], "No outputs are available for this speaker; you must add an output card to the " +
+                                          std::string(ProductRoles::TavinV4()->GetCode()) + ".");
 }

@@ -105,6 +105,7 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
              Place(Active(), SP::RearLeft);
              Place(Active(), SP::SideLeft);
          }},
+        {"card slots, no card", [this] { MakeController({Descriptor(Comms, Out, "1")}, 0x20000 | 0x400000); }},
         {"front, Pellor", [&] {
              front(*this);
              Make(ProductRoles::Pellor());
@@ -168,6 +169,7 @@ TEST_F(SpeakerInsertionRulesTest, PlacementRulesAndTheirSentences)
          "The controller cannot support a speaker in this position. Amplifiers are using the analogue outputs of the "
          "controller."},
         {"front", &Roles::YorrinSubwoofer, 0, nullptr},
+        {"card slots, no card", &Active, 7, "No card can be added that would support the speaker."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.system) + " / " + c.type()->GetCode() + " at " + std::to_string(c.position));
