@@ -7,6 +7,7 @@
 
 #include "roomcorrection/SampleFile.h"
 
+#include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
 
 #include "foundation/Exception.h"
@@ -71,8 +72,11 @@ std::vector<double> ParseSampleText(const Util::String& joined)
 // pick another file, which is read by the same rules except the folder rule.
 std::vector<double> ReadNamedSamples(const Util::XMLElement& element, const char* name)
 {
-    const Util::FileName document = element.GetFileName();
-    const bool hasFile = !document.empty() && document != Util::FileName("<no file>");
+    // The folder of the file the element was read from, else of the open document.
+    Util::FileName document = element.GetFileName();
+    if (document.empty() || document == Util::FileName("<no file>"))
+        document = GetModelDocument().GetPathName();
+    const bool hasFile = !document.empty();
     const Util::String folder = hasFile ? Util::String(document.GetDirectory()) : Util::String();
     Util::String shown = hasFile ? Util::String(Util::FileName(folder, name)) : Util::String(name);
     Util::String chosen;

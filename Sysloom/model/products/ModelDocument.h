@@ -35,6 +35,9 @@ public:
     // Writes the document's compressed copy into the product's memory.
     virtual void StoreToProduct(int /*area*/, int /*offset*/) {}
     virtual void ResetRoomCorrection() {}
+    // After settings were fetched from the controller: room correction's
+    // check for profiles the controller names that the document lacks.
+    virtual void WarnMissingRoomCorrectionData();
     // Whether room correction can go on with the controller's cards (false: the
     // user cancelled).
     virtual bool CheckRoomCorrectionCards(bool /*interactive*/) { return true; }

@@ -161,3 +161,8 @@ IModelRoomCorrection& GetModelRoomCorrection()
 {
     return registeredRoomCorrection.Get();
 }
+
+void IModelDocument::WarnMissingRoomCorrectionData()
+{
+    GetModelRoomCorrection().WarnMissingData();
+}

@@ -22,14 +22,6 @@ using namespace Tulme;
 
 namespace {
 
-class NoticeCodes : public IProfileListener {
-public:
-    NoticeCodes() { CPlotMeasurementForm::AddListener(this); }
-    ~NoticeCodes() override { CPlotMeasurementForm::RemoveListener(this); }
-    void OnProfileChange(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
-};
-
 // Cancels the token when the status of a channel's calculation names it.
 class CancelAt : public ReportLog {
 public:
@@ -90,7 +82,7 @@ TEST_F(BuildFiltersTest, LongModesGetCutsOnTheirChannels)
     Fill(*room, 0, 2, {{113, 0.9}, {200, 0.3, 0.1}});
     CProfile* profile = CProfile::Create(0, "Room");
     profile->AddBiquad();  // rebuilt from nothing
-    NoticeCodes notices;
+    NoticeLog notices;
     ReportLog log;
     Util::CancelToken running;
     EXPECT_TRUE(room->BuildFilters(*profile, 0, 2, running, 0.4));
@@ -134,7 +126,7 @@ TEST_F(BuildFiltersTest, CancelInTheSecondChannelKeepsTheFirst)
     Fill(*room, 0, 0, {{42, 1.3}});
     Fill(*room, 0, 1, {{67, 1.1}});
     CProfile* profile = CProfile::Create(0, "Room");
-    NoticeCodes notices;
+    NoticeLog notices;
     Util::CancelToken running;
     CancelAt log(running, "Front right: calculating...\n");
     EXPECT_FALSE(room->BuildFilters(*profile, 0, 2, running, 0.4));
@@ -161,7 +153,7 @@ TEST_F(BuildFiltersTest, PoorEmptyAndMissingChannels)
               "measurement data.");
 
     // A layout index without channels builds nothing and still announces it.
-    NoticeCodes notices;
+    NoticeLog notices;
     EXPECT_TRUE(room->BuildFilters(*profile, 2, 2, running, 0.4));
     EXPECT_EQ(profile->GetBiquadCount(), 0);
     EXPECT_EQ(notices.codes, std::vector<int>{FiltersBuilt});

@@ -18,14 +18,6 @@ using namespace Tulme;
 
 namespace {
 
-class NoticeLog : public IProfileListener {
-public:
-    NoticeLog() { CPlotMeasurementForm::AddListener(this); }
-    ~NoticeLog() override { CPlotMeasurementForm::RemoveListener(this); }
-    void OnProfileChange(int code) override { codes.push_back(code); }
-    std::vector<int> codes;
-};
-
 class FakeWindow : public CPlotMeasurementForm {
 public:
     explicit FakeWindow(std::vector<std::string>& log, const char* name) : log(log), name(name) {}

@@ -7,6 +7,7 @@
 
 #include "model/ModelTest.h"
 #include "model/system/Speaker.h"
+#include "roomcorrection/Windows.h"
 
 #include "foundation/Stream.h"
 
@@ -28,6 +29,15 @@ public:
 
 private:
     Util::PushCurrentStream push;
+};
+
+// The profile-change notices given while it lives, in order.
+class NoticeLog : public Tulme::IProfileListener {
+public:
+    NoticeLog() { Tulme::CPlotMeasurementForm::AddListener(this); }
+    ~NoticeLog() override { Tulme::CPlotMeasurementForm::RemoveListener(this); }
+    void OnProfileChange(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
 };
 
 // Markup written into memory.

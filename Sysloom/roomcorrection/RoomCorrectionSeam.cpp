@@ -1,0 +1,63 @@
+#include "roomcorrection/RoomCorrectionSeam.h"
+
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
+#include "roomcorrection/RoomCorrection.h"
+
+namespace Tulme {
+
+void CRoomCorrectionSeam::BuildDirectory()
+{
+    // A directory naming profiles the controller's block does not hold would
+    // offer the user profiles that are not there.
+    if (WritesProfileBlock())
+        CProfile::BuildDirectory();
+}
+
+void CRoomCorrectionSeam::StoreProfiles(int /*progressShare*/)
+{
+}
+
+int CRoomCorrectionSeam::GetMeasurementCount() const
+{
+    return CMeasurement::GetCount();
+}
+
+int CRoomCorrectionSeam::GetProfileCount() const
+{
+    return CProfile::GetCount();
+}
+
+void CRoomCorrectionSeam::Reset()
+{
+    ResetRoomCorrection();
+}
+
+void CRoomCorrectionSeam::ReadXml(const Util::XMLElement& tulme)
+{
+    ReadTulme(tulme);
+}
+
+void CRoomCorrectionSeam::WriteXml(Util::XHTML::Writer& writer)
+{
+    WriteTulme(writer);
+}
+
+void CRoomCorrectionSeam::BuildLayouts()
+{
+    CLayout::BuildLayouts();
+}
+
+void CRoomCorrectionSeam::WarnMissingData()
+{
+    CProfile::WarnMissingData();
+}
+
+void RegisterModelRoomCorrection()
+{
+    static CRoomCorrectionSeam seam;
+    SetModelRoomCorrection(&seam);
+}
+
+}  // namespace Tulme
