@@ -2,6 +2,7 @@
 
 #include "app/document/ConfigDoc.h"
 #include "app/document/DocumentParts.h"
+#include "app/document/ReportCollector.h"
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
@@ -130,6 +131,8 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName
 
     const Util::Vector<CProduct*> before = SystemProducts();
     ConnectorIdMap connectorIds;
+    // Every pass reads the elements again; each fault is told once.
+    DistinctReports once;
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
         for (auto element = root.Begin(); element != root.End(); ++element, ++index) {

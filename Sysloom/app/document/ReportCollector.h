@@ -24,3 +24,21 @@ public:
 
     std::vector<Entry> entries;
 };
+
+// Passes each distinct report on to the stream that was current when it was
+// made, once: a file read in several passes reports each fault once.
+class DistinctReports : public Util::Stream {
+public:
+    DistinctReports();
+    ~DistinctReports() override;
+    DistinctReports(const DistinctReports&) = delete;
+    DistinctReports& operator=(const DistinctReports&) = delete;
+
+    void Report(const char* text, int level) override;
+    void ReportTo(const char* text, int level, int) override { Report(text, level); }
+    int Ask(const char* question, const char* unused, unsigned type) override;
+
+private:
+    Util::Stream* target;
+    std::vector<std::pair<int, Util::String>> seen;
+};
