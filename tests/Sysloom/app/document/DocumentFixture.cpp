@@ -82,3 +82,12 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
+
+std::vector<std::string> ReportCollectorScope::Warnings() const
+{
+    std::vector<std::string> texts;
+    for (const Entry& entry : entries)
+        if (entry.level == Util::Stream::LEVEL_WARNING)
+            texts.push_back(entry.text);
+    return texts;
+}

@@ -5,6 +5,7 @@
 // prompt, and a new document.
 
 #include "app/document/ConfigDoc.h"
+#include "app/document/ReportCollector.h"
 #include "model/ModelTest.h"
 
 #include <filesystem>
@@ -70,3 +71,13 @@ protected:
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Keeps the reports made on this thread while it lives.
+class ReportCollectorScope : public ReportCollector {
+public:
+    ReportCollectorScope() : push(*this) {}
+    std::vector<std::string> Warnings() const;
+
+private:
+    Util::PushCurrentStream push;
+};

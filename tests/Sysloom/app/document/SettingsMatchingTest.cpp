@@ -1,0 +1,166 @@
+#include "DocumentFixture.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/XML.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/products/PresetProduct.h"
+#include "model/products/ProductClass.h"
+#include "model/products/SoftButtons.h"
+
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The stored settings node of a product, as a document holds it.
+class StoredSettings {
+public:
+    explicit StoredSettings(const std::string& settings) { document.Parse("<document>" + settings + "</document>"); }
+    Util::XMLElement Root() const { return document.GetRoot(); }
+
+private:
+    Util::XMLDoc document;
+};
+
+int Value(CProduct* product, const char* path)
+{
+    CItem* item = product->GetRootItem()->Find(path);
+    EXPECT_NE(item, nullptr) << path;
+    return item ? item->GetValue() : -1;
+}
+
+// The controller classes with soft keys and presets, as the model classes are.
+class KeysAndPresetsProduct : public CProduct, public CPresetProduct, public CSoftButtons {
+public:
+    explicit KeysAndPresetsProduct(const CProductType* type)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CPresetProduct(this), CSoftButtons(this)
+    {
+    }
+    bool HasSoftKeys() const override { return GetRowCount() > 0; }
+};
+
+}  // namespace
+
+class SettingsMatchingTest : public DocumentTest {
+protected:
+    // A data folder of the shipped definition files with some replaced.
+    void UseDefinitions(const std::map<std::string, std::string>& files)
+    {
+        data = Scratch() / "ovl";
+        fs::copy(ORVANE_OVL_FOLDER, data);
+        for (const auto& [name, text] : files)
+            WriteBytes(data / name, text);
+        DefinitionFiles::SetDataFolder(data);
+    }
+    void TearDown() override
+    {
+        DocumentTest::TearDown();
+        SetProductMaker(ProductClass::Hovan, {});
+    }
+
+    fs::path data;
+};
+
+TEST_F(SettingsMatchingTest, StoredItemsFindTheirItemsByNamePositionOrACloseName)
+{
+    UseDefinitions({{"Jultz.ovl", R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<product>
+  <xinclude href="Common.ovl" once="true"/>
+  <node name="Jultz">
+    <node name="Setup">
+      <item name="Bass management" type="Byte"><address byte="0" bit="0" length="8"/>0</item>
+      <item name="Volume limit" type="Byte"><address byte="1" bit="0" length="8"/>1</item>
+      <item name="Treble" type="Byte"><address byte="2" bit="0" length="8"/>2</item>
+    </node>
+    <node name="System">
+      <item name="Controller" type="Controller"><address byte="64" bit="0" length="2"/>Controller</item>
+    </node>
+    <node name="Sources">
+      <item name="First" type="Byte"><address byte="3" bit="0" length="8"/>0</item>
+      <item name="Second" type="Byte"><address byte="4" bit="0" length="8"/>0</item>
+    </node>
+  </node>
+</product>
+)"}});
+    CProduct* controller = MakeOfCode("JLT11");
+    ASSERT_NE(controller, nullptr);
+    StoredSettings stored(R"(<Settings>
+  <node name="Jultz" id="0x1">
+    <node name="Setup">
+      <item name="Bass Mgmt">7</item>
+      <item name="Vol">9</item>
+    </node>
+    <node name="Orvane"><item name="Treble">6</item></node>
+    <node name="Sources">
+      <item name="TAG one">5</item>
+      <item name="Second">3</item>
+      <item name="First">4</item>
+    </node>
+  </node>
+  <node name="Jultz"><node name="Setup"><item name="Volume limit">8</item></node></node>
+</Settings>)");
+
+    doc->ApplySettings(stored.Root(), {{2, controller}});
+    EXPECT_EQ(Value(controller, "Setup\\Bass management"), 0) << "an id naming another product applies nothing";
+
+    doc->ApplySettings(stored.Root(), {{1, controller}});
+    const std::pair<const char*, int> expected[] = {
+        {"Setup\\Bass management", 7},  // bassm is common to both names
+        {"Setup\\Volume limit", 1},     // vol: 3 characters are too few; a node without id is not applied
+        {"Setup\\Treble", 6},           // an "Orvane" folder stands for "Setup"
+        {"Sources\\First", 3},          // by position, names aside, and a TAG moves nothing
+        {"Sources\\Second", 4},
+    };
+    for (const auto& [path, value] : expected)
+        EXPECT_EQ(Value(controller, path), value) << path;
+}
+
+TEST_F(SettingsMatchingTest, LongestCommonSubstringIsTheFirstLongestRun)
+{
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        {{"bassmgmt", "bassmanagement"}, "bassm"}, {{"vol", "volumelimit"}, "vol"},
+        {{"abcXdef", "defYabc"}, "abc"},          {{"abc", "xyz"}, ""},
+        {{"", "abc"}, ""},
+    };
+    for (const auto& [texts, common] : cases)
+        EXPECT_EQ(LongestCommonSubstring(texts.first, texts.second), common) << texts.first << " " << texts.second;
+}
+
+TEST_F(SettingsMatchingTest, OldSoftKeyCellsAndUserPresetsAreMadeAgain)
+{
+    // An older definition named the key cells "Button n".
+    std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "SoftKeys.ovl");
+    const std::string keys((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    UseDefinitions({{"SoftKeys.ovl", std::regex_replace(keys, std::regex("\"Key ([0-9])\""), "\"Button $1\"")}});
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    auto* keysOf = dynamic_cast<CSoftButtons*>(controller);
+    auto* presets = dynamic_cast<CPresetProduct*>(controller);
+    ASSERT_GT(keysOf->GetRowCount(), 1);
+    const int mode = presets->GetPresetDspMode(2);
+
+    std::string storedPresets;
+    for (int i = 0; i < 20; ++i)
+        storedPresets += "<node name=\"P" + std::to_string(i) + "\" />";
+    storedPresets += "<node name=\"Mine\"><item name=\"Used\">1</item><item name=\"DSP mode\">" + std::to_string(mode) +
+                     "</item></node>";
+    const std::string root = controller->GetRootItem()->GetName();
+    StoredSettings stored("<Settings><node name=\"" + root + "\" id=\"1\">"
+                          "<node name=\"Presets\">" + storedPresets + "</node>"
+                          "<node name=\"Buttons\"><node name=\"Row info\"><node name=\"Row 2\">"
+                          "<node name=\"Button 3\"><item name=\"Source\">1</item><item name=\"Label\">0002Aux</item></node>"
+                          "<node name=\"Button 4\"><item name=\"Source\">1</item><item name=\"Label\">0099</item></node>"
+                          "<node name=\"Button 9\"><item name=\"Source\">0</item><item name=\"Command\">3</item></node>"
+                          "</node></node></node></node></Settings>");
+    ReportCollectorScope reports;
+    doc->ApplySettings(stored.Root(), {{1, controller}});
+
+    EXPECT_EQ(keysOf->GetKey(1, 3), CSoftButtons::Key::ForSource(2)) << "row 2 is row 1 from 0; the cell is its number";
+    EXPECT_EQ(presets->GetPresetDspMode(20), mode) << "the user preset is made before the values are matched";
+    EXPECT_EQ(reports.Warnings(), (std::vector<std::string>{
+                                      "The soft key \"Button 4\" of \"Row 2\" is out of range and is left out.",
+                                      "The soft key \"Button 9\" of \"Row 2\" is out of range and is left out."}));
+}
