@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/ProductClass.h"
@@ -163,4 +164,33 @@ TEST_F(SettingsMatchingTest, OldSoftKeyCellsAndUserPresetsAreMadeAgain)
     EXPECT_EQ(reports.Warnings(), (std::vector<std::string>{
                                       "The soft key \"Button 4\" of \"Row 2\" is out of range and is left out.",
                                       "The soft key \"Button 9\" of \"Row 2\" is out of range and is left out."}));
+}
+
+TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)
+{
+    // Inputs that can be undefined, so that a cleared input shows.
+    std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Jultz.ovl");
+    std::string jultz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    jultz = std::regex_replace(jultz, std::regex("type=\"(Audio|Video) input\""), "type=\"Input number\"");
+    jultz = std::regex_replace(jultz, std::regex("audio=\"[^\"]*\""), "audio=\"2\"");
+    jultz = std::regex_replace(jultz, std::regex("<product>"),
+                               "<product><type name=\"Input number\" display=\"int\" min=\"0\" max=\"15\" "
+                               "undefined=\"15\" undefinedname=\"None\"/>");
+    UseDefinitions({{"Jultz.ovl", jultz}});
+    CProduct* controller = MakeOfCode("JLT11");
+    ASSERT_NE(controller, nullptr);
+    const std::vector<std::uint32_t> kinds = controller->SourceInputKinds();
+    ASSERT_EQ(kinds.size(), 1u);
+    CIntegerItem* input = controller->GetInputLabel(1, kinds.front());
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->GetIntegerType(), nullptr);
+    EXPECT_TRUE(input->GetIntegerType()->HasUndefinedValue());
+    input->SetValue(2);
+
+    doc->ApplyPexilKey(kNoSourceKey);
+    EXPECT_EQ(input->GetValue(), 2) << "no key, nothing to clear";
+    doc->ApplyPexilKey(2);
+    EXPECT_EQ(input->GetValue(), 2) << "another key's input stays";
+    doc->ApplyPexilKey(1);
+    EXPECT_EQ(input->GetValue(), 15);
 }

@@ -1,0 +1,103 @@
+#include "DocumentFixture.h"
+
+#include "catalogues/Roles.h"
+#include "comms/OrletFile.h"
+#include "model/CardProducts.h"
+#include "model/system/Connection.h"
+#include "platform/Clock.h"
+#include "support/serial/SimulatedProduct.h"
+
+namespace {
+
+CConnections CommsOf(CProduct* product)
+{
+    CConnections comms;
+    for (CConnection* connector : product->GetConnections())
+        if (connector->IsComms())
+            comms.push_back(connector);
+    return comms;
+}
+
+}  // namespace
+
+TEST_F(DocumentTest, CommsBusIsChainedFromTheController)
+{
+    CProduct* controller = MakeOfCode("JLT11");
+    CProduct* first = MakeOfCode("LR15");
+    CProduct* second = MakeOfCode("GRL3");
+    ASSERT_TRUE(controller && first && second);
+    const CConnections controllerComms = CommsOf(controller), firstComms = CommsOf(first),
+                      secondComms = CommsOf(second);
+    ASSERT_GE(firstComms.size(), 3u);
+    ASSERT_GE(secondComms.size(), 3u);
+    firstComms[2]->Connect(secondComms[2], false);
+    ASSERT_TRUE(firstComms[2]->IsConnectedTo(secondComms[2]));
+
+    doc->ConnectCommsBus();
+    EXPECT_TRUE(secondComms[0]->IsConnectedTo(controllerComms[0])) << "the last product joins the controller";
+    EXPECT_TRUE(firstComms[0]->IsConnectedTo(secondComms[1])) << "the one before joins its second port";
+    EXPECT_FALSE(firstComms[2]->IsConnected()) << "links the bus does not make are taken away";
+    EXPECT_FALSE(firstComms[1]->IsConnected()) << "the chain ends there";
+}
+
+TEST_F(DocumentTest, AutomaticWiringRunsOncePerChangeAndKeepsTheModifiedFlag)
+{
+    MakeOfCode("JLT11");
+    MakeOfCode("LR15");
+    for (const bool modified : {false, true}) {
+        doc->OnSystemChanged();
+        doc->SetModifiedFlag(modified);
+        EXPECT_TRUE(doc->AutoWire());
+        EXPECT_EQ(doc->IsModified(), modified);
+        EXPECT_TRUE(doc->IsAutoWiringDone());
+        EXPECT_FALSE(doc->AutoWire()) << "done until the system changes";
+    }
+    doc->OnSystemChanged();
+    EXPECT_FALSE(doc->IsAutoWiringDone());
+}
+
+TEST_F(DocumentTest, IdentifyPortNamesTheConnectedProductsType)
+{
+    TestSupport::SimulatedProduct product("KLV-30\rS/N 12345");
+    Platform::ScopedClock clock(product.Clock());
+    const CProductType* found = doc->IdentifyPort(product.SlavePath());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, ProductRoles::KalvoV3());
+
+    EXPECT_EQ(doc->IdentifyPort((Scratch() / "no-port").string()), nullptr) << "a failure is no product";
+
+    MFCUtil::COrletFile::SetSimulation("KLV-30", 0, 0);
+    EXPECT_EQ(doc->IdentifyPort(product.SlavePath()), nullptr) << "nothing is identified while simulating";
+    MFCUtil::COrletFile::SetSimulation("", 0, 0);
+}
+
+TEST_F(DocumentTest, RoomCorrectionCardsAreCheckedOnATavin)
+{
+    MakeOfCode("JLT11");
+    EXPECT_TRUE(doc->CheckRoomCorrectionCards(true)) << "other controllers are never asked";
+    EXPECT_EQ(doc->GetMeasurementCard(), MeasurementCardRows().back().cardType);
+    doc->DeleteContents();
+    ASSERT_TRUE(doc->OnNewDocument());
+
+    CardMakers makers({ProductClass::Tavin}, true);
+    CProduct* tavin = CProduct::Create(ProductRoles::TavinV4(), false, true);
+    ASSERT_NE(tavin, nullptr);
+    docPrompt.Expect("No Input Cards", Answer::Cancel);
+    EXPECT_FALSE(doc->CheckRoomCorrectionCards(true));
+    docPrompt.Expect("No Input Cards", Answer::Ok);
+    EXPECT_TRUE(doc->CheckRoomCorrectionCards(true));
+    EXPECT_EQ(doc->GetMeasurementCard(), nullptr);
+    EXPECT_FALSE(doc->CanUseRoomCorrection());
+
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Analogue96Tavin(), 0));
+    docPrompt.Expect("No Marnel Card", Answer::Ok);
+    EXPECT_TRUE(doc->CheckRoomCorrectionCards(true));
+    EXPECT_EQ(doc->GetMeasurementCard(), CardRoles::Analogue96Tavin());
+    EXPECT_FALSE(doc->CanUseRoomCorrection());
+
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Dsp52(), 0));
+    EXPECT_TRUE(doc->CheckRoomCorrectionCards(true));
+    EXPECT_TRUE(doc->CanUseRoomCorrection());
+    EXPECT_EQ(docPrompt.asked.back().caption, "No Marnel Card") << "nothing more was asked";
+    EXPECT_EQ(doc->GetMicrophoneSensitivity(), 1);
+}
