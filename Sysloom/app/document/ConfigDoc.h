@@ -110,6 +110,15 @@ public:
     // The most connectors one product element may add.
     static constexpr int kMaxConnectors = 512;
 
+    // --- the catalogue types the system may take now (new lists, in
+    // catalogue order; the first two only while the system is empty, the
+    // rest only once it holds a controller) ---
+    Util::Vector<const CProductType*> GetControllerTypes() const;
+    Util::Vector<const CProductType*> GetHovanControllerTypes() const;
+    Util::Vector<const CProductType*> GetAmplifierTypes() const;
+    Util::Vector<const CProductType*> GetSourceTypes() const;
+    Util::Vector<const CProductType*> GetOtherProductTypes() const;
+
 private:
     CProduct* ReadProductElement(const Util::XMLElement& element);
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);
