@@ -8,6 +8,8 @@
 #include "model/products/Typeable.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "model/products/Product.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
 
@@ -40,10 +42,22 @@ bool ControllerIsHovan()
     return controller && controller->IsHovanFamily();
 }
 
-bool HasCard(const CCardType* card)
+const CCardContainer* ControllerCards()
 {
     const CProduct* controller = GetFirstProduct();
-    return controller && card && controller->HasCardOfType(card);
+    return controller ? controller->GetCardContainer() : nullptr;
+}
+
+// The controller's fitted card of the type and instance (-1: any).
+const CCard* FittedCard(const CCardType* type, int instance = -1)
+{
+    const CCardContainer* cards = ControllerCards();
+    return cards && type ? cards->FindCard(type, instance) : nullptr;
+}
+
+bool HasCard(const CCardType* card)
+{
+    return FittedCard(card) != nullptr;
 }
 
 // An answer of OK may be remembered, Cancel never.
@@ -80,10 +94,10 @@ bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
         MicConnection() = kBuiltInMicInput;
         return true;
     }
-    const CCardType* candidate = nullptr;
+    const CCard* candidate = nullptr;
     for (const MeasurementCardRow& row : rows)
-        if (!candidate && HasCard(row.cardType))
-            candidate = row.cardType;
+        if (!candidate)
+            candidate = FittedCard(row.cardType);
     if (ask) {
         if (!candidate) {
             if (!AskGoOn("No analogue input cards are present.\nIt will not be possible to carry out room correction.",
@@ -95,10 +109,10 @@ bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
                 return false;
         }
     }
-    if (measurementCard && HasCard(measurementCard))
+    if (FittedCard(measurementCard, measurementCardInstance))
         return true;
-    measurementCard = candidate;
-    measurementCardInstance = 0;
+    measurementCard = candidate ? candidate->GetType() : nullptr;
+    measurementCardInstance = candidate ? candidate->GetInstance() : 0;
     MicConnection() = 0;
     return true;
 }
@@ -108,9 +122,9 @@ bool CConfigDoc::CanUseRoomCorrection() const
     if (!ControllerIsTavin())
         return true;
     bool analogueInput = false;
-    for (const MeasurementCardRow& row : MeasurementCardRows())
-        if (HasCard(row.cardType))
-            for (const CConnection* connector : row.cardType->GetConnectors())
+    if (const CCardContainer* cards = ControllerCards())
+        for (const CCardContainer::CardInfo& info : cards->GetCards())
+            for (const CConnection* connector : info.card->GetConnections())
                 analogueInput = analogueInput || (connector->IsInput() && connector->IsAudioKind());
     return analogueInput && HasCard(MarnelCard());
 }

@@ -23,7 +23,31 @@ public:
     }
 };
 
+// A product whose name comes with a warning while the file is written.
+class WarnedProduct : public CProduct {
+public:
+    explicit WarnedProduct(const CProductType* type) : CProduct(type, 0) {}
+    Util::String GetDisplayName() const override
+    {
+        Util::Warning("The name of %s is a guess.", "the deck");
+        return "Deck";
+    }
+};
+
 }  // namespace
+
+TEST_F(DocumentTest, WarningsMadeWhileWritingAreShownAfterwardsNotWritten)
+{
+    MakeOfCode("JLT11");
+    SetProductMaker(ProductClass::Plain, [](const CProductType* type) { return new WarnedProduct(type); });
+    MakeOfCode("Other...");
+    SetProductMaker(ProductClass::Plain, {});
+    ReportCollectorScope reports;
+    const fs::path path = Save("warned.ovl");
+    EXPECT_EQ(reports.Warnings(), std::vector<std::string>{"The name of the deck is a guess."});
+    EXPECT_EQ(ReadBytes(path).find("guess"), std::string::npos);
+    EXPECT_FALSE(doc->IsModified());
+}
 
 TEST_F(DocumentTest, SaveNeedsAController)
 {

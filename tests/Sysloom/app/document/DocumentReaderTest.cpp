@@ -7,6 +7,7 @@
 #include "model/CardProducts.h"
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
 
 namespace {
 
@@ -242,4 +243,38 @@ TEST(DocumentRepairsTest, EachRepairMendsOnlyItsOwnFlaw)
         EXPECT_EQ(c.repair(text), !c.mended.empty()) << c.text;
         EXPECT_EQ(text, c.mended.empty() ? c.text : c.mended) << c.text;
     }
+}
+
+TEST_F(DocumentReaderTest, LoudspeakerElementsArePlacedOrRefusedWithAReason)
+{
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"JLT11\" />\n"
+                              "<speaker id=\"2\" pos=\"Left ceiling\" type=\"Veltra\" angle=\"2.5\" />\n"
+                              "<speaker id=\"3\" pos=\"Front centre\" type=\"NoSuchSpeaker\" angle=\"1\" dsp=\"false\" />\n"
+                              "<speaker id=\"4\" type=\"Veltra\" angle=\"1\" />\n"
+                              "<speaker id=\"5\" pos=\"Rear centre\" type=\"Veltra\" />\n"
+                              "<speaker id=\"6\" pos=\"Rear left\" type=\"Veltra\" angle=\"nan\" />\n"
+                              "<speaker id=\"7\" pos=\"Rear right\" type=\"Veltra\" angle=\"1e999\" />\n")));
+    const CSpeaker* height = CSpeaker::GetSpeakerAt(CSpeakerType::LeftHeight);
+    ASSERT_NE(height, nullptr) << "an older position name";
+    EXPECT_DOUBLE_EQ(height->GetAngle(), 2.5);
+    const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
+    ASSERT_NE(centre, nullptr) << "an unknown type is the position's default";
+    EXPECT_EQ(centre->GetSpeakerType(), CSpeakerType::GetDefaultSubwooferType(CSpeakerType::FrontCentre, false, false));
+    for (const int position : {CSpeakerType::RearCentre, CSpeakerType::RearLeft, CSpeakerType::RearRight})
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(position), nullptr) << position;
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{"\"pos\" attribute missing for product Veltra",
+                                        "\"angle\" attribute missing for product Veltra",
+                                        "Illegal \"angle\" attribute for product Veltra"}));
+}
+
+TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
+{
+    path = Scratch() / "huge.ovl";
+    WriteBytes(path, Document("<source id=\"1\" type=\"JLT11\" />\n"));
+    std::filesystem::resize_file(path, CConfigDoc::kMaxFileSize + 1);
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document " + path.string() + " is larger than 64 MB."));
+    EXPECT_EQ(GetFirstProduct(), nullptr);
 }

@@ -3,7 +3,9 @@
 #include "catalogues/Roles.h"
 #include "comms/OrletFile.h"
 #include "model/CardProducts.h"
+#include "model/system/CardType.h"
 #include "model/system/Connection.h"
+#include "foundation/Settings.h"
 #include "platform/Clock.h"
 #include "support/serial/SimulatedProduct.h"
 
@@ -100,4 +102,46 @@ TEST_F(DocumentTest, RoomCorrectionCardsAreCheckedOnATavin)
     EXPECT_TRUE(doc->CanUseRoomCorrection());
     EXPECT_EQ(docPrompt.asked.back().caption, "No Marnel Card") << "nothing more was asked";
     EXPECT_EQ(doc->GetMicrophoneSensitivity(), 1);
+}
+
+TEST_F(DocumentTest, TheMicrophoneInputIsOneOfTheMeasurementCardsOwn)
+{
+    CardMakers makers({ProductClass::Tavin}, true);
+    CProduct* tavin = CProduct::Create(ProductRoles::TavinV4(), false, true);
+    ASSERT_NE(tavin, nullptr);
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Analogue96Tavin(), 0));
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Dsp52(), 0));
+    ASSERT_TRUE(doc->CheckRoomCorrectionCards(false));
+    const CConnections& inputs = CardRoles::Analogue96Tavin()->GetConnectors();
+    ASSERT_GE(inputs.GetCount(), 2);
+    int& micConnection = WinUtil::_CStatic<int>::Get("Room Correction", "Mic Connection", 0);
+    for (const auto& [stored, used] : {std::pair{1, 1}, std::pair{inputs.GetCount(), 0}, std::pair{-3, 0}}) {
+        micConnection = stored;
+        EXPECT_EQ(doc->GetMeasurementInputNumber(), inputs[static_cast<std::size_t>(used)]->GetConnectorNumber())
+            << stored;
+    }
+    micConnection = 0;
+}
+
+TEST_F(DocumentTest, TheAutoActionSavesTheOpenedDocumentAndEnds)
+{
+    MakeOfCode("JLT11");
+    const auto path = Save("auto.ovl");
+    docShell.action = "auto";
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(docShell.exits, 1);
+    EXPECT_EQ(doc->GetPathName(), path.string());
+    EXPECT_EQ(docShell.recentDocuments.back(), path.string());
+}
+
+TEST_F(DocumentTest, CommsLinksAreNotStored)
+{
+    CProduct* controller = MakeOfCode("JLT11");
+    const std::string before = ReadBytes(Save("plain.ovl"));
+    MakeOfCode("LR15");
+    doc->ConnectCommsBus();
+    ASSERT_TRUE(CommsOf(controller).front()->IsConnected());
+    const std::string wired = ReadBytes(Save("wired.ovl"));
+    EXPECT_EQ(wired.find("<connection "), std::string::npos) << wired.substr(0, 800);
+    EXPECT_NE(before, wired);
 }
