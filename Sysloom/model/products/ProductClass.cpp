@@ -103,5 +103,7 @@ CProduct* MakeProductOfClass(ProductClass productClass, const CProductType* type
         type = row->ownRow();
     if (const ProductMaker& maker = Makers()[static_cast<std::size_t>(productClass)])
         return maker(type);
+    if (CProduct* product = MakeBuiltInProduct(productClass, type))
+        return product;
     return MakePlainProduct(type, ImageSizeOf(productClass));
 }

@@ -41,6 +41,8 @@ using ProductMaker = std::function<CProduct*(const CProductType* type)>;
 // A class without a maker of its own is made as a plain product with the
 // class's image size.
 void SetProductMaker(ProductClass productClass, ProductMaker maker);
+// The object of a class this library builds; null for the others.
+CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type);
 // Makes a plain product of the type with the given image size.
 CProduct* MakePlainProduct(const CProductType* type, std::size_t imageSize);
 // Makes the object of the class (its registered maker, else a plain product
