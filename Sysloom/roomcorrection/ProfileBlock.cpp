@@ -55,7 +55,8 @@ bool InRange(double value, double high)
 // Each filter must fit its fields: index and Fc a byte, Fr and Fe 0..25.5 Hz.
 bool CheckFilters(const CProfile& profile)
 {
-    const char* name = profile.GetName().c_str();
+    const Util::String profileName = profile.GetName();
+    const char* name = profileName.c_str();
     for (int k = 0; k < profile.GetBiquadCount(); ++k) {
         const CBiquad& filter = *profile.GetBiquad(k);
         if (k > 255) {
