@@ -11,7 +11,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
-#include "roomcorrection/RoomCorrection.h"
+#include "model/products/ModelRoomCorrection.h"
 
 namespace {
 
@@ -46,9 +46,11 @@ void CConfigDoc::ReadRoomCorrection(const Util::String& path)
 {
     // The measurements' sample files are named relative to the document.
     Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+    IModelRoomCorrection& roomCorrection = GetModelRoomCorrection();
     {
         CItem::CPushForceValid forceValidOff;
         ResetRoomCorrection();
+        roomCorrection.BuildLayouts();
         CheckRoomCorrectionCards(false);
     }
     roomCorrectionReset = true;
@@ -56,7 +58,8 @@ void CConfigDoc::ReadRoomCorrection(const Util::String& path)
     LoadXMLFile(document, path);
     const Util::XMLElement root = document.GetRoot();
     for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
-        Tulme::ReadTulme(tulme);
+        roomCorrection.ReadXml(tulme);
+    roomCorrection.BuildDirectory();
 }
 
 bool CConfigDoc::OnOpenDocument(const Util::String& path)

@@ -6,7 +6,7 @@
 #include "foundation/Settings.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/Typeable.h"
-#include "roomcorrection/RoomCorrection.h"
+#include "model/products/ModelRoomCorrection.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
@@ -82,7 +82,7 @@ void CConfigDoc::ResetRoomCorrection()
     roomCorrectionReset = true;
     if (auto* typeable = dynamic_cast<CTypeable*>(GetFirstProduct()))
         typeable->ResetRoomProfiles();
-    Tulme::ResetRoomCorrection();
+    GetModelRoomCorrection().Reset();
 }
 
 bool CConfigDoc::CheckRoomCorrectionCards(bool ask)

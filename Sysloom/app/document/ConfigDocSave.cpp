@@ -14,7 +14,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
-#include "roomcorrection/RoomCorrection.h"
+#include "model/products/ModelRoomCorrection.h"
 
 #include <filesystem>
 
@@ -108,7 +108,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
                 // The measurements' sample files go beside the document.
                 Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
                 Util::XHTML::Element tulme(writer, "tulme");
-                Tulme::WriteTulme(writer);
+                GetModelRoomCorrection().WriteXml(writer);
             }
         }
         // An error met while writing keeps the old file: the exception leaves
