@@ -306,6 +306,16 @@ std::span<const char* const> GreltModuleVariantDesignations()
     return kGreltModuleVariants;
 }
 
+std::vector<const CProductType*> GreltDigitalInputTypes()
+{
+    return {Grelt2(), Ombrel()};
+}
+
+const CProductType* GreltAnalogueInputType()
+{
+    return Grelt();
+}
+
 std::vector<std::pair<const CCardType*, int>> HovanStandardCards(const CProductType* row)
 {
     std::vector<std::pair<const CCardType*, int>> cards;

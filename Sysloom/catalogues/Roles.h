@@ -84,6 +84,10 @@ std::span<const char* const> ReservedIdentityTexts();
 // Texts in a Grelt-family identity that mark the audio-module variant: two of
 // the Grelt model, one of the Ombrel model.
 std::span<const char* const> GreltModuleVariantDesignations();
+// The Grelt-family rows whose audio module takes digital input (a Grelt
+// variant and the Ombrel), and the row whose module takes analogue input.
+std::vector<const CProductType*> GreltDigitalInputTypes();
+const CProductType* GreltAnalogueInputType();
 
 // The further standard cards of a Hovan-family row, in order, with their
 // instances (-1: any); empty for a row that has none.

@@ -3,6 +3,7 @@
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -110,6 +111,7 @@ bool CConfigDoc::OnNewDocument()
     roomCorrectionReset = true;
     title = "Untitled";
     CItemType::RegisterBuiltInTypes();
+    InstallDynamicTypeRules();
     CItem* root = CItem::CreateRoot("Products");
     shell.AddToItemTree(*root);
     bool referencesFound = true;

@@ -38,8 +38,9 @@ void CEnumItem::CheckChoicesFitBits()
 {
     const CEnumItemType* enumType = GetEnumType();
     int32_t largest = 0;
-    for (int i = 0; enumType && i < enumType->GetChoiceCount(); ++i)
-        largest = std::max(largest, enumType->GetValue(i));
+    if (enumType)
+        for (const CEnumItemType::Choice& choice : *enumType->GetChoiceList())
+            largest = std::max(largest, choice.second);
     const int needed = std::bit_width(static_cast<uint32_t>(largest));
     if (GetBitCount() >= needed)
         return;
@@ -66,7 +67,9 @@ int CEnumItem::GetChoiceCount() const
 
 int32_t CEnumItem::GetFirstChoiceValue() const
 {
-    return GetChoiceCount() > 0 ? GetEnumType()->GetValue(0) : 0;
+    const CEnumItemType* enumType = GetEnumType();
+    const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
+    return list && !list->empty() ? list->front().second : 0;
 }
 
 bool CEnumItem::IsChoiceValue(int32_t candidate) const
@@ -89,9 +92,10 @@ int CEnumItem::GetChoiceIndex() const
 void CEnumItem::SetByIndex(int index)
 {
     const CEnumItemType* enumType = GetEnumType();
-    if (!Util::Check(enumType && index >= 0 && index < enumType->GetChoiceCount()))
+    const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
+    if (!Util::Check(list && index >= 0 && index < static_cast<int>(list->size())))
         return;
-    value = enumType->GetValue(index);
+    value = (*list)[static_cast<std::size_t>(index)].second;
     WriteToImage();
 }
 
@@ -103,25 +107,25 @@ void CEnumItem::SetByteValue(int32_t newValue)
 void CEnumItem::SelectHighestChoice()
 {
     const CEnumItemType* enumType = GetEnumType();
-    if (!enumType || enumType->GetChoiceCount() == 0)
+    const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
+    if (!list || list->empty())
         return;
-    int highest = 0;
-    for (int i = 1; i < enumType->GetChoiceCount(); ++i) {
-        if (enumType->GetValue(i) > enumType->GetValue(highest))
-            highest = i;
-    }
-    SetByIndex(highest);
+    const auto highest = std::max_element(list->begin(), list->end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    value = highest->second;
+    WriteToImage();
 }
 
 bool CEnumItem::Validate()
 {
     if (IsChoiceValue(value))
         return true;
-    const int count = GetChoiceCount();
-    if (count == 0)
+    const CEnumItemType* enumType = GetEnumType();
+    const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
+    if (!list || list->empty())
         value = 0;
     else
-        value = GetEnumType()->GetValue(IsForceValidMax() ? count - 1 : 0);
+        value = IsForceValidMax() ? list->back().second : list->front().second;
     WriteToImage();
     return true;
 }
@@ -289,8 +293,10 @@ int32_t CBoolItem::GetValue() const
 Util::String CBoolItem::GetText() const
 {
     const CEnumItemType* enumType = GetEnumType();
+    const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
     const int index = GetValue();
-    return enumType && index < enumType->GetChoiceCount() ? enumType->GetChoiceText(index) : Util::String();
+    return list && index >= 0 && index < static_cast<int>(list->size()) ? (*list)[static_cast<std::size_t>(index)].first
+                                                                         : Util::String();
 }
 
 int CBoolItem::GetImageIndex()

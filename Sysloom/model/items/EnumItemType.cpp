@@ -8,23 +8,15 @@
 
 CEnumItemType::CEnumItemType(const Choices& choices, const char* name)
     : CIntegerItemType(0, 2147483647, kNoUndefined, Util::String(), 1, 1, 1, Util::String(), 0, name, false, 0),
-      choices(choices)
+      choices(std::make_shared<const Choices>(choices))
 {
 }
 
-CEnumItemType::CEnumItemType(const CEnumItemType& other) : CEnumItemType(other.choices, nullptr) {}
+CEnumItemType::CEnumItemType(const CEnumItemType& other) : CEnumItemType(*other.GetChoiceList(), nullptr) {}
 
-int32_t CEnumItemType::GetValue(int index) const
-{
-    return choices.at(static_cast<std::size_t>(index)).second;
-}
+namespace {
 
-Util::String CEnumItemType::GetChoiceText(int index) const
-{
-    return choices.at(static_cast<std::size_t>(index)).first;
-}
-
-int CEnumItemType::FindValue(int32_t value) const
+int IndexOfValue(const CEnumItemType::Choices& choices, int32_t value)
 {
     for (std::size_t i = 0; i < choices.size(); ++i) {
         if (choices[i].second == value)
@@ -33,7 +25,7 @@ int CEnumItemType::FindValue(int32_t value) const
     return -1;
 }
 
-int CEnumItemType::FindChoice(const Util::String& name) const
+int IndexOfName(const CEnumItemType::Choices& choices, const Util::String& name)
 {
     for (std::size_t i = 0; i < choices.size(); ++i) {
         if (choices[i].first == name)
@@ -42,11 +34,34 @@ int CEnumItemType::FindChoice(const Util::String& name) const
     return -1;
 }
 
+}  // namespace
+
+int32_t CEnumItemType::GetValue(int index) const
+{
+    return GetChoiceList()->at(static_cast<std::size_t>(index)).second;
+}
+
+Util::String CEnumItemType::GetChoiceText(int index) const
+{
+    return GetChoiceList()->at(static_cast<std::size_t>(index)).first;
+}
+
+int CEnumItemType::FindValue(int32_t value) const
+{
+    return IndexOfValue(*GetChoiceList(), value);
+}
+
+int CEnumItemType::FindChoice(const Util::String& name) const
+{
+    return IndexOfName(*GetChoiceList(), name);
+}
+
 int32_t CEnumItemType::FindValueOfName(const Util::String& name) const
 {
-    const int index = FindChoice(name);
+    const ChoiceList list = GetChoiceList();
+    const int index = IndexOfName(*list, name);
     if (index >= 0)
-        return choices[static_cast<std::size_t>(index)].second;
+        return (*list)[static_cast<std::size_t>(index)].second;
     if (Util::IsDebuggerAttached()) {
         Util::GetTraceStream().Printf("Failed to find \"%s\":\n", name.c_str());
         Dump();
@@ -56,16 +71,14 @@ int32_t CEnumItemType::FindValueOfName(const Util::String& name) const
 
 Util::String CEnumItemType::GetChoiceName(int32_t value) const
 {
-    const int index = FindValue(value);
-    return index < 0 ? Util::String() : choices[static_cast<std::size_t>(index)].first;
+    const ChoiceList list = GetChoiceList();
+    const int index = IndexOfValue(*list, value);
+    return index < 0 ? Util::String() : (*list)[static_cast<std::size_t>(index)].first;
 }
 
 void CEnumItemType::SetChoices(const Choices* list)
 {
-    if (list)
-        choices = *list;
-    else
-        choices.clear();
+    choices.store(list ? std::make_shared<const Choices>(*list) : std::make_shared<const Choices>());
 }
 
 Util::String CEnumItemType::Format(int32_t value) const
@@ -86,12 +99,13 @@ bool CEnumItemType::Parse(const Util::String& text, int32_t& value, Util::String
 
 bool CEnumItemType::IsValidText(const Util::String& text, Util::String* error) const
 {
+    const ChoiceList list = GetChoiceList();
     int number = 0;
-    if (FindChoice(text) >= 0 || (text.ToInt(number) && FindValue(number) >= 0))
+    if (IndexOfName(*list, text) >= 0 || (text.ToInt(number) && IndexOfValue(*list, number) >= 0))
         return true;
     if (error) {
         error->AssignFormat("The string \"%s\" does not match any of the allowed values:", text.c_str());
-        for (const Choice& choice : choices)
+        for (const Choice& choice : *list)
             *error += Util::String::Format("\n   %s [%d]", choice.first.c_str(), choice.second);
     }
     return false;
@@ -99,7 +113,7 @@ bool CEnumItemType::IsValidText(const Util::String& text, Util::String* error) c
 
 bool CEnumItemType::IsEqual(const CItemType& other) const
 {
-    return typeid(other) == typeid(*this) && static_cast<const CEnumItemType&>(other).choices == choices;
+    return typeid(other) == typeid(*this) && *static_cast<const CEnumItemType&>(other).GetChoiceList() == *GetChoiceList();
 }
 
 ItemEditorDescription CEnumItemType::DescribeEditor(bool checkBox) const
@@ -108,7 +122,7 @@ ItemEditorDescription CEnumItemType::DescribeEditor(bool checkBox) const
     description.kind = ItemEditorKind::Combo;
     description.type = this;
     description.checkBox = checkBox;
-    description.choices = choices;
+    description.choices = *GetChoiceList();
     return description;
 }
 

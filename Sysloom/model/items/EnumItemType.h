@@ -2,7 +2,9 @@
 
 #include "model/items/IntegerItemType.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 // An integer type whose values are named: an ordered list of choices, each a
@@ -12,6 +14,7 @@ class CEnumItemType : public CIntegerItemType {
 public:
     using Choice = std::pair<Util::String, int32_t>;
     using Choices = Util::Vector<Choice>;
+    using ChoiceList = std::shared_ptr<const Choices>;
 
     CEnumItemType(const Choices& choices, const char* name);
     // The copy has the same choices, an anonymous name, no description and is
@@ -25,7 +28,11 @@ public:
     Util::String Format(int32_t value) const override;
     bool Parse(const Util::String& text, int32_t& value, Util::String* error) const override;
 
-    int GetChoiceCount() const { return static_cast<int>(choices.size()); }
+    // The choices as one snapshot: a shared dynamic type gets a new list while
+    // another thread reads it, and a reader that asks several questions of
+    // one list takes it once.
+    ChoiceList GetChoiceList() const { return choices.load(); }
+    int GetChoiceCount() const { return static_cast<int>(GetChoiceList()->size()); }
     // The value and the name of the choice at index (below the count).
     int32_t GetValue(int index) const;
     Util::String GetChoiceText(int index) const;
@@ -37,8 +44,9 @@ public:
     int32_t FindValueOfName(const Util::String& name) const;
     // The name of the first choice with that value; empty when none has it.
     Util::String GetChoiceName(int32_t value) const;
-    Choices GetChoices() const { return choices; }
-    // Replaces the choices by a copy of the list; null empties them.
+    Choices GetChoices() const { return *GetChoiceList(); }
+    // Replaces the choices by a copy of the list; null empties them. The new
+    // list is published whole.
     void SetChoices(const Choices* list);
 
     // The "enum", "bool" and "list" kinds of a type specification (a
@@ -47,7 +55,7 @@ public:
                                         const Util::String& name, bool dynamic);
 
 private:
-    Choices choices;
+    std::atomic<ChoiceList> choices;
 };
 
 // Two choices: the first stands for false, the second for true. Its editor

@@ -207,7 +207,8 @@ void COptionalFolderItem::SetText(const Util::String& text)
     int32_t chosen = -1;
     if (!text.ToInt(chosen))
         chosen = choices ? choices->FindValueOfName(text) : -1;
-    const bool present = choices && choices->GetChoiceCount() > 1 && chosen == choices->GetValue(1);
+    const CEnumItemType::ChoiceList list = choices ? choices->GetChoiceList() : nullptr;
+    const bool present = list && list->size() > 1 && chosen == (*list)[1].second;
     presence = present ? 1 : 0;
     WriteToImage();
 }
@@ -220,9 +221,10 @@ int32_t COptionalFolderItem::GetValue() const
 Util::String COptionalFolderItem::GetText() const
 {
     const auto* choices = dynamic_cast<const CEnumItemType*>(const_cast<COptionalFolderItem*>(this)->GetType());
-    if (!choices || presence < 0 || presence >= choices->GetChoiceCount())
+    const CEnumItemType::ChoiceList list = choices ? choices->GetChoiceList() : nullptr;
+    if (!list || presence < 0 || presence >= static_cast<int>(list->size()))
         return Util::String();
-    return choices->GetChoiceText(presence);
+    return (*list)[static_cast<std::size_t>(presence)].first;
 }
 
 void COptionalFolderItem::SetInitialText(const Util::String& text)

@@ -107,12 +107,40 @@ CIntegerItemType::CIntegerItemType(int32_t minimum, int32_t maximum, int32_t und
       denominator(denominator == 0 ? 1 : denominator),
       step(step),
       base(base),
-      maximum(maximum),
-      minimum(minimum),
       leadingPlus(leadingPlus),
       units(units),
-      decimals(decimals < 0 ? (numerator < this->denominator ? 1 : 0) : std::min(decimals, kMaximumDecimals))
+      decimals(decimals < 0 ? (numerator < this->denominator ? 1 : 0) : std::min(decimals, kMaximumDecimals)),
+      limits(Pack({minimum, maximum}))
 {
+}
+
+CIntegerItemType::CIntegerItemType(const CIntegerItemType& other)
+    : CItemType(other),
+      undefinedName(other.undefinedName),
+      undefined(other.undefined),
+      numerator(other.numerator),
+      denominator(other.denominator),
+      step(other.step),
+      base(other.base),
+      leadingPlus(other.leadingPlus),
+      units(other.units),
+      decimals(other.decimals),
+      limits(other.limits.load())
+{
+}
+
+void CIntegerItemType::SetMinimum(int32_t value)
+{
+    uint64_t packed = limits.load();
+    while (!limits.compare_exchange_weak(packed, Pack({value, Unpack(packed).maximum})))
+        ;
+}
+
+void CIntegerItemType::SetMaximum(int32_t value)
+{
+    uint64_t packed = limits.load();
+    while (!limits.compare_exchange_weak(packed, Pack({Unpack(packed).minimum, value})))
+        ;
 }
 
 bool CIntegerItemType::HasUndefinedValue() const
@@ -129,11 +157,13 @@ bool CIntegerItemType::IsInRange(int32_t value) const
 {
     if (value >= 0 && undefined != kNoUndefined && value == undefined)
         return true;
+    const auto [minimum, maximum] = GetLimits();
     return minimum <= value && value <= maximum;
 }
 
 bool CIntegerItemType::Step(int32_t value, bool up, int32_t& result) const
 {
+    const auto [minimum, maximum] = GetLimits();
     const bool undefinedBelow = HasUndefinedValue() && undefined < minimum;
     const bool undefinedAbove = HasUndefinedValue() && undefined > maximum;
     if (up && IsUndefinedValue(value) && undefinedBelow) {
@@ -210,6 +240,7 @@ bool CIntegerItemType::Parse(const Util::String& text, int32_t& value, Util::Str
 
     const Wide stored = result - base;
     const bool isUndefined = undefined != kNoUndefined && stored >= 0 && stored == undefined;
+    const auto [minimum, maximum] = GetLimits();
     if (isUndefined || (minimum <= stored && stored <= maximum)) {
         value = static_cast<int32_t>(stored);
         return true;
@@ -234,7 +265,9 @@ bool CIntegerItemType::IsEqual(const CItemType& other) const
     if (typeid(other) != typeid(*this) || IsDynamic())
         return false;
     const auto& integer = static_cast<const CIntegerItemType&>(other);
-    return maximum == integer.maximum && minimum == integer.minimum && step == integer.step &&
+    const Limits mine = GetLimits();
+    const Limits theirs = integer.GetLimits();
+    return mine.maximum == theirs.maximum && mine.minimum == theirs.minimum && step == integer.step &&
            denominator == integer.denominator && numerator == integer.numerator && units == integer.units;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/items/ItemType.h"
 
+#include <atomic>
 #include <cstdint>
 
 // A number kept in a few bits of the image: a stored range, an optional named
@@ -17,7 +18,7 @@ public:
     CIntegerItemType(int32_t minimum, int32_t maximum, int32_t undefined, const Util::String& undefinedName,
                      int32_t numerator, int32_t denominator, int32_t step, const Util::String& units,
                      int32_t base, const char* name, bool leadingPlus, int32_t decimals = -1);
-    CIntegerItemType(const CIntegerItemType& other) = default;
+    CIntegerItemType(const CIntegerItemType& other);
 
     bool IsValidText(const Util::String& text, Util::String* error) const override;
     bool IsEqual(const CItemType& other) const override;
@@ -35,10 +36,19 @@ public:
     // when the step would leave the limits.
     bool Step(int32_t value, bool up, int32_t& result) const;
 
-    int32_t GetMinimum() const { return minimum; }
-    int32_t GetMaximum() const { return maximum; }
-    void SetMinimum(int32_t value) { minimum = value; }
-    void SetMaximum(int32_t value) { maximum = value; }
+    // The stored range, read as one pair: a shared dynamic type gets new
+    // limits while another thread checks values against them.
+    struct Limits {
+        int32_t minimum;
+        int32_t maximum;
+    };
+    Limits GetLimits() const { return Unpack(limits.load()); }
+    int32_t GetMinimum() const { return GetLimits().minimum; }
+    int32_t GetMaximum() const { return GetLimits().maximum; }
+    // Publishes both limits at once.
+    void SetLimits(int32_t minimum, int32_t maximum) { limits.store(Pack({minimum, maximum})); }
+    void SetMinimum(int32_t value);
+    void SetMaximum(int32_t value);
     int32_t GetStep() const { return step; }
     int32_t GetOffset() const { return base; }
     int32_t GetNumerator() const { return numerator; }
@@ -64,9 +74,19 @@ protected:
     int32_t denominator;
     int32_t step;
     int32_t base;
-    int32_t maximum;
-    int32_t minimum;
     bool leadingPlus;
     Util::String units;
     int32_t decimals;
+
+private:
+    static uint64_t Pack(Limits pair)
+    {
+        return uint64_t{static_cast<uint32_t>(pair.minimum)} | uint64_t{static_cast<uint32_t>(pair.maximum)} << 32;
+    }
+    static Limits Unpack(uint64_t packed)
+    {
+        return {static_cast<int32_t>(static_cast<uint32_t>(packed)), static_cast<int32_t>(packed >> 32)};
+    }
+
+    std::atomic<uint64_t> limits;
 };

@@ -126,6 +126,10 @@ public:
     virtual void PostExit() {}
     // The automatic store of the opened document into the controller.
     virtual void RunAutoStore() {}
+
+    // The command-line switch "grelt": the Grelt controller offers its full
+    // list of audio main priorities.
+    virtual bool IsGreltSwitchOn() const { return false; }
 };
 
 // Registers the shell (null restores the default). The caller keeps it alive.

@@ -31,6 +31,7 @@ public:
     bool diagram = true;
     bool metric = true;
     bool developerMode = false;
+    bool greltSwitch = false;
     int waitCursorDepth = 0;
 
     // The pages of a product, and their kinds in order.
@@ -76,6 +77,7 @@ public:
     bool UseMetricUnits() const override { return metric; }
     void SetMetric(bool on) override { metric = on; }
     bool IsDeveloperMode() const override { return developerMode; }
+    bool IsGreltSwitchOn() const override { return greltSwitch; }
     // Work handed to the user-interface thread runs at once, and is counted.
     void RunOnUiThread(const std::function<void()>& work) override
     {

@@ -1,0 +1,86 @@
+#include "model/products/DynamicTypeState.h"
+
+#include "model/items/Item.h"
+#include "model/system/Speaker.h"
+
+namespace {
+
+// Catalogue flag of products with a DAB tuner fitted.
+constexpr std::uint32_t kDabTunerFlag = 0x80000000u;
+
+}  // namespace
+
+DynamicTypeItem::DynamicTypeItem(CItem* item)
+    : item(item),
+      folder(item ? item->GetParent() : nullptr),
+      product(item ? dynamic_cast<CProduct*>(item->GetProduct()) : nullptr)
+{
+}
+
+CItem* DynamicTypeItem::InFolder(const char* path) const
+{
+    return folder ? folder->Find(path) : nullptr;
+}
+
+bool DynamicTypeItem::FolderValue(const char* path, int& value) const
+{
+    const CItem* found = InFolder(path);
+    if (!found)
+        return false;
+    value = found->GetValue();
+    return true;
+}
+
+bool DynamicTypeItem::GrandparentFlag(const Util::String& path) const
+{
+    CItem* grandparent = folder ? folder->GetParent() : nullptr;
+    const CItem* flag = grandparent ? grandparent->Find(path) : nullptr;
+    return flag && flag->GetValue() != 0;
+}
+
+CSpeaker* DynamicTypeItem::Speaker() const
+{
+    if (!folder)
+        return nullptr;
+    CSpeaker* found = nullptr;
+    for (auto* lookup : {&CSpeaker::GetSpeakerAt, &CSpeaker::GetSubwooferAt})
+        for (int position = 0; position < kSpeakerPositionCount; ++position)
+            if (CSpeaker* speaker = lookup(position); speaker && speaker->GetOutputItem() == folder)
+                found = speaker;
+    return found;
+}
+
+bool DynamicTypeItem::Region(int& region) const
+{
+    const CItem* found = product ? product->GetItem("Tuner region") : nullptr;
+    if (!found)
+        return false;
+    region = found->GetValue();
+    return true;
+}
+
+bool DynamicTypeItem::HasDabTuner() const
+{
+    return product && product->HasTypeFlag(kDabTunerFlag);
+}
+
+bool DynamicTypeItem::ProductIsController() const
+{
+    return product && product->IsController();
+}
+
+bool IsDigitalSpeaker(const CSpeaker& speaker)
+{
+    const CSpeakerType* type = speaker.GetSpeakerType();
+    return type ? type->IsDSP() : speaker.HasDigitalLink();
+}
+
+bool HasSideSpeakers()
+{
+    return CountSpeakersWhere(&CSpeaker::IsSide) > 0;
+}
+
+bool HasHeightSpeaker()
+{
+    return CSpeaker::GetSpeakerAt(CSpeakerType::LeftHeight) || CSpeaker::GetSpeakerAt(CSpeakerType::RightHeight);
+}

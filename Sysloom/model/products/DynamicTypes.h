@@ -1,0 +1,25 @@
+#pragma once
+
+// Dynamic item types: a type specification marked dynamic names a generic type
+// that is resolved every time an item asks for its type. A variant rule picks
+// another registered type from the item's folder, its product and the
+// loudspeakers of the system; a choice rule rebuilds the registered type's
+// choices (or limits) from the state of the system and answers that type.
+//
+// Resolution runs on the user-interface thread and on an operation's worker:
+// resolutions take turns, and a shared type's new choices or limits are
+// published whole, so a reader sees the list before or after a resolution,
+// never a part of one. The latest resolution decides for every item that
+// names the type.
+
+class CItem;
+class CItemType;
+
+// Registers the rules with the items core; the document does it when it makes
+// the item world.
+void InstallDynamicTypeRules();
+
+// The type that the dynamic type stands for when the item asks: a variant
+// (null when the variant is not registered), the registered type with its
+// choices or limits rebuilt, or the type itself when no rule names it.
+CItemType* ResolveDynamicType(CItemType& type, CItem* item);
