@@ -119,6 +119,15 @@ public:
     Util::Vector<const CProductType*> GetSourceTypes() const;
     Util::Vector<const CProductType*> GetOtherProductTypes() const;
 
+    // --- the compressed copy kept in controllers ---
+    // The copy: the system part and the pages reached, deflated.
+    void WriteToBuffer(Util::Buffer& buffer);
+    // The copy after its 32-bit little-endian length.
+    Util::Buffer GetStoredRecord() override;
+    // Worker thread: writes the record into the connected product's memory,
+    // refused before anything is written when it does not fit its place.
+    void StoreToProduct(int area, int offset) override;
+
 private:
     CProduct* ReadProductElement(const Util::XMLElement& element);
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);

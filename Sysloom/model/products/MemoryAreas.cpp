@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr int kLurvoDocumentOffset = 0x14000;
-constexpr int kLurvoDocumentCapacity = 0x4000;  // the rest of flash segment 5
-constexpr int kFlashDocumentOffset = 0xFA000;
-constexpr int kFlashDocumentCapacity = 0x6000;  // up to the end of the 1 MiB flash
-
 const unsigned char kEmptyMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 
 // Reports the operation's progress in thirds of the share from where it stood.
@@ -49,11 +44,7 @@ void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool era
     // checked first, so a document that will not fit erases nothing.
     Util::Buffer record;
     GetModelShell().RunOnUiThread([&] { record = GetModelDocument().GetStoredRecord(); });
-    if (record.size() > static_cast<std::size_t>(place.capacity))
-        throw Util::Exception(Util::String::Format(
-            "The document is too large to be stored in the %s: it needs %zu bytes, and %d are free.",
-            product.GetDefaultName().c_str(), record.size(), place.capacity)
-                                  .c_str());
+    CheckStoredRecordFits(product, record.size(), place.capacity);
     link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
     if (record.empty())
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);
@@ -68,16 +59,6 @@ int ReadBuffer(IProductLink& link, int area, int offset, Util::Buffer& buffer, T
     if (buffer.empty())
         return 0;
     return link.Read(area, offset, buffer.data(), static_cast<int>(buffer.size()), progress);
-}
-
-std::optional<StoredDocumentPlace> FixedStoredDocumentPlace(const CProduct& product)
-{
-    if (product.IsOfClass(ProductClass::Lurvo))
-        return StoredDocumentPlace{0, kLurvoDocumentOffset, kLurvoDocumentCapacity};
-    // While products are simulated the copy lies where a store writes it too.
-    if (product.IsFalvoFamily() || product.IsGreltFamily() || product.IsKemro() || product.IsJultz())
-        return StoredDocumentPlace{0, kFlashDocumentOffset, kFlashDocumentCapacity};
-    return std::nullopt;
 }
 
 void FetchSettingsArea(CProduct& product, int area, int offset, bool withProgress)
