@@ -295,6 +295,7 @@ public:
     void SetFetchedImage(Util::Buffer fetched);
     void SetFetchedValues(std::vector<std::pair<CItem*, int>> values);
     bool HasFetchedData() const { return pendingImage.has_value() || !pendingValues.empty(); }
+    const Util::Buffer* GetFetchedImage() const { return pendingImage ? &*pendingImage : nullptr; }
     // Makes the scratch the product's image and item values; false when there
     // was none.
     bool CommitFetch();

@@ -1,7 +1,12 @@
 // The factory's constructors of the model classes.
 
+#include "model/products/Falvo.h"
+#include "model/products/Grelt.h"
 #include "model/products/Kalvo.h"
+#include "model/products/Kemro.h"
+#include "model/products/Lurvo.h"
 #include "model/products/ProductClass.h"
+#include "model/products/Quenra.h"
 
 CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type)
 {
@@ -10,6 +15,18 @@ CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type
         return new CKalvo_3(type);
     case ProductClass::Kalvo4:
         return new CKalvo_4(type);
+    case ProductClass::Lurvo:
+        return new CLurvo(type);
+    case ProductClass::Mavet:
+        return new CMavet(type);
+    case ProductClass::Falvo:
+        return new CFalvo(type);
+    case ProductClass::Grelt:
+        return new CGrelt(type);
+    case ProductClass::Kemro:
+        return new CKemro(type);
+    case ProductClass::Jultz:
+        return new CJultz(type);
     default:
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/Typeable.h"
 
 #include <fstream>
 
@@ -32,8 +33,19 @@ void WriteWholeFile(const Util::String& name, const Util::Buffer& bytes)
 }
 
 // The stored document's place and length; false when the product keeps none.
-bool FindStoredDocument(const CProduct& product, int /*userType*/, StoredDocumentPlace& place, std::int32_t& length)
+bool FindStoredDocument(CProduct& product, int userType, StoredDocumentPlace& place, std::int32_t& length)
 {
+    if (auto* typeable = dynamic_cast<CTypeable*>(&product)) {
+        typeable->ReadTypeDirectory(nullptr, nullptr);
+        int area = 0;
+        int offset = 0;
+        int stored = 0;
+        if (!typeable->GetUserTypeLocation(userType, area, offset, stored))
+            return false;
+        place = {area, offset, stored};
+        length = stored;
+        return true;
+    }
     const std::optional<StoredDocumentPlace> fixed = FixedStoredDocumentPlace(product);
     if (!fixed)
         return false;

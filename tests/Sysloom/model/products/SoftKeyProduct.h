@@ -9,25 +9,17 @@
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SoftButtons.h"
+#include "model/products/SoftKeyModel.h"
 
 #include <initializer_list>
 #include <vector>
 
-class SoftKeyProduct : public CProduct, public CPresetProduct, public CSoftButtons {
+class SoftKeyProduct : public CSoftKeyModel<CProduct>, public CPresetProduct {
 public:
     explicit SoftKeyProduct(const CProductType* type)
-        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CPresetProduct(this), CSoftButtons(this)
+        : CSoftKeyModel(type, ImageSizeOf(ClassifyProductType(type))), CPresetProduct(this)
     {
     }
-    bool HasSoftKeys() const override { return GetRowCount() > 0; }
-    Util::String GetSoftKeyLabel(int key) const override { return GetLabel(key); }
-    void SetSoftKeyLabel(int key, const Util::String& label) override { SetLabel(key, label); }
-    int CountSoftKeyCells() const override { return GetRowCount() * kCellsPerRow; }
-    bool IsSoftKeySourceEnabled(int key) const override { return IsSourceEnabled(key); }
-    void SetSoftKeySourceEnabled(int key, bool enabled) override { SetSourceEnabled(key, enabled); }
-    void RemoveSoftKeySources(int key) override { RemoveSourceKeys(key); }
-    void EnsureSoftKeySource(int key) override { EnsureSourceKey(key); }
-    void ResetSoftKeys() override { ResetKeys(); }
     void ApplyPresetDefaults(bool fresh) override { ApplyUserPresetDefaults(fresh); }
 };
 

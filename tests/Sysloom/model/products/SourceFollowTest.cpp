@@ -128,7 +128,7 @@ TEST_F(FollowTest, FrontPanelChangesAreFollowedWhenTheUserAgrees)
         SetInputItem(2, c.input);
         if (c.caption)
             prompt.Expect(c.caption, c.answer);
-        controller->ApplyDefaults(false, true);
+        controller->CProduct::ApplyDefaults(false, true);  // the shared defaults, not the Jultz's own
         prompt.ExpectScriptDone();
         EXPECT_EQ(forty->IsConnectedToProduct(player), c.onForty);
         EXPECT_EQ(fortyOne->IsConnectedToProduct(player), c.onFortyOne);
@@ -139,7 +139,7 @@ TEST_F(FollowTest, FrontPanelChangesAreFollowedWhenTheUserAgrees)
 TEST_F(FollowTest, ConnectionsFollowOnlyWhenAsked)
 {
     SetInputItem(2, 99);
-    controller->ApplyDefaults(false, false);
+    controller->CProduct::ApplyDefaults(false, false);
     EXPECT_TRUE(forty->IsConnectedTo(output)) << "no question, no change";
 }
 

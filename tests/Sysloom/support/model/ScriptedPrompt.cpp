@@ -43,9 +43,11 @@ const CProductType* ScriptedPrompt::ChooseHovanType()
     return *hovanChoice;
 }
 
-void ScriptedPrompt::RunInsertDialog(InsertDialog, CProduct&)
+void ScriptedPrompt::RunInsertDialog(InsertDialog dialog, CProduct&)
 {
-    ADD_FAILURE() << "Unexpected insert dialog";
+    insertDialogs.push_back(dialog);
+    if (insertDialogs.size() > allowedInsertDialogs)
+        ADD_FAILURE() << "Unexpected insert dialog";
 }
 
 void ScriptedPrompt::RunConnectionWizard(CProduct& product, int)

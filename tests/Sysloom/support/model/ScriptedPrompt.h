@@ -46,6 +46,9 @@ public:
     // other opening fails the test.
     bool acceptPropertySheets = false;
     std::vector<std::pair<const CProduct*, std::string>> propertySheets;
+    // Insert dialogs shown; each beyond allowedInsertDialogs fails the test.
+    std::vector<InsertDialog> insertDialogs;
+    std::size_t allowedInsertDialogs = 0;
 
     // Fails the test when a scripted question was never asked.
     void ExpectScriptDone() const;
