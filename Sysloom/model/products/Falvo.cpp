@@ -223,19 +223,23 @@ void CFalvo::FitSpeakersToApplication(int application)
                 continue;
             const bool front = position == CSpeakerType::FrontLeft || position == CSpeakerType::FrontRight;
             bool remove = false;
-            if (!front)
+            const char* replacement = nullptr;
+            if (!front) {
                 remove = application != kSurround;
-            else if (application == 0)
+            } else if (application == 0) {
                 remove = static_cast<CSpeaker*>(speaker)->HasDigitalInputConnected();
-            else if (application == 1 || application == 2)
+                replacement = "Analogue [active]";
+            } else if (application == 1 || application == 2) {
                 remove = speaker->HasTypeFlag(0x10);
+                replacement = "Veltra";
+            }
             if (!remove)
                 continue;
             Destroy(speaker);
             adjusted = true;
-            // Call point of the loudspeaker insertion: a front loudspeaker is
-            // replaced by "Analogue [active]" (application 0) or "Veltra"
-            // (applications 1 and 2) at the same place.
+            if (replacement)
+                if (const CSpeakerType* type = CSpeakerType::Find(replacement, false))
+                    InsertSpeaker(type, position, true, true);
         }
     }
     if (adjusted)

@@ -16,7 +16,9 @@ public:
     // the shared hook does not run.
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
 
-    // True until a fetch says otherwise; only Store reads it.
+    bool IsGreltModuleVariant() const override { return moduleVariant; }
+
+    // True until a fetch says otherwise.
     bool moduleVariant = true;
 
 private:

@@ -9,6 +9,7 @@
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceTable.h"
+#include "model/system/Speaker.h"
 
 #include <array>
 #include <filesystem>
@@ -103,13 +104,6 @@ void ShowUsedTunerFolders(const CProduct& product)
     for (CItem* folder = tuner->GetFirstChild(); folder; folder = folder->GetNextSibling())
         if (CItem* used = folder->IsFolder() ? folder->Find("Used") : nullptr)
             folder->SetVisible(used->GetText() == "Yes");
-}
-
-// When more groups of digitally fed loudspeakers need a comms link of their
-// own than the slave patches of the system offer, the user is offered one.
-void OfferSlavePatchIfNeeded()
-{
-    // Call point of the loudspeaker wiring's check and offer.
 }
 
 }  // namespace
@@ -230,8 +224,8 @@ void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
         AskAboutIrController(*this);
 
     // 8. Loudspeaker comms links.
-    if (checkSpeakers)
-        OfferSlavePatchIfNeeded();
+    if (checkSpeakers && CSpeaker::NeedsMoreSpeakerCommsPorts())
+        OfferSlavePatch();
 
     // 9. A DVD player the product knows of.
     CheckDvdPlayerPresent(*this);

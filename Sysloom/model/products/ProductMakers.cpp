@@ -1,5 +1,7 @@
 // The factory's constructors of the model classes.
 
+#include "model/products/Bralo.h"
+#include "model/products/Cindro.h"
 #include "model/products/Falvo.h"
 #include "model/products/Grelt.h"
 #include "model/products/Kalvo.h"
@@ -27,6 +29,10 @@ CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type
         return new CKemro(type);
     case ProductClass::Jultz:
         return new CJultz(type);
+    case ProductClass::Bralo:
+        return new CBralo();
+    case ProductClass::Cindro:
+        return new CCindro();
     default:
         return nullptr;
     }

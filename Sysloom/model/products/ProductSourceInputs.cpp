@@ -5,6 +5,7 @@
 #include "model/items/Item.h"
 #include "model/products/ConnectionPaths.h"
 #include "model/products/ModelPrompt.h"
+#include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
@@ -227,6 +228,20 @@ void CProduct::UpdateConnections()
                 continue;
             const Util::String legend = GetSourceLegend(key);
             CProduct* source = records[key].product;
+            if (IsFalvoFamily()) {
+                // Audio input 8 of a Falvo is its built-in tuner: the source
+                // there is the Falvo's tuner part.
+                const CIntegerItem* audio = GetInputLabel(key, AudioMask);
+                if (audio && audio->GetValue() == 8) {
+                    if (!source && (source = Create(CProductType::Find(ProductRoles::FalvoTuner()->GetShortCode()),
+                                                    false, true)))
+                        source->AssignKeyLegend(key);
+                    if (source && source->GetProductType() == ProductRoles::FalvoTuner()) {
+                        SetTunerProduct(source, false);
+                        source->SetSubUnit(true);
+                    }
+                }
+            }
             if (!source) {
                 for (std::uint32_t kind : kinds) {
                     const CConnection* input = FindInputConnection(key, kind);

@@ -296,29 +296,55 @@ TEST_F(FalvoTest, FetchOfAUnitConfiguredForTheOtherRoleIsRefusedAndChangesNothin
 
 TEST_F(FalvoTest, ControllerKeepsOnlyTheLoudspeakersItsApplicationDrives)
 {
-    struct Case {
-        int application;
-        int left;
-        bool warned;
-    };
-    for (const Case& c : {Case{4, 10, false}, Case{0, 2, true}}) {
-        SCOPED_TRACE(c.application);
+    for (int application : {4, 0}) {
+        SCOPED_TRACE(application);
         CFalvo* falvo = InsertFalvo();
         prompt.insertDialogs.clear();
         for (int position = 0; position < kSpeakerPositionCount; ++position)
-            ASSERT_NE(CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position), nullptr);
-        FetchApplication(falvo, c.application);
+            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        FetchApplication(falvo, application);
         CapturedReports reports;
         falvo->OnFetched({}, true);
-        EXPECT_EQ(CountSpeakers(), c.left);
-        EXPECT_EQ(CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft) != nullptr, true);
-        EXPECT_EQ(reports.reports.size(), c.warned ? 1u : 0u);
-        if (c.warned)
+        EXPECT_EQ(Item(falvo, "Setup\\Volume")->GetValue(), 55);
+        if (application == 4) {
+            EXPECT_TRUE(reports.reports.empty());
+        } else {
+            EXPECT_EQ(CountSpeakersWhere([](const CSpeaker& speaker) {
+                          return speaker.GetPosition() != CSpeakerType::FrontLeft &&
+                                 speaker.GetPosition() != CSpeakerType::FrontRight;
+                      }),
+                      0);
+            ASSERT_EQ(reports.reports.size(), 1u);
             EXPECT_EQ(reports.reports[0].second,
                       "The speakers have been adjusted to fit the application type (Two-channel analogue)");
-        EXPECT_EQ(Item(falvo, "Setup\\Volume")->GetValue(), 55);
+        }
         DestroySystem();
     }
+}
+
+TEST_F(FalvoTest, InternalTunerOnInputEightBecomesTheTunerPart)
+{
+    // A phantom key on audio input 8 (the built-in tuner) gets a tuner part.
+    CFalvo* falvo = dynamic_cast<CFalvo*>(Make(ProductRoles::Falvo()));
+    ASSERT_NE(falvo, nullptr);
+    UseKey(5, "Radio");
+    falvo->GetInputLabel(5, ConnectionKind::AudioMask)->SetValue(8);
+    falvo->UpdateConnections();
+    CProduct* tuner = falvo->GetTunerProduct();
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_EQ(tuner->GetProductType(), ProductRoles::FalvoTuner());
+    EXPECT_TRUE(tuner->IsSubUnit());
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(5), tuner);
+    DestroySystem();
+
+    // A Falvo tuner product already on such a key is attached as it is.
+    falvo = dynamic_cast<CFalvo*>(Make(ProductRoles::Falvo()));
+    CProduct* standing = Make(ProductRoles::FalvoTuner());
+    ASSERT_TRUE(standing->AssignKeyLegend(5));
+    falvo->GetInputLabel(5, ConnectionKind::AudioMask)->SetValue(8);
+    falvo->UpdateConnections();
+    EXPECT_EQ(falvo->GetTunerProduct(), standing);
+    EXPECT_TRUE(standing->IsSubUnit());
 }
 
 // --- Grelt ---

@@ -21,7 +21,14 @@ public:
     CapturedReports() : push(*this) {}
     void Report(const char* text, int level) override { reports.push_back({level, text}); }
     void ReportTo(const char* text, int level, int) override { Report(text, level); }
+    // Printed lines are kept apart from the reports.
+    void EndLine() override
+    {
+        lines.push_back(GetPendingLine());
+        pendingLine.clear();
+    }
     std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> lines;
 
 private:
     Util::PushCurrentStream push;
