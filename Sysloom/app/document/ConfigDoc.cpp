@@ -4,6 +4,7 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/DynamicTypes.h"
+#include "model/items/StringItemType.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -146,4 +147,11 @@ int CConfigDoc::CountSourceProducts() const
         if (product && !product->IsSpeaker() && product->GetSourceIndex() != kNoSourceKey)
             ++count;
     return count;
+}
+
+CStringItemType* CConfigDoc::GetSourceLegendType() const
+{
+    auto* type = dynamic_cast<CStringItemType*>(CItemType::Find("Source Legend"));
+    Util::Check(type != nullptr);
+    return type;
 }

@@ -19,6 +19,7 @@ class CConnection;
 class CItem;
 class CProduct;
 class CProductType;
+class CStringItemType;
 class DocumentIds;
 namespace Util {
 class XMLDoc;
@@ -76,6 +77,8 @@ public:
     bool IsUpdateInProgress() const override { return autoWiringRunning; }
     bool IsAutoWiringDone() const { return autoWiringDone; }
     int CountProducts() const;
+    // The item type of source legends; the built-in types hold it.
+    CStringItemType* GetSourceLegendType() const;
     int CountSourceProducts() const;
 
     // --- room correction ---
@@ -91,6 +94,11 @@ public:
     void SetRoomCorrectionReset(bool on) { roomCorrectionReset = on; }
     bool IsRoomCorrectionReset() const { return roomCorrectionReset; }
     const CCardType* GetMeasurementCard() const { return measurementCard; }
+    // Asks, then gives every shown preset of the controller the last room
+    // profile its "RC profile" item offers.
+    void ApplyRoomProfiles();
+    // The measurement view's retries (a setting of the user's).
+    static int& GetRetries();
     int GetMeasurementCardInstance() const { return measurementCardInstance; }
 
     // --- the file ---
@@ -140,6 +148,9 @@ private:
                              const Util::String& fileName);
     void WriteFile(const Util::String& path);
     void ReadRoomCorrection(const Util::String& path);
+    // With "Follow Document" on, the simulated product's firmware file goes
+    // with the document.
+    void FollowDocument(const Util::String& path) const;
     void CheckSchema(const Util::XMLElement& root);
     void ClearAutoWiring();
 

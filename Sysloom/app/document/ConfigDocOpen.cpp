@@ -88,6 +88,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                     CBassConfig::Get(layout).ReadFromProduct();
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
+            FollowDocument(path);
             SetModifiedFlag(false);
             if (controller && controller->HasTypeFlag(0x2000000))
                 ReadRoomCorrection(path);

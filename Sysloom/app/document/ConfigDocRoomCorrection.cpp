@@ -4,6 +4,11 @@
 #include "app/document/ConfigDoc.h"
 
 #include "foundation/Settings.h"
+#include "model/items/EnumItem.h"
+#include "model/items/EnumItemType.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/Typeable.h"
 #include "model/products/ModelRoomCorrection.h"
@@ -156,4 +161,30 @@ int CConfigDoc::GetMicrophoneSensitivity() const
 void CConfigDoc::SetMicrophoneSensitivity(int value)
 {
     MicSensitivity(ControllerIsHovan()) = value;
+}
+
+int& CConfigDoc::GetRetries()
+{
+    return WinUtil::_CStatic<int>::Get(kSection, "Retries", 3);
+}
+
+void CConfigDoc::ApplyRoomProfiles()
+{
+    const unsigned style = BoxStyle::YesNo | BoxStyle::IconQuestion;
+    if (GetModelPrompt().AskRemembered("Do you wish to apply the profiles you have created to all presets?\n"
+                                       "If you choose Yes, each preset will be assigned the last profile valid for "
+                                       "its DSP mode.",
+                                       "Apply Room Profiles", style, 0) != Answer::Yes)
+        return;
+    auto* presets = dynamic_cast<CPresetProduct*>(GetFirstProduct());
+    if (!presets)
+        return;
+    for (int position = 0; position < presets->GetPresetCount(); ++position) {
+        CItem* preset = presets->GetPreset(position);
+        CItem* profile = preset && preset->IsVisible() ? preset->Find("RC profile") : nullptr;
+        CEnumItem* choice = profile ? profile->AsEnum() : nullptr;
+        const auto* type = choice ? dynamic_cast<const CEnumItemType*>(choice->GetType()) : nullptr;
+        if (type && type->GetChoiceCount() > 1)
+            choice->SetValue(type->GetValue(type->GetChoiceCount() - 1));
+    }
 }

@@ -5,7 +5,9 @@
 #include "app/document/DocumentIds.h"
 #include "app/document/ReportCollector.h"
 
+#include "comms/OrletFile.h"
 #include "foundation/Exception.h"
+#include "foundation/Settings.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/Version.h"
@@ -66,6 +68,14 @@ void CConfigDoc::SetPathName(const Util::String& path, bool addToRecent)
     title = Util::FileName(pathName).GetFileName();
     if (addToRecent)
         GetModelShell().AddToRecentDocuments(pathName);
+    if (GetModelShell().IsDeveloperMode() && MFCUtil::COrletFile::IsSimulated())
+        FollowDocument(pathName);
+}
+
+void CConfigDoc::FollowDocument(const Util::String& path) const
+{
+    if (WinUtil::_CStatic<bool>::Get("Orvane", "Follow Document", false))
+        MFCUtil::COrletFile::SetFirmwareImage((path + ".ovf").c_str());
 }
 
 Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)

@@ -3,6 +3,8 @@
 #include "catalogues/Roles.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/EnumItemType.h"
+#include "model/items/FolderItem.h"
 #include "model/items/IntegerItem.h"
 #include "model/items/Item.h"
 #include "model/products/PresetProduct.h"
@@ -193,4 +195,35 @@ TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeep
     EXPECT_EQ(input->GetValue(), 2) << "another key's input stays";
     doc->ApplyPexilKey(1);
     EXPECT_EQ(input->GetValue(), 15);
+}
+
+TEST_F(SettingsMatchingTest, RoomProfilesGoToEveryShownPresetWhenTheUserAgrees)
+{
+    // The profiles as a controller offers them: an enumeration.
+    std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Hovan.ovl");
+    std::string hovan((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    hovan = std::regex_replace(hovan, std::regex("name=\"RC profile\" type=\"Byte\""),
+                               "name=\"RC profile\" type=\"Profile\"");
+    hovan = std::regex_replace(hovan, std::regex("<product>"),
+                               "<product><type name=\"Profile\" display=\"enum\"><choice name=\"Off\" value=\"0\"/>"
+                               "<choice name=\"Lounge\" value=\"1\"/><choice name=\"Night\" value=\"7\"/></type>");
+    UseDefinitions({{"Hovan.ovl", hovan}});
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    auto* presets = dynamic_cast<CPresetProduct*>(controller);
+    ASSERT_GT(presets->GetPresetCount(), 0);
+    CItem* profile = presets->GetPreset(0)->Find("RC profile");
+    ASSERT_NE(profile, nullptr);
+    const auto* type = dynamic_cast<const CEnumItemType*>(profile->GetType());
+    ASSERT_NE(type, nullptr);
+    ASSERT_GT(type->GetChoiceCount(), 1);
+    profile->SetValue(type->GetValue(0));
+
+    docPrompt.Expect("Apply Room Profiles", Answer::No);
+    doc->ApplyRoomProfiles();
+    EXPECT_EQ(profile->GetValue(), type->GetValue(0));
+    docPrompt.Expect("Apply Room Profiles", Answer::Yes);
+    doc->ApplyRoomProfiles();
+    EXPECT_EQ(profile->GetValue(), type->GetValue(type->GetChoiceCount() - 1));
 }
