@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     Gallery::ShowControls(pictures);
     Gallery::ShowPrinting(pictures);
     Gallery::ShowTypeChoiceDialogs(pictures);
+    Gallery::ShowOptionsPages(pictures);
 
     QFile list(pictures.Folder().filePath("faults.txt"));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -44,5 +44,6 @@ void ShowDialogs(Pictures& pictures);
 void ShowControls(Pictures& pictures);
 void ShowPrinting(Pictures& pictures);
 void ShowTypeChoiceDialogs(Pictures& pictures);
+void ShowOptionsPages(Pictures& pictures);
 
 }  // namespace Gallery
