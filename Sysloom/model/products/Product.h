@@ -216,6 +216,9 @@ public:
     bool IsVexa() const { return type->IsVexa(); }
     bool IsSorvek() const { return type->IsSorvek(); }
     bool IsSorvekV3() const { return type->IsSorvekV3(); }
+    bool IsSorvekV2() const { return type->IsSorvekV2(); }
+    bool IsTavinV6() const { return type->IsTavinV6(); }
+    bool IsTavinV8() const { return type->IsTavinV8(); }
     bool IsKemro() const { return type->IsKemro(); }
     bool IsJultz() const { return type->IsJultz(); }
     bool IsIstrel() const { return type->IsIstrel(); }

@@ -9,6 +9,7 @@
 #include "model/products/Lurvo.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Quenra.h"
+#include "model/products/Tavin.h"
 
 CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type)
 {
@@ -33,6 +34,8 @@ CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type
         return new CBralo();
     case ProductClass::Cindro:
         return new CCindro();
+    case ProductClass::Tavin:
+        return new CTavin(type);
     default:
         return nullptr;
     }

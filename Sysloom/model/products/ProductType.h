@@ -86,6 +86,9 @@ public:
     bool IsVexa() const;
     bool IsSorvek() const;
     bool IsSorvekV3() const;
+    bool IsSorvekV2() const;
+    bool IsTavinV6() const;
+    bool IsTavinV8() const;
     bool IsKemro() const;
     bool IsJultz() const;
     bool IsCindro() const;

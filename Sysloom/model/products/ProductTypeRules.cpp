@@ -72,6 +72,21 @@ bool CProductType::IsSorvekV3() const
     return BeginsLikeNoCase(code, SorvekV3(), 5);
 }
 
+bool CProductType::IsSorvekV2() const
+{
+    return BeginsLikeNoCase(code, SorvekV2(), 5);
+}
+
+bool CProductType::IsTavinV6() const
+{
+    return BeginsLikeNoCase(code, TavinV6(), 5);
+}
+
+bool CProductType::IsTavinV8() const
+{
+    return BeginsLikeNoCase(code, TavinV8(), 5);
+}
+
 bool CProductType::IsKemro() const
 {
     return BeginsLike(code, Kemro(), 4);

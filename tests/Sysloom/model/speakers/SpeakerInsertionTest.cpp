@@ -164,7 +164,9 @@ TEST_F(SpeakerInsertionTest, WiringNeedsAreToldInTheControllersName)
     ASSERT_TRUE(right->HasDigitalInputConnected());
     EXPECT_TRUE(right->CanBeWired(false, nullptr));
     EXPECT_FALSE(right->CanBeWired(true, &message));
-    EXPECT_EQ(message, "Not all speakers can be connected to the " + name + ".\nYou must insert a Quill slave patch box.");
+    // The controller's numbered slots could take a slave patch card instead.
+    EXPECT_EQ(message, "Not all speakers can be connected to the " + name +
+                           ".\nYou must insert a Quill slave patch box or slave patch (RQ50) card.");
     Find(left, ConnectionKind::Comms, ConnectorFlag::Output)
         ->Connect(Find(right, ConnectionKind::Comms, ConnectorFlag::Input), false);
     EXPECT_TRUE(right->CanBeWired(true, nullptr));
