@@ -110,6 +110,14 @@ bool CFalvo::OnInserted(int key, Util::String legend)
     return inserted;
 }
 
+void CFalvo::ApplyDefaults(bool save, bool updateConnections)
+{
+    CQuenra::ApplyDefaults(save, updateConnections);
+    if (!tunerPart)
+        if (CProduct* tuner = Create(ProductRoles::FalvoTuner(), false, true))
+            SetTunerProduct(tuner, true);
+}
+
 void CFalvo::Store(int share)
 {
     StoreSequence sequence;

@@ -15,7 +15,8 @@ public:
     void Store(int share) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     bool OnInserted(int key, Util::String legend) override;
-    void ApplyDefaults(bool save, bool updateConnections) override { CProduct::ApplyDefaults(save, updateConnections); }
+    // The shared defaults; a Falvo without its tuner part gets one.
+    void ApplyDefaults(bool save, bool updateConnections) override;
     bool OnInsert() override { return CProduct::OnInsert(); }
 
     CProduct* GetTunerProduct() const override { return tunerPart; }

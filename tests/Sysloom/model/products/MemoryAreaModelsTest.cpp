@@ -243,6 +243,20 @@ TEST_F(FalvoTest, DeletingAFalvoTakesItsTunerPartAlong)
     EXPECT_EQ(SystemProducts().Find(tuner), -1);
 }
 
+TEST_F(FalvoTest, DefaultsGiveAFalvoWithoutTunerPartOne)
+{
+    CFalvo* falvo = dynamic_cast<CFalvo*>(Make(ProductRoles::Falvo()));
+    ASSERT_NE(falvo, nullptr);
+    ASSERT_EQ(falvo->GetTunerProduct(), nullptr);
+    falvo->ApplyDefaults(false, false);
+    CProduct* tuner = falvo->GetTunerProduct();
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_TRUE(tuner->IsSubUnit());
+    falvo->ApplyDefaults(true, false);
+    EXPECT_EQ(falvo->GetTunerProduct(), tuner);
+    EXPECT_EQ(SystemProducts().size(), 2u);
+}
+
 TEST_F(FalvoTest, ReplacingTheTunerPartNeverDeletesTheNewOne)
 {
     CFalvo* falvo = InsertFalvo();
