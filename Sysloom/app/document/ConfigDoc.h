@@ -136,6 +136,39 @@ public:
     // refused before anything is written when it does not fit its place.
     void StoreToProduct(int area, int offset) override;
 
+    // --- the settings that describe the system ---
+    // Writes every product's "Internal" items, its card items and the
+    // controller's "Outputs" items from the system.
+    void UpdateSystemFlags() override;
+
+    // The loudspeaker layout room-correction data depends on.
+    struct SpeakerLayout {
+        struct Bass {
+            int layout = 0;
+            int row = 0;
+            bool operator==(const Bass&) const = default;
+        };
+        int crossoverMusic = 0;
+        int crossoverLogic = 0;
+        int crossover51 = 0;
+        bool sidesExist = false;
+        bool sidesLarge = false;
+        bool rearsExist = false;
+        bool rearsLarge = false;
+        Bass bass[3];
+        bool operator==(const SpeakerLayout&) const = default;
+    };
+    // Fills the record from the system; fields the controller does not have
+    // keep their values.
+    void GetSpeakerLayout(SpeakerLayout& layout) const;
+    // The document remembers the current layout.
+    void SaveSpeakerLayout();
+    void RefreshSpeakerLayout() override { SaveSpeakerLayout(); }
+    const SpeakerLayout& GetSavedSpeakerLayout() const { return speakerLayout; }
+    // A changed layout drops the room-correction data, asking first (with ask)
+    // when there is some; false when the user declined.
+    bool CheckSpeakerLayoutChange(bool ask);
+
 private:
     CProduct* ReadProductElement(const Util::XMLElement& element);
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);
@@ -163,6 +196,7 @@ private:
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;
     bool earlierVersionWarningShown = false;
+    SpeakerLayout speakerLayout;
 
     friend class DocumentReaderAccess;
 };

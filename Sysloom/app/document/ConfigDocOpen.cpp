@@ -90,8 +90,13 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.ShowProductsPage();
             FollowDocument(path);
             SetModifiedFlag(false);
-            if (controller && controller->HasTypeFlag(0x2000000))
+            if (controller && controller->HasTypeFlag(0x2000000)) {
+                // The layout check resets room correction before the file's
+                // own measurements and profiles are read, so they survive.
+                CheckSpeakerLayoutChange(false);
+                SaveSpeakerLayout();
                 ReadRoomCorrection(path);
+            }
             if (controller)
                 UpdateSystemFlags();
         }

@@ -144,7 +144,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
 
 bool CConfigDoc::OnSaveDocument(const Util::String& path)
 {
-    if (!CanSave())
+    if (!CanSave() || !CheckSpeakerLayoutChange(true))
         return false;
     IModelPrompt& prompt = GetModelPrompt();
     try {
