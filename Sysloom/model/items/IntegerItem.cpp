@@ -48,8 +48,9 @@ CIntegerItemType* CIntegerItem::GetIntegerType() const
 void CIntegerItem::CheckRangeFitsBits()
 {
     const CIntegerItemType& integerType = Type();
-    int64_t high = integerType.GetMaximum();
-    int64_t low = integerType.GetMinimum();
+    const auto [minimum, maximum] = integerType.GetLimits();
+    int64_t high = maximum;
+    int64_t low = minimum;
     if (integerType.HasUndefinedValue()) {
         high = std::max<int64_t>(high, integerType.GetUndefined());
         low = std::min<int64_t>(low, integerType.GetUndefined());
@@ -138,18 +139,19 @@ void CIntegerItem::SetValue(int32_t newValue)
     const CIntegerItemType& integerType = Type();
     const bool isUndefined = newValue >= 0 && integerType.GetUndefined() != CIntegerItemType::kNoUndefined &&
                              newValue == integerType.GetUndefined();
-    const bool inLimits = integerType.GetMinimum() <= newValue && newValue <= integerType.GetMaximum();
+    const auto [minimum, maximum] = integerType.GetLimits();
+    const bool inLimits = minimum <= newValue && newValue <= maximum;
     if (isUndefined || inLimits || !IsForceValid()) {
         value = newValue;
         WriteToImage();
         return;
     }
-    value = newValue > integerType.GetMaximum() ? integerType.GetMaximum() : integerType.GetMinimum();
+    value = newValue > maximum ? maximum : minimum;
     if (Util::IsDebuggerAttached()) {
         const Util::String undefinedText = integerType.HasUndefinedValue()
             ? Util::String::Format(" undefined=%d", integerType.GetUndefined()) : Util::String();
         Util::GetTraceStream().Printf("Failed to set \"%s\" to %d; legal range=%d..%d%s\n", GetPath().c_str(),
-                                      newValue, integerType.GetMinimum(), integerType.GetMaximum(),
+                                      newValue, minimum, maximum,
                                       undefinedText.c_str());
     }
 }
@@ -270,18 +272,19 @@ bool CIntegerItem::IsModified()
 bool CIntegerItem::IsVisible()
 {
     const CIntegerItemType& integerType = Type();
-    return CItem::IsVisible() &&
-           (integerType.GetMinimum() != integerType.GetMaximum() || integerType.HasUndefinedValue());
+    const auto [minimum, maximum] = integerType.GetLimits();
+    return CItem::IsVisible() && (minimum != maximum || integerType.HasUndefinedValue());
 }
 
 Util::String CIntegerItem::GetTooltip()
 {
     Util::String tooltip = CItem::GetTooltip();
     const CIntegerItemType& integerType = Type();
-    if (integerType.GetMinimum() != INT32_MIN && integerType.GetMaximum() != INT32_MAX) {
+    const auto [minimum, maximum] = integerType.GetLimits();
+    if (minimum != INT32_MIN && maximum != INT32_MAX) {
         tooltip += Util::String::Format(" This property can be set to a value between %s and %s",
-                                        integerType.Format(integerType.GetMinimum()).c_str(),
-                                        integerType.Format(integerType.GetMaximum()).c_str()).c_str();
+                                        integerType.Format(minimum).c_str(), integerType.Format(maximum).c_str())
+                       .c_str();
         if (integerType.HasUndefinedValue())
             tooltip += (" or " + integerType.GetSpecialText()).c_str();
         tooltip += ".";
