@@ -4,6 +4,7 @@
 // holds one table in constant data; BuildCatalogues turns the rows into
 // catalogue objects.
 
+#include "catalogues/Roles.h"
 #include "model/system/ConnectionType.h"
 
 #include <cstdint>
@@ -71,6 +72,7 @@ std::span<const int> CardListEntries(int list);
 // CardTypeRows with their instances (-1: any), ending at the first position -1.
 struct HovanStandardCardSpec {
     const char* code;
+    HovanRowRole role;
     std::pair<int, int> cards[10];
 };
 std::span<const HovanStandardCardSpec> HovanStandardCardRows();

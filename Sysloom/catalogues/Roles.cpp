@@ -332,6 +332,14 @@ std::vector<std::pair<const CCardType*, int>> HovanStandardCards(const CProductT
     return cards;
 }
 
+HovanRowRole HovanRoleOf(const CProductType* row)
+{
+    for (const HovanStandardCardSpec& entry : HovanStandardCardRows())
+        if (row && CProductType::Find(entry.code) == row)
+            return entry.role;
+    return HovanRowRole::None;
+}
+
 }  // namespace ProductRoles
 
 namespace CardRoles {

@@ -14,6 +14,19 @@ class CCardType;
 class CProductType;
 class CSpeakerType;
 
+// The roles of the Hovan family's rows in its card and tuner rules.
+enum class HovanRowRole {
+    None,              // the family row the insert dialog replaces
+    Tuner1,            // carries the first tuner card
+    Plain,
+    Tuner2,            // carry the second tuner card
+    Usb,               // the tuner card follows the settings; the USB insert dialog
+    Model2Plain,       // the second model's plain row
+    Model2,            // the second model's rows 2 and 3
+    Model2Alternative, // the second model's row 4, its alternative code form
+    Model3,
+};
+
 namespace ProductRoles {
 
 const CProductType* TavinV4();
@@ -92,6 +105,8 @@ const CProductType* GreltAnalogueInputType();
 // The further standard cards of a Hovan-family row, in order, with their
 // instances (-1: any); empty for a row that has none.
 std::vector<std::pair<const CCardType*, int>> HovanStandardCards(const CProductType* row);
+// The role of a Hovan-family row; None for any other row.
+HovanRowRole HovanRoleOf(const CProductType* row);
 
 }  // namespace ProductRoles
 

@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
+#include "model/products/FirstLink.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceTable.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kAmplifierFlag = 0x1000000;
-constexpr std::uint32_t kSpeakerFlag = 0x4000;
 constexpr std::uint32_t kFixedConnectorsFlag = 0x10000;
 
 void SetIfPresent(CItem* item, int value)
@@ -28,13 +27,6 @@ void SetWritableIfPresent(CItem* item, bool writable)
 {
     if (item)
         item->SetWritable(writable);
-}
-
-// The product at the far end of the connector's first link.
-const CProduct* FirstPeerProduct(const CConnection* connector)
-{
-    const CConnection* peer = connector->GetFirstPeer();
-    return peer ? peer->GetProduct() : nullptr;
 }
 
 bool HasProperty(const Util::ProductID& identity, const char* name)
@@ -162,7 +154,7 @@ void CKalvo::ApplyDigitalOutputItems()
     for (const Output& output : both) {
         CItem* format = GetItem(output.format);
         CItem* kestra = GetItem(output.kestra);
-        const CProduct* far = FirstPeerProduct(output.connector);
+        const CProduct* far = FirstLinkedProduct(output.connector);
         if (output.connector->IsConnected() && far) {
             const bool fixed = far->HasTypeFlag(kFixedConnectorsFlag);
             SetIfPresent(format, fixed ? 1 : 0);
@@ -187,8 +179,8 @@ void CKalvo::ApplyAnalogueOutputItem()
         if (!connector->IsConnected() || !connector->IsOutput() ||
             !(connector->GetKind() & ConnectionKind::AnalogueAudioMask))
             continue;
-        const CProduct* far = FirstPeerProduct(connector);
-        item->SetValue(far && (far->HasTypeFlag(kAmplifierFlag) || far->HasTypeFlag(kSpeakerFlag)) ? 1 : 0);
+        const CProduct* far = FirstLinkedProduct(connector);
+        item->SetValue(far && (far->IsAmplifier() || far->IsSpeaker()) ? 1 : 0);
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "model/products/Cindro.h"
 #include "model/products/Falvo.h"
 #include "model/products/Grelt.h"
+#include "model/products/Hovan.h"
 #include "model/products/Kalvo.h"
 #include "model/products/Kemro.h"
 #include "model/products/Lurvo.h"
@@ -14,6 +15,8 @@
 CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type)
 {
     switch (productClass) {
+    case ProductClass::Hovan:
+        return new CHovan(type);
     case ProductClass::Kalvo3:
         return new CKalvo_3(type);
     case ProductClass::Kalvo4:

@@ -17,11 +17,13 @@ namespace {
 
 class ProductFactoryTest : public ModelTest {};
 
+// The product's own comms connectors: those of its cards are left out.
 int CountComms(const CProduct& product)
 {
     int count = 0;
+    ConnectorCard card;
     for (const CConnection* connector : product.GetConnections())
-        count += connector->IsComms() ? 1 : 0;
+        count += connector->IsComms() && !product.FindCardOfConnection(*connector, card) ? 1 : 0;
     return count;
 }
 

@@ -24,7 +24,7 @@ DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& fil
     path = std::filesystem::path(::testing::TempDir()) / ("ovl-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
-    for (const char* shared : {"Common.ovl", "SoftKeys.ovl"})
+    for (const char* shared : {"Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl"})
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, path / shared);
     for (const auto& [name, text] : files)
         std::ofstream(path / name, std::ios::binary) << text;

@@ -34,8 +34,8 @@ private:
     Util::PushCurrentStream push;
 };
 
-// A data folder holding the shipped files that others include ("Common.ovl",
-// "SoftKeys.ovl") and the given files; made
+// A data folder holding the shipped files that others include or load beside
+// them ("Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl") and the given files; made
 // afresh for each use, removed with the object.
 class DefinitionFolder {
 public:

@@ -22,7 +22,7 @@ void LoudspeakerSystemTest::SetUp()
                  ("speakers-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(dataFolder);
     std::filesystem::create_directories(dataFolder);
-    for (const char* shared : {"Common.ovl", "SoftKeys.ovl"})
+    for (const char* shared : {"Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl"})
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, dataFolder / shared);
     for (const char* name : kControllerFiles)
         std::filesystem::copy_file(std::filesystem::path(SPEAKER_FIXTURES) / "SpeakerController.ovl", dataFolder / name);

@@ -34,6 +34,11 @@ public:
         return true;
     }
     void RefreshSpeakerLayout() override { calls.push_back("RefreshSpeakerLayout"); }
+    void WarnMissingRoomCorrectionData() override
+    {
+        calls.push_back("WarnMissingRoomCorrectionData");
+        IModelDocument::WarnMissingRoomCorrectionData();
+    }
     const CProductType* IdentifyPort(const Util::String&) override
     {
         calls.push_back("IdentifyPort");
