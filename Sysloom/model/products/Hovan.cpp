@@ -31,11 +31,10 @@ void Status(const char* text)
 }  // namespace
 
 CHovan::CHovan(const CProductType* type)
-    : CProduct(type, kImageSize),
+    : CSoftKeyModel(type, kImageSize),
       CCardContainer(this),
       CTypeable(this),
       CPresetProduct(this),
-      CSoftButtons(this),
       tunerImage(kTunerImageSize)
 {
 }

@@ -8,14 +8,13 @@
 
 #include "catalogues/Roles.h"
 #include "model/products/PresetProduct.h"
-#include "model/products/Product.h"
-#include "model/products/SoftButtons.h"
+#include "model/products/SoftKeyModel.h"
 #include "model/products/Typeable.h"
 #include "model/system/CardContainer.h"
 
 #include <optional>
 
-class CHovan : public CProduct, public CCardContainer, public CTypeable, public CPresetProduct, public CSoftButtons {
+class CHovan : public CSoftKeyModel<CProduct>, public CCardContainer, public CTypeable, public CPresetProduct {
 public:
     static constexpr std::size_t kImageSize = 2048;
     static constexpr std::size_t kTunerImageSize = 2048;
@@ -43,16 +42,7 @@ public:
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     void ApplyDefaults(bool save, bool updateConnections) override;
 
-    // --- soft keys and presets ---
-    bool HasSoftKeys() const override { return GetRowCount() > 0; }
-    Util::String GetSoftKeyLabel(int key) const override { return GetLabel(key); }
-    void SetSoftKeyLabel(int key, const Util::String& label) override { SetLabel(key, label); }
-    int CountSoftKeyCells() const override { return GetRowCount() * kCellsPerRow; }
-    bool IsSoftKeySourceEnabled(int key) const override { return IsSourceEnabled(key); }
-    void SetSoftKeySourceEnabled(int key, bool enabled) override { SetSourceEnabled(key, enabled); }
-    void RemoveSoftKeySources(int key) override { RemoveSourceKeys(key); }
-    void EnsureSoftKeySource(int key) override { EnsureSourceKey(key); }
-    void ResetSoftKeys() override { ResetKeys(); }
+    // --- presets ---
     void ApplyPresetDefaults(bool fresh) override { ApplyUserPresetDefaults(fresh); }
 
 protected:

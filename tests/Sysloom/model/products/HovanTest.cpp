@@ -1,3 +1,4 @@
+#include "ControllerTestSupport.h"
 #include "ProductTestSupport.h"
 
 #include "catalogues/Roles.h"
@@ -15,49 +16,20 @@ using namespace CardRoles;
 
 namespace {
 
-std::string Flag(const std::string& name, int byte, int bit = 0)
-{
-    return "<item name=\"" + name + "\" type=\"Yes/No\"><address byte=\"" + std::to_string(byte) + "\" bit=\"" +
-           std::to_string(bit) + "\" length=\"1\"/>No</item>";
-}
-
-std::string Byte(const std::string& name, int byte, int value = 0)
-{
-    return "<item name=\"" + name + "\" type=\"Byte\"><address byte=\"" + std::to_string(byte) +
-           "\" bit=\"0\" length=\"8\"/>" + std::to_string(value) + "</item>";
-}
-
 // A Hovan with the items its rules set.
-std::string HovanDefinition()
+std::string HovanFixture()
 {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product>\n"
            "  <xinclude href=\"Common.ovl\" once=\"true\"/>\n"
            "  <node name=\"Hovan\">\n"
            "    <node name=\"Setup\">" +
-           Byte("Volume", 1, 7) + Flag("Tuner absent", 2) + Flag("Zone 2 output", 2, 1) + Flag("Zone 3 output", 2, 2) +
-           Byte("Zone 2 address", 3) + Byte("Zone 3 address", 4) +
+           ByteItem("Volume", 1, 7) + YesNoItem("Tuner absent", 2) + YesNoItem("Zone 2 output", 2, 1) + YesNoItem("Zone 3 output", 2, 2) +
+           ByteItem("Zone 2 address", 3) + ByteItem("Zone 3 address", 4) +
            "</node>\n"
            "    <node name=\"System\">" +
-           Byte("Controller", 64, 1) +
+           ByteItem("Controller", 64, 1) +
            "</node>\n"
            "  </node>\n</product>\n";
-}
-
-std::vector<std::string> CodesOf(const CCardContainer& cards)
-{
-    std::vector<std::string> codes;
-    for (const CCardContainer::CardInfo& info : cards.GetCards())
-        codes.push_back(info.card->GetType()->GetCode());
-    return codes;
-}
-
-CConnection* InputOf(CProduct* product, std::uint32_t kind)
-{
-    for (CConnection* connector : product->GetConnections())
-        if (connector->IsInput() && connector->GetKind() == kind && !connector->IsConnected())
-            return connector;
-    ADD_FAILURE() << "no input";
-    return nullptr;
 }
 
 class HovanTest : public ModelTest {
@@ -65,7 +37,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanDefinition()}});
+        definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanFixture()}});
     }
     CHovan* MakeHovan(const char* code)
     {
@@ -101,7 +73,7 @@ TEST_F(HovanTest, EachRowGetsTheStandardCardsOfItsRole)
         ASSERT_NE(hovan, nullptr);
         std::vector<std::string> expected = base;
         expected.insert(expected.end(), c.cards.begin(), c.cards.end());
-        EXPECT_EQ(CodesOf(*hovan), expected);
+        EXPECT_EQ(CardCodes(*hovan), expected);
         EXPECT_EQ(hovan->FindCard(DspHovan(), 0), hovan->FindCard(DspHovan()));
         DestroySystem();
     }
@@ -185,8 +157,8 @@ TEST_F(HovanTest, ZoneOutputsFollowWhatTheZoneCardFeeds)
     ASSERT_NE(zone, nullptr);
     CConnection* zone2 = zone->GetConnections()[0];
     CConnection* zone3 = zone->GetConnections()[1];
-    zone3->Connect(InputOf(amplifier, ConnectionKind::Analogue), false);
-    zone2->Connect(InputOf(integrated, ConnectionKind::Analogue), false);
+    zone3->Connect(FreeInput(amplifier, ConnectionKind::Analogue), false);
+    zone2->Connect(FreeInput(integrated, ConnectionKind::Analogue), false);
     ASSERT_TRUE(zone2->IsConnected() && zone3->IsConnected());
     hovan->GetItem("Zone 2 output")->SetValue(1);
 
@@ -283,7 +255,7 @@ TEST_F(HovanTest, RowsWithoutTheTunerPartHaveNoTunerItemsAndMoveNoTuner)
 TEST_F(HovanTest, MissingTunerFileRefusesTheProduct)
 {
     definitions.reset();
-    definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanDefinition()}});
+    definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanFixture()}});
     std::filesystem::remove(definitions->Path() / "HovanTuner.ovl");
     CapturedReports reports;
     EXPECT_EQ(Make(CProductType::Find("HVN11")), nullptr);
@@ -295,11 +267,13 @@ TEST_F(HovanTest, MissingTunerFileRefusesTheProduct)
 TEST_F(HovanTest, UsbRowsOpenTheirInsertDialog)
 {
     prompt.allowedInsertDialogs = 1;
-    CProduct* usb = Make(CProductType::Find("HVN17"), true);
+    prompt.hovanChoice = CProductType::Find("HVN17");
+    CProduct* usb = Make(ProductRoles::Hovan(), true);
     ASSERT_NE(usb, nullptr);
     EXPECT_EQ(prompt.insertDialogs, std::vector<InsertDialog>{InsertDialog::HovanUSB});
     DestroySystem();
-    Make(CProductType::Find("HVN18"), true);
+    prompt.hovanChoice = CProductType::Find("HVN18");
+    Make(ProductRoles::Hovan(), true);
     EXPECT_EQ(prompt.insertDialogs.size(), 1u);
     EXPECT_EQ(document.CountCalls("CheckRoomCorrectionCards"), 2);
 }

@@ -1,3 +1,4 @@
+#include "ControllerTestSupport.h"
 #include "ProductTestSupport.h"
 
 #include "catalogues/Roles.h"
@@ -15,18 +16,6 @@ using namespace CardRoles;
 
 namespace {
 
-std::string Flag(const std::string& name, int byte, int bit = 0)
-{
-    return "<item name=\"" + name + "\" type=\"Yes/No\"><address byte=\"" + std::to_string(byte) + "\" bit=\"" +
-           std::to_string(bit) + "\" length=\"1\"/>No</item>";
-}
-
-std::string Byte(const std::string& name, int byte, int value)
-{
-    return "<item name=\"" + name + "\" type=\"Byte\"><address byte=\"" + std::to_string(byte) +
-           "\" bit=\"0\" length=\"8\"/>" + std::to_string(value) + "</item>";
-}
-
 // A Kalvo with the items its rules set and twelve source keys whose input is
 // the disc (input 0 on card 22) for the even keys and input 3 for the odd ones.
 std::string KalvoDefinition()
@@ -34,40 +23,22 @@ std::string KalvoDefinition()
     std::string sources;
     for (int key = 0; key < 12; ++key) {
         const int base = 512 + 8 * key;
-        sources += "<node name=\"Key " + std::to_string(key) + "\">" + Byte("Audio input", base, key % 2 ? 3 : 0) +
-                   Byte("Audio input card type", base + 1, 22) + Byte("Audio input card number", base + 2, 0) +
-                   Flag("Internal", base + 3) + "</node>";
+        sources += "<node name=\"Key " + std::to_string(key) + "\">" + ByteItem("Audio input", base, key % 2 ? 3 : 0) +
+                   ByteItem("Audio input card type", base + 1, 22) + ByteItem("Audio input card number", base + 2, 0) +
+                   YesNoItem("Internal", base + 3) + "</node>";
     }
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product>\n"
            "  <xinclude href=\"Common.ovl\" once=\"true\"/>\n"
            "  <node name=\"Kalvo\">\n"
            "    <node name=\"Setup\">" +
-           Flag("RZ52v2", 2) + Flag("Analogue output", 2, 1) + "<node name=\"Audio\">" + Flag("Multi-channel", 3) +
-           Flag("Digital format (main)", 3, 1) + Flag("Kestra (main)", 3, 2) + Flag("Digital format (aux)", 3, 3) +
-           Flag("Kestra (aux)", 3, 4) + "</node></node>\n"
-           "    <node name=\"System\">" + Byte("Controller", 64, 1) + "</node>\n"
+           YesNoItem("RZ52v2", 2) + YesNoItem("Analogue output", 2, 1) + "<node name=\"Audio\">" + YesNoItem("Multi-channel", 3) +
+           YesNoItem("Digital format (main)", 3, 1) + YesNoItem("Kestra (main)", 3, 2) + YesNoItem("Digital format (aux)", 3, 3) +
+           YesNoItem("Kestra (aux)", 3, 4) + "</node></node>\n"
+           "    <node name=\"System\">" + ByteItem("Controller", 64, 1) + "</node>\n"
            "    <node name=\"Sources\">" +
            sources +
            "</node>\n"
            "  </node>\n</product>\n";
-}
-
-// The product's first input of the kind.
-CConnection* InputOf(CProduct* product, std::uint32_t kind)
-{
-    for (CConnection* connector : product->GetConnections())
-        if (connector->IsInput() && connector->GetKind() == kind)
-            return connector;
-    ADD_FAILURE() << "no input";
-    return nullptr;
-}
-
-std::vector<std::string> CodesOf(const CCardContainer& cards)
-{
-    std::vector<std::string> codes;
-    for (const CCardContainer::CardInfo& info : cards.GetCards())
-        codes.push_back(info.card->GetType()->GetCode());
-    return codes;
 }
 
 class KalvoTest : public ModelTest {
@@ -124,7 +95,7 @@ TEST_F(KalvoTest, PlainKalvoStartsWithItsStandardCardsInTheirSlots)
 {
     CKalvo_3* kalvo = MakeKalvo3();
     // The video encoder brings the terminator it needs.
-    EXPECT_EQ(CodesOf(*kalvo),
+    EXPECT_EQ(CardCodes(*kalvo),
               (std::vector<std::string>{"IEC", "MT70", "VT82", "VE80", "DD39", "PX12", "ZQX12"}));
     EXPECT_EQ(kalvo->GetSlotOf(kalvo->FindCard(Power())), 27);
     EXPECT_EQ(kalvo->GetSlotOf(kalvo->FindCard(ComputerKalvo())), 1);
@@ -201,14 +172,14 @@ TEST_F(KalvoTest, CanAddCardRefusesWithTheKalvoMessages)
         CKalvo_3* kalvo = KalvoHolding({});
         for (const CCardType* type : c.fitted)
             kalvo->CCardContainer::AddCard(type, -1);
-        const std::vector<std::string> before = CodesOf(*kalvo);
+        const std::vector<std::string> before = CardCodes(*kalvo);
         const std::size_t connectors = kalvo->GetConnections().size();
         Util::String message = "unchanged";
         EXPECT_EQ(kalvo->CanAddCard(c.added, &message), c.allowed);
         // A refusal of the slot placement alone gives no message.
         EXPECT_EQ(message, c.message.empty() ? "unchanged" : c.message);
         // The trial leaves the fitted cards and the product's connectors as they were.
-        EXPECT_EQ(CodesOf(*kalvo), before);
+        EXPECT_EQ(CardCodes(*kalvo), before);
         EXPECT_EQ(kalvo->GetConnections().size(), connectors);
         EXPECT_EQ(kalvo->CanAddCard(c.added), c.allowed);
         DestroySystem();
@@ -240,7 +211,7 @@ TEST_F(KalvoTest, VariantsGetTheirRowsStandardCards)
         CKalvo_4* kalvo = MakeKalvo4(c.row);
         std::vector<std::string> expected = common;
         expected.insert(expected.end(), c.further.begin(), c.further.end());
-        EXPECT_EQ(CodesOf(*kalvo), expected);
+        EXPECT_EQ(CardCodes(*kalvo), expected);
         DestroySystem();
     }
 }
@@ -262,7 +233,7 @@ TEST_F(KalvoTest, SetTypeAddsTheNewRowsCardsAndKeepsTheFittedOnes)
     CKalvo_4* kalvo = MakeKalvo4(ProductRoles::KalvoV4());
     kalvo->SetType(ProductRoles::KalvoV4Second());
     EXPECT_EQ(kalvo->GetProductType(), ProductRoles::KalvoV4Second());
-    EXPECT_EQ(CodesOf(*kalvo), (std::vector<std::string>{"MT70", "PX12", "DD39", "ZQX12", "DO47", "VE80", "RZ52", "RZ40",
+    EXPECT_EQ(CardCodes(*kalvo), (std::vector<std::string>{"MT70", "PX12", "DD39", "ZQX12", "DO47", "VE80", "RZ52", "RZ40",
                                                          "VS01", "VS02", "LW44", "LW54"}));
 }
 
@@ -296,7 +267,7 @@ TEST_F(KalvoTest, FetchedKalvoKeepsOnlyItsLastingCardsAndShowsNoHdmiVersion)
         id.Parse(identity);
         kalvo->SetIdentity(id);
         kalvo->OnFetched({}, false);
-        EXPECT_EQ(CodesOf(*kalvo), (std::vector<std::string>{"IEC", "MT70", "VE80", "DD39", "ZQX12"}));
+        EXPECT_EQ(CardCodes(*kalvo), (std::vector<std::string>{"IEC", "MT70", "VE80", "DD39", "ZQX12"}));
         EXPECT_EQ(Value(kalvo, "RZ52v2"), std::string(identity).find("HDMI1.1") != std::string::npos ? 1 : 0);
         EXPECT_FALSE(kalvo->GetItem("RZ52v2")->IsVisible());
     }
@@ -310,7 +281,7 @@ TEST_F(KalvoTest, DefaultsFollowTheDigitalOutputCardsLinks)
     const CCard* digital = kalvo->FindCard(TwoSlotDigitalOut());
     ASSERT_NE(digital, nullptr);
     CConnection* aux = digital->GetConnections()[3];
-    aux->Connect(InputOf(amplifier, ConnectionKind::DigitalCoax), false);
+    aux->Connect(FreeInput(amplifier, ConnectionKind::DigitalCoax), false);
     ASSERT_TRUE(aux->IsConnected());
 
     kalvo->ApplyDefaults(true, false);
@@ -329,7 +300,7 @@ TEST_F(KalvoTest, DefaultsFollowTheDigitalOutputCardsLinks)
     EXPECT_TRUE(kalvo->GetItem("Audio\\Kestra (aux)")->IsWritable());
 
     // Without the first argument nothing of the Kalvo's own runs.
-    aux->Connect(InputOf(amplifier, ConnectionKind::DigitalCoax), false);
+    aux->Connect(FreeInput(amplifier, ConnectionKind::DigitalCoax), false);
     kalvo->ApplyDefaults(false, false);
     EXPECT_TRUE(kalvo->GetItem("Audio\\Kestra (aux)")->IsWritable());
 }
@@ -344,7 +315,7 @@ TEST_F(KalvoTest, AnalogueOutputFollowsWhatTheFirstLinkedAnalogueOutputFeeds)
 
     CProduct* amplifier = Make(ProductRoles::Dravik());
     CConnection* output = kalvo->FindCard(FourOut())->GetConnections()[0];
-    output->Connect(InputOf(amplifier, ConnectionKind::Analogue), false);
+    output->Connect(FreeInput(amplifier, ConnectionKind::Analogue), false);
     ASSERT_TRUE(output->IsConnected());
     kalvo->ApplyDefaults(true, false);
     EXPECT_EQ(analogue->GetValue(), 1);
