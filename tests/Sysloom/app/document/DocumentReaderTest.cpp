@@ -278,3 +278,19 @@ TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
     EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document " + path.string() + " is larger than 64 MB."));
     EXPECT_EQ(GetFirstProduct(), nullptr);
 }
+
+TEST_F(DocumentReaderTest, AFalvosTunerPartIsMadeFromItsAttributesAndWrittenBack)
+{
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"" + std::string(ProductRoles::Falvo()->GetCode()) +
+                              "\" int=\"Radio\" intname=\"FM\" />\n")));
+    CProduct* falvo = GetFirstProduct();
+    ASSERT_NE(falvo, nullptr);
+    CProduct* tuner = falvo->GetTunerProduct();
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_EQ(tuner->GetSourceIndex(), 1);
+    EXPECT_EQ(tuner->GetDisplayName(), "FM");
+    const std::string saved = ReadBytes(Save("falvo.ovl"));
+    EXPECT_NE(saved.find("int=\"Radio\" intname=\"FM\""), std::string::npos) << saved.substr(0, 400);
+    EXPECT_EQ(saved.find("type=\"" + std::string(ProductRoles::FalvoTuner()->GetCode()) + "\""), std::string::npos)
+        << "the tuner part is no element of its own";
+}
