@@ -209,9 +209,11 @@ TEST_F(DocumentReaderTest, OlderWritersFilesAreRepairedOnRead)
     EXPECT_NE(GetFirstProduct(), nullptr);
     EXPECT_TRUE(reports.entries.empty()) << "mended without a word";
 
-    const std::string unclosed = Document("<source id=\"1\" type=\"JLT11\" />\n<State><LastPage value=\"x\"</LastPage></State>\n");
+    // A controller with room correction: the open reads the file three times.
+    const std::string unclosed = Document("<source id=\"1\" type=\"9TV40\" />\n<State><LastPage value=\"x\"</LastPage></State>\n");
     ASSERT_TRUE(Open(unclosed));
-    ASSERT_EQ(reports.entries.size(), 1u) << "one warning, though the open reads the file more than once";
+    ASSERT_TRUE(GetFirstProduct()->HasTypeFlag(0x2000000));
+    ASSERT_EQ(reports.entries.size(), 1u) << "one warning, though the open reads the file three times";
     EXPECT_EQ(reports.entries[0].text,
               "The document was written by an earlier version of the Configuration Program (1.2.3.4).\n"
               "It should be saved so as to update it to a more recent format.");

@@ -145,3 +145,16 @@ TEST_F(DocumentTest, CommsLinksAreNotStored)
     EXPECT_EQ(wired.find("<connection "), std::string::npos) << wired.substr(0, 800);
     EXPECT_NE(before, wired);
 }
+
+TEST_F(DocumentTest, TheConvertActionWritesTheOutputParametersBesideTheDocument)
+{
+    CProduct::Create(ProductRoles::TavinV4(), false, true);
+    const auto path = Save("convert.ovl");
+    docShell.action = "convert-OVL";
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(docShell.exits, 1);
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Scratch()))
+        written += entry.path().filename().string().rfind("convert.ovl", 0) == 0 && entry.path() != path;
+    EXPECT_EQ(written, 3) << "one file per speaker layout";
+}
