@@ -66,6 +66,8 @@ public:
     void EnterMeasurementMode();
     void LeaveMaintenanceMode(bool quiet, bool fast);
     void WaitForCommandMode(int timeoutMs, bool quiet);
+    void CloseLink(bool quiet) override { Close(quiet); }
+    void AwaitCommandMode(int timeoutMs) override { WaitForCommandMode(timeoutMs, true); }
     bool Spray(int timeoutMs, bool quiet);
     bool WaitForText(const char* text, int timeoutMs, Util::String& received);
 

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     Gallery::ShowPrinting(pictures);
     Gallery::ShowTypeChoiceDialogs(pictures);
     Gallery::ShowOptionsPages(pictures);
+    Gallery::ShowOperationDialogs(pictures);
 
     QFile list(pictures.Folder().filePath("faults.txt"));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

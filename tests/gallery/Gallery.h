@@ -45,5 +45,6 @@ void ShowControls(Pictures& pictures);
 void ShowPrinting(Pictures& pictures);
 void ShowTypeChoiceDialogs(Pictures& pictures);
 void ShowOptionsPages(Pictures& pictures);
+void ShowOperationDialogs(Pictures& pictures);
 
 }  // namespace Gallery

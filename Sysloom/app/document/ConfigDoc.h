@@ -66,6 +66,15 @@ public:
     bool AskSaveDocument(bool forceChoose);
     // The name Save As proposes for a title.
     static Util::String MakeSaveAsName(const Util::String& title);
+    // A copy of the system, its settings and state, written by the document's
+    // writer into a private temporary folder, before an operation changes the
+    // system; answers the file.
+    Util::String SaveSnapshot();
+    // Puts the system of a snapshot back; the document keeps its path, title
+    // and modified flag.
+    void RestoreSnapshot(const Util::String& file);
+    // Deletes a snapshot's folder.
+    static void DeleteSnapshot(const Util::String& file);
 
     // --- services ---
     void UpdateProducts(bool fromLoudspeakers, bool flag);
@@ -180,6 +189,8 @@ private:
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName);
     void WriteFile(const Util::String& path);
+    // The system, the settings, the pages reached and the bass configurations of a file.
+    void ReadFileContents(const Util::String& path);
     void ReadRoomCorrection(const Util::String& path);
     // With "Follow Document" on, the simulated product's firmware file goes
     // with the document.

@@ -62,6 +62,21 @@ void CConfigDoc::ReadRoomCorrection(const Util::String& path)
     roomCorrection.BuildDirectory();
 }
 
+void CConfigDoc::ReadFileContents(const Util::String& path)
+{
+    ProductIdMap products;
+    ReadSystem(products, path);
+    {
+        Util::XMLDoc document;
+        LoadXMLFile(document, path);
+        ApplySettings(document.GetRoot(), products);
+        ReadState(document.GetRoot());
+    }
+    if (KeepsBassConfigurations(GetFirstProduct()))
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            CBassConfig::Get(layout).ReadFromProduct();
+}
+
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
     IModelShell& shell = GetModelShell();
@@ -74,18 +89,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             ClearAutoWiring();
         {
             ForceValid forceValid;
-            ProductIdMap products;
-            ReadSystem(products, path);
-            {
-                Util::XMLDoc document;
-                LoadXMLFile(document, path);
-                ApplySettings(document.GetRoot(), products);
-                ReadState(document.GetRoot());
-            }
+            ReadFileContents(path);
             CProduct* controller = GetFirstProduct();
-            if (KeepsBassConfigurations(controller))
-                for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
-                    CBassConfig::Get(layout).ReadFromProduct();
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
             FollowDocument(path);
@@ -135,4 +140,25 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         return false;
     }
     return true;
+}
+
+void CConfigDoc::RestoreSnapshot(const Util::String& file)
+{
+    const Util::String keptPath = pathName;
+    const Util::String keptTitle = title;
+    const bool keptModified = IsModified();
+    CWaitCursor wait;
+    OnNewDocument();
+    {
+        ForceValid forceValid;
+        ReadFileContents(file);
+        CProduct* controller = GetFirstProduct();
+        if (controller && controller->HasTypeFlag(0x2000000))
+            ReadRoomCorrection(file);
+        if (controller)
+            UpdateSystemFlags();
+    }
+    pathName = keptPath;
+    title = keptTitle;
+    SetModifiedFlag(keptModified);
 }

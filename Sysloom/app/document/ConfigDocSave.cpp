@@ -201,3 +201,28 @@ bool CConfigDoc::AskSaveDocument(bool forceChoose)
         return false;
     }
 }
+
+Util::String CConfigDoc::SaveSnapshot()
+{
+    // A folder of its own, for the measurement sample files written beside it.
+    const std::filesystem::path folder = std::filesystem::path(Util::FileName::MakeTemporary(nullptr, "SN").c_str());
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    const Util::String file = (folder / "snapshot.ovl").string().c_str();
+    try {
+        Util::PushCurrentStream quiet(Util::GetNullStream());
+        WriteFile(file);
+    } catch (...) {
+        DeleteSnapshot(file);
+        throw;
+    }
+    return file;
+}
+
+void CConfigDoc::DeleteSnapshot(const Util::String& file)
+{
+    if (file.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(file.c_str()).parent_path(), ignored);
+}

@@ -62,6 +62,8 @@ public:
     // Applies a stored settings node's children to the folder's items, by
     // name, by position or by a close name.
     virtual void MatchSettings(CProduct& /*product*/, const Util::XMLElement& /*element*/, CItem* /*folder*/) {}
+    // Makes the port the application's current one.
+    virtual void SetCommPort(const Util::String& /*port*/) {}
 };
 
 void SetModelDocument(IModelDocument* document);

@@ -130,6 +130,18 @@ public:
     // The command-line switch "grelt": the Grelt controller offers its full
     // list of audio main priorities.
     virtual bool IsGreltSwitchOn() const { return false; }
+
+    // --- product operations ---
+    // The options sheet, modal, at its serial-port page.
+    virtual void ShowSerialPortOptions() {}
+    // The main window's "AutoAutoPosition" setting (section "View").
+    virtual bool GetAutoAutoPosition() const { return false; }
+    // Arranges the product windows on the diagram.
+    virtual void AutoArrange() {}
+    // The insert-loudspeaker dialog at the position, modal; OK inserts the
+    // loudspeakers chosen.
+    virtual void RunInsertSpeakerDialog(int /*position*/) {}
+    virtual void ShowMainWindow(bool /*shown*/) {}
 };
 
 // Registers the shell (null restores the default). The caller keeps it alive.

@@ -46,6 +46,12 @@ public:
     // erases do nothing. Set it through CountingPass.
     virtual void SetCounting(bool /*on*/) {}
     virtual bool IsCounting() const { return false; }
+    // Closes the link (quiet: without leaving maintenance mode's traces); an
+    // operation closes it on every way out of its worker.
+    virtual void CloseLink(bool /*quiet*/) {}
+    // Waits up to the time-out for the product to answer in command mode
+    // again; the wait ends quietly when it does not.
+    virtual void AwaitCommandMode(int /*timeoutMs*/) {}
 };
 
 // Keeps the link counting for a scope, and clears it on every way out.
