@@ -110,6 +110,7 @@ bool CConfigDoc::OnNewDocument()
     pathName.clear();
     modified = false;
     roomCorrectionReset = true;
+    speakerLayout = {};
     title = "Untitled";
     CItemType::RegisterBuiltInTypes();
     InstallDynamicTypeRules();

@@ -15,6 +15,7 @@
 #include "model/system/SpeakerType.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -36,11 +37,8 @@ bool StandsAt(Position first, Position second)
 int LeadingNumber(const Util::String& text)
 {
     int value = 0;
-    for (char ch : text) {
-        if (!std::isdigit(static_cast<unsigned char>(ch)) || value > 100000)
-            break;
-        value = value * 10 + (ch - '0');
-    }
+    if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
+        std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 

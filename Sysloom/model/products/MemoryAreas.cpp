@@ -29,7 +29,18 @@ private:
     int steps = 0;
 };
 
-void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool eraseFirst)
+// The controller's record, built and checked against its place before
+// anything of the store is written, so a document that will not fit leaves
+// the product as it was.
+Util::Buffer BuildCheckedRecord(const CProduct& product, const StoredDocumentPlace& place)
+{
+    Util::Buffer record;
+    GetModelShell().RunOnUiThread([&] { record = GetModelDocument().GetStoredRecord(); });
+    CheckStoredRecordFits(product, record.size(), place.capacity);
+    return record;
+}
+
+void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool eraseFirst, const Util::Buffer& record)
 {
     IProductLink& link = GetProductLink();
     if (!product.IsController()) {
@@ -40,11 +51,6 @@ void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool era
         GetModelDocument().StoreToProduct(place.area, place.offset);
         return;
     }
-    // The segment is erased before it is written: the record is built and
-    // checked first, so a document that will not fit erases nothing.
-    Util::Buffer record;
-    GetModelShell().RunOnUiThread([&] { record = GetModelDocument().GetStoredRecord(); });
-    CheckStoredRecordFits(product, record.size(), place.capacity);
     link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
     if (record.empty())
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);
@@ -84,12 +90,15 @@ void RunStoreSequence(CProduct& product, const StoreSequence& sequence, int shar
                       const std::function<void()>& prepare)
 {
     ThirdsOfShare progress(sequence.reportProgress, share);
+    const Util::Buffer record = sequence.document && product.IsController()
+                                    ? BuildCheckedRecord(product, *sequence.document)
+                                    : Util::Buffer();
     Util::Buffer image = TakeImageForStore(product, prepare);
     product.PrepareStoreImage(sequence.area, sequence.offset, product.GetRootItem(), image);
     progress.Step();
     GetProductLink().WriteBuffer(sequence.area, sequence.offset, image, nullptr);
     progress.Step();
     if (sequence.document)
-        StoreDocument(product, *sequence.document, sequence.eraseBeforeDocument);
+        StoreDocument(product, *sequence.document, sequence.eraseBeforeDocument, record);
     progress.Step();
 }

@@ -219,6 +219,18 @@ TEST_F(StoredCopyTest, OversizeCopyIsRefusedBeforeTheProductIsTouched)
     EXPECT_EQ(link.nextFault, FakeLink::Fault::Error) << "the link was not used";
 }
 
+TEST_F(StoredCopyTest, ControllerStoreWithAnOversizeCopyWritesNothingAtAll)
+{
+    CProduct* falvo = MakeOfCode("FLV10");
+    link.identity.Parse("FLV10");
+    falvo->Store(0);
+    const Util::Buffer stored = link.areas[0];
+    MakeSourceOfClass<RandomNameProduct>();
+    falvo->GetRootItem()->Find("Setup\\Volume")->SetValue(33);
+    EXPECT_THROW(falvo->Store(0), Util::Exception);
+    EXPECT_TRUE(link.areas[0] == stored) << "neither the settings nor the copy were written";
+}
+
 TEST_F(StoredCopyTest, StoredLengthsOutsideThePlaceMeanNoCopy)
 {
     CProduct* controller = MakeOfCode("FLV10");
