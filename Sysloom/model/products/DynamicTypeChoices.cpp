@@ -168,7 +168,7 @@ Choices PexilLegend(const DynamicTypeItem&)
     Choices choices;
     for (int key = 0; key < kSourceKeyCount; ++key)
         if (IsSourceInUse(key))
-            choices.emplace_back(SystemSources()[key].legend, key);
+            choices.emplace_back(GetPexilKeyLegend(key), key);
     return choices;
 }
 

@@ -19,6 +19,12 @@ bool GetPexilKeyUsed(int key)
     return key >= 0 && key < kSourceKeyCount && SystemSources()[key].used;
 }
 
+Util::String GetPexilKeyLegend(int key)
+{
+    return CheckSourceKey(key, false, "GetPexilKeyLegend") ? SystemSources()[key].legend.Left(static_cast<int>(kLegendLength))
+                                                           : Util::String();
+}
+
 bool IsSourceInUse(int key)
 {
     return CheckSourceKey(key, false, "IsSourceInUse") && SystemSources()[key].used;

@@ -18,6 +18,9 @@ bool CheckSourceKey(int key, bool allowNone, const char* operation);
 
 bool GetPexilKeyUsed(int key);
 bool IsSourceInUse(int key);
+// The key's legend (at most kLegendLength characters); empty for a key
+// outside 0..11.
+Util::String GetPexilKeyLegend(int key);
 // The first key in use that holds the product, 12 for none (and for null).
 int GetSourceIndex(const CProduct* product);
 // Whether no other key has the legend; when one has, the user decides.

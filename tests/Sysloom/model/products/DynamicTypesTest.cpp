@@ -245,9 +245,9 @@ TEST_F(DynamicTypeRulesTest, ChoiceRulesBuildTheListsOfTheSystem)
         {"legends in use", "Audio\\Legend", &ProductRoles::Hovan,
          [](T&, RuleController&) {
              UseKey(2, "DVD");
-             UseKey(7, "Sat");
+             UseKey(7, "Satellite");
          },
-         {{"DVD", 2}, {"Sat", 7}}},
+         {{"DVD", 2}, {"Satel", 7}}},
         {"Bralo inputs", "Audio\\Bralo input", &ProductRoles::Hovan,
          [](T&, RuleController& u) {
              T::Set(u, "Setup\\RGB input", 1);
