@@ -101,6 +101,15 @@ public:
     void SetItemFlag(CItem* folder, const char* path, bool value);
     bool GetItemFlag(CItem* folder, const char* path, bool& value) const;
     void SetItemShown(CItem* folder, const char* path, bool shown, bool hidden);
+    // --- the "Setup" menus that follow the system ---
+    // Applies the model's menu rule from its "Analogue output" item.
+    void GetAnalogueOutputSettings();
+    // The Mirta and Sorvek rule: tone, loudspeaker and subwoofer menus.
+    void UpdateSetupMenus(bool analogueOutput);
+    // The Vexa rule: tone items or the gain offset.
+    void UpdateToneMenus(bool analogueOutput);
+    // The Tessaro menus of the system's controller, from the placed loudspeakers.
+    static void UpdateTessaroMenus();
     // Every item's value becomes its default, its revert value, or both.
     void SaveItemDefaults();
     void SaveItemRevertValues();
