@@ -17,16 +17,6 @@
 
 namespace {
 
-// The Grelt's audio-module variant, told by its identity.
-bool IsGreltModuleVariant(const CProduct& controller)
-{
-    const Util::String identity = controller.GetIdentity().GetName();
-    for (const char* designation : ProductRoles::GreltModuleVariantDesignations())
-        if (identity.find(designation) != Util::String::npos)
-            return true;
-    return false;
-}
-
 void SaveFolderValues(CItem* folder)
 {
     if (!folder)
@@ -65,7 +55,7 @@ void SetApplication(CProduct& controller)
             application->SetValue(analogueFront ? 0 : 2);
     } else if (controller.IsOfClass(ProductClass::Grelt)) {
         if (analogueFront)
-            application->SetValue(IsGreltModuleVariant(controller) ? 3 : 1);
+            application->SetValue(controller.IsGreltModuleVariant() ? 3 : 1);
         else
             application->SetValue(controller.GetProductType() == ProductRoles::Grelt2() ? 1 : 2);
     }

@@ -391,6 +391,26 @@ TEST_F(MemoryAreaModelsTest, GreltWithoutTheModuleStoresOnlyTheApplicationsItKno
     EXPECT_EQ(document.CountCalls("StoreToProduct"), static_cast<int>(std::size(cases)));
 }
 
+TEST_F(MemoryAreaModelsTest, GreltControllerTellsAnAnalogueFrontByItsModuleVariant)
+{
+    const CSpeakerType* analogue = CSpeakerType::Find("Analogue [active]", false);
+    ASSERT_NE(analogue, nullptr);
+    for (bool fetchedWithoutModule : {false, true}) {
+        SCOPED_TRACE(fetchedWithoutModule);
+        CGrelt* grelt = dynamic_cast<CGrelt*>(Make(ProductRoles::Grelt()));
+        ASSERT_NE(grelt, nullptr);
+        if (fetchedWithoutModule) {
+            FillArea(0, 0x100000, 0);
+            link.identity.Parse("GRL3");
+            grelt->Fetch(0);
+            grelt->OnFetched({}, false);
+        }
+        InsertSpeaker(analogue, CSpeakerType::FrontLeft, true, true);
+        EXPECT_EQ(Item(grelt, "Audio\\Application")->GetValue(), fetchedWithoutModule ? 1 : 3);
+        DestroySystem();
+    }
+}
+
 // --- Kemro and Jultz ---
 
 TEST_F(MemoryAreaModelsTest, KemroKeyFoldersFollowTheSystemOrTheirOwnEnabledItems)
