@@ -19,6 +19,11 @@ int& CGeneralOptions::AutoAutoPosition()
     return WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
 }
 
+bool& CGeneralOptions::AutoToolTip()
+{
+    return WinUtil::_CStatic<bool>::Get("Options", "AutoToolTip", false);
+}
+
 void CGeneralOptions::SaveUpdateCheck(bool checked, bool shownChecked)
 {
     if (checked != shownChecked)

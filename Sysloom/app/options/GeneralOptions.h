@@ -19,6 +19,12 @@ public:
     // and after products change. The main frame reads this one setting.
     static int& AutoAutoPosition();
 
+    // "Options"/"AutoToolTip": the hover-help switch as the application keeps
+    // it between runs; loaded into the switch at start, saved from it at exit.
+    static bool& AutoToolTip();
+    static void LoadHoverHelp(bool& hoverHelp) { hoverHelp = AutoToolTip(); }
+    static void SaveHoverHelp(bool hoverHelp) { AutoToolTip() = hoverHelp; }
+
     // The hover-help switch lives with the help pop-up; the page hands it in.
     explicit CGeneralOptions(bool& hoverHelp) : hoverHelp(hoverHelp) {}
 
