@@ -24,6 +24,9 @@ void WriteCards(Util::XHTML::Writer& writer, DocumentIds& ids, const CProduct& p
 // The "speaker" elements: every main loudspeaker by position, then every subwoofer.
 void WriteSpeakers(Util::XHTML::Writer& writer, DocumentIds& ids);
 
+// An attribute's text; empty when it is absent.
+Util::String TextAttribute(const Util::XMLElement& element, const char* name);
+
 // The loudspeaker a "speaker" element stands for, when it is placed already.
 CProduct* FindPlacedSpeaker(const Util::XMLElement& element);
 // The current code of a card code older files of the owner's type used.

@@ -31,12 +31,6 @@ int IntAttributeOr(const Util::XMLElement& element, const char* name, int fallba
     return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
 }
 
-Util::String TextAttribute(const Util::XMLElement& element, const char* name)
-{
-    const char* text = element.GetAttribute(name);
-    return text ? text : "";
-}
-
 // The connector at a place of the written list: comms connectors are never
 // written, so they take no place.
 CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
@@ -74,6 +68,12 @@ void RestoreWrittenOrder(const Util::Vector<CProduct*>& before)
 }
 
 }  // namespace
+
+Util::String TextAttribute(const Util::XMLElement& element, const char* name)
+{
+    const char* text = element.GetAttribute(name);
+    return text ? text : "";
+}
 
 int ReadPexilKey(const Util::XMLElement& element, const char* attribute)
 {

@@ -23,12 +23,6 @@ const char* Bool(bool value)
     return value ? "true" : "false";
 }
 
-Util::String TextAttribute(const Util::XMLElement& element, const char* name)
-{
-    const char* text = element.GetAttribute(name);
-    return text ? text : "";
-}
-
 // Whether the main loudspeaker is large in the Music layout's bass configuration.
 bool IsLarge(const CSpeaker& speaker)
 {
