@@ -182,4 +182,6 @@ void CConfigDoc::UpdateSystemFlags()
     CItem* root = controller ? controller->GetRootItem() : nullptr;
     if (CItem* outputs = root ? root->Find("Outputs") : nullptr)
         WriteOutputItems(outputs, facts);
+    if (controller)
+        controller->GetAnalogueOutputSettings();
 }

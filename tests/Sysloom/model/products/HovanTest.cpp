@@ -9,6 +9,7 @@
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
 
 #include <optional>
 
@@ -24,11 +25,15 @@ std::string HovanFixture()
            "  <node name=\"Hovan\">\n"
            "    <node name=\"Setup\">" +
            ByteItem("Volume", 1, 7) + YesNoItem("Tuner absent", 2) + YesNoItem("Zone 2 output", 2, 1) + YesNoItem("Zone 3 output", 2, 2) +
-           ByteItem("Zone 2 address", 3) + ByteItem("Zone 3 address", 4) +
+           ByteItem("Zone 2 address", 3) + ByteItem("Zone 3 address", 4) + YesNoItem("Orvane DVD present", 5) +
            "</node>\n"
            "    <node name=\"System\">" +
            ByteItem("Controller", 64, 1) +
            "</node>\n"
+           "    <node name=\"Sources\"><node name=\"Key 0\">" +
+           ByteItem("Audio input", 512) + ByteItem("Audio input card type", 513, 12) +
+           ByteItem("Audio input card number", 514) + YesNoItem("DTS force", 515) +
+           "</node></node>\n"
            "  </node>\n</product>\n";
 }
 
@@ -37,7 +42,8 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanFixture()}});
+        definitions.emplace(std::map<std::string, std::string>{{"Hovan.ovl", HovanFixture()},
+                                                               {"Kalvo4.ovl", ShippedDefinition("Kalvo4.ovl")}});
     }
     CHovan* MakeHovan(const char* code)
     {
@@ -186,7 +192,8 @@ TEST_F(HovanTest, FetchedSecondModelDropsTheDigitalInputCardItDoesNotUse)
         const char* row;
         int mdi1, mdi2;
     };
-    for (const Case& c : {Case{"PIR20", 1, 0}, Case{"TSM20T", 0, 1}, Case{"H2VN22", 1, 1}}) {
+    for (const Case& c : {Case{"PIR20", 1, 0}, Case{"TSM20T", 0, 1}, Case{"H2VN22", 1, 1}, Case{"HVN18", 1, 1}}) {
+        document.calls.clear();
         SCOPED_TRACE(c.row);
         CHovan* hovan = MakeHovan(c.row);
         if (!hovan->FindCard(Mdi1()))
@@ -197,6 +204,10 @@ TEST_F(HovanTest, FetchedSecondModelDropsTheDigitalInputCardItDoesNotUse)
         EXPECT_EQ(Count(*hovan, Mdi1()), c.mdi1);
         EXPECT_EQ(Count(*hovan, Mdi2()), c.mdi2);
         EXPECT_EQ(hovan->GetItem("Tuner absent")->GetValue(), 1);
+        // Only the rows with room correction look for missing profile data.
+        const int roomCorrection = hovan->HasTypeFlag(0x2000000) ? 1 : 0;
+        EXPECT_EQ(document.CountCalls("WarnMissingRoomCorrectionData"), roomCorrection);
+        EXPECT_EQ(document.CountCalls("RefreshSpeakerLayout"), roomCorrection);
         DestroySystem();
     }
 }
@@ -276,6 +287,51 @@ TEST_F(HovanTest, UsbRowsOpenTheirInsertDialog)
     Make(ProductRoles::Hovan(), true);
     EXPECT_EQ(prompt.insertDialogs.size(), 1u);
     EXPECT_EQ(document.CountCalls("CheckRoomCorrectionCards"), 2);
+}
+
+TEST_F(HovanTest, DtsForceFollowsAnActiveDigitalFeedFromTheKeysProduct)
+{
+    CHovan* hovan = MakeHovan("HVN18");
+    CProduct* player = Make(ProductRoles::UserSource());
+    ASSERT_NE(player, nullptr);
+    UseKey(0, "DVD", player);
+    CConnection* input = hovan->FindInputConnection(0, ConnectionKind::AudioMask);
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(hovan->CCardContainer::FindCardOfConnection(input), hovan->FindCard(Mdi1()));
+    CItem* force = hovan->GetSourceFolder(0)->Find("DTS force");
+
+    player->AddConnection(ConnectionKind::DigitalCoax, ConnectorFlag::Output)->Connect(input, false);
+    ASSERT_TRUE(input->IsConnectedToProduct(player));
+    hovan->ApplyDefaults(true, false);
+    EXPECT_EQ(force->GetValue(), 0);  // a single link: the item is left alone
+
+    input->SetMultichannelLink(true);
+    hovan->ApplyDefaults(true, false);
+    EXPECT_EQ(force->GetValue(), 1);  // a product without fixed connectors
+}
+
+TEST_F(HovanTest, OrvaneDvdPresentFollowsTheSystem)
+{
+    CHovan* hovan = MakeHovan("HVN18");
+    hovan->ApplyDefaults(true, false);
+    EXPECT_EQ(hovan->GetItem("Orvane DVD present")->GetValue(), 0);
+    ASSERT_NE(Make(ProductRoles::KalvoV4()), nullptr);
+    hovan->ApplyDefaults(true, false);
+    EXPECT_EQ(hovan->GetItem("Orvane DVD present")->GetValue(), 1);
+}
+
+TEST_F(HovanTest, RemovedHovanLeavesEveryLoudspeakerUnlinked)
+{
+    CProduct* kalvo = Make(ProductRoles::KalvoV4());
+    CHovan* hovan = MakeHovan("HVN11");
+    ASSERT_TRUE(kalvo && hovan && kalvo->IsController());
+    CSpeaker* speaker = CSpeaker::CreateAt(SpeakerRoles::DefaultTessaroLoudspeaker(), CSpeakerType::FrontLeft);
+    ASSERT_NE(speaker, nullptr);
+    kalvo->AddConnection(ConnectionKind::Tessaro, ConnectorFlag::Output)
+        ->Connect(FreeInput(speaker, ConnectionKind::Tessaro), false);
+    ASSERT_TRUE(speaker->HasTessaroInputConnected());
+    CProduct::Destroy(hovan);
+    EXPECT_FALSE(speaker->HasTessaroInputConnected());
 }
 
 }  // namespace

@@ -360,3 +360,52 @@ TEST_F(KalvoTest, VideoLoopbackIsOfferedOncePerKind)
 }
 
 }  // namespace
+
+namespace {
+
+// A Kalvo whose slot placement fails by throwing while asked to.
+class ThrowingKalvo : public CKalvo_3 {
+public:
+    using CKalvo_3::CKalvo_3;
+    bool AllocateSlots(SlotMap& map) override
+    {
+        if (throwing)
+            throw Util::Exception("The placement failed.");
+        return CKalvo_3::AllocateSlots(map);
+    }
+    bool throwing = false;
+};
+
+TEST_F(KalvoTest, TrialPlacementThatThrowsLeavesTheFittedCards)
+{
+    SetProductMaker(ProductClass::Kalvo3, [](const CProductType* type) { return new ThrowingKalvo(type); });
+    auto* kalvo = dynamic_cast<ThrowingKalvo*>(Make(ProductRoles::KalvoV3()));
+    SetProductMaker(ProductClass::Kalvo3, {});
+    ASSERT_NE(kalvo, nullptr);
+    std::vector<const CCard*> before;
+    for (const CCardContainer::CardInfo& info : kalvo->GetCards())
+        before.push_back(info.card);
+    const std::size_t connectors = kalvo->GetConnections().size();
+
+    kalvo->throwing = true;
+    EXPECT_THROW(kalvo->CanAddCard(Lw33()), Util::Exception);
+    std::vector<const CCard*> after;
+    for (const CCardContainer::CardInfo& info : kalvo->GetCards())
+        after.push_back(info.card);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(kalvo->GetConnections().size(), connectors);
+    for (const CConnection* connector : kalvo->GetConnections())
+        EXPECT_EQ(connector->GetProduct(), kalvo);
+}
+
+TEST_F(KalvoTest, PlainKalvoOpensItsInsertDialogUnlessFetched)
+{
+    prompt.allowedInsertDialogs = 1;
+    ASSERT_NE(Make(ProductRoles::KalvoV3(), true), nullptr);
+    EXPECT_EQ(prompt.insertDialogs, std::vector<InsertDialog>{InsertDialog::Kalvo});
+    DestroySystem();
+    ASSERT_NE(Make(ProductRoles::KalvoV4(), true), nullptr);
+    EXPECT_EQ(prompt.insertDialogs.size(), 1u);
+}
+
+}  // namespace
