@@ -7,6 +7,7 @@
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
+#include "model/products/ProductClass.h"
 
 #include <sys/stat.h>
 
@@ -151,6 +152,25 @@ TEST_F(FetchHooksTest, DvdPlayerNoticeAndUsedTunerPresets)
     EXPECT_TRUE(Item(controller, "Tuner\\2")->IsVisible());
     // Every value read is also the value to revert to.
     EXPECT_EQ(Item(controller, "Tuner\\2\\Used")->GetRevertText(), "Yes");
+}
+
+TEST_F(FetchHooksTest, StoredTypesByRowKeyFoldersAndModel)
+{
+    struct Case {
+        const CProductType* row;
+        bool stored;
+    };
+    // Lurvo: optional key folders; Jultz: by model; Hovan rows: by flag;
+    // the FM tuner has none of them.
+    const Case cases[] = {{ProductRoles::LurvoModel1(), true}, {ProductRoles::Jultz(), true},
+                          {ProductRoles::Hovan(), true}, {ProductRoles::FmTuner(), false}};
+    CapturedReports reports;  // the Hovan's definition is not among the fixtures
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row->GetCode());
+        CProduct* product = MakePlainProduct(c.row, 1024);
+        EXPECT_EQ(product->HasStoredTypes(), c.stored);
+        CProduct::Destroy(product);
+    }
 }
 
 TEST_F(FetchHooksTest, StoreImageTakesWritableBitsFromTheImageAndTheRestFromTheProduct)
