@@ -51,7 +51,7 @@ void CConfigDoc::SetModifiedFlag(bool on)
     modified = on;
 }
 
-bool CConfigDoc::CanSave() const
+bool CConfigDoc::OnUpdateFileSave() const
 {
     return !SystemProducts().empty() && SystemProducts().front() != nullptr;
 }

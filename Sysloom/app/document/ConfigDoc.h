@@ -53,7 +53,7 @@ public:
     // An empty path empties the document's path.
     void SetPathName(const Util::String& path, bool addToRecent);
     // File > Save and Save As are offered only with a controller.
-    bool CanSave() const;
+    bool OnUpdateFileSave() const;
     void DeleteContents();
     bool OnNewDocument();
     bool OnOpenDocument(const Util::String& path);
@@ -119,6 +119,9 @@ public:
     // Loads a document file, mending what older writers got wrong.
     void LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName);
     void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) override;
+    // A source key from an attribute: a number or a key legend; 12 (no key)
+    // when empty, absent or out of range (reported).
+    static int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
     // Applies the root's "Settings" element: user presets, then the matching.
     void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products);
 
@@ -212,9 +215,6 @@ private:
     friend class DocumentReaderAccess;
 };
 
-// Reads a source key from an attribute: a number or a key legend; 12 (no key)
-// when empty, absent or out of range (reported).
-int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
 
 // The longest run of characters that occurs in both texts; the first one found
 // of that length, empty when nothing is common.

@@ -144,7 +144,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
 
 bool CConfigDoc::OnSaveDocument(const Util::String& path)
 {
-    if (!CanSave() || !CheckSpeakerLayoutChange(true))
+    if (!OnUpdateFileSave() || !CheckSpeakerLayoutChange(true))
         return false;
     IModelPrompt& prompt = GetModelPrompt();
     try {
@@ -165,7 +165,7 @@ bool CConfigDoc::OnSaveDocument(const Util::String& path)
 bool CConfigDoc::DoSave(const Util::String& path, bool replace)
 {
     IModelPrompt& prompt = GetModelPrompt();
-    if (!CanSave()) {
+    if (!OnUpdateFileSave()) {
         prompt.Ask("Settings cannot be saved until a controller is inserted.", "", BoxStyle::Ok);
         return false;
     }

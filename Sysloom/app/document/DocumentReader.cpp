@@ -75,7 +75,7 @@ Util::String TextAttribute(const Util::XMLElement& element, const char* name)
     return text ? text : "";
 }
 
-int ReadPexilKey(const Util::XMLElement& element, const char* attribute)
+int CConfigDoc::ReadPexilKey(const Util::XMLElement& element, const char* attribute)
 {
     const char* text = element.GetAttribute(attribute);
     if (!text || !*text)

@@ -51,7 +51,7 @@ TEST_F(DocumentTest, WarningsMadeWhileWritingAreShownAfterwardsNotWritten)
 
 TEST_F(DocumentTest, SaveNeedsAController)
 {
-    EXPECT_FALSE(doc->CanSave());
+    EXPECT_FALSE(doc->OnUpdateFileSave());
     docPrompt.Expect("", Answer::Ok);
     EXPECT_FALSE(doc->DoSave((Scratch() / "empty.ovl").string(), true));
     EXPECT_EQ(docPrompt.asked.back().text, "Settings cannot be saved until a controller is inserted.");
@@ -59,7 +59,7 @@ TEST_F(DocumentTest, SaveNeedsAController)
     EXPECT_FALSE(fs::exists(Scratch() / "empty.ovl"));
 
     MakeOfCode("JLT11");
-    EXPECT_TRUE(doc->CanSave());
+    EXPECT_TRUE(doc->OnUpdateFileSave());
 }
 
 TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
