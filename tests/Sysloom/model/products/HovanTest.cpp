@@ -289,6 +289,16 @@ TEST_F(HovanTest, UsbRowsOpenTheirInsertDialog)
     EXPECT_EQ(document.CountCalls("CheckRoomCorrectionCards"), 2);
 }
 
+TEST_F(HovanTest, OutputCardsLastConnectorCarriesWhatTheOtherAnalogueOutputsLeave)
+{
+    CHovan* hovan = MakeHovan("HVN18");
+    const CConnection* leftover = hovan->FindCard(CoaxAnalogueOut())->GetConnections().back();
+    const std::uint64_t mask = leftover->GetStoredChannelMask();
+    for (const CConnection* output : hovan->FindCard(ThreeOut96())->GetConnections())
+        EXPECT_EQ(mask & output->GetStoredChannelMask(), 0u) << output->GetName();
+    EXPECT_NE(mask & (std::uint64_t{1} << CSpeakerType::SideLeft), 0u);
+}
+
 TEST_F(HovanTest, DtsForceFollowsAnActiveDigitalFeedFromTheKeysProduct)
 {
     CHovan* hovan = MakeHovan("HVN18");
