@@ -4,10 +4,12 @@
 #include "Gallery.h"
 
 #include "comms/dialogs/FetchDialog.h"
+#include "comms/dialogs/StoreDialog.h"
 #include "model/products/ModelDocument.h"
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace Gallery {
@@ -41,6 +43,18 @@ void ShowOperationDialogs(Pictures& pictures)
                                  pictures.Save(shown, "fetch");
                              },
                              MFCUtil::IDCANCEL);
+    }
+    {
+        // The Store page, embedded in a window as the main window holds it.
+        QWidget window;
+        window.resize(560, 260);
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new CStoreCtrl(nullptr, &window);
+        page->CreateEmbedded();
+        layout->addWidget(page);
+        window.show();
+        Idle(window);
+        pictures.Save(window, "store-page");
     }
     SetModelDocument(nullptr);
 }

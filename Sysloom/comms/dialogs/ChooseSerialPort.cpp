@@ -43,9 +43,8 @@ void CChooseSerialPort::DoDataExchange(CDataExchange* exchange)
         portName = GetModelDocument().GetCommPort();
         return;
     }
-    const Util::String text = ToLatin1(ports->currentText());
-    const std::size_t blank = text.find(' ');
-    portName = blank == Util::String::npos ? text : Util::String(text.substr(0, blank));
+    // The entry's text up to its first blank is the port's name.
+    portName = ToLatin1(ports->currentText().section(QLatin1Char(' '), 0, 0));
 }
 
 bool CChooseSerialPort::OnInitDialog()

@@ -70,7 +70,7 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
     operationLink.identity.SetProperty("Serial number", "SN123456");
     CountReads();
-    prompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
     CFetchDialog fetch(nullptr, nullptr, "");
     EXPECT_TRUE(fetch.IsFirstProductFetch());
     EXPECT_EQ(RunModal(fetch,
@@ -105,7 +105,7 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
     Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
     CountReads();
     operationShell.autoAutoPosition = false;
-    prompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
     CFetchDialog fetch(nullptr, nullptr, "COM3");
     EXPECT_EQ(doc->port, "COM3");
     EXPECT_EQ(RunModal(fetch, [] { CResponder::Instance().ScriptResult(IDNO); }), IDOK)
@@ -191,7 +191,7 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
     CFetchDialog fetch(GetFirstProduct(), nullptr, "");
     Show(fetch);
     CResponder::Instance().ScriptResult(IDOK);  // the type chooser
-    prompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
     RunToEnd(fetch);
     EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
     EXPECT_EQ(SystemProducts().size(), 1u);

@@ -52,6 +52,7 @@ void OperationTest::SetUp()
     MFCUtil::CResponder::Instance().SetUnattended(true);
     SetProductLink(&operationLink);
     SetModelShell(&operationShell);
+    SetModelPrompt(&operationPrompt);
     doc = std::make_unique<OperationDocument>();
     ASSERT_TRUE(doc->OnNewDocument());
     operationShell.displayMode = -1;
@@ -60,6 +61,7 @@ void OperationTest::SetUp()
 void OperationTest::TearDown()
 {
     MFCUtil::CResponder::Instance().Reset();
+    operationPrompt.ExpectScriptDone();
     doc->DeleteContents();
     doc.reset();
     ModelTest::TearDown();

@@ -68,6 +68,22 @@ public:
     void ShowSerialPortOptions() override { ++optionSheets; }
 };
 
+// Answers the Save As prompt with a name when given one.
+class OperationPrompt : public ScriptedPrompt {
+public:
+    std::string saveAsName;
+    int saveAsPrompts = 0;
+
+    bool AskSaveAsName(Util::String& name, bool) override
+    {
+        ++saveAsPrompts;
+        if (saveAsName.empty())
+            return false;
+        name = saveAsName;
+        return true;
+    }
+};
+
 class OperationTest : public ModelTest {
 protected:
     void SetUp() override;
@@ -87,6 +103,7 @@ protected:
     std::string SavedBytes(const char* name);
 
     OperationShell operationShell;
+    OperationPrompt operationPrompt;
     OperationLink operationLink;
     std::unique_ptr<OperationDocument> doc;
 };
