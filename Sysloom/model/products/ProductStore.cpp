@@ -84,6 +84,12 @@ Util::String CProduct::ReadStoredConfigFile(int userType)
     try {
         Util::Buffer compressed(static_cast<std::size_t>(length));
         ReadBuffer(GetProductLink(), place.area, place.offset, compressed, nullptr);
+        // A type directory's entry may hold the whole record, length first.
+        if (compressed.size() > 4) {
+            const unsigned char head[4] = {compressed[0], compressed[1], compressed[2], compressed[3]};
+            if (LittleEndian32(head) == length - 4)
+                compressed.erase(compressed.begin(), compressed.begin() + 4);
+        }
         Util::Buffer inflated;
         Util::CompressBuffer(compressed, inflated, false, kLargestInflatedDocument);
         Util::XMLDoc check;

@@ -8,6 +8,7 @@
 #include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
 #include "model/products/ProductClass.h"
+#include "model/products/Typeable.h"
 
 #include <sys/stat.h>
 
@@ -265,6 +266,43 @@ TEST_F(FetchHooksTest, StoredConfigFileThatCannotBeUsedGivesNoFileAndLeavesNoneB
         EXPECT_TRUE(lurvo->ReadStoredConfigFile(-1).empty()) << c.what;
     }
     EXPECT_EQ(temporaries(), before);
+}
+
+// A controller that keeps user types, its document behind the type directory.
+class TypeableController : public CProduct, public CTypeable {
+public:
+    explicit TypeableController(const CProductType* type) : CProduct(type, 1024), CTypeable(this) {}
+};
+
+TEST_F(FetchHooksTest, ProductsWithUserTypesReadTheDocumentOfTheType)
+{
+    SetProductMaker(ProductClass::Mirta, [](const CProductType* type) { return new TypeableController(type); });
+    CProduct* mirta = Make(ProductRoles::Mirta());
+    SetProductMaker(ProductClass::Mirta, {});
+    ASSERT_NE(dynamic_cast<CTypeable*>(mirta), nullptr);
+    link.areas[0].assign(0x80000, 0xFF);
+    link.areas[2] = Util::Buffer(2048);
+    link.areas[12] = Util::Buffer(64);
+    const std::string text = "<system version=\"3\"/>";
+    const Util::Buffer stored = Deflate(text);
+    Util::Buffer record(4);
+    record[0] = static_cast<unsigned char>(stored.size());
+    record.insert(record.end(), stored.begin(), stored.end());
+    document.storedRecord = record;
+    {
+        CapturedReports steps;
+        dynamic_cast<CTypeable*>(mirta)->WriteUserType(-1, "Lounge");
+    }
+
+    const Util::String name = mirta->ReadStoredConfigFile(-1);
+    ASSERT_FALSE(name.empty());
+    std::ifstream file(name.c_str(), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    EXPECT_EQ(content.str(), text);
+    std::filesystem::remove(name.c_str());
+    // A type without a document gives none.
+    EXPECT_TRUE(mirta->ReadStoredConfigFile(9).empty());
 }
 
 TEST_F(FetchHooksTest, ModelsWithoutAStoredDocumentNeverTouchTheLink)
