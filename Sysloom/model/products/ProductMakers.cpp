@@ -8,9 +8,12 @@
 #include "model/products/Kalvo.h"
 #include "model/products/Kemro.h"
 #include "model/products/Lurvo.h"
+#include "model/products/Mirta.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Quenra.h"
+#include "model/products/Sorvek.h"
 #include "model/products/Tavin.h"
+#include "model/products/Vexa.h"
 
 CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type)
 {
@@ -39,6 +42,12 @@ CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type
         return new CCindro();
     case ProductClass::Tavin:
         return new CTavin(type);
+    case ProductClass::Mirta:
+        return new CMirta(type);
+    case ProductClass::Sorvek:
+        return new CSorvek(type);
+    case ProductClass::Vexa:
+        return new CVexa(type);
     default:
         return nullptr;
     }

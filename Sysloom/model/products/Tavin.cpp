@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr std::uint32_t kRequiredCardFlag = 0x20;
-constexpr std::uint32_t kSecondLayerFlag = 0x40;
-constexpr int kPresetFolders = 20;
+constexpr std::uint32_t kTavinRequiredFlag = 0x20;
+constexpr std::uint32_t kTavinSecondLayerFlag = 0x40;
+constexpr int kTavinPresetFolders = 20;
 
-CItem* FindItem(const CProduct& product, const char* path)
+CItem* FindTavinItem(const CProduct& product, const char* path)
 {
     CItem* root = product.GetRootItem();
     return root ? root->Find(path) : nullptr;
@@ -56,7 +56,7 @@ void CTavin::AddStandardCards()
     for (const bool secondLayer : {false, true}) {
         for (const CCardType* const* entry = GetAllowedCardTypes(); entry && *entry; ++entry) {
             const std::uint32_t flags = GetCardFlags(*entry);
-            if (((flags & kSecondLayerFlag) != 0) == secondLayer && (flags & kRequiredCardFlag) && !FindCard(*entry))
+            if (((flags & kTavinSecondLayerFlag) != 0) == secondLayer && (flags & kTavinRequiredFlag) && !FindCard(*entry))
                 AddCard(*entry, -1);
         }
     }
@@ -99,7 +99,7 @@ void CTavin::UpdateSourceItems(bool write)
 
 void CTavin::EnableTessaroMenu()
 {
-    if (CItem* menu = FindItem(*this, "Setup\\Tessaro menu"))
+    if (CItem* menu = FindTavinItem(*this, "Setup\\Tessaro menu"))
         menu->SetValue(1);
 }
 
@@ -136,12 +136,12 @@ void CTavin::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
 {
     CProduct::OnFetched(storedDocument, checkSpeakers);
     CItem::CPushForceValid forceValid;
-    if (CItem* aspect = FindItem(*this, "Outputs\\Aspect"))
+    if (CItem* aspect = FindTavinItem(*this, "Outputs\\Aspect"))
         FitSpeakerAnglesToAspect(aspect->GetValue());
     IModelDocument& document = GetModelDocument();
     document.WarnMissingRoomCorrectionData();
     document.RefreshSpeakerLayout();
-    for (int position = 0; position < kPresetFolders && position < GetPresetCount(); ++position) {
+    for (int position = 0; position < kTavinPresetFolders && position < GetPresetCount(); ++position) {
         CFolderItem* preset = GetPreset(position);
         CItem* used = preset ? preset->Find("Used") : nullptr;
         if (!used || used->GetValue() != 0)
@@ -180,7 +180,7 @@ void CTavin::FitGenerationCards()
         if (i >= GetCardCount())
             continue;
         CCard* card = GetCard(i);
-        if (!(GetCardFlags(card->GetType()) & kRequiredCardFlag))
+        if (!(GetCardFlags(card->GetType()) & kTavinRequiredFlag))
             RemoveCard(card, true);
     }
     using namespace CardRoles;

@@ -9,26 +9,26 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedSlotMask = 0x1F;
-constexpr std::uint32_t kBurstFlag = 0x100;
-constexpr std::uint32_t kOutputFlag = 0x200;
-constexpr std::uint32_t kDigitalInputFlag = 0x400;
-constexpr std::uint32_t kAnalogueInputFlag = 0x800;
-constexpr std::uint32_t kTopFlag = 0x1000;
-constexpr std::uint32_t kGroupFlags = 0x1F00;
-constexpr int kLowestFirstBurstSlot = 8;
-constexpr int kHighestFirstBurstSlot = 20;
-constexpr int kSlots = CCardInsertable::kSlotCount;
+constexpr std::uint32_t kTavinFixedSlotMask = 0x1F;
+constexpr std::uint32_t kTavinBurstFlag = 0x100;
+constexpr std::uint32_t kTavinOutputFlag = 0x200;
+constexpr std::uint32_t kTavinDigitalInputFlag = 0x400;
+constexpr std::uint32_t kTavinAnalogueInputFlag = 0x800;
+constexpr std::uint32_t kTavinTopFlag = 0x1000;
+constexpr std::uint32_t kTavinGroupFlags = 0x1F00;
+constexpr int kTavinLowestFirstBurstSlot = 8;
+constexpr int kTavinHighestFirstBurstSlot = 20;
+constexpr int kTavinSlots = CCardInsertable::kSlotCount;
 
 // A card can stand in several sets; it takes the place of the first set that
 // places it, so each walk skips the cards already in the map.
-void DropPlaced(CCardInsertable::Set& set, const CCardInsertable::SlotMap& map)
+void DropPlacedCards(CCardInsertable::Set& set, const CCardInsertable::SlotMap& map)
 {
     std::erase_if(set, [&](const CCard* card) { return std::find(map.begin(), map.end(), card) != map.end(); });
 }
 
 // The burst group's offset from the centre at an attempt: 0, 1, -1, 2, -2, ...
-int BurstOffset(int attempt)
+int TavinBurstOffset(int attempt)
 {
     const int step = attempt / 2;
     return attempt % 2 ? -step : step;
@@ -38,75 +38,75 @@ int BurstOffset(int attempt)
 
 int CTavin::FirstBurstSlot(int attempt, int groupWidth)
 {
-    return BurstOffset(attempt) + (kSlots - groupWidth) / 2 + 2;
+    return TavinBurstOffset(attempt) + (kTavinSlots - groupWidth) / 2 + 2;
 }
 
 bool CTavin::AllocateSlots(SlotMap& map)
 {
     for (int attempt = 1;; ++attempt) {
-        Set fixed = GetCardsByFlags(kFixedSlotMask, 0);
-        Set burst = GetCardsByFlags(kBurstFlag, 0);
-        Set output = GetCardsByFlags(kOutputFlag, 0);
-        Set digital = GetCardsByFlags(kDigitalInputFlag, 0);
-        Set analogue = GetCardsByFlags(kAnalogueInputFlag, 0);
-        Set top = GetCardsByFlags(kTopFlag, 0);
-        Set rest = GetCardsByFlags(-1, kGroupFlags);
+        Set fixed = GetCardsByFlags(kTavinFixedSlotMask, 0);
+        Set burst = GetCardsByFlags(kTavinBurstFlag, 0);
+        Set output = GetCardsByFlags(kTavinOutputFlag, 0);
+        Set digital = GetCardsByFlags(kTavinDigitalInputFlag, 0);
+        Set analogue = GetCardsByFlags(kTavinAnalogueInputFlag, 0);
+        Set top = GetCardsByFlags(kTavinTopFlag, 0);
+        Set rest = GetCardsByFlags(-1, kTavinGroupFlags);
 
         // Fixed cards take the same slots at every attempt: two that overlap
         // can never be placed.
         map.fill(nullptr);
         for (CCard* card : fixed) {
-            const int slot = static_cast<int>(GetCardFlags(card->GetType()) & kFixedSlotMask);
-            if (slot >= kSlots || !FitsAt(map, slot, card))
+            const int slot = static_cast<int>(GetCardFlags(card->GetType()) & kTavinFixedSlotMask);
+            if (slot >= kTavinSlots || !FitsAt(map, slot, card))
                 return false;
             map[static_cast<std::size_t>(slot)] = card;
         }
 
         const int first = FirstBurstSlot(attempt, burst.GetMaxGroupWidth());
-        if (first < kLowestFirstBurstSlot || first > kHighestFirstBurstSlot)
+        if (first < kTavinLowestFirstBurstSlot || first > kTavinHighestFirstBurstSlot)
             return false;
 
-        DropPlaced(top, map);
-        PlaceCardsDown(map, top, kSlots, 0);
-        DropPlaced(burst, map);
-        PlaceCardsUp(map, burst, first, kSlots);
+        DropPlacedCards(top, map);
+        PlaceCardsDown(map, top, kTavinSlots, 0);
+        DropPlacedCards(burst, map);
+        PlaceCardsUp(map, burst, first, kTavinSlots);
         if (!burst.empty())
             continue;
-        DropPlaced(output, map);
+        DropPlacedCards(output, map);
         PlaceCardsDown(map, output, first, 0);
-        PlaceCardsUp(map, output, first, kSlots);
+        PlaceCardsUp(map, output, first, kTavinSlots);
         if (!output.empty())
             continue;
-        DropPlaced(analogue, map);
+        DropPlacedCards(analogue, map);
         PlaceCardsUp(map, analogue, 0, first);
         if (!analogue.empty())
             continue;
-        DropPlaced(digital, map);
-        PlaceCardsUp(map, digital, first, kSlots);
+        DropPlacedCards(digital, map);
+        PlaceCardsUp(map, digital, first, kTavinSlots);
         PlaceCardsDown(map, digital, first, 0);
         if (!digital.empty())
             continue;
-        DropPlaced(rest, map);
-        PlaceCardsUp(map, rest, 0, kSlots);
+        DropPlacedCards(rest, map);
+        PlaceCardsUp(map, rest, 0, kTavinSlots);
         if (!rest.empty()) {
             // Room for the rest may be made by moving the highest digital
             // input card down below the burst group.
-            for (int slot = kSlots - 1; slot >= 0; --slot) {
+            for (int slot = kTavinSlots - 1; slot >= 0; --slot) {
                 CCard* card = map[static_cast<std::size_t>(slot)];
-                if (card && (GetCardFlags(card->GetType()) & kDigitalInputFlag)) {
+                if (card && (GetCardFlags(card->GetType()) & kTavinDigitalInputFlag)) {
                     map[static_cast<std::size_t>(slot)] = nullptr;
                     digital.push_back(card);
                     break;
                 }
             }
             PlaceCardsDown(map, digital, first, 0);
-            PlaceCardsUp(map, rest, 0, kSlots);
+            PlaceCardsUp(map, rest, 0, kTavinSlots);
             if (!rest.empty() || !digital.empty())
                 continue;
         }
         if (Util::IsDebuggerAttached())
             Util::GetTraceStream().Print(
-                Util::String::Format("Burst mode offset=%d first bm slot=%d\n", BurstOffset(attempt), first)
+                Util::String::Format("Burst mode offset=%d first bm slot=%d\n", TavinBurstOffset(attempt), first)
                     .c_str());
         return true;
     }

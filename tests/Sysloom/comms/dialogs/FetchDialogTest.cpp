@@ -37,6 +37,13 @@ protected:
     {
         operationLink.beforeRead = [this](int area, int offset) { ++reads[{area, offset}]; };
     }
+    // A controller that holds cards reports them after its fetch; this one
+    // reports none.
+    void ExpectCardDetection()
+    {
+        serial.Expect("%%\r", "TEST MODE\r");
+        serial.Expect("%C\r", "");
+    }
     static int TypeAddress(int type)
     {
         CTypeable layout(GetFirstProduct());
@@ -68,6 +75,7 @@ protected:
 TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
 {
     Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
+    ExpectCardDetection();
     operationLink.identity.SetProperty("Serial number", "SN123456");
     CountReads();
     operationPrompt.Expect("No IR Controller", ::Answer::No);
@@ -103,6 +111,7 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
 {
     UseTypes() = false;
     Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    ExpectCardDetection();
     CountReads();
     operationShell.autoAutoPosition = false;
     operationPrompt.Expect("No IR Controller", ::Answer::No);
@@ -139,6 +148,7 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
     ASSERT_TRUE(controller->IsController());
     const std::string before = SavedBytes("before.ovl");
     Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    ExpectCardDetection();
 
     CFetchDialog* running = nullptr;
     const struct {

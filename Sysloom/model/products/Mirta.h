@@ -1,0 +1,28 @@
+#pragma once
+
+// The Mirta controller: built-in cards by variant, and the setup items that
+// follow what its outputs feed.
+
+#include "model/products/MirtaFamily.h"
+
+class CMirta : public CMirtaFamily {
+public:
+    explicit CMirta(const CProductType* type);
+
+    void AddStandardCards() override;
+    const CCardType* const* GetAllowedCardTypes() const override;
+    // With save: the sources' "Internal" items, the Kestra items of the
+    // two-output digital output card, and "Analogue output" from the first
+    // linked output that decides it.
+    void ApplyDefaults(bool save, bool updateConnections) override;
+
+protected:
+    ~CMirta() override = default;
+};
+
+// "Analogue output" of the Mirta and the Sorvek from the first linked output
+// that decides it: an analogue output decides by whether it feeds an
+// amplifier or a loudspeaker, a digital one only when it feeds a loudspeaker
+// (then 0); the others are passed over. The setup menus follow the value.
+// Nothing when no output decides.
+void ApplyMirtaAnalogueOutput(CProduct& product);

@@ -1,0 +1,49 @@
+#pragma once
+
+// The card-holding controllers with a fixed set of built-in cards per model
+// variant: the Mirta, the Sorvek and the Vexa. They keep user types and a
+// stored system document, and their settings travel as user types; their own
+// fetch and store only check that the serial cable is plugged into the right
+// card. A change of variant replaces every card by the new variant's set.
+
+#include "model/products/Product.h"
+#include "model/products/Typeable.h"
+#include "model/system/CardContainer.h"
+
+#include <initializer_list>
+
+class CCard;
+
+class CMirtaFamily : public CProduct, public CCardContainer, public CTypeable {
+public:
+    static constexpr std::size_t kImageSize = 1024;
+
+    void SetType(const CProductType* newType) override;
+    // Both refuse a link plugged into the DVD controller card, then take the
+    // identity the link read.
+    void Fetch(int share) override;
+    void Store(int share) override;
+
+protected:
+    // modelName names the model in the serial-cable message. Each model's
+    // constructor adds its built-in cards.
+    CMirtaFamily(const CProductType* type, const char* modelName);
+    ~CMirtaFamily() override = default;
+
+    // Fits each card type in order.
+    void AddCards(std::initializer_list<const CCardType*> types);
+    // Each system source's "Internal" item: whether the key is in use and its
+    // audio input is one of the product's own.
+    void ApplyInternalSourceItems();
+    // "Kestra (main)" and "Kestra (aux)" follow the two outputs of the first
+    // fitted card of the types: a linked output decides the item and locks it,
+    // an unlinked one leaves it to the user.
+    void ApplyKestraItems(std::initializer_list<const CCardType*> digitalOutputCards);
+    // Sets "Analogue output" when the product has it.
+    void SetAnalogueOutputItem(bool analogueOutput);
+    // The product at the far end of an output's first link; null when unlinked.
+    static CProduct* GetFedProduct(const CConnection& output);
+
+private:
+    const char* modelName;
+};
