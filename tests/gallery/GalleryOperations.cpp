@@ -4,7 +4,10 @@
 #include "Gallery.h"
 
 #include "comms/dialogs/FetchDialog.h"
+#include "comms/dialogs/ResetTypeDialog.h"
 #include "comms/dialogs/StoreDialog.h"
+#include "comms/dialogs/TypeOperationDialogs.h"
+#include "model/products/Typeable.h"
 #include "model/products/ModelDocument.h"
 #include "uiframework/core/StandardIds.h"
 
@@ -55,6 +58,25 @@ void ShowOperationDialogs(Pictures& pictures)
         window.show();
         Idle(window);
         pictures.Save(window, "store-page");
+    }
+    {
+        CTypeable types(nullptr);
+        CRenameTypeDialog rename(&types, 6, "Film night", nullptr);
+        Pictures::WhileModal([&] { return rename.DoModal(); },
+                             [&](QWidget& shown) {
+                                 Idle(shown);
+                                 pictures.Save(shown, "rename-type");
+                             },
+                             MFCUtil::IDCANCEL);
+    }
+    {
+        CResetTypeDialog reset(nullptr, 8, nullptr);
+        Pictures::WhileModal([&] { return reset.DoModal(); },
+                             [&](QWidget& shown) {
+                                 Idle(shown);
+                                 pictures.Save(shown, "reset-type");
+                             },
+                             MFCUtil::IDCANCEL);
     }
     SetModelDocument(nullptr);
 }

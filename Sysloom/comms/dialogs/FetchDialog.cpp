@@ -96,7 +96,7 @@ bool CFetchDialog::Start(int phase)
 
 void CFetchDialog::IdentifyProduct()
 {
-    Util::PrintLine("Fetching product information...");
+    ReportOperationLine("Fetching product information...");
     identifiedType = FindProductTypeByIdentity(GetProductLink().GetProductID());
     if (identifiedType && identifiedType->HasFlag(FLAG_USER_TYPES) && !identifiedType->IsKemro())
         GetTypes().ReadTypeDirectory(&currentType, nullptr);

@@ -43,6 +43,12 @@ QPushButton* AddButton(QWidget* dialog, QVBoxLayout* column, const char* text, i
 
 }  // namespace
 
+void ReportOperationLine(const Util::String& text)
+{
+    Util::Printf("%s\n", text.c_str());
+    Util::ReportStatus(text.c_str());
+}
+
 COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName)
     : CAsyncOpDialog(templateId, parent, operationName), product(product),
       types(std::make_unique<CTypeable>(product))
@@ -194,7 +200,7 @@ int COrletDialog::RunUiPhase(CAsyncOpDialog* dialog, int phase)
 
 void COrletDialog::IdentifyProduct()
 {
-    Util::PrintLine("Fetching product information...");
+    ReportOperationLine("Fetching product information...");
     if (product && product->HasTypeFlag(FLAG_USER_TYPES))
         types->ReadTypeDirectory(&currentType, nullptr);
 }

@@ -20,6 +20,10 @@ class CProduct;
 class CTypeable;
 class QVBoxLayout;
 
+// A line of the operation's report: printed into the serial log and shown as
+// a plain status line.
+void ReportOperationLine(const Util::String& text);
+
 class COrletDialog : public MFCUtil::CAsyncOpDialog {
     Q_OBJECT
 public:

@@ -177,7 +177,7 @@ void CStoreDialog::StoreSettings()
     if (product->IsKemro() || product->IsJultz())
         product->Fetch(100);
     WriteItemsToImage(*this, *product);
-    Util::PrintLine("Storing...");
+    ReportOperationLine("Storing...");
     if (product->HasTypeFlag(FLAG_USER_TYPES))
         GetTypes().WriteUserType(chosenType, storeLabel, 50);
     product->Store(100);

@@ -71,7 +71,7 @@ void OperationTest::Connect(const CProductType* type, const std::vector<const ch
 {
     ASSERT_NE(type, nullptr);
     operationLink.identity = Util::ProductID(type->GetCode());
-    operationLink.areas[0] = Util::Buffer(0x80000);
+    operationLink.areas[0] = Util::Buffer(0x100000);
     std::memset(operationLink.areas[0].data(), 0xFF, operationLink.areas[0].size());
     CTypeable layout(nullptr);
     for (std::size_t index = 0; index < typeNames.size(); ++index)
