@@ -84,8 +84,9 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
         EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
         refresh.DestroyWindow();
         EXPECT_EQ(product->GetIdentity().GetProperty("Serial number"), "SN12345678");
-        if (CItem* serial = product->GetItem("Serial number"))
+        if (CItem* serial = product->GetItem("Serial number")) {
             EXPECT_EQ(serial->GetText(), "SN123456");
+        }
     }
 }
 
@@ -103,6 +104,8 @@ TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
         {"silent", ProductRoles::Mirta(), "", "Request rejected: no response from product.", false},
         {"silent Falvo", ProductRoles::Falvo(), "", "Request accepted:.", true},
     };
+    // The fetch that follows a reset is not about cards: none are detected over a simulated link.
+    operationLink.simulating = true;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         DestroySystem();
