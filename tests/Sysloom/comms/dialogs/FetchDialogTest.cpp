@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "comms/dialogs/FetchDialog.h"
+#include "comms/dialogs/FetchPropertiesList.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
@@ -232,6 +233,33 @@ TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)
     EXPECT_EQ(fetch.GetProduct()->GetDescription(), expected.front());
     EXPECT_EQ(GetDlgItem(&fetch, COrletDialog::IDC_CHOOSER_LABEL)->property("text").toString(), "&Fetch from:");
     fetch.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FetchDialogTest, ThePropertiesListShowsTheIdentityInKeyOrderAndHidesWhenEmpty)
+{
+    CProduct* product = Make(ProductRoles::Mirta());
+    QWidget window;
+    CFetchPropertiesList list(product, &window);
+    window.show();
+    list.Refresh();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.GetRowCount(), 0);
+
+    Util::ProductID identity("9MR10");
+    identity.SetProperty("Version", "2.1");
+    identity.SetProperty("Serial number", "SN42");
+    product->SetIdentity(identity);
+    list.Refresh();
+    EXPECT_TRUE(list.isVisible());
+    ASSERT_EQ(list.GetRowCount(), 2);
+    EXPECT_EQ(list.GetCellText(0, 0), "Serial number");
+    EXPECT_EQ(list.GetCellText(0, 1), "SN42");
+    EXPECT_EQ(list.GetCellText(1, 0), "Version");
+    EXPECT_EQ(list.GetCellText(2, 0), "");
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class OperationShell : public FakeShell {
 public:
     int displayMode = -1;
     int pagesDone = -2;
+    int lastDonePage = -1;
     bool autoAutoPosition = true;
     int arranged = 0;
     std::vector<int> speakerDialogs;
@@ -60,6 +61,7 @@ public:
 
     void SetDisplayMode(int mode) override { displayMode = mode; }
     void SetPagesDone(int lastPage) override { pagesDone = lastPage; }
+    int GetLastDonePage() const override { return lastDonePage; }
     bool GetAutoAutoPosition() const override { return autoAutoPosition; }
     void AutoArrange() override { ++arranged; }
     void RunInsertSpeakerDialog(int position) override { speakerDialogs.push_back(position); }

@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "comms/dialogs/AutoStoreDialog.h"
+#include "comms/dialogs/FetchDialog.h"
 #include "comms/dialogs/StoreDialog.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
@@ -234,6 +235,39 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
     EXPECT_FALSE(page->OnLeave(1));
     EXPECT_EQ(Captions(), std::vector<std::string>{"Proceed after Failed Store?"});
     delete page;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
+{
+    Connect(ProductRoles::Mirta(), {}, 0);
+    StorableController(ProductRoles::Mirta());
+    operationShell.lastDonePage = 4;
+    {
+        CStoreDialog store(GetFirstProduct(), nullptr);
+        Show(store);
+        CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
+        RunToEnd(store);
+        ASSERT_EQ(store.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(store));
+        store.DestroyWindow();
+    }
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_TRUE(SystemProducts().empty());
+    operationShell.pagesDone = -2;
+
+    CResponder::Instance().Reset();
+    operationLink.simulating = true;  // no cards to detect
+    CFetchDialog fetch(nullptr, nullptr, "");
+    Show(fetch);
+    RunToEnd(fetch);
+    EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
+    fetch.DestroyWindow();
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    EXPECT_EQ(SystemProducts()[1]->GetProductType(), ProductRoles::FmTuner());
+    EXPECT_EQ(operationShell.pagesDone, 4);
 }
 
 }  // namespace
