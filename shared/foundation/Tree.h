@@ -73,6 +73,8 @@ public:
         T* child = FindChildNamed(String(path.substr(0, separator)));
         return child ? child->Find(String(path.substr(separator + 1))) : nullptr;
     }
+    // Whether the tree has a descendant at the path.
+    bool Has(const String& path) { return Find(path) != nullptr; }
     // Find where the caller expects a result: a miss breaks into an attached debugger.
     T* FindPath(const String& path)
     {
@@ -165,6 +167,13 @@ public:
     {
         bool stopped = false;
         return VisitNode(callback, userData, flags, stopped);
+    }
+
+    // Visit with a callback object called as callback(node).
+    template <class Callback>
+    bool VisitWith(Callback&& callback, unsigned flags = 0)
+    {
+        return Visit([&callback](T* node, void*) { return callback(node); }, nullptr, flags);
     }
 
 private:

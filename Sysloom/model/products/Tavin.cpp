@@ -119,7 +119,7 @@ void CTavin::Store(int share)
     // worker sends a copy.
     Util::Buffer image = TakeImageForStore(*this, [this] {
         if (CItem* root = GetRootItem())
-            root->Visit([](CItem* item, void*) {
+            root->VisitWith([](CItem* item) {
                 item->WriteToImage();
                 return true;
             });

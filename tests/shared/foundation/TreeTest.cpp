@@ -124,6 +124,12 @@ TEST_F(TreeTest, VisitFlags)
     EXPECT_TRUE(root.Visit(trueOnC, nullptr, T::VISIT_STOP_ON_TRUE));
     EXPECT_EQ(seen, (std::vector<Util::String>{"root", "A", "B", "b", "C"}));
 
+    seen.clear();
+    EXPECT_TRUE(root.VisitWith([&](Node* node) { seen.push_back(node->GetName()); return true; }, T::VISIT_SKIP_SELF));
+    EXPECT_EQ(seen, (std::vector<Util::String>{"A", "B", "b", "C", "D"})) << "a callback object, without user data";
+    EXPECT_TRUE(root.Has("c\\d"));
+    EXPECT_FALSE(root.Has("A\\D"));
+
     int step = 2;
     int total = 0;
     EXPECT_TRUE(root.Visit([&](Node*, void* data) { total += *static_cast<int*>(data); return true; }, &step));
