@@ -98,6 +98,8 @@ protected:
     // ended and its worker is gone.
     static void RunToEnd(MFCUtil::CAsyncOpDialog& dialog);
     // Shows a dialog modelessly (the dialogs run modal only through DoModal).
+    // A dialog on the stack that is closed with DestroyWindow must go out of
+    // scope before events are processed again.
     static void Show(MFCUtil::CAsyncOpDialog& dialog);
     // The status lines of the dialog.
     static std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);

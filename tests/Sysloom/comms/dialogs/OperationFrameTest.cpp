@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "comms/dialogs/ChooseSerialPort.h"
+#include "comms/dialogs/FetchStoreDialog.h"
 #include "comms/dialogs/OrletDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -10,6 +11,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
 
@@ -127,6 +129,42 @@ TEST_F(OperationFrameTest, ConnectsWithoutIdentificationOnlyWhenTheCatalogueSays
     looking.DestroyWindow();
 }
 
+
+// A fetch-or-store operation whose only phase reports what the test gives.
+class ReportingOperation : public CFetchStoreDialog {
+public:
+    explicit ReportingOperation(CProduct* product) : CFetchStoreDialog(product, IDD_OPERATION, nullptr, "Test", true) {}
+    std::function<void()> report;
+
+protected:
+    void IdentifyProduct() override
+    {
+        if (report)
+            report();
+    }
+};
+
+TEST_F(OperationFrameTest, TheUseTypesBoxGoesAfterACleanRunAndComesBackAfterAWarning)
+{
+    Connect(ProductRoles::Mirta());
+    ReportingOperation operation(Make(ProductRoles::Mirta()));
+    Show(operation);
+    QWidget* box = GetDlgItem(&operation, COrletDialog::IDC_USE_TYPES);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    RunToEnd(operation);
+    EXPECT_FALSE(box->isVisible());
+    operation.report = [] { Util::Warning("Check the cable"); };
+    RunToEnd(operation);
+    EXPECT_TRUE(box->isVisible());
+
+    // Options: the serial-port page, then the port as the application has it now.
+    doc->port = "COM7";
+    operation.OnCommand(COrletDialog::IDC_OPTIONS);
+    EXPECT_EQ(operationShell.optionSheets, 1);
+    EXPECT_EQ(operation.GetPort(), "COM7");
+    operation.DestroyWindow();
+}
 
 TEST_F(OperationFrameTest, TheSerialPortChooserTakesTheCurrentPortWithoutShowingItself)
 {

@@ -4,6 +4,9 @@
 #include "comms/dialogs/AutoStoreDialog.h"
 #include "comms/dialogs/FetchDialog.h"
 #include "comms/dialogs/StoreDialog.h"
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
@@ -18,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -260,14 +268,45 @@ TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
 
     CResponder::Instance().Reset();
     operationLink.simulating = true;  // no cards to detect
-    CFetchDialog fetch(nullptr, nullptr, "");
-    Show(fetch);
-    RunToEnd(fetch);
-    EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
-    fetch.DestroyWindow();
+    {
+        CFetchDialog fetch(nullptr, nullptr, "");
+        Show(fetch);
+        RunToEnd(fetch);
+        EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
+        fetch.DestroyWindow();
+    }
     ASSERT_EQ(SystemProducts().size(), 2u);
     EXPECT_EQ(SystemProducts()[1]->GetProductType(), ProductRoles::FmTuner());
     EXPECT_EQ(operationShell.pagesDone, 4);
+
+    // Cancelled once the stored system was read: the temporary files go, the system stays.
+    const std::string before = SavedBytes("before.ovl");
+    const auto temporaryFiles = [] {
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(Util::FileName::GetTempDirectory().c_str())))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> filesBefore = temporaryFiles();
+    CFetchDialog cancelled(GetFirstProduct(), nullptr, "");
+    Show(cancelled);
+    operationLink.beforeRead = [&](int area, int offset) {
+        if (area != 2 || offset != 0)
+            return;
+        const auto token = Util::GetCurrentCancelToken();
+        QMetaObject::invokeMethod(&cancelled, [&] { cancelled.Cancel(); }, Qt::QueuedConnection);
+        while (!token->IsCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Util::ThrowCancel();
+    };
+    RunToEnd(cancelled);
+    operationLink.beforeRead = nullptr;
+    EXPECT_EQ(cancelled.GetCompletedRuns(), 0);
+    cancelled.DestroyWindow();
+    EXPECT_EQ(SavedBytes("after.ovl"), before);
+    EXPECT_EQ(temporaryFiles(), filesBefore);
 }
 
 }  // namespace
