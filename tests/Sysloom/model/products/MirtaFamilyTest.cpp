@@ -55,7 +55,7 @@ std::string MirtaFamilyDefinition(const std::string& model)
            "  </node>\n</product>\n";
 }
 
-std::vector<std::string> CardCodes(const CProduct* product)
+std::vector<std::string> MirtaCardCodes(const CProduct* product)
 {
     std::vector<std::string> codes;
     for (const auto& info : product->GetCardContainer()->GetCards())
@@ -144,7 +144,7 @@ TEST_F(MirtaFamilyTest, EachVariantHoldsItsBuiltInCards)
         SCOPED_TRACE(row->GetCode());
         CProduct* product = Make(row);
         ASSERT_NE(product, nullptr);
-        EXPECT_EQ(CardCodes(product), codes);
+        EXPECT_EQ(MirtaCardCodes(product), codes);
         // The analogue input card that the Mirta and the Sorvek share.
         if (product->HasCardOfType(CardRoles::Analogue96Mirta()))
             EXPECT_EQ(CardRoles::Analogue96Mirta()->GetDescription(), "Analogue input card (96k int.)");
@@ -157,7 +157,7 @@ TEST_F(MirtaFamilyTest, AChangeOfVariantReplacesEveryCard)
     CProduct* mirta = Make(ProductRoles::Mirta());
     ASSERT_NE(mirta, nullptr);
     mirta->SetType(ProductRoles::MirtaV6());
-    EXPECT_EQ(CardCodes(mirta),
+    EXPECT_EQ(MirtaCardCodes(mirta),
               (std::vector<std::string>{"MT70", "IEC", "CT60", "DK61", "AI61", "DI70", "DI05", "AT49", "DO68"}));
     EXPECT_EQ(mirta->GetProductType(), ProductRoles::MirtaV6());
     DestroySystem();
@@ -167,7 +167,7 @@ TEST_F(MirtaFamilyTest, AChangeOfVariantReplacesEveryCard)
     CCardContainer* cards = vexa->GetCardContainer();
     cards->RemoveCard(cards->FindCard(CardRoles::Clock74()), false);
     vexa->SetType(ProductRoles::Vexa());
-    EXPECT_EQ(CardCodes(vexa), (std::vector<std::string>{"MT70", "IEC", "CK74", "DI75", "DI70", "AS76", "DI05"}));
+    EXPECT_EQ(MirtaCardCodes(vexa), (std::vector<std::string>{"MT70", "IEC", "CK74", "DI75", "DI70", "AS76", "DI05"}));
 }
 
 TEST_F(MirtaFamilyTest, ACableOnTheDvdControllerCardRefusesFetchAndStore)
