@@ -38,8 +38,8 @@ void CEnumItem::CheckChoicesFitBits()
 {
     const CEnumItemType* enumType = GetEnumType();
     int32_t largest = 0;
-    if (enumType)
-        for (const CEnumItemType::Choice& choice : *enumType->GetChoiceList())
+    if (const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr)
+        for (const CEnumItemType::Choice& choice : *list)
             largest = std::max(largest, choice.second);
     const int needed = std::bit_width(static_cast<uint32_t>(largest));
     if (GetBitCount() >= needed)

@@ -76,9 +76,20 @@ Util::String CEnumItemType::GetChoiceName(int32_t value) const
     return index < 0 ? Util::String() : (*list)[static_cast<std::size_t>(index)].first;
 }
 
+CEnumItemType::ChoiceList CEnumItemType::GetChoiceList() const
+{
+    std::lock_guard lock(choicesMutex);
+    return choices;
+}
+
 void CEnumItemType::SetChoices(const Choices* list)
 {
-    choices.store(list ? std::make_shared<const Choices>(*list) : std::make_shared<const Choices>());
+    ChoiceList replacement = list ? std::make_shared<const Choices>(*list) : std::make_shared<const Choices>();
+    {
+        std::lock_guard lock(choicesMutex);
+        choices.swap(replacement);
+    }
+    // The old list is freed here, outside the lock, unless a reader still holds it.
 }
 
 Util::String CEnumItemType::Format(int32_t value) const

@@ -2,9 +2,9 @@
 
 #include "model/items/IntegerItemType.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 // An integer type whose values are named: an ordered list of choices, each a
@@ -30,8 +30,9 @@ public:
 
     // The choices as one snapshot: a shared dynamic type gets a new list while
     // another thread reads it, and a reader that asks several questions of
-    // one list takes it once.
-    ChoiceList GetChoiceList() const { return choices.load(); }
+    // one list takes it once. Keep the snapshot while reading the list (not
+    // `for (... : *GetChoiceList())`: that temporary dies before the loop).
+    ChoiceList GetChoiceList() const;
     int GetChoiceCount() const { return static_cast<int>(GetChoiceList()->size()); }
     // The value and the name of the choice at index (below the count).
     int32_t GetValue(int index) const;
@@ -55,7 +56,11 @@ public:
                                         const Util::String& name, bool dynamic);
 
 private:
-    std::atomic<ChoiceList> choices;
+    // A mutex rather than std::atomic<ChoiceList>: libstdc++ 12 releases that
+    // one's internal lock after a load without ordering the read of the stored
+    // pointer before the next store.
+    mutable std::mutex choicesMutex;
+    ChoiceList choices;
 };
 
 // Two choices: the first stands for false, the second for true. Its editor

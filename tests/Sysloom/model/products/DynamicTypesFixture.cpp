@@ -185,8 +185,11 @@ std::string DynamicTypesTest::TypeNameOf(CProduct* unit, const char* path)
 
 ChoiceList DynamicTypesTest::ChoicesOf(const CEnumItemType& type)
 {
+    // Hold the snapshot for the whole loop: a resolution on another thread
+    // may publish a new list and free this one meanwhile.
+    const CEnumItemType::ChoiceList snapshot = type.GetChoiceList();
     ChoiceList list;
-    for (const auto& [name, value] : *type.GetChoiceList())
+    for (const auto& [name, value] : *snapshot)
         list.emplace_back(std::string(name), value);
     return list;
 }

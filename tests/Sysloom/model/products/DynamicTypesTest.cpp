@@ -366,7 +366,8 @@ TEST_F(DynamicTypesTest, AWorkerResolvingWhileTheUserInterfaceReadsNeverShowsAPa
     const ChoiceList musicList{{"Party", 7}};
 
     std::atomic<bool> done{false};
-    std::thread worker([&] {
+    // Joined on every way out, so a failing read cannot end the program.
+    std::jthread worker([&] {
         for (int round = 0; round < 3000; ++round) {
             movie->GetType();
             near->GetType();
@@ -389,4 +390,7 @@ TEST_F(DynamicTypesTest, AWorkerResolvingWhileTheUserInterfaceReadsNeverShowsAPa
     // The latest resolution decides for every item that names the type.
     movie->GetType();
     EXPECT_EQ(ChoicesOf(profiles), movieList);
+    near->GetType();
+    EXPECT_EQ(distance.GetMinimum(), 60);
+    EXPECT_EQ(distance.GetMaximum(), 140);
 }
