@@ -24,6 +24,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -242,6 +243,24 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
     CResponder::Instance().ScriptResult(IDNO);
     EXPECT_FALSE(page->OnLeave(1));
     EXPECT_EQ(Captions(), std::vector<std::string>{"Proceed after Failed Store?"});
+
+    // While its store runs the page stays, whatever the user answers.
+    Connect(ProductRoles::Mirta(), {}, 0);
+    doc->connectError.clear();
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetHook([](const Question&) { return std::optional<MFCUtil::Answer>(MFCUtil::Answer{IDYES}); });
+    std::atomic<int> leaveWhileRunning = -1;
+    operationLink.beforeRead = [&](int, int) {
+        if (leaveWhileRunning != -1)
+            return;
+        QMetaObject::invokeMethod(page, [&] { leaveWhileRunning = page->OnLeave(1) ? 1 : 0; }, Qt::QueuedConnection);
+        while (leaveWhileRunning == -1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    ASSERT_TRUE(page->Start(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
+    EXPECT_EQ(leaveWhileRunning, 0);
+    operationLink.beforeRead = nullptr;
     delete page;
 }
 
