@@ -78,7 +78,7 @@ bool Measure(int rate)
     std::vector<unsigned char> contents(kReadBytes);
     for (std::size_t i = 0; i < contents.size(); ++i)
         contents[i] = static_cast<unsigned char>(i * 13 + i / 256);
-    loader.Memory(0x0001) = contents;
+    loader.SetMemory(0x0001, contents);
 
     COrletFile link;
     link.Open(product.SlavePath().c_str(), false, false);

@@ -403,7 +403,8 @@ void CSerial::PollThread()
                         PushReceived(chunk.data(), static_cast<std::size_t>(got));
                 }
             }
-            device->WaitForInput(pollInterval > 0 ? pollInterval : 50);
+            int interval = pollInterval;
+            device->WaitForInput(interval > 0 ? interval : 50);
         }
         Trace("*** Poll thread ended: %s ***\n", device->LastErrorText().ReplaceUnprintable('?').c_str());
     } catch (const Util::CancelException&) {

@@ -10,6 +10,7 @@
 #include "foundation/ProductID.h"
 #include "foundation/String.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -96,9 +97,10 @@ private:
     std::condition_variable receivedChanged;
     std::thread pollThread;
     std::shared_ptr<Util::CancelToken> pollStop;
-    int pollInterval = 0;
-    int pollReadTimeout = 0;
-    bool logOnly = false;
+    // Read by the poll thread while the owner changes them.
+    std::atomic<int> pollInterval = 0;
+    std::atomic<int> pollReadTimeout = 0;
+    std::atomic<bool> logOnly = false;
     Util::String portName;
     std::unique_ptr<CPhysical> device;
     int baudRate = 0;

@@ -33,11 +33,55 @@ std::uint32_t Little(const unsigned char* bytes, int count)
 
 BootLoader::BootLoader(SimulatedProduct& product, Options options) : product(product), options(std::move(options))
 {
-    product.SetHandler("!", [this](const std::string& line) {
+    previousReset = product.SetHandler("!", [this](const std::string& line) {
         Reset(line.size() > 1 ? line[1] : 'R', this->product.Now());
         return std::string();
     });
-    product.SetByteHandler([this](unsigned char byte, std::int64_t now) { return Take(byte, now); });
+    previousByteHandler =
+        product.SetByteHandler([this](unsigned char byte, std::int64_t now) { return Take(byte, now); });
+}
+
+BootLoader::~BootLoader()
+{
+    product.SetByteHandler(std::move(previousByteHandler));
+    product.SetHandler("!", std::move(previousReset));
+}
+
+void BootLoader::SetMemory(int areaCode, std::vector<unsigned char> bytes)
+{
+    auto lock = product.Lock();
+    memory[areaCode] = std::move(bytes);
+}
+
+std::vector<unsigned char> BootLoader::Memory(int areaCode) const
+{
+    auto lock = product.Lock();
+    auto area = memory.find(areaCode);
+    return area == memory.end() ? std::vector<unsigned char>() : area->second;
+}
+
+std::vector<BootLoader::Command> BootLoader::Commands() const
+{
+    auto lock = product.Lock();
+    return commands;
+}
+
+int BootLoader::Rate() const
+{
+    auto lock = product.Lock();
+    return rate;
+}
+
+std::vector<int> BootLoader::ErasedSegments() const
+{
+    auto lock = product.Lock();
+    return erased;
+}
+
+std::vector<std::int64_t> BootLoader::StoredBlockStarts() const
+{
+    auto lock = product.Lock();
+    return blockStarts;
 }
 
 void BootLoader::SetRate(int newRate)

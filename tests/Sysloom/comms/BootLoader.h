@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,16 +58,34 @@ public:
         std::vector<unsigned char> arguments;
     };
 
-    BootLoader(SimulatedProduct& product, Options options);
+    // The faults, under the product's lock while the handle lives: change
+    // them between operations (GetFaults()->badSums = 3).
+    class FaultsHandle {
+    public:
+        FaultsHandle(std::unique_lock<std::mutex> lock, Faults& faults) : lock(std::move(lock)), faults(faults) {}
+        Faults* operator->() { return &faults; }
 
-    // Under the product's lock: call between operations only.
-    Faults& GetFaults() { return faults; }
-    std::vector<unsigned char>& Memory(int areaCode) { return memory[areaCode]; }
-    const std::vector<Command>& Commands() const { return commands; }
-    int Rate() const { return rate; }
-    std::vector<int> ErasedSegments() const { return erased; }
+    private:
+        std::unique_lock<std::mutex> lock;
+        Faults& faults;
+    };
+
+    BootLoader(SimulatedProduct& product, Options options);
+    // Gives the product its own handlers back: it may outlive the boot loader
+    // and still be taking in what the link wrote last.
+    ~BootLoader();
+    BootLoader(const BootLoader&) = delete;
+    BootLoader& operator=(const BootLoader&) = delete;
+
+    // The product's thread runs the boot loader: these take its lock.
+    FaultsHandle GetFaults() { return {product.Lock(), faults}; }
+    void SetMemory(int areaCode, std::vector<unsigned char> bytes);
+    std::vector<unsigned char> Memory(int areaCode) const;
+    std::vector<Command> Commands() const;
+    int Rate() const;
+    std::vector<int> ErasedSegments() const;
     // The clock time at which each block the host stored began to arrive.
-    const std::vector<std::int64_t>& StoredBlockStarts() const { return blockStarts; }
+    std::vector<std::int64_t> StoredBlockStarts() const;
 
 private:
     enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
@@ -82,6 +101,8 @@ private:
     void SetRate(int newRate);
 
     SimulatedProduct& product;
+    SimulatedProduct::Handler previousReset;
+    SimulatedProduct::ByteHandler previousByteHandler;
     Options options;
     Faults faults;
     State state = State::Off;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <numeric>
 #include <thread>
@@ -69,7 +70,7 @@ TEST(MaintenanceProtocol, WritesAndReadsBackAnAreaAtTheTransferRateAfterEntering
     std::vector<unsigned char> back(300);
     EXPECT_EQ(setup.link.Read(2, 100, back.data(), 300, nullptr), 300);
     EXPECT_EQ(back, data);
-    std::vector<unsigned char>& memory = setup.loader.Memory(0x0003);
+    std::vector<unsigned char> memory = setup.loader.Memory(0x0003);
     ASSERT_EQ(memory.size(), 400u);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), memory.begin() + 100));
     // Enter (4), the rate (3, as 4 bytes), write (9), read (8).
@@ -119,7 +120,7 @@ TEST(MaintenanceProtocol, ProductErrorCodesBecomeSentences)
                                  "access permissions violation"};
     for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20}) {
         SCOPED_TRACE(code);
-        setup.loader.GetFaults().canCode = code;
+        setup.loader.GetFaults()->canCode = code;
         std::string expected = code == 20   ? "Operation cancelled by product (error 20)"
                                : code == 2 ? "Product reported bad start sector number If you are downloading a "
                                              "DSP file, please ensure you use automatic reset."
@@ -132,12 +133,12 @@ TEST(MaintenanceProtocol, CommandAnswersThatAreRejectedOrWronglyEchoed)
 {
     Maintained setup;
     setup.link.EnterMaintenanceMode();
-    setup.loader.GetFaults().wrongEcho = true;
+    setup.loader.GetFaults()->wrongEcho = true;
     EXPECT_EQ(FailureOf([&] { setup.link.IssueCommand(6, nullptr, 0); }), "Argument count readback does not match");
 
     Maintained rejecting;
     rejecting.link.EnterMaintenanceMode();
-    rejecting.loader.GetFaults().rejected = {3, 6};
+    rejecting.loader.GetFaults()->rejected = {3, 6};
     bool ok = true;
     rejecting.link.IssueCommand(6, nullptr, 0, &ok);
     EXPECT_FALSE(ok);
@@ -163,10 +164,10 @@ TEST(MaintenanceProtocol, BadBlocksAreAskedForAgainUpToTenTries)
                           Case{"ten bad sums", 0, 10, "Maximum retries exceeded"}}) {
         SCOPED_TRACE(c.name);
         Maintained setup;
-        setup.loader.Memory(0x0001) = Pattern(256, 1);
+        setup.loader.SetMemory(0x0001, Pattern(256, 1));
         setup.link.EnterMaintenanceMode();
-        setup.loader.GetFaults().badBlockNumbers = c.badNumbers;
-        setup.loader.GetFaults().badSums = c.badSums;
+        setup.loader.GetFaults()->badBlockNumbers = c.badNumbers;
+        setup.loader.GetFaults()->badSums = c.badSums;
         std::vector<unsigned char> back(200);
         std::string failure = FailureOf([&] { setup.link.Read(0, 0, back.data(), 200, nullptr); });
         if (c.failure) {
@@ -183,16 +184,16 @@ TEST(MaintenanceProtocol, BadBlocksAreAskedForAgainUpToTenTries)
 TEST(MaintenanceProtocol, StrayBytesBetweenBlocksUseNoTry)
 {
     Maintained setup;
-    setup.loader.Memory(0x0002) = Pattern(256, 4);
+    setup.loader.SetMemory(0x0002, Pattern(256, 4));
     setup.link.EnterMaintenanceMode();
-    setup.loader.GetFaults().strayBytes = 15;
+    setup.loader.GetFaults()->strayBytes = 15;
     std::vector<unsigned char> back(256);
     EXPECT_EQ(setup.link.Read(1, 0, back.data(), 256, nullptr), 256);
     EXPECT_EQ(back, Pattern(256, 4));
 
     // A line full of noise uses a try for every 10 s without a block.
-    setup.loader.GetFaults().strayBytes = 1000;
-    setup.loader.GetFaults().strayDelayMs = 600;
+    setup.loader.GetFaults()->strayBytes = 1000;
+    setup.loader.GetFaults()->strayDelayMs = 600;
     std::int64_t start = setup.product.Now();
     EXPECT_EQ(FailureOf([&] { setup.link.Read(1, 0, back.data(), 256, nullptr); }), "Maximum retries exceeded");
     EXPECT_GT(setup.product.Now() - start, 100 * second);
@@ -203,17 +204,17 @@ TEST(MaintenanceProtocol, StoredBlocksAreResentOnNakAndAProductSendingTooMuchIsS
 {
     Maintained setup;
     setup.link.EnterMaintenanceMode();
-    setup.loader.GetFaults().nakBlocks = 10;
+    setup.loader.GetFaults()->nakBlocks = 10;
     std::vector<unsigned char> data = Pattern(130, 9);
     setup.link.Write(1, 0, data.data(), 130, nullptr);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), setup.loader.Memory(0x0002).begin()));
 
-    setup.loader.GetFaults().nakBlocks = 11;
+    setup.loader.GetFaults()->nakBlocks = 11;
     EXPECT_EQ(FailureOf([&] { setup.link.Write(1, 0, data.data(), 130, nullptr); }), "Maximum retries exceeded");
 
     Maintained greedy;
     greedy.link.EnterMaintenanceMode();
-    greedy.loader.GetFaults().extraBlocks = 3;
+    greedy.loader.GetFaults()->extraBlocks = 3;
     std::vector<unsigned char> back(100);
     EXPECT_EQ(FailureOf([&] { greedy.link.Read(1, 0, back.data(), 100, nullptr); }),
               "Product sent more data than requested.");
@@ -226,12 +227,12 @@ TEST(MaintenanceProtocol, SectorModelsMoveWholeUnitsNumberedFromZero)
     options.idAnswer = "KLV-44";
     Maintained setup(options, "KLV-44\rS/N 7");
     ASSERT_TRUE(setup.link.UsesSectorProtocol());
-    setup.loader.Memory(0x0003) = Pattern(1024, 5);
+    setup.loader.SetMemory(0x0003, Pattern(1024, 5));
 
     std::vector<unsigned char> back(300);
     EXPECT_EQ(setup.link.Read(2, 100, back.data(), 300, nullptr), 300);
     EXPECT_TRUE(std::equal(back.begin(), back.end(), Pattern(1024, 5).begin() + 100));
-    const BootLoader::Command& read = setup.loader.Commands().back();
+    BootLoader::Command read = setup.loader.Commands().back();
     EXPECT_EQ(read.arguments, (std::vector<unsigned char>{0x03, 0x00, 0, 0, 0, 0, 0x00, 0x02, 0, 0}));
     // The rate went as its 3-byte code.
     EXPECT_EQ(setup.loader.Commands()[1].arguments, (std::vector<unsigned char>{0x08, 0x02, 0xFF}));
@@ -241,7 +242,7 @@ TEST(MaintenanceProtocol, SectorModelsMoveWholeUnitsNumberedFromZero)
     std::vector<unsigned char> expected = Pattern(1024, 5);
     std::fill(expected.begin() + 510, expected.begin() + 520, 0xAB);
     EXPECT_EQ(setup.loader.Memory(0x0003), expected);
-    const BootLoader::Command& write = setup.loader.Commands().back();
+    BootLoader::Command write = setup.loader.Commands().back();
     EXPECT_EQ(write.number, 9);
     EXPECT_EQ(write.arguments, (std::vector<unsigned char>{0x03, 0x00, 0, 0, 0, 0, 0x00, 0x04, 0, 0}));
 
@@ -319,33 +320,49 @@ TEST(MaintenanceProtocol, ACancelDuringTheEraseWaitEndsItAtOnce)
         link.Open(product.SlavePath().c_str(), false, false);
         link.EnterMaintenanceMode();
     }
-    // From here on the link waits in real time. The product's clock moves only
-    // far enough for the erase command's bytes to cross the line, and stops well
-    // before the first keep-alive: the keep-alives and final ACK never come.
+    // From here on the link waits in real time, and another thread moves the
+    // product's clock: while the erase command crosses the line, until the
+    // product has taken it, and just far enough for its "OK". The clock then
+    // stops a second short of the first keep-alive, so the keep-alives and the
+    // final ACK never come and only the cancel ends the wait. The clock follows
+    // the exchange rather than a fixed real-time schedule, which a busy machine
+    // may outrun.
+    using Steady = std::chrono::steady_clock;
     auto token = std::make_shared<Util::CancelToken>();
     auto previous = Util::SetCurrentCancelToken(token);
-    std::thread canceller([&] {
-        for (int step = 0; step < 100; ++step) {
-            product.Clock().Advance(1000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    std::atomic<bool> closed = false;
+    std::atomic<Steady::time_point> cancelledAt = Steady::time_point::max();
+    auto step = [&] {
+        product.Clock().Advance(1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::thread driver([&] {
+        for (auto giveUp = Steady::now() + std::chrono::seconds(30);
+             loader.ErasedSegments().empty() && Steady::now() < giveUp;)
+            step();
+        product.Clock().Advance(10'000);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancelledAt = Steady::now();
         token->Cancel();
+        // The closing exchange crosses the line as the erase did.
+        while (!closed)
+            step();
     });
-    auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(link.EraseSegment(0, 1), Util::CancelException);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    canceller.join();
+    // Well short of the 30 s that the wait for a keep-alive allows.
+    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::seconds(5));
     Util::SetCurrentCancelToken(previous);
     EXPECT_EQ(loader.ErasedSegments(), std::vector<int>{1});
     link.Close(true);
+    closed = true;
+    driver.join();
 }
 
 TEST(MaintenanceProtocol, CloseNeverThrowsEvenWhenTheProductFallsSilent)
 {
     Maintained setup;
     setup.link.EnterMaintenanceMode();
-    setup.loader.GetFaults().silent = true;
+    setup.loader.GetFaults()->silent = true;
     EXPECT_NO_THROW(setup.link.Close(false));
     EXPECT_FALSE(setup.link.IsOpen());
     EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
@@ -447,7 +464,7 @@ TEST(MaintenanceProtocol, StoredBlocksLeaveOnePacketDelayApart)
         setup.link.EnterMaintenanceMode();
         std::vector<unsigned char> data = Pattern(4 * 128, 2);
         setup.link.Write(1, 0, data.data(), int(data.size()), nullptr);
-        const std::vector<std::int64_t>& starts = setup.loader.StoredBlockStarts();
+        std::vector<std::int64_t> starts = setup.loader.StoredBlockStarts();
         ASSERT_EQ(starts.size(), 4u);
         // The product answers each block at once: every gap is the delay.
         for (std::size_t i = 1; i < starts.size(); ++i) {
@@ -488,7 +505,7 @@ TEST(MaintenanceProtocol, ABlockLostOnTheWayToTheProductEndsTheStoreWithATimeOut
                                ". No response received in 10000 mSec.");
         EXPECT_GE(setup.product.Now() - at, 10 * second);
         EXPECT_LT(setup.product.Now() - at, 11 * second);
-        const std::vector<unsigned char>& memory = setup.loader.Memory(0x0002);
+        std::vector<unsigned char> memory = setup.loader.Memory(0x0002);
         ASSERT_EQ(memory.size(), std::size_t(lost) * 128);
         EXPECT_TRUE(std::equal(memory.begin(), memory.end(), data.begin()));
     }

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "support/serial/SimulatedProduct.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -245,16 +246,20 @@ TEST(SerialLink, ACancelEndsALongReadAtOnce)
     TestSupport::SimulatedProduct product;  // its clock is not installed: real time
     WinUtil::CSerial link;
     ASSERT_TRUE(link.Open(product.SlavePath().c_str(), 9600, false));
+    using Steady = std::chrono::steady_clock;
     auto token = std::make_shared<Util::CancelToken>();
     auto previous = Util::SetCurrentCancelToken(token);
-    std::thread canceller([token] {
+    std::atomic<Steady::time_point> cancelledAt = Steady::time_point::max();
+    std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        cancelledAt = Steady::now();
         token->Cancel();
     });
-    auto realStart = std::chrono::steady_clock::now();
     char buffer[4];
     EXPECT_THROW(link.Read(buffer, 4, nullptr, 10'000), Util::CancelException);
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+    // Measured from the cancel, which a busy machine may delay: well short of
+    // the read's 10 s.
+    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::seconds(2));
     EXPECT_THROW(link.Command("ID\r", 500), Util::CancelException) << "a cancelled token stops every later wait";
     canceller.join();
     Util::SetCurrentCancelToken(previous);

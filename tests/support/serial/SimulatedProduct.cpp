@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace TestSupport {
 
@@ -116,16 +117,16 @@ std::int64_t SimulatedProduct::Now()
     return clock->NowMicroseconds();
 }
 
-void SimulatedProduct::SetHandler(const std::string& command, Handler handler)
+SimulatedProduct::Handler SimulatedProduct::SetHandler(const std::string& command, Handler handler)
 {
     std::lock_guard lock(mutex);
-    handlers[command] = std::move(handler);
+    return std::exchange(handlers[command], std::move(handler));
 }
 
-void SimulatedProduct::SetByteHandler(ByteHandler handler)
+SimulatedProduct::ByteHandler SimulatedProduct::SetByteHandler(ByteHandler handler)
 {
     std::lock_guard lock(mutex);
-    byteHandler = std::move(handler);
+    return std::exchange(byteHandler, std::move(handler));
 }
 
 void SimulatedProduct::Reply(std::string bytes, std::int64_t delay)

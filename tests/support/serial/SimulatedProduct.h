@@ -58,8 +58,15 @@ public:
     std::int64_t Now();
 
     // The command's first word (up to a digit or the end) picks the handler.
-    void SetHandler(const std::string& command, Handler handler);
-    void SetByteHandler(ByteHandler handler);
+    // Both answer the handler they replace: whoever installs a handler that
+    // captures an object shorter-lived than the product puts the previous one
+    // back before that object dies, since the product's thread may still be
+    // taking in bytes the link wrote last.
+    Handler SetHandler(const std::string& command, Handler handler);
+    ByteHandler SetByteHandler(ByteHandler handler);
+    // The lock the handlers run under, for the test's thread to read or change
+    // state that it shares with them.
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(mutex); }
     // For handlers only (they run under the product's lock): sends bytes after
     // a delay in clock µs, and changes the product's rate.
     void Reply(std::string bytes, std::int64_t delay = 0);

@@ -30,14 +30,14 @@ constexpr int regionEnd = 0x80000;
 struct LineProduct {
     explicit LineProduct(const std::vector<unsigned char>& flash) : loader(product, BootLoader::Options{})
     {
-        loader.Memory(flashCode) = flash;
+        loader.SetMemory(flashCode, flash);
         link.Open(product.SlavePath().c_str(), false, false);
         SetProductLink(&link);
     }
     ~LineProduct() { SetProductLink(nullptr); }
     std::vector<unsigned char> Region()
     {
-        const std::vector<unsigned char>& flash = loader.Memory(flashCode);
+        std::vector<unsigned char> flash = loader.Memory(flashCode);
         return {flash.begin() + regionBegin, flash.begin() + regionEnd};
     }
 
@@ -72,7 +72,7 @@ TEST_F(TypeableOverTheLineTest, ALineThatFallsSilentAfterTheEraseLeavesABackupTh
         before = line.Region();
         types.ReadTypeDirectory(nullptr, nullptr);
         ASSERT_EQ(types.GetStoredCount(), 2);
-        line.loader.GetFaults().silentAfterErase = true;
+        line.loader.GetFaults()->silentAfterErase = true;
         try {
             types.RenameUserType(7, "Party");
             FAIL() << "no error";
