@@ -80,6 +80,7 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     operationLink.identity.SetProperty("Serial number", "SN123456");
     CountReads();
     operationPrompt.Expect("No IR Controller", ::Answer::No);
+    const std::int64_t start = operationClock.NowMicroseconds();
     CFetchDialog fetch(nullptr, nullptr, "");
     EXPECT_TRUE(fetch.IsFirstProductFetch());
     EXPECT_EQ(RunModal(fetch,
@@ -99,6 +100,7 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     EXPECT_EQ(controller->GetProductType(), ProductRoles::Mirta());
     EXPECT_EQ(controller->GetIdentity().GetProperty("Serial number"), "SN123456");
     EXPECT_TRUE(controller->IsFetched());
+    EXPECT_GE(operationClock.NowMicroseconds() - start, 10'000'000) << "the product settles before its cards are listed";
     EXPECT_EQ(fetch.GetChosenType(), 8);
     EXPECT_EQ((reads[{0, TypeAddress(8)}]), 1) << "the chosen type is read once";
     EXPECT_EQ((reads[{2, 0}]), 0) << "the current settings are not read";

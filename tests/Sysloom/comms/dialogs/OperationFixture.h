@@ -6,6 +6,7 @@
 
 #include "app/document/ConfigDoc.h"
 #include "model/ModelTest.h"
+#include "platform/Clock.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 
 #include <functional>
@@ -106,6 +107,10 @@ protected:
     // Saves the document and answers the file's bytes.
     std::string SavedBytes(const char* name);
 
+    // The operations' waits (the product settling before its cards are
+    // listed) pass at once; the clock is the process's, so the workers see it.
+    Platform::ManualClock operationClock;
+    Platform::ScopedClock scopedClock{operationClock};
     OperationShell operationShell;
     OperationPrompt operationPrompt;
     OperationLink operationLink;
