@@ -146,7 +146,7 @@ CSpeaker* DynamicTypesTest::Place(const CSpeakerType* type, SP position)
     return speaker;
 }
 
-void DynamicTypesTest::PlaceMains(std::initializer_list<SP> positions)
+void DynamicTypesTest::PlaceMains(const std::vector<SP>& positions)
 {
     for (SP position : positions)
         Place(SpeakerRoles::GenericActive(), position);

@@ -11,7 +11,6 @@
 #include "model/products/Typeable.h"
 #include "model/system/Speaker.h"
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,7 +39,7 @@ protected:
     // The product of the row, made from the fixture file (first: the controller).
     RuleController* MakeUnit(const CProductType* row);
     static CSpeaker* Place(const CSpeakerType* type, SP position);
-    static void PlaceMains(std::initializer_list<SP> positions);
+    static void PlaceMains(const std::vector<SP>& positions);
     // Marks user types in the controller's room-profile table, in order.
     void SetUserTypes(RuleController& unit, const std::vector<std::tuple<int, std::string, bool, bool, bool>>& types);
 

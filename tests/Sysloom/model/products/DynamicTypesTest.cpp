@@ -184,8 +184,10 @@ TEST_F(DynamicTypeRulesTest, ChoiceRulesBuildTheListsOfTheSystem)
         std::function<void(T&, RuleController&)> setUp;
         ChoiceList expected;
     };
+    // The positions are copied: the array behind a braced list dies with the
+    // expression that made it, before the case runs.
     auto mains = [](std::initializer_list<SP> positions) {
-        return [positions](T& t, RuleController&) { t.PlaceMains(positions); };
+        return [kept = std::vector<SP>(positions)](T& t, RuleController&) { t.PlaceMains(kept); };
     };
     auto none = [](T&, RuleController&) {};
     const ChoiceCase cases[] = {
