@@ -1,10 +1,10 @@
-#include "model/items/Item.h"
 #include "ProductTestSupport.h"
 
 #include "catalogues/Roles.h"
 #include "foundation/Stream.h"
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
+#include "support/Sandbox.h"
 
 #include <filesystem>
 #include <fstream>
@@ -91,17 +91,15 @@ protected:
         folder = std::make_unique<DefinitionFolder>(
             std::map<std::string, std::string>{{"Mirta.ovl", ControllerDefinition(withOutputs)}});
         ASSERT_NE(Make(ProductRoles::Mirta()), nullptr);
-        directory = std::filesystem::path(::testing::TempDir()) /
-                    ("export-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
+        // In the test's own sandbox: a folder named by the test alone would be
+        // shared with every other run of the suite on the machine.
+        directory = TestSupport::MakeScratchFolder("export");
         base = (directory / "Outputs.txt").string();
     }
     void TearDown() override
     {
         ModelTest::TearDown();
         folder.reset();
-        std::filesystem::remove_all(directory);
     }
 
     std::unique_ptr<DefinitionFolder> folder;
