@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -26,8 +27,18 @@ DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& fil
     std::filesystem::create_directories(path);
     for (const char* shared : {"Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl"})
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, path / shared);
-    for (const auto& [name, text] : files)
-        std::ofstream(path / name, std::ios::binary) << text;
+    // A file left short (a full disk) would only show later as a product the
+    // factory refuses, so a failed write stops the test here, with its reason.
+    for (const auto& [name, text] : files) {
+        std::ofstream file(path / name, std::ios::binary);
+        file << text;
+        file.close();
+        if (!file) {
+            const std::error_code reason(errno, std::generic_category());
+            std::filesystem::remove_all(path);
+            throw std::filesystem::filesystem_error("cannot write the definition file", path / name, reason);
+        }
+    }
     DefinitionFiles::SetDataFolder(path);
 }
 
