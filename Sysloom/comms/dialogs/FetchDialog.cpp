@@ -188,11 +188,17 @@ void CFetchDialog::ReadSettings()
 {
     CProduct* product = GetProduct();
     if (product) {
-        if (product->HasTypeFlag(FLAG_USER_TYPES) && !product->IsKemro())
-            GetTypes().FetchType(chosenType);
-        // What the product's fetch read waits in its scratch; the items take
-        // it on the user-interface thread (OnFetched).
-        product->Fetch(50);
+        // What the fetch reads waits in the product's scratch; the items take
+        // it on the user-interface thread (OnFetched). A fetch that fails
+        // leaves nothing behind for a later one to commit.
+        try {
+            if (product->HasTypeFlag(FLAG_USER_TYPES) && !product->IsKemro())
+                GetTypes().FetchType(chosenType);
+            product->Fetch(50);
+        } catch (...) {
+            product->DiscardFetch();
+            throw;
+        }
     }
     GetProductLink().CloseLink(false);
     if (product && !GetProductLink().IsSimulating())

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 
 class CProduct;
@@ -120,7 +121,11 @@ public:
     void ResetRoomProfiles();
 
     // --- operations on product memory (worker thread, link open) ---
+    // The type in use goes into the product's image on the user-interface
+    // thread.
     void ReadTypeDirectory(int* typeInUse, TransferProgress* progress);
+    // Reads the type (-1: the current settings) into the product's fetch
+    // scratch; the image takes it only when OnFetched commits it.
     void FetchType(int type);
     void ReadUserType(Util::Vector<Util::Buffer>& types, int count, TransferProgress* progress);
     void WriteTypeDirectory(TransferProgress* progress);
@@ -128,6 +133,8 @@ public:
     void ReadFDIAndDocuments(Util::Vector<Util::Buffer>& documents, TransferProgress* progress);
     void WriteFDIAndDocuments(const Util::Vector<Util::Buffer>& documents, TransferProgress* progress);
     // Type -1 (current settings only) or 6 to 17; the name names a new type.
+    // The items must already be written into the image; the product sends a
+    // merged copy of it.
     void WriteUserType(int type, const Util::String& name, int weight = 0);
     void RenameUserType(int type, const Util::String& name);
     // Type 6 to 17, or allUserTypes.
@@ -173,8 +180,13 @@ private:
     void BoundHeader(bool countValid);
     Util::String ProductText() const;
     void RequireProduct() const;
-    // Merges the product's item tree over the memory it holds into its image.
-    void PrepareImage();
+    // The directory and FDI header copies read from the product, leaving the
+    // product's image alone; answers the type in use, none while counting.
+    std::optional<int> ReadDirectoryCopies(TransferProgress* progress);
+    // Worker thread: a copy of the product's image, taken on the
+    // user-interface thread, merged over the memory the product holds and
+    // marked with the type in use; the product's own image is not touched.
+    Util::Buffer MakeStoreImage(int typeInUse);
     // Throws, naming the product and both sizes, when a document is longer
     // than an FDI length can say or the documents do not fit the region.
     void CheckFits(const Util::Vector<Util::Buffer>& documents) const;

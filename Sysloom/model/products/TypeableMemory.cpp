@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableData.h"
 
@@ -26,10 +27,23 @@ void ReportStep(const IProductLink& link, const Util::String& text)
 
 void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
 {
+    if (typeInUse)
+        *typeInUse = 0;
+    const std::optional<int> type = ReadDirectoryCopies(progress);
+    if (!type)
+        return;
+    // The type in use belongs to the product's image, which only the
+    // user-interface thread writes.
+    if (product && product->GetRootItem())
+        GetModelShell().RunOnUiThread([&] { SetCurrentType(*type); });
+    if (typeInUse)
+        *typeInUse = *type;
+}
+
+std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)
+{
     IProductLink& link = GetProductLink();
     try {
-        if (typeInUse)
-            *typeInUse = 0;
         std::array<unsigned char, directorySize + 1> read{};
         link.Read(0, GetDirectoryAddress(), read.data(), directorySize, progress);
         if (read[typeSizeOffset] == 4 && !link.IsSimulating()) {
@@ -45,20 +59,17 @@ void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
         // A counting pass reads nothing, so it leaves the copies as they are.
         if (link.IsCounting()) {
             link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
-            return;
+            return std::nullopt;
         }
         directory = read;
         int type = static_cast<signed char>(typeByte);
         if (type < 0 || type >= storedCount + firstUserType)
             type = 0;
-        if (product && product->GetRootItem())
-            SetCurrentType(type);
-        if (typeInUse)
-            *typeInUse = type;
         RepairDirectory(countValid);
         link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
         fdiHeader = header;
         BoundHeader(countValid);
+        return type;
     } catch (const Util::Exception& error) {
         Util::ReportError(Util::String::Format("Failure during directory read:\n\n%s", error.what()).c_str());
         throw;

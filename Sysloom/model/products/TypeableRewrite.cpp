@@ -8,7 +8,9 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
+#include "model/products/MemoryAreas.h"
 #include "model/products/ModelRoomCorrection.h"
+#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableBackup.h"
 #include "model/products/TypeableData.h"
@@ -64,9 +66,13 @@ void CTypeable::RequireProduct() const
         throw Util::Exception("The user types of this product cannot be changed here.");
 }
 
-void CTypeable::PrepareImage()
+Util::Buffer CTypeable::MakeStoreImage(int typeInUse)
 {
-    product->PrepareStoreImage(2, 0, product->GetRootItem(), product->GetImage());
+    Util::Buffer image = TakeImageForStore(*product);
+    product->PrepareStoreImage(2, 0, product->GetRootItem(), image);
+    image.resize(static_cast<std::size_t>(GetTypeSize()), 0);
+    image[typeInUseOffset] = static_cast<unsigned char>(typeInUse & 0xFF);
+    return image;
 }
 
 void CTypeable::FetchType(int type)
@@ -75,25 +81,32 @@ void CTypeable::FetchType(int type)
     if (type != -1 && (type < firstUserType || type > lastUserType))
         throw Util::Exception(Util::String::Format("User type %d does not exist in the product", type - 5).c_str());
     IProductLink& link = GetProductLink();
-    product->SetIdentity(link.GetProductID());
+    const Util::ProductID identity = link.GetProductID();
+    GetModelShell().RunOnUiThread([&] { product->SetIdentity(identity); });
     TransferProgress progress;
     const int size = GetTypeSize();
+    // What is read waits in a scratch image: a read that fails or is
+    // cancelled leaves the product's image and items as they were.
+    Util::Buffer scratch(product->GetImage().size());
+    std::optional<int> typeInUse;
     RunTwoPasses(progress, [&](bool real) {
         const int area = type == -1 ? 2 : 0;
         const int offset = type == -1 ? 0 : GetTypeAddress(type - firstUserType);
         if (real)
             ReportLine(type == -1 ? Util::String("Fetching current settings...")
                                   : Util::String::Format("Fetching type %d...", type - 5));
-        Util::Buffer image(static_cast<std::size_t>(size));
-        link.Read(area, offset, image.data(), size, &progress);
+        Util::Buffer read(static_cast<std::size_t>(size));
+        link.Read(area, offset, read.data(), size, &progress);
         if (real) {
-            Util::Buffer& target = product->GetImage();
-            std::memcpy(target.data(), image.data(), std::min(target.size(), image.size()));
-            if (type == -1 && product->IsTavin() && target.size() >= 32)
-                link.Read(12, 0, target.data(), 32, &progress);
+            std::copy_n(read.begin(), std::min(scratch.size(), read.size()), scratch.begin());
+            if (type == -1 && product->IsTavin() && scratch.size() >= 32)
+                link.Read(12, 0, scratch.data(), 32, &progress);
         }
-        ReadTypeDirectory(nullptr, &progress);
+        typeInUse = ReadDirectoryCopies(&progress);
     });
+    if (typeInUse && scratch.size() > static_cast<std::size_t>(typeInUseOffset))
+        scratch[typeInUseOffset] = static_cast<unsigned char>(*typeInUse);
+    product->SetFetchedImage(std::move(scratch));
 }
 
 void CTypeable::CheckFits(const Util::Vector<Util::Buffer>& documents) const
@@ -187,18 +200,21 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
         throw Util::Exception(Util::String::Format("User type %d does not exist in the product", type - 5).c_str());
     IProductLink& link = GetProductLink();
     const bool controller = product->IsController();
-    const Util::Buffer compressed = controller ? GetModelDocument().GetStoredRecord() : Util::Buffer();
+    Util::Buffer compressed;
+    if (controller)
+        GetModelShell().RunOnUiThread([&] { compressed = GetModelDocument().GetStoredRecord(); });
     const int size = GetTypeSize();
+    const int typeInUse = std::max(type, firstUserType);
     TransferProgress progress;
     RunTwoPasses(progress, [&](bool real) {
+        Util::Buffer image(static_cast<std::size_t>(size));
         if (real) {
             ReportLine("Writing settings...");
-            PrepareImage();
-            SetCurrentType(std::max(type, firstUserType));
+            image = MakeStoreImage(typeInUse);
         }
-        Util::Buffer image = product->GetImage();
-        image.resize(static_cast<std::size_t>(size), 0);
         link.Write(2, 0, image.data(), size, &progress);
+        if (real)
+            GetModelShell().RunOnUiThread([&] { SetCurrentType(typeInUse); });
 
         Util::Vector<Util::Buffer> documents;
         Util::Vector<Util::Buffer> types;
@@ -305,9 +321,9 @@ void CTypeable::DeleteUserType(int type)
     if (!all)
         ThrowUnlessStored(type);
     if ((all && typeInUse >= firstUserType) || typeInUse == type) {
-        SetCurrentType(0);
         const unsigned char zero = 0;
         link.Write(2, typeInUseOffset, &zero, 1, nullptr);
+        GetModelShell().RunOnUiThread([&] { SetCurrentType(0); });
     }
     const int count = GetStoredCount();
     Util::Vector<Util::Buffer> documents;
@@ -346,11 +362,9 @@ void CTypeable::DeleteUserType(int type)
         if (rewriteImage) {
             // The merge takes byte 1022 from the product unless an item owns it.
             const int lowered = GetCurrentType() - 1;
-            PrepareImage();
-            SetCurrentType(lowered);
-            Util::Buffer image = product->GetImage();
-            image.resize(static_cast<std::size_t>(GetTypeSize()), 0);
+            const Util::Buffer image = MakeStoreImage(lowered);
             link.Write(2, 0, image.data(), GetTypeSize(), &progress);
+            GetModelShell().RunOnUiThread([&] { SetCurrentType(lowered); });
         }
         WriteTypeDirectory(&progress);
         WriteTypeInfo(types, &progress);

@@ -12,6 +12,12 @@ void RegionLink::Watch(int count, TransferProgress* progress)
     }
     if (counting)
         countedBytes += count;
+    if (!counting) {
+        if (beforeTransfer)
+            beforeTransfer();
+        if (transfersBeforeFault >= 0 && transfersBeforeFault-- == 0)
+            nextFault = laterFault;
+    }
     if (progress) {
         lastTotal = progress->total;
         largestDone = std::max(largestDone, progress->done + count);

@@ -7,6 +7,7 @@
 #include "model/ModelTest.h"
 #include "model/products/Typeable.h"
 
+#include <functional>
 #include <memory>
 
 // The fake link with what these tests watch: the progress record each
@@ -24,6 +25,11 @@ public:
     bool failWhileCounting = false;
     bool failAfterErase = false;
     bool countingWhenFailed = false;
+    // Runs before every transfer that is not only counted.
+    std::function<void()> beforeTransfer;
+    // The fault given to the transfer after this many more real ones.
+    int transfersBeforeFault = -1;
+    Fault laterFault = Fault::None;
 
     int Read(int area, int offset, void* data, int count, TransferProgress* progress) override;
     void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override;

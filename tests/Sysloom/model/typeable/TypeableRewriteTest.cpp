@@ -70,10 +70,11 @@ TEST_F(TypeableRewriteTest, StoringTheFirstUserTypeWritesTheDocumentTwice)
     types.WriteUserType(6, "Film night");
 
     EXPECT_EQ(*Area2(1022), 6);
-    EXPECT_EQ(std::memcmp(Area2(0), product->GetImage().data(), 1024), 0);
+    EXPECT_EQ(product->GetImage()[1022], 6);
     EXPECT_EQ(*Area0(0x70000 + 8), 1);
     EXPECT_EQ(NameAt(0), "Film night      ");
-    EXPECT_EQ(std::memcmp(Area0(0x70400), product->GetImage().data(), 1024), 0);
+    // The settings sent are kept as the new type.
+    EXPECT_EQ(std::memcmp(Area0(0x70400), Area2(0), 1024), 0);
     EXPECT_EQ(std::memcmp(Area0(mirtaHeader), Area0(mirtaHeader + 39), 39), 0);
     EXPECT_EQ(StoredLength(types, 0), 300);
     EXPECT_EQ(Util::String(types.GetDocumentName(1)), "Living Room.ovl");
@@ -197,10 +198,12 @@ TEST_F(TypeableRewriteTest, FetchingReadsTheTypeIntoTheImage)
     CTypeable& types = Controller({"A", "B"}, {}, 7);
     region.identity = Util::ProductID();
     types.FetchType(7);
+    ASSERT_TRUE(product->CommitFetch());
     EXPECT_EQ(product->GetImage()[0], 7);
     EXPECT_EQ(product->GetImage()[1023], 7);
     std::memset(Area2(0), 0x21, 1000);
     types.FetchType(-1);
+    ASSERT_TRUE(product->CommitFetch());
     EXPECT_EQ(product->GetImage()[999], 0x21);
     EXPECT_EQ(product->GetImage()[1022], 7);
     // Image 1024, directory 694, type in use 1 and header 507 counted.
