@@ -99,7 +99,7 @@ void CFetchDialog::IdentifyProduct()
     ReportOperationLine("Fetching product information...");
     identifiedType = FindProductTypeByIdentity(GetProductLink().GetProductID());
     if (identifiedType && identifiedType->HasFlag(FLAG_USER_TYPES) && !identifiedType->IsKemro())
-        GetTypes().ReadTypeDirectory(&currentType, nullptr);
+        GetTypes().ReadTypeDirectoryKeepingImage(&currentType, nullptr);
 }
 
 void CFetchDialog::PrepareProduct()

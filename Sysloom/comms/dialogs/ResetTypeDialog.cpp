@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -46,6 +47,6 @@ void CResetTypeDialog::IdentifyProduct()
     if (answer.compare(0, 5, "Error") == 0)
         throw Util::Exception(Util::String::Format("Request rejected: %s", answer.c_str()).c_str());
     ReportOperationLine(Util::String::Format("Request accepted: %s", answer.c_str()));
-    GetTypes().SetCurrentType(type);
+    GetModelShell().RunOnUiThread([this] { GetTypes().SetCurrentType(type); });
     CFetchDialog::IdentifyProduct();
 }

@@ -124,6 +124,9 @@ public:
     // The type in use goes into the product's image on the user-interface
     // thread.
     void ReadTypeDirectory(int* typeInUse, TransferProgress* progress);
+    // The same read leaving the product's image alone: a fetch takes the type
+    // in use with the settings it reads.
+    void ReadTypeDirectoryKeepingImage(int* typeInUse, TransferProgress* progress);
     // Reads the type (-1: the current settings) into the product's fetch
     // scratch; the image takes it only when OnFetched commits it.
     void FetchType(int type);

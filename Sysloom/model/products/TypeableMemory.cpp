@@ -40,6 +40,13 @@ void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
         *typeInUse = *type;
 }
 
+void CTypeable::ReadTypeDirectoryKeepingImage(int* typeInUse, TransferProgress* progress)
+{
+    const std::optional<int> type = ReadDirectoryCopies(progress);
+    if (typeInUse)
+        *typeInUse = type.value_or(0);
+}
+
 std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)
 {
     IProductLink& link = GetProductLink();
