@@ -5,6 +5,7 @@
 #include "model/items/ItemType.h"
 #include "model/products/DynamicTypes.h"
 #include "model/items/StringItemType.h"
+#include "model/products/ModelRoomCorrection.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -65,6 +66,8 @@ void CConfigDoc::ClearAutoWiring()
 void CConfigDoc::DeleteContents()
 {
     Util::PushCurrentStream quiet(Util::GetNullStream());
+    // The measurements and profiles read with the document go with it.
+    GetModelRoomCorrection().Reset();
     // Deleting the controller deletes every loudspeaker and every other
     // product; whatever a damaged system left goes after it.
     Util::Vector<CProduct*>& products = SystemProducts();
