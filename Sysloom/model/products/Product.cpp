@@ -10,6 +10,8 @@
 #include "model/system/Connection.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 CProduct::CProduct(const CProductType* type, std::size_t imageSize)
     : identity("product"), name(CProductType::GetName(type)), type(type), image(imageSize)
@@ -64,8 +66,10 @@ void CProduct::Destroy(CProduct* product)
 {
     if (!product)
         return;
+    // Deleted on every way out: a teardown that throws has already unlinked it.
+    const auto remove = [](CProduct* gone) { delete gone; };
+    const std::unique_ptr<CProduct, decltype(remove)> doomed(product, remove);
     product->TearDown();
-    delete product;
 }
 
 void CProduct::TearDown()
@@ -81,8 +85,15 @@ void CProduct::TearDown()
         if (product != this && product->GetTunerProduct() == this)
             product->SetTunerProduct(nullptr, false);
 
-    if (shell.HasProductWindow(*this))
-        shell.DestroyProductWindow(*this);
+    // A failing window still lets the product leave the system; the failure
+    // is passed on once it has.
+    std::exception_ptr windowFailure;
+    try {
+        if (shell.HasProductWindow(*this))
+            shell.DestroyProductWindow(*this);
+    } catch (...) {
+        windowFailure = std::current_exception();
+    }
     connections.DisconnectAll();
 
     if (IsController()) {
@@ -142,6 +153,8 @@ void CProduct::TearDown()
     }
 
     GetModelDocument().OnSystemChanged();
+    if (windowFailure)
+        std::rethrow_exception(windowFailure);
 }
 
 void CProduct::FreeSourceKey(int key)

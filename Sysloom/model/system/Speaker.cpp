@@ -7,6 +7,7 @@
 #include "model/system/SpeakerPositions.h"
 
 #include <array>
+#include <exception>
 #include <numbers>
 
 namespace {
@@ -79,13 +80,23 @@ void CSpeaker::TearDown()
     }
     // A loudspeaker that already left its place (its partner's teardown or
     // the controller's took it out) neither clears the place nor cascades, so
-    // a place holding another loudspeaker is never cleared.
+    // a place holding another loudspeaker is never cleared. A partner whose
+    // teardown throws is gone all the same; this one follows before the
+    // failure is passed on.
+    std::exception_ptr partnerFailure;
     if (IsRegistered()) {
         SpeakerTable()[position][IsSubwoofer() ? 1 : 0] = nullptr;
-        if (CSpeaker* partner = GetPartner(); partner && partner->IsRegistered())
-            Destroy(partner);
+        if (CSpeaker* partner = GetPartner(); partner && partner->IsRegistered()) {
+            try {
+                Destroy(partner);
+            } catch (...) {
+                partnerFailure = std::current_exception();
+            }
+        }
     }
     CProduct::TearDown();
+    if (partnerFailure)
+        std::rethrow_exception(partnerFailure);
 }
 
 double CSpeaker::GetAngle() const

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 
 
 namespace {
@@ -222,15 +223,24 @@ bool CanWireSpeakerAt(const CSpeakerType* type, int position)
         // of the system that stood at the mirror place is kept out of its
         // reach.
         CProduct** mirrorPlace = other != CSpeakerType::NoPosition ? &SpeakerTable()[other][column] : nullptr;
+        // A teardown that throws has still removed the trial loudspeakers:
+        // the system is put back before the failure is passed on.
         CProduct* kept = mirrorPlace && !mirror ? *mirrorPlace : nullptr;
         if (kept)
             *mirrorPlace = nullptr;
-        CProduct::Destroy(speaker);
+        std::exception_ptr failure;
+        try {
+            CProduct::Destroy(speaker);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (kept)
             *mirrorPlace = kept;
         GetSystemState().autoWiringDone = false;
         RewireAllSpeakers();
         productLinks.RestoreMissing();
+        if (failure)
+            std::rethrow_exception(failure);
     };
     try {
         speaker = CSpeaker::CreateAt(type, position);

@@ -6,6 +6,7 @@
 #include "model/system/SpeakerInsertionRules.h"
 #include "model/system/SpeakerWiring.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -255,14 +256,20 @@ TEST_F(SpeakerInsertionRulesTest, TheTrialPutsTheSystemBackWhenSomethingThrows)
         }
     } failing;
     SetModelShell(&failing);
-    MakeFullController();
+    const CProduct* controller = MakeFullController();
+    const auto linkedConnectors = [controller] {
+        return std::count_if(controller->GetConnections().begin(), controller->GetConnections().end(),
+                             [](const CConnection* connector) { return connector->IsConnected(); });
+    };
     Place(Active(), SP::FrontLeft);
     RewireAllSpeakers();
     const std::string wired = WhoFeedsWhom();
     ASSERT_FALSE(wired.empty());
+    const auto linked = linkedConnectors();
     failing.failures = 3;
     EXPECT_THROW(CanWireSpeakerAt(Active(), SP::RearLeft), std::runtime_error);
     EXPECT_EQ(failing.failures, 0) << "the failure came from the trial";
+    EXPECT_EQ(linkedConnectors(), linked) << "the trial loudspeakers' links went with them";
     EXPECT_EQ(CountSpeakers(), 2);
     EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::RearLeft), nullptr);
     EXPECT_EQ(WhoFeedsWhom(), wired);
