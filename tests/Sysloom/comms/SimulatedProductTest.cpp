@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(SimulatedProduct, AForeignFirmwareImageKeepsItsBytes)
 {
     std::filesystem::path image = TestSupport::MakeScratchFolder("image") / "user.ovf";
     std::vector<unsigned char> foreign(64, 0x42);
-    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(foreign.data()), 64);
+    TestSupport::WriteFile(image, std::string_view(reinterpret_cast<const char*>(foreign.data()), 64));
     {
         Simulated simulated(0, 1, image);
         std::string failure = FailureOf([&] { simulated.link.Open("COM1", false, false); });
@@ -120,7 +121,7 @@ TEST(SimulatedProduct, AForeignFirmwareImageKeepsItsBytes)
     EXPECT_EQ(FileBytes(image), foreign);
 
     foreign[3] = 0xDE;  // one of ours: its header is rewritten, the image kept
-    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(foreign.data()), 64);
+    TestSupport::WriteFile(image, std::string_view(reinterpret_cast<const char*>(foreign.data()), 64));
     Simulated simulated(0, 1, image);
     simulated.link.Open("COM1", false, false);
     std::vector<unsigned char> now = FileBytes(image);

@@ -8,6 +8,7 @@
 #include "model/system/BassConfig.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,7 @@ void RoomCorrectionTest::SetUp()
     for (const char* shipped : {"Common.ovl", "RoomCorrection.img"})
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shipped, dataFolder / shipped);
     const CProductType* row = ProductRoles::Hovan();
-    std::ofstream(dataFolder / std::string(Util::String(row->GetFileName())), std::ios::binary)
-        << ControllerDefinition();
+    TestSupport::WriteFile(dataFolder / std::string(Util::String(row->GetFileName())), ControllerDefinition());
     DefinitionFiles::SetDataFolder(dataFolder);
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new TypeableController(type); });
     controller = Make(row);
@@ -147,7 +147,7 @@ void ReadTulmeText(const std::string& children, const std::string& documentPath)
     if (documentPath.empty()) {
         document.Parse(text);
     } else {
-        std::ofstream(documentPath, std::ios::binary) << text;
+        TestSupport::WriteFile(documentPath, text);
         document.Load(documentPath);
     }
     Tulme::ReadTulme(document.GetRoot());

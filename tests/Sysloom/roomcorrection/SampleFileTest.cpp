@@ -3,6 +3,7 @@
 #include "roomcorrection/Measurement.h"
 
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,15 @@ namespace {
 
 void WriteFloats(const std::filesystem::path& file, const std::vector<float>& values)
 {
-    std::ofstream out(file, std::ios::binary);
+    std::string out;
     for (float value : values) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &value, sizeof bits);
         const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
                                         static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
-        out.write(reinterpret_cast<const char*>(bytes), 4);
+        out.append(reinterpret_cast<const char*>(bytes), 4);
     }
+    TestSupport::WriteFile(file, out);
 }
 
 class SampleFileTest : public RoomCorrectionTest {

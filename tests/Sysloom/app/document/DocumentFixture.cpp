@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <fstream>
 #include <sstream>
@@ -79,8 +80,7 @@ std::string ReadBytes(const std::filesystem::path& path)
 
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    TestSupport::WriteFile(path, bytes);
 }
 
 std::vector<std::string> ReportCollectorScope::Warnings() const

@@ -6,6 +6,7 @@
 #include "ItemKindsFixture.h"
 
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "model/items/DefinitionFiles.h"
 
 #include <filesystem>
@@ -30,7 +31,7 @@ protected:
     void Write(const char* name, const std::string& text)
     {
         std::filesystem::create_directories((folder / name).parent_path());
-        std::ofstream(folder / name) << text;
+        TestSupport::WriteFile(folder / name, text);
     }
 
     CItem* LoadFile(const char* name, ItemTest::FakeProduct& owner, Util::Buffer& ownImage)

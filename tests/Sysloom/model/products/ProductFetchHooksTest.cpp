@@ -9,6 +9,7 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Typeable.h"
+#include "support/TestFiles.h"
 
 #include <sys/stat.h>
 
@@ -27,7 +28,7 @@ protected:
     static Util::String StoredDocument(const std::string& text)
     {
         const Util::FileName name = Util::FileName::MakeTemporary("xml", "PR");
-        std::ofstream(name.c_str(), std::ios::binary) << text;
+        TestSupport::WriteFile(name.c_str(), text);
         return name;
     }
 

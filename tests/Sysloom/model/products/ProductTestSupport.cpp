@@ -2,10 +2,10 @@
 
 #include "catalogues/Catalogues.h"
 #include "model/items/DefinitionFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -29,15 +29,13 @@ DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& fil
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, path / shared);
     // A file left short (a full disk) would only show later as a product the
     // factory refuses, so a failed write stops the test here, with its reason.
-    for (const auto& [name, text] : files) {
-        std::ofstream file(path / name, std::ios::binary);
-        file << text;
-        file.close();
-        if (!file) {
-            const std::error_code reason(errno, std::generic_category());
-            std::filesystem::remove_all(path);
-            throw std::filesystem::filesystem_error("cannot write the definition file", path / name, reason);
-        }
+    try {
+        for (const auto& [name, text] : files)
+            TestSupport::WriteFile(path / name, text);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+        throw;
     }
     DefinitionFiles::SetDataFolder(path);
 }

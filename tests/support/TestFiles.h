@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace TestSupport {
+
+// Writes bytes as the whole of a file and closes it. A write that does not
+// complete (a full disk) throws a filesystem_error naming the file and the
+// reason, so the test stops there instead of failing later on a short file.
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace TestSupport
