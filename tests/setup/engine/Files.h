@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
@@ -14,7 +16,7 @@ namespace TestFiles {
 inline void WriteText(const std::filesystem::path& file, const std::string& text)
 {
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    TestSupport::WriteFile(file, text);
 }
 
 inline std::string ReadText(const std::filesystem::path& file)

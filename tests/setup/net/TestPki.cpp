@@ -52,8 +52,8 @@ void WritePem(const std::filesystem::path& file, X509* certificate, EVP_PKEY* ke
         throw std::runtime_error("cannot write " + file.string());
     const bool written = certificate ? PEM_write_X509(out, certificate)
                                      : PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(out);
-    if (!written)
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed)
         throw std::runtime_error("cannot write " + file.string());
 }
 

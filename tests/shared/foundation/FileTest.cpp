@@ -3,6 +3,7 @@
 #include "foundation/XHTML.h"
 #include "MemoryStream.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::string ReadBytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    TestSupport::WriteFile(path, bytes);
 }
 
 std::string OpenError(const std::string& path, unsigned flags)

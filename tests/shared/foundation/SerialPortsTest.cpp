@@ -6,6 +6,7 @@
 #include "platform/Ftdi.h"
 #include "platform/SerialPortNames.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -45,7 +46,7 @@ T& Fake(const char* name)
 void Touch(const fs::path& path, const char* text = "")
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
+    TestSupport::WriteFile(path, text);
 }
 
 // A /dev and /sys tree with one COM port and three FTDI adapters, the second

@@ -1,6 +1,7 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class Includes : public testing::Test {
 protected:
     void SetUp() override { folder = TestSupport::MakeScratchFolder("includes"); }
 
-    void Write(const char* name, const char* text) { std::ofstream(folder / name) << text; }
+    void Write(const char* name, const char* text) { TestSupport::WriteFile(folder / name, text); }
     std::string Path(const char* name) const { return (folder / name).string(); }
 
     // Loads the file and expands it; the failure's message, or "" on success.

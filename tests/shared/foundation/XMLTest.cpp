@@ -1,6 +1,7 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 std::string WriteScratchFile(const char* folder, const char* name, const std::string& bytes)
 {
     std::string path = (TestSupport::MakeScratchFolder(folder) / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    TestSupport::WriteFile(path, bytes);
     return path;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PendingFileOperations.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using Platform::PendingFileOperations;
 
 void WriteText(const fs::path& file, const std::string& text)
 {
-    std::ofstream(file) << text;
+    TestSupport::WriteFile(file, text);
 }
 
 std::string ReadText(const fs::path& file)

@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ std::string ReadAll(const fs::path& file)
 
 void WriteAll(const fs::path& file, const std::string& text)
 {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    TestSupport::WriteFile(file, text);
 }
 
 void SetModified(const fs::path& file, time_t seconds)

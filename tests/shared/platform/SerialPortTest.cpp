@@ -1,6 +1,7 @@
 #include "platform/SerialPort.h"
 #include "platform/SerialPortNames.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -34,7 +35,7 @@ TEST(SerialPortNames, TheNameTableMapsComNumbersToDevices)
 void Touch(const fs::path& path, const char* text = "")
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
+    TestSupport::WriteFile(path, text);
 }
 
 TEST(SerialPortNames, ListsOnlyPortsWithADeviceAndBuiltInUartsOnlyWithAChipBehind)
