@@ -3,6 +3,7 @@
 #include "PurgillRun.h"
 #include "TextReplace.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(PurgillCommandLineTest, RemovesOnlyWhatTheCommandLineAsksFor)
         if (row.contents != Contents::Missing)
             fs::create_directory(folder);
         if (row.contents == Contents::HoldsFile)
-            std::ofstream(folder / "file.txt") << "content";
+            TestSupport::WriteFile(folder / "file.txt", "content");
         ProcessToWaitFor unrelated;
 
         std::vector<std::string> arguments;

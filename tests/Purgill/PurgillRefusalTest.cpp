@@ -3,6 +3,7 @@
 #include "PurgillRun.h"
 #include "TextReplace.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(PurgillRefusalTest, NeverRemovesTheHomeFolder)
 {
     // HOME of the child points into the sandbox, so a fault costs only this folder.
     const fs::path home = TestSupport::MakeScratchFolder("home");
-    std::ofstream(home / "settings.txt") << "content";
+    TestSupport::WriteFile(home / "settings.txt", "content");
     const fs::path scratch = TestSupport::MakeScratchFolder("refusal");
     fs::create_directory_symlink(home, scratch / "link-to-home");
 
@@ -81,7 +82,7 @@ TEST(PurgillRefusalTest, NameThatStillHoldsAQuoteIsRefused)
     const fs::path home = TestSupport::MakeScratchFolder("home");
     const fs::path scratch = TestSupport::MakeScratchFolder("quote");
     fs::create_directory(scratch / "victim");
-    std::ofstream(scratch / "victim" / "precious.txt") << "content";
+    TestSupport::WriteFile(scratch / "victim" / "precious.txt", "content");
     fs::create_directory(scratch / "victim\" -recurse");
     fs::create_directory(scratch / "a\"b");
 
@@ -109,7 +110,7 @@ TEST(PurgillRefusalTest, NeverRemovesAFolderAboveHomeWhateverTheSpelling)
 {
     const fs::path scratch = TestSupport::MakeScratchFolder("above-home");
     fs::create_directories(scratch / "home" / "u");
-    std::ofstream(scratch / "home" / "u" / "settings.txt") << "content";
+    TestSupport::WriteFile(scratch / "home" / "u" / "settings.txt", "content");
     fs::create_directory_symlink(scratch, scratch / "to-scratch");
     fs::create_directory_symlink(scratch / "home", scratch / "home-link");
 
@@ -160,10 +161,10 @@ TEST(PurgillRefusalTest, NeverRemovesTheWorkingFolderOrWhatDotsLeadTo)
     const fs::path scratch = TestSupport::MakeScratchFolder("dots");
     const fs::path working = scratch / "work" / "inner";
     fs::create_directories(working);
-    std::ofstream(working / "kept.txt") << "content";
-    std::ofstream(scratch / "work" / "kept.txt") << "content";
+    TestSupport::WriteFile(working / "kept.txt", "content");
+    TestSupport::WriteFile(scratch / "work" / "kept.txt", "content");
     fs::create_directory(scratch / "outside");
-    std::ofstream(scratch / "outside" / "kept.txt") << "content";
+    TestSupport::WriteFile(scratch / "outside" / "kept.txt", "content");
     fs::create_directory_symlink(scratch / "outside", working / "link");
 
     for (const std::string& folder :

@@ -2,6 +2,7 @@
 
 #include "PurgillRun.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ Outcome RemoveRecursively(const std::string& folder)
 
 void WriteFile(const fs::path& file)
 {
-    std::ofstream(file) << "content";
+    TestSupport::WriteFile(file, "content");
 }
 
 }  // namespace

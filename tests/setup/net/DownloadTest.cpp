@@ -6,6 +6,7 @@
 #include "foundation/Progress.h"
 #include "foundation/RegistryKey.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "setup/engine/Files.h"
 #include "Sha256.h"
 #include "TrustedLoopback.h"
@@ -119,7 +120,7 @@ TEST_F(DownloadTest, FailureRemovesAFileThatWasThereBefore)
 {
     HttpsTestServer server(good.certificate, good.key);
     fs::create_directories(Target().parent_path());
-    std::ofstream(Target()) << "old";
+    TestSupport::WriteFile(Target(), "old");
     EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/missing.zip", Target().string(), 0));
     EXPECT_FALSE(fs::exists(Target()));
 }

@@ -1,5 +1,6 @@
 #include "foundation/Compress.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(Compress, FilesAreReadWholeOrNamedInTheFailure)
 {
     auto folder = TestSupport::MakeScratchFolder("compress");
     auto document = folder / "system.ovl";
-    std::ofstream(document, std::ios::binary) << std::string(30'000, 'a') << "end";
+    TestSupport::WriteFile(document, std::string(30'000, 'a') + "end");
     Util::Buffer compressed, restored;
     Util::CompressFile(document.c_str(), compressed);
     Util::DecompressBuffer(compressed, restored);

@@ -2,6 +2,7 @@
 #include "foundation/FileName.h"
 #include "foundation/TimeStamp.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(FileNameSuffix, TestsAndReplacesTheEndOfTheBaseName)
 TEST(FileNameCompare, SameFileByTextOrByInodeNeverByCase)
 {
     const auto folder = TestSupport::MakeScratchFolder("same-file");
-    std::ofstream(folder / "x.txt") << "x";
+    TestSupport::WriteFile(folder / "x.txt", "x");
     fs::create_symlink(folder / "x.txt", folder / "link");
     Util::PushDir inFolder(folder.c_str());
     EXPECT_TRUE(FileName("x.txt").IsSameFile(FileName((folder / "x.txt").string())));
@@ -54,10 +55,10 @@ TEST(FileNameCompare, ContentsDifferingInTheLastByteOfTheSecondBlock)
 {
     const auto folder = TestSupport::MakeScratchFolder("content");
     std::string bytes(150000, 'z');
-    std::ofstream(folder / "a", std::ios::binary) << bytes;
+    TestSupport::WriteFile(folder / "a", bytes);
     bytes.back() = 'y';
-    std::ofstream(folder / "b", std::ios::binary) << bytes;
-    std::ofstream(folder / "c", std::ios::binary) << bytes;
+    TestSupport::WriteFile(folder / "b", bytes);
+    TestSupport::WriteFile(folder / "c", bytes);
     std::ofstream(folder / "short", std::ios::binary) << "z";
 
     const FileName a((folder / "a").string()), b((folder / "b").string()), c((folder / "c").string());
@@ -73,8 +74,8 @@ TEST(FileNameCompare, ContentsDifferingInTheLastByteOfTheSecondBlock)
 TEST(FileNameCompare, RenameReplacesOnlyWhenAskedAndKeepsItsText)
 {
     const auto folder = TestSupport::MakeScratchFolder("rename");
-    std::ofstream(folder / "one") << "1";
-    std::ofstream(folder / "two") << "2";
+    TestSupport::WriteFile(folder / "one", "1");
+    TestSupport::WriteFile(folder / "two", "2");
     FileName one((folder / "one").string());
     EXPECT_FALSE(one.Rename((folder / "two").c_str(), false));
     EXPECT_TRUE(fs::exists(folder / "one"));
@@ -97,7 +98,7 @@ TEST(FileNameCompare, WritabilityTestsLeaveNothingBehindAndExistingFilesUntouche
     EXPECT_FALSE(fs::exists(folder / "new.txt"));
 
     const std::string page = "<html>\n    <body>\n        <p>x</p>\n    </body>\n</html>\n";
-    std::ofstream(folder / "page.html") << page;
+    TestSupport::WriteFile(folder / "page.html", page);
     EXPECT_TRUE(FileName((folder / "page.html").string()).IsWritable());
     std::ifstream in(folder / "page.html");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), page);
@@ -106,7 +107,7 @@ TEST(FileNameCompare, WritabilityTestsLeaveNothingBehindAndExistingFilesUntouche
 TEST(FileNameCompare, ModificationTimeAndRoot)
 {
     const auto folder = TestSupport::MakeScratchFolder("mtime");
-    std::ofstream(folder / "f") << "";
+    TestSupport::WriteFile(folder / "f", "");
     utimbuf times{1000000000, 1234567890};
     ASSERT_EQ(utime((folder / "f").c_str(), &times), 0);
     const Util::TimeStamp stamp = FileName((folder / "f").string()).GetModificationTime();
@@ -143,8 +144,8 @@ TEST(CFileNameShell, CompactPathsIconsAndShortPaths)
     WinUtil::SetTextWidthFunction(previous);
 
     const auto folder = TestSupport::MakeScratchFolder("icons");
-    std::ofstream(folder / "page.HTML") << "";
-    std::ofstream(folder / "tool") << "";
+    TestSupport::WriteFile(folder / "page.HTML", "");
+    TestSupport::WriteFile(folder / "tool", "");
     fs::permissions(folder / "tool", fs::perms::owner_all);
     EXPECT_EQ(WinUtil::CFileName(folder.c_str()).GetIcon(), "folder");
     EXPECT_EQ(WinUtil::CFileName((folder / "page.HTML").c_str()).GetIcon(), "text-html");

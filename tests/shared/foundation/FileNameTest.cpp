@@ -2,6 +2,7 @@
 #include "foundation/Stream.h"
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST(FileName, RelativeNamesResolveAgainstTheThreadsCurrentFolder)
 {
     auto folder = TestSupport::MakeScratchFolder("pushdir");
     std::filesystem::create_directories(folder / "sub");
-    std::ofstream(folder / "sub" / "f.txt") << "x";
+    TestSupport::WriteFile(folder / "sub" / "f.txt", "x");
     Util::FileName before = Util::FileName::GetCurrentDirectory();
     {
         Util::PushDir push(folder.c_str());
@@ -179,7 +180,7 @@ TEST(FileName, ExaminesAndChangesTheFileSystem)
     EXPECT_GE(deep.GetSize(), 0);
 
     Util::FileName file(deep, "file.txt");
-    std::ofstream(file.c_str()) << "0123456789";
+    TestSupport::WriteFile(file.c_str(), "0123456789");
     EXPECT_TRUE(file.IsFile());
     EXPECT_EQ(file.GetSize(), 10);
     EXPECT_TRUE(file.CopyTo(Util::FileName(deep, "copy.txt"), false));

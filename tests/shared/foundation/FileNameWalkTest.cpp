@@ -1,5 +1,6 @@
 #include "foundation/FileName.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
         root = TestSupport::MakeScratchFolder("walk") / "top";
         fs::create_directories(root / "sub");
         for (auto name : {"a.txt", "b.txt", "sub/c", "sub/d", "sub/e"})
-            std::ofstream(root / name) << name;
+            TestSupport::WriteFile(root / name, name);
     }
     FileName Top() const { return FileName(root.string()); }
     fs::path root;
@@ -85,7 +86,7 @@ TEST_F(FileTree, ADeleteWalkOverALinkToAnOutsideFolderLeavesThatFolder)
 {
     const fs::path outside = root.parent_path() / "outside";
     fs::create_directory(outside);
-    std::ofstream(outside / "precious") << "keep";
+    TestSupport::WriteFile(outside / "precious", "keep");
     fs::create_directory_symlink(outside, root / "sub" / "link");
 
     auto remove = [](const FileName& name, void*) { return name.Delete(); };
@@ -98,7 +99,7 @@ TEST_F(FileTree, ADeleteWalkOverALinkToAnOutsideFolderLeavesThatFolder)
 TEST_F(FileTree, ListingsAndMatches)
 {
     fs::create_directory(root / "empty");
-    std::ofstream(root / "sub" / ".hidden") << "";
+    TestSupport::WriteFile(root / "sub" / ".hidden", "");
     EXPECT_FALSE(FileName((root / "empty").string()).HasMatches());
     EXPECT_FALSE(FileName((root / "missing").string()).HasMatches());
     EXPECT_FALSE(FileName((root / "a.txt").string()).HasMatches());

@@ -3,6 +3,7 @@
 #include "platform/InstallFolders.h"
 #include "platform/PendingFileOperations.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@ namespace {
 TEST(RestartOperations, AreRecordedForTheEndOfSetupAndCarriedOutThen)
 {
     const auto folder = TestSupport::MakeScratchFolder("restart-operations");
-    std::ofstream(folder / "setup") << "old";
-    std::ofstream(folder / "setup.new") << "new";
-    std::ofstream(folder / "remover copy") << "";
+    TestSupport::WriteFile(folder / "setup", "old");
+    TestSupport::WriteFile(folder / "setup.new", "new");
+    TestSupport::WriteFile(folder / "remover copy", "");
 
     Platform::ScopedAdministrativeRights user(false);
     const auto queue = Platform::PendingFileOperations::ForThisProcess();
@@ -43,7 +44,7 @@ TEST(RestartOperations, AQueueThatCannotBeWrittenAnswersFalse)
     const auto state = Platform::InstallFolders::CurrentUser().setupState;
     std::filesystem::remove_all(state);
     std::filesystem::create_directories(state.parent_path());
-    std::ofstream(state) << "a file where the folder belongs";
+    TestSupport::WriteFile(state, "a file where the folder belongs");
     EXPECT_FALSE(WinUtil::DeleteFileAtRestart("/tmp/anything"));
     EXPECT_TRUE(WinUtil::GetWininitPath().empty());
     std::filesystem::remove(state);

@@ -1,4 +1,5 @@
 #include "foundation/SerialLog.h"
+#include "support/TestFiles.h"
 #include "platform/Clock.h"
 
 #include <filesystem>
@@ -118,7 +119,7 @@ TEST(SerialLog, MovesALogAboveAMillionBytesAsideWhenItStarts)
     for (std::size_t size : {std::size_t(1'000'000), std::size_t(1'000'001)}) {
         fs::remove(path);
         fs::remove(path.string() + ".old");
-        std::ofstream(path) << std::string(size, 'o');
+        TestSupport::WriteFile(path, std::string(size, 'o'));
         chmod(path.c_str(), 0644);
         Log log;
         log.Start();

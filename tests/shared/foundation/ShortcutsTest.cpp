@@ -1,6 +1,7 @@
 #include "foundation/HtmlResources.h"
 #include "foundation/Shortcuts.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
 TEST(Shortcuts, AShortcutThatCannotBeWrittenAnswersFalse)
 {
     const auto folder = TestSupport::MakeScratchFolder("shortcuts-blocked");
-    std::ofstream(folder / "file") << "";
+    TestSupport::WriteFile(folder / "file", "");
     WinUtil::CFileName link((folder / "file" / "Entry").c_str());
     EXPECT_FALSE(WinUtil::CreateShortcut(link, "/bin/true", nullptr, nullptr));
 }

@@ -3,6 +3,7 @@
 #include "foundation/File.h"
 #include "foundation/XML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(StreamCache, MappedBitsAreReadInPlaceAndWrittenBackOnlyWhenMarked)
     EXPECT_EQ(stream->GetText(), std::string("ABcdEFGH") + std::string(12, '\0') + "!");
 
     const auto file = TestSupport::MakeScratchFolder("cache-cut") / "data.bin";
-    std::ofstream(file) << "ABCDEFGH";
+    TestSupport::WriteFile(file, "ABCDEFGH");
     {
         Util::File cut(file.c_str(), Stream::UPDATE);
         cut.MapBits(6 * 8, 8)[0] = 'g';
@@ -144,7 +145,7 @@ TEST(StreamCache, MappedBitsAreReadInPlaceAndWrittenBackOnlyWhenMarked)
 TEST(StreamReports, NameTheElementsFileLineAndColumn)
 {
     const auto folder = TestSupport::MakeScratchFolder("xml-reports");
-    std::ofstream(folder / "settings.xml") << "<?xml version=\"1.0\"?>\n<root>\n    <item/>\n</root>\n";
+    TestSupport::WriteFile(folder / "settings.xml", "<?xml version=\"1.0\"?>\n<root>\n    <item/>\n</root>\n");
     Util::XMLDoc document;
     document.Load((folder / "settings.xml").c_str());
     const Util::XMLElement item = document.GetRoot().FindChild("item");

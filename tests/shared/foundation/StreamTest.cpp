@@ -14,6 +14,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 using TestSupport::MemoryStream;
 using Util::Stream;
@@ -388,7 +389,7 @@ TEST(ReportStreamTest, FindSearchesAcrossBlockBorders)
 void AnswerWith(const char* input)
 {
     const auto file = TestSupport::MakeScratchFolder("answers") / "input.txt";
-    std::ofstream(file) << input;
+    TestSupport::WriteFile(file, input);
     ASSERT_TRUE(std::freopen(file.c_str(), "r", stdin));
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Version.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(VersionWrite, AFileWithoutARecordIsRefusedAndUntouched)
 {
     const auto folder = TestSupport::MakeScratchFolder("version-none");
     const fs::path text = folder / "notes.txt";
-    std::ofstream(text) << "no record here";
+    TestSupport::WriteFile(text, "no record here");
     const auto written = fs::last_write_time(text);
     try {
         Version(1, 0, 0, 0).WriteToFile(text.c_str());

@@ -3,6 +3,7 @@
 #include "foundation/XHTML.h"
 #include "MemoryStream.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(XHTMLContent, LinksRulesTimesAndRelativeNames)
 {
     const auto folder = TestSupport::MakeScratchFolder("xhtml-links");
     std::filesystem::create_directories(folder / "docs");
-    std::ofstream(folder / "docs" / "manual.txt") << "";
+    TestSupport::WriteFile(folder / "docs" / "manual.txt", "");
     {
         Util::File page((folder / "out.xml").c_str(), Util::Stream::CREATE);
         Util::XHTML::Writer& writer = page.GetWriter();

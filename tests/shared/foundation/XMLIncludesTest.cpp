@@ -147,7 +147,7 @@ TEST(XMLSearch, ValidationAndSearchesByAttribute)
 TEST(FileNameVectors, FindFilesByTheFileTheyName)
 {
     const auto folder = TestSupport::MakeScratchFolder("file-vector");
-    std::ofstream(folder / "x.txt") << "";
+    TestSupport::WriteFile(folder / "x.txt", "");
     Util::Vector<Util::FileName> files;
     files.push_back("/no/such/file");
     files.push_back(Util::FileName((folder / "x.txt").string()));

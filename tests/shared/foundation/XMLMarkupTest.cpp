@@ -2,6 +2,7 @@
 #include "foundation/XHTML.h"
 #include "foundation/XML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(XMLElementMarkup, InnerAndOuterMarkup)
 TEST(XMLElementMarkup, RootChildrenAndPaths)
 {
     const auto folder = TestSupport::MakeScratchFolder("xml-paths");
-    std::ofstream(folder / "m.xml") << "<m><file>sub\\a.txt</file><abs>/etc/x</abs><none/></m>";
+    TestSupport::WriteFile(folder / "m.xml", "<m><file>sub\\a.txt</file><abs>/etc/x</abs><none/></m>");
     XMLDoc loaded;
     loaded.Load((folder / "m.xml").c_str());
     const Util::XMLElement file = loaded.GetRoot().FindChild("file");

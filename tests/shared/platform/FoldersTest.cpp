@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(TempFolder, ANameTakenBySomeoneElseGetsAFreshPrivateFolderSaidOnce)
         bool needsRoot;
     } cases[] = {
         {"a link to a folder", [&](const fs::path& name) { fs::create_directory_symlink(sandbox, name); }, false},
-        {"a plain file", [](const fs::path& name) { std::ofstream(name) << "x"; }, false},
+        {"a plain file", [](const fs::path& name) { TestSupport::WriteFile(name, "x"); }, false},
         {"another user's folder",
          [](const fs::path& name) {
              fs::create_directory(name);

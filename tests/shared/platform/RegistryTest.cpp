@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "support/TestFiles.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
@@ -215,9 +216,9 @@ TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
 TEST_F(Registry, HandWrittenFilesMayLeaveOutParentSectionsAndUseComments)
 {
     Platform::EnsureFolder(Platform::MachineConfigFolder());
-    std::ofstream(Platform::RegistryHiveFile(RegistryHive::LocalMachine))
-        << "# written by hand\n\n  [hkey_local_machine\\SOFTWARE\\Orvane\\Components\\sysloom]  \n"
-           "\"v1\"=DWORD:5\r\n\"name\" = \"Sysloom\"\n";
+    TestSupport::WriteFile(Platform::RegistryHiveFile(RegistryHive::LocalMachine),
+                           "# written by hand\n\n  [hkey_local_machine\\SOFTWARE\\Orvane\\Components\\sysloom]  \n"
+                           "\"v1\"=DWORD:5\r\n\"name\" = \"Sysloom\"\n");
     auto key = RegistryKey::Root(RegistryHive::LocalMachine).Open("Software\\Orvane\\Components\\Sysloom");
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetValue("v1"), RegistryValue::Dword(5));

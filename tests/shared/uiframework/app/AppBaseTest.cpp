@@ -4,6 +4,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Stream.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/dialogs/ChooseCheckForUpdates.h"
 #include "uiframework/core/StandardIds.h"
@@ -229,7 +230,7 @@ protected:
         folder = TestSupport::MakeScratchFolder("update-check");
         log = folder / "setup.log";
         const auto setup = folder / "OrvaneSetup";
-        std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+        TestSupport::WriteFile(setup, "#!/bin/sh\necho \"$@\" >> '" + log.string() + "'\n");
         std::filesystem::permissions(setup, std::filesystem::perms::owner_all);
         Register(setup.string().c_str());
         app.updateChecks = true;
@@ -401,10 +402,10 @@ TEST_F(AppBaseTest, RecoveryCopyLiesBesideTheDocumentAndNeverOverAnything)
 {
     const auto folder = TestSupport::MakeScratchFolder("recovery");
     const Util::String document = (folder / "house.svl").string();
-    std::ofstream(document) << "document";
+    TestSupport::WriteFile(document.c_str(), "document");
     const Util::String first = RecoveryCopyName(document);
     EXPECT_EQ(first, (folder / "house (recovered).svl").string());
-    std::ofstream(first) << "earlier copy";
+    TestSupport::WriteFile(first.c_str(), "earlier copy");
     EXPECT_EQ(RecoveryCopyName(document), (folder / "house (recovered 2).svl").string());
     EXPECT_EQ(RecoveryCopyName((folder / "notes").string()), (folder / "notes (recovered)").string());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/SerialPortNames.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "uiframework/app/DeviceWatcher.h"
 #include "uiframework/controls/SerialPortCombo.h"
 
@@ -34,14 +35,14 @@ TEST_F(DeviceWatcherTest, APluggedOrUnpluggedPortReachesTheChoosersOfShownWindow
     int afterShow = listings;
 
     ports = {"COM1", "COM9"};
-    std::ofstream(dev / "ttyUSB0") << "";
+    TestSupport::WriteFile(dev / "ttyUSB0", "");
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 2; }, 3000)) << "arrival refills the list";
 
     ports = {"COM1"};
     std::filesystem::remove(dev / "ttyUSB0");
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 1; }, 3000)) << "removal refills it";
 
-    std::ofstream(dev / "unrelated") << "";
+    TestSupport::WriteFile(dev / "unrelated", "");
     QTest::qWait(100);
     EXPECT_EQ(listings, afterShow + 2) << "a change that moves no port sends nothing";
     Platform::SetSerialRoots({});
