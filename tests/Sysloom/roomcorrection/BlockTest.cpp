@@ -6,6 +6,7 @@
 #include "roomcorrection/Profile.h"
 
 #include "model/products/Typeable.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +192,7 @@ TEST_F(BlockTest, TheImageMustBeThereAndWhole)
         EXPECT_EQ(log.At(2).size(), 1u);
     }
     EXPECT_FALSE(CProfile::IsFixedImagePlaceholder());
-    std::ofstream(image, std::ios::binary) << std::string(834, 'x');
+    TestSupport::WriteFile(image, std::string(834, 'x'));
     EXPECT_TRUE(CProfile::BuildBlock(block));
     EXPECT_FALSE(CProfile::IsFixedImagePlaceholder());
 }
