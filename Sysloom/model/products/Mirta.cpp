@@ -3,9 +3,6 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
-#include "model/system/Connection.h"
-
-#include <optional>
 
 namespace {
 
@@ -16,35 +13,7 @@ bool IsMirtaVariant(const CProductType* row, const char* code)
     return row && (row->Is(code) || CProductType::CodesMatch(code, row->GetCode()));
 }
 
-// What an output decides for "Analogue output"; none when it is passed over.
-std::optional<bool> DecideAnalogueOutput(const CConnection& output)
-{
-    if (!output.IsOutput() || !output.IsConnected())
-        return std::nullopt;
-    const CConnection* peer = output.GetFirstPeer();
-    const CProduct* fed = peer ? peer->GetProduct() : nullptr;
-    if (!fed)
-        return std::nullopt;
-    if (output.IsAudioKind())
-        return fed->IsAmplifier() || fed->IsSpeaker();
-    if (output.IsDigitalAudioKind() && fed->IsSpeaker())
-        return false;
-    return std::nullopt;
-}
-
 }  // namespace
-
-void ApplyMirtaAnalogueOutput(CProduct& product)
-{
-    for (const CConnection* output : product.GetConnections()) {
-        if (const std::optional<bool> decided = DecideAnalogueOutput(*output)) {
-            if (CItem* item = product.GetItem("Analogue output"))
-                item->SetValue(*decided ? 1 : 0);
-            product.UpdateSetupMenus(*decided);
-            return;
-        }
-    }
-}
 
 CMirta::CMirta(const CProductType* type) : CMirtaFamily(type, "Mirta")
 {
@@ -93,5 +62,5 @@ void CMirta::ApplyDefaults(bool save, bool updateConnections)
     ApplyInternalSourceItems();
     using namespace CardRoles;
     ApplyKestraItems({TwoDigital68(), TwoDigital63(), TwoDigital54()});
-    ApplyMirtaAnalogueOutput(*this);
+    ApplyDecidedAnalogueOutput();
 }

@@ -19,10 +19,3 @@ public:
 protected:
     ~CMirta() override = default;
 };
-
-// "Analogue output" of the Mirta and the Sorvek from the first linked output
-// that decides it: an analogue output decides by whether it feeds an
-// amplifier or a loudspeaker, a digital one only when it feeds a loudspeaker
-// (then 0); the others are passed over. The setup menus follow the value.
-// Nothing when no output decides.
-void ApplyMirtaAnalogueOutput(CProduct& product);

@@ -10,6 +10,25 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <optional>
+
+namespace {
+
+// What a linked output feeding the product decides for "Analogue output";
+// none when it is passed over.
+std::optional<bool> DecideAnalogueOutput(const CConnection& output, const CProduct* fed)
+{
+    if (!fed)
+        return std::nullopt;
+    if (output.IsAudioKind())
+        return fed->IsAmplifier() || fed->IsSpeaker();
+    if (output.IsDigitalAudioKind() && fed->IsSpeaker())
+        return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
 CMirtaFamily::CMirtaFamily(const CProductType* type, const char* modelName)
     : CProduct(type, kImageSize), CCardContainer(this), CTypeable(this), modelName(modelName)
 {
@@ -95,4 +114,17 @@ void CMirtaFamily::SetAnalogueOutputItem(bool analogueOutput)
 {
     if (CItem* item = GetItem("Analogue output"))
         item->SetValue(analogueOutput ? 1 : 0);
+}
+
+void CMirtaFamily::ApplyDecidedAnalogueOutput()
+{
+    for (const CConnection* output : GetConnections()) {
+        if (!output->IsOutput() || !output->IsConnected())
+            continue;
+        if (const std::optional<bool> decided = DecideAnalogueOutput(*output, GetFedProduct(*output))) {
+            SetAnalogueOutputItem(*decided);
+            UpdateSetupMenus(*decided);
+            return;
+        }
+    }
 }

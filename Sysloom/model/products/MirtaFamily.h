@@ -41,6 +41,12 @@ protected:
     void ApplyKestraItems(std::initializer_list<const CCardType*> digitalOutputCards);
     // Sets "Analogue output" when the product has it.
     void SetAnalogueOutputItem(bool analogueOutput);
+    // "Analogue output" of the Mirta and the Sorvek from the first linked
+    // output that decides it: an analogue output decides by whether it feeds
+    // an amplifier or a loudspeaker, a digital one only when it feeds a
+    // loudspeaker (then 0); the others are passed over. The setup menus follow
+    // the value. Nothing when no output decides.
+    void ApplyDecidedAnalogueOutput();
     // The product at the far end of an output's first link; null when unlinked.
     static CProduct* GetFedProduct(const CConnection& output);
 

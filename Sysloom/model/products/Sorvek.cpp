@@ -3,7 +3,6 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
-#include "model/products/Mirta.h"
 
 CSorvek::CSorvek(const CProductType* type) : CMirtaFamily(type, "Sorvek")
 {
@@ -34,5 +33,5 @@ void CSorvek::ApplyDefaults(bool save, bool updateConnections)
     CItem::CPushForceValid forceValid;
     ApplyInternalSourceItems();
     ApplyKestraItems({CardRoles::TwoDigital63(), CardRoles::TwoDigital68()});
-    ApplyMirtaAnalogueOutput(*this);
+    ApplyDecidedAnalogueOutput();
 }
