@@ -71,7 +71,6 @@ public:
     static void RegressionOverTime(double& slope, double& intercept, const double* values, int start, int end,
                                    double rate);
     static void SchroederIntegral(double* out, const double* levels, int from, int to);
-    static double Correlation(const double* x, const double* y, int from, int to);
     static double DecayTimeFromCurve(const double* curve, int start, int end, double rate);
 
     static bool Mean(double& mean, const double* values, int count);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace Tulme {
@@ -28,29 +29,19 @@ bool CAnalysis::Mean(double& mean, const double* values, int count)
 {
     if (count <= 0)
         return false;
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i)
-        sum += values[i];
-    mean = sum / count;
+    mean = std::accumulate(values, values + count, 0.0) / count;
     return true;
 }
 
 int CAnalysis::ArgMax(const double* values, int count)
 {
-    int best = 0;
-    for (int i = 1; i < count; ++i)
-        if (values[i] > values[best])
-            best = i;
-    return best;
+    return count > 0 ? int(std::max_element(values, values + count) - values) : 0;
 }
 
 int CAnalysis::ArgMaxAbs(const double* values, int count)
 {
-    int best = 0;
-    for (int i = 1; i < count; ++i)
-        if (std::fabs(values[i]) > std::fabs(values[best]))
-            best = i;
-    return best;
+    const auto byMagnitude = [](double a, double b) { return std::fabs(a) < std::fabs(b); };
+    return count > 0 ? int(std::max_element(values, values + count, byMagnitude) - values) : 0;
 }
 
 double CAnalysis::MinValue(const double* values, int count)
@@ -152,29 +143,6 @@ void CAnalysis::SchroederIntegral(double* out, const double* levels, int from, i
         out[i] = 10.0 * std::log10(std::max((total - before) / total, 1e-16));
         before += energies[i];
     }
-}
-
-double CAnalysis::Correlation(const double* x, const double* y, int from, int to)
-{
-    const int m = to - from;
-    if (m <= 0)
-        return 1.0;
-    double mx = 0.0, my = 0.0;
-    for (int i = from; i < to; ++i) {
-        mx += x[i];
-        my += y[i];
-    }
-    mx /= m;
-    my /= m;
-    double sxy = 0.0, sxx = 0.0, syy = 0.0;
-    for (int i = from; i < to; ++i) {
-        sxy += (x[i] - mx) * (y[i] - my);
-        sxx += (x[i] - mx) * (x[i] - mx);
-        syy += (y[i] - my) * (y[i] - my);
-    }
-    if (sxx * syy < 1e-16)
-        return 1.0;
-    return sxy / std::sqrt(sxx * syy);
 }
 
 double CAnalysis::DecayTimeFromCurve(const double* curve, int start, int end, double rate)

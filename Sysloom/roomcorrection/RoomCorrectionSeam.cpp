@@ -15,10 +15,6 @@ void CRoomCorrectionSeam::BuildDirectory()
         CProfile::BuildDirectory();
 }
 
-void CRoomCorrectionSeam::StoreProfiles(int /*progressShare*/)
-{
-}
-
 int CRoomCorrectionSeam::GetMeasurementCount() const
 {
     return CMeasurement::GetCount();

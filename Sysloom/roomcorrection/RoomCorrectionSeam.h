@@ -3,6 +3,8 @@
 // Room correction behind the model's seam: the document reaches the records it
 // owns (counts, reset, its "tulme" element), the layouts and the missing-data
 // check through it, and storing user types the controller's profile directory.
+// Writing the profiles themselves keeps the model's default (nothing) until the
+// room-correction page stores profiles.
 
 #include "model/products/ModelRoomCorrection.h"
 
@@ -13,8 +15,6 @@ public:
     // Leaves the profile block as the controller holds it while the block of
     // profiles it would list cannot be written in the same store.
     void BuildDirectory() override;
-    // Nothing until the room-correction page stores profiles.
-    void StoreProfiles(int progressShare) override;
     int GetMeasurementCount() const override;
     int GetProfileCount() const override;
     void Reset() override;
