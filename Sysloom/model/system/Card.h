@@ -29,7 +29,6 @@ public:
     const CCardType* GetType() const { return type; }
     int GetInstance() const { return instance; }
     int GetCardId() const;
-    CCardContainer* GetContainer() const { return container; }
     const CConnections& GetConnections() const { return connections; }
     CConnections& GetConnections() { return connections; }
 

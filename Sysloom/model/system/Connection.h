@@ -43,8 +43,6 @@ public:
     // Linked as part of a multichannel connection.
     bool IsActive() const;
     bool IsMultichannelLink() const { return multichannelLink; }
-    bool IsHighlighted() const { return highlight; }
-    void SetHighlight(bool on) { highlight = on; }
 
     // --- names ---
     Util::String GetDirectionText() const;
@@ -119,13 +117,11 @@ public:
 private:
     // The link rules with each side's links counted or not.
     bool IsCompatible(const CConnection* other, bool countOwnLinks, bool countOtherLinks) const;
-    int GetPeerCount(bool counted) const { return counted ? peers.GetCount() : 0; }
     void AddPeer(CConnection* other);
     void RedrawLinks();
 
     std::uint64_t channelMask;
     bool multichannelLink = false;
-    bool highlight = false;
     Util::String name;
     CProduct* product = nullptr;
     CConnections peers;

@@ -126,7 +126,6 @@ private:
 
     bool IsMainAt(int a, int b) const { return !IsSubwoofer() && (position == a || position == b); }
     bool IsRegistered() const;
-    void WriteOutputDefaults(CItem& folder, bool full);
 
     double angle = 0.0;
     bool highResCapable = false;
