@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace TestSupport {
@@ -17,6 +18,12 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes)
     const std::error_code reason =
         errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
     throw std::filesystem::filesystem_error("cannot write the file", path, reason);
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 }  // namespace TestSupport

@@ -21,10 +21,7 @@ inline void WriteText(const std::filesystem::path& file, const std::string& text
 
 inline std::string ReadText(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return TestSupport::ReadFile(file);
 }
 
 // The permission bits of a file, not following a link; 0 when it is missing.

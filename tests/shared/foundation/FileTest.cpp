@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -17,14 +15,6 @@
 namespace {
 
 using Util::File;
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -73,7 +63,7 @@ TEST(File, ModesTreatExistingAndMissingFilesAsTheySay)
         std::string error = OpenError(existing, c.mode);
         EXPECT_EQ(error.rfind(c.existingError, 0), 0u) << c.mode << ": " << error;
         EXPECT_EQ(error.empty(), !*c.existingError) << c.mode;
-        EXPECT_EQ(ReadBytes(existing), c.existingAfter) << c.mode;
+        EXPECT_EQ(TestSupport::ReadFile(existing), c.existingAfter) << c.mode;
 
         error = OpenError(missing, c.mode);
         EXPECT_EQ(error.empty(), !*c.missingError) << c.mode << ": " << error;
@@ -163,7 +153,7 @@ TEST(File, ReadsAndWritesAtPositions)
     file.Truncate();
     EXPECT_EQ(file.GetSize(), 6u);
     file.Close();
-    EXPECT_EQ(ReadBytes(path), std::string("0123\x00\xFF", 6));
+    EXPECT_EQ(TestSupport::ReadFile(path), std::string("0123\x00\xFF", 6));
 }
 
 TEST(File, ClosesWhatAnOperationLeftOpen)
@@ -190,15 +180,16 @@ TEST(File, ReplacingAFileIsAllOrNothing)
         throw std::runtime_error("the writer failed");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(ReadBytes(path), "good old document") << "a writer that failed leaves the old file";
+    EXPECT_EQ(TestSupport::ReadFile(path), "good old document") << "a writer that failed leaves the old file";
     EXPECT_EQ(CountEntries(folder), 1u) << "and no temporary file";
 
     {
         File file(path.c_str(), File::CREATE | unsigned(File::FORMAT_TEXT));
         file.PrintLine("new document");
-        EXPECT_EQ(ReadBytes(path), "good old document") << "the old file stays until the new one is complete";
+        EXPECT_EQ(TestSupport::ReadFile(path), "good old document")
+            << "the old file stays until the new one is complete";
     }
-    EXPECT_EQ(ReadBytes(path), "new document\r\n");
+    EXPECT_EQ(TestSupport::ReadFile(path), "new document\r\n");
     EXPECT_EQ(CountEntries(folder), 1u);
 }
 
@@ -230,7 +221,7 @@ TEST(File, AFailedWriteLeavesTheOldFileIntact)
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(error.rfind(path + ": Write error\n", 0), 0u) << error;
-    EXPECT_EQ(ReadBytes(path), "the report that was there");
+    EXPECT_EQ(TestSupport::ReadFile(path), "the report that was there");
     EXPECT_EQ(CountEntries(folder), 1u);
 }
 
@@ -268,7 +259,7 @@ TEST(File, ContinuingAReportWritesBeforeItsClosingLines)
         File file(path.c_str(), File::UPDATE);
         file.Report("second run failed", File::LEVEL_ERROR);
     }
-    EXPECT_EQ(ReadBytes(path),
+    EXPECT_EQ(TestSupport::ReadFile(path),
               "<html>\r\n"
               "    <body>\r\n"
               "        <p>First run.</p>\r\n"
@@ -290,7 +281,7 @@ TEST(File, ContinuingAReportWithoutItsClosingLinesAppends)
         File file(path.c_str(), File::UPDATE);
         file.Report("more", File::LEVEL_INFO);
     }
-    EXPECT_EQ(ReadBytes(path), "<html><body><p>Cut short        <p>More.</p>\r\n");
+    EXPECT_EQ(TestSupport::ReadFile(path), "<html><body><p>Cut short        <p>More.</p>\r\n");
 }
 
 TEST(File, ContinuingAnXmlFileWritesNoSecondDeclaration)
@@ -303,7 +294,7 @@ TEST(File, ContinuingAnXmlFileWritesNoSecondDeclaration)
         file.SetPosition(file.GetSize() * 8);
         file.GetWriter().WriteElement("a", "x");
     }
-    EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n    <a>x</a>\r\n");
+    EXPECT_EQ(TestSupport::ReadFile(path), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n    <a>x</a>\r\n");
 }
 
 }  // namespace

@@ -2,11 +2,9 @@
 #include "foundation/Options.h"
 #include "foundation/XML.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -181,10 +179,7 @@ TEST_F(CommandLine, OptionsReadAndWriteXmlElements)
                                          false);
         options.Find("updatechecks")->WriteXml("forced", out.GetWriter(), nullptr, true);
     }
-    std::ifstream in(file);
-    std::stringstream written;
-    written << in.rdbuf();
-    std::string text = written.str();
+    std::string text = TestSupport::ReadFile(file);
     EXPECT_NE(text.find("<u>true</u>"), std::string::npos) << text;
     EXPECT_NE(text.find("from the command line"), std::string::npos) << text;
     EXPECT_NE(text.find("<c>false</c>"), std::string::npos) << text;

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "foundation/File.h"
 #include "foundation/Progress.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -145,10 +144,7 @@ TEST(ProgressTest, WithoutAConsoleNothingShowsButThePercentageAdvances)
         EXPECT_EQ(reporter.GetLastPercent(), 1U);
     }).join();
     ::close(target);
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "");
+    EXPECT_EQ(TestSupport::ReadFile(file), "");
 }
 
 TEST(ProgressTest, ConsoleLinesOverwriteEachOther)

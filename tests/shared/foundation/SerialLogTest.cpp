@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -21,14 +20,6 @@ std::string Bytes(std::initializer_list<int> values)
     for (int value : values)
         bytes += static_cast<char>(value);
     return bytes;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 unsigned ModeOf(const fs::path& path)
@@ -94,7 +85,7 @@ TEST(SerialLog, WritesBannersAndStampedLinesToAPrivateFile)
     log.Append("Discarded: ");
     log.DataLine(false, "OK\r", 3);
     log.Close();
-    std::string text = ReadAll(Log::GetPath().c_str());
+    std::string text = TestSupport::ReadFile(Log::GetPath().c_str());
     EXPECT_TRUE(std::regex_search(text, std::regex("^\r\n000\\.000 \\*\\*\\* Logging started \\d{4}-\\d\\d-\\d\\d "
                                                    "\\d\\d:\\d\\d:\\d\\d\r\n000\\.000 \\*\\*\\* v[0-9.]+\r\n")))
         << text;
@@ -107,7 +98,7 @@ TEST(SerialLog, WritesBannersAndStampedLinesToAPrivateFile)
     log.Append("while closed\n");
     log.Start();
     log.Close();
-    std::string again = ReadAll(Log::GetPath().c_str());
+    std::string again = TestSupport::ReadFile(Log::GetPath().c_str());
     EXPECT_EQ(again.rfind(text, 0), 0u) << "a second run appends";
     EXPECT_EQ(again.find("while closed"), std::string::npos);
 }
@@ -151,7 +142,7 @@ TEST(SerialLog, LinesOfTwoThreadsNeverMix)
     first.join();
     second.join();
     log.Close();
-    std::istringstream lines(ReadAll(Log::GetPath().c_str()));
+    std::istringstream lines(TestSupport::ReadFile(Log::GetPath().c_str()));
     std::regex whole("\\d{3,4}\\.\\d{3} ((first|second) part <- 4f4b0d OK<CR>|\\*\\*\\* .*|)\r");
     int dataLines = 0;
     for (std::string line; std::getline(lines, line);) {

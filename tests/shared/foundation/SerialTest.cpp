@@ -3,13 +3,12 @@
 #include "foundation/Serial.h"
 #include "foundation/SerialLog.h"
 #include "platform/Clock.h"
+#include "support/TestFiles.h"
 #include "support/serial/SimulatedProduct.h"
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -30,10 +29,7 @@ std::string ErrorOf(const std::function<void()>& action)
 
 std::string LogText()
 {
-    std::ifstream file(WinUtil::CSerial::LogStream::GetPath().c_str(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return TestSupport::ReadFile(WinUtil::CSerial::LogStream::GetPath().c_str());
 }
 
 // A link open on a simulated product whose clock is the test's time.

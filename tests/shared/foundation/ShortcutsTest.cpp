@@ -5,18 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
-
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
 {
@@ -25,18 +14,18 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
     ASSERT_TRUE(WinUtil::CreateShortcut(link, "/opt/Orvane/setup", "/opt/Orvane", "Looks for new versions",
                                         "-c \"-d=new download/\""));
     EXPECT_EQ(link, (folder / "menu" / "Check for Updates.desktop").string()) << "the caller's name gains the extension";
-    EXPECT_EQ(ReadText(link.c_str()), "[Desktop Entry]\n"
-                                      "Type=Application\n"
-                                      "Name=Check for Updates\n"
-                                      "Comment=Looks for new versions\n"
-                                      "Exec=/opt/Orvane/setup -c \"-d=new download/\"\n"
-                                      "Path=/opt/Orvane\n");
+    EXPECT_EQ(TestSupport::ReadFile(link.c_str()), "[Desktop Entry]\n"
+                                                   "Type=Application\n"
+                                                   "Name=Check for Updates\n"
+                                                   "Comment=Looks for new versions\n"
+                                                   "Exec=/opt/Orvane/setup -c \"-d=new download/\"\n"
+                                                   "Path=/opt/Orvane\n");
 
     WinUtil::CFileName named((folder / "Tool.DESKTOP").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(named, folder.c_str(), nullptr, "Caf\xE9"));
     EXPECT_EQ(named, (folder / "Tool.DESKTOP").string());
-    EXPECT_EQ(ReadText(named.c_str()), "[Desktop Entry]\nType=Link\nName=Tool\nComment=Caf\xC3\xA9\nURL=file://" +
-                                           folder.string() + "\n")
+    EXPECT_EQ(TestSupport::ReadFile(named.c_str()),
+              "[Desktop Entry]\nType=Link\nName=Tool\nComment=Caf\xC3\xA9\nURL=file://" + folder.string() + "\n")
         << "a folder gives a link entry, and Latin-1 text becomes UTF-8";
 }
 

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -426,10 +424,7 @@ TEST(ReportStreamTest, TraceLinesGoToTheTraceFile)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "Opened x\nWarning: Traced.\n\n");
+    EXPECT_EQ(TestSupport::ReadFile(file), "Opened x\nWarning: Traced.\n\n");
 }
 
 TEST(ReportStreamTest, NullStreamDiscardsButCounts)

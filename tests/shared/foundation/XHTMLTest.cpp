@@ -3,12 +3,11 @@
 #include "foundation/XML.h"
 #include "MemoryStream.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -16,14 +15,6 @@ namespace {
 using TestSupport::MemoryStream;
 using Util::XHTML::Attributes;
 using Util::XHTML::Element;
-
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // What a document of the given format holds after the calls of write.
 template <class Write>
@@ -84,10 +75,10 @@ TEST(XHTMLWriter, StyleSheetFileIsLinkedRelativeToThePage)
         page.GetWriter().styleSheetFile = (folder / "styles" / "report.css").c_str();
         page.GetWriter().WriteElement("p", "x");
     }
-    std::string page = ReadBytes(folder / "pages" / "report.html");
+    std::string page = TestSupport::ReadFile(folder / "pages" / "report.html");
     EXPECT_NE(page.find("        <link href=\"../styles/report.css\" type=\"text/css\" />\r\n"), std::string::npos);
     EXPECT_EQ(page.find("<style"), std::string::npos);
-    std::string css = ReadBytes(folder / "styles" / "report.css");
+    std::string css = TestSupport::ReadFile(folder / "styles" / "report.css");
     EXPECT_EQ(css.rfind(".box {\r\n    background-color : white;\r\n", 0), 0u) << css.substr(0, 80);
     EXPECT_NE(css.find("th {\r\n    background-color : #dcdcdc;\r\n    text-align : center;\r\n}\r\n"), std::string::npos);
 
@@ -199,7 +190,7 @@ TEST(XMLRoundTrip, AccentedTextReadsBackExactlyAsWritten)
         Element root(file, "document");
         file.GetWriter().WriteElement("source", name.c_str(), Attributes("name", name));
     }
-    std::string bytes = ReadBytes(path);
+    std::string bytes = TestSupport::ReadFile(path);
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n", 0), 0u);
     EXPECT_NE(bytes.find(name), std::string::npos) << "written as Latin-1 bytes";
 

@@ -1,23 +1,13 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 
 namespace {
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 size_t CountEntries(const std::filesystem::path& folder)
 {
@@ -37,13 +27,13 @@ TEST(AtomicFile, ReplacesTheTargetOnlyWhenCommitted)
         file.Write("half-written");
         // Dropped without Commit, as when the writer fails part way.
     }
-    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(TestSupport::ReadFile(target), "old");
     EXPECT_EQ(CountEntries(folder), 1u) << "the temporary file must be removed";
 
     Platform::AtomicFile file(target);
     file.Write("new");
     file.Commit();
-    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(TestSupport::ReadFile(target), "new");
 }
 
 TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces)

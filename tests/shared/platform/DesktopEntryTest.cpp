@@ -1,9 +1,9 @@
 #include "platform/DesktopEntry.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -119,10 +119,7 @@ TEST(DesktopEntry, IsWrittenReadableByAllAndReplacedInOneStep)
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0644u);
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), Platform::FormatDesktopEntry(entry));
+    EXPECT_EQ(TestSupport::ReadFile(file), Platform::FormatDesktopEntry(entry));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1)
         << "no temporary file is left beside it";
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -18,12 +17,6 @@ using Platform::PendingFileOperations;
 void WriteText(const fs::path& file, const std::string& text)
 {
     TestSupport::WriteFile(file, text);
-}
-
-std::string ReadText(const fs::path& file)
-{
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class PendingQueue : public testing::Test {
@@ -47,7 +40,7 @@ TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "new").string(), (folder / "old").string()}));
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "gone").string(), ""}));
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "empty folder").string(), ""}));
-    EXPECT_EQ(ReadText(folder / "old"), "old") << "recording touches nothing";
+    EXPECT_EQ(TestSupport::ReadFile(folder / "old"), "old") << "recording touches nothing";
     EXPECT_TRUE(fs::exists(folder / "gone"));
 
     const auto entries = Queue().Entries();
@@ -56,7 +49,7 @@ TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
     EXPECT_FALSE(Queue().HasRebootEntries());
 
     ASSERT_TRUE(Queue().Run(trace));
-    EXPECT_EQ(ReadText(folder / "old"), "new");
+    EXPECT_EQ(TestSupport::ReadFile(folder / "old"), "new");
     EXPECT_FALSE(fs::exists(folder / "new"));
     EXPECT_FALSE(fs::exists(folder / "gone"));
     EXPECT_FALSE(fs::exists(folder / "empty folder"));
@@ -83,7 +76,7 @@ TEST_F(PendingQueue, ALinkIsRemovedOrMovedItselfNeverWhatItPointsAt)
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "link to folder")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "link to file")));
     EXPECT_TRUE(fs::is_directory(folder / "outside"));
-    EXPECT_EQ(ReadText(folder / "outside" / "keep.txt"), "keep");
+    EXPECT_EQ(TestSupport::ReadFile(folder / "outside" / "keep.txt"), "keep");
     EXPECT_TRUE(fs::is_symlink(folder / "outside" / "replaced.txt")) << "the link itself took the file's place";
 }
 
@@ -109,10 +102,10 @@ TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndOtherFailuresAreDropped)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].stage, PendingFileOperation::AtReboot);
     EXPECT_TRUE(Queue().HasRebootEntries());
-    EXPECT_EQ(ReadText(folder / "running"), "v1");
+    EXPECT_EQ(TestSupport::ReadFile(folder / "running"), "v1");
 
     ASSERT_TRUE(Queue().Run(trace)) << "the next start";
-    EXPECT_EQ(ReadText(folder / "running"), "v2");
+    EXPECT_EQ(TestSupport::ReadFile(folder / "running"), "v2");
     EXPECT_FALSE(Queue().HasRebootEntries());
 }
 

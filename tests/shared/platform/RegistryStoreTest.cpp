@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,14 +17,6 @@ using Platform::RegistryHive;
 using Platform::RegistryKey;
 using Platform::RegistryValue;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteAll(const fs::path& file, const std::string& text)
 {
@@ -141,7 +131,7 @@ TEST_F(HiveFile, AHiveReachedThroughALinkIsWrittenAtItsTargetWithItsMode)
 
         ASSERT_TRUE(Write("Port", 7)) << strerror(errno);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_))) << "the link stays a link";
-        EXPECT_NE(ReadAll(elsewhere).find("\"Port\"=dword:00000007"), std::string::npos);
+        EXPECT_NE(TestSupport::ReadFile(elsewhere).find("\"Port\"=dword:00000007"), std::string::npos);
         EXPECT_EQ(ModeOf(elsewhere), entry.targetExists ? 0640u : 0600u);
         EXPECT_EQ(Read("Port"), RegistryValue::Dword(7));
         if (entry.targetExists)
@@ -159,7 +149,7 @@ TEST_F(HiveFile, AReadOnlyHiveIsReportedOnceAndNeverRewritten)
         EXPECT_FALSE(Write("Port", 2));
         EXPECT_EQ(errno, EACCES);
     }
-    EXPECT_EQ(ReadAll(file_), text);
+    EXPECT_EQ(TestSupport::ReadFile(file_), text);
     EXPECT_EQ(ModeOf(file_), 0400u);
     EXPECT_EQ(Read("Port"), RegistryValue::Dword(1)) << "it is still read";
     ASSERT_EQ(warnings_.size(), 1u);
@@ -207,7 +197,7 @@ TEST_F(HiveFile, AWriterRemovesTemporariesThatKilledWritersLeftBehind)
     ASSERT_TRUE(Write("Port", 1));
     for (const auto& entry : cases)
         EXPECT_EQ(fs::exists(folder / entry.name), entry.stays) << entry.name;
-    EXPECT_EQ(ReadAll(outside), "kept") << "a link is never followed";
+    EXPECT_EQ(TestSupport::ReadFile(outside), "kept") << "a link is never followed";
 }
 
 TEST_F(HiveFile, KeysDeeperThanAHiveMayHoldAreRefused)

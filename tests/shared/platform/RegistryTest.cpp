@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,14 +16,6 @@ namespace {
 using Platform::RegistryHive;
 using Platform::RegistryKey;
 using Platform::RegistryValue;
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Registry : public testing::Test {
 protected:
@@ -71,7 +62,7 @@ TEST_F(Registry, ValuesKeepTheirTypeAndTextThroughTheFile)
     for (const auto& entry : cases)
         EXPECT_EQ(key.GetValue(entry.name), entry.value) << entry.name;
 
-    std::string file = ReadAll(Platform::RegistryHiveFile(RegistryHive::CurrentUser));
+    std::string file = TestSupport::ReadFile(Platform::RegistryHiveFile(RegistryHive::CurrentUser));
     EXPECT_NE(file.find("[HKEY_CURRENT_USER\\Software\\Orvane\\Configuration Program\\Options]\n"
                         "\"Check Port\"=dword:00000001\n\"Largest\"=dword:ffffffff\n\"Last Port\"=\"COM1\"\n"
                         "@=\"the default value\"\n"),
@@ -206,7 +197,7 @@ TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
             << warnings_.back();
 
         std::string aside = hiveFile.string() + (round == 0 ? ".damaged" : ".damaged.1");
-        EXPECT_EQ(ReadAll(aside), damaged);
+        EXPECT_EQ(TestSupport::ReadFile(aside), damaged);
         EXPECT_NE(warnings_.back().find(aside), std::string::npos);
         EXPECT_TRUE(root.Create("After")) << "the hive starts again";
         EXPECT_TRUE(root.Open("After"));
@@ -233,7 +224,7 @@ TEST_F(Registry, AnOrdinaryUserReadsTheMachineHiveButCannotChangeIt)
     auto machine = RegistryKey::Root(RegistryHive::LocalMachine);
     ASSERT_TRUE(machine.Create("SOFTWARE\\Orvane")->SetValue("Path", RegistryValue::String("/opt/orvane")));
     chmod(Platform::SandboxRoot().c_str(), 0755);
-    std::string before = ReadAll(Platform::RegistryHiveFile(RegistryHive::LocalMachine));
+    std::string before = TestSupport::ReadFile(Platform::RegistryHiveFile(RegistryHive::LocalMachine));
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -253,7 +244,7 @@ TEST_F(Registry, AnOrdinaryUserReadsTheMachineHiveButCannotChangeIt)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 0: read, 1: create, 2: write, 3: delete";
-    EXPECT_EQ(ReadAll(Platform::RegistryHiveFile(RegistryHive::LocalMachine)), before);
+    EXPECT_EQ(TestSupport::ReadFile(Platform::RegistryHiveFile(RegistryHive::LocalMachine)), before);
 }
 
 TEST_F(Registry, HivesLiveInTheirFoldersAndOnlyTheirOwnerMayWriteThem)

@@ -20,9 +20,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace MFCUtil;
 
 namespace {
@@ -183,14 +180,6 @@ std::vector<Util::String> ShellArguments(const char* script, std::vector<Util::S
     return arguments;
 }
 
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(AppBaseTest, RunProgramHandsHostileArgumentsOverUnchanged)
 {
     const auto folder = TestSupport::MakeScratchFolder("run-program");
@@ -202,7 +191,7 @@ TEST_F(AppBaseTest, RunProgramHandsHostileArgumentsOverUnchanged)
     std::string expected;
     for (const Util::String& argument : hostile)
         expected += "[" + argument + "]\n";
-    EXPECT_EQ(ReadAll(out), expected);
+    EXPECT_EQ(TestSupport::ReadFile(out), expected);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
@@ -252,7 +241,7 @@ protected:
         else
             key.DeleteTree();
     }
-    std::string SetupCalls() const { return ReadAll(log); }
+    std::string SetupCalls() const { return TestSupport::ReadFile(log); }
 
     CAppBase& app = ::UiTest::App();
     std::filesystem::path folder;

@@ -8,6 +8,7 @@
 #include "shared/uiframework/UiAsyncTestSupport.h"
 #include "shared/uiframework/UiTestApp.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 
 #include "uicheck/WindowCheck.h"
 
@@ -21,8 +22,6 @@
 #include <QImage>
 #include <QPalette>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -99,10 +98,7 @@ TEST_F(StatusListBoxTest, AllTextEndsEveryLineWithCrLfAndIsSavedAsIs)
     list.OnSave();
     ASSERT_FALSE(MFCUtil::CResponder::Instance().Asked().empty());
     EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().back().kind, MFCUtil::Question::Kind::SaveFile);
-    std::ifstream saved(path, std::ios::binary);
-    std::stringstream content;
-    content << saved.rdbuf();
-    EXPECT_EQ(content.str(), "a\r\nb\r\n");
+    EXPECT_EQ(TestSupport::ReadFile(path), "a\r\nb\r\n");
 }
 
 TEST_F(StatusListBoxTest, SaveFailureIsReportedWithTheFileName)
