@@ -114,6 +114,9 @@ public:
     void WriteSystem(Util::XHTML::Writer& writer, DocumentIds& ids);
     void WriteSettings(Util::XHTML::Writer& writer, DocumentIds& ids);
     void ReadSystem(ProductIdMap& products, const Util::String& fileName);
+    // Loads the file into document and reads its system, so that the caller
+    // can read the rest of the file without loading it again.
+    void ReadSystem(ProductIdMap& products, Util::XMLDoc& document, const Util::String& fileName);
     // The seam's form: a stored copy read into the system.
     void ReadSystem(const std::map<Util::String, Util::String>& attributes, const Util::String& fileName) override;
     // Loads a document file, mending what older writers got wrong.
@@ -193,8 +196,9 @@ private:
                              const Util::String& fileName);
     void WriteFile(const Util::String& path);
     // The system, the settings, the pages reached and the bass configurations of a file.
-    void ReadFileContents(const Util::String& path);
-    void ReadRoomCorrection(const Util::String& path);
+    // The file is loaded once, into document, for the readers that follow.
+    void ReadFileContents(const Util::String& path, Util::XMLDoc& document);
+    void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path);
     // With "Follow Document" on, the simulated product's firmware file goes
     // with the document.
     void FollowDocument(const Util::String& path) const;

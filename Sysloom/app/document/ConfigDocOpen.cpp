@@ -42,7 +42,7 @@ bool KeepsBassConfigurations(const CProduct* controller)
 
 }  // namespace
 
-void CConfigDoc::ReadRoomCorrection(const Util::String& path)
+void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path)
 {
     // The measurements' sample files are named relative to the document.
     Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
@@ -54,24 +54,17 @@ void CConfigDoc::ReadRoomCorrection(const Util::String& path)
         CheckRoomCorrectionCards(false);
     }
     roomCorrectionReset = true;
-    Util::XMLDoc document;
-    LoadXMLFile(document, path);
-    const Util::XMLElement root = document.GetRoot();
     for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
         roomCorrection.ReadXml(tulme);
     roomCorrection.BuildDirectory();
 }
 
-void CConfigDoc::ReadFileContents(const Util::String& path)
+void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& document)
 {
     ProductIdMap products;
-    ReadSystem(products, path);
-    {
-        Util::XMLDoc document;
-        LoadXMLFile(document, path);
-        ApplySettings(document.GetRoot(), products);
-        ReadState(document.GetRoot());
-    }
+    ReadSystem(products, document, path);
+    ApplySettings(document.GetRoot(), products);
+    ReadState(document.GetRoot());
     if (KeepsBassConfigurations(GetFirstProduct()))
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();
@@ -89,7 +82,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             ClearAutoWiring();
         {
             ForceValid forceValid;
-            ReadFileContents(path);
+            Util::XMLDoc document;
+            ReadFileContents(path, document);
             CProduct* controller = GetFirstProduct();
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
@@ -100,7 +94,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 // own measurements and profiles are read, so they survive.
                 CheckSpeakerLayoutChange(false);
                 SaveSpeakerLayout();
-                ReadRoomCorrection(path);
+                ReadRoomCorrection(document.GetRoot(), path);
             }
             if (controller)
                 UpdateSystemFlags();
@@ -151,10 +145,11 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     OnNewDocument();
     {
         ForceValid forceValid;
-        ReadFileContents(file);
+        Util::XMLDoc document;
+        ReadFileContents(file, document);
         CProduct* controller = GetFirstProduct();
         if (controller && controller->HasTypeFlag(0x2000000))
-            ReadRoomCorrection(file);
+            ReadRoomCorrection(document.GetRoot(), file);
         if (controller)
             UpdateSystemFlags();
     }

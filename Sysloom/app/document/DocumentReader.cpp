@@ -118,13 +118,18 @@ void CConfigDoc::ReadSystem(const std::map<Util::String, Util::String>&, const U
 
 void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName)
 {
+    Util::XMLDoc document;
+    ReadSystem(products, document, fileName);
+}
+
+void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, const Util::String& fileName)
+{
     if (!autoWiringRunning)
         ClearAutoWiring();
     for (CProduct* product : SystemProducts())
         if (product && !product->IsSpeaker())
             product->GetConnections().DisconnectAll();
 
-    Util::XMLDoc document;
     LoadXMLFile(document, fileName);
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
