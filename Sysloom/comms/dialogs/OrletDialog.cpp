@@ -92,8 +92,9 @@ COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, c
     mainColumn->addWidget(status, 1);
 
     AddButton(this, buttons, "&Start", IDC_START);
+    // Close is the dialog's OK button, so the framework's OK handling reaches it.
     if (templateId != IDD_STORE_PAGE)
-        AddButton(this, buttons, "Close", IDC_CLOSE);
+        AddButton(this, buttons, "Close", IDOK);
     if (templateId != IDD_RENAME) {
         auto* useTypes = new QCheckBox(QStringLiteral("Use t&ypes"), this);
         SetControlId(useTypes, IDC_USE_TYPES);
@@ -241,7 +242,7 @@ bool COrletDialog::OnCommand(int id)
         TakePort();
         return true;
     }
-    if (id == IDC_CLOSE) {
+    if (id == IDOK) {
         if (!IsRunning())
             EndDialog(IDOK);
         return true;

@@ -32,7 +32,6 @@ public:
         IDD_OPERATION_CHOOSER = 3195,
         IDD_STORE_PAGE = 586,
         IDD_RENAME = 629,
-        IDC_CLOSE = 1,
         IDC_USE_TYPES = 2170,
         IDC_OPTIONS = 2291,
         IDC_CHOOSER = 2571,
