@@ -111,28 +111,6 @@ void CHovan::Fetch(int /*share*/)
     GetModelShell().RunOnUiThread([&] { fetchedTuner = std::move(scratch); });
 }
 
-void CHovan::MergeOverProductMemory(int area, CItem* tree, Util::Buffer& image)
-{
-    Util::Buffer productMemory(image.size());
-    ReadBuffer(GetProductLink(), area, 0, productMemory, nullptr);
-    if (tree) {
-        // Only the items that live in this image: the tuner's items hang under
-        // the product's root but map onto the tuner image.
-        const Util::Buffer* own = area == kTunerArea ? &tunerImage : &GetImage();
-        GetModelShell().RunOnUiThread([&] {
-            CItem::ImageMerge merge{&image, &productMemory};
-            std::pair<const Util::Buffer*, CItem::ImageMerge*> context{own, &merge};
-            tree->Visit(
-                [](CItem* item, void* data) {
-                    auto* context = static_cast<std::pair<const Util::Buffer*, CItem::ImageMerge*>*>(data);
-                    return item->GetImage() != context->first || CItem::CopyValueBits(item, context->second);
-                },
-                &context);
-        });
-    }
-    image = std::move(productMemory);
-}
-
 void CHovan::Store(int /*share*/)
 {
     // The items write themselves into the images on the user-interface
@@ -149,7 +127,9 @@ void CHovan::Store(int /*share*/)
         tuner = tunerImage;
     });
     IProductLink& link = GetProductLink();
-    MergeOverProductMemory(kSettingsArea, GetRootItem(), image);
+    // Only the items that live in each image: the tuner's items hang under
+    // the product's root but map onto the tuner image.
+    PrepareStoreImage(kSettingsArea, 0, GetRootItem(), image, &GetImage());
     link.Write(kSettingsArea, 0, image.data(), static_cast<int>(kImageSize), nullptr);
 
     if (!HasTunerPart())
@@ -157,7 +137,7 @@ void CHovan::Store(int /*share*/)
     Status("Writing tuner settings...");
     try {
         CItem* root = GetRootItem();
-        MergeOverProductMemory(kTunerArea, root ? root->Find("Tuner") : nullptr, tuner);
+        PrepareStoreImage(kTunerArea, 0, root ? root->Find("Tuner") : nullptr, tuner, &tunerImage);
         link.WriteBuffer(kTunerArea, 0, tuner, nullptr);
     } catch (const Util::CancelException&) {
         throw;

@@ -54,9 +54,6 @@ private:
     // back panel does; the rows other than the second model have none of 24 on.
     void NameOpticalInputs();
     void ApplyZoneOutputs();
-    // Worker thread: the area under the image with the bits of the items of
-    // the tree that live in the image laid over it.
-    void MergeOverProductMemory(int area, CItem* tree, Util::Buffer& image);
 
     Util::Buffer tunerImage;
     // What the last fetch read from the tuner, until OnFetched takes it.

@@ -291,8 +291,10 @@ public:
     virtual bool HasStoredTypes() const;
     // Worker thread: the product's memory area at the offset under the image,
     // the item tree's bits laid over it (writable from the image, read-only
-    // from the product); the image becomes the merged buffer.
-    void PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image);
+    // from the product); the image becomes the merged buffer. With
+    // onlyItemsOf, the tree's items that live in another image are passed over.
+    void PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image,
+                           const Util::Buffer* onlyItemsOf = nullptr);
     // Worker thread: a temporary XML file holding the system document the
     // product keeps for the user type; empty when it keeps none or it cannot
     // be read.

@@ -58,14 +58,17 @@ bool FindStoredDocument(CProduct& product, int userType, StoredDocumentPlace& pl
 
 }  // namespace
 
-void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image)
+void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image,
+                                 const Util::Buffer* onlyItemsOf)
 {
     Util::Buffer productMemory(image.size());
     ReadBuffer(GetProductLink(), area, offset, productMemory, nullptr);
     if (tree) {
         GetModelShell().RunOnUiThread([&] {
             CItem::ImageMerge merge{&image, &productMemory};
-            tree->Visit([](CItem* item, void* data) { return CItem::CopyValueBits(item, data); }, &merge);
+            tree->VisitWith([&](CItem* item) {
+                return (onlyItemsOf && item->GetImage() != onlyItemsOf) || CItem::CopyValueBits(item, &merge);
+            });
         });
     }
     image = std::move(productMemory);
