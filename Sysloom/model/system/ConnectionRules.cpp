@@ -232,7 +232,8 @@ bool CConnection::IsCompatible(const CConnection* other, bool countOwnLinks, boo
     const int loadsB = SpeakerLoads(peersB) + (a.IsSpeakerFeed() ? 1 : 2);
     if (loadsB > 2) {
         const CConnection* fed = firstB ? firstB->GetFedOutput() : nullptr;
-        const CProduct* fedOwner = fed && fed->IsConnected() ? fed->GetConnections().front()->GetProduct() : nullptr;
+        const CConnection* fedPeer = fed ? fed->GetFirstPeer() : nullptr;
+        const CProduct* fedOwner = fedPeer ? fedPeer->GetProduct() : nullptr;
         if (!(loadsB == 3 && IsDravikOwner(firstB) && firstB->IsAudioKind() && IsSpeaker(fedOwner) &&
               SpeakerFacts::IsSubwoofer(*fedOwner)))
             return false;

@@ -28,7 +28,8 @@ const CConnection* CardConnector(const CCard* card, int n)
 const CSpeaker* SpeakerOn(const CCard* card, int n)
 {
     const CConnection* connector = CardConnector(card, n);
-    const CProduct* owner = connector && connector->IsConnected() ? connector->GetConnections().front()->GetProduct() : nullptr;
+    const CConnection* peer = connector ? connector->GetFirstPeer() : nullptr;
+    const CProduct* owner = peer ? peer->GetProduct() : nullptr;
     return owner && owner->IsSpeaker() ? static_cast<const CSpeaker*>(owner) : nullptr;
 }
 

@@ -26,7 +26,7 @@ inline bool IsLinkedConnector(const CConnection* connector)
 // The first linked peer; null for no connector or none.
 inline CConnection* FirstPeerOf(const CConnection* connector)
 {
-    return IsLinkedConnector(connector) ? connector->GetConnections().front() : nullptr;
+    return connector ? connector->GetFirstPeer() : nullptr;
 }
 
 // Whether the connector's first peer is of the kind.
