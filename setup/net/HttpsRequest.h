@@ -40,8 +40,6 @@ public:
     bool Perform();
     long Status() const;
     const Util::String& Error() const { return error; }
-    // Replaces the reason given by libcurl (for failures a callback detects).
-    void SetError(const Util::String& text) { error = text; }
 
 private:
     CURL* easy = nullptr;

@@ -52,7 +52,6 @@ public:
 
     QTabBar* GetTabs() const { return tabs; }
     QStringList DetailLines() const;
-    void SetFreeSpace(std::int64_t bytes) { freeSpace = bytes; }
     std::int64_t GetSpaceRequired() const { return spaceRequired; }
 
 private:

@@ -19,7 +19,6 @@ public:
 
     CStatusTree(CStatusPage& page, bool local);
 
-    bool IsLocalTree() const { return local; }
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, CInstallInfo& record);
     void SetCheck(QTreeWidgetItem* item, int state);
     int GetCheck(const QTreeWidgetItem* item) const;
