@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
+#include "model/products/FirstLink.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Card.h"
@@ -77,12 +78,6 @@ void CMirtaFamily::ApplyInternalSourceItems()
     }
 }
 
-CProduct* CMirtaFamily::GetFedProduct(const CConnection& output)
-{
-    const CConnection* peer = output.GetFirstPeer();
-    return peer ? peer->GetProduct() : nullptr;
-}
-
 void CMirtaFamily::ApplyKestraItems(std::initializer_list<const CCardType*> digitalOutputCards)
 {
     const CCard* card = nullptr;
@@ -97,7 +92,7 @@ void CMirtaFamily::ApplyKestraItems(std::initializer_list<const CCardType*> digi
         CItem* item = GetItem(names[i]);
         if (!item)
             continue;
-        const CProduct* fed = GetFedProduct(*outputs[i]);
+        const CProduct* fed = FirstLinkedProduct(outputs[i]);
         if (!fed) {
             item->SetWritable(true);
             continue;
@@ -121,7 +116,7 @@ void CMirtaFamily::ApplyDecidedAnalogueOutput()
     for (const CConnection* output : GetConnections()) {
         if (!output->IsOutput() || !output->IsConnected())
             continue;
-        if (const std::optional<bool> decided = DecideAnalogueOutput(*output, GetFedProduct(*output))) {
+        if (const std::optional<bool> decided = DecideAnalogueOutput(*output, FirstLinkedProduct(output))) {
             SetAnalogueOutputItem(*decided);
             UpdateSetupMenus(*decided);
             return;

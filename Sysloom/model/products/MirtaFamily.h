@@ -47,8 +47,6 @@ protected:
     // loudspeaker (then 0); the others are passed over. The setup menus follow
     // the value. Nothing when no output decides.
     void ApplyDecidedAnalogueOutput();
-    // The product at the far end of an output's first link; null when unlinked.
-    static CProduct* GetFedProduct(const CConnection& output);
 
 private:
     const char* modelName;

@@ -3,6 +3,7 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
+#include "model/products/FirstLink.h"
 #include "model/system/Connection.h"
 
 CVexa::CVexa(const CProductType* type) : CMirtaFamily(type, "Vexa")
@@ -32,7 +33,7 @@ void CVexa::ApplyDefaults(bool save, bool updateConnections)
     for (const CConnection* output : GetConnections()) {
         if (!output->IsOutput() || !output->IsConnected())
             continue;
-        const CProduct* fed = GetFedProduct(*output);
+        const CProduct* fed = FirstLinkedProduct(output);
         const bool analogueOutput = fed && (fed->IsAmplifier() || fed->IsSpeaker());
         SetAnalogueOutputItem(analogueOutput);
         UpdateToneMenus(analogueOutput);
