@@ -6,7 +6,6 @@
 #include "model/products/FirstLink.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ProductLink.h"
-#include "model/products/SourceTable.h"
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -125,12 +124,7 @@ void CKalvo::ApplyDefaults(bool save, bool updateConnections)
     if (!save)
         return;
     CItem::CPushForceValid forceValid;
-    for (int key = 0; key < kSourceKeyCount; ++key) {
-        CItem* folder = GetSourceFolder(key);
-        CItem* internal = folder ? folder->Find("Internal") : nullptr;
-        if (internal)
-            internal->SetValue(IsSourceInUse(key) && GetInputSpecFlag(key, ConnectionKind::AudioMask) ? 1 : 0);
-    }
+    ApplyInternalSourceItems();
     ApplyDigitalOutputItems();
     ApplyAnalogueOutputItem();
 }

@@ -5,7 +5,6 @@
 #include "model/items/Item.h"
 #include "model/products/FirstLink.h"
 #include "model/products/ProductLink.h"
-#include "model/products/SourceKeys.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -64,18 +63,6 @@ void CMirtaFamily::AddCards(std::initializer_list<const CCardType*> types)
 {
     for (const CCardType* type : types)
         AddCard(type, -1);
-}
-
-void CMirtaFamily::ApplyInternalSourceItems()
-{
-    for (int key = 0; key < kSourceKeyCount; ++key) {
-        CItem* folder = GetSourceFolder(key);
-        CItem* internal = folder ? folder->Find("Internal") : nullptr;
-        if (!internal)
-            continue;
-        const bool used = SystemSources()[static_cast<std::size_t>(key)].used;
-        internal->SetValue(used && GetInputSpecFlag(key, ConnectionKind::AudioMask) ? 1 : 0);
-    }
 }
 
 void CMirtaFamily::ApplyKestraItems(std::initializer_list<const CCardType*> digitalOutputCards)

@@ -32,9 +32,6 @@ protected:
 
     // Fits each card type in order.
     void AddCards(std::initializer_list<const CCardType*> types);
-    // Each system source's "Internal" item: whether the key is in use and its
-    // audio input is one of the product's own.
-    void ApplyInternalSourceItems();
     // "Kestra (main)" and "Kestra (aux)" follow the two outputs of the first
     // fitted card of the types: a linked output decides the item and locks it,
     // an unlinked one leaves it to the user.

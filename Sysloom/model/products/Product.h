@@ -160,6 +160,9 @@ public:
     // The input a source key uses for the kinds, from its input items.
     CConnectionType::InputInfo GetInputSpec(int key, std::uint32_t kindMask) const;
     bool GetInputSpecFlag(int key, std::uint32_t kindMask) const { return GetInputSpec(key, kindMask).internal; }
+    // Each system source's "Internal" item: whether the key is in use and its
+    // audio input is one of the product's own.
+    void ApplyInternalSourceItems();
     CConnection* FindInputConnection(int key, std::uint32_t kindMask) const
     {
         return FindConnection(GetInputSpec(key, kindMask));

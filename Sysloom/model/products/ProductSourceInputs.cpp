@@ -329,3 +329,15 @@ CProduct::SourceFollow CProduct::FollowSourceInput(int key, std::uint32_t kind, 
     return LinkSourceTo(*this, source, want, spec.group, kind, key) == SourceLink::KeyDone ? SourceFollow::KeyDone
                                                                                        : SourceFollow::KindDone;
 }
+
+void CProduct::ApplyInternalSourceItems()
+{
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        CItem* folder = GetSourceFolder(key);
+        CItem* internal = folder ? folder->Find("Internal") : nullptr;
+        if (!internal)
+            continue;
+        const bool used = SystemSources()[static_cast<std::size_t>(key)].used;
+        internal->SetValue(used && GetInputSpecFlag(key, ConnectionKind::AudioMask) ? 1 : 0);
+    }
+}
