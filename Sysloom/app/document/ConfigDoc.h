@@ -121,6 +121,8 @@ public:
     void ReadSystem(const std::map<Util::String, Util::String>& attributes, const Util::String& fileName) override;
     // Loads a document file, mending what older writers got wrong.
     void LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName);
+    // The last page reached that a document names, when it names one.
+    static std::optional<int> ReadLastPage(const Util::XMLElement& root);
     void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) override;
     // A source key from an attribute: a number or a key legend; 12 (no key)
     // when empty, absent or out of range (reported).

@@ -27,20 +27,21 @@ private:
     bool saved;
 };
 
-void ReadState(const Util::XMLElement& root)
-{
-    const Util::XMLElement lastPage = root.FindChild("State").FindChild("LastPage");
-    int page = 0;
-    if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
-        GetModelShell().SetPagesDone(page);
-}
-
 bool KeepsBassConfigurations(const CProduct* controller)
 {
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
 }
 
 }  // namespace
+
+std::optional<int> CConfigDoc::ReadLastPage(const Util::XMLElement& root)
+{
+    const Util::XMLElement lastPage = root.FindChild("State").FindChild("LastPage");
+    int page = 0;
+    if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
+        return page;
+    return std::nullopt;
+}
 
 void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path)
 {
@@ -64,7 +65,8 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
     ProductIdMap products;
     ReadSystem(products, document, path);
     ApplySettings(document.GetRoot(), products);
-    ReadState(document.GetRoot());
+    if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
+        GetModelShell().SetPagesDone(*page);
     if (KeepsBassConfigurations(GetFirstProduct()))
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();

@@ -44,10 +44,7 @@ std::optional<int> ReadLastPage(const Util::String& file)
             doc->LoadXMLFile(document, file);
         else
             return std::nullopt;
-        const Util::XMLElement lastPage = document.GetRoot().FindChild("State").FindChild("LastPage");
-        int page = 0;
-        if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
-            return page;
+        return CConfigDoc::ReadLastPage(document.GetRoot());
     } catch (...) {
         // A damaged stored document does not stop the fetch.
     }
