@@ -129,20 +129,6 @@ CIntegerItemType::CIntegerItemType(const CIntegerItemType& other)
 {
 }
 
-void CIntegerItemType::SetMinimum(int32_t value)
-{
-    uint64_t packed = limits.load();
-    while (!limits.compare_exchange_weak(packed, Pack({value, Unpack(packed).maximum})))
-        ;
-}
-
-void CIntegerItemType::SetMaximum(int32_t value)
-{
-    uint64_t packed = limits.load();
-    while (!limits.compare_exchange_weak(packed, Pack({Unpack(packed).minimum, value})))
-        ;
-}
-
 bool CIntegerItemType::HasUndefinedValue() const
 {
     return undefined != kNoUndefined && !undefinedName.empty();

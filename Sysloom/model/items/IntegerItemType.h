@@ -47,8 +47,6 @@ public:
     int32_t GetMaximum() const { return GetLimits().maximum; }
     // Publishes both limits at once.
     void SetLimits(int32_t minimum, int32_t maximum) { limits.store(Pack({minimum, maximum})); }
-    void SetMinimum(int32_t value);
-    void SetMaximum(int32_t value);
     int32_t GetStep() const { return step; }
     int32_t GetOffset() const { return base; }
     int32_t GetNumerator() const { return numerator; }
