@@ -115,15 +115,13 @@ void CHovan::Store(int /*share*/)
 {
     // The items write themselves into the images on the user-interface
     // thread; the worker sends copies.
-    Util::Buffer image;
     Util::Buffer tuner;
-    GetModelShell().RunOnUiThread([&] {
+    Util::Buffer image = TakeImageForStore(*this, [&] {
         if (CItem* root = GetRootItem())
-            root->Visit([](CItem* item, void*) {
+            root->VisitWith([](CItem* item) {
                 item->WriteToImage();
                 return true;
             });
-        image = GetImage();
         tuner = tunerImage;
     });
     IProductLink& link = GetProductLink();
