@@ -21,8 +21,6 @@ public:
     CPresetProduct(const CPresetProduct&) = delete;
     CPresetProduct& operator=(const CPresetProduct&) = delete;
 
-    // Null when the product has no "Presets" folder.
-    CFolderItem* GetPresetsFolder() const { return presets; }
     int GetPresetCount() const;
     // The preset folder at a position; null outside the folder.
     CFolderItem* GetPreset(int position) const;

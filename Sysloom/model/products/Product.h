@@ -60,7 +60,6 @@ public:
     virtual void SetType(const CProductType* newType) { type = newType; }
     virtual Util::String GetDisplayName() const;
     virtual Util::String GetTypeName() const;
-    virtual unsigned char* GetImageData() { return image.empty() ? nullptr : image.data(); }
     virtual void AddTasks();
     virtual bool IsSelectableSource() const;
     virtual bool OnCreated() { return true; }

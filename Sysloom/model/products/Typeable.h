@@ -80,8 +80,6 @@ public:
     // or without an image.
     int GetCurrentType() const;
     void SetCurrentType(int type);
-    // The type in use, under the name the room-correction pages use.
-    int GetUserTypeCount() const { return GetCurrentType(); }
     // "Predefined Type %d" for 0 to 5, else the user type's name.
     Util::String GetTypeName(int type) const;
     // Index 0 to 11: name field of user type index + 6, at most 16 characters.
@@ -100,7 +98,6 @@ public:
     // The profile block as records, up to the 255 mark and never past 13.
     Util::Vector<TypeTableRecord> GetTypeTable() const;
     std::span<const unsigned char, directorySize> GetDirectory() const { return std::span<const unsigned char, directorySize>(directory.data(), directorySize); }
-    std::span<const unsigned char, fdiHeaderSize> GetFDIHeader() const { return fdiHeader; }
     // The document name of an FDI entry (0 to 12).
     WinUtil::CFileName GetDocumentName(int entry) const;
     // The signed length of an FDI entry (0 to 12).
