@@ -3,10 +3,10 @@
 
 #include "Gallery.h"
 
-#include "comms/dialogs/FetchDialog.h"
-#include "comms/dialogs/ResetTypeDialog.h"
-#include "comms/dialogs/StoreDialog.h"
-#include "comms/dialogs/TypeOperationDialogs.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/ResetTypeDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "ui/operations/TypeOperationDialogs.h"
 #include "model/products/Typeable.h"
 #include "model/products/ModelDocument.h"
 #include "uiframework/core/StandardIds.h"

@@ -3,7 +3,7 @@
 
 #include "Gallery.h"
 
-#include "app/options/GeneralOptionsPage.h"
+#include "ui/options/GeneralOptionsPage.h"
 #include "uiframework/core/StandardIds.h"
 
 namespace Gallery {

@@ -3,8 +3,8 @@
 
 #include "Gallery.h"
 
-#include "comms/dialogs/ChooseFetchTypeDialog.h"
-#include "comms/dialogs/ChooseStoreTypeDialog.h"
+#include "ui/operations/ChooseFetchTypeDialog.h"
+#include "ui/operations/ChooseStoreTypeDialog.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
 #include "uiframework/core/StandardIds.h"

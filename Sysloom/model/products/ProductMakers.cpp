@@ -1,19 +1,19 @@
 // The factory's constructors of the model classes.
 
-#include "model/products/Bralo.h"
-#include "model/products/Cindro.h"
-#include "model/products/Falvo.h"
-#include "model/products/Grelt.h"
-#include "model/products/Hovan.h"
-#include "model/products/Kalvo.h"
-#include "model/products/Kemro.h"
-#include "model/products/Lurvo.h"
-#include "model/products/Mirta.h"
+#include "model/products/families/Bralo.h"
+#include "model/products/families/Cindro.h"
+#include "model/products/families/Falvo.h"
+#include "model/products/families/Grelt.h"
+#include "model/products/families/Hovan.h"
+#include "model/products/families/Kalvo.h"
+#include "model/products/families/Kemro.h"
+#include "model/products/families/Lurvo.h"
+#include "model/products/families/Mirta.h"
 #include "model/products/ProductClass.h"
-#include "model/products/Quenra.h"
-#include "model/products/Sorvek.h"
-#include "model/products/Tavin.h"
-#include "model/products/Vexa.h"
+#include "model/products/families/Quenra.h"
+#include "model/products/families/Sorvek.h"
+#include "model/products/families/Tavin.h"
+#include "model/products/families/Vexa.h"
 
 CProduct* MakeBuiltInProduct(ProductClass productClass, const CProductType* type)
 {

@@ -9,7 +9,7 @@
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SoftButtons.h"
-#include "model/products/SoftKeyModel.h"
+#include "model/products/families/SoftKeyModel.h"
 
 #include <initializer_list>
 #include <vector>

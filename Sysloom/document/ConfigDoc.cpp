@@ -1,0 +1,161 @@
+#include "document/ConfigDoc.h"
+
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/DynamicTypes.h"
+#include "model/items/StringItemType.h"
+#include "model/products/ModelRoomCorrection.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Speaker.h"
+
+namespace {
+
+CConfigDoc* currentDocument = nullptr;
+
+}  // namespace
+
+CConfigDoc::CConfigDoc()
+{
+    currentDocument = this;
+    SetModelDocument(this);
+}
+
+CConfigDoc::~CConfigDoc()
+{
+    if (currentDocument == this) {
+        currentDocument = nullptr;
+        SetModelDocument(nullptr);
+    }
+}
+
+CConfigDoc* CConfigDoc::GetCurrent()
+{
+    return currentDocument;
+}
+
+bool CConfigDoc::IsModified() const
+{
+    if (modified)
+        return true;
+    CItem* root = CItem::GetRoot();
+    for (CItem* item = root; item; item = item->Next())
+        if (item->IsModified())
+            return true;
+    return false;
+}
+
+void CConfigDoc::SetModifiedFlag(bool on)
+{
+    modified = on;
+}
+
+bool CConfigDoc::OnUpdateFileSave() const
+{
+    return !SystemProducts().empty() && SystemProducts().front() != nullptr;
+}
+
+void CConfigDoc::ClearAutoWiring()
+{
+    autoWiringDone = false;
+    ResetAutoWiringDone();
+}
+
+void CConfigDoc::DeleteContents()
+{
+    Util::PushCurrentStream quiet(Util::GetNullStream());
+    // The measurements and profiles read with the document go with it.
+    GetModelRoomCorrection().Reset();
+    // Deleting the controller deletes every loudspeaker and every other
+    // product; whatever a damaged system left goes after it.
+    Util::Vector<CProduct*>& products = SystemProducts();
+    if (!products.empty()) {
+        if (products.front())
+            CProduct::Destroy(products.front());
+        else
+            products.erase(products.begin());
+    }
+    while (!products.empty()) {
+        CProduct* last = products.back();
+        if (last)
+            CProduct::Destroy(last);
+        else
+            products.pop_back();
+    }
+    for (auto& place : SpeakerTable())
+        for (CProduct*& speaker : place) {
+            CProduct* doomed = speaker;
+            speaker = nullptr;
+            CProduct::Destroy(doomed);
+        }
+    GetSystemState().Reset();
+    if (CItem* root = CItem::GetRoot()) {
+        GetModelShell().RemoveFromItemTree(*root);
+        CItem::DeleteRoot();
+    }
+    CItemType::ClearRegistry();
+}
+
+bool CConfigDoc::OnNewDocument()
+{
+    IModelShell& shell = GetModelShell();
+    shell.SetDisplayMode(0);
+    if (shell.IsProductsPageDone())
+        shell.ShowProductsPage();
+    ResetRoomCorrection();
+    if (!autoWiringRunning)
+        ClearAutoWiring();
+
+    CWaitCursor wait;
+    DeleteContents();
+    pathName.clear();
+    modified = false;
+    roomCorrectionReset = true;
+    speakerLayout = {};
+    title = "Untitled";
+    CItemType::RegisterBuiltInTypes();
+    InstallDynamicTypeRules();
+    CItem* root = CItem::CreateRoot("Products");
+    shell.AddToItemTree(*root);
+    bool referencesFound = true;
+    for (CItem* item = root; item; item = item->Next())
+        referencesFound = item->CheckReferences() && referencesFound;
+
+    for (int key = 0; key < kSourceKeyCount; ++key)
+        CProduct::UpdateSourceItems(key, false);
+    return referencesFound;
+}
+
+void CConfigDoc::OnCloseDocument()
+{
+    Util::PushCurrentStream quiet(Util::GetNullStream());
+    DeleteContents();
+    GetModelShell().DestroyMainWindow();
+}
+
+int CConfigDoc::CountProducts() const
+{
+    int count = 0;
+    for (const CProduct* product : SystemProducts())
+        if (product && !product->IsSpeaker())
+            ++count;
+    return count;
+}
+
+int CConfigDoc::CountSourceProducts() const
+{
+    int count = 0;
+    for (const CProduct* product : SystemProducts())
+        if (product && !product->IsSpeaker() && product->GetSourceIndex() != kNoSourceKey)
+            ++count;
+    return count;
+}
+
+CStringItemType* CConfigDoc::GetSourceLegendType() const
+{
+    auto* type = dynamic_cast<CStringItemType*>(CItemType::Find("Source Legend"));
+    Util::Check(type != nullptr);
+    return type;
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+// The system-layout document: the installation the user builds, opens from and
+// saves to an ".ovl" file. The system itself lives in the model's process-wide
+// lists; the document builds and deletes them as documents are made, opened
+// and closed, and answers the model's questions through the document seam.
+// Exactly one exists at a time; it is the program's current document.
+
+#include "document/MeasurementCards.h"
+#include "foundation/String.h"
+#include "model/products/ModelDocument.h"
+#include "model/system/Connections.h"
+
+#include <map>
+#include <optional>
+
+class CCardType;
+class CConnection;
+class CItem;
+class CProduct;
+class CProductType;
+class CStringItemType;
+class DocumentIds;
+namespace Util {
+class XMLDoc;
+class XMLElement;
+namespace XHTML {
+class Writer;
+}
+}  // namespace Util
+
+class CConfigDoc : public IModelDocument {
+public:
+    using ProductIdMap = std::map<int, CProduct*>;
+    using ConnectorIdMap = std::map<int, CConnection*>;
+
+    // Becomes the current document and the model's document.
+    CConfigDoc();
+    ~CConfigDoc() override;
+    CConfigDoc(const CConfigDoc&) = delete;
+    CConfigDoc& operator=(const CConfigDoc&) = delete;
+
+    // The program's current document; null when none exists.
+    static CConfigDoc* GetCurrent();
+
+    // --- lifecycle ---
+    // The own flag, else whether any item of the settings tree is modified.
+    bool IsModified() const;
+    void SetModifiedFlag(bool modified = true) override;
+    Util::String GetPathName() const override { return pathName; }
+    const Util::String& GetTitle() const { return title; }
+    void SetTitle(const Util::String& text) { title = text; }
+    // An empty path empties the document's path.
+    void SetPathName(const Util::String& path, bool addToRecent);
+    // File > Save and Save As are offered only with a controller.
+    bool OnUpdateFileSave() const;
+    void DeleteContents();
+    bool OnNewDocument();
+    bool OnOpenDocument(const Util::String& path);
+    bool OnSaveDocument(const Util::String& path);
+    // An empty path asks for a name (Save As).
+    bool DoSave(const Util::String& path, bool replace);
+    void OnCloseDocument();
+    // Before a store: saves what must be saved; false when the user cancelled
+    // or the save failed.
+    bool AskSaveDocument(bool forceChoose);
+    // The name Save As proposes for a title.
+    static Util::String MakeSaveAsName(const Util::String& title);
+    // A copy of the system, its settings and state, written by the document's
+    // writer into a private temporary folder, before an operation changes the
+    // system; answers the file.
+    Util::String SaveSnapshot();
+    // Puts the system of a snapshot back; the document keeps its path, title
+    // and modified flag.
+    void RestoreSnapshot(const Util::String& file);
+    // Deletes a snapshot's folder.
+    static void DeleteSnapshot(const Util::String& file);
+
+    // --- services ---
+    void UpdateProducts(bool fromLoudspeakers, bool flag);
+    void OnSystemChanged() override;
+    bool AutoWire();
+    void ConnectCommsBus();
+    void ApplyPexilKey(int key) override;
+    const CProductType* IdentifyPort(const Util::String& port) override;
+    bool IsUpdateInProgress() const override { return autoWiringRunning; }
+    bool IsAutoWiringDone() const { return autoWiringDone; }
+    int CountProducts() const;
+    // The item type of source legends; the built-in types hold it.
+    CStringItemType* GetSourceLegendType() const;
+    int CountSourceProducts() const;
+
+    // --- room correction ---
+    // The card's row of the table of cards that can take the measurement
+    // microphone; none when the card is not in it.
+    static std::optional<MeasurementCardRow> FindRoomCorrectionCard(const CCardType* cardType);
+    void ResetRoomCorrection() override;
+    bool CheckRoomCorrectionCards(bool ask) override;
+    bool CanUseRoomCorrection() const;
+    int GetMeasurementInputNumber() const;
+    int GetMicrophoneSensitivity() const;
+    void SetMicrophoneSensitivity(int value);
+    void SetRoomCorrectionReset(bool on) { roomCorrectionReset = on; }
+    bool IsRoomCorrectionReset() const { return roomCorrectionReset; }
+    const CCardType* GetMeasurementCard() const { return measurementCard; }
+    // Asks, then gives every shown preset of the controller the last room
+    // profile its "RC profile" item offers.
+    void ApplyRoomProfiles();
+    // The measurement view's retries (a setting of the user's).
+    static int& GetRetries();
+    int GetMeasurementCardInstance() const { return measurementCardInstance; }
+
+    // --- the file ---
+    void WriteSystem(Util::XHTML::Writer& writer, DocumentIds& ids);
+    void WriteSettings(Util::XHTML::Writer& writer, DocumentIds& ids);
+    void ReadSystem(ProductIdMap& products, const Util::String& fileName);
+    // Loads the file into document and reads its system, so that the caller
+    // can read the rest of the file without loading it again.
+    void ReadSystem(ProductIdMap& products, Util::XMLDoc& document, const Util::String& fileName);
+    // The seam's form: a stored copy read into the system.
+    void ReadSystem(const std::map<Util::String, Util::String>& attributes, const Util::String& fileName) override;
+    // Loads a document file, mending what older writers got wrong.
+    void LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName);
+    // The last page reached that a document names, when it names one.
+    static std::optional<int> ReadLastPage(const Util::XMLElement& root);
+    void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) override;
+    // A source key from an attribute: a number or a key legend; 12 (no key)
+    // when empty, absent or out of range (reported).
+    static int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
+    // Applies the root's "Settings" element: user presets, then the matching.
+    void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products);
+
+    // The largest file the document reads.
+    static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
+    // The most connectors one product element may add.
+    static constexpr int kMaxConnectors = 512;
+
+    // --- the catalogue types the system may take now (new lists, in
+    // catalogue order; the first two only while the system is empty, the
+    // rest only once it holds a controller) ---
+    Util::Vector<const CProductType*> GetControllerTypes() const;
+    Util::Vector<const CProductType*> GetHovanControllerTypes() const;
+    Util::Vector<const CProductType*> GetAmplifierTypes() const;
+    Util::Vector<const CProductType*> GetSourceTypes() const;
+    Util::Vector<const CProductType*> GetOtherProductTypes() const;
+
+    // --- the compressed copy kept in controllers ---
+    // The copy: the system part and the pages reached, deflated.
+    void WriteToBuffer(Util::Buffer& buffer);
+    // The copy after its 32-bit little-endian length.
+    Util::Buffer GetStoredRecord() override;
+    // Worker thread: writes the record into the connected product's memory,
+    // refused before anything is written when it does not fit its place.
+    void StoreToProduct(int area, int offset) override;
+
+    // --- the settings that describe the system ---
+    // Writes every product's "Internal" items, its card items and the
+    // controller's "Outputs" items from the system.
+    void UpdateSystemFlags() override;
+
+    // The loudspeaker layout room-correction data depends on.
+    struct SpeakerLayout {
+        struct Bass {
+            int layout = 0;
+            int row = 0;
+            bool operator==(const Bass&) const = default;
+        };
+        int crossoverMusic = 0;
+        int crossoverLogic = 0;
+        int crossover51 = 0;
+        bool sidesExist = false;
+        bool sidesLarge = false;
+        bool rearsExist = false;
+        bool rearsLarge = false;
+        Bass bass[3];
+        bool operator==(const SpeakerLayout&) const = default;
+    };
+    // Fills the record from the system; fields the controller does not have
+    // keep their values.
+    void GetSpeakerLayout(SpeakerLayout& layout) const;
+    // The document remembers the current layout.
+    void SaveSpeakerLayout();
+    void RefreshSpeakerLayout() override { SaveSpeakerLayout(); }
+    const SpeakerLayout& GetSavedSpeakerLayout() const { return speakerLayout; }
+    // A changed layout drops the room-correction data, asking first (with ask)
+    // when there is some; false when the user declined.
+    bool CheckSpeakerLayoutChange(bool ask);
+
+private:
+    CProduct* ReadProductElement(const Util::XMLElement& element);
+    CProduct* ReadSpeakerElement(const Util::XMLElement& element);
+    void ReadCards(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
+                   const Util::String& fileName);
+    void ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
+                        ConnectorIdMap& connectorIds, const Util::String& fileName);
+    void ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds);
+    void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
+                             const Util::String& fileName);
+    void WriteFile(const Util::String& path);
+    // The system, the settings, the pages reached and the bass configurations of a file.
+    // The file is loaded once, into document, for the readers that follow.
+    void ReadFileContents(const Util::String& path, Util::XMLDoc& document);
+    void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path);
+    // With "Follow Document" on, the simulated product's firmware file goes
+    // with the document.
+    void FollowDocument(const Util::String& path) const;
+    void CheckSchema(const Util::XMLElement& root);
+    void ClearAutoWiring();
+
+    Util::String pathName;
+    Util::String title;
+    bool modified = false;
+    bool autoWiringDone = false;
+    bool autoWiringRunning = false;
+    bool roomCorrectionReset = true;
+    const CCardType* measurementCard = nullptr;
+    int measurementCardInstance = 0;
+    bool earlierVersionWarningShown = false;
+    SpeakerLayout speakerLayout;
+
+    friend class DocumentReaderAccess;
+};
+
+
+// The longest run of characters that occurs in both texts; the first one found
+// of that length, empty when nothing is common.
+Util::String LongestCommonSubstring(const Util::String& a, const Util::String& b);

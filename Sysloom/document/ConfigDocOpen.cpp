@@ -1,0 +1,161 @@
+// Opening a document file: the system, the settings, the pages reached and
+// the derived settings, then the command-line actions.
+
+#include "document/ConfigDoc.h"
+
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/BassConfig.h"
+#include "model/products/ModelRoomCorrection.h"
+
+namespace {
+
+// Sets the items' force-valid flag for a scope.
+class ForceValid {
+public:
+    ForceValid() : saved(CItem::SetForceValid(true)) {}
+    ~ForceValid() { CItem::SetForceValid(saved); }
+    ForceValid(const ForceValid&) = delete;
+    ForceValid& operator=(const ForceValid&) = delete;
+
+private:
+    bool saved;
+};
+
+bool KeepsBassConfigurations(const CProduct* controller)
+{
+    return controller && (controller->IsTavin() || controller->IsHovanFamily());
+}
+
+}  // namespace
+
+std::optional<int> CConfigDoc::ReadLastPage(const Util::XMLElement& root)
+{
+    const Util::XMLElement lastPage = root.FindChild("State").FindChild("LastPage");
+    int page = 0;
+    if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
+        return page;
+    return std::nullopt;
+}
+
+void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path)
+{
+    // The measurements' sample files are named relative to the document.
+    Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+    IModelRoomCorrection& roomCorrection = GetModelRoomCorrection();
+    {
+        CItem::CPushForceValid forceValidOff;
+        ResetRoomCorrection();
+        roomCorrection.BuildLayouts();
+        CheckRoomCorrectionCards(false);
+    }
+    roomCorrectionReset = true;
+    for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
+        roomCorrection.ReadXml(tulme);
+    roomCorrection.BuildDirectory();
+}
+
+void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& document)
+{
+    ProductIdMap products;
+    ReadSystem(products, document, path);
+    ApplySettings(document.GetRoot(), products);
+    if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
+        GetModelShell().SetPagesDone(*page);
+    if (KeepsBassConfigurations(GetFirstProduct()))
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            CBassConfig::Get(layout).ReadFromProduct();
+}
+
+bool CConfigDoc::OnOpenDocument(const Util::String& path)
+{
+    IModelShell& shell = GetModelShell();
+    CWaitCursor wait;
+    earlierVersionWarningShown = false;
+    if (!OnNewDocument())
+        return false;
+    try {
+        if (!autoWiringRunning)
+            ClearAutoWiring();
+        {
+            ForceValid forceValid;
+            Util::XMLDoc document;
+            ReadFileContents(path, document);
+            CProduct* controller = GetFirstProduct();
+            shell.SetDisplayMode(0);
+            shell.ShowProductsPage();
+            FollowDocument(path);
+            SetModifiedFlag(false);
+            if (controller && controller->HasTypeFlag(0x2000000)) {
+                // The layout check resets room correction before the file's
+                // own measurements and profiles are read, so they survive.
+                CheckSpeakerLayoutChange(false);
+                SaveSpeakerLayout();
+                ReadRoomCorrection(document.GetRoot(), path);
+            }
+            if (controller)
+                UpdateSystemFlags();
+        }
+
+        const Util::String action = shell.TakeDocumentAction();
+        if (action == "auto") {
+            SetPathName(path, true);
+            if (GetFirstProduct() && OnSaveDocument(path))
+                shell.PostExit();
+        } else if (action == "d") {
+            SetPathName(path, true);
+            if (GetFirstProduct())
+                shell.RunAutoStore();
+        }
+
+        SetModifiedFlag(false);
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            item->Validate();
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            item->SaveRevertValue();
+
+        if (pathName.empty())
+            SetPathName(path, true);
+        if (action == "convert-OVL") {
+            if (KeepsBassConfigurations(GetFirstProduct()))
+                CProduct::ExportSpeakerParameters(path);
+            shell.PostExit();
+        }
+    } catch (const Util::Exception& exception) {
+        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()), "",
+                             BoxStyle::Ok | BoxStyle::IconError);
+        return false;
+    } catch (...) {
+        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\"", path.c_str()), "",
+                             BoxStyle::Ok | BoxStyle::IconError);
+        return false;
+    }
+    return true;
+}
+
+void CConfigDoc::RestoreSnapshot(const Util::String& file)
+{
+    const Util::String keptPath = pathName;
+    const Util::String keptTitle = title;
+    const bool keptModified = IsModified();
+    CWaitCursor wait;
+    OnNewDocument();
+    {
+        ForceValid forceValid;
+        Util::XMLDoc document;
+        ReadFileContents(file, document);
+        CProduct* controller = GetFirstProduct();
+        if (controller && controller->HasTypeFlag(0x2000000))
+            ReadRoomCorrection(document.GetRoot(), file);
+        if (controller)
+            UpdateSystemFlags();
+    }
+    pathName = keptPath;
+    title = keptTitle;
+    SetModifiedFlag(keptModified);
+}

@@ -1,0 +1,190 @@
+// The room-correction preconditions the document keeps: which card takes the
+// microphone, on which of its inputs, and with what sensitivity.
+
+#include "document/ConfigDoc.h"
+
+#include "foundation/Settings.h"
+#include "model/items/EnumItem.h"
+#include "model/items/EnumItemType.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/products/PresetProduct.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/Typeable.h"
+#include "model/products/ModelRoomCorrection.h"
+#include "model/products/Product.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "model/system/CardType.h"
+#include "model/system/Connection.h"
+
+namespace {
+
+constexpr const char* kSection = "Room Correction";
+constexpr int kUnset = -1;
+// The microphone input of a controller that measures through its own input.
+constexpr int kBuiltInMicInput = 7;
+
+int& MicConnection()
+{
+    return WinUtil::_CStatic<int>::Get(kSection, "Mic Connection", 0);
+}
+
+int& MicSensitivity(bool hovan)
+{
+    return WinUtil::_CStatic<int>::Get(kSection, hovan ? "Hovan Mic Sensitivity" : "Tavin Mic Sensitivity", kUnset);
+}
+
+bool ControllerIsTavin()
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller && controller->IsTavin();
+}
+
+bool ControllerIsHovan()
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller && controller->IsHovanFamily();
+}
+
+const CCardContainer* ControllerCards()
+{
+    const CProduct* controller = GetFirstProduct();
+    return controller ? controller->GetCardContainer() : nullptr;
+}
+
+// The controller's fitted card of the type and instance (-1: any).
+const CCard* FittedCard(const CCardType* type, int instance = -1)
+{
+    const CCardContainer* cards = ControllerCards();
+    return cards && type ? cards->FindCard(type, instance) : nullptr;
+}
+
+bool HasCard(const CCardType* card)
+{
+    return FittedCard(card) != nullptr;
+}
+
+// An answer of OK may be remembered, Cancel never.
+bool AskGoOn(const char* text, const char* caption)
+{
+    const unsigned style = BoxStyle::OkCancel | BoxStyle::IconExclamation;
+    return GetModelPrompt().AskRemembered(text, caption, style, 1u << Answer::Cancel) != Answer::Cancel;
+}
+
+}  // namespace
+
+std::optional<MeasurementCardRow> CConfigDoc::FindRoomCorrectionCard(const CCardType* cardType)
+{
+    for (const MeasurementCardRow& row : MeasurementCardRows())
+        if (row.cardType == cardType)
+            return row;
+    return std::nullopt;
+}
+
+void CConfigDoc::ResetRoomCorrection()
+{
+    roomCorrectionReset = true;
+    if (auto* typeable = dynamic_cast<CTypeable*>(GetFirstProduct()))
+        typeable->ResetRoomProfiles();
+    GetModelRoomCorrection().Reset();
+}
+
+bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
+{
+    const MeasurementCardTable rows = MeasurementCardRows();
+    if (!ControllerIsTavin()) {
+        measurementCard = rows.back().cardType;
+        measurementCardInstance = 0;
+        MicConnection() = kBuiltInMicInput;
+        return true;
+    }
+    const CCard* candidate = nullptr;
+    for (const MeasurementCardRow& row : rows)
+        if (!candidate)
+            candidate = FittedCard(row.cardType);
+    if (ask) {
+        if (!candidate) {
+            if (!AskGoOn("No analogue input cards are present.\nIt will not be possible to carry out room correction.",
+                         "No Input Cards"))
+                return false;
+        } else if (!HasCard(MarnelCard())) {
+            if (!AskGoOn("No Marnel card is present.\nIt will not be possible to carry out room correction.",
+                         "No Marnel Card"))
+                return false;
+        }
+    }
+    if (FittedCard(measurementCard, measurementCardInstance))
+        return true;
+    measurementCard = candidate ? candidate->GetType() : nullptr;
+    measurementCardInstance = candidate ? candidate->GetInstance() : 0;
+    MicConnection() = 0;
+    return true;
+}
+
+bool CConfigDoc::CanUseRoomCorrection() const
+{
+    if (!ControllerIsTavin())
+        return true;
+    bool analogueInput = false;
+    if (const CCardContainer* cards = ControllerCards())
+        for (const CCardContainer::CardInfo& info : cards->GetCards())
+            for (const CConnection* connector : info.card->GetConnections())
+                analogueInput = analogueInput || (connector->IsInput() && connector->IsAudioKind());
+    return analogueInput && HasCard(MarnelCard());
+}
+
+int CConfigDoc::GetMeasurementInputNumber() const
+{
+    if (ControllerIsHovan())
+        return kBuiltInMicInput;
+    if (!measurementCard)
+        return 0;
+    // The stored index reaches only the card's own connectors.
+    const CConnections& connectors = measurementCard->GetConnectors();
+    const int index = MicConnection();
+    if (index < 0 || index >= connectors.GetCount())
+        return connectors.empty() ? 0 : connectors.front()->GetConnectorNumber();
+    return connectors[static_cast<std::size_t>(index)]->GetConnectorNumber();
+}
+
+int CConfigDoc::GetMicrophoneSensitivity() const
+{
+    const bool hovan = ControllerIsHovan();
+    const bool fixedCard = measurementCard && measurementCard == MeasurementCardRows()[4].cardType;
+    const int stored = MicSensitivity(hovan);
+    if (stored != kUnset)
+        return fixedCard ? 3 : stored;
+    return hovan || fixedCard ? 3 : 1;
+}
+
+void CConfigDoc::SetMicrophoneSensitivity(int value)
+{
+    MicSensitivity(ControllerIsHovan()) = value;
+}
+
+int& CConfigDoc::GetRetries()
+{
+    return WinUtil::_CStatic<int>::Get(kSection, "Retries", 3);
+}
+
+void CConfigDoc::ApplyRoomProfiles()
+{
+    const unsigned style = BoxStyle::YesNo | BoxStyle::IconQuestion;
+    if (GetModelPrompt().AskRemembered("Do you wish to apply the profiles you have created to all presets?\n"
+                                       "If you choose Yes, each preset will be assigned the last profile valid for "
+                                       "its DSP mode.",
+                                       "Apply Room Profiles", style, 0) != Answer::Yes)
+        return;
+    auto* presets = dynamic_cast<CPresetProduct*>(GetFirstProduct());
+    if (!presets)
+        return;
+    for (int position = 0; position < presets->GetPresetCount(); ++position) {
+        CItem* preset = presets->GetPreset(position);
+        CItem* profile = preset && preset->IsVisible() ? preset->Find("RC profile") : nullptr;
+        CEnumItem* choice = profile ? profile->AsEnum() : nullptr;
+        const auto* type = choice ? dynamic_cast<const CEnumItemType*>(choice->GetType()) : nullptr;
+        if (type && type->GetChoiceCount() > 1)
+            choice->SetValue(type->GetValue(type->GetChoiceCount() - 1));
+    }
+}

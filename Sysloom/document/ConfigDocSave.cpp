@@ -1,0 +1,228 @@
+// Saving the document: the file written in one piece and put in place only
+// when complete, the Save As name, and the question before a store.
+
+#include "document/ConfigDoc.h"
+#include "document/DocumentIds.h"
+#include "document/ReportCollector.h"
+
+#include "comms/OrletFile.h"
+#include "foundation/Exception.h"
+#include "foundation/Settings.h"
+#include "foundation/File.h"
+#include "foundation/FileName.h"
+#include "foundation/Version.h"
+#include "foundation/XHTML.h"
+#include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/ModelRoomCorrection.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr unsigned kErrorBox = BoxStyle::Ok | BoxStyle::IconError;
+constexpr unsigned kYesNoCancel = 0x3;
+
+Util::String JoinErrors(const ReportCollector& reports)
+{
+    Util::String text;
+    for (const ReportCollector::Entry& entry : reports.entries)
+        if (entry.level == Util::Stream::LEVEL_ERROR) {
+            if (!text.empty())
+                text += "\n";
+            text += entry.text;
+        }
+    return text;
+}
+
+// A missing file counts as read-only: it cannot be saved to as it stands.
+bool IsReadOnlyOrMissing(const Util::String& path)
+{
+    if (path.empty())
+        return true;
+    std::error_code error;
+    const auto status = std::filesystem::status(path.c_str(), error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return true;
+    using std::filesystem::perms;
+    return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+void SaveRevertValues()
+{
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+        item->SaveRevertValue();
+}
+
+}  // namespace
+
+void CConfigDoc::SetPathName(const Util::String& path, bool addToRecent)
+{
+    if (path.empty()) {
+        pathName.clear();
+        return;
+    }
+    pathName = Util::FileName(path).GetFullPath();
+    title = Util::FileName(pathName).GetFileName();
+    if (addToRecent)
+        GetModelShell().AddToRecentDocuments(pathName);
+    if (GetModelShell().IsDeveloperMode() && MFCUtil::COrletFile::IsSimulated())
+        FollowDocument(pathName);
+}
+
+void CConfigDoc::FollowDocument(const Util::String& path) const
+{
+    if (WinUtil::_CStatic<bool>::Get("Orvane", "Follow Document", false))
+        MFCUtil::COrletFile::SetFirmwareImage((path + ".ovf").c_str());
+}
+
+Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)
+{
+    Util::String name = title;
+    const std::size_t dot = name.rfind('.');
+    if (dot == Util::String::npos || Util::String(name.substr(dot + 1)).CompareNoCase("ovl") != 0)
+        name += ".ovl";
+    for (char& ch : name)
+        if (ch == ':' || ch == '/' || ch == '\\')
+            ch = '_';
+    return name;
+}
+
+void CConfigDoc::WriteFile(const Util::String& path)
+{
+    const bool existed = Util::FileName(path).Exists();
+    ReportCollector reports;
+    bool failed = true;
+    try {
+        Util::PushCurrentStream collect(reports);
+        Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+        {
+            Util::XHTML::Writer& writer = file.GetWriter();
+            const Util::Version version;
+            Util::XHTML::Attributes attributes;
+            attributes["configversion"] =
+                Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
+            attributes["schema"] = "5";
+            DocumentIds ids;
+            Util::XHTML::Element root(writer, "document", attributes);
+            WriteSystem(writer, ids);
+            {
+                Util::XHTML::Element state(writer, "State");
+                writer.WriteElement("LastPage", Util::String::Format("%d", GetModelShell().GetLastDonePage()).c_str());
+            }
+            WriteSettings(writer, ids);
+            const CProduct* controller = GetFirstProduct();
+            if (controller && controller->HasTypeFlag(0x2000000)) {
+                // The measurements' sample files go beside the document.
+                Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
+                Util::XHTML::Element tulme(writer, "tulme");
+                GetModelRoomCorrection().WriteXml(writer);
+            }
+        }
+        // An error met while writing keeps the old file: the exception leaves
+        // the new one unplaced.
+        if (reports.HasErrors())
+            throw Util::Exception(JoinErrors(reports).c_str());
+        file.Close();
+        if (reports.HasErrors())
+            throw Util::Exception(JoinErrors(reports).c_str());
+        failed = false;
+    } catch (...) {
+        // A file this save began is not left half written; a file that was
+        // there before is never touched.
+        if (failed && !existed)
+            Util::FileName(path).Delete();
+        for (const ReportCollector::Entry& entry : reports.entries)
+            if (entry.level != Util::Stream::LEVEL_ERROR)
+                Util::GetCurrentStream().Report(entry.text.c_str(), entry.level);
+        throw;
+    }
+    reports.Replay(Util::GetCurrentStream());
+}
+
+bool CConfigDoc::OnSaveDocument(const Util::String& path)
+{
+    if (!OnUpdateFileSave() || !CheckSpeakerLayoutChange(true))
+        return false;
+    IModelPrompt& prompt = GetModelPrompt();
+    try {
+        UpdateProducts(true, true);
+        WriteFile(path);
+        SaveRevertValues();
+        SetModifiedFlag(false);
+        GetModelShell().AddToRecentDocuments(Util::FileName(path).GetFullPath());
+        return true;
+    } catch (const Util::Exception& exception) {
+        prompt.Ask(Util::String("Error saving document: ") + exception.what(), "", kErrorBox);
+    } catch (...) {
+        prompt.Ask("Error saving document: ", "", kErrorBox);
+    }
+    return false;
+}
+
+bool CConfigDoc::DoSave(const Util::String& path, bool replace)
+{
+    IModelPrompt& prompt = GetModelPrompt();
+    if (!OnUpdateFileSave()) {
+        prompt.Ask("Settings cannot be saved until a controller is inserted.", "", BoxStyle::Ok);
+        return false;
+    }
+    Util::String name = path;
+    if (name.empty()) {
+        name = MakeSaveAsName(title);
+        if (!prompt.AskSaveAsName(name, replace) || name.empty())
+            return false;
+    }
+    CWaitCursor wait;
+    if (!OnSaveDocument(name))
+        return false;
+    if (replace)
+        SetPathName(name, true);
+    return true;
+}
+
+bool CConfigDoc::AskSaveDocument(bool forceChoose)
+{
+    if (forceChoose || IsReadOnlyOrMissing(pathName))
+        return DoSave({}, true);
+    if (!IsModified())
+        return true;
+    const Util::String text = Util::String::Format("The document must now be saved.\n\nSave to %s?",
+                                                   Util::FileName(pathName).GetFileName().c_str());
+    const unsigned neverRemember = (1u << Answer::No) | (1u << Answer::Cancel);
+    switch (GetModelPrompt().AskRemembered(text, "Save Document", kYesNoCancel, neverRemember)) {
+    case Answer::Yes:
+        return DoSave(pathName, true);
+    case Answer::No:
+        return DoSave({}, true);
+    default:
+        return false;
+    }
+}
+
+Util::String CConfigDoc::SaveSnapshot()
+{
+    // A folder of its own, for the measurement sample files written beside it.
+    const std::filesystem::path folder = std::filesystem::path(Util::FileName::MakeTemporary(nullptr, "SN").c_str());
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    const Util::String file = (folder / "snapshot.ovl").string().c_str();
+    try {
+        Util::PushCurrentStream quiet(Util::GetNullStream());
+        WriteFile(file);
+    } catch (...) {
+        DeleteSnapshot(file);
+        throw;
+    }
+    return file;
+}
+
+void CConfigDoc::DeleteSnapshot(const Util::String& file)
+{
+    if (file.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(file.c_str()).parent_path(), ignored);
+}

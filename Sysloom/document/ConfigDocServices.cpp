@@ -1,0 +1,157 @@
+// What the pages, editors and product operations ask of the document: the
+// products brought up to date, the automatic comms wiring, a source key given
+// up, and identifying the product on a port.
+
+#include "document/ConfigDoc.h"
+
+#include "comms/OrletFile.h"
+#include "foundation/Exception.h"
+#include "model/items/Item.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Connection.h"
+#include "model/system/ControllerSpeakerSettings.h"
+#include "model/system/SpeakerInsertionRules.h"
+#include "model/system/SpeakerWiring.h"
+
+namespace {
+
+// The product's comms connectors, in connector order.
+CConnections CommsConnectors(const CProduct& product)
+{
+    CConnections comms;
+    for (CConnection* connector : product.GetConnections())
+        if (connector->IsComms())
+            comms.push_back(connector);
+    return comms;
+}
+
+}  // namespace
+
+void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
+{
+    CItem::CPushForceValid forceValidOff;
+    if (fromLoudspeakers) {
+        UpdateSpeakerSettings();
+    } else {
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            CBassConfig::Get(layout).ReadFromProduct();
+        for (auto& place : SpeakerTable())
+            for (CProduct* speaker : place)
+                if (speaker)
+                    speaker->ApplyDefaults(false, true);
+    }
+    const Util::Vector<CProduct*> products = SystemProducts();
+    for (auto at = products.rbegin(); at != products.rend(); ++at)
+        if (*at && !(*at)->IsSpeaker())
+            (*at)->ApplyDefaults(fromLoudspeakers, flag);
+    IModelShell& shell = GetModelShell();
+    if (!fromLoudspeakers && shell.HasDiagram())
+        shell.PlaceSpeakerWindows();
+}
+
+void CConfigDoc::OnSystemChanged()
+{
+    if (!autoWiringRunning)
+        ClearAutoWiring();
+}
+
+bool CConfigDoc::AutoWire()
+{
+    if (autoWiringDone || autoWiringRunning)
+        return false;
+    const bool wasModified = modified;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& flag) : flag(flag) { flag = true; }
+        ~Running() { flag = false; }
+    } running(autoWiringRunning);
+
+    ConnectCommsBus();
+    IModelShell& shell = GetModelShell();
+    if (CProduct* controller = GetFirstProduct()) {
+        RewireAllSpeakers();
+        shell.RedrawDiagram();
+        controller->RefreshWindow();
+    }
+    UpdateInsertableSpeakerTypes();
+    if (shell.HasMainWindow())
+        shell.UpdatePaletteTabs();
+    autoWiringDone = true;
+    modified = wasModified;
+    return true;
+}
+
+void CConfigDoc::ConnectCommsBus()
+{
+    const Util::Vector<CProduct*> products = SystemProducts();
+    CProduct* controller = GetFirstProduct();
+    for (CProduct* product : products) {
+        if (!product || product == controller || product->IsSpeaker())
+            continue;
+        for (CConnection* connector : product->GetConnections()) {
+            if (!connector->IsComms() || !connector->IsConnected())
+                continue;
+            const CProduct* peer = connector->GetConnections().front()->GetProduct();
+            if (!peer || !peer->IsSpeaker())
+                connector->Disconnect();
+        }
+    }
+
+    const CConnections controllerComms = controller ? CommsConnectors(*controller) : CConnections();
+    if (controllerComms.empty())
+        return;
+    CConnection* chainEnd = controllerComms.front();
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        CProduct* product = *at;
+        if (!product || product == controller || product->IsSpeaker() || product->IsSlavePatchBox())
+            continue;
+        const CConnections comms = CommsConnectors(*product);
+        if (comms.size() < 2)
+            continue;
+        if (comms[0]->IsCompatibleWith(chainEnd))
+            comms[0]->Connect(chainEnd, false);
+        chainEnd = comms[1];
+    }
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        CProduct* product = *at;
+        if (!product || product->IsSpeaker() || !product->GetProductType()->HasSingleCommsPort())
+            continue;
+        CConnection* output = product->GetConnections().Find(
+            ConnectionKind::Comms, static_cast<std::uint32_t>(ConnectorFlag::Output));
+        if (!output || output == chainEnd)
+            continue;
+        output->Connect(chainEnd, false);
+        break;
+    }
+}
+
+void CConfigDoc::ApplyPexilKey(int key)
+{
+    if (key < 0 || key >= kSourceKeyCount)
+        return;
+    const Util::Vector<CProduct*> products = SystemProducts();
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        CProduct* product = *at;
+        if (!product || product->IsSpeaker() || !product->GetSourcesItem())
+            continue;
+        for (std::uint32_t kind : product->SourceInputKinds())
+            product->SetInput(key, kind, nullptr);
+    }
+}
+
+const CProductType* CConfigDoc::IdentifyPort(const Util::String& port)
+{
+    if (MFCUtil::COrletFile::IsSimulated())
+        return nullptr;
+    try {
+        MFCUtil::COrletFile link;
+        link.Open(port.c_str(), false, false);
+        const Util::ProductID identity = link.GetProductID();
+        link.Close(true);
+        return FindProductTypeByIdentity(identity);
+    } catch (const Util::Exception&) {
+        return nullptr;
+    }
+}

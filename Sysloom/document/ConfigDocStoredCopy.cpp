@@ -1,0 +1,99 @@
+// The compressed copy of the system that controllers keep, so that a fetch
+// on another computer can rebuild the diagram without the document file: the
+// system part and the pages reached, deflated, after its 32-bit little-endian
+// length. It is made in memory, so nothing is left behind when it fails.
+
+#include "document/ConfigDoc.h"
+#include "document/DocumentIds.h"
+#include "document/ReportCollector.h"
+
+#include "foundation/BufferStream.h"
+#include "foundation/Compress.h"
+#include "foundation/Exception.h"
+#include "foundation/Version.h"
+#include "foundation/XHTML.h"
+#include "model/products/MemoryAreas.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+
+namespace {
+
+constexpr std::size_t kLengthBytes = 4;
+
+Util::XHTML::Attributes CopyRootAttributes()
+{
+    const Util::Version version;
+    Util::XHTML::Attributes attributes(
+        "configversion",
+        Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build));
+    attributes["schema"] = "5";
+    return attributes;
+}
+
+// The first error the copy met, as the exception that refuses it.
+[[noreturn]] void ThrowFirstError(const ReportCollector& reports)
+{
+    for (const ReportCollector::Entry& entry : reports.entries)
+        if (entry.level == Util::Stream::LEVEL_ERROR)
+            throw Util::Exception(entry.text.c_str());
+    throw Util::Exception("The stored copy of the document could not be written.");
+}
+
+}  // namespace
+
+void CConfigDoc::WriteToBuffer(Util::Buffer& buffer)
+{
+    // What is reported while the copy is written is told afterwards, never
+    // written into the copy.
+    ReportCollector reports;
+    Util::BufferStream text(0, Util::Stream::CREATE | static_cast<unsigned>(Util::Stream::FORMAT_XML));
+    {
+        Util::PushCurrentStream collect(reports);
+        Util::XHTML::Writer& writer = text.GetWriter();
+        DocumentIds ids;
+        Util::XHTML::Element root(writer, "document", CopyRootAttributes());
+        WriteSystem(writer, ids);
+        Util::XHTML::Element state(writer, "State");
+        writer.WriteElement("LastPage", Util::String::Format("%d", GetModelShell().GetLastDonePage()).c_str());
+    }
+    text.Close();
+    if (reports.HasErrors())
+        ThrowFirstError(reports);
+    Util::Buffer compressed;
+    Util::CompressBuffer(text, compressed, true);
+    buffer = std::move(compressed);
+    reports.Replay(Util::GetCurrentStream());
+}
+
+Util::Buffer CConfigDoc::GetStoredRecord()
+{
+    Util::Buffer compressed;
+    WriteToBuffer(compressed);
+    const auto length = static_cast<std::uint32_t>(compressed.size());
+    Util::Buffer record(kLengthBytes + compressed.size());
+    for (std::size_t i = 0; i < kLengthBytes; ++i)
+        record[i] = static_cast<unsigned char>(length >> (8 * i));
+    std::copy(compressed.begin(), compressed.end(), record.begin() + kLengthBytes);
+    return record;
+}
+
+void CConfigDoc::StoreToProduct(int area, int offset)
+{
+    const std::optional<int> capacity = StoredDocumentCapacityAt(area, offset);
+    if (!capacity)
+        throw Util::Exception(
+            Util::String::Format("No copy of the document can be stored in area %d at offset 0x%X.", area, offset)
+                .c_str());
+    // The model lives on the user-interface thread; its reports are told here.
+    ReportCollector reports;
+    Util::Buffer record;
+    GetModelShell().RunOnUiThread([&] {
+        Util::PushCurrentStream collect(reports);
+        record = GetStoredRecord();
+    });
+    reports.Replay(Util::GetCurrentStream());
+    if (const CProduct* controller = GetFirstProduct())
+        CheckStoredRecordFits(*controller, record.size(), *capacity);
+    GetProductLink().WriteBuffer(area, offset, record, nullptr);
+}

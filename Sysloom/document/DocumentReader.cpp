@@ -1,0 +1,328 @@
+// Reading the system part of a document file into the model.
+
+#include "document/ConfigDoc.h"
+#include "document/DocumentParts.h"
+#include "document/ReportCollector.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/SourceKeys.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+
+namespace {
+
+constexpr int kCurrentSchema = 5;
+
+bool IsKindBit(long long kind)
+{
+    return kind >= 0x1 && kind <= 0x800000 && (kind & (kind - 1)) == 0;
+}
+
+// The attribute as an integer, or fallback when it is absent.
+int IntAttributeOr(const Util::XMLElement& element, const char* name, int fallback)
+{
+    return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+}
+
+// The connector at a place of the written list: comms connectors are never
+// written, so they take no place.
+CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
+{
+    for (CConnection* connector : connectors)
+        if (!connector->IsComms() && place-- == 0)
+            return connector;
+    return nullptr;
+}
+
+CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)
+{
+    CProduct* tuner = CProduct::Create(ProductRoles::FalvoTuner(), false, true);
+    if (!tuner)
+        return nullptr;
+    tuner->AssignKeyLegend(key);
+    if (!name.empty())
+        tuner->SetName(name);
+    falvo.SetTunerProduct(tuner, false);
+    return tuner;
+}
+
+// The writer lists the products after the controller from the last to the
+// first, so the products a read made come in reverse: they take back the
+// order they had when written, and the next save writes the same file.
+void RestoreWrittenOrder(const Util::Vector<CProduct*>& before)
+{
+    Util::Vector<CProduct*>& products = SystemProducts();
+    std::vector<std::size_t> made;
+    for (std::size_t at = 1; at < products.size(); ++at)
+        if (before.Find(products[at]) < 0)
+            made.push_back(at);
+    for (std::size_t low = 0, high = made.size(); low + 1 < high; ++low, --high)
+        std::swap(products[made[low]], products[made[high - 1]]);
+}
+
+}  // namespace
+
+Util::String TextAttribute(const Util::XMLElement& element, const char* name)
+{
+    const char* text = element.GetAttribute(name);
+    return text ? text : "";
+}
+
+int CConfigDoc::ReadPexilKey(const Util::XMLElement& element, const char* attribute)
+{
+    const char* text = element.GetAttribute(attribute);
+    if (!text || !*text)
+        return kNoSourceKey;
+    int key = -1;
+    if (!Util::TryParseInt(text, key)) {
+        key = -1;
+        for (int legend = 0; legend < kSourceKeyCount; ++legend)
+            if (Util::String(text).CompareNoCase(DefaultSourceLegends[legend]) == 0)
+                key = legend;
+    }
+    if (key < 0 || key >= kSourceKeyCount) {
+        Util::Error("Illegal Pexil legend attribute %s", text);
+        return kNoSourceKey;
+    }
+    return key;
+}
+
+void CConfigDoc::CheckSchema(const Util::XMLElement& root)
+{
+    const int schema = IntAttributeOr(root, "schema", -1);
+    if (schema >= kCurrentSchema)
+        return;
+    const Util::String message =
+        schema == -1 ? Util::String("The document has no schema number.")
+                     : Util::String::Format("The document has schema number %d (%d was expected).", schema,
+                                            kCurrentSchema);
+    if (!GetModelShell().IsDeveloperMode())
+        throw Util::Exception(message.c_str());
+    const unsigned style = BoxStyle::YesNo | BoxStyle::IconError | BoxStyle::DefaultSecond;
+    if (GetModelPrompt().Ask(message + "\nDo you wish to continue loading anyway?", "", style) != Answer::Yes)
+        throw Util::Exception(message.c_str());
+}
+
+void CConfigDoc::ReadSystem(const std::map<Util::String, Util::String>&, const Util::String& fileName)
+{
+    ProductIdMap products;
+    ReadSystem(products, fileName);
+}
+
+void CConfigDoc::ReadSystem(ProductIdMap& products, const Util::String& fileName)
+{
+    Util::XMLDoc document;
+    ReadSystem(products, document, fileName);
+}
+
+void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, const Util::String& fileName)
+{
+    if (!autoWiringRunning)
+        ClearAutoWiring();
+    for (CProduct* product : SystemProducts())
+        if (product && !product->IsSpeaker())
+            product->GetConnections().DisconnectAll();
+
+    LoadXMLFile(document, fileName);
+    const Util::XMLElement root = document.GetRoot();
+    CheckSchema(root);
+
+    const Util::Vector<CProduct*> before = SystemProducts();
+    ConnectorIdMap connectorIds;
+    // Every pass reads the elements again; each fault is told once.
+    DistinctReports once;
+    for (int pass = 1; pass <= 3; ++pass) {
+        int index = 0;
+        for (auto element = root.Begin(); element != root.End(); ++element, ++index) {
+            const Util::String name = element.GetName();
+            CProduct* product = nullptr;
+            if (index == 0) {
+                product = GetFirstProduct();
+            } else if (name == "speaker") {
+                product = FindPlacedSpeaker(element);
+            } else {
+                const int key = ReadPexilKey(element, "Pexil");
+                if (key != kNoSourceKey)
+                    product = CProduct::GetPexilKeyProduct(key);
+            }
+            if (!product && pass == 1 && name == "controller") {
+                product = ReadProductElement(element);
+            } else if (!product && pass == 2) {
+                if (name == "source" && TextAttribute(element, "type") != "Phantom") {
+                    product = ReadProductElement(element);
+                } else if (name == "speaker" && GetFirstProduct()) {
+                    product = ReadSpeakerElement(element);
+                } else if (name == "product") {
+                    const Util::String typeName = TextAttribute(element, "type");
+                    if (const CProductType* type = CProductType::Find(typeName.c_str()))
+                        product = CProduct::Create(type, false, true);
+                    else
+                        Util::Error("Unrecognized product class \"%s\" type \"%s\"", name.c_str(), typeName.c_str());
+                }
+            }
+            if (!product)
+                continue;
+            ApplyProductElement(element, *product, connectorIds, fileName);
+            if (const int id = element.GetIntAttribute("id"))
+                products[id] = product;
+        }
+    }
+
+    RestoreWrittenOrder(before);
+    for (auto& place : SpeakerTable())
+        for (CProduct* speaker : place)
+            if (speaker)
+                speaker->GetConnections().DisconnectAll();
+    ReadConnections(root, connectorIds);
+    for (CProduct* product : SystemProducts())
+        if (product && !product->IsSpeaker())
+            product->RefreshWindow();
+}
+
+CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
+{
+    const Util::String typeName = TextAttribute(element, "type");
+    const Util::String name = TextAttribute(element, "name");
+    const int key = ReadPexilKey(element, "Pexil");
+    const CProductType* type =
+        CProductType::Exists(typeName.c_str()) ? CProductType::Find(typeName.c_str()) : CProductType::GetDefault();
+    if (!type)
+        return nullptr;
+
+    if (type == ProductRoles::FalvoTuner()) {
+        if (key == kNoSourceKey)
+            return nullptr;
+        const Util::Vector<CProduct*> products = SystemProducts();
+        for (auto at = products.rbegin(); at != products.rend(); ++at)
+            if (*at && !(*at)->IsSpeaker() && (*at)->IsFalvoFamily() && !(*at)->GetTunerProduct())
+                return MakeTunerFor(**at, key, {});
+        return nullptr;
+    }
+
+    CProduct* product = CProduct::Create(type, false, true);
+    if (!product)
+        return nullptr;
+    if (typeName == "Other..." && key == kNoSourceKey && !name.empty() && name != "product")
+        product->SetName(name);
+    if (key != kNoSourceKey) {
+        const CProduct* controller = GetFirstProduct();
+        CItem* folder = controller ? controller->GetSourceFolder(key) : nullptr;
+        if (CItem* address = folder ? folder->Find("Comms address") : nullptr) {
+            const int value = address->GetValue();
+            product->AssignKeyLegend(key);
+            if (value >= 0 && product->HasFixedConnectors())
+                product->SetProductAddress(value);
+        }
+    }
+    if (product->IsFalvoFamily()) {
+        const int tunerKey = ReadPexilKey(element, "int");
+        if (tunerKey != kNoSourceKey) {
+            const Util::String tunerName = TextAttribute(element, "intname");
+            MakeTunerFor(*product, tunerKey, tunerName.empty() ? Util::String(DefaultSourceLegends[tunerKey]) : tunerName);
+        }
+    }
+    return product;
+}
+
+void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
+                                     const Util::String& fileName)
+{
+    if (product.IsSpeaker())
+        return;
+    const int key = ReadPexilKey(element, "Pexil");
+    if (key != kNoSourceKey)
+        product.AssignKeyLegend(key);
+    if (product.GetCardContainer())
+        ReadCards(element, product, connectorIds, fileName);
+    else
+        ReadConnectors(element, &product, product.GetConnections(), connectorIds, fileName);
+    const int x = IntAttributeOr(element, "x", -1);
+    const int y = IntAttributeOr(element, "y", -1);
+    if (x >= 0 && x <= 100 && y >= 0 && y <= 100)
+        GetModelShell().MoveProductWindow(product, x / 100.0, y / 100.0);
+}
+
+void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
+                                ConnectorIdMap& connectorIds, const Util::String& fileName)
+{
+    const bool fixed = !product || product->HasFixedConnectors();
+    if (!fixed)
+        connectors.DeleteAll();
+    int place = 0;
+    for (auto child = element.Children("connector"); child != element.End(); ++child, ++place) {
+        CConnection* connector = nullptr;
+        if (fixed) {
+            connector = WrittenConnectorAt(connectors, place);
+            if (!connector)
+                continue;
+        } else {
+            if (connectors.GetCount() >= kMaxConnectors) {
+                Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
+                            fileName.c_str(), kMaxConnectors);
+                return;
+            }
+            const Util::String name = TextAttribute(child, "name");
+            const long long kind = IntAttributeOr(child, "kind", -1);
+            if (kind == -1) {
+                Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
+                continue;
+            }
+            if (!IsKindBit(kind)) {
+                Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
+                continue;
+            }
+            std::uint64_t flags = static_cast<std::uint32_t>(child.GetIntAttribute("flags"));
+            if (child.GetBoolAttribute("input"))
+                flags |= ConnectorFlag::Input;
+            if (child.GetBoolAttribute("output"))
+                flags |= ConnectorFlag::Output;
+            connector = new CConnection(CConnectionType(static_cast<std::uint32_t>(kind), flags, ""));
+            connector->SetProduct(product);
+            connector->SetName(name);
+            connectors.push_back(connector);
+        }
+        connectorIds[child.GetIntAttribute("id")] = connector;
+    }
+}
+
+void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds)
+{
+    auto lookUp = [&connectorIds](const Util::XMLElement& link, const char* name) -> CConnection* {
+        const auto found = connectorIds.find(link.GetIntAttribute(name));
+        return found == connectorIds.end() ? nullptr : found->second;
+    };
+    for (auto connections = root.Children("connections"); connections != root.End(); ++connections)
+        for (auto link = connections.Begin(); link != connections.End(); ++link) {
+            CConnection* from = lookUp(link, "from");
+            if (!from)
+                continue;
+            CConnection* to = lookUp(link, "to");
+            if (!to && from->GetProduct() && from->GetProduct()->IsDravik()) {
+                const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
+                if (centre && !centre->GetSpeakerType()->IsAnalogue() && !centre->IsSubwoofer())
+                    to = centre->GetConnections().Find(ConnectionKind::DigitalCoax,
+                                                       static_cast<std::uint32_t>(ConnectorFlag::Output));
+            }
+            if (!to)
+                continue;
+            const bool multichannel = link.GetBoolAttribute("multichannel");
+            const bool linkable = multichannel ? from->CanConnectMultichannel(to) : from->IsCompatibleWith(to);
+            if (!from->IsConnectedTo(to) && !linkable) {
+                Util::Warning("Cannot connect %s to %s", from->GetFullName().c_str(), to->GetFullName().c_str());
+                from->Dump();
+                to->Dump();
+                continue;
+            }
+            to->Disconnect();
+            if (!from->IsCompatibleWith(to))
+                from->Disconnect();
+            from->Connect(to, multichannel);
+        }
+}

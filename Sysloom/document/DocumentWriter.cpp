@@ -1,0 +1,165 @@
+// Writing the system part and the settings of the document file.
+
+#include "document/ConfigDoc.h"
+#include "document/DocumentIds.h"
+#include "document/DocumentParts.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/XHTML.h"
+#include "model/items/Item.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/SourceKeys.h"
+#include "model/system/Connection.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+using Util::XHTML::Attributes;
+using Util::XHTML::Element;
+using Util::XHTML::Writer;
+
+bool StandsInSystemPart(const CProduct* product)
+{
+    return product && !product->IsSpeaker() && !product->IsSubUnit();
+}
+
+bool IsSourceKey(int key)
+{
+    return key >= 0 && key < kSourceKeyCount;
+}
+
+// A share of the equipment area in whole percent, truncated.
+int Percent(double fraction)
+{
+    return static_cast<int>(std::trunc(fraction * 100.0 + 1e-9));
+}
+
+void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
+{
+    Attributes attributes;
+    const int key = product.GetSourceIndex();
+    if (IsSourceKey(key))
+        attributes["Pexil"] = DefaultSourceLegends[key];
+    attributes["id"] = Util::String::Format("0x%x", ids.Of(&product));
+    if (product.IsFalvoFamily())
+        if (const CProduct* tuner = product.GetTunerProduct(); tuner && IsSourceKey(tuner->GetSourceIndex())) {
+            attributes["int"] = DefaultSourceLegends[tuner->GetSourceIndex()];
+            attributes["intname"] = tuner->GetDisplayName();
+        }
+    attributes["name"] = product.GetDisplayName();
+    attributes["type"] = CProductType::GetName(product.GetProductType());
+    double left = 0, top = 0;
+    if (GetModelShell().GetProductWindowPlace(product, left, top)) {
+        attributes["x"] = Util::String::Format("%d", Percent(left));
+        attributes["y"] = Util::String::Format("%d", Percent(top));
+    }
+    Element element(writer, "source", attributes);
+    if (product.GetCardContainer()) {
+        WriteCards(writer, ids, product);
+        return;
+    }
+    const bool fixed = product.HasFixedConnectors();
+    for (const CConnection* connector : product.GetConnections())
+        if (!connector->IsComms())
+            WriteConnector(writer, ids, *connector, fixed);
+}
+
+// Links to loudspeakers are made again by the loudspeaker wiring; only a
+// Dravik amplifier's digital output feeding a loudspeaker's digital input is
+// kept.
+bool IsStoredSpeakerLink(const CConnection& connector, const CConnection& peer)
+{
+    const CProduct* owner = connector.GetProduct();
+    return owner && owner->IsDravik() && connector.GetName().rfind("DI", 0) == 0 && peer.GetName().rfind("DO", 0) == 0;
+}
+
+void WriteConnection(Writer& writer, DocumentIds& ids, const CConnection& from, const CConnection& to,
+                     const CConnection& namedFirst, const CConnection& namedSecond)
+{
+    Attributes attributes;
+    attributes["from"] = Util::String::Format("0x%x", ids.Of(&from));
+    attributes["to"] = Util::String::Format("0x%x", ids.Of(&to));
+    if (to.IsConnected() && (to.GetKind() == ConnectionKind::KestraBridge || to.IsActive()))
+        attributes["multichannel"] = "true";
+    { Element element(writer, "connection", attributes); }
+    writer.WriteComment(Util::String::Format("%s to %s", namedFirst.GetFullName().c_str(),
+                                             namedSecond.GetFullName().c_str())
+                            .c_str());
+}
+
+void WriteConnections(Writer& writer, DocumentIds& ids)
+{
+    Element connections(writer, "connections");
+    std::set<const CConnection*> recorded;
+    const Util::Vector<CProduct*> products = SystemProducts();
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        const CProduct* product = *at;
+        if (!product || product->IsSpeaker())
+            continue;
+        for (const CConnection* connector : product->GetConnections()) {
+            if (connector->IsComms() || recorded.count(connector))
+                continue;
+            for (const CConnection* peer : connector->GetConnections()) {
+                const CProduct* peerOwner = peer->GetProduct();
+                if (!peerOwner || !peerOwner->IsSpeaker()) {
+                    WriteConnection(writer, ids, *connector, *peer, *peer, *connector);
+                    recorded.insert(peer);
+                } else if (IsStoredSpeakerLink(*connector, *peer)) {
+                    WriteConnection(writer, ids, *connector, *peer, *connector, *peer);
+                    recorded.insert(peer);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void WriteConnector(Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed)
+{
+    Attributes attributes;
+    attributes["id"] = Util::String::Format("0x%x", ids.Of(&connector));
+    if (!fixed) {
+        attributes["flags"] =
+            Util::String::Format("0x%08x", static_cast<unsigned>(connector.GetType().GetFlags() & 0xFFFFFFFFu));
+        attributes["kind"] = Util::String::Format("0x%x", connector.GetKind());
+        attributes["name"] = connector.GetName();
+    }
+    { Element element(writer, "connector", attributes); }
+    writer.WriteComment(connector.GetName().c_str());
+}
+
+void CConfigDoc::WriteSystem(Writer& writer, DocumentIds& ids)
+{
+    const Util::Vector<CProduct*> products = SystemProducts();
+    const CProductType* falvoTuner = ProductRoles::FalvoTuner();
+    if (!products.empty() && StandsInSystemPart(products.front()))
+        WriteProduct(writer, ids, *products.front());
+    for (auto at = products.rbegin(); at != products.rend(); ++at)
+        if (StandsInSystemPart(*at) && (*at)->GetProductType() == falvoTuner)
+            WriteProduct(writer, ids, **at);
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        CProduct* product = *at;
+        if (product == products.front() || !StandsInSystemPart(product) || product->GetProductType() == falvoTuner)
+            continue;
+        WriteProduct(writer, ids, *product);
+    }
+    WriteSpeakers(writer, ids);
+    WriteConnections(writer, ids);
+}
+
+void CConfigDoc::WriteSettings(Writer& writer, DocumentIds& ids)
+{
+    Element settings(writer, "Settings");
+    const Util::Vector<CProduct*> products = SystemProducts();
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        CProduct* product = *at;
+        CItem* root = product ? product->GetRootItem() : nullptr;
+        if (!root || product->IsSpeaker())
+            continue;
+        product->WriteSettings(writer, static_cast<unsigned>(ids.Of(product)));
+    }
+}

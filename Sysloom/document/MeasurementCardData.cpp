@@ -1,0 +1,22 @@
+// The cards that can take the room-correction microphone, with their sample
+// rates, and the card without which a Tavin cannot correct the room. The
+// README's document table lists them.
+
+#include "document/MeasurementCards.h"
+
+#include "catalogues/Roles.h"
+
+MeasurementCardTable MeasurementCardRows()
+{
+    return {{
+        {CardRoles::Analogue96Tavin(), 44100},  {CardRoles::SixAnalogueIn(), 44100},
+        {CardRoles::MultiAnalogue0(), 44100},   {CardRoles::Analogue4(), 48000},
+        {CardRoles::Phono(), 48000},            {CardRoles::Balanced46(), 48000},
+        {CardRoles::HovanAnalogueIn(), 48000},
+    }};
+}
+
+const CCardType* MarnelCard()
+{
+    return CardRoles::Dsp52();
+}

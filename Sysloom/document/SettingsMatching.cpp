@@ -1,0 +1,241 @@
+// Applying the stored settings of a document to the products' item trees:
+// by name, by position where names are missing, and by a close name where an
+// item was renamed since the file was written.
+
+#include "document/ConfigDoc.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "foundation/XML.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/PresetProduct.h"
+#include "model/products/Product.h"
+#include "model/products/SoftButtons.h"
+
+#include <set>
+
+namespace {
+
+// The first user preset's place among a controller's presets.
+constexpr int kFirstUserPreset = 20;
+
+CItem* ChildAt(CItem& folder, int index)
+{
+    for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling())
+        if (index-- == 0)
+            return child;
+    return nullptr;
+}
+
+CItem* ChildNamed(CItem& folder, const Util::String& name)
+{
+    CItem* found = nullptr;
+    for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->GetName().CompareNoCase(name.c_str()) == 0)
+            found = child;
+    return found;
+}
+
+Util::String NameOf(const Util::XMLElement& element)
+{
+    const char* name = element.GetAttribute("name");
+    return name ? name : "";
+}
+
+Util::String MatchKey(const Util::String& name)
+{
+    Util::String key;
+    for (char ch : name)
+        if (ch != ' ')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+// The text of the element's "item" child of that name; empty when missing.
+Util::String ItemText(const Util::XMLElement& element, const char* name)
+{
+    const Util::XMLElement item = element.FindChild("item", "name", name);
+    return item.IsNull() ? Util::String() : item.GetText();
+}
+
+bool ItemInt(const Util::XMLElement& element, const char* name, int& value)
+{
+    return Util::TryParseInt(ItemText(element, name).c_str(), value);
+}
+
+CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
+                     const Util::String& text, const std::set<Util::String>& storedNames)
+{
+    const Util::String key = MatchKey(name);
+    const bool traced = Util::IsDebuggerAttached();
+    CItem* best = nullptr;
+    std::size_t bestLength = 0;
+    for (CItem* candidate = folder.GetFirstChild(); candidate; candidate = candidate->GetNextSibling()) {
+        if ((candidate->AsFolder() != nullptr) != isFolder || storedNames.count(candidate->GetName()))
+            continue;
+        CItemType* type = candidate->GetType();
+        if (!text.empty() && (!type || !type->IsValidText(text, nullptr)))
+            continue;
+        const std::size_t common = LongestCommonSubstring(key, MatchKey(candidate->GetName())).size();
+        if (traced)
+            Util::GetTraceStream().Printf("*** Considering \"%s\" as match for \"%s\" common=%d\n",
+                                          candidate->GetName().c_str(), name.c_str(), static_cast<int>(common));
+        if (common > bestLength) {
+            best = candidate;
+            bestLength = common;
+        }
+    }
+    if (!best || bestLength < 4 || bestLength <= 0.33 * name.size() || bestLength <= 0.33 * best->GetName().size())
+        return nullptr;
+    if (traced)
+        Util::GetTraceStream().Printf("*** Accepting \"%s\" as match for \"%s\"\n\n", best->GetName().c_str(),
+                                      name.c_str());
+    return best;
+}
+
+// A soft-key cell of an older file: "Button <cell>" inside "Row <row + 1>".
+void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CItem& cellItem)
+{
+    auto* softKeys = dynamic_cast<CSoftButtons*>(&product);
+    if (!softKeys)
+        return;
+    const Util::String cellName = NameOf(cellElement);
+    CItem* rowFolder = cellItem.GetParent();
+    const Util::String rowName = rowFolder ? rowFolder->GetName() : Util::String();
+    auto lastDigit = [](const Util::String& text) { return text.empty() ? -1 : text.back() - '0'; };
+    const int cell = lastDigit(cellName);
+    const int row = lastDigit(rowName) - 1;
+
+    int selectsSource = 0;
+    ItemInt(cellElement, "Source", selectsSource);
+    CSoftButtons::Key key;
+    bool valid = row >= 0 && row < softKeys->GetRowCount() && cell >= 0 && cell < CSoftButtons::kCellsPerRow;
+    if (selectsSource != 0) {
+        int source = -1;
+        valid = valid && Util::TryParseInt(ItemText(cellElement, "Label").substr(0, 4).c_str(), source) &&
+                source >= 0 && source < CSoftButtons::kSourceCount;
+        key = CSoftButtons::Key::ForSource(source);
+    } else {
+        int command = CSoftButtons::kNoCommand;
+        CItem* rowEmpty = rowFolder ? ChildNamed(*rowFolder, "Row empty") : nullptr;
+        if (!(rowEmpty && rowEmpty->GetValue() == 1) && !ItemInt(cellElement, "Command", command))
+            command = CSoftButtons::kNoCommand;
+        valid = valid && command >= 0 && command <= 255;
+        if (valid)
+            key = command == CSoftButtons::kNoCommand ? CSoftButtons::Key{}
+                                                     : CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
+    }
+    if (!valid) {
+        Util::Warning("The soft key \"%s\" of \"%s\" is out of range and is left out.", cellName.c_str(),
+                      rowName.c_str());
+        return;
+    }
+    softKeys->AssignKey(row, cell, key);
+}
+
+void RebuildUserPresets(CPresetProduct& presets, const Util::XMLElement& element)
+{
+    const Util::XMLElement stored = element.FindChild("node", "name", "Presets");
+    if (stored.IsNull())
+        return;
+    int index = 0;
+    for (auto preset = stored.Begin(); preset != stored.End(); ++preset, ++index) {
+        int used = 0, mode = 0;
+        if (index < kFirstUserPreset || !ItemInt(preset, "Used", used) || used == 0 || !ItemInt(preset, "DSP mode", mode))
+            continue;
+        const int base = CPresetProduct::GetDspModeIndex(mode);
+        if (base >= 0)
+            presets.CreateUserPreset(base, index, false);
+    }
+}
+
+}  // namespace
+
+Util::String LongestCommonSubstring(const Util::String& a, const Util::String& b)
+{
+    std::size_t bestStart = 0, bestLength = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            std::size_t length = 0;
+            while (i + length < a.size() && j + length < b.size() && a[i + length] == b[j + length])
+                ++length;
+            if (length > bestLength) {
+                bestStart = i;
+                bestLength = length;
+            }
+        }
+    return Util::String(a.substr(bestStart, bestLength));
+}
+
+void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder)
+{
+    if (!folder)
+        return;
+    bool namesUsable = false;
+    for (CItem* child = folder->GetFirstChild(); child && !namesUsable; child = child->GetNextSibling())
+        namesUsable = !child->GetName().empty();
+    const bool byPosition = !namesUsable || folder == product.GetSourcesItem();
+
+    std::set<Util::String> storedNames;
+    for (auto child = element.Begin(); child != element.End(); ++child)
+        storedNames.insert(NameOf(child));
+
+    int folders = 0, items = 0;
+    for (auto child = element.Begin(); child != element.End(); ++child) {
+        const bool isFolder = child.GetName() == "node";
+        const Util::String name = NameOf(child);
+        if (name.compare(0, 3, "TAG") == 0)
+            continue;
+        int& counter = isFolder ? folders : items;
+        const Util::String text = child.GetText();
+
+        CItem* target = nullptr;
+        if (byPosition)
+            target = isFolder ? folder->GetFolder(folders) : ChildAt(*folder, items);
+        else if (!name.empty())
+            target = ChildNamed(*folder, name);
+        if (!target && isFolder && (name == "Orvane" || name == "System"))
+            target = ChildNamed(*folder, "Setup");
+        if (!target)
+            target = FindCloseName(*folder, name, isFolder, text, storedNames);
+        if (!target) {
+            ++counter;
+            continue;
+        }
+
+        target->SetInitialText(text);
+        if (isFolder && target->AsFolder()) {
+            if (name.compare(0, 7, "Button ") != 0)
+                MatchSettings(product, child, target);
+            else
+                ApplyOldSoftKey(product, child, *target);
+        }
+        ++counter;
+    }
+    product.ReadSourceLegends();
+}
+
+void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap& products)
+{
+    const Util::XMLElement settings = root.FindChild("Settings");
+    if (settings.IsNull())
+        return;
+    const Util::Vector<CProduct*> system = SystemProducts();
+    for (auto at = system.rbegin(); at != system.rend(); ++at) {
+        CProduct* product = *at;
+        CItem* rootItem = product ? product->GetRootItem() : nullptr;
+        if (!rootItem || product->IsSpeaker())
+            continue;
+        for (auto node = settings.Begin(); node != settings.End(); ++node) {
+            if (NameOf(node) != rootItem->GetName())
+                continue;
+            if (auto* presets = dynamic_cast<CPresetProduct*>(product))
+                RebuildUserPresets(*presets, node);
+            const auto found = products.find(node.GetIntAttribute("id"));
+            if (found != products.end() && found->second == product)
+                MatchSettings(*product, node, rootItem);
+        }
+    }
+}

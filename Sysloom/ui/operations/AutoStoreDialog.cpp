@@ -1,0 +1,68 @@
+#include "ui/operations/AutoStoreDialog.h"
+
+#include "ui/operations/StoreDialog.h"
+#include "foundation/FileName.h"
+#include "foundation/Stream.h"
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/Typeable.h"
+#include "uiframework/core/StandardIds.h"
+
+using namespace MFCUtil;
+
+CAutoStoreDialog::CAutoStoreDialog(QWidget* parent) : COrletDialog(GetFirstProduct(), IDD_OPERATION, parent, "Store")
+{
+    GetModelShell().ShowMainWindow(false);
+}
+
+Util::String CAutoStoreDialog::MakeLabel(const Util::String& path)
+{
+    Util::String name = Util::FileName(path).GetFileName();
+    const std::size_t dot = name.rfind('.');
+    if (dot != Util::String::npos && dot > 0)
+        name.resize(dot);
+    if (name.size() > 16)
+        name.resize(16);
+    return name;
+}
+
+bool CAutoStoreDialog::OnInitDialog()
+{
+    COrletDialog::OnInitDialog();
+    Start(0);
+    return false;
+}
+
+bool CAutoStoreDialog::Start(int phase)
+{
+    label = MakeLabel(GetModelDocument().GetPathName());
+    return COrletDialog::Start(phase);
+}
+
+void CAutoStoreDialog::IdentifyProduct()
+{
+    CProduct* product = GetProduct();
+    if (!product)
+        return;
+    WriteItemsToImage(*this, *product);
+    if (product->HasTypeFlag(FLAG_USER_TYPES)) {
+        GetTypes().ReadTypeDirectory(&currentType, nullptr);
+        GetTypes().WriteUserType(CTypeable::firstUserType, label, 50);
+    }
+    product->Store(100);
+}
+
+void CAutoStoreDialog::OnFinished()
+{
+    COrletDialog::OnFinished();
+    if (!std::exchange(pending, false))
+        return;
+    if (!RunFailed()) {
+        GetModelShell().PostExit();
+        // Not from inside the hand-over that finishes the run: closing waits for its worker.
+        QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
+    } else {
+        GetModelShell().ShowMainWindow(true);
+    }
+}

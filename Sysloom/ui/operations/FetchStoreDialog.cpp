@@ -1,0 +1,129 @@
+#include "ui/operations/FetchStoreDialog.h"
+
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QStandardItemModel>
+
+using namespace MFCUtil;
+
+namespace {
+
+bool& UseTypesSetting()
+{
+    return WinUtil::_CStatic<bool>::Get("FetchStore", "Advanced", false);
+}
+
+bool IsCommsProduct(const CProduct* product)
+{
+    return product && !product->HasTypeFlag(COrletDialog::FLAG_SPEAKER) &&
+           product->HasTypeFlag(COrletDialog::FLAG_COMMS);
+}
+
+}  // namespace
+
+CFetchStoreDialog::CFetchStoreDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName,
+                                     bool userTypesAllowed)
+    : COrletDialog(product, templateId, parent, operationName), userTypesAllowed(userTypesAllowed)
+{
+    if (QComboBox* chooser = Chooser())
+        connect(chooser, &QComboBox::currentIndexChanged, this, [this] { OnProductSelected(); });
+}
+
+int CFetchStoreDialog::ChooseTemplate(const CProduct* product)
+{
+    return product || CountCommsProducts() <= 1 ? IDD_OPERATION : IDD_OPERATION_CHOOSER;
+}
+
+QCheckBox* CFetchStoreDialog::UseTypesBox() const
+{
+    return qobject_cast<QCheckBox*>(GetDlgItem(this, IDC_USE_TYPES));
+}
+
+QComboBox* CFetchStoreDialog::Chooser() const
+{
+    return qobject_cast<QComboBox*>(GetDlgItem(this, IDC_CHOOSER));
+}
+
+bool CFetchStoreDialog::IsUseTypesChecked() const
+{
+    const QCheckBox* box = UseTypesBox();
+    return box && box->isChecked();
+}
+
+bool CFetchStoreDialog::OnInitDialog()
+{
+    COrletDialog::OnInitDialog();
+    if (QComboBox* chooser = Chooser()) {
+        const QSignalBlocker quiet(chooser);
+        chooser->clear();
+        std::vector<CProduct*> listed;
+        for (CProduct* candidate : SystemProducts())
+            if (IsCommsProduct(candidate))
+                listed.push_back(candidate);
+        std::stable_sort(listed.begin(), listed.end(), [](const CProduct* a, const CProduct* b) {
+            return a->GetDescription().compare(b->GetDescription()) < 0;
+        });
+        for (CProduct* entry : listed)
+            chooser->addItem(ToQString(entry->GetDescription()), QVariant::fromValue<void*>(entry));
+        if (chooser->count() > 0) {
+            chooser->setCurrentIndex(0);
+            OnProductSelected();
+        }
+    } else if (!GetProduct()) {
+        CProduct* single = nullptr;
+        for (CProduct* candidate : SystemProducts())
+            if (IsCommsProduct(candidate))
+                single = candidate;
+        if (single)
+            SetProduct(single);
+    }
+    UpdateData(false);
+    EnableControls(false, true);
+    return false;
+}
+
+void CFetchStoreDialog::OnProductSelected()
+{
+    QComboBox* chooser = Chooser();
+    if (!chooser || chooser->currentIndex() < 0)
+        return;
+    SetProduct(static_cast<CProduct*>(chooser->currentData().value<void*>()));
+    TakePort();
+    UpdateUseTypes();
+}
+
+void CFetchStoreDialog::UpdateUseTypes()
+{
+    if (QCheckBox* box = UseTypesBox())
+        box->setEnabled(!GetProduct() || GetProduct()->HasTypeFlag(FLAG_USER_TYPES));
+}
+
+void CFetchStoreDialog::DoDataExchange(CDataExchange* exchange)
+{
+    COrletDialog::DoDataExchange(exchange);
+    QCheckBox* box = UseTypesBox();
+    if (!box)
+        return;
+    if (exchange->saveAndValidate)
+        UseTypesSetting() = box->isChecked();
+    else
+        box->setChecked(UseTypesSetting());
+}
+
+void CFetchStoreDialog::EnableControls(bool running, bool clearStatus)
+{
+    COrletDialog::EnableControls(running, clearStatus);
+    QCheckBox* box = UseTypesBox();
+    if (!box)
+        return;
+    // After a clean run the box has served; a warning or an error shows it again.
+    const bool cleanRunBehind = HasStartedOnce() && !IsCancelling() && GetWorstReportLevel() == 0;
+    box->setVisible(userTypesAllowed && !running && !cleanRunBehind);
+    if (!running)
+        UpdateUseTypes();
+}

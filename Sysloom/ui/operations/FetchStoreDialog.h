@@ -1,0 +1,37 @@
+#pragma once
+
+// What fetch and store have in common: the product chooser of the template
+// with one, and the "Use types" box, remembered in the settings, that lets
+// the user pick a user type.
+
+#include "ui/operations/OrletDialog.h"
+
+class QCheckBox;
+class QComboBox;
+
+class CFetchStoreDialog : public COrletDialog {
+    Q_OBJECT
+public:
+    CFetchStoreDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName,
+                      bool userTypesAllowed);
+
+    bool IsUseTypesChecked() const;
+    void EnableControls(bool running, bool clearStatus) override;
+    void DoDataExchange(MFCUtil::CDataExchange* exchange) override;
+
+    // The template of an operation for the product (or none): the one with
+    // the chooser when no product is given and the system holds several
+    // comms products.
+    static int ChooseTemplate(const CProduct* product);
+
+protected:
+    bool OnInitDialog() override;
+    void OnProductSelected();
+
+    bool userTypesAllowed;
+
+private:
+    QCheckBox* UseTypesBox() const;
+    QComboBox* Chooser() const;
+    void UpdateUseTypes();
+};

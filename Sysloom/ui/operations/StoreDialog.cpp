@@ -1,0 +1,242 @@
+#include "ui/operations/StoreDialog.h"
+
+#include "document/ConfigDoc.h"
+#include "ui/operations/ChooseStoreTypeDialog.h"
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "model/products/Typeable.h"
+#include "model/system/Speaker.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cctype>
+
+using namespace MFCUtil;
+
+namespace {
+
+constexpr std::uint32_t kAudioKinds = 0xFDC83F;
+
+bool NeedsSystemChecks(const CProduct* product)
+{
+    return product && product->IsController() && !product->IsKemro() && !product->IsJultz();
+}
+
+Util::String Lowered(Util::String text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A source key the controller switches to: a product stands on it and the
+// source is in use, or the controller's own input for it is not "last valid".
+bool HasEnabledSource(const CProduct& controller)
+{
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        if (CProduct::GetPexilKeyProduct(key) && IsSourceInUse(key))
+            return true;
+        if (!GetPexilKeyUsed(key))
+            continue;
+        CItem* folder = controller.GetSourceFolder(key);
+        const Util::String name = controller.GetInputName(kAudioKinds, 1) + " input";
+        CItem* input = folder ? folder->Find(name.c_str()) : nullptr;
+        if (input && Lowered(input->GetText()) != "last valid")
+            return true;
+    }
+    return false;
+}
+
+void ShowError(QWidget* owner, const char* text, const char* caption)
+{
+    ShowMessageBox(QString::fromLatin1(text), QString::fromLatin1(caption), MB_OK | MB_ICONERROR, owner);
+}
+
+int WriteItemsStep(CAsyncOpDialog* dialog, int)
+{
+    auto* operation = static_cast<COrletDialog*>(dialog);
+    if (CItem* root = operation->GetProduct() ? operation->GetProduct()->GetRootItem() : nullptr)
+        root->Visit([](CItem* item, void*) {
+            item->WriteToImage();
+            return true;
+        });
+    return 1;
+}
+
+}  // namespace
+
+void WriteItemsToImage(CAsyncOpDialog& dialog, CProduct&)
+{
+    if (dialog.RunOnUiThread(&WriteItemsStep, 0) != 1)
+        Util::ThrowCancel();
+}
+
+CStoreDialog::CStoreDialog(CProduct* product, QWidget* parent, int templateId)
+    : CFetchStoreDialog(product, templateId ? templateId : ChooseTemplate(product), parent, "Store",
+                        !product || product->HasTypeFlag(FLAG_USER_TYPES))
+{
+}
+
+bool CStoreDialog::Start(int phase)
+{
+    if (!CheckBeforeStore())
+        return false;
+    return CFetchStoreDialog::Start(phase);
+}
+
+bool CStoreDialog::CheckBeforeStore()
+{
+    CProduct* product = GetProduct();
+    if (!NeedsSystemChecks(product))
+        return true;
+    if (!HasEnabledSource(*product) && !product->IsGreltFamily()) {
+        ShowError(this, "You must enable at least one source.\nPlease add a source from the sources tab.",
+                  "No Sources Enabled");
+        return false;
+    }
+    if (IsEmbedded())
+        return true;
+    if (product->IsHovanFamily() || product->IsTavin()) {
+        if (CountSpeakers() == 0) {
+            ShowError(this, "You have not inserted front speakers.\nThe settings stored would not be valid.",
+                      "No Front Speakers");
+            return false;
+        }
+        for (bool digital : {false, true}) {
+            Util::String message;
+            if (!CanWireAllSpeakers(digital, &message)) {
+                ShowError(this, message.c_str(), "Speakers not Connected");
+                return false;
+            }
+        }
+    } else if (CountSpeakers() == 0) {
+        const int answer = MessageBoxNoRemind("You have not inserted front speakers.\nThe settings stored may not "
+                                              "be valid.\nDo you wish to store anyway?",
+                                              "No Front Speakers", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer != IDYES)
+            return false;
+    }
+    return true;
+}
+
+void CStoreDialog::ChooseType()
+{
+    CConfigDoc* doc = CConfigDoc::GetCurrent();
+    if (doc) {
+        doc->UpdateProducts(true, true);
+        if (!doc->CheckSpeakerLayoutChange(true))
+            Util::ThrowCancel();
+    }
+    CProduct* product = GetProduct();
+    chosenType = -1;
+    if (!product || !product->HasTypeFlag(FLAG_USER_TYPES))
+        return;
+
+    CTypeable& types = GetTypes();
+    if (IsUseTypesChecked()) {
+        CChooseStoreTypeDialog choose(&types, this);
+        if (choose.DoModal() != IDOK)
+            Util::ThrowCancel();
+        chosenType = choose.chosenType;
+        storeLabel = choose.name;
+        if (chosenType >= 0 && chosenType != types.GetCurrentType() && doc) {
+            // A user type other than the one in use: the document takes its
+            // name and must be saved first; a refused save keeps the old title.
+            const Util::String keptTitle = doc->GetTitle();
+            doc->SetTitle(storeLabel);
+            if (!doc->AskSaveDocument(true)) {
+                doc->SetTitle(keptTitle);
+                Util::ThrowCancel();
+            }
+            types.SetCurrentType(chosenType);
+        }
+        return;
+    }
+    storeLabel = "User type 1";
+    if (doc && !doc->GetPathName().empty()) {
+        const Util::String title = doc->GetTitle();
+        storeLabel = title.substr(0, title.find('.'));
+    }
+    chosenType = std::max(types.GetCurrentType(), CTypeable::firstUserType);
+}
+
+void CStoreDialog::StoreSettings()
+{
+    CProduct* product = GetProduct();
+    if (!product)
+        return;
+    if (product->IsKemro() || product->IsJultz())
+        product->Fetch(100);
+    WriteItemsToImage(*this, *product);
+    ReportOperationLine("Storing...");
+    if (product->HasTypeFlag(FLAG_USER_TYPES))
+        GetTypes().WriteUserType(chosenType, storeLabel, 50);
+    product->Store(100);
+}
+
+CStoreCtrl::CStoreCtrl(CProduct* product, QWidget* mainWindow)
+    : CStoreDialog(product, mainWindow, IDD_STORE_PAGE), errorsAtStart(Util::GetReportCounts().errors)
+{
+}
+
+Util::String CStoreCtrl::GetInfoText() const
+{
+    return Util::String::Format("This page is used to store settings to the %s.",
+                                GetProduct() ? GetProduct()->GetDefaultName().c_str() : "product");
+}
+
+Util::String CStoreCtrl::GetTitle() const
+{
+    return Util::String::Format("Store %s settings", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "");
+}
+
+bool CStoreCtrl::OnEnter(int direction)
+{
+    visited = true;
+    if (IsRunning())
+        return false;
+    if (direction > 0)
+        SetShowPrompt(true);
+    return true;
+}
+
+bool CStoreCtrl::OnLeave(int direction)
+{
+    // The store writes the items' values into the image while it runs.
+    if (IsRunning())
+        return false;
+    const unsigned style = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    if (direction >= 1 && !stored &&
+        MessageBoxNoRemind("You have not yet performed a successful store.\nAre you sure you wish to proceed?",
+                           "Proceed without Storing?", style) != IDYES)
+        return false;
+    if (Util::GetReportCounts().errors != errorsAtStart &&
+        MessageBoxNoRemind("The last store did not complete successfully.\nAre you sure you wish to proceed?",
+                           "Proceed after Failed Store?", style) != IDYES)
+        return false;
+    return true;
+}
+
+bool CStoreCtrl::Start(int phase)
+{
+    const unsigned errorsBefore = Util::GetReportCounts().errors;
+    if (!CStoreDialog::Start(phase))
+        return false;
+    errorsAtStart = errorsBefore;
+    return true;
+}
+
+void CStoreCtrl::OnFinished()
+{
+    CStoreDialog::OnFinished();
+    stored = true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Store: writes the document's settings for a product into it — the settings
+// image and, for a product that keeps user types, the chosen user type with
+// the compressed system document. CStoreCtrl is the same operation embedded
+// as the Store page of the main window.
+
+#include "ui/operations/FetchStoreDialog.h"
+
+class CStoreDialog : public CFetchStoreDialog {
+    Q_OBJECT
+public:
+    // Template 0: the one the product (or the system) calls for.
+    CStoreDialog(CProduct* product, QWidget* parent, int templateId = 0);
+
+    // Refused while the checks before a store fail.
+    bool Start(int phase) override;
+    const Util::String& GetStoreLabel() const { return storeLabel; }
+
+protected:
+    bool CheckBeforeStore();
+    void UiPhase1() override { ChooseType(); }
+    void WorkerPhase2() override { StoreSettings(); }
+    virtual void ChooseType();
+    virtual void StoreSettings();
+
+    Util::String storeLabel;
+};
+
+// Hands every item of the product's tree its value's bytes in the settings
+// image, on the user-interface thread (the items belong to it).
+void WriteItemsToImage(MFCUtil::CAsyncOpDialog& dialog, CProduct& product);
+
+class CStoreCtrl : public CStoreDialog {
+    Q_OBJECT
+public:
+    CStoreCtrl(CProduct* product, QWidget* mainWindow);
+
+    Util::String GetInfoText() const;
+    Util::String GetTitle() const;
+    int GetSortOrder() const { return 999; }
+    bool OnEnter(int direction);
+    // Whether the page may be left; never while its store runs.
+    bool OnLeave(int direction);
+    bool Start(int phase) override;
+    void OnFinished() override;
+    bool IsVisited() const { return visited; }
+    bool HasStored() const { return stored; }
+
+private:
+    bool stored = false;
+    bool visited = false;
+    unsigned errorsAtStart;
+};

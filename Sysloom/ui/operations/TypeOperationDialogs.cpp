@@ -1,0 +1,84 @@
+#include "ui/operations/TypeOperationDialogs.h"
+
+#include "foundation/Exception.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+#include "model/products/Typeable.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLineEdit>
+
+#include <array>
+
+using namespace MFCUtil;
+
+CDeleteTypeDialog::CDeleteTypeDialog(CTypeable* typeable, int type, QWidget* parent)
+    : COrletDialog(typeable->GetProduct(), IDD_OPERATION, parent, "Delete"), typeable(typeable), type(type)
+{
+}
+
+void CDeleteTypeDialog::IdentifyProduct()
+{
+    typeable->DeleteUserType(type);
+}
+
+CRefreshTypeInfoDialog::CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent)
+    : COrletDialog(typeable->GetProduct(), IDD_OPERATION, parent, "Refresh"), typeable(typeable)
+{
+}
+
+void CRefreshTypeInfoDialog::IdentifyProduct()
+{
+    typeable->ReadTypeDirectory(nullptr, nullptr);
+    std::array<char, 9> bytes{};
+    GetProductLink().Read(2, CTypeable::serialNumberOffset, bytes.data(), static_cast<int>(bytes.size()), nullptr);
+    bytes[8] = '\0';
+    serialNumber = bytes.data();
+    identity = GetProductLink().GetProductID();
+    // The product's items belong to the user-interface thread.
+    RunOnUiThread(&CRefreshTypeInfoDialog::ApplyToProduct, 0);
+}
+
+int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
+{
+    auto* self = static_cast<CRefreshTypeInfoDialog*>(dialog);
+    CProduct* product = self->GetProduct();
+    if (!product)
+        return 0;
+    if (CItem* item = product->GetItem("Serial number"))
+        item->SetText(self->serialNumber);
+    product->SetIdentity(self->identity);
+    return 1;
+}
+
+CRenameTypeDialog::CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName,
+                                     QWidget* parent)
+    : COrletDialog(typeable->GetProduct(), IDD_RENAME, parent, "Rename"), typeable(typeable), type(type),
+      currentName(currentName)
+{
+    setWindowTitle(QStringLiteral("Rename"));
+}
+
+bool CRenameTypeDialog::OnInitDialog()
+{
+    COrletDialog::OnInitDialog();
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(this, IDC_NEW_NAME))) {
+        edit->setMaxLength(15);
+        edit->setText(ToQString(currentName));
+    }
+    return false;
+}
+
+bool CRenameTypeDialog::Start(int phase)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(GetDlgItem(this, IDC_NEW_NAME)))
+        newName = ToLatin1(edit->text());
+    return COrletDialog::Start(phase);
+}
+
+void CRenameTypeDialog::IdentifyProduct()
+{
+    typeable->RenameUserType(type, newName);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The operations on a product's stored user types: delete one (or all),
+// read the type directory and serial number again, and rename one. Each runs
+// in the operation frame in place of its identification step, on the typeable
+// part of the list that opened it.
+
+#include "ui/operations/OrletDialog.h"
+#include "foundation/ProductID.h"
+
+class CDeleteTypeDialog : public COrletDialog {
+    Q_OBJECT
+public:
+    // type: 6 to 17, or CTypeable::allUserTypes.
+    CDeleteTypeDialog(CTypeable* typeable, int type, QWidget* parent);
+
+protected:
+    void IdentifyProduct() override;
+
+private:
+    CTypeable* typeable;
+    int type;
+};
+
+class CRefreshTypeInfoDialog : public COrletDialog {
+    Q_OBJECT
+public:
+    CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent);
+
+protected:
+    void IdentifyProduct() override;
+
+private:
+    static int ApplyToProduct(MFCUtil::CAsyncOpDialog* dialog, int value);
+
+    CTypeable* typeable;
+    Util::String serialNumber;
+    Util::ProductID identity;
+};
+
+class CRenameTypeDialog : public COrletDialog {
+    Q_OBJECT
+public:
+    CRenameTypeDialog(CTypeable* typeable, int type, const Util::String& currentName, QWidget* parent);
+
+    // The name is taken from the edit when the run starts, on the
+    // user-interface thread.
+    bool Start(int phase) override;
+
+protected:
+    bool OnInitDialog() override;
+    void IdentifyProduct() override;
+
+private:
+    CTypeable* typeable;
+    int type;
+    Util::String currentName;
+    Util::String newName;
+};

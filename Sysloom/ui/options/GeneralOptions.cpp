@@ -1,0 +1,47 @@
+#include "ui/options/GeneralOptions.h"
+
+#include "foundation/RegistryKey.h"
+#include "foundation/Settings.h"
+
+namespace {
+
+const char* const kReminderSection = "Reminder";
+
+}  // namespace
+
+int& CGeneralOptions::AutoCheck()
+{
+    return WinUtil::_CStatic<int>::Get("Updates", "AutoCheck", -1);
+}
+
+int& CGeneralOptions::AutoAutoPosition()
+{
+    return WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
+}
+
+bool& CGeneralOptions::AutoToolTip()
+{
+    return WinUtil::_CStatic<bool>::Get("Options", "AutoToolTip", false);
+}
+
+void CGeneralOptions::SaveUpdateCheck(bool checked, bool shownChecked)
+{
+    if (checked != shownChecked)
+        AutoCheck() = checked ? 1 : 0;
+}
+
+void CGeneralOptions::SaveAutoPosition(bool checked)
+{
+    AutoAutoPosition() = checked ? 1 : 0;
+}
+
+void CGeneralOptions::ResetRememberedAnswers()
+{
+    const Util::String& program = WinUtil::CStaticObject::GetProgramName();
+    if (!program.empty()) {
+        WinUtil::CRegistryKey key(HKEY_CURRENT_USER,
+                                  Util::String::Format("Software\\Orvane\\%s\\%s", program.c_str(), kReminderSection));
+        key.DeleteTree();
+    }
+    WinUtil::CStaticObject::ResetSection(kReminderSection);
+}

@@ -1,0 +1,298 @@
+#include "DocumentFixture.h"
+
+#include "document/DocumentParts.h"
+#include "document/DocumentRepairs.h"
+#include "document/ReportCollector.h"
+#include "catalogues/Roles.h"
+#include "model/CardProducts.h"
+#include "model/system/Card.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+
+namespace {
+
+std::string Document(const std::string& body, const std::string& root = "configversion=\"1.2.3.4\" schema=\"5\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document " + root + ">\n" + body + "</document>\n";
+}
+
+std::vector<std::string> Texts(const ReportCollector& reports, int level)
+{
+    std::vector<std::string> texts;
+    for (const ReportCollector::Entry& entry : reports.entries)
+        if (entry.level == level)
+            texts.push_back(entry.text);
+    return texts;
+}
+
+CConnection* ConnectorNamed(CProduct* product, const char* name)
+{
+    for (CConnection* connector : product->GetConnections())
+        if (connector->GetName() == name)
+            return connector;
+    return nullptr;
+}
+
+CProduct* ProductOfType(const char* code)
+{
+    for (CProduct* product : SystemProducts())
+        if (product && CProductType::GetName(product->GetProductType()) == code)
+            return product;
+    return nullptr;
+}
+
+}  // namespace
+
+class DocumentReaderTest : public DocumentTest {
+protected:
+    // Opens the text as a document file; the reports made meanwhile are kept.
+    bool Open(const std::string& text)
+    {
+        path = Scratch() / "read.ovl";
+        WriteBytes(path, text);
+        Util::PushCurrentStream collect(reports);
+        return doc->OnOpenDocument(path.string());
+    }
+    std::string CouldNotLoad(const std::string& reason) const
+    {
+        return "Could not load \"" + path.string() + "\".\n" + reason;
+    }
+
+    std::filesystem::path path;
+    ReportCollector reports;
+};
+
+TEST_F(DocumentReaderTest, SchemaNumbersBelowTheCurrentOneAreRefused)
+{
+    const std::string controller = "<source id=\"0x1\" name=\"JLT11\" type=\"JLT11\" />\n";
+    const struct {
+        const char* root;
+        const char* refusal;  // null: accepted
+    } cases[] = {
+        {"configversion=\"1.0.0.0\"", "The document has no schema number."},
+        {"schema=\"-1\"", "The document has no schema number."},
+        {"schema=\"4\"", "The document has schema number 4 (5 was expected)."},
+        {"schema=\"5\"", nullptr},
+        {"schema=\"6\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.refusal)
+            docPrompt.Expect("", Answer::Ok);
+        EXPECT_EQ(Open(Document(controller, c.root)), c.refusal == nullptr) << c.root;
+        if (c.refusal)
+            EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad(c.refusal)) << c.root;
+        else
+            EXPECT_NE(GetFirstProduct(), nullptr) << c.root;
+    }
+
+    docShell.developerMode = true;
+    docPrompt.Expect("", Answer::Yes);
+    EXPECT_TRUE(Open(Document(controller, "schema=\"4\"")));
+    EXPECT_EQ(docPrompt.asked.back().text,
+              "The document has schema number 4 (5 was expected).\nDo you wish to continue loading anyway?");
+    EXPECT_NE(GetFirstProduct(), nullptr);
+    docPrompt.Expect("", Answer::No);
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(Open(Document(controller, "")));
+    EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document has no schema number."));
+}
+
+TEST_F(DocumentReaderTest, OlderElementAndAttributeFormsAreRead)
+{
+    ASSERT_TRUE(Open(Document("<controller id=\"1\" type=\"JLT11\" x=\"101\" y=\"5\" />\n"
+                              "<product id=\"2\" type=\"CDP10\" Pexil=\"Radio\" x=\"0\" y=\"0\">\n"
+                              "  <connector id=\"20\" />\n"
+                              "</product>\n"
+                              "<product id=\"3\" type=\"CDP10\" Pexil=\"3\" />\n"
+                              "<product type=\"Nonsense\" />\n"
+                              "<source id=\"4\" type=\"Other...\" name=\"Deck\" Pexil=\"13\">\n"
+                              "  <connector id=\"5\" kind=\"0x1\" name=\"In\" input=\"true\" />\n"
+                              "  <connector id=\"6\" kind=\"0x1\" name=\"Out\" output=\"true\" />\n"
+                              "  <connector id=\"7\" name=\"None\" />\n"
+                              "  <connector id=\"8\" kind=\"0x3\" name=\"Two\" />\n"
+                              "</source>\n"
+                              "<source type=\"Phantom\" Pexil=\"Game\" />\n"
+                              "<connections>\n"
+                              "  <connection from=\"6\" to=\"0x55\" />\n"
+                              "  <connection from=\"0x99\" to=\"5\" />\n"
+                              "  <connection from=\"6\" to=\"20\" />\n"
+                              "</connections>\n")));
+    CProduct* controller = GetFirstProduct();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(CProductType::GetName(controller->GetProductType()), "JLT11");
+    EXPECT_EQ(docShell.places.count(controller), 0u) << "x beyond 100 keeps the place insertion gave";
+    CProduct* radio = CProduct::GetPexilKeyProduct(1);
+    ASSERT_NE(radio, nullptr) << "a legend names the key";
+    EXPECT_EQ(docShell.places.at(radio), (std::pair<double, double>{0.0, 0.0}));
+    EXPECT_NE(CProduct::GetPexilKeyProduct(3), nullptr) << "a number names the key";
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(11), nullptr) << "a phantom makes nothing";
+
+    CProduct* deck = nullptr;
+    for (CProduct* product : SystemProducts())
+        if (product->GetName() == "Deck")
+            deck = product;
+    ASSERT_NE(deck, nullptr);
+    EXPECT_EQ(deck->GetSourceIndex(), kNoSourceKey);
+    ASSERT_EQ(deck->GetConnections().GetCount(), 2);
+    EXPECT_TRUE(ConnectorNamed(deck, "In")->IsInput());
+    EXPECT_TRUE(ConnectorNamed(deck, "Out")->IsOutput());
+    EXPECT_FALSE(ConnectorNamed(deck, "In")->IsConnected()) << "an incompatible pair stays unlinked";
+
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{"Illegal Pexil legend attribute 13",
+                                        "Unrecognized product class \"product\" type \"Nonsense\"",
+                                        "Missing \"kind\" attribute missing for connection None",
+                                        "Illegal \"kind\" attribute missing for connection Two"}));
+    const std::vector<std::string> warnings = Texts(reports, Util::Stream::LEVEL_WARNING);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Cannot connect ", 0), 0u) << warnings[0];
+}
+
+TEST_F(DocumentReaderTest, AProductElementAddsAtMostSoManyConnectors)
+{
+    std::string connectors;
+    for (int i = 0; i <= CConfigDoc::kMaxConnectors; ++i)
+        connectors += "<connector id=\"" + std::to_string(100 + i) + "\" kind=\"0x1\" name=\"A\" flags=\"0x1000000\" />\n";
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"JLT11\" />\n<source id=\"2\" type=\"Other...\">\n" +
+                              connectors + "</source>\n")));
+    CProduct* other = ProductOfType("Other...");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetConnections().GetCount(), CConfigDoc::kMaxConnectors);
+    const std::vector<std::string> errors = Texts(reports, Util::Stream::LEVEL_ERROR);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(path.string()), std::string::npos) << errors[0];
+}
+
+TEST_F(DocumentReaderTest, CardsAreFittedWithTheirInstancesAndBadOnesLeftOut)
+{
+    CardMakers makers({ProductClass::Tavin}, true);
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"9TV40\">\n"
+                              "  <card instance=\"0\" name=\"AI61\"><connector id=\"7\" /></card>\n"
+                              "  <card instance=\"9\" name=\"RC52\" />\n"
+                              "  <card instance=\"one\" name=\"RC52\" />\n"
+                              "  <card name=\"RC52\" />\n"
+                              "  <card instance=\"0\" />\n"
+                              "  <card instance=\"0\" name=\"ZZ99\" />\n"
+                              "</source>\n")));
+    CCardContainer* cards = GetFirstProduct()->GetCardContainer();
+    ASSERT_NE(cards, nullptr);
+    EXPECT_NE(cards->FindCard(CardRoles::Analogue96Tavin(), 0), nullptr);
+    EXPECT_EQ(cards->FindCard(CardRoles::Dsp52()), nullptr);
+    const std::string file = path.string();
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{"Illegal \"instance\" attribute for card in " + file,
+                                        "\"instance\" attribute missing for card in " + file,
+                                        "\"name\" attribute missing for card in " + file,
+                                        "Unrecognized card type \"ZZ99\" card in " + file}));
+}
+
+TEST_F(DocumentReaderTest, OlderCardCodesAreTranslatedForTheirProducts)
+{
+    const struct {
+        const char* code;
+        const CProductType* owner;
+        const char* read;
+    } cases[] = {
+        {"AI60", ProductRoles::MirtaV3(), "AI61"}, {"AI60", ProductRoles::MirtaV5(), "AI61"},
+        {"AI60", ProductRoles::MirtaV6(), "AI60"}, {"DI50", ProductRoles::MirtaV6(), "DI51"},
+        {"DI50", ProductRoles::SorvekV3(), "DI51"}, {"DI50", ProductRoles::MirtaV3(), "DI50"},
+        {"AI600", ProductRoles::MirtaV3(), "AI600"}, {"AI60", ProductRoles::TavinV4(), "AI60"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TranslateOlderCardCode(c.code, c.owner), c.read) << c.code << " " << c.owner->GetCode();
+}
+
+TEST_F(DocumentReaderTest, OlderWritersFilesAreRepairedOnRead)
+{
+    const std::string doubleClosed = Document("<source id=\"1\" type=\"JLT11\">\n        />\n");
+    ASSERT_TRUE(Open(doubleClosed));
+    EXPECT_NE(GetFirstProduct(), nullptr);
+    EXPECT_TRUE(reports.entries.empty()) << "mended without a word";
+
+    // A controller with room correction: the open reads the file three times.
+    const std::string unclosed = Document("<source id=\"1\" type=\"9TV40\" />\n<State><LastPage value=\"x\"</LastPage></State>\n");
+    ASSERT_TRUE(Open(unclosed));
+    ASSERT_TRUE(GetFirstProduct()->HasTypeFlag(0x2000000));
+    ASSERT_EQ(reports.entries.size(), 1u) << "one warning, though the open reads the file three times";
+    EXPECT_EQ(reports.entries[0].text,
+              "The document was written by an earlier version of the Configuration Program (1.2.3.4).\n"
+              "It should be saved so as to update it to a more recent format.");
+
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(Open(Document("<source id=\"1\" type=\"JLT11\">\n")));
+    EXPECT_EQ(docPrompt.asked.back().text.rfind(CouldNotLoad("Failed to load XML fragment"), 0), 0u)
+        << docPrompt.asked.back().text;
+}
+
+TEST(DocumentRepairsTest, EachRepairMendsOnlyItsOwnFlaw)
+{
+    const std::string indent(17, ' ');
+    const struct {
+        bool (*repair)(std::string&);
+        std::string text;
+        std::string mended;  // empty: unchanged
+    } cases[] = {
+        {DocumentRepairs::RemoveDoubleClose, "<a x=\"1\">\r\n    />", "<a x=\"1\"\r\n    />"},
+        {DocumentRepairs::RemoveDoubleClose, "<a>\n\n/>", ""},
+        {DocumentRepairs::CloseEmptyOutputs, "<output>\n" + indent + "/>\n", "<output>\n" + indent + "</output>"},
+        {DocumentRepairs::CloseEmptyOutputs, "<output>\r\n" + indent + "/>\r\n", "<output>\r\n" + indent + "</output>"},
+        {DocumentRepairs::CloseEmptyOutputs, "<output>\n" + indent.substr(1) + "/>\n", ""},
+        {DocumentRepairs::CloseAttributeBeforeEndTag, "<a b=\"c\"</a>", "<a b=\"c\"></a>"},
+        {DocumentRepairs::CloseAttributeBeforeEndTag, "<a b=\"c\"></a>", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(c.repair(text), !c.mended.empty()) << c.text;
+        EXPECT_EQ(text, c.mended.empty() ? c.text : c.mended) << c.text;
+    }
+}
+
+TEST_F(DocumentReaderTest, LoudspeakerElementsArePlacedOrRefusedWithAReason)
+{
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"JLT11\" />\n"
+                              "<speaker id=\"2\" pos=\"Left ceiling\" type=\"Veltra\" angle=\"2.5\" />\n"
+                              "<speaker id=\"3\" pos=\"Front centre\" type=\"NoSuchSpeaker\" angle=\"1\" dsp=\"false\" />\n"
+                              "<speaker id=\"4\" type=\"Veltra\" angle=\"1\" />\n"
+                              "<speaker id=\"5\" pos=\"Rear centre\" type=\"Veltra\" />\n"
+                              "<speaker id=\"6\" pos=\"Rear left\" type=\"Veltra\" angle=\"nan\" />\n"
+                              "<speaker id=\"7\" pos=\"Rear right\" type=\"Veltra\" angle=\"1e999\" />\n")));
+    const CSpeaker* height = CSpeaker::GetSpeakerAt(CSpeakerType::LeftHeight);
+    ASSERT_NE(height, nullptr) << "an older position name";
+    EXPECT_DOUBLE_EQ(height->GetAngle(), 2.5);
+    const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
+    ASSERT_NE(centre, nullptr) << "an unknown type is the position's default";
+    EXPECT_EQ(centre->GetSpeakerType(), CSpeakerType::GetDefaultSubwooferType(CSpeakerType::FrontCentre, false, false));
+    for (const int position : {CSpeakerType::RearCentre, CSpeakerType::RearLeft, CSpeakerType::RearRight})
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(position), nullptr) << position;
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{"\"pos\" attribute missing for product Veltra",
+                                        "\"angle\" attribute missing for product Veltra",
+                                        "Illegal \"angle\" attribute for product Veltra"}));
+}
+
+TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
+{
+    path = Scratch() / "huge.ovl";
+    WriteBytes(path, Document("<source id=\"1\" type=\"JLT11\" />\n"));
+    std::filesystem::resize_file(path, CConfigDoc::kMaxFileSize + 1);
+    docPrompt.Expect("", Answer::Ok);
+    EXPECT_FALSE(doc->OnOpenDocument(path.string()));
+    EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document " + path.string() + " is larger than 64 MB."));
+    EXPECT_EQ(GetFirstProduct(), nullptr);
+}
+
+TEST_F(DocumentReaderTest, AFalvosTunerPartIsMadeFromItsAttributesAndWrittenBack)
+{
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"" + std::string(ProductRoles::Falvo()->GetCode()) +
+                              "\" int=\"Radio\" intname=\"FM\" />\n")));
+    CProduct* falvo = GetFirstProduct();
+    ASSERT_NE(falvo, nullptr);
+    CProduct* tuner = falvo->GetTunerProduct();
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_EQ(tuner->GetSourceIndex(), 1);
+    EXPECT_EQ(tuner->GetDisplayName(), "FM");
+    const std::string saved = ReadBytes(Save("falvo.ovl"));
+    EXPECT_NE(saved.find("int=\"Radio\" intname=\"FM\""), std::string::npos) << saved.substr(0, 400);
+    EXPECT_EQ(saved.find("type=\"" + std::string(ProductRoles::FalvoTuner()->GetCode()) + "\""), std::string::npos)
+        << "the tuner part is no element of its own";
+}

@@ -1,0 +1,267 @@
+#include "OperationFixture.h"
+
+#include "catalogues/Roles.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/FetchPropertiesList.h"
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/Typeable.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMetaObject>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using namespace MFCUtil;
+
+class FetchDialogTest : public OperationTest {
+protected:
+    void SetUp() override
+    {
+        OperationTest::SetUp();
+        UseTypes() = true;
+    }
+    static bool& UseTypes() { return WinUtil::_CStatic<bool>::Get("FetchStore", "Advanced", false); }
+
+    // Counts the reads of each memory area and offset.
+    void CountReads()
+    {
+        operationLink.beforeRead = [this](int area, int offset) { ++reads[{area, offset}]; };
+    }
+    // A controller that holds cards reports them after its fetch; this one
+    // reports none.
+    void ExpectCardDetection()
+    {
+        serial.Expect("%%\r", "TEST MODE\r");
+        serial.Expect("%C\r", "");
+    }
+    static int TypeAddress(int type)
+    {
+        CTypeable layout(GetFirstProduct());
+        return CTypeable::GetUserTypesAddress() + (type - 6) * layout.GetTypeSize();
+    }
+    // Runs a modal fetch: the dialog answers first, then whatever the fetch asks.
+    int RunModal(CFetchDialog& fetch, const std::function<void()>& answers = {})
+    {
+        CResponder::Instance().ScriptDialog(IDCANCEL, [this, &fetch](QWidget*) {
+            RunToEnd(fetch);
+            lines = StatusLines(fetch);
+        });
+        if (answers)
+            answers();
+        return fetch.DoModal();
+    }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (const Question& question : CResponder::Instance().Asked())
+            captions.push_back(question.caption.toStdString());
+        return captions;
+    }
+
+    std::map<std::pair<int, int>, int> reads;
+    std::vector<std::string> lines;
+};
+
+TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
+{
+    Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
+    ExpectCardDetection();
+    operationLink.identity.SetProperty("Serial number", "SN123456");
+    CountReads();
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    const std::int64_t start = operationClock.NowMicroseconds();
+    CFetchDialog fetch(nullptr, nullptr, "");
+    EXPECT_TRUE(fetch.IsFirstProductFetch());
+    EXPECT_EQ(RunModal(fetch,
+                       [] {
+                           CResponder::Instance().ScriptDialog(IDOK, [](QWidget* chooser) {
+                               auto* list = qobject_cast<QComboBox*>(GetDlgItem(chooser, 2249));
+                               ASSERT_EQ(list->currentText(), "Music [in use]");
+                               list->setCurrentIndex(2);
+                           });
+                           CResponder::Instance().ScriptResult(IDYES);  // "Connect Speakers"
+                       }),
+              IDOK)
+        << ::testing::PrintToString(lines);
+
+    CProduct* controller = GetFirstProduct();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetProductType(), ProductRoles::Mirta());
+    EXPECT_EQ(controller->GetIdentity().GetProperty("Serial number"), "SN123456");
+    EXPECT_TRUE(controller->IsFetched());
+    EXPECT_GE(operationClock.NowMicroseconds() - start, 10'000'000) << "the product settles before its cards are listed";
+    EXPECT_EQ(fetch.GetChosenType(), 8);
+    EXPECT_EQ((reads[{0, TypeAddress(8)}]), 1) << "the chosen type is read once";
+    EXPECT_EQ((reads[{2, 0}]), 0) << "the current settings are not read";
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"", "Choose Type", "Connect Speakers"}));
+    EXPECT_EQ(operationShell.speakerDialogs, std::vector<int>{7});
+    EXPECT_EQ(operationShell.arranged, 1);
+    EXPECT_EQ(doc->GetPathName(), "");
+}
+
+TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
+{
+    UseTypes() = false;
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    ExpectCardDetection();
+    CountReads();
+    operationShell.autoAutoPosition = false;
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    CFetchDialog fetch(nullptr, nullptr, "COM3");
+    EXPECT_EQ(doc->port, "COM3");
+    EXPECT_EQ(RunModal(fetch, [] { CResponder::Instance().ScriptResult(IDNO); }), IDOK)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(fetch.GetChosenType(), -1);
+    EXPECT_EQ((reads[{2, 0}]), 1);
+    EXPECT_EQ((reads[{0, TypeAddress(6)}]), 0);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"", "Connect Speakers"}));
+    EXPECT_TRUE(operationShell.speakerDialogs.empty());
+    EXPECT_EQ(operationShell.arranged, 0);
+}
+
+TEST_F(FetchDialogTest, ASourceCannotStartASystem)
+{
+    Connect(ProductRoles::FmTuner());
+    CFetchDialog fetch(nullptr, nullptr, "");
+    EXPECT_EQ(RunModal(fetch), IDCANCEL);
+    const std::string name = CProductType::GetName(ProductRoles::FmTuner());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "You cannot insert a Orvane " + name +
+                                           " as a controller. First insert a controller and then fetch from the " +
+                                           name + ".");
+    EXPECT_TRUE(SystemProducts().empty());
+    EXPECT_EQ(operationShell.displayMode, 0);
+}
+
+TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
+{
+    CProduct* controller = Make(ProductRoles::Mirta());
+    Make(ProductRoles::FmTuner());
+    ASSERT_TRUE(controller->IsController());
+    const std::string before = SavedBytes("before.ovl");
+    Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    ExpectCardDetection();
+
+    CFetchDialog* running = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+    } cases[] = {
+        {"no connection", [&] { doc->connectError = "No product was detected."; }},
+        {"directory read", [&] { operationLink.nextFault = FakeLink::Fault::Error; }},
+        {"type read",
+         [&] {
+             operationLink.beforeRead = [](int area, int) {
+                 if (area == 0)
+                     throw Util::Exception("The product did not answer.");
+             };
+         }},
+        {"cancelled settings read",
+         [&] {
+             operationLink.beforeRead = [&](int area, int) {
+                 if (area != 0 || !running)
+                     return;
+                 const auto token = Util::GetCurrentCancelToken();
+                 QMetaObject::invokeMethod(running, [&] { running->Cancel(); }, Qt::QueuedConnection);
+                 while (!token->IsCancelled())
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 Util::ThrowCancel();
+             };
+         }},
+        {"type choice cancelled", [&] { CResponder::Instance().ScriptResult(IDCANCEL); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CResponder::Instance().Reset();
+        doc->connectError.clear();
+        operationLink.beforeRead = nullptr;
+        operationLink.nextFault = FakeLink::Fault::None;
+        CFetchDialog fetch(GetFirstProduct(), nullptr, "");
+        Show(fetch);
+        running = &fetch;
+        test.fault();
+        RunToEnd(fetch);
+        running = nullptr;
+        EXPECT_EQ(fetch.GetCompletedRuns(), 0) << ::testing::PrintToString(StatusLines(fetch));
+        EXPECT_EQ(SavedBytes("after.ovl"), before);
+        EXPECT_EQ(fetch.GetProduct(), GetFirstProduct()) << "the dialog follows the product put back";
+        fetch.DestroyWindow();
+    }
+    // Undisturbed, the controller's fetch brings the whole system: the tuner goes.
+    CResponder::Instance().Reset();
+    operationLink.beforeRead = nullptr;
+    CFetchDialog fetch(GetFirstProduct(), nullptr, "");
+    Show(fetch);
+    CResponder::Instance().ScriptResult(IDOK);  // the type chooser
+    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    RunToEnd(fetch);
+    EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
+    EXPECT_EQ(SystemProducts().size(), 1u);
+    fetch.DestroyWindow();
+}
+
+TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)
+{
+    Make(ProductRoles::Mirta());
+    Make(ProductRoles::FmTuner());
+    Make(ProductRoles::Cindro());
+    CFetchDialog fetch(nullptr, nullptr, "");
+    Show(fetch);
+    auto* chooser = qobject_cast<QComboBox*>(GetDlgItem(&fetch, COrletDialog::IDC_CHOOSER));
+    ASSERT_NE(chooser, nullptr);
+    QStringList entries;
+    std::vector<std::string> expected;
+    for (const CProduct* product : SystemProducts())
+        if (product->HasTypeFlag(0x1000))
+            expected.push_back(product->GetDescription());
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> listed;
+    for (int index = 0; index < chooser->count(); ++index)
+        listed.push_back(chooser->itemText(index).toStdString());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(chooser->currentIndex(), 0);
+    ASSERT_NE(fetch.GetProduct(), nullptr);
+    EXPECT_EQ(fetch.GetProduct()->GetDescription(), expected.front());
+    EXPECT_EQ(GetDlgItem(&fetch, COrletDialog::IDC_CHOOSER_LABEL)->property("text").toString(), "&Fetch from:");
+    fetch.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FetchDialogTest, ThePropertiesListShowsTheIdentityInKeyOrderAndHidesWhenEmpty)
+{
+    CProduct* product = Make(ProductRoles::Mirta());
+    QWidget window;
+    CFetchPropertiesList list(product, &window);
+    window.show();
+    list.Refresh();
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(list.GetRowCount(), 0);
+
+    Util::ProductID identity("9MR10");
+    identity.SetProperty("Version", "2.1");
+    identity.SetProperty("Serial number", "SN42");
+    product->SetIdentity(identity);
+    list.Refresh();
+    EXPECT_TRUE(list.isVisible());
+    ASSERT_EQ(list.GetRowCount(), 2);
+    EXPECT_EQ(list.GetCellText(0, 0), "Serial number");
+    EXPECT_EQ(list.GetCellText(0, 1), "SN42");
+    EXPECT_EQ(list.GetCellText(1, 0), "Version");
+    EXPECT_EQ(list.GetCellText(2, 0), "");
+}
+
+}  // namespace

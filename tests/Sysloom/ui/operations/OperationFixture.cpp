@@ -1,0 +1,116 @@
+#include "OperationFixture.h"
+
+#include "foundation/Exception.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/Typeable.h"
+#include "support/Sandbox.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QTest>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+MFCUtil::CAppBase& OperationApp()
+{
+    static int argc = 1;
+    static char name[] = "test_ui_operations";
+    static char* argv[] = {name, nullptr};
+    static auto* app = [] {
+        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
+        created->InitResources();
+        return created;
+    }();
+    return *app;
+}
+
+}  // namespace
+
+void OperationDocument::ConnectToProduct(CProduct* product, const Util::String&, bool identify)
+{
+    ++connections;
+    identified.push_back(identify);
+    if (!connectError.empty())
+        throw Util::Exception(connectError.c_str());
+    if (product && identify &&
+        FindProductTypeByIdentity(GetProductLink().GetProductID()) != product->GetProductType())
+        throw Util::Exception("The product connected is not the product selected.");
+}
+
+void OperationTest::SetUp()
+{
+    ModelTest::SetUp();
+    OperationApp();
+    MFCUtil::CResponder::Instance().Reset();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    SetProductLink(&operationLink);
+    SetModelShell(&operationShell);
+    SetModelPrompt(&operationPrompt);
+    doc = std::make_unique<OperationDocument>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    operationShell.displayMode = -1;
+}
+
+void OperationTest::TearDown()
+{
+    MFCUtil::CResponder::Instance().Reset();
+    operationPrompt.ExpectScriptDone();
+    doc->DeleteContents();
+    doc.reset();
+    ModelTest::TearDown();
+}
+
+void OperationTest::Connect(const CProductType* type, const std::vector<const char*>& typeNames, int typeInUse)
+{
+    ASSERT_NE(type, nullptr);
+    operationLink.identity = Util::ProductID(type->GetCode());
+    operationLink.areas[0] = Util::Buffer(0x100000);
+    std::memset(operationLink.areas[0].data(), 0xFF, operationLink.areas[0].size());
+    CTypeable layout(nullptr);
+    for (std::size_t index = 0; index < typeNames.size(); ++index)
+        layout.SetTypeName(static_cast<int>(index), typeNames[index]);
+    std::memcpy(operationLink.areas[0].data() + CTypeable::GetDirectoryAddress(), layout.GetDirectory().data(),
+                CTypeable::directorySize);
+    operationLink.areas[0][CTypeable::GetDirectoryAddress() + 8] = static_cast<unsigned char>(typeNames.size());
+    operationLink.areas[2] = Util::Buffer(0x10000);
+    operationLink.areas[2][CTypeable::typeInUseOffset] = static_cast<unsigned char>(typeInUse);
+}
+
+void OperationTest::Show(MFCUtil::CAsyncOpDialog& dialog)
+{
+    dialog.CreateModeless<MFCUtil::CAsyncOpDialog>(nullptr);
+}
+
+void OperationTest::RunToEnd(MFCUtil::CAsyncOpDialog& dialog)
+{
+    ASSERT_TRUE(dialog.Start(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
+}
+
+std::vector<std::string> OperationTest::StatusLines(MFCUtil::CAsyncOpDialog& dialog)
+{
+    std::vector<std::string> lines;
+    if (!dialog.GetStatusPane())
+        return lines;
+    const MFCUtil::CStatusListBox& list = dialog.GetStatusPane()->GetStatusList();
+    for (int index = 0; index < list.GetLineCount(); ++index)
+        lines.push_back(list.GetLine(index).text);
+    return lines;
+}
+
+std::string OperationTest::SavedBytes(const char* name)
+{
+    const std::filesystem::path path = TestSupport::MakeScratchFolder("operations") / name;
+    EXPECT_TRUE(doc->OnSaveDocument(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}

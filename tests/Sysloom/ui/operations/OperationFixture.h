@@ -1,0 +1,118 @@
+#pragma once
+
+// The fixture of the product operations' dialogs: the model's fakes, a
+// document of the real kind whose link to the product is the in-memory fake,
+// and the dialogs answered through the responder.
+
+#include "document/ConfigDoc.h"
+#include "model/ModelTest.h"
+#include "platform/Clock.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The link of the tests: transfers can be made to fail or to cancel the run
+// at a chosen read, and closing is counted.
+class OperationLink : public FakeLink {
+public:
+    // Before each real read (area, offset); may throw.
+    std::function<void(int area, int offset)> beforeRead;
+    int closes = 0;
+    std::vector<int> commandModeWaits;
+
+    int Read(int area, int offset, void* data, int count, TransferProgress* progress) override
+    {
+        if (!counting && beforeRead)
+            beforeRead(area, offset);
+        return FakeLink::Read(area, offset, data, count, progress);
+    }
+    void CloseLink(bool) override { ++closes; }
+    void AwaitCommandMode(int timeoutMs) override { commandModeWaits.push_back(timeoutMs); }
+};
+
+// The application's side of the document seam: the current port and the
+// connection, which checks that the connected product is the one expected.
+class OperationDocument : public CConfigDoc {
+public:
+    Util::String port = "USB1";
+    std::string connectError;
+    int connections = 0;
+    std::vector<bool> identified;
+
+    Util::String GetCommPort() const override { return port; }
+    void SetCommPort(const Util::String& newPort) override { port = newPort; }
+    void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
+};
+
+// The main window's side of the shell seam, as far as the operations use it.
+class OperationShell : public FakeShell {
+public:
+    int displayMode = -1;
+    int pagesDone = -2;
+    int lastDonePage = -1;
+    bool autoAutoPosition = true;
+    int arranged = 0;
+    std::vector<int> speakerDialogs;
+    std::vector<bool> mainWindowShown;
+    int exits = 0;
+    int optionSheets = 0;
+
+    void SetDisplayMode(int mode) override { displayMode = mode; }
+    void SetPagesDone(int lastPage) override { pagesDone = lastPage; }
+    int GetLastDonePage() const override { return lastDonePage; }
+    bool GetAutoAutoPosition() const override { return autoAutoPosition; }
+    void AutoArrange() override { ++arranged; }
+    void RunInsertSpeakerDialog(int position) override { speakerDialogs.push_back(position); }
+    void ShowMainWindow(bool shown) override { mainWindowShown.push_back(shown); }
+    void PostExit() override { ++exits; }
+    void ShowSerialPortOptions() override { ++optionSheets; }
+};
+
+// Answers the Save As prompt with a name when given one.
+class OperationPrompt : public ScriptedPrompt {
+public:
+    std::string saveAsName;
+    int saveAsPrompts = 0;
+
+    bool AskSaveAsName(Util::String& name, bool) override
+    {
+        ++saveAsPrompts;
+        if (saveAsName.empty())
+            return false;
+        name = saveAsName;
+        return true;
+    }
+};
+
+class OperationTest : public ModelTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A product of the type whose link identity and memory the fake link
+    // answers; stored user types get the names.
+    void Connect(const CProductType* type, const std::vector<const char*>& typeNames = {}, int typeInUse = 0);
+    // Starts a run and lets the user-interface thread work until the run has
+    // ended and its worker is gone.
+    static void RunToEnd(MFCUtil::CAsyncOpDialog& dialog);
+    // Shows a dialog modelessly (the dialogs run modal only through DoModal).
+    // A dialog on the stack that is closed with DestroyWindow must go out of
+    // scope before events are processed again.
+    static void Show(MFCUtil::CAsyncOpDialog& dialog);
+    // The status lines of the dialog.
+    static std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);
+    // Saves the document and answers the file's bytes.
+    std::string SavedBytes(const char* name);
+
+    // The operations' waits (the product settling before its cards are
+    // listed) pass at once; the clock is the process's, so the workers see it.
+    Platform::ManualClock operationClock;
+    Platform::ScopedClock scopedClock{operationClock};
+    OperationShell operationShell;
+    OperationPrompt operationPrompt;
+    OperationLink operationLink;
+    std::unique_ptr<OperationDocument> doc;
+};

@@ -1,0 +1,135 @@
+#include "OperationFixture.h"
+
+#include "catalogues/Roles.h"
+#include "ui/operations/ResetTypeDialog.h"
+#include "ui/operations/TypeOperationDialogs.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/Typeable.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace MFCUtil;
+
+class TypeOperationsTest : public OperationTest {
+protected:
+    // A controller that keeps the named user types, its directory read.
+    CTypeable& Typed(const std::vector<const char*>& names)
+    {
+        Connect(ProductRoles::Mirta(), names, 6);
+        product = Make(ProductRoles::Mirta());
+        types = std::make_unique<CTypeable>(product);
+        types->ReadTypeDirectory(nullptr, nullptr);
+        return *types;
+    }
+    // The names of the user types the product holds now.
+    std::vector<std::string> StoredNames()
+    {
+        CTypeable read(nullptr);
+        read.ReadTypeDirectory(nullptr, nullptr);
+        std::vector<std::string> names;
+        for (int type = 6; type < 6 + read.GetStoredCount(); ++type)
+            names.push_back(read.GetTypeName(type));
+        return names;
+    }
+    static bool Contains(const std::vector<std::string>& lines, const std::string& text)
+    {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    CProduct* product = nullptr;
+    std::unique_ptr<CTypeable> types;
+};
+
+TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
+{
+    CTypeable& typeable = Typed({"Film", "Music", "Party"});
+    {
+        CDeleteTypeDialog remove(&typeable, 7, nullptr);
+        Show(remove);
+        RunToEnd(remove);
+        EXPECT_EQ(remove.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(remove));
+        EXPECT_EQ(remove.windowTitle(), "Delete");
+        remove.DestroyWindow();
+        EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Film", "Party"}));
+    }
+    {
+        CRenameTypeDialog rename(&typeable, 6, "Film", nullptr);
+        Show(rename);
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&rename, COrletDialog::IDC_NEW_NAME));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), "Film");
+        EXPECT_EQ(edit->maxLength(), 15);
+        edit->setText("Cinema");
+        RunToEnd(rename);
+        EXPECT_EQ(rename.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(rename));
+        rename.DestroyWindow();
+        EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Cinema", "Party"}));
+    }
+    {
+        std::memcpy(operationLink.areas[2].data() + CTypeable::serialNumberOffset, "SN1234567", 9);
+        operationLink.identity.SetProperty("Serial number", "SN12345678");
+        CRefreshTypeInfoDialog refresh(&typeable, nullptr);
+        Show(refresh);
+        RunToEnd(refresh);
+        EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
+        refresh.DestroyWindow();
+        EXPECT_EQ(product->GetIdentity().GetProperty("Serial number"), "SN12345678");
+        if (CItem* serial = product->GetItem("Serial number")) {
+            EXPECT_EQ(serial->GetText(), "SN123456");
+        }
+    }
+}
+
+TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
+{
+    const struct {
+        const char* name;
+        const CProductType* type;
+        std::string reply;
+        std::string line;
+        bool accepted;
+    } cases[] = {
+        {"echo stripped", ProductRoles::Mirta(), "TY8OK\r", "Request accepted: OK.", true},
+        {"error", ProductRoles::Mirta(), "TY8Error 3\r", "Request rejected: Error 3.", false},
+        {"silent", ProductRoles::Mirta(), "", "Request rejected: no response from product.", false},
+        {"silent Falvo", ProductRoles::Falvo(), "", "Request accepted:.", true},
+    };
+    // The fetch that follows a reset is not about cards: none are detected over a simulated link.
+    operationLink.simulating = true;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        DestroySystem();
+        CResponder::Instance().Reset();
+        operationLink.commandModeWaits.clear();
+        Connect(test.type);
+        CProduct* resetting = Make(test.type);
+        serial.Expect("TY8\r", test.reply);
+        if (test.accepted)
+            operationPrompt.Expect("No IR Controller", ::Answer::No);
+        CResetTypeDialog reset(resetting, 8, nullptr);
+        Show(reset);
+        EXPECT_EQ(reset.windowTitle(), "Reset");
+        EXPECT_EQ(StatusLines(reset),
+                  std::vector<std::string>{"Resetting the product to a type will overwrite any unsaved changes."});
+        RunToEnd(reset);
+        const std::vector<std::string> lines = StatusLines(reset);
+        EXPECT_TRUE(Contains(lines, test.line)) << ::testing::PrintToString(lines);
+        EXPECT_EQ(serial.baudRate, 9600);
+        EXPECT_EQ(operationLink.commandModeWaits, test.reply.empty() && !test.accepted ? std::vector<int>{}
+                                                                                       : std::vector<int>{20000});
+        reset.DestroyWindow();
+        serial.ExpectScriptDone();
+    }
+}
+
+}  // namespace
