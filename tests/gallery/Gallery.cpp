@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     Gallery::ShowTypeChoiceDialogs(pictures);
     Gallery::ShowOptionsPages(pictures);
     Gallery::ShowOperationDialogs(pictures);
+    Gallery::ShowDiagram(pictures);
 
     QFile list(pictures.Folder().filePath("faults.txt"));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

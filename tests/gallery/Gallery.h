@@ -46,5 +46,6 @@ void ShowPrinting(Pictures& pictures);
 void ShowTypeChoiceDialogs(Pictures& pictures);
 void ShowOptionsPages(Pictures& pictures);
 void ShowOperationDialogs(Pictures& pictures);
+void ShowDiagram(Pictures& pictures);
 
 }  // namespace Gallery

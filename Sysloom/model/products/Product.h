@@ -216,6 +216,8 @@ public:
     static bool IsSameUnit(const CProduct* a, const CProduct* b);
     std::uint32_t GetCommsTypeMask() const;
     bool GetFalvoInternalTunerType() const;
+    // Whether the product can hold a system source (a key of the system remote).
+    bool CanHaveSourceKey() const { return GetFalvoInternalTunerType(); }
     // Whether the factory makes this product's type as the class.
     bool IsOfClass(ProductClass productClass) const { return ClassifyProductType(type) == productClass; }
 

@@ -1,0 +1,160 @@
+#include "ui/productspage/DiagramGeometry.h"
+
+#include <algorithm>
+
+namespace Diagram {
+
+bool Box::Intersects(const Box& other) const
+{
+    if (Width() <= 0 || Height() <= 0 || other.Width() <= 0 || other.Height() <= 0)
+        return false;
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
+
+int CheckedDivider(int stored)
+{
+    return stored < 5 || stored > 95 ? kDefaultDivider : stored;
+}
+
+int DividerForDrag(int x, int clientWidth)
+{
+    if (clientWidth <= 0 || x >= clientWidth - 100)
+        return -1;
+    return std::max(x * 100 / clientWidth, 5);
+}
+
+Box EquipmentBox(const Box& client, int divider)
+{
+    Box box = client;
+    box.right = client.Width() * divider / 100;
+    return box.Inflated(-1);
+}
+
+Box RoomBox(const Box& client, int divider)
+{
+    Box box = client;
+    box.left = client.Width() * divider / 100;
+    return box.Inflated(-1);
+}
+
+Box SofaBox(const Box& room, int occupants)
+{
+    const int occ = std::max(occupants, 1);
+    const int cx = (room.left + room.right) / 2;
+    const int cy = (room.top + room.bottom) / 2;
+    return {cx - 16 * occ, cy - 16, cx + 16 * occ, cy + 16};
+}
+
+Box SpeakerZone(int position, const Box& room, int occupants)
+{
+    const int zw = std::min(room.Width() / 3, 70);
+    const int zh = std::min(room.Height() / 3, 70);
+    const int cx = (room.left + room.right) / 2;
+    const int cy = (room.top + room.bottom) / 2;
+    auto zone = [&](int left, int top) { return Box{left, top, left + zw, top + zh}; };
+    switch (position) {
+    case 0: return zone(cx - zw / 2, room.top);
+    case 1: return zone(room.right - zw, room.top + 20);
+    case 2: return zone(room.right - zw, cy - zh / 2);
+    case 3: return zone(room.right - zw, room.bottom - zh - 20);
+    case 4: return zone(cx - zw / 2, room.bottom - zh);
+    case 5: return zone(room.left, room.bottom - zh - 20);
+    case 6: return zone(room.left, cy - zh / 2);
+    case 7: return zone(room.left, room.top + 20);
+    case 8:
+    case 9: {
+        const Box sofa = SofaBox(room, occupants);
+        const int a = std::min((room.Width() / 3 - sofa.Width()) / 2, 25);
+        const int b = std::min((room.Height() / 3 - sofa.Height()) / 2, 25);
+        if (position == 8)
+            return {sofa.left - a, sofa.top - b, sofa.left, sofa.top};
+        return {sofa.right, sofa.top - b, sofa.right + a, sofa.top};
+    }
+    default: return room;
+    }
+}
+
+int SpeakerPositionFromPoint(QPoint point, const Box& room, int occupants)
+{
+    for (int position = 0; position < kPositionCount; ++position)
+        if (SpeakerZone(position, room, occupants).Contains(point))
+            return position;
+    return kNoPosition;
+}
+
+QPoint SpeakerWindowPlace(int position, bool subwoofer, QSize size, int mainHeight, const Box& room,
+                          int occupants)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const int cx = (room.left + room.right) / 2;
+    const int defaultTop = (room.top + room.bottom) / 2 - h / 2;
+    const Box sofa = SofaBox(room, occupants);
+    const bool below = subwoofer && mainHeight >= 0;
+    switch (position) {
+    case 0: return {cx - w / 2, below ? room.top + mainHeight + 4 : room.top};
+    case 1: return {room.right - w - 25, room.top + 20};
+    case 2: return {room.right - w - 25, defaultTop};
+    case 3: return {room.right - w - 55, room.bottom - h - 20};
+    case 4: return {cx - w / 2, below ? room.bottom - h - (mainHeight + 4) : room.bottom - h};
+    case 5: return {room.left + 55, room.bottom - h - 20};
+    case 6: return {room.left + 25, defaultTop};
+    case 7: return {room.left + 25, room.top + 20};
+    case 8: return {sofa.left - w, defaultTop - sofa.Height() / 2};
+    case 9: return {sofa.right, defaultTop - sofa.Height() / 2};
+    default: return {0, 0};
+    }
+}
+
+QPoint FindFreePlace(QSize size, Column column, const Box& equipment, const std::vector<Box>& placed)
+{
+    const int w = size.width();
+    const int h = size.height();
+    int left = column == Column::Controller ? (equipment.left + equipment.right) / 2
+               : column == Column::Source   ? equipment.left + 5
+                                            : equipment.right - w - 30;
+    Box candidate{left, equipment.top + 5, left + w, equipment.top + 5 + h};
+    // Each restart moves the candidate down or right, so the search ends; the
+    // bound only guards against boxes that never stop overlapping.
+    for (std::size_t rounds = 0; rounds < 1'000'000; ++rounds) {
+        const Box* hit = nullptr;
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+            if (it->Intersects(candidate)) {
+                hit = &*it;
+                break;
+            }
+        if (!hit)
+            break;
+        const Box moved = candidate.Offset(0, hit->bottom + 2 - candidate.top);
+        if (moved.bottom <= equipment.bottom) {
+            candidate = moved;
+            continue;
+        }
+        if (candidate.right > equipment.right)
+            break;
+        candidate = Box{candidate.left + 10, equipment.top + 5, candidate.right + 10, equipment.top + 5 + h};
+    }
+    return {candidate.left, candidate.top};
+}
+
+bool ToFractions(QPoint topLeft, const Box& equipment, Fractions& fractions)
+{
+    if (equipment.Width() <= 0 || equipment.Height() <= 0)
+        return false;
+    fractions.left = static_cast<double>(topLeft.x() - equipment.left) / equipment.Width();
+    fractions.top = static_cast<double>(topLeft.y() - equipment.top) / equipment.Height();
+    return true;
+}
+
+QPoint FromFractions(const Fractions& fractions, QSize size, const Box& equipment)
+{
+    int x = equipment.left + static_cast<int>(equipment.Width() * fractions.left + 0.5);
+    int y = equipment.top + static_cast<int>(equipment.Height() * fractions.top + 0.5);
+    x = std::max(x, equipment.left);
+    y = std::max(y, equipment.top);
+    x = std::min(x, equipment.right - size.width());
+    y = std::min(y, equipment.bottom - size.height());
+    return {x, y};
+}
+
+}  // namespace Diagram

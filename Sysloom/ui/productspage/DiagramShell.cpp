@@ -1,0 +1,106 @@
+#include "ui/productspage/DiagramShell.h"
+
+#include "model/products/Product.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
+
+void CDiagramShell::CreateProductWindow(CProduct& product, int x, int y)
+{
+    canvas.CreateProductWindow(product, {x, y});
+}
+
+bool CDiagramShell::HasProductWindow(const CProduct& product) const
+{
+    return canvas.GetProductWindow(&product) != nullptr;
+}
+
+void CDiagramShell::ShowProductWindow(CProduct& product, bool shown)
+{
+    if (CWndProduct* window = canvas.GetProductWindow(&product)) {
+        window->setVisible(shown);
+        canvas.update();
+    }
+}
+
+void CDiagramShell::RefreshProductWindow(CProduct& product)
+{
+    if (CWndProduct* window = canvas.GetProductWindow(&product))
+        window->CalcSize();
+}
+
+void CDiagramShell::DestroyProductWindow(CProduct& product)
+{
+    canvas.DestroyProductWindow(product);
+}
+
+void CDiagramShell::RedrawDiagram()
+{
+    canvas.update();
+    for (CWndProduct* window : canvas.GetProductWindows())
+        window->update();
+}
+
+void CDiagramShell::InvalidateConnection(CProduct& product, CConnection& connector)
+{
+    canvas.InvalidateConnection(canvas.GetProductWindow(&product), connector);
+}
+
+void CDiagramShell::RecalcWindowSizes()
+{
+    canvas.RecalcWindowSizes();
+}
+
+void CDiagramShell::PlaceSpeakerWindows()
+{
+    canvas.PlaceSpeakerWindows();
+}
+
+bool CDiagramShell::GetViewOption(ViewOption option) const
+{
+    switch (option) {
+    case ViewOption::Comms: return canvas.IsShowingCommsConnections();
+    case ViewOption::AudioSource: return canvas.IsShowingAudioSourceConnections();
+    case ViewOption::Video: return canvas.IsShowingVideoConnections();
+    case ViewOption::Speaker: return canvas.IsShowingSpeakerConnections();
+    }
+    return false;
+}
+
+void CDiagramShell::SetViewOption(ViewOption option, bool on)
+{
+    if (GetViewOption(option) == on)
+        return;
+    switch (option) {
+    case ViewOption::Comms: canvas.OnViewToggle(CProductCtrl::ID_VIEW_COMMS); break;
+    case ViewOption::AudioSource: canvas.OnViewToggle(CProductCtrl::ID_VIEW_AUDIO_SOURCE); break;
+    case ViewOption::Video: canvas.OnViewToggle(CProductCtrl::ID_VIEW_VIDEO); break;
+    case ViewOption::Speaker: canvas.OnViewToggle(CProductCtrl::ID_VIEW_SPEAKER); break;
+    }
+}
+
+void CDiagramShell::AutoArrange()
+{
+    canvas.AutoArrange();
+}
+
+bool CDiagramShell::GetProductWindowPlace(const CProduct& product, double& left, double& top) const
+{
+    CWndProduct* window = canvas.GetProductWindow(&product);
+    Diagram::Fractions fractions;
+    if (!window || !Diagram::ToFractions(window->pos(), canvas.GetEquipmentRect(), fractions))
+        return false;
+    left = fractions.left;
+    top = fractions.top;
+    return true;
+}
+
+void CDiagramShell::MoveProductWindow(CProduct& product, double left, double top)
+{
+    CWndProduct* window = canvas.GetProductWindow(&product);
+    const Diagram::Box equipment = canvas.GetEquipmentRect();
+    if (!window || equipment.Width() <= 0 || equipment.Height() <= 0)
+        return;
+    const QPoint place(equipment.left + static_cast<int>(equipment.Width() * left + 0.5),
+                       equipment.top + static_cast<int>(equipment.Height() * top + 0.5));
+    canvas.MoveProductWindow(*window, place.x(), place.y());
+}

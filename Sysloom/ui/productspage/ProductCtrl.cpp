@@ -1,0 +1,432 @@
+#include "ui/productspage/ProductCtrl.h"
+
+#include "foundation/Settings.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "model/system/Speaker.h"
+#include "ui/options/GeneralOptions.h"
+#include "ui/productspage/WndProduct.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+int& DividerSetting()
+{
+    return WinUtil::_CStatic<int>::Get("Connection", "Divider", Diagram::kDefaultDivider);
+}
+
+
+CProduct* Controller()
+{
+    return SystemProducts().empty() ? nullptr : SystemProducts().front();
+}
+
+}  // namespace
+
+int& CProductCtrl::SofaOccupantsSetting()
+{
+    return WinUtil::_CStatic<int>::Get("View", "SofaOccupants", 1);
+}
+
+bool& CProductCtrl::ViewToggle(int index)
+{
+    static const char* const names[kToggleCount] = {"Comms", "Source", "Video", "Speaker"};
+    return WinUtil::_CStatic<bool>::Get("View", names[index], index != kCommsToggle);
+}
+
+CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
+{
+    setObjectName("ProductCtrl");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    int& divider = DividerSetting();
+    divider = Diagram::CheckedDivider(divider);
+}
+
+CProductCtrl::~CProductCtrl()
+{
+    // The windows are children and go with the canvas; their products stay.
+    windows.clear();
+}
+
+// --- areas ---
+
+Diagram::Box CProductCtrl::GetClientBox() const
+{
+    return {0, 0, width(), height()};
+}
+
+int CProductCtrl::GetDivider() const
+{
+    return DividerSetting();
+}
+
+int CProductCtrl::GetSofaOccupants() const
+{
+    return std::max(SofaOccupantsSetting(), 1);
+}
+
+Diagram::Box CProductCtrl::GetEquipmentRect() const
+{
+    return Diagram::EquipmentBox(GetClientBox(), GetDivider());
+}
+
+Diagram::Box CProductCtrl::GetRoomRect() const
+{
+    return Diagram::RoomBox(GetClientBox(), GetDivider());
+}
+
+Diagram::Box CProductCtrl::GetSofaRect() const
+{
+    return Diagram::SofaBox(GetRoomRect(), GetSofaOccupants());
+}
+
+Diagram::Box CProductCtrl::GetSpeakerZoneRect(int position) const
+{
+    return Diagram::SpeakerZone(position, GetRoomRect(), GetSofaOccupants());
+}
+
+int CProductCtrl::SpeakerPositionFromPoint(QPoint point) const
+{
+    return Diagram::SpeakerPositionFromPoint(point, GetRoomRect(), GetSofaOccupants());
+}
+
+bool CProductCtrl::CanInsertSpeakerAt(int position)
+{
+    return position >= 0 && position < Diagram::kPositionCount && !InsertableSpeakerTypesAt(position).empty();
+}
+
+bool CProductCtrl::ControllerAdmitsPosition(int position)
+{
+    const CProduct* controller = Controller();
+    if (!controller || !controller->GetProductType())
+        return false;
+    if (position == 1 || position == 7)
+        return true;
+    if (!controller->HasTypeFlag(0x20000) && !controller->HasTypeFlag2(0x40))
+        return false;
+    const bool kalvo = controller->GetProductType()->IsKalvo();
+    if (position == 2 || position == 6)
+        return !kalvo;
+    if (position == 8 || position == 9)
+        return controller->IsNovraSeries() && !kalvo;
+    return true;
+}
+
+// --- windows ---
+
+std::vector<CWndProduct*> CProductCtrl::GetProductWindows() const
+{
+    std::vector<CWndProduct*> found;
+    for (QObject* child : children())
+        if (auto* window = qobject_cast<CWndProduct*>(child))
+            found.push_back(window);
+    return found;
+}
+
+CWndProduct* CProductCtrl::GetProductWindow(const CProduct* product) const
+{
+    const auto it = windows.find(product);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
+{
+    if (CWndProduct* existing = GetProductWindow(&product))
+        return existing;
+    auto* window = new CWndProduct(product, *this);
+    window->setProperty("childId", nextChildId++);
+    window->hide();
+    windows[&product] = window;
+    window->move(point.x() < 0 ? 0 : point.x(), point.y() < 0 ? 0 : point.y());
+    window->CalcSize();
+    if (product.IsSpeaker()) {
+        PlaceSpeakerWindows();
+    } else {
+        QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
+                                               : point - QPoint(window->width() / 2, window->height() / 2);
+        MoveProductWindow(*window, place.x(), place.y());
+    }
+    window->raise();
+    update();
+    return window;
+}
+
+void CProductCtrl::DestroyProductWindow(CProduct& product)
+{
+    CWndProduct* window = GetProductWindow(&product);
+    if (!window)
+        return;
+    InvalidateWindowConnections(*window);
+    windows.erase(&product);
+    highlighted.clear();
+    dragPoints.clear();
+    if (selected && selected->GetProduct() == &product)
+        selected = nullptr;
+    window->hide();
+    window->deleteLater();
+    window->setParent(nullptr);
+    update();
+}
+
+CWndProduct* CProductCtrl::ProductWindowFromPoint(QPoint point) const
+{
+    QWidget* child = childAt(point);
+    while (child && child->parentWidget() != this)
+        child = child->parentWidget();
+    if (!child)
+        return nullptr;
+    const auto& products = SystemProducts();
+    for (auto it = products.rbegin(); it != products.rend(); ++it)
+        if (!(*it)->IsSpeaker() && GetProductWindow(*it) == child)
+            return GetProductWindow(*it);
+    for (int column = 0; column < 2; ++column)
+        for (const auto& place : SpeakerTable())
+            if (place[column] && GetProductWindow(place[column]) == child)
+                return GetProductWindow(place[column]);
+    return nullptr;
+}
+
+QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
+{
+    const CProduct& product = window.GetProduct();
+    const Diagram::Column column = product.IsController()      ? Diagram::Column::Controller
+                                   : product.HasTypeFlag(0x2000) ? Diagram::Column::Source
+                                                                 : Diagram::Column::Other;
+    std::vector<Diagram::Box> placed;
+    for (CProduct* other : SystemProducts()) {
+        if (other->IsSpeaker())
+            continue;
+        CWndProduct* otherWindow = GetProductWindow(other);
+        if (!otherWindow || otherWindow == &window)
+            continue;
+        placed.push_back(Diagram::Box::FromRect(otherWindow->geometry()));
+    }
+    return Diagram::FindFreePlace(window.size(), column, GetEquipmentRect(), placed);
+}
+
+QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
+{
+    const QRect moved(QPoint(x, y), window.size());
+    if (!moved.intersects(rect()))
+        return window.pos();
+    InvalidateWindowConnections(window);
+    window.move(x, y);
+    InvalidateWindowConnections(window);
+    return {x, y};
+}
+
+void CProductCtrl::PlaceSpeakerWindow(CWndProduct& window)
+{
+    const auto* speaker = dynamic_cast<const CSpeaker*>(&window.GetProduct());
+    if (!speaker)
+        return;
+    const int position = static_cast<int>(speaker->GetPosition());
+    int mainHeight = -1;
+    if (speaker->IsSubwoofer() && position >= 0 && position < Diagram::kPositionCount) {
+        if (CProduct* main = SpeakerTable()[position][0])
+            if (CWndProduct* mainWindow = GetProductWindow(main)) {
+                PlaceSpeakerWindow(*mainWindow);
+                mainHeight = mainWindow->height();
+            }
+    }
+    const QPoint place = Diagram::SpeakerWindowPlace(position, speaker->IsSubwoofer(), window.size(), mainHeight,
+                                                     GetRoomRect(), GetSofaOccupants());
+    MoveProductWindow(window, place.x(), place.y());
+}
+
+void CProductCtrl::PlaceSpeakerWindows()
+{
+    for (CWndProduct* window : GetProductWindows())
+        if (window->GetProduct().IsSpeaker())
+            PlaceSpeakerWindow(*window);
+}
+
+void CProductCtrl::AutoArrange()
+{
+    CProduct* controller = Controller();
+    for (CWndProduct* window : GetProductWindows())
+        if (!window->GetProduct().IsSpeaker())
+            window->move(-1000, -1000);
+    std::vector<CProduct*> order;
+    auto listed = [&](CProduct* product) { return std::find(order.begin(), order.end(), product) != order.end(); };
+    if (controller) {
+        order.push_back(controller);
+        for (CConnection* c : controller->GetConnections()) {
+            CConnection* peer = c->GetFirstPeer();
+            if (!peer || !c->IsShownInDiagram() || c->IsComms())
+                continue;
+            CProduct* owner = peer->GetProduct();
+            if (owner && !owner->IsSpeaker() && !listed(owner))
+                order.push_back(owner);
+        }
+    }
+    const auto& products = SystemProducts();
+    for (auto it = products.rbegin(); it != products.rend(); ++it)
+        if (!(*it)->IsSpeaker() && !listed(*it))
+            order.push_back(*it);
+    for (CProduct* product : order)
+        if (CWndProduct* window = GetProductWindow(product)) {
+            const QPoint place = FindFreePlace(*window);
+            MoveProductWindow(*window, place.x(), place.y());
+        }
+    PlaceSpeakerWindows();
+    update();
+}
+
+void CProductCtrl::SaveWindowLayout(std::vector<WInfo>& layout) const
+{
+    SaveLayoutIn(GetEquipmentRect(), layout);
+}
+
+void CProductCtrl::SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const
+{
+    for (CWndProduct* window : GetProductWindows()) {
+        if (window->GetProduct().IsSpeaker())
+            continue;
+        Diagram::Fractions fractions;
+        // An equipment area of no size keeps no fractions: the window stays.
+        if (Diagram::ToFractions(window->pos(), equipment, fractions))
+            layout.push_back({window, fractions.left, fractions.top});
+    }
+}
+
+void CProductCtrl::RestoreWindowLayout(const std::vector<WInfo>& layout)
+{
+    const Diagram::Box equipment = GetEquipmentRect();
+    if (equipment.Width() <= 0 || equipment.Height() <= 0)
+        return;
+    const std::vector<CWndProduct*> current = GetProductWindows();
+    for (const WInfo& info : layout) {
+        if (std::find(current.begin(), current.end(), info.window) == current.end())
+            continue;
+        const QPoint place = Diagram::FromFractions({info.left, info.top}, info.window->size(), equipment);
+        info.window->move(place);
+    }
+    update();
+}
+
+void CProductCtrl::RecalcWindowSizes()
+{
+    for (CWndProduct* window : GetProductWindows())
+        window->CalcSize();
+    update();
+}
+
+void CProductCtrl::resizeEvent(QResizeEvent* event)
+{
+    // The windows keep their places relative to the equipment area.
+    if (event->oldSize().isValid()) {
+        std::vector<WInfo> layout;
+        const Diagram::Box before{0, 0, event->oldSize().width(), event->oldSize().height()};
+        SaveLayoutIn(Diagram::EquipmentBox(before, GetDivider()), layout);
+        RestoreWindowLayout(layout);
+    }
+    PlaceSpeakerWindows();
+    MFCUtil::CWndBase::resizeEvent(event);
+}
+
+// --- view toggles ---
+
+bool CProductCtrl::IsShowingCommsConnections() const { return ViewToggle(kCommsToggle); }
+bool CProductCtrl::IsShowingAudioSourceConnections() const { return ViewToggle(kSourceToggle); }
+bool CProductCtrl::IsShowingVideoConnections() const { return ViewToggle(kVideoToggle); }
+bool CProductCtrl::IsShowingSpeakerConnections() const { return ViewToggle(kSpeakerToggle); }
+
+bool CProductCtrl::OnViewToggle(int id)
+{
+    bool switchedOn = false;
+    switch (id) {
+    case ID_VIEW_COMMS: switchedOn = ViewToggle(kCommsToggle) = !ViewToggle(kCommsToggle); break;
+    case ID_VIEW_AUDIO_SOURCE: switchedOn = ViewToggle(kSourceToggle) = !ViewToggle(kSourceToggle); break;
+    case ID_VIEW_VIDEO: switchedOn = ViewToggle(kVideoToggle) = !ViewToggle(kVideoToggle); break;
+    case ID_VIEW_SPEAKER: switchedOn = ViewToggle(kSpeakerToggle) = !ViewToggle(kSpeakerToggle); break;
+    case ID_VIEW_SOURCE_CONNECTIONS: {
+        const bool on = !(ViewToggle(kSourceToggle) || ViewToggle(kVideoToggle));
+        ViewToggle(kSourceToggle) = on;
+        ViewToggle(kVideoToggle) = on;
+        switchedOn = on;
+        break;
+    }
+    default: return false;
+    }
+    RecalcWindowSizes();
+    if (switchedOn && id != ID_VIEW_SPEAKER && CGeneralOptions::AutoAutoPosition() != 0 && Controller())
+        AutoArrange();
+    if (id == ID_VIEW_COMMS || id == ID_VIEW_SPEAKER)
+        PlaceSpeakerWindows();
+    update();
+    return true;
+}
+
+// --- the divider ---
+
+bool CProductCtrl::IsOverDivider(int x) const
+{
+    const int divider = width() * GetDivider() / 100;
+    return x >= divider - 2 && x < divider + 2;
+}
+
+void CProductCtrl::DragDividerTo(int x)
+{
+    const int divider = Diagram::DividerForDrag(x, width());
+    if (divider < 0)
+        return;
+    const int old = width() * GetDivider() / 100;
+    InvalidateBox(GetRoomRect());
+    InvalidateBox({old - 1, 0, old + 1, height()});
+    DividerSetting() = divider;
+    const int now = width() * divider / 100;
+    InvalidateBox(GetRoomRect());
+    InvalidateBox({now - 1, 0, now + 1, height()});
+    PlaceSpeakerWindows();
+}
+
+void CProductCtrl::InvalidateBox(const Diagram::Box& box)
+{
+    if (box.Width() > 0 && box.Height() > 0)
+        update(box.ToRect());
+}
+
+void CProductCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    CConnection* first = nullptr;
+    CConnection* second = nullptr;
+    if (event->button() == Qt::LeftButton && IsOverDivider(point.x()) && !ProductWindowFromPoint(point) &&
+        !ConnectionFromPoint(point, first, second)) {
+        // The press grabs the mouse for the canvas until the release.
+        draggingDivider = true;
+        setCursor(Qt::SizeHorCursor);
+        return;
+    }
+    MFCUtil::CWndBase::mousePressEvent(event);
+}
+
+void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const int x = event->position().toPoint().x();
+    if (draggingDivider) {
+        DragDividerTo(x);
+        return;
+    }
+    setCursor(IsOverDivider(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    MFCUtil::CWndBase::mouseMoveEvent(event);
+}
+
+void CProductCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (draggingDivider) {
+        draggingDivider = false;
+        return;
+    }
+    MFCUtil::CWndBase::mouseReleaseEvent(event);
+}

@@ -1,0 +1,392 @@
+#include "ui/productspage/ProductCtrl.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "model/system/Speaker.h"
+#include "ui/options/ColourTable.h"
+#include "ui/productspage/DiagramPictures.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/core/Drawing.h"
+#include "uiframework/core/Text.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPrinter>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t kSpeakerLinkKind = 0x100000;
+
+// The flagship sofa when the front left, rear left and front centre places
+// hold the flagship loudspeaker and its centre version.
+bool HasFlagshipFront()
+{
+    auto typeAt = [](int position) -> const CSpeakerType* {
+        const auto* speaker = dynamic_cast<const CSpeaker*>(SpeakerTable()[position][0]);
+        return speaker ? speaker->GetSpeakerType() : nullptr;
+    };
+    const CSpeakerType* flagship = SpeakerRoles::Flagship();
+    return flagship && typeAt(7) == flagship && typeAt(5) == flagship && typeAt(0) == SpeakerRoles::FlagshipCentre();
+}
+
+bool IsPrintingWith(const QPainter& painter)
+{
+    return MFCUtil::GetPrintContext().painter == &painter;
+}
+
+QRect SegmentBox(QPoint a, QPoint b, int widen)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()) - widen, std::min(a.y(), b.y()) - widen),
+                 QPoint(std::max(a.x(), b.x()) + widen, std::max(a.y(), b.y()) + widen));
+}
+
+}  // namespace
+
+std::vector<QPoint> CProductCtrl::GetConnectionStubs(const CWndProduct& window, const CConnection& c,
+                                                     const CConnection& p) const
+{
+    std::vector<QPoint> points;
+    const CWndProduct* ends[2] = {&window, GetProductWindow(p.GetProduct())};
+    const CConnection* connectors[2] = {&c, &p};
+    for (int end = 0; end < 2; ++end) {
+        const CWndProduct* w = ends[end];
+        if (!w)
+            continue;
+        const CConnection& connector = *connectors[end];
+        const QPoint anchor = w->GetConnectorAnchor(&connector);
+        QPoint middle = anchor;
+        if (IsShowingCommsConnections() && IsShowingSpeakerConnections())
+            if (const CConnection* companion = connector.FindCompanion();
+                companion && companion->GetProduct() == connector.GetProduct()) {
+                const QPoint other = w->GetConnectorAnchor(companion);
+                middle = QPoint((anchor.x() + other.x()) / 2, (anchor.y() + other.y()) / 2);
+            }
+        QPoint stub;
+        if (anchor.x() == 0)
+            stub = {-20, middle.y()};
+        else if (anchor.y() == 0)
+            stub = {middle.x(), -20};
+        else if (anchor.x() == w->width())
+            stub = {w->width() + 20, middle.y()};
+        else if (anchor.y() == w->height())
+            stub = {middle.x(), w->height() + 20};
+        else
+            return points;
+        const QPoint offset = w->pos();
+        if (end == 0) {
+            points.push_back(anchor + offset);
+            points.push_back(stub + offset);
+        } else {
+            points.push_back(stub + offset);
+            points.push_back(anchor + offset);
+        }
+    }
+    if (points.size() == 4 && c.GetProduct() && p.GetProduct() && c.GetProduct()->IsSpeaker() &&
+        p.GetProduct()->IsSpeaker() && points[1].y() == points[2].y()) {
+        const int x0 = points[0].x(), x1 = points[1].x(), x2 = points[2].x(), x3 = points[3].x();
+        if ((x1 < x0 && x1 < x2 && x3 < x2) || (x0 < x1 && x2 < x1 && x2 < x3)) {
+            points[1].ry() += 10;
+            points[2].ry() += 10;
+        }
+    }
+    return points;
+}
+
+void CProductCtrl::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setClipRect(event->rect());
+    ExcludeChildrenFromClip(painter);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    DrawDiagram(painter, rect());
+}
+
+void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area)
+{
+    const bool printing = IsPrintingWith(painter);
+    painter.save();
+    painter.setFont(CWndProduct::TitleFont());
+    painter.setBrush(Qt::white);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    DrawLines(painter, area, printing);
+    if (!SystemProducts().empty()) {
+        painter.setPen(QPen(Qt::black, 1));
+        if (!printing)
+            DrawDecorations(painter);
+    }
+    painter.restore();
+}
+
+void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing)
+{
+    const bool grey = IsPrintPreview() && IsMonochromePrinter();
+    for (int pass = 1; pass <= 3; ++pass) {
+        for (CWndProduct* window : GetProductWindows()) {
+            if (window->isHidden())
+                continue;
+            for (CConnection* c : window->GetProduct().GetConnections()) {
+                if (!printing && !c->IsShownInDiagram())
+                    continue;
+                if (c->GetConnections().size() != 1)
+                    continue;
+                CConnection* p = c->GetConnections().front();
+                if (!p->IsShownInDiagram() && !printing)
+                    continue;
+                const bool lineSelected = !printing && IsConnectionSelected(p);
+                if ((pass == 3) != lineSelected)
+                    continue;
+                if (!lineSelected && p->IsComms() && pass != 1)
+                    continue;
+                const bool speakerEnd = (p->GetProduct() && p->GetProduct()->IsSpeaker()) ||
+                                        (c->GetProduct() && c->GetProduct()->IsSpeaker());
+                const bool commsPair = ((c->IsComms() && p->GetKind() == kSpeakerLinkKind) ||
+                                        (p->IsComms() && c->GetKind() == kSpeakerLinkKind)) &&
+                                       speakerEnd;
+                if (commsPair && !lineSelected && pass != 1)
+                    continue;
+                std::uint32_t kind = commsPair ? ConnectionKind::Comms : p->GetKind();
+                if (kind == ConnectionKind::BNC)
+                    kind = ConnectionKind::DigitalCoax;
+                QColor colour = ColourTable::KindColour(kind);
+                if (grey)
+                    colour = ColourTable::Grey(colour);
+                const std::vector<QPoint> points = GetConnectionStubs(*window, *c, *p);
+                painter.setPen(QPen(colour, lineSelected ? 2 : 1));
+                if (points.size() >= 2)
+                    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+                if (printing && pass == 1)
+                    DrawLeadLabel(painter, area, points, *p);
+            }
+        }
+    }
+}
+
+void CProductCtrl::DrawLeadLabel(QPainter& painter, const QRect& area, const std::vector<QPoint>& points,
+                                 const CConnection& p)
+{
+    const CConnection* peer = p.GetFirstPeer();
+    const bool toSpeaker = (p.GetProduct() && p.GetProduct()->IsSpeaker()) ||
+                           (peer && peer->GetProduct() && peer->GetProduct()->IsSpeaker());
+    if (!toSpeaker || !peer)
+        return;
+    // Each line is drawn from both ends; the label from one of them.
+    if (!std::less<const CConnection*>()(peer, &p))
+        return;
+    if (p.FindCompanion() && !p.IsComms())
+        return;
+    const std::size_t n = points.size();
+    if (n < 2)
+        return;
+    const QString text = MFCUtil::ToQString(p.GetLeadType());
+    const QFont font = CWndProduct::SmallFont();
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(text), metrics.height());
+    const QPoint a = points[n / 2 - 1];
+    const QPoint b = points[n / 2];
+    double stepX = 5;
+    double stepY = 0;
+    if (a.x() != b.x()) {
+        const double length = std::hypot(double(b.x() - a.x()), double(b.y() - a.y()));
+        stepX = 5.0 * (a.y() - b.y()) / length;
+        stepY = 5.0 * (b.x() - a.x()) / length;
+    }
+    double x = (a.x() + b.x()) / 2;
+    double y = (a.y() + b.y()) / 2;
+    auto labelAt = [&] { return QRect(QPoint(int(x), int(y)), size); };
+    for (int steps = 0; steps < 10000; ++steps) {
+        const QRect label = labelAt();
+        if (label.left() < 0 || label.top() < 0 || !area.contains(label.topLeft()) || !IsRectOccupied(label))
+            break;
+        x += stepX;
+        y += stepY;
+    }
+    const QRect label = labelAt();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(QColor(0x80, 0x80, 0x80));
+    QPoint start(label.left() + label.width() / 2, stepY < 0 ? label.top() + label.height() : label.top());
+    QPoint target;
+    if (a.x() == b.x()) {
+        target = QPoint(a.x(), start.y());
+    } else {
+        // The foot of the perpendicular from the start onto the segment's line.
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double t = ((start.x() - a.x()) * dx + (start.y() - a.y()) * dy) / (dx * dx + dy * dy);
+        target = QPoint(int(std::lround(a.x() + t * dx)), int(std::lround(a.y() + t * dy)));
+    }
+    if (MFCUtil::Distance(start, target) > 5)
+        MFCUtil::DrawArrowTo(painter, start, target, 4, 0.3926991f, true);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(label.topLeft(), size), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+void CProductCtrl::DrawDecorations(QPainter& painter)
+{
+    const QColor grey(0x80, 0x80, 0x80);
+    const Diagram::Box room = GetRoomRect();
+    const int dividerX = room.left - 2;
+    painter.setPen(QPen(grey, 1, Qt::DashLine));
+    painter.drawLine(dividerX, room.top, dividerX, room.bottom);
+    for (const QPoint& point : dragPoints)
+        painter.drawLine(dragCursor, point);
+
+    painter.setPen(QPen(grey, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    for (int position = 0; position < Diagram::kPositionCount; ++position) {
+        if (!CanInsertSpeakerAt(position) || !ControllerAdmitsPosition(position))
+            continue;
+        const Diagram::Box zone = GetSpeakerZoneRect(position);
+        painter.drawRect(QRect(zone.left, zone.top, std::max(zone.Width() - 1, 0), std::max(zone.Height() - 1, 0)));
+    }
+    painter.setPen(QPen(Qt::black, 1));
+    const Diagram::Box sofa = GetSofaRect();
+    DrawListeningPosition(painter, sofa.ToRect(), SofaOccupantsSetting(), HasFlagshipFront());
+}
+
+bool CProductCtrl::ConnectionFromPoint(QPoint point, CConnection*& first, CConnection*& second) const
+{
+    first = nullptr;
+    second = nullptr;
+    double best = 5.0;
+    for (CWndProduct* window : GetProductWindows()) {
+        for (CConnection* c : window->GetProduct().GetConnections()) {
+            if (!c->IsShownInDiagram() || !c->IsConnected())
+                continue;
+            for (CConnection* p : c->GetConnections()) {
+                if (!p->IsShownInDiagram())
+                    continue;
+                const std::vector<QPoint> points = GetConnectionStubs(*window, *c, *p);
+                for (std::size_t i = 1; i < points.size(); ++i) {
+                    const QPoint a = points[i - 1];
+                    const QPoint b = points[i];
+                    if (a == b || !SegmentBox(a, b, 5).contains(point))
+                        continue;
+                    const double dx = b.x() - a.x();
+                    const double dy = b.y() - a.y();
+                    const double distance =
+                        std::abs(dx * (a.y() - point.y()) - dy * (a.x() - point.x())) / std::sqrt(dx * dx + dy * dy);
+                    if (distance < best || (distance == best && first && first->IsComms())) {
+                        best = distance;
+                        first = p;
+                        second = c;
+                    }
+                }
+            }
+        }
+    }
+    if (first && second && first->HasFlags(ConnectorFlag::Output) && second->HasFlags(ConnectorFlag::Input))
+        std::swap(first, second);
+    return best < 5.0 && first;
+}
+
+bool CProductCtrl::IsRectOccupied(const QRect& rectangle) const
+{
+    for (CWndProduct* window : GetProductWindows()) {
+        if (window->isHidden())
+            continue;
+        if (MFCUtil::RectsIntersect(rectangle, window->geometry()))
+            return true;
+        for (CConnection* c : window->GetProduct().GetConnections())
+            for (CConnection* p : c->GetConnections()) {
+                const std::vector<QPoint> points = GetConnectionStubs(*window, *c, *p);
+                const std::size_t n = points.size();
+                if (n >= 2 && MFCUtil::LineIntersectsRect(points[n / 2 - 1], points[n / 2], rectangle))
+                    return true;
+            }
+    }
+    return false;
+}
+
+bool CProductCtrl::IsConnectionSelected(const CConnection* x) const
+{
+    const CConnection* s = selected;
+    if (!s || !x)
+        return false;
+    for (const CConnection* peer : s->GetConnections()) {
+        if (peer == x)
+            return true;
+        for (const CConnection* peerOfPeer : peer->GetConnections())
+            if (peerOfPeer == x)
+                return true;
+    }
+    if (s->IsConnected() && (s->GetKind() == ConnectionKind::KestraBridge || s->IsActive()))
+        for (const CConnection* member : s->GetMultichannelGroup())
+            if (member == x || member->GetFirstPeer() == x)
+                return true;
+    return false;
+}
+
+void CProductCtrl::InvalidateSelectedLines()
+{
+    for (CWndProduct* window : GetProductWindows())
+        for (CConnection* c : window->GetProduct().GetConnections())
+            if (IsConnectionSelected(c))
+                InvalidateConnection(window, *c);
+}
+
+void CProductCtrl::SelectConnection(CConnection* connection)
+{
+    InvalidateSelectedLines();
+    selected = connection && connection->IsConnected() ? connection : nullptr;
+    InvalidateSelectedLines();
+}
+
+void CProductCtrl::SetConnectorHighlight(CConnection* connection, bool on)
+{
+    if (!connection || IsConnectorHighlighted(connection) == on)
+        return;
+    if (on)
+        highlighted.insert(connection);
+    else
+        highlighted.erase(connection);
+    if (CWndProduct* window = GetProductWindow(connection->GetProduct()))
+        window->update(window->GetConnectorRect(connection));
+}
+
+void CProductCtrl::ClearConnectorHighlights()
+{
+    const std::set<const CConnection*> was = highlighted;
+    highlighted.clear();
+    for (const CConnection* connection : was)
+        if (CWndProduct* window = GetProductWindow(connection->GetProduct()))
+            window->update(window->GetConnectorRect(connection));
+}
+
+bool CProductCtrl::IsConnectorHighlighted(const CConnection* connection) const
+{
+    return highlighted.count(connection) != 0;
+}
+
+void CProductCtrl::InvalidateConnection(CWndProduct* window, CConnection& c)
+{
+    if (!window || !c.IsShownInDiagram() || !c.GetProduct())
+        return;
+    for (CConnection* p : c.GetConnections()) {
+        if (!p->IsShownInDiagram() || !p->GetProduct())
+            continue;
+        const std::vector<QPoint> points = GetConnectionStubs(*window, c, *p);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            InvalidateSegment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+    }
+}
+
+void CProductCtrl::InvalidateWindowConnections(CWndProduct& window)
+{
+    CProduct& product = window.GetProduct();
+    for (CConnection* c : product.GetConnections())
+        if (c->IsConnected() && c->IsShownInDiagram())
+            InvalidateConnection(&window, *c);
+    for (CWndProduct* other : GetProductWindows())
+        for (CConnection* c : other->GetProduct().GetConnections())
+            if (c->IsConnectedToProduct(&product) && c->IsShownInDiagram())
+                InvalidateConnection(other, *c);
+}

@@ -1,0 +1,169 @@
+#include "ui/productspage/WndProduct.h"
+
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "ui/options/ColourTable.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "uiframework/core/Text.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include <algorithm>
+
+namespace {
+
+// Whether the connector sits on the left edge: input and not output.
+bool IsInputOnly(const CConnection& connection)
+{
+    return connection.IsInput() && !connection.IsOutput();
+}
+
+int EvenUp(int value)
+{
+    return value + (value & 1);
+}
+
+}  // namespace
+
+CWndProduct::CWndProduct(CProduct& product, CProductCtrl& canvas)
+    : MFCUtil::CWndBase(&canvas), product(product), canvas(canvas)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setWindowTitle(MFCUtil::ToQString(product.GetDisplayName()));
+}
+
+CWndProduct::~CWndProduct() = default;
+
+QFont CWndProduct::TitleFont()
+{
+    return QApplication::font();
+}
+
+QFont CWndProduct::SmallFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(6);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QFont CWndProduct::SmallBoldFont()
+{
+    QFont font = SmallFont();
+    font.setWeight(QFont::Black);
+    return font;
+}
+
+QPoint CWndProduct::GetConnectorAnchor(const CConnection* connection) const
+{
+    int leftTop = titleSize.height();
+    int rightTop = titleSize.height();
+    for (const CConnection* c : product.GetConnections()) {
+        if (!c->IsShownInDiagram())
+            continue;
+        const bool left = IsInputOnly(*c);
+        int& rowTop = left ? leftTop : rightTop;
+        if (c == connection)
+            return {left ? 0 : width(), rowTop + labelSize.height() / 2};
+        rowTop += labelSize.height();
+    }
+    return {0, 0};
+}
+
+QRect CWndProduct::GetConnectorRect(const CConnection* connection) const
+{
+    const QPoint anchor = GetConnectorAnchor(connection);
+    const int w = labelSize.width();
+    const int h = labelSize.height();
+    if (anchor.x() == 0)
+        return Diagram::Box{0, anchor.y() - h / 2, w, anchor.y() + h / 2}.ToRect();
+    return Diagram::Box{anchor.x() - w, anchor.y() - h / 2, anchor.x(), anchor.y() + h / 2}.ToRect();
+}
+
+CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
+{
+    for (CConnection* c : product.GetConnections())
+        if (c->IsShownInDiagram() && Diagram::Box::FromRect(GetConnectorRect(c)).Contains({x, y}))
+            return c;
+    return nullptr;
+}
+
+QSize CWndProduct::CalcSize()
+{
+    const QFontMetrics bold(SmallBoldFont());
+    labelSize = QSize(0, 0);
+    for (const CConnection* c : product.GetConnections()) {
+        if (!c->IsShownInDiagram())
+            continue;
+        int textWidth = bold.horizontalAdvance(MFCUtil::ToQString(c->GetName()));
+        if (c->IsInMultichannelGroup())
+            textWidth += bold.horizontalAdvance(MFCUtil::ToQString(c->GetType().GetMultichannelLabel())) + 8;
+        labelSize.setWidth(std::max(labelSize.width(), textWidth + 4));
+        labelSize.setHeight(std::max(labelSize.height(), bold.height() + 2));
+    }
+    labelSize = QSize(EvenUp(labelSize.width()), EvenUp(labelSize.height()));
+
+    int leftCount = 0;
+    int rightCount = 0;
+    for (const CConnection* c : product.GetConnections()) {
+        if (!c->IsShownInDiagram())
+            continue;
+        const QPoint anchor = GetConnectorAnchor(c);
+        if (anchor.x() == 0)
+            ++leftCount;
+        else if (anchor.x() == width())
+            ++rightCount;
+    }
+    int w = (leftCount ? labelSize.width() : 0) + (rightCount ? labelSize.width() : 0);
+    int h = labelSize.height() * std::max(leftCount, rightCount);
+    const QSize title = CalcTitleSize(w);
+    w = std::max(w, title.width());
+    titleSize.setWidth(w);
+    h += titleSize.height();
+    resize(w, h);
+    update();
+    if (parentWidget())
+        parentWidget()->update();
+    return {w, h};
+}
+
+QSize CWndProduct::CalcTitleSize(int availableWidth)
+{
+    const QFontMetrics metrics(TitleFont());
+    const QString text = MFCUtil::ToQString(product.GetDescription());
+    const int space = text.indexOf(' ');
+    const int oneLine = metrics.horizontalAdvance(text);
+    if (oneLine <= std::max(availableWidth, 46) || space < 0) {
+        titleSize = QSize(oneLine, metrics.height());
+        twoLineTitle = false;
+    } else {
+        const QString first = text.left(space);
+        const QString second = text.mid(space + 1);
+        titleSize = QSize(std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)),
+                          2 * metrics.height() + 2);
+        twoLineTitle = true;
+    }
+    titleSize = QSize(std::max(titleSize.width() + 6, 50), std::max(titleSize.height() + 6, 20));
+    return titleSize;
+}
+
+QColor CWndProduct::GetBackColour() const
+{
+    using ColourTable::Category;
+    const Category category = product.IsController()             ? Category::Controller
+                              : product.HasTypeFlag(0x2000)      ? Category::Source
+                              : product.HasTypeFlag(0x1000000)   ? Category::Amplifier
+                                                                 : Category::Other;
+    const bool maker = product.HasTypeFlag(0x10000) || product.HasTypeFlag2(0x8);
+    const QColor colour = ColourTable::ProductColour(category, maker);
+    return IsGreyPreview() ? ColourTable::Grey(colour) : colour;
+}
+
+QColor CWndProduct::GetLabelColour() const
+{
+    const QColor colour(0xFF, 0xFF, 0xCC);
+    return IsGreyPreview() ? ColourTable::Grey(colour) : colour;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// One product on the system diagram: a title box with the product's
+// description over one row per shown connector, inputs along the left edge and
+// every other connector along the right. It sizes itself from its texts, draws
+// itself on screen and on paper through one routine, gives the canvas the
+// anchor of each connector, answers hover help and carries the product's menu.
+// Loudspeakers and card-holding products have windows derived from this one.
+
+#include "uiframework/core/WndHelper.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+
+class CConnection;
+class CProduct;
+class CProductCtrl;
+class QMenu;
+class QPainter;
+
+class CWndProduct : public MFCUtil::CWndBase {
+    Q_OBJECT
+public:
+    // Context-menu commands.
+    enum : int {
+        ID_CONNECTION_PROPERTIES = 439,
+        ID_CONNECTION_DISCONNECT = 441,
+        ID_PRODUCT_PROPERTIES = 445,
+        ID_PRODUCT_DELETE = 446,
+        ID_PRODUCT_RENAME = 447,
+        ID_CONNECTION_NEW = 451,
+        ID_CONNECTION_REMOVE = 452,
+        ID_CREATE_PHANTOM = 454,
+        ID_CONNECTION_RENAME = 472,
+        ID_CONNECTION_EDIT = 474,
+        ID_PRODUCT_CONNECT = 483,
+        ID_PRODUCT_STORE = 32422,
+        ID_PRODUCT_FETCH = 32423,
+    };
+
+    CWndProduct(CProduct& product, CProductCtrl& canvas);
+    ~CWndProduct() override;
+
+    CProduct& GetProduct() const { return product; }
+    CProductCtrl& GetCanvas() const { return canvas; }
+
+    // Fills the menu for a client point; the connector under it becomes the
+    // current connector.
+    virtual void BuildContextMenu(QMenu& menu, int x, int y);
+    // Resizes the window to its texts (keeping its place) and answers the size.
+    virtual QSize CalcSize();
+    // Draws the window into the target rectangle: the window's own client
+    // rectangle on screen, its place on the page when printing.
+    virtual void Draw(QPainter& painter, const QRect& target);
+    virtual QPoint GetConnectorAnchor(const CConnection* connection) const;
+    virtual QRect GetConnectorRect(const CConnection* connection) const;
+    virtual QColor GetBackColour() const;
+    virtual QColor GetLabelColour() const;
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+
+    // The first shown connector whose label cell holds the client point.
+    CConnection* ConnectorFromPoint(int x, int y) const;
+    CConnection* GetCurrentConnector() const { return currentConnector; }
+    // Runs a command of the menu.
+    virtual void OnCommand(int id);
+
+    QSize CalcTitleSize(int availableWidth);
+    void DrawTitle(QPainter& painter, const QRect& target);
+    void DrawConnectors(QPainter& painter, const QRect& target);
+
+    QSize GetLabelSize() const { return labelSize; }
+    QSize GetTitleSize() const { return titleSize; }
+    bool HasTwoLineTitle() const { return twoLineTitle; }
+
+    // The fonts the diagram draws with.
+    static QFont TitleFont();
+    static QFont SmallFont();
+    static QFont SmallBoldFont();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    // Whether the anchor lies on the left edge of a client rectangle of the width.
+    static bool IsOnLeft(QPoint anchor) { return anchor.x() == 0; }
+    // Whether the painter draws for a print job.
+    static bool IsPrinting(const QPainter& painter);
+    // Whether colours turn grey: a preview for a printer without colour.
+    static bool IsGreyPreview();
+
+    void StoreWithFollowUps();
+
+    CConnection* currentConnector = nullptr;
+    bool twoLineTitle = false;
+    QSize labelSize;
+    QSize titleSize;
+    CProduct& product;
+    CProductCtrl& canvas;
+};

@@ -1,0 +1,179 @@
+#include "ui/options/ColourTable.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
+
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "uiframework/core/Text.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+// A rectangle as the diagram's figures give it (right and bottom exclusive),
+// framed with the pen and filled with the brush.
+void FrameBox(QPainter& painter, const Diagram::Box& box)
+{
+    if (box.Width() <= 0 || box.Height() <= 0)
+        return;
+    painter.drawRect(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
+}
+
+QString Text(const Util::String& text)
+{
+    return MFCUtil::ToQString(text);
+}
+
+}  // namespace
+
+bool CWndProduct::IsPrinting(const QPainter& painter)
+{
+    return MFCUtil::GetPrintContext().painter == &painter;
+}
+
+bool CWndProduct::IsGreyPreview()
+{
+    return CProductCtrl::IsPrintPreview() && CProductCtrl::IsMonochromePrinter();
+}
+
+void CWndProduct::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Draw(painter, rect());
+}
+
+void CWndProduct::Draw(QPainter& painter, const QRect& target)
+{
+    painter.save();
+    painter.setFont(TitleFont());
+    painter.fillRect(target, GetBackColour());
+    DrawTitle(painter, target);
+    if (parentWidget() == &canvas)
+        DrawConnectors(painter, target);
+    // The frame goes last, so that no cell or title covers its edges.
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    FrameBox(painter, Diagram::Box::FromRect(target));
+    painter.restore();
+}
+
+void CWndProduct::DrawTitle(QPainter& painter, const QRect& target)
+{
+    const Diagram::Box r = Diagram::Box::FromRect(target);
+    Diagram::Box box{r.left, r.top, std::max(r.right, r.left + titleSize.width()), r.top + titleSize.height()};
+    if (box.bottom != r.bottom)
+        box.bottom += 1;
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(GetLabelColour());
+    FrameBox(painter, box);
+
+    painter.setFont(TitleFont());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const Diagram::Box area{r.left, r.top, r.right, r.top + titleSize.height()};
+    const QString text = Text(product.GetDescription());
+    int split = text.indexOf(' ');
+    if (twoLineTitle && split >= 0 && product.HasTypeFlag2(0x10)) {
+        const int second = text.indexOf(' ', split + 1);
+        if (second >= 0)
+            split = second;
+    }
+    const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (twoLineTitle && split >= 0) {
+        const int middle = (area.top + area.bottom) / 2;
+        painter.drawText(Diagram::Box{area.left, area.top + 1, area.right, middle}.ToRect(), flags, text.left(split));
+        painter.drawText(Diagram::Box{area.left, middle, area.right, area.bottom - 1}.ToRect(), flags,
+                         text.mid(split + 1));
+    } else {
+        painter.drawText(area.ToRect(), flags, text);
+    }
+    painter.restore();
+}
+
+void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
+{
+    const QPoint o = target.topLeft();
+    const int w = labelSize.width();
+    const int h = labelSize.height();
+    const bool printing = IsPrinting(painter);
+    const QPalette colours = palette();
+    painter.save();
+    for (CConnection* c : product.GetConnections()) {
+        if (!c->IsShownInDiagram())
+            continue;
+        const bool linked = c->IsConnected();
+        const QFont font = linked ? SmallBoldFont() : SmallFont();
+        painter.setFont(font);
+
+        const Diagram::Box cell = Diagram::Box::FromRect(GetConnectorRect(c)).Offset(o.x(), o.y()).Inflated(-1);
+        QColor fill = GetBackColour();
+        QColor text = colours.color(QPalette::WindowText);
+        if (canvas.IsConnectorHighlighted(c)) {
+            text = colours.color(QPalette::HighlightedText);
+            fill = colours.color(QPalette::Highlight);
+            if (printing && IsGreyPreview())
+                fill = ColourTable::Grey(fill);
+        }
+        if (cell.Width() > 0 && cell.Height() > 0)
+            painter.fillRect(cell.ToRect(), fill);
+
+        const QPoint anchor = GetConnectorAnchor(c) + o;
+        const int x = anchor.x();
+        const int y = anchor.y();
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(linked ? Qt::black : Qt::white);
+        QPoint anchorPixel = anchor;
+        const bool inputOnly = c->IsInput() && !c->IsOutput();
+        if (inputOnly) {
+            FrameBox(painter, {x, y - 1, x + 3, y + 2});
+            painter.setPen(text);
+            painter.drawText(Diagram::Box{x + 4, y - h / 2, x + w + 4, y + h / 2}.ToRect(),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(c->GetName()));
+        } else if (c->IsOutput()) {
+            FrameBox(painter, {x - 3, y - 1, x, y + 2});
+            painter.setPen(text);
+            painter.drawText(Diagram::Box{x - w - 4, y - h / 2, x - 4, y + h / 2}.ToRect(),
+                             Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Text(c->GetName()));
+            anchorPixel.rx() = x - 1;
+        }
+
+        if (c->HasFlags(ConnectorFlag::MultichannelGroup)) {
+            const CConnections group = c->GetMultichannelGroup();
+            if (group.size() == 3 && group[2] == c) {
+                int widest = 0;
+                for (const CConnection* member : group)
+                    widest = std::max(widest, QFontMetrics(member->IsConnected() ? SmallBoldFont() : SmallFont())
+                                                  .horizontalAdvance(Text(member->GetName())));
+                const int t = GetConnectorRect(group[0]).top() + o.y();
+                const Diagram::Box last = Diagram::Box::FromRect(GetConnectorRect(group[2])).Offset(o.x(), o.y());
+                const int b = last.bottom;
+                const QString label = Text(c->GetType().GetMultichannelLabel());
+                painter.setPen(QPen(Qt::black, 1));
+                painter.setFont(c->IsActive() ? SmallBoldFont() : SmallFont());
+                if (inputOnly) {
+                    const int bx = cell.left + widest + 3;
+                    const QPoint bracket[] = {{bx, t + 2}, {bx + 3, t + 2}, {bx + 3, b - 3}, {bx, b - 3}};
+                    painter.drawPolyline(bracket, 4);
+                    painter.setPen(text);
+                    painter.drawText(Diagram::Box{bx + 6, t + 1, cell.right, b - 2}.ToRect(),
+                                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+                } else {
+                    const int bx = cell.right - widest - 3;
+                    const QPoint bracket[] = {{bx, t + 2}, {bx - 3, t + 2}, {bx - 3, b - 3}, {bx, b - 3}};
+                    painter.drawPolyline(bracket, 4);
+                    painter.setPen(text);
+                    painter.drawText(Diagram::Box{cell.left, t + 1, bx - 6, b - 2}.ToRect(),
+                                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, label);
+                }
+            }
+        }
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(QRect(anchorPixel, QSize(1, 1)), linked ? QColor(Qt::black) : colours.color(QPalette::Base));
+    }
+    painter.restore();
+}

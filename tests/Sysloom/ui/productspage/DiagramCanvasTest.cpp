@@ -1,0 +1,243 @@
+#include "DiagramFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "model/system/Speaker.h"
+#include "support/Sandbox.h"
+#include "ui/options/ColourTable.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/printing/PrintView.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTest>
+
+class DiagramCanvasTest : public DiagramTest {
+protected:
+    CConnection* ControllerInput() const { return playerOutput->GetFirstPeer(); }
+
+    // The middle of the line's middle segment.
+    QPoint LineMiddle() const
+    {
+        const std::vector<QPoint> points =
+            canvas->GetConnectionStubs(*WindowOf(player), *playerOutput, *ControllerInput());
+        const QPoint a = points[points.size() / 2 - 1];
+        const QPoint b = points[points.size() / 2];
+        return (a + b) / 2;
+    }
+};
+
+TEST_F(DiagramCanvasTest, TheFirstProductStartsAtTheMiddleOfTheEquipmentArea)
+{
+    MakeSmallSystem();
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    EXPECT_EQ(WindowOf(controller)->pos(), QPoint((equipment.left + equipment.right) / 2, equipment.top + 5));
+    // A source at the left, the amplifier at the right.
+    EXPECT_EQ(WindowOf(player)->x(), equipment.left + 5);
+    EXPECT_EQ(WindowOf(amplifier)->x(), equipment.right - WindowOf(amplifier)->width() - 30);
+    for (CProduct* product : {controller, player, amplifier})
+        EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get()));
+}
+
+TEST_F(DiagramCanvasTest, LinesRunFromAnchorToStubToStubToAnchor)
+{
+    MakeSmallSystem();
+    CWndProduct* from = WindowOf(player);
+    CWndProduct* to = WindowOf(controller);
+    const std::vector<QPoint> points = canvas->GetConnectionStubs(*from, *playerOutput, *ControllerInput());
+    ASSERT_EQ(points.size(), 4u);
+    const QPoint outputAnchor = from->GetConnectorAnchor(playerOutput) + from->pos();
+    const QPoint inputAnchor = to->GetConnectorAnchor(ControllerInput()) + to->pos();
+    EXPECT_EQ(points[0], outputAnchor);
+    EXPECT_EQ(points[1], outputAnchor + QPoint(20, 0)) << "a right-edge stub goes right";
+    EXPECT_EQ(points[2], inputAnchor - QPoint(20, 0)) << "a left-edge stub goes left";
+    EXPECT_EQ(points[3], inputAnchor);
+}
+
+TEST_F(DiagramCanvasTest, TheLineUnderAPointAndItsSelection)
+{
+    MakeSmallSystem();
+    CConnection* first = nullptr;
+    CConnection* second = nullptr;
+    ASSERT_TRUE(canvas->ConnectionFromPoint(LineMiddle(), first, second));
+    EXPECT_EQ(first, ControllerInput()) << "the input comes first";
+    EXPECT_EQ(second, playerOutput);
+    EXPECT_FALSE(canvas->ConnectionFromPoint(LineMiddle() + QPoint(0, 40), first, second));
+    EXPECT_EQ(first, nullptr);
+
+    canvas->SelectConnection(playerOutput);
+    EXPECT_TRUE(canvas->IsConnectionSelected(ControllerInput()));
+    EXPECT_TRUE(canvas->IsConnectionSelected(playerOutput)) << "a peer of a peer";
+    for (CConnection* c : amplifier->GetConnections())
+        EXPECT_FALSE(canvas->IsConnectionSelected(c));
+    // An unlinked connector selects nothing.
+    canvas->SelectConnection(amplifier->GetConnections().front());
+    EXPECT_EQ(canvas->GetSelectedConnection(), nullptr);
+}
+
+TEST_F(DiagramCanvasTest, LinesTakeTheColourOfTheirKind)
+{
+    MakeSmallSystem();
+    // Every kind bit's default: blue for audio, red for video, green for comms.
+    for (std::uint32_t bit = 1; bit < (1u << 24); bit <<= 1) {
+        const QColor expected = bit & ConnectionKind::AudioMask   ? QColor(0, 0, 255)
+                                : bit & ConnectionKind::VideoMask ? QColor(255, 0, 0)
+                                                                  : QColor(0, 255, 0);
+        EXPECT_EQ(ColourTable::KindColour(bit), expected) << std::hex << bit;
+    }
+    const QImage image = Render();
+    const std::vector<QPoint> points =
+        canvas->GetConnectionStubs(*WindowOf(player), *playerOutput, *ControllerInput());
+    const QPoint onLine = (points[1] + points[2]) / 2;
+    EXPECT_EQ(QColor(image.pixel(onLine)), ColourTable::KindColour(ControllerInput()->GetKind()));
+    // A colour changed in the options shows at once.
+    ColourTable::Entry(ColourTable::KindEntry(ControllerInput()->GetKind())) = 0x00FF00FF;
+    EXPECT_EQ(QColor(Render().pixel(onLine)), QColor(0xFF, 0, 0xFF));
+    ColourTable::Entry(ColourTable::KindEntry(ControllerInput()->GetKind())) =
+        static_cast<int>(ColourTable::DefaultValue(ColourTable::KindEntry(ControllerInput()->GetKind())));
+}
+
+TEST_F(DiagramCanvasTest, ViewToggles)
+{
+    MakeSmallSystem();
+    struct Step {
+        int command;
+        bool source, video;
+    } steps[] = {
+        {CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS, false, false},  // either on: both off
+        {CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS, true, true},    // both off: both on
+        {CProductCtrl::ID_VIEW_VIDEO, true, false},
+        {CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS, false, false},
+        {CProductCtrl::ID_VIEW_AUDIO_SOURCE, true, false},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(canvas->OnViewToggle(step.command));
+        EXPECT_EQ(canvas->IsShowingAudioSourceConnections(), step.source) << step.command;
+        EXPECT_EQ(canvas->IsShowingVideoConnections(), step.video) << step.command;
+    }
+    EXPECT_FALSE(canvas->OnViewToggle(1234));
+
+    // A comms connector follows the Comms toggle.
+    CConnection* comms = nullptr;
+    for (CConnection* c : controller->GetConnections())
+        if (c->IsComms())
+            comms = c;
+    ASSERT_NE(comms, nullptr);
+    EXPECT_FALSE(comms->IsShownInDiagram());
+    canvas->OnViewToggle(CProductCtrl::ID_VIEW_COMMS);
+    EXPECT_TRUE(comms->IsShownInDiagram());
+    EXPECT_TRUE(canvas->IsShowingCommsConnections());
+}
+
+TEST_F(DiagramCanvasTest, AutoArrangeAndProportionalResize)
+{
+    MakeSmallSystem();
+    WindowOf(player)->move(500, 400);
+    canvas->AutoArrange();
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    EXPECT_EQ(WindowOf(controller)->pos(), QPoint((equipment.left + equipment.right) / 2, equipment.top + 5));
+    EXPECT_EQ(WindowOf(player)->pos(), QPoint(equipment.left + 5, equipment.top + 5));
+
+    // Twice as large: every window keeps its place relative to the equipment area.
+    canvas->show();
+    std::vector<CProductCtrl::WInfo> before;
+    canvas->SaveWindowLayout(before);
+    canvas->resize(1800, 1120);
+    const Diagram::Box wider = canvas->GetEquipmentRect();
+    for (const CProductCtrl::WInfo& info : before) {
+        const QPoint expected = Diagram::FromFractions({info.left, info.top}, info.window->size(), wider);
+        EXPECT_EQ(info.window->pos(), expected);
+    }
+}
+
+TEST_F(DiagramCanvasTest, LoudspeakerWindowsStandAtTheirPositions)
+{
+    MakeSmallSystem();
+    CSpeaker* left = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft);
+    CSpeaker* sub = CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), CSpeakerType::FrontCentre);
+    CSpeaker* centre = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), CSpeakerType::FrontCentre);
+    ASSERT_TRUE(left && sub && centre);
+    for (CSpeaker* speaker : {left, sub, centre})
+        canvas->CreateProductWindow(*speaker)->show();
+    const Diagram::Box room = canvas->GetRoomRect();
+    CWndProduct* leftWindow = WindowOf(left);
+    EXPECT_EQ(leftWindow->pos(), QPoint(room.left + 25, room.top + 20));
+    CWndProduct* centreWindow = WindowOf(centre);
+    EXPECT_EQ(centreWindow->y(), room.top);
+    EXPECT_EQ(WindowOf(sub)->y(), room.top + centreWindow->height() + 4) << "a subwoofer stands below the main one";
+    EXPECT_EQ(canvas->ProductWindowFromPoint(leftWindow->geometry().center()), leftWindow);
+    EXPECT_EQ(canvas->ProductWindowFromPoint(WindowOf(player)->geometry().center()), WindowOf(player));
+}
+
+TEST_F(DiagramCanvasTest, TheDividerIsDraggedWithinItsLimits)
+{
+    MakeSmallSystem();
+    canvas->show();
+    const int x = canvas->width() * canvas->GetDivider() / 100;
+    const int y = canvas->height() - 3;
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(x, y));
+    ASSERT_TRUE(canvas->IsDraggingDivider());
+    QTest::mouseMove(canvas.get(), QPoint(450, y));
+    EXPECT_EQ(canvas->GetDivider(), 50);
+    QTest::mouseMove(canvas.get(), QPoint(canvas->width() - 50, y));
+    EXPECT_EQ(canvas->GetDivider(), 50) << "the room keeps 100 pixels";
+    QTest::mouseMove(canvas.get(), QPoint(3, y));
+    EXPECT_EQ(canvas->GetDivider(), 5);
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(3, y));
+    EXPECT_FALSE(canvas->IsDraggingDivider());
+    EXPECT_EQ(canvas->GetDivider(), 5) << "the setting keeps the new place";
+    canvas->hide();
+}
+
+TEST_F(DiagramCanvasTest, TheDiagramPrintsOnOnePageWithEveryWindow)
+{
+    MakeSmallSystem();
+    // One page in a PDF file, through the print command.
+    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("diagram") / "layout.pdf").string());
+    MFCUtil::CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
+    EXPECT_TRUE(canvas->OnPrintCommand(MFCUtil::ID_FILE_PRINT, MFCUtil::CN_COMMAND, nullptr, nullptr));
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1) << "one page";
+
+    // The same page drawn into an image: ink where each window stands.
+    QImage page(2000, 1500, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    MFCUtil::CPrintInfo info;
+    info.painter = &painter;
+    info.drawRect = page.rect();
+    MFCUtil::SetPrintContext(&info);
+    canvas->BeginPrinting();
+    canvas->PrintPage();
+    canvas->EndPrinting();
+    MFCUtil::SetPrintContext(nullptr);
+    painter.end();
+    const QRect frame = QRect(0, MFCUtil::PRINT_HEADER_HEIGHT, 2000, 1500 - MFCUtil::PRINT_HEADER_HEIGHT).adjusted(100, 100, -100, -100);
+    const double scale = std::min(double(frame.width()) / canvas->width(), double(frame.height()) / canvas->height());
+    for (CProduct* product : {controller, player, amplifier}) {
+        const QRect window = WindowOf(product)->geometry();
+        const QPoint corner = frame.topLeft() + QPoint(int(window.left() * scale) + 1, int(window.top() * scale) + 1);
+        int ink = 0;
+        for (int dy = 0; dy < 8; ++dy)
+            for (int dx = 0; dx < 8; ++dx)
+                ink += QColor(page.pixel(corner + QPoint(dx, dy))) != QColor(Qt::white) ? 1 : 0;
+        EXPECT_GT(ink, 0) << product->GetDisplayName();
+    }
+    // The toggles are back as they were.
+    EXPECT_FALSE(canvas->IsShowingCommsConnections());
+}

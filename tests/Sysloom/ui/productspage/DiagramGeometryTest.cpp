@@ -1,0 +1,132 @@
+#include "ui/productspage/DiagramGeometry.h"
+
+#include <gtest/gtest.h>
+
+using Diagram::Box;
+
+namespace {
+
+const Box kClient{0, 0, 1000, 600};
+
+}  // namespace
+
+TEST(DiagramGeometryTest, AreasSplitAtTheDividerAndShrinkByOnePixel)
+{
+    EXPECT_EQ(Diagram::EquipmentBox(kClient, 60), (Box{1, 1, 599, 599}));
+    EXPECT_EQ(Diagram::RoomBox(kClient, 60), (Box{601, 1, 999, 599}));
+    // The room's centre is (800, 300); one person or none is one seat wide.
+    const Box room = Diagram::RoomBox(kClient, 60);
+    EXPECT_EQ(Diagram::SofaBox(room, 1), (Box{784, 284, 816, 316}));
+    EXPECT_EQ(Diagram::SofaBox(room, 0), Diagram::SofaBox(room, 1));
+    EXPECT_EQ(Diagram::SofaBox(room, 3), (Box{752, 284, 848, 316}));
+}
+
+TEST(DiagramGeometryTest, DividerLimits)
+{
+    struct Case {
+        int stored, checked;
+    } stored[] = {{4, 60}, {5, 5}, {60, 60}, {95, 95}, {96, 60}, {-3, 60}};
+    for (const Case& c : stored)
+        EXPECT_EQ(Diagram::CheckedDivider(c.stored), c.checked) << c.stored;
+    // The room keeps 100 pixels; the far left stops at 5 percent.
+    EXPECT_EQ(Diagram::DividerForDrag(899, 1000), 89);
+    EXPECT_EQ(Diagram::DividerForDrag(900, 1000), -1);
+    EXPECT_EQ(Diagram::DividerForDrag(10, 1000), 5);
+    EXPECT_EQ(Diagram::DividerForDrag(0, 0), -1);
+}
+
+TEST(DiagramGeometryTest, SpeakerZonesAndTheirEdges)
+{
+    const Box room = Diagram::RoomBox(kClient, 60);  // 398 x 598, centre (800, 300)
+    struct Case {
+        int position;
+        Box zone;
+    } cases[] = {
+        {0, {765, 1, 835, 71}},     {1, {929, 21, 999, 91}},     {2, {929, 265, 999, 335}},
+        {3, {929, 509, 999, 579}},  {4, {765, 529, 835, 599}},   {5, {601, 509, 671, 579}},
+        {6, {601, 265, 671, 335}},  {7, {601, 21, 671, 91}},
+        // a = min((132 - 32) / 2, 25) = 25, b = min((199 - 32) / 2, 25) = 25
+        {8, {759, 259, 784, 284}},  {9, {816, 259, 841, 284}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Diagram::SpeakerZone(c.position, room, 1), c.zone) << c.position;
+        EXPECT_EQ(Diagram::SpeakerPositionFromPoint({c.zone.left, c.zone.top}, room, 1), c.position);
+        EXPECT_EQ(Diagram::SpeakerPositionFromPoint({c.zone.right - 1, c.zone.bottom - 1}, room, 1), c.position);
+    }
+    EXPECT_EQ(Diagram::SpeakerPositionFromPoint({800, 300}, room, 1), Diagram::kNoPosition);
+    EXPECT_EQ(Diagram::SpeakerPositionFromPoint({765, 71}, room, 1), Diagram::kNoPosition) << "bottom edge is outside";
+    EXPECT_EQ(Diagram::SpeakerZone(10, room, 1), room);
+}
+
+TEST(DiagramGeometryTest, HeightZonesCollapseInASmallRoom)
+{
+    const Box small{0, 0, 60, 60};
+    const Box left = Diagram::SpeakerZone(8, small, 1);
+    EXPECT_LE(left.Width(), 0);
+    EXPECT_LE(left.Height(), 0);
+    // Eight zones of a third of the room each.
+    EXPECT_EQ(Diagram::SpeakerZone(0, small, 1).Width(), 20);
+}
+
+TEST(DiagramGeometryTest, LoudspeakerWindowPlaces)
+{
+    const Box room = Diagram::RoomBox(kClient, 60);
+    const QSize size(40, 30);
+    struct Case {
+        int position;
+        bool subwoofer;
+        int mainHeight;
+        QPoint place;
+    } cases[] = {
+        {0, false, -1, {780, 1}},   {0, true, 30, {780, 35}},  {0, true, -1, {780, 1}},
+        {1, false, -1, {934, 21}},  {2, false, -1, {934, 285}}, {3, false, -1, {904, 549}},
+        {4, false, -1, {780, 569}}, {4, true, 30, {780, 535}}, {5, false, -1, {656, 549}},
+        {6, false, -1, {626, 285}}, {7, false, -1, {626, 21}}, {8, false, -1, {744, 269}},
+        {9, false, -1, {816, 269}}, {10, false, -1, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Diagram::SpeakerWindowPlace(c.position, c.subwoofer, size, c.mainHeight, room, 1), c.place)
+            << c.position << (c.subwoofer ? " subwoofer" : "");
+}
+
+TEST(DiagramGeometryTest, FreePlaceSearch)
+{
+    const Box equipment{1, 1, 599, 399};
+    const QSize size(100, 100);
+    // The controller starts at the middle, sources at the left, the rest at the right.
+    EXPECT_EQ(Diagram::FindFreePlace(size, Diagram::Column::Controller, equipment, {}), QPoint(300, 6));
+    EXPECT_EQ(Diagram::FindFreePlace(size, Diagram::Column::Source, equipment, {}), QPoint(6, 6));
+    EXPECT_EQ(Diagram::FindFreePlace(size, Diagram::Column::Other, equipment, {}), QPoint(469, 6));
+
+    // Below a window in the way, 2 pixels apart.
+    std::vector<Box> placed{{6, 6, 106, 106}};
+    EXPECT_EQ(Diagram::FindFreePlace(size, Diagram::Column::Source, equipment, placed), QPoint(6, 108));
+
+    // A full column: the candidate steps right by 10 until it fits.
+    placed = {{6, 6, 106, 106}, {6, 108, 106, 208}, {6, 210, 106, 310}};
+    EXPECT_EQ(Diagram::FindFreePlace(size, Diagram::Column::Source, equipment, placed), QPoint(106, 6));
+
+    // Nothing fits anywhere: it stays where it stands once past the right edge.
+    placed = {{0, 0, 700, 400}};
+    const QPoint full = Diagram::FindFreePlace(size, Diagram::Column::Other, equipment, placed);
+    EXPECT_EQ(full.y(), 6);
+    EXPECT_GT(full.x() + 100, equipment.right);
+}
+
+TEST(DiagramGeometryTest, ProportionalPlaces)
+{
+    const Box equipment{1, 1, 601, 401};
+    Diagram::Fractions fractions;
+    ASSERT_TRUE(Diagram::ToFractions({301, 101}, equipment, fractions));
+    EXPECT_DOUBLE_EQ(fractions.left, 0.5);
+    EXPECT_DOUBLE_EQ(fractions.top, 0.25);
+    const Box wider{1, 1, 1201, 801};
+    EXPECT_EQ(Diagram::FromFractions(fractions, {50, 50}, wider), QPoint(601, 201));
+    // Kept inside the area.
+    EXPECT_EQ(Diagram::FromFractions({0.99, -0.5}, {50, 50}, wider), QPoint(1151, 1));
+    // An area of no size keeps the fractions unchanged.
+    Diagram::Fractions kept{0.3, 0.4};
+    EXPECT_FALSE(Diagram::ToFractions({10, 10}, Box{5, 5, 5, 100}, kept));
+    EXPECT_DOUBLE_EQ(kept.left, 0.3);
+    EXPECT_FALSE(Diagram::ToFractions({10, 10}, Box{5, 5, 100, 5}, kept));
+}

@@ -1,0 +1,84 @@
+// The system diagram: empty, a controller with two sources and an amplifier,
+// and a room full of loudspeakers around the listening position.
+
+#include "Gallery.h"
+
+#include "catalogues/Catalogues.h"
+#include "model/ModelTest.h"
+#include "catalogues/Roles.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "ui/productspage/DiagramShell.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
+
+namespace Gallery {
+
+namespace {
+
+void Link(CProduct* from, CProduct* to)
+{
+    for (CConnection* output : from->GetConnections()) {
+        if (!output->IsOutput() || output->IsComms() || output->IsConnected())
+            continue;
+        for (CConnection* input : to->GetConnections())
+            if (input->IsInput() && !input->IsOutput() && !input->IsConnected() && output->IsCompatibleWith(input)) {
+                output->Connect(input, false);
+                if (output->IsConnectedTo(input))
+                    return;
+            }
+    }
+}
+
+}  // namespace
+
+void ShowDiagram(Pictures& pictures)
+{
+    BuildCatalogues();
+    CItemType::RegisterBuiltInTypes();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItem::CreateRoot("Products");
+    {
+        CProductCtrl canvas;
+        canvas.resize(960, 600);
+        CDiagramShell shell(canvas);
+        SetModelShell(&shell);
+        canvas.show();
+        pictures.Save(canvas, "diagram-empty");
+
+        CProduct* controller = CProduct::Create(ProductRoles::KalvoV4(), false, false);
+        CProduct* player = CProduct::Create(CProductType::Find("CDP10"), false, false);
+        CProduct* tuner = CProduct::Create(ProductRoles::FmTuner(), false, false);
+        CProduct* amplifier = CProduct::Create(ProductRoles::Velmar(), false, false);
+        for (CProduct* source : {player, tuner})
+            if (source && controller)
+                Link(source, controller);
+        if (controller && amplifier)
+            Link(controller, amplifier);
+        canvas.AutoArrange();
+        pictures.Save(canvas, "diagram-controller-sources-amplifier");
+
+        const int positions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        for (int position : positions)
+            if (CSpeaker* speaker = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position))
+                canvas.CreateProductWindow(*speaker)->show();
+        if (CSpeaker* sub = CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), 0))
+            canvas.CreateProductWindow(*sub)->show();
+        canvas.PlaceSpeakerWindows();
+        pictures.Save(canvas, "diagram-room-of-loudspeakers");
+
+        DestroySystem();
+        SetModelShell(nullptr);
+    }
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    DefinitionFiles::SetDataFolder({});
+}
+
+}  // namespace Gallery
