@@ -36,17 +36,14 @@ int& CProductCtrl::SofaOccupantsSetting()
     return WinUtil::_CStatic<int>::Get("View", "SofaOccupants", 1);
 }
 
-bool& CProductCtrl::ViewToggle(int index)
-{
-    static const char* const names[kToggleCount] = {"Comms", "Source", "Video", "Speaker"};
-    return WinUtil::_CStatic<bool>::Get("View", names[index], index != kCommsToggle);
-}
-
 CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
 {
     setObjectName("ProductCtrl");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    static const char* const names[kToggleCount] = {"Comms", "Source", "Video", "Speaker"};
+    for (int index = 0; index < kToggleCount; ++index)
+        toggles[index] = &WinUtil::_CStatic<bool>::Get("View", names[index], index != kCommsToggle);
     int& divider = DividerSetting();
     divider = Diagram::CheckedDivider(divider);
 }

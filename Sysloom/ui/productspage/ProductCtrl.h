@@ -14,6 +14,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 class CConnection;
@@ -123,7 +124,7 @@ protected:
 private:
     // The four View toggles, in the order they are saved while printing.
     enum ToggleIndex : int { kCommsToggle, kSourceToggle, kVideoToggle, kSpeakerToggle, kToggleCount };
-    static bool& ViewToggle(int index);
+    bool& ViewToggle(int index) const { return *toggles[index]; }
     void SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const;
     bool IsOverDivider(int x) const;
     void DragDividerTo(int x);
@@ -131,6 +132,17 @@ private:
     void InvalidateSelectedLines();
     // Every product window that still has its product, the loudspeakers too.
     bool IsLineShown(const CConnection& connection) const;
+    // The anchors of every shown connector of the visible windows, gathered
+    // once for a whole drawing.
+    struct Anchor {
+        const CWndProduct* window;
+        QPoint point;
+    };
+    using AnchorMap = std::unordered_map<const CConnection*, Anchor>;
+    AnchorMap GatherAnchors() const;
+    // The line's points, with the anchors taken from the map when one is given.
+    std::vector<QPoint> RouteLine(const CWndProduct& window, const CConnection& c, const CConnection& p,
+                                  const AnchorMap* anchors) const;
     void DrawLines(QPainter& painter, const QRect& area, bool printing);
     void DrawLeadLabel(QPainter& painter, const QRect& area, const std::vector<QPoint>& points,
                        const CConnection& p);
@@ -143,5 +155,6 @@ private:
     CConnection* selected = nullptr;
     bool draggingDivider = false;
     bool savedToggles[kToggleCount] = {};
+    bool* toggles[kToggleCount] = {};
     int nextChildId = 1;
 };

@@ -52,20 +52,42 @@ QRect SegmentBox(QPoint a, QPoint b, int widen)
 std::vector<QPoint> CProductCtrl::GetConnectionStubs(const CWndProduct& window, const CConnection& c,
                                                      const CConnection& p) const
 {
+    return RouteLine(window, c, p, nullptr);
+}
+
+CProductCtrl::AnchorMap CProductCtrl::GatherAnchors() const
+{
+    AnchorMap anchors;
+    for (CWndProduct* window : GetProductWindows())
+        for (const CWndProduct::Row& row : window->GetShownRows())
+            anchors[row.connection] = {window, row.anchor};
+    return anchors;
+}
+
+std::vector<QPoint> CProductCtrl::RouteLine(const CWndProduct& window, const CConnection& c, const CConnection& p,
+                                            const AnchorMap* anchors) const
+{
+    auto anchorOf = [&](const CWndProduct& w, const CConnection* connector) {
+        if (!anchors)
+            return w.GetConnectorAnchor(connector);
+        const auto found = anchors->find(connector);
+        return found == anchors->end() ? QPoint(0, 0) : found->second.point;
+    };
     std::vector<QPoint> points;
     const CWndProduct* ends[2] = {&window, GetProductWindow(p.GetProduct())};
     const CConnection* connectors[2] = {&c, &p};
+    const bool companions = IsShowingCommsConnections() && IsShowingSpeakerConnections();
     for (int end = 0; end < 2; ++end) {
         const CWndProduct* w = ends[end];
         if (!w)
             continue;
         const CConnection& connector = *connectors[end];
-        const QPoint anchor = w->GetConnectorAnchor(&connector);
+        const QPoint anchor = anchorOf(*w, &connector);
         QPoint middle = anchor;
-        if (IsShowingCommsConnections() && IsShowingSpeakerConnections())
+        if (companions)
             if (const CConnection* companion = connector.FindCompanion();
                 companion && companion->GetProduct() == connector.GetProduct()) {
-                const QPoint other = w->GetConnectorAnchor(companion);
+                const QPoint other = anchorOf(*w, companion);
                 middle = QPoint((anchor.x() + other.x()) / 2, (anchor.y() + other.y()) / 2);
             }
         QPoint stub;
@@ -127,17 +149,17 @@ void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area)
 void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing)
 {
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
+    const AnchorMap anchors = GatherAnchors();
+    auto shown = [&](const CConnection* connector) { return anchors.count(connector) != 0; };
     for (int pass = 1; pass <= 3; ++pass) {
         for (CWndProduct* window : GetProductWindows()) {
             if (window->isHidden())
                 continue;
             for (CConnection* c : window->GetProduct().GetConnections()) {
-                if (!printing && !c->IsShownInDiagram())
-                    continue;
-                if (c->GetConnections().size() != 1)
+                if (c->GetConnections().size() != 1 || (!printing && !shown(c)))
                     continue;
                 CConnection* p = c->GetConnections().front();
-                if (!p->IsShownInDiagram() && !printing)
+                if (!shown(p))
                     continue;
                 const bool lineSelected = !printing && IsConnectionSelected(p);
                 if ((pass == 3) != lineSelected)
@@ -157,7 +179,7 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                 QColor colour = ColourTable::KindColour(kind);
                 if (grey)
                     colour = ColourTable::Grey(colour);
-                const std::vector<QPoint> points = GetConnectionStubs(*window, *c, *p);
+                const std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors);
                 painter.setPen(QPen(colour, lineSelected ? 2 : 1));
                 if (points.size() >= 2)
                     painter.drawPolyline(points.data(), static_cast<int>(points.size()));

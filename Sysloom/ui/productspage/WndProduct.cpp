@@ -37,45 +37,64 @@ CWndProduct::CWndProduct(CProduct& product, CProductCtrl& canvas)
 
 CWndProduct::~CWndProduct() = default;
 
-QFont CWndProduct::TitleFont()
+const QFont& CWndProduct::TitleFont()
 {
-    return QApplication::font();
-}
-
-QFont CWndProduct::SmallFont()
-{
-    QFont font = QApplication::font();
-    font.setPointSizeF(6);
-    font.setWeight(QFont::Normal);
+    static const QFont font = QApplication::font();
     return font;
 }
 
-QFont CWndProduct::SmallBoldFont()
+const QFont& CWndProduct::SmallFont()
 {
-    QFont font = SmallFont();
-    font.setWeight(QFont::Black);
+    static const QFont font = [] {
+        QFont small = QApplication::font();
+        small.setPointSizeF(6);
+        small.setWeight(QFont::Normal);
+        return small;
+    }();
     return font;
 }
 
-QPoint CWndProduct::GetConnectorAnchor(const CConnection* connection) const
+const QFont& CWndProduct::SmallBoldFont()
 {
+    static const QFont font = [] {
+        QFont bold = SmallFont();
+        bold.setWeight(QFont::Black);
+        return bold;
+    }();
+    return font;
+}
+
+std::vector<CWndProduct::Row> CWndProduct::GetShownRows() const
+{
+    std::vector<Row> rows;
     int leftTop = titleSize.height();
     int rightTop = titleSize.height();
-    for (const CConnection* c : product.GetConnections()) {
+    for (CConnection* c : product.GetConnections()) {
         if (!c->IsShownInDiagram())
             continue;
         const bool left = IsInputOnly(*c);
         int& rowTop = left ? leftTop : rightTop;
-        if (c == connection)
-            return {left ? 0 : width(), rowTop + labelSize.height() / 2};
+        rows.push_back({c, {left ? 0 : width(), rowTop + labelSize.height() / 2}});
         rowTop += labelSize.height();
     }
+    return rows;
+}
+
+QPoint CWndProduct::GetConnectorAnchor(const CConnection* connection) const
+{
+    for (const Row& row : GetShownRows())
+        if (row.connection == connection)
+            return row.anchor;
     return {0, 0};
 }
 
 QRect CWndProduct::GetConnectorRect(const CConnection* connection) const
 {
-    const QPoint anchor = GetConnectorAnchor(connection);
+    return LabelCell(GetConnectorAnchor(connection));
+}
+
+QRect CWndProduct::LabelCell(QPoint anchor) const
+{
     const int w = labelSize.width();
     const int h = labelSize.height();
     if (anchor.x() == 0)
@@ -85,9 +104,9 @@ QRect CWndProduct::GetConnectorRect(const CConnection* connection) const
 
 CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
 {
-    for (CConnection* c : product.GetConnections())
-        if (c->IsShownInDiagram() && Diagram::Box::FromRect(GetConnectorRect(c)).Contains({x, y}))
-            return c;
+    for (const Row& row : GetShownRows())
+        if (Diagram::Box::FromRect(LabelCell(row.anchor)).Contains({x, y}))
+            return row.connection;
     return nullptr;
 }
 
@@ -108,13 +127,10 @@ QSize CWndProduct::CalcSize()
 
     int leftCount = 0;
     int rightCount = 0;
-    for (const CConnection* c : product.GetConnections()) {
-        if (!c->IsShownInDiagram())
-            continue;
-        const QPoint anchor = GetConnectorAnchor(c);
-        if (anchor.x() == 0)
+    for (const Row& row : GetShownRows()) {
+        if (row.anchor.x() == 0)
             ++leftCount;
-        else if (anchor.x() == width())
+        else if (row.anchor.x() == width())
             ++rightCount;
     }
     int w = (leftCount ? labelSize.width() : 0) + (rightCount ? labelSize.width() : 0);

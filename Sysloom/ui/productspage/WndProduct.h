@@ -13,6 +13,8 @@
 #include <QFont>
 #include <QSize>
 
+#include <vector>
+
 class CConnection;
 class CProduct;
 class CProductCtrl;
@@ -54,11 +56,20 @@ public:
     // rectangle on screen, its place on the page when printing.
     virtual void Draw(QPainter& painter, const QRect& target);
     virtual QPoint GetConnectorAnchor(const CConnection* connection) const;
+    // Every shown connector with its anchor, in the product's order: one walk
+    // for drawing and routing instead of one per connector.
+    struct Row {
+        CConnection* connection;
+        QPoint anchor;
+    };
+    virtual std::vector<Row> GetShownRows() const;
     virtual QRect GetConnectorRect(const CConnection* connection) const;
     virtual QColor GetBackColour() const;
     virtual QColor GetLabelColour() const;
     int GetHelpText(const QPoint& point, Util::String& text) override;
 
+    // The label cell of a connector with the anchor.
+    QRect LabelCell(QPoint anchor) const;
     // The first shown connector whose label cell holds the client point.
     CConnection* ConnectorFromPoint(int x, int y) const;
     CConnection* GetCurrentConnector() const { return currentConnector; }
@@ -73,10 +84,10 @@ public:
     QSize GetTitleSize() const { return titleSize; }
     bool HasTwoLineTitle() const { return twoLineTitle; }
 
-    // The fonts the diagram draws with.
-    static QFont TitleFont();
-    static QFont SmallFont();
-    static QFont SmallBoldFont();
+    // The fonts the diagram draws with, made once from the application's font.
+    static const QFont& TitleFont();
+    static const QFont& SmallFont();
+    static const QFont& SmallBoldFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -103,14 +103,19 @@ void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
     const bool printing = IsPrinting(painter);
     const QPalette colours = palette();
     painter.save();
-    for (CConnection* c : product.GetConnections()) {
-        if (!c->IsShownInDiagram())
-            continue;
+    const std::vector<Row> rows = GetShownRows();
+    auto cellOf = [&](const CConnection* connection) {
+        for (const Row& row : rows)
+            if (row.connection == connection)
+                return LabelCell(row.anchor);
+        return LabelCell({0, 0});
+    };
+    for (const Row& row : rows) {
+        CConnection* c = row.connection;
         const bool linked = c->IsConnected();
-        const QFont font = linked ? SmallBoldFont() : SmallFont();
-        painter.setFont(font);
+        painter.setFont(linked ? SmallBoldFont() : SmallFont());
 
-        const Diagram::Box cell = Diagram::Box::FromRect(GetConnectorRect(c)).Offset(o.x(), o.y()).Inflated(-1);
+        const Diagram::Box cell = Diagram::Box::FromRect(LabelCell(row.anchor)).Offset(o.x(), o.y()).Inflated(-1);
         QColor fill = GetBackColour();
         QColor text = colours.color(QPalette::WindowText);
         if (canvas.IsConnectorHighlighted(c)) {
@@ -122,7 +127,7 @@ void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
         if (cell.Width() > 0 && cell.Height() > 0)
             painter.fillRect(cell.ToRect(), fill);
 
-        const QPoint anchor = GetConnectorAnchor(c) + o;
+        const QPoint anchor = row.anchor + o;
         const int x = anchor.x();
         const int y = anchor.y();
         painter.setPen(QPen(Qt::black, 1));
@@ -149,8 +154,8 @@ void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
                 for (const CConnection* member : group)
                     widest = std::max(widest, QFontMetrics(member->IsConnected() ? SmallBoldFont() : SmallFont())
                                                   .horizontalAdvance(Text(member->GetName())));
-                const int t = GetConnectorRect(group[0]).top() + o.y();
-                const Diagram::Box last = Diagram::Box::FromRect(GetConnectorRect(group[2])).Offset(o.x(), o.y());
+                const int t = cellOf(group[0]).top() + o.y();
+                const Diagram::Box last = Diagram::Box::FromRect(cellOf(group[2])).Offset(o.x(), o.y());
                 const int b = last.bottom;
                 const QString label = Text(c->GetType().GetMultichannelLabel());
                 painter.setPen(QPen(Qt::black, 1));

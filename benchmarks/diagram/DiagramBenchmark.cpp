@@ -1,0 +1,166 @@
+// What drawing the system diagram costs for the largest system: a slotted
+// controller with its cards, 30 products, every loudspeaker place taken and
+// every link the sources and loudspeakers can make. Measured at 1x and 2x: a
+// full repaint of the canvas into an offscreen image (bound 8 ms) and a window
+// moved by 10 pixels with the repaint of what the move invalidated (bound
+// 2 ms).
+// Usage: bench_diagram [repetitions]
+
+#include "support/FullSystem.h"
+
+#include "catalogues/Catalogues.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
+#include "ui/productspage/DiagramShell.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/app/AppBase.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdlib.h>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kMaxRepaintMs = 8.0;
+constexpr double kMaxMoveMs = 2.0;
+
+// Links every free output of every product to the first free input that takes
+// it, the controller's inputs first.
+int LinkEverything()
+{
+    int links = 0;
+    for (CProduct* product : SystemProducts())
+        for (CConnection* output : product->GetConnections()) {
+            if (!output->IsOutput() || output->IsComms() || output->IsConnected())
+                continue;
+            for (CProduct* other : SystemProducts()) {
+                if (other == product || output->IsConnected())
+                    continue;
+                for (CConnection* input : other->GetConnections())
+                    if (input->IsInput() && !input->IsOutput() && !input->IsConnected() &&
+                        output->IsCompatibleWith(input)) {
+                        output->Connect(input, false);
+                        if (output->IsConnectedTo(input)) {
+                            ++links;
+                            break;
+                        }
+                    }
+            }
+        }
+    return links;
+}
+
+double Median(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+bool Report(const char* what, double scale, double median, double bound)
+{
+    const bool ok = median <= bound;
+    std::printf("%-40s %gx  median %8.3f ms  (bound %g ms) %s\n", what, scale, median, bound, ok ? "ok" : "MISSED");
+    return ok;
+}
+
+// The area a move of the window invalidates: its old and new rectangles and
+// the bounding boxes of its lines before and after.
+QRegion MoveArea(CProductCtrl& canvas, CWndProduct& window)
+{
+    QRegion area(window.geometry().adjusted(-1, -1, 1, 1));
+    for (CConnection* c : window.GetProduct().GetConnections())
+        for (CConnection* p : c->GetConnections())
+            for (QPoint point : canvas.GetConnectionStubs(window, *c, *p))
+                area += QRect(point - QPoint(21, 21), QSize(42, 42));
+    return area;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The settings the canvas remembers stay in a folder of the run's own.
+    char sandbox[] = "/tmp/bench_diagram-XXXXXX";
+    if (!std::getenv("ORVANE_SANDBOX") && mkdtemp(sandbox))
+        setenv("ORVANE_SANDBOX", sandbox, 1);
+    MFCUtil::CAppBase app(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
+    BuildCatalogues();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+
+    CProductCtrl canvas;
+    canvas.resize(1600, 1000);
+    CDiagramShell shell(canvas);
+    SetModelShell(&shell);
+    BuildFullSystemProducts("bench_diagram");
+    PlaceAllSpeakers();
+    for (const auto& place : SpeakerTable())
+        for (CProduct* speaker : place)
+            if (speaker)
+                canvas.CreateProductWindow(*speaker)->show();
+    const int links = LinkEverything();
+    RewireAllSpeakers();
+    canvas.AutoArrange();
+    canvas.show();
+    std::printf("diagram: %zu windows, %d links between products\n", canvas.GetProductWindows().size(), links);
+
+    bool ok = true;
+    for (double scale : {1.0, 2.0}) {
+        QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        // What filling the image alone costs, for comparison on a busy machine.
+        const double fill = Median(repetitions, [&] {
+            QPainter painter(&image);
+            painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
+        });
+        std::printf("%-40s %gx  median %8.3f ms\n", "(filling the image alone)", scale, fill);
+        ok &= Report("full repaint", scale, Median(repetitions, [&] { canvas.render(&image); }), kMaxRepaintMs);
+
+        CWndProduct* moved = canvas.GetProductWindow(SystemProducts()[1]);
+        int step = 10;
+        ok &= Report("window move and its repaint", scale, Median(repetitions, [&] {
+                         QRegion area = MoveArea(canvas, *moved);
+                         canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
+                         step = -step;
+                         area += MoveArea(canvas, *moved);
+                         canvas.render(&image, area.boundingRect().topLeft(), area);
+                     }),
+                     kMaxMoveMs);
+    }
+
+    SetModelShell(nullptr);
+    while (!SystemProducts().empty())
+        CProduct::Destroy(SystemProducts().back());
+    for (auto& place : SpeakerTable())
+        for (CProduct*& speaker : place) {
+            CProduct* doomed = speaker;
+            speaker = nullptr;
+            CProduct::Destroy(doomed);
+        }
+    return ok ? 0 : 1;
+}

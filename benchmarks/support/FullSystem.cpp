@@ -1,0 +1,72 @@
+#include "support/FullSystem.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductClass.h"
+#include "model/products/SystemState.h"
+#include "model/system/CardInsertable.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A controller with numbered card slots, its cards placed bottom up.
+class CardController : public CProduct, public CCardInsertable {
+public:
+    explicit CardController(const CProductType* type)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CCardInsertable(this)
+    {
+    }
+    void AddStandardCards() override {}
+    const CCardType* const* GetAllowedCardTypes() const override { return TavinCardTypes(); }
+    bool AllocateSlots(SlotMap& map) override
+    {
+        Set rest = GetCardsByFlags(-1, 0);
+        PlaceCardsUp(map, rest, 0, kSlotCount - 1);
+        return rest.empty();
+    }
+};
+
+}  // namespace
+
+void BuildFullSystemProducts(const char* program)
+{
+    SetProductMaker(ProductClass::Tavin, [](const CProductType* type) { return new CardController(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false);
+    auto* cards = controller ? controller->GetCardContainer() : nullptr;
+    if (!cards) {
+        std::fprintf(stderr, "%s: the controller could not be made\n", program);
+        std::exit(2);
+    }
+    int fitted = 0;
+    fitted += cards->AddCard(CardRoles::SixDigitalOut(), 0);
+    for (int jumper : {0, 1, 6})
+        fitted += cards->AddCard(CardRoles::Jumper16(), jumper);
+    fitted += cards->AddCard(CardRoles::SlavePatch(), 0);
+    std::printf("controller: %d output and slave patch cards fitted, %d connectors\n", fitted,
+                controller->GetConnections().GetCount());
+    for (const CProductType* amplifier : GenericAmplifierTypes().subspan(0, 2))
+        CProduct::Create(amplifier, false, false);
+    for (const CProductType* source : SourceTypes()) {
+        if (SystemProducts().size() >= 30)
+            break;
+        CProduct::Create(source, false, false);
+    }
+}
+
+void PlaceAllSpeakers()
+{
+    using namespace SpeakerRoles;
+    for (int position = 0; position < kSpeakerPositionCount; ++position) {
+        const bool height = position == CSpeakerType::LeftHeight || position == CSpeakerType::RightHeight;
+        CSpeaker::CreateAt(height ? GenericActive() : position == 0 ? DefaultDigitalCentre() : DefaultDigitalLoudspeaker(),
+                           position);
+        const bool digitalSub = position == 0 || position == 2 || position == 6;
+        CSpeaker::CreateAt(digitalSub ? DefaultDigitalSubwoofer() : GenericSubwoofer(), position);
+    }
+}
+

@@ -1,0 +1,12 @@
+#pragma once
+
+// The largest system the benchmarks measure: a Tavin controller with numbered
+// slots holding digital and jumpered analogue output cards and a slave patch
+// card, two amplifiers, sources up to 30 products, and every one of the 20
+// loudspeaker places taken.
+
+// Makes the controller, amplifiers and sources (the program ends when the
+// controller cannot be made).
+void BuildFullSystemProducts(const char* program);
+// Puts a loudspeaker and a subwoofer at every position.
+void PlaceAllSpeakers();
