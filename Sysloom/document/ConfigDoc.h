@@ -147,6 +147,8 @@ public:
     // --- the compressed copy kept in controllers ---
     // The copy: the system part and the pages reached, deflated.
     void WriteToBuffer(Util::Buffer& buffer);
+    // The copy as WriteToBuffer makes it.
+    Util::Buffer GetStoredCopy() override;
     // The copy after its 32-bit little-endian length.
     Util::Buffer GetStoredRecord() override;
     // Worker thread: writes the record into the connected product's memory,
@@ -200,6 +202,8 @@ private:
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.
     void ReadFileContents(const Util::String& path, Util::XMLDoc& document);
+    // Empties the system as a new document and shows why the open failed.
+    void RefuseOpen(const Util::String& message);
     void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path);
     // With "Follow Document" on, the simulated product's firmware file goes
     // with the document.

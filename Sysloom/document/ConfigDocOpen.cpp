@@ -72,6 +72,13 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
             CBassConfig::Get(layout).ReadFromProduct();
 }
 
+void CConfigDoc::RefuseOpen(const Util::String& message)
+{
+    // Whatever the file had added goes: a refused open leaves a new document.
+    OnNewDocument();
+    GetModelPrompt().Ask(message, "", BoxStyle::Ok | BoxStyle::IconError);
+}
+
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
     IModelShell& shell = GetModelShell();
@@ -127,12 +134,10 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.PostExit();
         }
     } catch (const Util::Exception& exception) {
-        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()), "",
-                             BoxStyle::Ok | BoxStyle::IconError);
+        RefuseOpen(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));
         return false;
     } catch (...) {
-        GetModelPrompt().Ask(Util::String::Format("Could not load \"%s\"", path.c_str()), "",
-                             BoxStyle::Ok | BoxStyle::IconError);
+        RefuseOpen(Util::String::Format("Could not load \"%s\"", path.c_str()));
         return false;
     }
     return true;

@@ -66,10 +66,16 @@ void CConfigDoc::WriteToBuffer(Util::Buffer& buffer)
     reports.Replay(Util::GetCurrentStream());
 }
 
-Util::Buffer CConfigDoc::GetStoredRecord()
+Util::Buffer CConfigDoc::GetStoredCopy()
 {
     Util::Buffer compressed;
     WriteToBuffer(compressed);
+    return compressed;
+}
+
+Util::Buffer CConfigDoc::GetStoredRecord()
+{
+    const Util::Buffer compressed = GetStoredCopy();
     const auto length = static_cast<std::uint32_t>(compressed.size());
     Util::Buffer record(kLengthBytes + compressed.size());
     for (std::size_t i = 0; i < kLengthBytes; ++i)

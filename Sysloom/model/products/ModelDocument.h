@@ -53,6 +53,10 @@ public:
     virtual bool IsUpdateInProgress() const { return false; }
     // The code of the system's controller's type.
     virtual Util::String GetControllerTypeName() const;
+    // The document's compressed copy, with nothing before it: what a product
+    // that keeps user types stores as each type's document. Empty without a
+    // document.
+    virtual Util::Buffer GetStoredCopy() { return {}; }
     // The record StoreToProduct writes (the compressed copy after its 4-byte
     // little-endian length), built without writing it; empty without a
     // document.

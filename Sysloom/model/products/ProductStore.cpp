@@ -87,7 +87,8 @@ Util::String CProduct::ReadStoredConfigFile(int userType)
     try {
         Util::Buffer compressed(static_cast<std::size_t>(length));
         ReadBuffer(GetProductLink(), place.area, place.offset, compressed, nullptr);
-        // A type directory's entry may hold the whole record, length first.
+        // Earlier versions stored a type's document as the whole record,
+        // length first: both forms read.
         if (compressed.size() > 4) {
             const unsigned char head[4] = {compressed[0], compressed[1], compressed[2], compressed[3]};
             if (LittleEndian32(head) == length - 4)

@@ -202,7 +202,7 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
     const bool controller = product->IsController();
     Util::Buffer compressed;
     if (controller)
-        GetModelShell().RunOnUiThread([&] { compressed = GetModelDocument().GetStoredRecord(); });
+        GetModelShell().RunOnUiThread([&] { compressed = GetModelDocument().GetStoredCopy(); });
     const int size = GetTypeSize();
     const int typeInUse = std::max(type, firstUserType);
     TransferProgress progress;

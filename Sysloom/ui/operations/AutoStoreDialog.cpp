@@ -47,8 +47,13 @@ void CAutoStoreDialog::IdentifyProduct()
         return;
     WriteItemsToImage(*this, *product);
     if (product->HasTypeFlag(FLAG_USER_TYPES)) {
+        // The types the product holds are read first, so that storing type 6
+        // keeps the others.
         GetTypes().ReadTypeDirectory(&currentType, nullptr);
-        GetTypes().WriteUserType(CTypeable::firstUserType, label, 50);
+        CTypeable& types = GetProductTypes();
+        if (&types != &GetTypes())
+            types.CopyFrom(GetTypes(), true);
+        types.WriteUserType(CTypeable::firstUserType, label, 50);
     }
     product->Store(100);
 }

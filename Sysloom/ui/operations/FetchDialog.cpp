@@ -139,10 +139,8 @@ void CFetchDialog::PrepareProduct()
                 CProduct::Destroy(other);
         }
         CProduct* first = GetFirstProduct();
-        if (first && first->HasTypeFlag(FLAG_USER_TYPES)) {
-            CTypeable firstTypes(first);
-            firstTypes.ResetRoomProfiles();
-        }
+        if (auto* firstTypes = first && first->HasTypeFlag(FLAG_USER_TYPES) ? dynamic_cast<CTypeable*>(first) : nullptr)
+            firstTypes->ResetRoomProfiles();
     }
     // 4. Cards are detected anew.
     if (cards)
@@ -190,7 +188,7 @@ void CFetchDialog::ReadSettings()
         // leaves nothing behind for a later one to commit.
         try {
             if (product->HasTypeFlag(FLAG_USER_TYPES) && !product->IsKemro())
-                GetTypes().FetchType(chosenType);
+                GetProductTypes().FetchType(chosenType);
             product->Fetch(50);
         } catch (...) {
             product->DiscardFetch();

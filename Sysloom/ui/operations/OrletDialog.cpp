@@ -116,6 +116,13 @@ void COrletDialog::SetProduct(CProduct* newProduct)
     types = std::move(fresh);
 }
 
+CTypeable& COrletDialog::GetProductTypes()
+{
+    if (auto* own = dynamic_cast<CTypeable*>(product))
+        return *own;
+    return *types;
+}
+
 void COrletDialog::TakePort()
 {
     port = GetModelDocument().GetCommPort();

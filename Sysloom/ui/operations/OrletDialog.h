@@ -59,7 +59,11 @@ public:
     bool OnCommand(int id) override;
 
     CProduct* GetProduct() const { return product; }
+    // The operation's working copy of the product's type directory.
     CTypeable& GetTypes() { return *types; }
+    // The product's own type directory, which a fetch reads into and a store
+    // writes from; the working copy for a product that keeps none.
+    CTypeable& GetProductTypes();
     const Util::String& GetPort() const { return port; }
     int GetChosenType() const { return chosenType; }
     int GetCurrentType() const { return currentType; }

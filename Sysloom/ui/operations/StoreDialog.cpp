@@ -141,7 +141,11 @@ void CStoreDialog::ChooseType()
     if (!product || !product->HasTypeFlag(FLAG_USER_TYPES))
         return;
 
-    CTypeable& types = GetTypes();
+    // The product's own directory takes the types just read from the product;
+    // its dealer, customer, description and profile texts are its own.
+    CTypeable& types = GetProductTypes();
+    if (&types != &GetTypes())
+        types.CopyFrom(GetTypes(), true);
     if (IsUseTypesChecked()) {
         CChooseStoreTypeDialog choose(&types, this);
         if (choose.DoModal() != IDOK)
@@ -179,7 +183,7 @@ void CStoreDialog::StoreSettings()
     WriteItemsToImage(*this, *product);
     ReportOperationLine("Storing...");
     if (product->HasTypeFlag(FLAG_USER_TYPES))
-        GetTypes().WriteUserType(chosenType, storeLabel, 50);
+        GetProductTypes().WriteUserType(chosenType, storeLabel, 50);
     product->Store(100);
 }
 

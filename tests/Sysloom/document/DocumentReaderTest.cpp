@@ -5,6 +5,7 @@
 #include "document/ReportCollector.h"
 #include "catalogues/Roles.h"
 #include "model/CardProducts.h"
+#include "model/items/Item.h"
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -295,4 +296,56 @@ TEST_F(DocumentReaderTest, AFalvosTunerPartIsMadeFromItsAttributesAndWrittenBack
     EXPECT_NE(saved.find("int=\"Radio\" intname=\"FM\""), std::string::npos) << saved.substr(0, 400);
     EXPECT_EQ(saved.find("type=\"" + std::string(ProductRoles::FalvoTuner()->GetCode()) + "\""), std::string::npos)
         << "the tuner part is no element of its own";
+}
+
+TEST_F(DocumentReaderTest, ARefusedOpenLeavesTheDocumentAsANewOne)
+{
+    // A controller, a user source with an output, a loudspeaker and a link:
+    // each case spoils one attribute that the reader meets after the
+    // controller has been read.
+    const auto file = [](const std::map<std::string, std::string>& spoilt) {
+        const auto at = [&spoilt](const char* place) {
+            const auto found = spoilt.find(place);
+            return found == spoilt.end() ? std::string() : " " + found->second;
+        };
+        return Document("<source id=\"1\" name=\"JLT11\" type=\"JLT11\"><connector id=\"10\" /></source>\n"
+                        "<source " + (spoilt.count("id") ? spoilt.at("id") : std::string("id=\"2\"")) +
+                        " type=\"Other...\" name=\"Box\"" + at("source") +
+                        "><connector id=\"20\" name=\"Out\" kind=\"1\" output=\"true\"" + at("connector") +
+                        " /></source>\n"
+                        "<speaker id=\"3\" pos=\"Front left\" type=\"Veltra\" angle=\"1\"" + at("speaker") +
+                        " />\n"
+                        "<connections><connection from=\"20\" to=\"10\"" + at("link") + " /></connections>\n");
+    };
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> spoilt;
+        const char* reason;
+    } cases[] = {
+        {"an illegal integer", {{"source", "x=\"left\""}}, "Illegal integer value \"left\" on \"x\" attribute."},
+        {"an illegal id", {{"id", "id=\"two\""}}, "Illegal integer value \"two\" on \"id\" attribute."},
+        {"an illegal connector flag", {{"connector", "flags=\"0x1G\""}}, "Illegal integer value \"0x1G\""},
+        {"an illegal boolean", {{"connector", "input=\"yes\""}}, "Illegal boolean value \"yes\" on \"input\""},
+        {"an illegal loudspeaker boolean", {{"speaker", "S9624=\"often\""}}, "Illegal boolean value \"often\""},
+        {"an illegal link", {{"link", "multichannel=\"2\""}}, "Illegal boolean value \"2\" on \"multichannel\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        docPrompt.Expect("", Answer::Ok);
+        EXPECT_FALSE(Open(file(c.spoilt)));
+        const std::string message = docPrompt.asked.back().text;
+        EXPECT_EQ(message.rfind(CouldNotLoad(""), 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_TRUE(SystemProducts().empty());
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft), nullptr);
+        EXPECT_EQ(doc->GetPathName(), "");
+        EXPECT_EQ(doc->GetTitle(), "Untitled");
+        EXPECT_FALSE(doc->IsModified());
+        ASSERT_NE(CItem::GetRoot(), nullptr);
+        EXPECT_EQ(CItem::GetRoot()->GetFirstChild(), nullptr);
+    }
+    // The same file unspoilt opens whole.
+    ASSERT_TRUE(Open(file({})));
+    EXPECT_EQ(SystemProducts().size(), 2u);
+    EXPECT_NE(CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft), nullptr);
 }

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -280,28 +281,43 @@ TEST_F(FetchHooksTest, ProductsWithUserTypesReadTheDocumentOfTheType)
     SetProductMaker(ProductClass::Mirta, [](const CProductType* type) { return new TypeableController(type); });
     CProduct* mirta = Make(ProductRoles::Mirta());
     SetProductMaker(ProductClass::Mirta, {});
-    ASSERT_NE(dynamic_cast<CTypeable*>(mirta), nullptr);
+    auto* types = dynamic_cast<CTypeable*>(mirta);
+    ASSERT_NE(types, nullptr);
     link.areas[0].assign(0x80000, 0xFF);
     link.areas[2] = Util::Buffer(2048);
     link.areas[12] = Util::Buffer(64);
     const std::string text = "<system version=\"3\"/>";
     const Util::Buffer stored = Deflate(text);
+    document.storedCopy = stored;
+    {
+        CapturedReports steps;
+        types->WriteUserType(-1, "Lounge");
+    }
+    // The type's document is the compressed copy itself, as long as its entry says.
+    const int documents = types->GetFDIAddress() + 512;
+    EXPECT_EQ(types->GetDocumentLength(0), static_cast<int>(stored.size()));
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), link.areas[0].begin() + documents));
+
+    const auto readBack = [&] {
+        const Util::String name = mirta->ReadStoredConfigFile(-1);
+        EXPECT_FALSE(name.empty());
+        std::ifstream file(name.c_str(), std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        std::filesystem::remove(name.c_str());
+        return content.str();
+    };
+    EXPECT_EQ(readBack(), text);
+
+    // A document stored as the whole record, its length first, still reads.
     Util::Buffer record(4);
     record[0] = static_cast<unsigned char>(stored.size());
     record.insert(record.end(), stored.begin(), stored.end());
-    document.storedRecord = record;
-    {
-        CapturedReports steps;
-        dynamic_cast<CTypeable*>(mirta)->WriteUserType(-1, "Lounge");
-    }
-
-    const Util::String name = mirta->ReadStoredConfigFile(-1);
-    ASSERT_FALSE(name.empty());
-    std::ifstream file(name.c_str(), std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    EXPECT_EQ(content.str(), text);
-    std::filesystem::remove(name.c_str());
+    std::copy(record.begin(), record.end(), link.areas[0].begin() + documents);
+    const int header = types->GetFDIAddress();
+    link.areas[0][header + 8] = static_cast<unsigned char>(record.size());
+    link.areas[0][header + 9] = 0;
+    EXPECT_EQ(readBack(), text);
     // A type without a document gives none.
     EXPECT_TRUE(mirta->ReadStoredConfigFile(9).empty());
 }

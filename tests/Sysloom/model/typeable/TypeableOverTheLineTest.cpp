@@ -97,7 +97,7 @@ TEST_F(TypeableOverTheLineTest, AnOversizeDocumentIsRefusedWithNothingErased)
     LineProduct line(TwoTypes(types));
     const std::vector<unsigned char> before = line.Region();
     types.ReadTypeDirectory(nullptr, nullptr);
-    document.storedRecord = Util::Buffer(40000);
+    document.storedCopy = Util::Buffer(40000);
     EXPECT_THROW(types.WriteUserType(8, "Party"), Util::Exception);
     EXPECT_TRUE(line.loader.ErasedSegments().empty());
     EXPECT_TRUE(line.Region() == before);

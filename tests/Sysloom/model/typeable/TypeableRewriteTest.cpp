@@ -65,7 +65,7 @@ protected:
 TEST_F(TypeableRewriteTest, StoringTheFirstUserTypeWritesTheDocumentTwice)
 {
     CTypeable& types = Controller({}, {}, 0);
-    document.storedRecord = Filled(300, 0x33);
+    document.storedCopy = Filled(300, 0x33);
     document.pathName = "/home/user/Living Room.ovl";
     types.WriteUserType(6, "Film night");
 
@@ -91,7 +91,7 @@ TEST_F(TypeableRewriteTest, StoringTheCurrentSettingsChangesOnlyEntryZero)
 {
     CTypeable& types = Controller({"Film", "Music"}, {100, 120, 140}, 7);
     const Util::Buffer before = RegionBytes();
-    document.storedRecord = Filled(200, 0x55);
+    document.storedCopy = Filled(200, 0x55);
     types.WriteUserType(-1, "");
 
     EXPECT_EQ(*Area2(1022), 6);
@@ -246,7 +246,7 @@ TEST_F(TypeableRewriteTest, DocumentsThatDoNotFitAreRefusedBeforeTheErase)
         LayOutRegion(types, {"A"}, test.lengths, 6);
         types.ReadTypeDirectory(nullptr, nullptr);
         const Util::Buffer before = RegionBytes();
-        document.storedRecord = Filled(test.document, 1);
+        document.storedCopy = Filled(test.document, 1);
         try {
             types.WriteUserType(test.storedType, "New");
             ADD_FAILURE() << "no error";

@@ -41,9 +41,9 @@ TEST_F(TypeableTest, TypesStoredIntoASimulatedProductReadBack)
     EXPECT_EQ(types.GetStoredCount(), 0);
     EXPECT_EQ(typeInUse, 0);
 
-    document.storedRecord = Util::Buffer(300);
-    document.storedRecord[0] = 0x2C;
-    document.storedRecord[1] = 0x01;
+    document.storedCopy = Util::Buffer(300);
+    document.storedCopy[0] = 0x2C;
+    document.storedCopy[1] = 0x01;
     types.WriteUserType(6, "Film");
     types.WriteUserType(7, "Music");
     EXPECT_FALSE(COrletFile::IsCountOnly());

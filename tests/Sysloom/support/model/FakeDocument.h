@@ -58,6 +58,13 @@ public:
         calls.push_back("GetStoredRecord");
         return storedRecord;
     }
+    // What GetStoredCopy builds.
+    Util::Buffer storedCopy;
+    Util::Buffer GetStoredCopy() override
+    {
+        calls.push_back("GetStoredCopy");
+        return storedCopy;
+    }
     // The path GetPathName answers.
     Util::String pathName;
     Util::String GetPathName() const override { return pathName; }
