@@ -17,6 +17,11 @@
 
 namespace {
 
+// The models whose setup menus follow the analogue output and the Tessaro
+// link (the Tessaro controllers' second-word flag): they read their analogue
+// output settings again after their defaults.
+constexpr std::uint32_t kMenusFollowOutputsFlag2 = 0x80;
+
 // The product's comms connectors, in connector order.
 CConnections CommsConnectors(const CProduct& product)
 {
@@ -43,9 +48,13 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
                     speaker->ApplyDefaults(false, true);
     }
     const Util::Vector<CProduct*> products = SystemProducts();
-    for (auto at = products.rbegin(); at != products.rend(); ++at)
-        if (*at && !(*at)->IsSpeaker())
-            (*at)->ApplyDefaults(fromLoudspeakers, flag);
+    for (auto at = products.rbegin(); at != products.rend(); ++at) {
+        if (!*at || (*at)->IsSpeaker())
+            continue;
+        (*at)->ApplyDefaults(fromLoudspeakers, flag);
+        if ((*at)->HasTypeFlag2(kMenusFollowOutputsFlag2))
+            (*at)->GetAnalogueOutputSettings();
+    }
     IModelShell& shell = GetModelShell();
     if (!fromLoudspeakers && shell.HasDiagram())
         shell.PlaceSpeakerWindows();

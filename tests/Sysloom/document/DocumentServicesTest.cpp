@@ -3,6 +3,8 @@
 #include "catalogues/Roles.h"
 #include "comms/OrletFile.h"
 #include "model/CardProducts.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "foundation/Settings.h"
@@ -157,4 +159,40 @@ TEST_F(DocumentTest, TheConvertActionWritesTheOutputParametersBesideTheDocument)
     for (const auto& entry : std::filesystem::directory_iterator(Scratch()))
         written += entry.path().filename().string().rfind("convert.ovl", 0) == 0 && entry.path() != path;
     EXPECT_EQ(written, 3) << "one file per speaker layout";
+}
+
+TEST_F(DocumentTest, UpdatingTheProductsRefreshesTheSetupMenusOfTheTessaroModels)
+{
+    // Mirta products whose "Setup" holds the analogue output and the menus it governs.
+    const std::filesystem::path data = Scratch() / "ovl-menus";
+    std::filesystem::copy(ORVANE_OVL_FOLDER, data);
+    std::string setup;
+    int bit = 0;
+    for (const char* name : {"Analogue output", "Start volume", "Relay mute", "Input gain menu"}) {
+        setup += std::string("<item name=\"") + name + "\" type=\"Yes/No\"><address byte=\"2\" bit=\"" +
+                 std::to_string(bit++) + "\" length=\"1\"/>No</item>";
+    }
+    WriteBytes(data / "Mirta.ovl", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><product><xinclude "
+                                   "href=\"Common.ovl\" once=\"true\"/><node name=\"Mirta\"><node name=\"Setup\">" +
+                                       setup + "</node></node></product>");
+    DefinitionFiles::SetDataFolder(data);
+    ASSERT_TRUE(MakeOfCode(ProductRoles::Jultz()->GetCode())->IsController());
+    CProduct* tessaroModel = MakeOfCode(ProductRoles::MirtaV3()->GetCode());
+    CProduct* otherModel = MakeOfCode(ProductRoles::Mirta()->GetCode());
+    ASSERT_FALSE(tessaroModel->IsController());
+    const auto shown = [](CProduct* product) {
+        CItem* item = product->GetRootItem()->Find("Setup\\Start volume");
+        EXPECT_NE(item, nullptr);
+        return item && item->IsVisible();
+    };
+    ASSERT_TRUE(shown(tessaroModel));
+    for (bool fromLoudspeakers : {true, false}) {
+        SCOPED_TRACE(fromLoudspeakers);
+        doc->UpdateProducts(fromLoudspeakers, true);
+        // A product that is not the controller offers no start volume.
+        EXPECT_FALSE(shown(tessaroModel));
+        EXPECT_TRUE(shown(otherModel)) << "a model without the flag keeps its menus as they are";
+        tessaroModel->GetRootItem()->Find("Setup\\Start volume")->SetVisible(true);
+    }
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
 }
