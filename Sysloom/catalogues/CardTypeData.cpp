@@ -434,6 +434,15 @@ const ConnectorSpec kTapeSet[] = {
     {Analogue, 0x1000000, 0, "1", 0, -1, ""},
     {Analogue, 0x2200000, 0, "T", 1, -1, ""}};
 
+// The cards that the slotted containers' rules single out by role are marked
+// beside their rows. The maker's card ids of these rows are not the ids that
+// other tables of cards use for the same roles (id 6 is an output card here,
+// id 10 the Hovan's input card, id 12 its multichannel digital input cards),
+// so rules test the rows by role, never by card id: the six-connector
+// analogue input card is row 54 (id 36), the three slave analogue input cards
+// rows 55, 57 and 58, the nine- and ten-connector host cards rows 67 and 68,
+// the host-A inputs rows 54, 55, 57 to 60, 62 and 87, the host-B inputs rows
+// 53, 61 and 63 to 65 (CardDependencies.cpp).
 const CardRowSpec kCards[] = {
     /*  0 */ {{}, -1, "IEC", 1, 4, 0, 0, 0x4000BB, "Power supply"},
     /*  1 */ {kComputerSetSet, -1, "MT70", 1, 2, 0, 0, 0x401020, "Computer card"},
@@ -488,22 +497,22 @@ const CardRowSpec kCards[] = {
     /* 50 */ {kPx12Set, 22, "PX12", 1, 2, 0, 0, 0x19, "DVD controller card"},
     /* 51 */ {{}, 39, "ZQX12", 1, 2, 0, 0, 0x2F, "ZQX decoder card"},
     /* 52 */ {kAnalogue96MirtaSet, 1, "AI61", 1, 3, 4, 1, 0x800, "Analogue input card (96k int.)"},
-    /* 53 */ {kAnalogue96TavinSet, 1, "AI61", 1, 3, 4, 1, 0x800, "Multichannel analogue input card (96k int.)"},
-    /* 54 */ {kSixAnalogueInSet, 36, "AI36", 2, 3, 4, 1, 0x800, "Analogue input card"},
-    /* 55 */ {kPhonoSet, 11, "PH11", 2, 2, 4, 0, 0x800, "Phono slave analogue input card"},
+    /* 53 */ {kAnalogue96TavinSet, 1, "AI61", 1, 3, 4, 1, 0x800, "Multichannel analogue input card (96k int.)"},  // host-B input: the multichannel analogue input card (96k int.)
+    /* 54 */ {kSixAnalogueInSet, 36, "AI36", 2, 3, 4, 1, 0x800, "Analogue input card"},  // the six-connector analogue input card the slave cards extend; host-A input
+    /* 55 */ {kPhonoSet, 11, "PH11", 2, 2, 4, 0, 0x800, "Phono slave analogue input card"},  // slave analogue input: the phono card; host-A input
     /* 56 */ {kMultiAnalogue0Set, 0, "MA00", 2, 3, 4, 1, 0x800, "Multichannel analogue input card"},
-    /* 57 */ {kAnalogue4Set, 4, "AI04", 8, 2, 4, 1, 0x12800, "Analogue input card"},
-    /* 58 */ {kBalanced46Set, 46, "BA46", 8, 2, 4, 1, 0x12800, "Analogue input card"},
-    /* 59 */ {kTwoDigital53Set, 53, "DI53", 8, 2, 1, 0, 0x12500, "2-channel digital input card"},
-    /* 60 */ {kTwoDigital59Set, 59, "DI59", 8, 2, 1, 0, 0x12500, "2-channel digital input card"},
-    /* 61 */ {kTwoDigital70Set, 70, "DI70", 8, 2, 1, 0, 0x12400, "2-channel digital input card"},
-    /* 62 */ {kDigital51Set, 51, "DI51", 8, 2, 1, 0, 0x12400, "Digital input card"},
-    /* 63 */ {kDigital5Set, 5, "DI05", 2, 2, 1, 0, 0x2500, "Digital input card"},
-    /* 64 */ {kDigital66Set, 66, "DI66", 4, 2, 1, 0, 0x0, "Digital input card"},
-    /* 65 */ {kDigital65Set, 65, "DI65", 4, 2, 1, 0, 0x400, "Digital input card"},
+    /* 57 */ {kAnalogue4Set, 4, "AI04", 8, 2, 4, 1, 0x12800, "Analogue input card"},  // slave analogue input: the unbalanced three-connector card; host-A input
+    /* 58 */ {kBalanced46Set, 46, "BA46", 8, 2, 4, 1, 0x12800, "Analogue input card"},  // slave analogue input: the balanced card; host-A input
+    /* 59 */ {kTwoDigital53Set, 53, "DI53", 8, 2, 1, 0, 0x12500, "2-channel digital input card"},  // host-A digital input
+    /* 60 */ {kTwoDigital59Set, 59, "DI59", 8, 2, 1, 0, 0x12500, "2-channel digital input card"},  // host-A digital input
+    /* 61 */ {kTwoDigital70Set, 70, "DI70", 8, 2, 1, 0, 0x12400, "2-channel digital input card"},  // host-B digital input
+    /* 62 */ {kDigital51Set, 51, "DI51", 8, 2, 1, 0, 0x12400, "Digital input card"},  // host-A digital input
+    /* 63 */ {kDigital5Set, 5, "DI05", 2, 2, 1, 0, 0x2500, "Digital input card"},  // host-B digital input
+    /* 64 */ {kDigital66Set, 66, "DI66", 4, 2, 1, 0, 0x0, "Digital input card"},  // host-B digital input
+    /* 65 */ {kDigital65Set, 65, "DI65", 4, 2, 1, 0, 0x400, "Digital input card"},  // host-B digital input
     /* 66 */ {kDigital75Set, 75, "DI75", 1, 0, 0, 0, 0x0, "Digital input card"},
-    /* 67 */ {kMultiDigital40Set, 40, "MD40", 8, 3, 1, 0, 0x12500, "Multichannel digital input card"},
-    /* 68 */ {kDigital42Set, 42, "DI42", 8, 3, 1, 2, 0x12500, "Digital input card"},
+    /* 67 */ {kMultiDigital40Set, 40, "MD40", 8, 3, 1, 0, 0x12500, "Multichannel digital input card"},  // the nine-connector multichannel digital input (host) card
+    /* 68 */ {kDigital42Set, 42, "DI42", 8, 3, 1, 2, 0x12500, "Digital input card"},  // the ten-connector multichannel digital input (host) card
     /* 69 */ {kDigital69Set, 69, "DI69", 16, 3, 1, 0, 0x2400, "Digital input card"},
     /* 70 */ {kVideoEncoderSet, 30, "VE80", 1, 3, 0, 0, 0x20020, "Video encoder card"},
     /* 71 */ {kProgressiveEncoderSet, 30, "VP81", 1, 3, 0, 0, 0x20020, "Progressive video encoder card"},
@@ -521,8 +530,8 @@ const CardRowSpec kCards[] = {
     /* 83 */ {kTavinSdiSet, -1, "VS14", 1, 3, 6, 1, 0x20020, "Video switch card (component video)"},
     /* 84 */ {kTavinMonitorSet, -1, "VS15", 1, 3, 7, 1, 0x0, "Video monitor card"},
     /* 85 */ {kSlavePatchSet, -1, "RQ50", 2, 1, 1, 0, 0x80000D, "Slave patch card"},
-    /* 86 */ {{}, -1, "DX18", 1, 1, 1, 0, 0x10D, "Decrypting card"},
-    /* 87 */ {kRfDemodulatorSet, 15, "RF15", 1, 3, 1, 1, 0x0, "RF demodulator card"},
+    /* 86 */ {{}, -1, "DX18", 1, 1, 1, 0, 0x10D, "Decrypting card"},  // the 96kHz decrypting card, which also hosts the host-A inputs
+    /* 87 */ {kRfDemodulatorSet, 15, "RF15", 1, 3, 1, 1, 0x0, "RF demodulator card"},  // host-A input
     /* 88 */ {kTapeSet, 29, "TP29", 1, 1, 1, 1, 0x0, "Tape card"},
 };
 

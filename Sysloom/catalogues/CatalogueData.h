@@ -73,6 +73,7 @@ std::span<const int> CardListEntries(int list);
 struct HovanStandardCardSpec {
     const char* code;
     HovanRowRole role;
+    HovanVideoInputs video;
     std::pair<int, int> cards[10];
 };
 std::span<const HovanStandardCardSpec> HovanStandardCardRows();

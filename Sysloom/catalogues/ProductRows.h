@@ -27,7 +27,12 @@ inline constexpr int Jultz = 26;
 inline constexpr int Hovan = 27;
 inline constexpr int FirstHovanVariant = 28;
 inline constexpr int Falvo = 36;
-inline constexpr int FalvoVariant = 38;
+// The Falvo model's two versions as the Falvo-family rules know them: the
+// first variant's output groups say digital or analogue and it counts as a
+// Falvo variant (with the second Falvo model); the second variant is the one
+// with the "Audio\\Analogue Out" setting, whose groups say only treated or not.
+inline constexpr int FirstFalvoVariant = 36;
+inline constexpr int SecondFalvoVariant = 38;
 inline constexpr int FalvoModel2 = 40;
 inline constexpr int Istrel = 42;
 inline constexpr int Ombrel = 44;

@@ -156,9 +156,14 @@ const CProductType* Falvo()
     return Product(ProductRow::Falvo);
 }
 
-const CProductType* FalvoVariant()
+const CProductType* FirstFalvoVariant()
 {
-    return Product(ProductRow::FalvoVariant);
+    return Product(ProductRow::FirstFalvoVariant);
+}
+
+const CProductType* SecondFalvoVariant()
+{
+    return Product(ProductRow::SecondFalvoVariant);
 }
 
 const CProductType* FalvoModel2()
@@ -338,6 +343,14 @@ HovanRowRole HovanRoleOf(const CProductType* row)
         if (row && CProductType::Find(entry.code) == row)
             return entry.role;
     return HovanRowRole::None;
+}
+
+HovanVideoInputs HovanVideoInputsOf(const CProductType* row)
+{
+    for (const HovanStandardCardSpec& entry : HovanStandardCardRows())
+        if (row && CProductType::Find(entry.code) == row)
+            return entry.video;
+    return HovanVideoInputs::None;
 }
 
 }  // namespace ProductRoles

@@ -27,6 +27,14 @@ enum class HovanRowRole {
     Model3,
 };
 
+// The video kinds for which a Hovan-family row keeps source inputs besides
+// its audio inputs.
+enum class HovanVideoInputs {
+    None,
+    Component,                    // component video
+    ComponentSVideoComposite,     // component, S-Video and composite video
+};
+
 namespace ProductRoles {
 
 const CProductType* TavinV4();
@@ -54,7 +62,11 @@ const CProductType* Jultz();
 const CProductType* Hovan();
 const CProductType* FirstHovanVariant();
 const CProductType* Falvo();
-const CProductType* FalvoVariant();
+// The Falvo model's first version: a Falvo variant whose output groups say
+// digital or analogue; the same row as Falvo().
+const CProductType* FirstFalvoVariant();
+// Its second version: the variant with the "Audio\\Analogue Out" setting.
+const CProductType* SecondFalvoVariant();
 const CProductType* FalvoModel2();
 const CProductType* Istrel();
 const CProductType* Ombrel();
@@ -107,6 +119,8 @@ const CProductType* GreltAnalogueInputType();
 std::vector<std::pair<const CCardType*, int>> HovanStandardCards(const CProductType* row);
 // The role of a Hovan-family row; None for any other row.
 HovanRowRole HovanRoleOf(const CProductType* row);
+// The video source inputs of a Hovan-family row; None for any other row.
+HovanVideoInputs HovanVideoInputsOf(const CProductType* row);
 
 }  // namespace ProductRoles
 

@@ -175,6 +175,18 @@ public:
     // The diagram follows the source input items, asking before it moves or
     // removes a connection.
     void UpdateConnections();
+    // A Hovan-family key's input items that name a connector on a card: for
+    // each input name of the audio, S-Video, component (zone 1 only) and
+    // composite kinds, the items " input", " input card number" and
+    // " input card type" of the key's folder that hold the connector's
+    // number, its card's instance and its card's id.
+    struct CardInputItems {
+        CItem* number;
+        CItem* cardNumber;
+        CItem* cardType;
+    };
+    std::vector<CardInputItems> FindCardInputItems(int key, const CConnection& connector,
+                                                   const ConnectorCard& card) const;
 
     // --- connectors the wiring adds and looks for ---
     // Appends a connector of the kind and flags, unlabelled and unnumbered.

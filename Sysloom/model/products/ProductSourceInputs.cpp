@@ -2,6 +2,7 @@
 // their defaults, and the diagram following them.
 
 #include "model/items/IntegerItem.h"
+#include "model/system/CardType.h"
 #include "model/items/Item.h"
 #include "model/products/ConnectionPaths.h"
 #include "model/products/ModelPrompt.h"
@@ -18,14 +19,6 @@
 namespace {
 
 using ConnectionKind::AudioMask;
-
-bool HasSourceInputOfKind(const CProductType& type, std::uint32_t kind)
-{
-    const CConnections& connections = type.GetConnections();
-    return std::any_of(connections.begin(), connections.end(), [kind](const CConnection* connection) {
-        return connection->IsInput() && connection->GetKind() == kind;
-    });
-}
 
 // Breaks the links of the input: its whole multichannel group when linked as one.
 void BreakSourceInputLinks(CConnection* input)
@@ -60,7 +53,53 @@ bool AskSourceInputQuestion(const Util::String& text, const char* caption)
 
 enum class SourceLink { KindDone, KeyDone };
 
+// The kinds of the Hovan family's source inputs, with how many input names
+// (zones) each has.
+struct HovanInputKind {
+    std::uint32_t kind;
+    int zones;
+};
+constexpr HovanInputKind kHovanInputKinds[] = {{AudioMask, 3},
+                                               {ConnectionKind::SVideo, 3},
+                                               {ConnectionKind::Component, 1},
+                                               {ConnectionKind::Composite, 3}};
+
+// Whether some key that has a product names the connector on its card in the
+// system's first product's source items.
+bool AnyKeyNamesCardInput(const CProduct& switcher, const CConnection& connector)
+{
+    ConnectorCard card;
+    const CProduct* first = GetFirstProduct();
+    if (!first || !switcher.FindCardOfConnection(connector, card) || !card.type)
+        return false;
+    for (int key = 0; key < kSourceKeyCount; ++key)
+        if (CProduct::GetPexilKeyProduct(key) && !first->FindCardInputItems(key, connector, card).empty())
+            return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<CProduct::CardInputItems> CProduct::FindCardInputItems(int key, const CConnection& connector,
+                                                                   const ConnectorCard& card) const
+{
+    std::vector<CardInputItems> found;
+    CItem* folder = GetSourceFolder(key);
+    if (!folder || !card.type)
+        return found;
+    for (const HovanInputKind& input : kHovanInputKinds) {
+        for (int zone = 1; zone <= input.zones; ++zone) {
+            const Util::String name = GetInputName(input.kind, zone);
+            CItem* number = folder->Find(name + " input");
+            CItem* cardNumber = folder->Find(name + " input card number");
+            CItem* cardType = folder->Find(name + " input card type");
+            if (number && cardNumber && cardType && number->GetValue() == connector.GetConnectorNumber() &&
+                cardNumber->GetValue() == card.instance && cardType->GetValue() == card.type->GetCardId())
+                found.push_back({number, cardNumber, cardType});
+        }
+    }
+    return found;
+}
 
 std::vector<std::uint32_t> SourceInputKindsOf(const CProductType& type)
 {
@@ -73,12 +112,14 @@ std::vector<std::uint32_t> SourceInputKindsOf(const CProductType& type)
     if (type.IsCindro() || type.IsKemro() || type.IsJultz())
         return {HDMI};
     if (type.IsHovanFamily()) {
-        // The rows' own video inputs tell the Hovan models apart.
-        const bool component = HasSourceInputOfKind(type, Component);
-        if (component && HasSourceInputOfKind(type, SVideo) && HasSourceInputOfKind(type, Composite))
+        switch (ProductRoles::HovanVideoInputsOf(&type)) {
+        case HovanVideoInputs::ComponentSVideoComposite:
             return {AudioMask, Component, SVideo, Composite};
-        if (component)
+        case HovanVideoInputs::Component:
             return {AudioMask, Component};
+        case HovanVideoInputs::None:
+            break;
+        }
         return {AudioMask};
     }
     return {};
@@ -311,6 +352,9 @@ CProduct::SourceFollow CProduct::FollowSourceInput(int key, std::uint32_t kind, 
                 return SourceFollow::KindDone;
         }
     } else {
+        // A Hovan input on a card that another key names was wired so on purpose.
+        if (IsHovanFamily() && AnyKeyNamesCardInput(*this, *cur))
+            return SourceFollow::KindDone;
         const CConnection* peer = cur->GetConnections().empty() ? nullptr : cur->GetConnections().front();
         if (IsNovraSeries() || !peer)
             return SourceFollow::KindDone;

@@ -152,7 +152,7 @@ bool CProductType::IsFalvoFamily() const
 
 bool CProductType::IsFalvoVariant() const
 {
-    return BeginsLike(code, FalvoVariant(), 4) || BeginsLike(code, FalvoModel2(), 3);
+    return BeginsLike(code, FirstFalvoVariant(), 4) || BeginsLike(code, FalvoModel2(), 3);
 }
 
 bool CProductType::IsGreltFamily() const

@@ -93,14 +93,6 @@ int TunerKeyOf(const CProduct& source)
     return tuner ? tuner->GetSourceIndex() : kNoSourceKey;
 }
 
-// The kinds of the Hovan family's source inputs, with how many input names
-// each has.
-struct HovanInputKind {
-    std::uint32_t kind;
-    int names;
-};
-constexpr HovanInputKind kHovanInputKinds[] = {{AudioMask, 3}, {SVideo, 3}, {Component, 1}, {Composite, 3}};
-
 // A Hovan controller's source inputs on the card of the connector being
 // unlinked go back to undefined.
 void ClearHovanCardInputs(const CConnection& connection)
@@ -111,23 +103,13 @@ void ClearHovanCardInputs(const CConnection& connection)
         !controller->FindCardOfConnection(connection, card) || !card.type)
         return;
     for (int key = 0; key < kSourceKeyCount; ++key) {
-        CItem* folder = CProduct::GetPexilKeyProduct(key) ? controller->GetSourceFolder(key) : nullptr;
-        if (!folder)
+        if (!CProduct::GetPexilKeyProduct(key))
             continue;
-        for (const HovanInputKind& input : kHovanInputKinds) {
-            for (int zone = 1; zone <= input.names; ++zone) {
-                const Util::String name = controller->GetInputName(input.kind, zone);
-                CItem* number = folder->Find(name + " input");
-                CItem* instance = folder->Find(name + " input card number");
-                CItem* cardId = folder->Find(name + " input card type");
-                if (!number || !instance || !cardId || number->GetValue() != connection.GetConnectorNumber() ||
-                    instance->GetValue() != card.instance || cardId->GetValue() != card.type->GetCardId())
-                    continue;
-                if (CIntegerItem* integer = number->AsInteger())
-                    integer->SetUndefined();
-                instance->SetValue(0);
-                cardId->SetValue(0);
-            }
+        for (const CProduct::CardInputItems& items : controller->FindCardInputItems(key, connection, card)) {
+            if (CIntegerItem* integer = items.number->AsInteger())
+                integer->SetUndefined();
+            items.cardNumber->SetValue(0);
+            items.cardType->SetValue(0);
         }
     }
 }

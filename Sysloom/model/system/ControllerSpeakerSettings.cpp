@@ -46,9 +46,9 @@ void WriteFalvoOutputs(CProduct& controller)
     SetIfPresent(FindUnder(outputs, "Surround"), 0);
     // Codes whose group item also says whether the loudspeaker is analogue,
     // and codes whose group item says only whether it is treated.
-    const bool withAnalogue = CodeBegins(controller, ProductRoles::Falvo(), 4) ||
+    const bool withAnalogue = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
                               CodeBegins(controller, ProductRoles::FalvoModel2(), 3);
-    const bool treatmentOnly = CodeBegins(controller, ProductRoles::FalvoVariant(), 4) ||
+    const bool treatmentOnly = CodeBegins(controller, ProductRoles::SecondFalvoVariant(), 4) ||
                                CodeBegins(controller, ProductRoles::Istrel(), 3);
     int analogueOut = 0;
     ForEachSpeaker([&](CSpeaker& speaker) {

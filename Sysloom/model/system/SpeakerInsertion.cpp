@@ -422,7 +422,7 @@ CSpeaker* EnsureFalvoSpeaker(int position, bool subwoofer, SpeakerRecord& record
     if (!controller || !controller->IsFalvoFamily())
         return EnsureSpeakerAs(position, subwoofer, nullptr, record);
     const bool istrel = controller->IsIstrel();
-    const bool grouped = CodeBegins(controller, ProductRoles::Falvo(), 4) ||
+    const bool grouped = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
                          CodeBegins(controller, ProductRoles::FalvoModel2(), 3) || istrel;
     bool wanted = true;
     bool digital = true;

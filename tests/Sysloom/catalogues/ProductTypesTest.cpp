@@ -262,7 +262,7 @@ TEST_F(ProductTypesTest, ModelPrefixesAreSharedByTheModelsRowsAndNoOthers)
         {"Lurvo 3", {LurvoModel3, LurvoModel3Dab}, 3},
         {"Hovan", {Hovan, 28, 29, 30, 31, 32, 33, 34, 35}, 3},
         {"Hovan model 3", {HovanModel3}, 3},
-        {"Falvo", {Falvo, Falvo + 1, FalvoVariant, FalvoVariant + 1}, 3},
+        {"Falvo", {Falvo, Falvo + 1, SecondFalvoVariant, SecondFalvoVariant + 1}, 3},
         {"Falvo model 2", {FalvoModel2, FalvoModel2 + 1}, 3},
         {"Grelt", {Grelt, Grelt2}, 3},
         {"Ombrel", {Ombrel}, 3},
@@ -273,7 +273,8 @@ TEST_F(ProductTypesTest, ModelPrefixesAreSharedByTheModelsRowsAndNoOthers)
         {"Hovan model 2, third form", {HovanModel2Form3}, 4},
         {"Kemro", {Kemro}, 4},
         {"Jultz", {Jultz}, 4},
-        {"first Falvo variant", {FalvoVariant, FalvoVariant + 1}, 4},
+        {"first Falvo variant", {FirstFalvoVariant, FirstFalvoVariant + 1}, 4},
+        {"second Falvo variant", {SecondFalvoVariant, SecondFalvoVariant + 1}, 4},
     };
     std::set<std::string> prefixes;
     for (const ModelPrefix& model : models) {

@@ -10,6 +10,7 @@
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace ConnectionKind;
@@ -41,17 +42,18 @@ const std::string kApplicationItems =
     Item("Multichannel internal decode", "Byte", 31, "0") +
     "</node><node name=\"Video\">" + Item("HDMI switch", "Byte", 32, "0") + "</node>";
 
-// A Hovan whose key folders hold the zone 2 and zone 3 audio inputs with
-// the card each lies on.
+// A Hovan whose key folders hold the main audio and video inputs and the
+// zone 2 and zone 3 audio inputs with the card each lies on.
 std::string HovanDefinition()
 {
     std::string sources = "<node name=\"Sources\">";
     for (int key = 0; key < kSourceKeyCount; ++key) {
-        int byte = 600 + key * 8;
+        int byte = 600 + key * 20;
         sources += "<node namenode=\"Legend\" optional=\"true\" type=\"bool\"><address byte=\"" +
                    std::to_string(byte++) + "\" bit=\"0\" length=\"1\"/>No";
         sources += Item("Legend", "Byte", byte++, "0");
-        for (const char* zone : {"Zone 2 audio input", "Zone 3 audio input"}) {
+        for (const char* zone : {"Audio input", "Component video input", "S-video input", "Composite video input",
+                                 "Zone 2 audio input", "Zone 3 audio input"}) {
             sources += Item(zone, "Fixture input", byte++, "None");
             sources += Item((std::string(zone) + " card number").c_str(), "Byte", byte++, "0");
             sources += Item((std::string(zone) + " card type").c_str(), "Byte", byte++, "0");
@@ -473,3 +475,131 @@ TEST_F(InteractiveConnectionTest, UnlinkingAHovanCardInputClearsTheZoneInputsOnI
             << zone.prefix;
     }
 }
+
+namespace {
+
+// A Hovan controller of the row with both video switch cards, and the disc
+// player on key 0.
+class HovanVideoTest : public InteractiveConnectionTest {
+protected:
+    void MakeHovan(const char* code)
+    {
+        DestroySystem();
+        controller = MakeOfCode(code);
+        ASSERT_TRUE(controller && controller->IsController() && controller->IsHovanFamily());
+        for (const CCardType* type : {CardRoles::SwitchCompositeS(), CardRoles::SwitchComponent()})
+            ASSERT_TRUE(CardsOf(controller)->AddCard(type, 0));
+        player = MakeDiscPlayer();
+        ASSERT_TRUE(player->AssignKeyLegend(playerKey));
+    }
+    // The controller's inputs of the kind, in connector order.
+    std::vector<CConnection*> Inputs(std::uint32_t kind) const
+    {
+        std::vector<CConnection*> inputs;
+        for (CConnection* connection : controller->GetConnections())
+            if (connection->IsInput() && connection->GetKind() == kind)
+                inputs.push_back(connection);
+        return inputs;
+    }
+    CItem* KindItem(int key, std::uint32_t kind, const char* suffix = "")
+    {
+        return KeyItem(controller, key, (controller->GetInputName(kind, 1) + " input" + suffix).c_str());
+    }
+    // Names the input in the key's items of the kind, as the front panel would.
+    void Name(int key, std::uint32_t kind, const CConnection& input)
+    {
+        ConnectorCard card;
+        ASSERT_TRUE(controller->FindCardOfConnection(input, card));
+        KindItem(key, kind)->SetValue(input.GetConnectorNumber());
+        KindItem(key, kind, " card number")->SetValue(card.instance);
+        KindItem(key, kind, " card type")->SetValue(card.type->GetCardId());
+    }
+    bool Undefined(int key, std::uint32_t kind) { return KindItem(key, kind)->AsInteger()->IsUndefined(); }
+
+    CardMakers makers;
+};
+
+TEST_F(HovanVideoTest, EachRowFollowsTheVideoKindsItKeeps)
+{
+    const std::vector<std::uint32_t> allVideo{Component, SVideo, Composite};
+    const struct {
+        const char* code;
+        std::vector<std::uint32_t> follows;
+    } rows[] = {
+        {"HVN12", allVideo}, {"HVN13", allVideo}, {"HVN14", allVideo}, {"HVN17", {Component}},
+        {"HVN11", {}},       {"HVN18", {}},       {"PIR20", {}},       {"H2VN22", {}},
+    };
+    for (const auto& row : rows) {
+        for (std::uint32_t kind : allVideo) {
+            SCOPED_TRACE(std::string(row.code) + " kind " + std::to_string(kind));
+            MakeHovan(row.code);
+            const bool follows = std::count(row.follows.begin(), row.follows.end(), kind) > 0;
+            const std::vector<CConnection*> inputs = Inputs(kind);
+            ASSERT_GE(inputs.size(), 2u);
+            ConnectorCard card;
+            ASSERT_TRUE(controller->FindCardOfConnection(*inputs[0], card));
+
+            // Linking the source sets the key's input and its card.
+            CConnection* output = AddConnector(player, kind, Out);
+            EXPECT_EQ(output->ConnectInteractive(inputs[0], -1, false), 1);
+            EXPECT_EQ(Undefined(playerKey, kind), !follows);
+            if (follows) {
+                EXPECT_EQ(KindItem(playerKey, kind)->GetValue(), inputs[0]->GetConnectorNumber());
+                EXPECT_EQ(KindItem(playerKey, kind, " card type")->GetValue(), card.type->GetCardId());
+                EXPECT_EQ(KindItem(playerKey, kind, " card number")->GetValue(), card.instance);
+            }
+
+            // A Hovan's own defaults give it no video input.
+            ASSERT_TRUE(controller->AssignKeyLegend(1));
+            controller->ApplySourceInputDefaults(controller->GetSourcesItem());
+            EXPECT_TRUE(Undefined(1, kind));
+            EXPECT_EQ(Undefined(playerKey, kind), !follows);
+
+            // Settings read back that name another input move the link, when asked.
+            Name(playerKey, kind, *inputs[1]);
+            if (follows)
+                prompt.Expect("Modify Connection", Answer::Yes);
+            controller->UpdateConnections();
+            EXPECT_EQ(output->IsConnectedTo(inputs[1]), follows);
+            EXPECT_EQ(output->IsConnectedTo(inputs[0]), !follows);
+            prompt.ExpectScriptDone();
+
+            // Unlinking leaves the key without that input.
+            ValidateSourceInputs(output);
+            EXPECT_FALSE(output->IsConnected());
+            EXPECT_EQ(Undefined(playerKey, kind), follows) << "a kind the row does not follow is left alone";
+            prompt.asked.clear();
+        }
+    }
+}
+
+TEST_F(HovanVideoTest, AnInputOnACardThatAnotherKeyNamesStaysAsWired)
+{
+    MakeHovan("HVN12");
+    const std::vector<CConnection*> inputs = Inputs(Composite);
+    ASSERT_GE(inputs.size(), 2u);
+    CConnection* output = AddConnector(player, Composite, Out);
+    EXPECT_EQ(output->ConnectInteractive(inputs[0], -1, false), 1);
+    CProduct* recorder = MakeDiscPlayer();
+    ASSERT_TRUE(recorder->AssignKeyLegend(1));
+    // The recorder's zone 2 audio is set to the input the player is wired to.
+    ConnectorCard card;
+    ASSERT_TRUE(controller->FindCardOfConnection(*inputs[0], card));
+    KeyItem(controller, 1, "Zone 2 audio input")->SetValue(inputs[0]->GetConnectorNumber());
+    KeyItem(controller, 1, "Zone 2 audio input card number")->SetValue(card.instance);
+    KeyItem(controller, 1, "Zone 2 audio input card type")->SetValue(card.type->GetCardId());
+
+    Name(playerKey, Composite, *inputs[1]);
+    controller->UpdateConnections();
+    EXPECT_TRUE(prompt.asked.empty());
+    EXPECT_TRUE(output->IsConnectedTo(inputs[0]));
+
+    // Named by no other key, the link is the user's to move.
+    KeyItem(controller, 1, "Zone 2 audio input card type")->SetValue(0);
+    prompt.Expect("Modify Connection", Answer::No);
+    controller->UpdateConnections();
+    EXPECT_EQ(prompt.asked.size(), 1u);
+    EXPECT_TRUE(output->IsConnectedTo(inputs[0]));
+}
+
+}  // namespace

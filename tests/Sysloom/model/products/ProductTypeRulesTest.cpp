@@ -76,9 +76,10 @@ TEST_F(ProductTypeRulesTest, EachPredicateHoldsExactlyForItsModelsRows)
         {"IsHovanModel3", &CProductType::IsHovanModel3, {HovanModel3}},
         {"IsHovanFamily", &CProductType::IsHovanFamily, hovanFamily},
         {"IsFalvoFamily", &CProductType::IsFalvoFamily,
-         {Falvo, Falvo + 1, FalvoVariant, FalvoVariant + 1, FalvoModel2, FalvoModel2 + 1, Istrel, Istrel + 1}},
+         {Falvo, Falvo + 1, SecondFalvoVariant, SecondFalvoVariant + 1, FalvoModel2, FalvoModel2 + 1, Istrel,
+          Istrel + 1}},
         {"IsFalvoVariant", &CProductType::IsFalvoVariant,
-         {FalvoVariant, FalvoVariant + 1, FalvoModel2, FalvoModel2 + 1}},
+         {FirstFalvoVariant, FirstFalvoVariant + 1, FalvoModel2, FalvoModel2 + 1}},
         {"IsGreltFamily", &CProductType::IsGreltFamily, {Grelt, Grelt2, Ombrel}},
         {"IsMavetModel2", &CProductType::IsMavetModel2, {Mavet2}},
         {"IsNovraSeries", &CProductType::IsNovraSeries, novra},
@@ -113,8 +114,8 @@ TEST_F(ProductTypeRulesTest, FamiliesAndFirstUserTypes)
     for (int row : {Mirta, MirtaV3, MirtaV5, Vexa, Sorvek, SorvekV2, SorvekV3})
         families[row] = 2;
     families[MirtaI] = 4;
-    families[Falvo] = families[Falvo + 1] = 7;
-    for (int row : {FalvoVariant, FalvoVariant + 1, FalvoModel2, FalvoModel2 + 1, Istrel, Istrel + 1})
+    families[SecondFalvoVariant] = families[SecondFalvoVariant + 1] = 7;
+    for (int row : {FirstFalvoVariant, FirstFalvoVariant + 1, FalvoModel2, FalvoModel2 + 1, Istrel, Istrel + 1})
         families[row] = 8;
     families[Grelt] = families[Grelt2] = families[Ombrel] = 5;
     families[Mavet2] = 3;

@@ -1,7 +1,9 @@
 #include "SourceFixture.h"
 
+#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/IntegerItem.h"
+#include "model/system/CardType.h"
 #include "model/system/Connection.h"
 
 #include <vector>
@@ -17,14 +19,6 @@ CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t d
     connection->SetProduct(product);
     product->GetConnections().push_back(connection);
     return connection;
-}
-
-bool HasInput(const CProductType& row, std::uint32_t kind)
-{
-    for (const CConnection* connection : row.GetConnections())
-        if (connection->IsInput() && connection->GetKind() == kind)
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -52,17 +46,38 @@ TEST_F(SourceInputKinds, FollowTheModel)
     for (const auto& c : cases)
         EXPECT_EQ(SourceInputKindsOf(*c.row), c.kinds) << c.row->GetCode();
 
-    // Hovan rows keep the video kinds their own inputs carry.
-    for (const CProductType* row : {ProductRoles::Hovan(), ProductRoles::HovanModel3(), ProductRoles::Pirel(),
-                                    ProductRoles::HovanTessaroShort()}) {
-        std::vector<std::uint32_t> expected{AudioMask};
-        if (HasInput(*row, Component)) {
-            expected.push_back(Component);
-            if (HasInput(*row, SVideo) && HasInput(*row, Composite))
-                expected.insert(expected.end(), {SVideo, Composite});
+    // The Hovan family: three rows follow component, S-Video and composite
+    // video, one further row component video, every other row audio only;
+    // each video kind a row follows has inputs on the row's standard cards.
+    const std::vector<std::uint32_t> allVideo{AudioMask, Component, SVideo, Composite};
+    const std::vector<std::uint32_t> component{AudioMask, Component};
+    int allVideoRows = 0;
+    int componentRows = 0;
+    int audioRows = 0;
+    for (const CProductType* row : ProductTypes()) {
+        if (!row->GetFlags() || !row->IsHovanFamily())
+            continue;
+        SCOPED_TRACE(row->GetCode());
+        const std::vector<std::uint32_t> kinds = SourceInputKindsOf(*row);
+        if (kinds == allVideo)
+            ++allVideoRows;
+        else if (kinds == component)
+            ++componentRows;
+        else if (kinds == audio)
+            ++audioRows;
+        else
+            ADD_FAILURE() << "kinds of no Hovan row";
+        for (std::size_t at = 1; at < kinds.size(); ++at) {
+            bool carried = false;
+            for (const auto& [card, instance] : ProductRoles::HovanStandardCards(row))
+                for (const CConnection* connector : card->GetConnectors())
+                    carried = carried || (connector->IsInput() && connector->GetKind() == kinds[at]);
+            EXPECT_TRUE(carried) << "kind " << kinds[at];
         }
-        EXPECT_EQ(SourceInputKindsOf(*row), expected) << row->GetCode();
     }
+    EXPECT_EQ(allVideoRows, 3);
+    EXPECT_EQ(componentRows, 1);
+    EXPECT_GE(audioRows, 9);
 }
 
 TEST_F(SourcesTest, DefaultsGoOnlyToTheKeysTheProductHolds)

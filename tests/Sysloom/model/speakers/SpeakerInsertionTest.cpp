@@ -202,7 +202,7 @@ TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
     const Case cases[] = {{0, {}}, {1, {7, 1, 5, 3}}, {4, {7, 1}}, {5, {5, 3}}, {9, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.analogueOut);
-        MakeController(ProductRoles::FalvoVariant());
+        MakeController(ProductRoles::SecondFalvoVariant());
         GetFirstProduct()->GetRootItem()->Find("Audio\\Analogue Out")->SetValue(c.analogueOut);
         SpeakerRecord record{};
         EnsureFalvoSpeaker(SP::FrontLeft, false, record);
@@ -220,7 +220,7 @@ TEST_F(SpeakerInsertionTest, FalvoAnalogueOutDecidesWhichPlacesAreAnalogue)
 
 TEST_F(SpeakerInsertionTest, FalvoGroupItemsWantTheirKinds)
 {
-    MakeController(ProductRoles::Falvo());
+    MakeController(ProductRoles::FirstFalvoVariant());
     OutputsItem("Left/Right")->SetValue(3);  // analogue small
     OutputsItem("Subwoofer")->SetValue(1);    // digital
     SpeakerRecord mains{};

@@ -1,5 +1,7 @@
 #include "SpeakerWiringFixture.h"
 
+#include "catalogues/Catalogues.h"
+#include "catalogues/ProductRows.h"
 #include "catalogues/Roles.h"
 #include "model/CardProducts.h"
 #include "model/system/Card.h"
@@ -50,10 +52,10 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
         EXPECT_EQ(Value("Setup\\Audio\\Analogue Out"), c.analogueOut) << c.analogue.size();
     }
 
-    // The first Falvo's groups say digital or analogue, small or treated;
-    // the other variant's only whether a main loudspeaker is treated.
+    // The first Falvo variant's groups say digital or analogue, small or
+    // treated; the second variant's only whether a main loudspeaker is treated.
     DestroySystem();
-    MakeCatalogueController(ProductRoles::Falvo());
+    MakeCatalogueController(ProductRoles::FirstFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::GenericSubwoofer(), SP::FrontCentre);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
@@ -65,7 +67,7 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     EXPECT_EQ(Value("Outputs\\Centre"), 0) << "cleared: no main loudspeaker at the centre";
 
     DestroySystem();
-    MakeCatalogueController(ProductRoles::FalvoVariant());
+    MakeCatalogueController(ProductRoles::SecondFalvoVariant());
     Place(Roles::GenericActive(), SP::FrontLeft);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
     Item("Outputs\\Rear left\\Treatment")->SetValue(1);
@@ -73,6 +75,36 @@ TEST_F(ControllerSpeakerSettingsTest, FalvoAnalogueOutputAndGroups)
     EXPECT_EQ(Value("Outputs\\Left/Right"), 1);
     EXPECT_EQ(Value("Outputs\\Surround"), 2);
 }
+
+namespace {
+
+TEST_F(ControllerSpeakerSettingsTest, EachFalvoVariantRowPlaysOneRoleEverywhere)
+{
+    // The first variant (FM and DAB rows) is a Falvo variant to the type rules
+    // and its groups say digital or analogue; the second is not, and its
+    // groups say only whether a loudspeaker is treated.
+    const struct {
+        const CProductType* row;
+        bool variant;
+        int leftRight;
+    } cases[] = {
+        {ProductRoles::FirstFalvoVariant(), true, 3},
+        {ProductTypes()[ProductRow::FirstFalvoVariant + 1], true, 3},
+        {ProductRoles::SecondFalvoVariant(), false, 1},
+        {ProductTypes()[ProductRow::SecondFalvoVariant + 1], false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row->GetCode());
+        DestroySystem();
+        MakeCatalogueController(c.row);
+        EXPECT_EQ(c.row->IsFalvoVariant(), c.variant);
+        Place(Roles::GenericActive(), SP::FrontLeft);
+        UpdateSpeakerSettings();
+        EXPECT_EQ(Value("Outputs\\Left/Right"), c.leftRight);
+    }
+}
+
+}  // namespace
 
 TEST_F(ControllerSpeakerSettingsTest, HovanCountsAndLayoutSummary)
 {
@@ -185,7 +217,7 @@ TEST_F(ControllerSpeakerSettingsTest, LoudspeakersFollowTheControllersLayout)
 
 TEST_F(ControllerSpeakerSettingsTest, AFalvoKeepsOnlyTheFrontPairOutsideSurroundMode)
 {
-    MakeCatalogueController(ProductRoles::FalvoVariant());
+    MakeCatalogueController(ProductRoles::SecondFalvoVariant());
     Item("Setup\\Audio\\Application")->SetValue(2);
     Item("Outputs\\Left/Right")->SetValue(1);
     Place(Roles::DefaultDigitalLoudspeaker(), SP::RearLeft);
