@@ -527,7 +527,9 @@ TEST_F(HovanVideoTest, EachRowFollowsTheVideoKindsItKeeps)
         std::vector<std::uint32_t> follows;
     } rows[] = {
         {"HVN12", allVideo}, {"HVN13", allVideo}, {"HVN14", allVideo}, {"HVN17", {Component}},
-        {"HVN11", {}},       {"HVN18", {}},       {"PIR20", {}},       {"H2VN22", {}},
+        {"HVN11", {}},       {"HVN15", {}},       {"HVN16", {}},       {"HVN18", {}},
+        {"PIR20", {}},       {"TSM20T", {}},      {"TSM25TR", {}},     {"H2VN22", {}},
+        {"HVX30", {}},
     };
     for (const auto& row : rows) {
         for (std::uint32_t kind : allVideo) {
