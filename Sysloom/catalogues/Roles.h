@@ -216,6 +216,14 @@ const CCardType* Decrypting();
 const CCardType* RfDemodulator();
 const CCardType* Tape();
 
+// How the diagram and the card picture show a card type: adjacent cards of
+// the two types that share a diagram group make one group; the jumper block of
+// the types that count from the other end numbers its positions from the
+// right (the input card) or from the bottom (the two output cards, whose block
+// stands at the card's right).
+bool SharesDiagramGroup(const CCardType* type);
+bool CountsJumpersFromOtherEnd(const CCardType* type);
+
 // The flag word a Tavin of the given generation reads for a card type: the
 // firmware-6 and -8 generations place the two DSP cards in fixed slots of the
 // second layer. The catalogue rows themselves never change.

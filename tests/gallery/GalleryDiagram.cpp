@@ -16,7 +16,10 @@
 #include "model/system/Speaker.h"
 #include "ui/productspage/DiagramShell.h"
 #include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndJumpers.h"
+#include "ui/productspage/WndNovraSlots.h"
 #include "ui/productspage/WndProduct.h"
+#include "model/system/CardInsertable.h"
 
 namespace Gallery {
 
@@ -73,6 +76,35 @@ void ShowDiagram(Pictures& pictures)
         canvas.PlaceSpeakerWindows();
         pictures.Save(canvas, "diagram-room-of-loudspeakers");
 
+        DestroySystem();
+
+        // A slotted controller with its cards, its slot picture and a card's jumpers.
+        if (CProduct* tavin = CProduct::Create(ProductRoles::TavinV6(), false, false)) {
+            if (CCardContainer* cards = tavin->GetCardContainer()) {
+                cards->AddCard(CardRoles::SixDigitalOut(), 0);
+                cards->AddCard(CardRoles::Jumper16(), 0);
+                cards->AddCard(CardRoles::Jumper16(), 1);
+                cards->AddCard(CardRoles::Analogue4(), 0);
+                cards->AddCard(CardRoles::Digital51(), 0);
+                if (CWndProduct* window = canvas.GetProductWindow(tavin))
+                    window->CalcSize();
+            }
+            canvas.AutoArrange();
+            pictures.Save(canvas, "diagram-slotted-controller");
+            if (auto* slotted = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer())) {
+                CWndNovraSlots picture(*slotted, CCardInsertable::kSlotCount);
+                picture.resize(760, 240);
+                picture.show();
+                pictures.Save(picture, "card-slots");
+            }
+        }
+        for (const auto& [type, name] : {std::pair{CardRoles::Jumper16(), "card-jumpers-vertical"},
+                                         std::pair{CardRoles::Analogue4(), "card-jumpers-horizontal"}}) {
+            CWndJumpers jumpers(type, 5);
+            jumpers.resize(240, 140);
+            jumpers.show();
+            pictures.Save(jumpers, name);
+        }
         DestroySystem();
         SetModelShell(nullptr);
     }

@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+void Diagram::FrameBox(QPainter& painter, const Box& box)
+{
+    if (box.Width() > 0 && box.Height() > 0)
+        painter.drawRect(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
+}
+
 void DrawListeningPosition(QPainter& painter, const QRect& sofa, int occupants, bool flagship)
 {
     if (sofa.width() <= 0 || sofa.height() <= 0)

@@ -9,7 +9,9 @@
 #include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "ui/options/GeneralOptions.h"
+#include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/productspage/WndSpeaker.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -135,11 +137,22 @@ CWndProduct* CProductCtrl::GetProductWindow(const CProduct* product) const
     return it == windows.end() ? nullptr : it->second;
 }
 
+CWndProduct* CProductCtrl::MakeProductWindow(CProduct& product)
+{
+    if (CCardContainer* cards = product.GetCardContainer(); cards && product.IsHovanFamily())
+        return new CWndHovan(product, *cards, *this);
+    if (CCardContainer* cards = product.GetCardContainer())
+        return new CWndCardContainer(product, *cards, *this);
+    if (auto* speaker = dynamic_cast<CSpeaker*>(&product); speaker && product.IsSpeaker())
+        return new CWndSpeaker(*speaker, *this);
+    return new CWndProduct(product, *this);
+}
+
 CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
 {
     if (CWndProduct* existing = GetProductWindow(&product))
         return existing;
-    auto* window = new CWndProduct(product, *this);
+    auto* window = MakeProductWindow(product);
     window->setProperty("childId", nextChildId++);
     window->hide();
     windows[&product] = window;

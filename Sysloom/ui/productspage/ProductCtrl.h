@@ -125,6 +125,8 @@ private:
     // The four View toggles, in the order they are saved while printing.
     enum ToggleIndex : int { kCommsToggle, kSourceToggle, kVideoToggle, kSpeakerToggle, kToggleCount };
     bool& ViewToggle(int index) const { return *toggles[index]; }
+    // The window class for the product: Hovan, card holder, loudspeaker or plain.
+    CWndProduct* MakeProductWindow(CProduct& product);
     void SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const;
     bool IsOverDivider(int x) const;
     void DragDividerTo(int x);

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "foundation/String.h"
+
+class CCard;
+class CCardContainer;
 class CConnection;
 class CProduct;
 class QWidget;
@@ -29,6 +33,18 @@ struct ProductWindowDialogs {
     // The store dialog: answers how many times its operation completed when it
     // ended with OK, else 0.
     std::function<int(QWidget* parent, CProduct& product)> store;
+    // --- loudspeakers ---
+    // "Add Connector" for a loudspeaker: an input connector.
+    std::function<void(QWidget* parent, CProduct& speaker)> speakerConnector;
+    // The "Speaker Properties" sheet: true when it ended with OK.
+    std::function<bool(QWidget* parent, CProduct& speaker)> speakerProperties;
+    // The loudspeaker style question for a type with variants: true for OK.
+    std::function<bool(QWidget* parent, const Util::String& typeName)> dspStyleChoice;
+    // --- cards ---
+    // The "Add Card" dialog for a container: true when it ended with OK.
+    std::function<bool(QWidget* parent, CCardContainer& container)> addCard;
+    // The card's property sheet: true when it ended with OK.
+    std::function<bool(QWidget* parent, CCard& card)> cardProperties;
     // The main window's drag of a connector, started by a press on it.
     std::function<void(QWidget* source, CConnection& connection)> beginConnectorDrag;
 };

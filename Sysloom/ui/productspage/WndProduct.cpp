@@ -7,6 +7,8 @@
 #include "ui/productspage/ProductCtrl.h"
 #include "uiframework/core/Text.h"
 
+#include "uiframework/app/Menus.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -14,18 +16,22 @@
 
 namespace {
 
-// Whether the connector sits on the left edge: input and not output.
-bool IsInputOnly(const CConnection& connection)
-{
-    return connection.IsInput() && !connection.IsOutput();
-}
-
 int EvenUp(int value)
 {
     return value + (value & 1);
 }
 
 }  // namespace
+
+bool CWndProduct::IsInputOnly(const CConnection& connection)
+{
+    return connection.IsInput() && !connection.IsOutput();
+}
+
+unsigned CWndProduct::GrayedIf(bool grayed)
+{
+    return grayed ? MFCUtil::MF_GRAYED : MFCUtil::MF_STRING;
+}
 
 CWndProduct::CWndProduct(CProduct& product, CProductCtrl& canvas)
     : MFCUtil::CWndBase(&canvas), product(product), canvas(canvas)
@@ -74,7 +80,8 @@ std::vector<CWndProduct::Row> CWndProduct::GetShownRows() const
             continue;
         const bool left = IsInputOnly(*c);
         int& rowTop = left ? leftTop : rightTop;
-        rows.push_back({c, {left ? 0 : width(), rowTop + labelSize.height() / 2}});
+        const QPoint anchor(left ? 0 : width(), rowTop + labelSize.height() / 2);
+        rows.push_back({c, anchor, LabelCell(anchor)});
         rowTop += labelSize.height();
     }
     return rows;
@@ -90,7 +97,10 @@ QPoint CWndProduct::GetConnectorAnchor(const CConnection* connection) const
 
 QRect CWndProduct::GetConnectorRect(const CConnection* connection) const
 {
-    return LabelCell(GetConnectorAnchor(connection));
+    for (const Row& row : GetShownRows())
+        if (row.connection == connection)
+            return row.cell;
+    return LabelCell({0, 0});
 }
 
 QRect CWndProduct::LabelCell(QPoint anchor) const
@@ -105,7 +115,7 @@ QRect CWndProduct::LabelCell(QPoint anchor) const
 CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
 {
     for (const Row& row : GetShownRows())
-        if (Diagram::Box::FromRect(LabelCell(row.anchor)).Contains({x, y}))
+        if (Diagram::Box::FromRect(row.cell).Contains({x, y}))
             return row.connection;
     return nullptr;
 }

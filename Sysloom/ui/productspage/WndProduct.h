@@ -61,6 +61,7 @@ public:
     struct Row {
         CConnection* connection;
         QPoint anchor;
+        QRect cell;  // the label cell
     };
     virtual std::vector<Row> GetShownRows() const;
     virtual QRect GetConnectorRect(const CConnection* connection) const;
@@ -68,8 +69,6 @@ public:
     virtual QColor GetLabelColour() const;
     int GetHelpText(const QPoint& point, Util::String& text) override;
 
-    // The label cell of a connector with the anchor.
-    QRect LabelCell(QPoint anchor) const;
     // The first shown connector whose label cell holds the client point.
     CConnection* ConnectorFromPoint(int x, int y) const;
     CConnection* GetCurrentConnector() const { return currentConnector; }
@@ -97,8 +96,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-    // Whether the anchor lies on the left edge of a client rectangle of the width.
-    static bool IsOnLeft(QPoint anchor) { return anchor.x() == 0; }
+    // A menu item's state: greyed or not.
+    static unsigned GrayedIf(bool grayed);
+    // Input and not output: the connector sits on the left edge.
+    static bool IsInputOnly(const CConnection& connection);
+    // The label cell of a connector with the anchor on this window's edges.
+    QRect LabelCell(QPoint anchor) const;
     // Whether the painter draws for a print job.
     static bool IsPrinting(const QPainter& painter);
     // Whether colours turn grey: a preview for a printer without colour.

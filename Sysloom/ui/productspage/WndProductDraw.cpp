@@ -1,4 +1,5 @@
 #include "ui/options/ColourTable.h"
+#include "ui/productspage/DiagramPictures.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
 
@@ -14,15 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-// A rectangle as the diagram's figures give it (right and bottom exclusive),
-// framed with the pen and filled with the brush.
-void FrameBox(QPainter& painter, const Diagram::Box& box)
-{
-    if (box.Width() <= 0 || box.Height() <= 0)
-        return;
-    painter.drawRect(QRect(box.left, box.top, box.Width() - 1, box.Height() - 1));
-}
 
 QString Text(const Util::String& text)
 {
@@ -58,7 +50,7 @@ void CWndProduct::Draw(QPainter& painter, const QRect& target)
     // The frame goes last, so that no cell or title covers its edges.
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
-    FrameBox(painter, Diagram::Box::FromRect(target));
+    Diagram::FrameBox(painter, Diagram::Box::FromRect(target));
     painter.restore();
 }
 
@@ -71,7 +63,7 @@ void CWndProduct::DrawTitle(QPainter& painter, const QRect& target)
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(GetLabelColour());
-    FrameBox(painter, box);
+    Diagram::FrameBox(painter, box);
 
     painter.setFont(TitleFont());
     painter.setPen(palette().color(QPalette::WindowText));
@@ -107,15 +99,15 @@ void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
     auto cellOf = [&](const CConnection* connection) {
         for (const Row& row : rows)
             if (row.connection == connection)
-                return LabelCell(row.anchor);
-        return LabelCell({0, 0});
+                return row.cell;
+        return QRect();
     };
     for (const Row& row : rows) {
         CConnection* c = row.connection;
         const bool linked = c->IsConnected();
         painter.setFont(linked ? SmallBoldFont() : SmallFont());
 
-        const Diagram::Box cell = Diagram::Box::FromRect(LabelCell(row.anchor)).Offset(o.x(), o.y()).Inflated(-1);
+        const Diagram::Box cell = Diagram::Box::FromRect(row.cell).Offset(o.x(), o.y()).Inflated(-1);
         QColor fill = GetBackColour();
         QColor text = colours.color(QPalette::WindowText);
         if (canvas.IsConnectorHighlighted(c)) {
@@ -135,12 +127,12 @@ void CWndProduct::DrawConnectors(QPainter& painter, const QRect& target)
         QPoint anchorPixel = anchor;
         const bool inputOnly = c->IsInput() && !c->IsOutput();
         if (inputOnly) {
-            FrameBox(painter, {x, y - 1, x + 3, y + 2});
+            Diagram::FrameBox(painter, {x, y - 1, x + 3, y + 2});
             painter.setPen(text);
             painter.drawText(Diagram::Box{x + 4, y - h / 2, x + w + 4, y + h / 2}.ToRect(),
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text(c->GetName()));
         } else if (c->IsOutput()) {
-            FrameBox(painter, {x - 3, y - 1, x, y + 2});
+            Diagram::FrameBox(painter, {x - 3, y - 1, x, y + 2});
             painter.setPen(text);
             painter.drawText(Diagram::Box{x - w - 4, y - h / 2, x - 4, y + h / 2}.ToRect(),
                              Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, Text(c->GetName()));

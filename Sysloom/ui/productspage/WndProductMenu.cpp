@@ -32,11 +32,6 @@ using MFCUtil::MF_STRING;
 // The system-remote key of each system source.
 constexpr int kKeyNumbers[12] = {1, 2, 4, 7, 6, 9, 5, 8, 3, 10, 11, 12};
 
-unsigned Grayed(bool grayed)
-{
-    return grayed ? MF_GRAYED : MF_STRING;
-}
-
 std::uint64_t ConnectorDirections(const CProduct& product)
 {
     return product.IsSpeaker() ? ConnectorFlag::Input : ConnectorFlag::Directions;
@@ -68,15 +63,15 @@ void CWndProduct::BuildContextMenu(QMenu& menu, int x, int y)
         if (current)
             AppendMenuItem(connection, MF_STRING, ID_CONNECTION_PROPERTIES, tr("P&roperties"), 670);
         if (editable && current) {
-            AppendMenuItem(connection, Grayed(current->IsConnected()), ID_CONNECTION_REMOVE, tr("Remo&ve"));
+            AppendMenuItem(connection, GrayedIf(current->IsConnected()), ID_CONNECTION_REMOVE, tr("Remo&ve"));
             AppendMenuItem(connection, MF_STRING, ID_CONNECTION_RENAME, tr("R&ename..."));
         }
         if (editable)
             AppendMenuItem(connection, MF_STRING, ID_CONNECTION_NEW, tr("&New..."), 20063);
         if (editable && current)
-            AppendMenuItem(connection, Grayed(current->IsConnected()), ID_CONNECTION_EDIT, tr("Edi&t..."));
+            AppendMenuItem(connection, GrayedIf(current->IsConnected()), ID_CONNECTION_EDIT, tr("Edi&t..."));
         if (current && !current->IsAudioPath() && !current->IsComms())
-            AppendMenuItem(connection, Grayed(!current->IsConnected()), ID_CONNECTION_DISCONNECT,
+            AppendMenuItem(connection, GrayedIf(!current->IsConnected()), ID_CONNECTION_DISCONNECT,
                            tr("&Disconnect"), 20053);
     }
     if (!product.IsController() && !product.IsSpeaker() && !product.IsSlavePatchBox())
@@ -92,11 +87,11 @@ void CWndProduct::BuildContextMenu(QMenu& menu, int x, int y)
         AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_PROPERTIES, tr("P&roperties"), 670);
     AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_DELETE, tr("&Delete"), 20053);
     if (!product.IsSpeaker())
-        AppendMenuItem(&menu, Grayed(!product.IsSource()), ID_PRODUCT_RENAME, tr("Re&name..."));
+        AppendMenuItem(&menu, GrayedIf(!product.IsSource()), ID_PRODUCT_RENAME, tr("Re&name..."));
     if (product.CanHaveSourceKey()) {
         AppendMenuSeparator(&menu);
         const int used = CountSourcesInUse();
-        AppendMenuItem(&menu, Grayed(!(product.IsSource() && used >= 1 && used <= 11)), ID_CREATE_PHANTOM,
+        AppendMenuItem(&menu, GrayedIf(!(product.IsSource() && used >= 1 && used <= 11)), ID_CREATE_PHANTOM,
                        tr("Create &Phantom..."), 662);
     }
 }

@@ -8,7 +8,9 @@
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 void EnsureDiagramApp()
@@ -90,4 +92,20 @@ QImage DiagramTest::Render() const
     image.fill(Qt::white);
     canvas->render(&image);
     return image;
+}
+
+std::vector<std::string> MenuEntries(const QMenu& menu)
+{
+    std::vector<std::string> entries;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            entries.push_back("-");
+        } else if (action->menu()) {
+            for (const std::string& inner : MenuEntries(*action->menu()))
+                entries.push_back(action->text().toStdString() + ": " + inner);
+        } else {
+            entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (greyed)"));
+        }
+    }
+    return entries;
 }

@@ -10,6 +10,10 @@
 #include "ui/productspage/WndProduct.h"
 
 #include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
 
 class CConnection;
 class CProductType;
@@ -36,6 +40,10 @@ protected:
     CProduct* amplifier = nullptr;
     CConnection* playerOutput = nullptr;
 };
+
+// The menu's entries as "text" or "text (greyed)", a submenu's as
+// "popup: text"; separators as "-".
+std::vector<std::string> MenuEntries(const QMenu& menu);
 
 // The application object the diagram tests run under.
 void EnsureDiagramApp();

@@ -21,23 +21,6 @@ bool IsInputOnly(const CConnection* c)
     return c->IsInput() && !c->IsOutput();
 }
 
-// The menu's entries as "text" or "text (greyed)", submenus as "popup: ...".
-std::vector<std::string> Entries(const QMenu& menu)
-{
-    std::vector<std::string> entries;
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator()) {
-            entries.push_back("-");
-        } else if (action->menu()) {
-            for (const std::string& inner : Entries(*action->menu()))
-                entries.push_back(action->text().toStdString() + ": " + inner);
-        } else {
-            entries.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (greyed)"));
-        }
-    }
-    return entries;
-}
-
 }  // namespace
 
 class ProductWindowTest : public DiagramTest {};
@@ -45,7 +28,8 @@ class ProductWindowTest : public DiagramTest {};
 TEST_F(ProductWindowTest, SizeComesFromTheLabelsAndTheTitle)
 {
     MakeSmallSystem();
-    for (CProduct* product : {controller, player, amplifier}) {
+    // The controller holds cards: its window lays its connectors out by card.
+    for (CProduct* product : {player, amplifier}) {
         CWndProduct* window = WindowOf(product);
         ASSERT_NE(window, nullptr);
         const QSize size = window->CalcSize();
@@ -76,7 +60,7 @@ TEST_F(ProductWindowTest, SizeComesFromTheLabelsAndTheTitle)
 TEST_F(ProductWindowTest, AnchorsRunDownEachEdgeAndLabelCellsSitOnThem)
 {
     MakeSmallSystem();
-    for (CProduct* product : {controller, player}) {
+    for (CProduct* product : {player, amplifier}) {
         CWndProduct* window = WindowOf(product);
         const int h = window->GetLabelSize().height();
         int leftRow = window->GetTitleSize().height();
@@ -134,7 +118,7 @@ TEST_F(ProductWindowTest, ContextMenusFollowTheProduct)
     // The controller: no "Connect...", fetch and store when it talks to the PC.
     QMenu controllerMenu;
     WindowOf(controller)->BuildContextMenu(controllerMenu, -5, -5);
-    const std::vector<std::string> controllerEntries = Entries(controllerMenu);
+    const std::vector<std::string> controllerEntries = MenuEntries(controllerMenu);
     EXPECT_EQ(std::count(controllerEntries.begin(), controllerEntries.end(), "Connec&t..."), 0);
     EXPECT_EQ(std::count(controllerEntries.begin(), controllerEntries.end(), "&Delete"), 1);
     EXPECT_EQ(controller->HasTypeFlag(0x1000),
@@ -147,7 +131,7 @@ TEST_F(ProductWindowTest, ContextMenusFollowTheProduct)
     QMenu menu;
     window->BuildContextMenu(menu, cell.center().x(), cell.center().y());
     EXPECT_EQ(window->GetCurrentConnector(), playerOutput);
-    const std::vector<std::string> entries = Entries(menu);
+    const std::vector<std::string> entries = MenuEntries(menu);
     auto has = [&](const std::string& entry) {
         return std::find(entries.begin(), entries.end(), entry) != entries.end();
     };

@@ -1,0 +1,18 @@
+#include "ui/productspage/SlavePatchBoxOffer.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+
+void OfferToRemoveUnusedSlavePatchBox()
+{
+    CProduct* box = FindProductByType(ProductRoles::SlavePatchBox());
+    if (!box || box->GetConnections().CountConnected(-1) != 0)
+        return;
+    if (GetModelPrompt().AskRemembered("The slave patch box is not required with two or fewer DSP loudspeakers, but "
+                                       "it will be needed if they are inserted again.\nRemove the slave patch box?",
+                                       "Remove Slave Patch Box", BoxStyle::YesNo | BoxStyle::IconQuestion,
+                                       0) == Answer::Yes)
+        CProduct::Destroy(box);
+}

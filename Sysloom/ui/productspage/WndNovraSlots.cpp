@@ -1,0 +1,232 @@
+#include "ui/productspage/WndNovraSlots.h"
+
+#include "catalogues/Roles.h"
+#include "model/system/Card.h"
+#include "model/system/CardInsertable.h"
+#include "model/system/CardType.h"
+#include "ui/productspage/DiagramGeometry.h"
+#include "ui/productspage/DiagramPictures.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/app/Menus.h"
+#include "uiframework/core/Text.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+CWndNovraSlots::CWndNovraSlots(CCardInsertable& container, int slotCount, QWidget* parent)
+    : MFCUtil::CWndBase(parent), container(container), slotCount(std::max(slotCount, 1)),
+      hitRects(static_cast<std::size_t>(this->slotCount))
+{
+}
+
+bool CWndNovraSlots::IsLowerHalf(const CCard* card) const
+{
+    return card && (container.GetCardFlags(card->GetType()) & 0x40) != 0;
+}
+
+CCard* CWndNovraSlots::CardFromPoint(QPoint point) const
+{
+    for (bool lowerHalf : {true, false})
+        for (int slot = 0; slot < slotCount; ++slot) {
+            CCard* card = container.FindCardInSlot(slot);
+            if (card && IsLowerHalf(card) == lowerHalf && hitRects[static_cast<std::size_t>(slot)].contains(point))
+                return card;
+        }
+    return nullptr;
+}
+
+int CWndNovraSlots::GetHelpText(const QPoint& point, Util::String& text)
+{
+    CCard* card = CardFromPoint(point);
+    if (!card)
+        return 0;
+    text = card->GetType()->GetDescription();
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(card) & 0x7FFFFFFF) | 1;
+}
+
+void CWndNovraSlots::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    Draw(painter);
+}
+
+void CWndNovraSlots::DrawVerticalText(QPainter& painter, const QString& text, const QRect& area) const
+{
+    const QFontMetrics metrics(painter.font());
+    int columnWidth = 0;
+    for (QChar c : text)
+        columnWidth = std::max(columnWidth, metrics.horizontalAdvance(c));
+    const int lineHeight = metrics.height() + 1;
+    const int left = area.left() + (area.width() - columnWidth) / 2;
+    int top = area.top();
+    for (QChar c : text) {
+        painter.drawText(QRect(left, top, columnWidth, lineHeight), Qt::AlignCenter | Qt::TextSingleLine, QString(c));
+        top += lineHeight;
+    }
+}
+
+void CWndNovraSlots::Draw(QPainter& painter)
+{
+    const Diagram::Box r{0, 0, width(), height()};
+    painter.save();
+    painter.setFont(CWndProduct::TitleFont());
+    const QPoint chassis[] = {
+        {r.left + 15, r.top},          {r.right - 15, r.top},         {r.right - 15, r.top + 10},
+        {r.right, r.top + 10},         {r.right, r.bottom - 10},      {r.right - 15, r.bottom - 10},
+        {r.right - 15, r.bottom},      {r.left + 15, r.bottom},       {r.left + 15, r.bottom - 10},
+        {r.left, r.bottom - 10},       {r.left, r.top + 10},          {r.left + 15, r.top + 10},
+        {r.left + 15, r.top}};
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x80, 0x80, 0x80));
+    painter.drawPolygon(chassis, 13, Qt::WindingFill);
+
+    const Diagram::Box area{r.left + 40, r.top + 10, r.right - 40, r.bottom - 10};
+    const int s = area.Width() / slotCount;
+    const int m = (area.Width() - s * slotCount) / 2;
+    const int n = QFontMetrics(painter.font()).height() + 1;
+    const QColor cardText(0xC0, 0xC0, 0xC0);
+
+    for (int o = slotCount - 1; o >= 0;) {
+        CCard* card = container.FindCardInSlot(o);
+        const int w = card ? std::max(card->GetType()->GetSlotWidth(), 1) : 1;
+        const int first = std::max(o - w + 1, 0);
+        const int left = area.left + m + first * s;
+        const int right = area.left + m + (o + 1) * s;
+        Diagram::Box box{left, area.top, right, area.bottom - n};
+        hitRects[static_cast<std::size_t>(o)] = Diagram::Box{left, area.top, right, area.bottom}.ToRect();
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(card ? QColor(0xA0, 0xA0, 0xA4) : QColor(0xC0, 0xC0, 0xC0));
+        Diagram::FrameBox(painter, box);
+        if (card && card->GetType() == CardRoles::Power()) {
+            painter.setPen(cardText);
+            painter.drawText(Diagram::Box{box.left + 2, box.bottom - 20, box.right - 2, box.bottom - 8}.ToRect(),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, "IEC");
+            const int cx = (box.left + box.right) / 2;
+            const Diagram::Box socket{cx - 9, box.bottom - 54, cx + 9, box.bottom - 24};
+            painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+            painter.setBrush(QColor(0x80, 0x80, 0x80));
+            Diagram::FrameBox(painter, socket);
+            const int middle = (socket.top + socket.bottom) / 2;
+            painter.setBrush(Qt::white);
+            Diagram::FrameBox(painter, {socket.left + 2, socket.top + 2, socket.left + 12, socket.top + 6});
+            Diagram::FrameBox(painter, {socket.left + 2, socket.bottom - 6, socket.left + 12, socket.bottom - 2});
+            Diagram::FrameBox(painter, {socket.right - 12, middle - 2, socket.right - 2, middle + 2});
+        } else if (card) {
+            Diagram::Box text = box;
+            painter.setFont(CWndProduct::TitleFont());
+            if (IsLowerHalf(card)) {
+                text.top = (box.top + box.bottom) / 2;
+                text = Diagram::Box{text.left + 1, text.top + 3, text.right - 1, text.bottom - 3};
+                hitRects[static_cast<std::size_t>(o)] = text.ToRect();
+                painter.setFont(CWndProduct::SmallFont());
+            }
+            painter.setPen(cardText);
+            DrawVerticalText(painter, MFCUtil::ToQString(card->GetType()->GetCode()),
+                             Diagram::Box{text.left, text.top + 4, text.right, text.bottom}.ToRect());
+            if (card->GetType()->HasFlag(0x2000))
+                painter.drawText(text.ToRect(), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                                 QString("#%1").arg(card->GetInstance() + 1));
+            painter.setFont(CWndProduct::TitleFont());
+        }
+        // The slot numbers.
+        painter.setPen(QPen(Qt::black, 1));
+        const Diagram::Box numbers{left, area.bottom - n, right, area.bottom};
+        Diagram::FrameBox(painter, numbers);
+        painter.setFont(CWndProduct::SmallFont());
+        painter.setPen(Qt::black);
+        const QString label = w == 1 ? QString::number(o + 1) : QString("%1-%2").arg(first + 1).arg(o + 1);
+        painter.drawText(numbers.Inflated(-1).ToRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
+        painter.setFont(CWndProduct::TitleFont());
+        // Lower-half cards inside the span of a wider card.
+        for (int i = o - 1; i >= first; --i) {
+            CCard* inner = container.FindCardInSlot(i);
+            if (!inner)
+                continue;
+            const int wi = std::max(inner->GetType()->GetSlotWidth(), 1);
+            const Diagram::Box half{area.left + m + (i - wi + 1) * s, (area.top + area.bottom - n) / 2,
+                                    area.left + m + (i + 1) * s, area.bottom - n};
+            hitRects[static_cast<std::size_t>(i)] = half.ToRect();
+            const Diagram::Box inset{half.left + 1, half.top + 3, half.right - 1, half.bottom - 3};
+            painter.setPen(QPen(Qt::white, 1));
+            painter.setBrush(Qt::NoBrush);
+            Diagram::FrameBox(painter, inset);
+            painter.setFont(CWndProduct::SmallFont());
+            DrawVerticalText(painter, MFCUtil::ToQString(CCard::GetCodeOf(inner)),
+                             Diagram::Box{inset.left, inset.top + 4, inset.right, inset.bottom}.ToRect());
+            painter.setFont(CWndProduct::TitleFont());
+        }
+        o = first - 1;
+    }
+    painter.restore();
+}
+
+void CWndNovraSlots::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (CCard* card = CardFromPoint(event->position().toPoint()))
+        OnCommand(ID_PROPERTIES, card);
+}
+
+void CWndNovraSlots::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint client = event->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : event->pos();
+    CCard* card = CardFromPoint(client);
+    QMenu menu;
+    QAction* details = MFCUtil::AppendMenuItem(&menu, MFCUtil::MF_STRING, ID_DETAILS, tr("&Details"), 20061);
+    QAction* graphic = MFCUtil::AppendMenuItem(&menu, MFCUtil::MF_CHECKED, ID_GRAPHIC, tr("&Graphic"));
+    auto* views = new QActionGroup(&menu);
+    for (QAction* view : {details, graphic}) {
+        view->setCheckable(true);
+        views->addAction(view);
+    }
+    graphic->setChecked(true);
+    MFCUtil::AppendMenuSeparator(&menu);
+    MFCUtil::AppendMenuItem(&menu, container.CanAddAnyCard() ? MFCUtil::MF_STRING : MFCUtil::MF_GRAYED, ID_ADD,
+                            tr("&Add Card..."), 20063);
+    if (card) {
+        MFCUtil::AppendMenuItem(&menu, MFCUtil::MF_STRING, ID_PROPERTIES, tr("P&roperties..."), 670);
+        Util::String message;
+        MFCUtil::AppendMenuItem(&menu,
+                                container.CanRemoveCard(card, message) ? MFCUtil::MF_STRING : MFCUtil::MF_GRAYED,
+                                ID_REMOVE, tr("R&emove %1 Card").arg(MFCUtil::ToQString(card->GetType()->GetCode())),
+                                32303);
+    }
+    OnCommand(ShowContextMenu(&menu, mapToGlobal(client)), card);
+}
+
+void CWndNovraSlots::OnCommand(int id, CCard* card)
+{
+    ProductWindowDialogs& dialogs = GetProductWindowDialogs();
+    switch (id) {
+    case ID_ADD:
+        if (dialogs.addCard)
+            dialogs.addCard(this, container);
+        break;
+    case ID_REMOVE:
+        if (card)
+            container.RemoveCard(card, true);
+        break;
+    case ID_PROPERTIES:
+        if (card && dialogs.cardProperties)
+            dialogs.cardProperties(this, *card);
+        break;
+    case ID_DETAILS:
+        if (onShowList)
+            onShowList();
+        break;
+    case ID_GRAPHIC:
+        break;
+    default:
+        return;
+    }
+    if (onChanged)
+        onChanged();
+    update();
+}

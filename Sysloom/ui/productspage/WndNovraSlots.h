@@ -1,0 +1,50 @@
+#pragma once
+
+// The card slots of a chassis with the fitted cards in them, numbered along the
+// bottom: the graphic view of the cards page. Cards are added, removed and
+// opened from its menu or by a double click.
+
+#include "uiframework/core/WndHelper.h"
+
+#include <QRect>
+
+#include <functional>
+#include <vector>
+
+class CCard;
+class CCardInsertable;
+class QPainter;
+
+class CWndNovraSlots : public MFCUtil::CWndBase {
+    Q_OBJECT
+public:
+    enum : int { ID_ADD = 1, ID_REMOVE = 2, ID_PROPERTIES = 3, ID_DETAILS = 4, ID_GRAPHIC = 5 };
+
+    CWndNovraSlots(CCardInsertable& container, int slotCount, QWidget* parent = nullptr);
+
+    // The card drawn at the point: a lower-half card before a wider one.
+    CCard* CardFromPoint(QPoint point) const;
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+    // Runs a command of the slot menu for the card (null: none).
+    void OnCommand(int id, CCard* card);
+    void Draw(QPainter& painter);
+
+    // The owning page: back to its list view, and told after every change.
+    std::function<void()> onShowList;
+    std::function<void()> onChanged;
+
+    QSize sizeHint() const override { return {560, 220}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool IsLowerHalf(const CCard* card) const;
+    void DrawVerticalText(QPainter& painter, const QString& text, const QRect& area) const;
+
+    CCardInsertable& container;
+    int slotCount;
+    std::vector<QRect> hitRects;
+};
