@@ -8,6 +8,7 @@
 #include "foundation/Stream.h"
 #include "model/items/IntegerItemType.h"
 #include "model/items/Item.h"
+#include "model/products/MissingItems.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -107,9 +108,8 @@ bool HasRoomCorrection(const CProduct& product)
 CItem* FindOrTrace(const CProduct& product, CItem* folder, const char* name)
 {
     CItem* item = folder->Find(name);
-    if (!item && GetModelShell().IsDeveloperMode())
-        Util::GetTraceStream().Printf("Definition of \"%s\" has no item \"%s\\%s\"; it is not written\n",
-                                      product.GetName().c_str(), folder->Util::Tree<CItem>::GetName().c_str(), name);
+    if (!item)
+        TraceMissingItem(product, folder->Util::Tree<CItem>::GetName() + "\\" + name);
     return item;
 }
 

@@ -1,9 +1,10 @@
 // Measures the product definition loader: the largest reference definition
 // file, a generated flat file of 5,000 items set against the bare XML parse of
-// the same text, a generated templated file of 5,000 items, and the memory a
-// load keeps once its items and types are gone. Exits non-zero when the flat
-// load takes more than twice the parse, the templated load 10 ms or more, or
-// a load keeps 0.5 MB or more.
+// the same text, a generated templated file of 5,000 items, the largest
+// shipped model's file with its includes set against the bare parse of the
+// files it reads, and the memory a load keeps once its items and types are
+// gone. Exits non-zero when the flat or the shipped load takes more than twice
+// its parse, the templated load 10 ms or more, or a load keeps 0.5 MB or more.
 //
 //   bench_items [repetitions]
 
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +79,58 @@ Timings MeasureParse(const std::filesystem::path& path, int repetitions)
     }
     std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
     return timings;
+}
+
+// Parsing every file of the list, the way the loader reads them.
+Timings MeasureParseAll(const std::vector<std::filesystem::path>& paths, int repetitions)
+{
+    Timings timings;
+    for (int i = 0; i < repetitions; ++i) {
+        std::vector<std::unique_ptr<Util::XMLDoc>> documents;
+        for (std::size_t n = 0; n < paths.size(); ++n)
+            documents.push_back(std::make_unique<Util::XMLDoc>());
+        const auto start = Clock::now();
+        for (std::size_t n = 0; n < paths.size(); ++n)
+            documents[n]->Load(Util::String(paths[n].string()));
+        timings.milliseconds.push_back(MillisecondsSince(start));
+    }
+    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
+    return timings;
+}
+
+struct ShippedFile {
+    std::string name;                          // "Hovan.ovl"
+    std::vector<std::filesystem::path> files;  // it and what it includes
+    int items = 0;
+};
+
+// The shipped model file that makes the most items, with the files it reads.
+// Files that only other files include do not load on their own and are passed over.
+ShippedFile LargestShippedFile()
+{
+    ShippedFile largest;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVANE_OVL_FOLDER)) {
+        if (entry.path().extension() != ".ovl")
+            continue;
+        ShippedFile file{entry.path().filename().string(), {entry.path()}, 0};
+        CItemType::RegisterBuiltInTypes();
+        CItem::CreateRoot("Products");
+        BenchmarkProduct product;
+        Util::Buffer image(4096);
+        try {
+            CItem::LoadDefinitionFile(&product, Util::String("ovl\\" + file.name), CItem::GetRoot(), &image);
+            CItem::GetRoot()->Visit([&file](CItem*, void*) { return ++file.items > 0; });
+            for (const Util::String& included : CItem::GetIncludedFiles())
+                file.files.emplace_back(std::string(included));
+        } catch (const Util::Exception&) {
+            file.items = 0;
+        }
+        CItem::DeleteRoot();
+        CItemType::ClearRegistry();
+        if (file.items > largest.items)
+            largest = file;
+    }
+    return largest;
 }
 
 // Loading name into a fresh document, each time with the built-in types only;
@@ -151,6 +205,10 @@ int main(int argc, char** argv)
         const Timings templated = MeasureLoad("ovl\\Templated.ovl", GeneratedDefinitions::kImageBytes, repetitions);
         DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
         const Timings reference = MeasureLoad("ovl\\Reference.ovl", 2048, repetitions);
+        const ShippedFile largest = LargestShippedFile();
+        const Timings shippedParse = MeasureParseAll(largest.files, repetitions);
+        const Timings shipped =
+            MeasureLoad(Util::String("ovl\\" + largest.name).c_str(), 4096, repetitions);
 
         Print("flat, bare XML parse", parse);
         Print("flat, full load", flat);
@@ -158,11 +216,19 @@ int main(int argc, char** argv)
         Print("ovl/Reference.ovl", reference);
         const double ratio = flat.Fastest() / parse.Fastest();
         std::printf("flat load / bare parse: %.2f (fastest), %.2f (median)\n", ratio, flat.Median() / parse.Median());
+        const std::string shippedName = "ovl/" + largest.name;
+        Print((shippedName + ", bare parse").c_str(), shippedParse);
+        Print((shippedName + ", full load").c_str(), shipped);
+        const double shippedRatio = shipped.Fastest() / shippedParse.Fastest();
+        std::printf("%s: %zu files; load / bare parse: %.2f (fastest), %.2f (median)\n", shippedName.c_str(),
+                    largest.files.size(), shippedRatio, shipped.Median() / shippedParse.Median());
 
         ok = Within(ratio <= kLoadToParseBound, "Flat load against bare parse", ratio, kLoadToParseBound, "x") && ok;
+        ok = Within(shippedRatio <= kLoadToParseBound, "Largest shipped load against bare parse", shippedRatio,
+                    kLoadToParseBound, "x") && ok;
         ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
                     kTemplatedBoundMilliseconds, " ms") && ok;
-        for (const Timings* load : {&flat, &templated, &reference})
+        for (const Timings* load : {&flat, &templated, &reference, &shipped})
             ok = Within(load->keptMegabytesPerLoad < kKeptBoundMegabytes, "Memory kept per load",
                         load->keptMegabytesPerLoad, kKeptBoundMegabytes, " MB") && ok;
     } catch (const Util::Exception& error) {

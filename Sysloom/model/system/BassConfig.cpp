@@ -2,6 +2,7 @@
 
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
+#include "model/products/MissingItems.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
@@ -63,8 +64,8 @@ bool BassSharesVariantKey(int row)
 CItem* BassChildItem(CItem* folder, const char* name)
 {
     CItem* item = folder ? folder->Find(name) : nullptr;
-    if (!item && folder && GetModelShell().IsDeveloperMode())
-        Util::GetTraceStream().Printf("Bass configuration: no item \"%s\\%s\"\n", folder->GetName().c_str(), name);
+    if (const auto* product = folder && !item ? dynamic_cast<const CProduct*>(folder->GetProduct()) : nullptr)
+        TraceMissingItem(*product, folder->GetName() + "\\" + name);
     return item;
 }
 
@@ -251,8 +252,8 @@ void CBassConfig::ReadFromProduct()
         return;
     }
     CItem* outputs = BassTopFolder(controller, "Outputs");
-    if (!outputs && GetModelShell().IsDeveloperMode())
-        Util::GetTraceStream().Printf("Bass configuration: the controller has no \"Outputs\" folder\n");
+    if (!outputs)
+        TraceMissingItem(*controller, "Outputs");
     const BassLayoutItems& items = kBassLayouts[layout];
 
     if (CItem* layoutItem = BassChildItem(outputs, items.layoutItem)) {
@@ -295,8 +296,7 @@ void CBassConfig::WriteToProduct() const
         return;
     CItem* info = BassTopFolder(controller, "Hovan Speaker Info");
     if (!info) {
-        if (GetModelShell().IsDeveloperMode())
-            Util::GetTraceStream().Printf("Bass configuration: the controller has no \"Hovan Speaker Info\" folder\n");
+        TraceMissingItem(*controller, "Hovan Speaker Info");
         return;
     }
     const bool centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre) != nullptr;

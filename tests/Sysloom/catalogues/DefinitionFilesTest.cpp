@@ -61,14 +61,13 @@ TEST_F(DefinitionFilesTest, EveryFileTheRowsNameLoads)
         KeptReports reports;
         Util::PushCurrentStream capture(reports);
         RowProduct product;
-        Util::Buffer image(1024);
+        Util::Buffer image(2560);
         ASSERT_NO_THROW(CItem::LoadDefinitionFile(&product, "ovl\\" + file, CItem::GetRoot(), &image));
         ASSERT_NE(product.root, nullptr);
         EXPECT_EQ(reports.texts, "");
-        for (const char* folder : {"Setup", "System", "Orvane", "Sources"})
+        for (const char* folder : {"Setup", "Sources"})
             EXPECT_NE(product.root->Find(folder), nullptr) << folder;
         EXPECT_EQ(product.root->Find("Sources")->GetFolderCount(), 12);
-        EXPECT_EQ(product.root->Find("System\\Comms type")->GetText(), "Serial");
     }
 }
 

@@ -2,6 +2,8 @@
 #include "GoldenSystem.h"
 
 #include "model/CardProducts.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
@@ -29,6 +31,13 @@ TEST_F(DocumentTest, WrittenSystemReadsBackToTheSameFile)
 
 TEST_F(DocumentTest, CardsAndLoudspeakersAreWrittenAsTheGoldenFileAndReadBack)
 {
+    // A Tavin of few settings: the shipped one's derived loudspeaker settings
+    // follow the order in which an open reads the loudspeakers and their links.
+    const std::filesystem::path data = Scratch() / "ovl";
+    std::filesystem::copy(ORVANE_OVL_FOLDER, data);
+    WriteBytes(data / "Tavin.ovl", ReadBytes(std::filesystem::path(DOCUMENT_FIXTURE_FOLDER) / "SmallTavin.ovl"));
+    DefinitionFiles::SetDataFolder(data);
+    CBassConfig::ResetAll();  // the layouts earlier tests chose are no part of this system
     CardMakers makers({ProductClass::Tavin}, true);
     BuildCardAndSpeakerSystem(docShell);
     const auto path = Save("first.ovl");

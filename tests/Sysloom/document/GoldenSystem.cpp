@@ -4,6 +4,7 @@
 
 #include "catalogues/Roles.h"
 #include "foundation/Version.h"
+#include "model/products/ModelDocument.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
 #include "model/system/Connection.h"
@@ -82,6 +83,9 @@ GoldenSystem BuildGoldenSystem(DocumentShell& shell)
     analogue->Connect(Named(system.controller, "A2"), false);
     groupOut->Connect(group, true);
     EXPECT_TRUE(group->IsActive());
+    // What the system tells its products, as after any change of it, so that
+    // an open of the written file finds the same.
+    GetModelDocument().UpdateSystemFlags();
     return system;
 }
 

@@ -199,15 +199,15 @@ TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeep
 
 TEST_F(SettingsMatchingTest, RoomProfilesGoToEveryShownPresetWhenTheUserAgrees)
 {
-    // The profiles as a controller offers them: an enumeration.
-    std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Hovan.ovl");
-    std::string hovan((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    hovan = std::regex_replace(hovan, std::regex("name=\"RC profile\" type=\"Byte\""),
-                               "name=\"RC profile\" type=\"Profile\"");
-    hovan = std::regex_replace(hovan, std::regex("<product>"),
-                               "<product><type name=\"Profile\" display=\"enum\"><choice name=\"Off\" value=\"0\"/>"
-                               "<choice name=\"Lounge\" value=\"1\"/><choice name=\"Night\" value=\"7\"/></type>");
-    UseDefinitions({{"Hovan.ovl", hovan}});
+    // The profiles as a controller offers them: an enumeration of fixed choices.
+    std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Presets.ovl");
+    std::string shared((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    shared = std::regex_replace(shared, std::regex("name=\"RC profile\" type=\"Room profile\""),
+                                "name=\"RC profile\" type=\"Profile\"");
+    shared = std::regex_replace(shared, std::regex("<product>"),
+                                "<product><type name=\"Profile\" display=\"enum\"><choice name=\"Off\" value=\"0\"/>"
+                                "<choice name=\"Lounge\" value=\"1\"/><choice name=\"Night\" value=\"7\"/></type>");
+    UseDefinitions({{"Presets.ovl", shared}});
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
     CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
     ASSERT_NE(controller, nullptr);

@@ -70,11 +70,30 @@ std::string TavinDefinition(const std::set<std::string>& missing)
                                  "Present\" type=\"Yes/No\"><address byte=\"914\" bit=\"0\" length=\"1\"/></item>\n";
     text = std::regex_replace(text, std::regex("(<xinclude href=\"Common.ovl\" once=\"true\"/>\n)"), "$1" + types);
     text = std::regex_replace(text, std::regex("(<item name=\"Volume\"[^\n]*\n)"), "$1" + presence);
-    text = std::regex_replace(text, std::regex("(<item name=\"Sides small\"[^\n]*\n)"),
+    text = std::regex_replace(text, std::regex("(<xinclude href=\"BassManagement.ovl\"/>\n)"),
                               "$1" + items.substr(split + 1));
-    text = std::regex_replace(text, std::regex("(    </node>\n  </node>\n</product>)"),
-                              "    </node>\n" + items.substr(0, split) + "  </node>\n</product>");
+    text = std::regex_replace(text, std::regex("    <xinclude href=\"Internal.ovl\"/>\n"), "");
+    text = std::regex_replace(text, std::regex("(  </node>\n</product>)"), items.substr(0, split) + "$1");
     return text;
+}
+
+// The text without the lines of the named items, so that a shared file the
+// model includes does not bring them back.
+std::string WithoutItems(const std::string& text, const std::set<std::string>& missing)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start + 1);
+        bool named = false;
+        for (const std::string& name : missing)
+            named = named || line.find("<item name=\"" + name + "\"") != std::string::npos;
+        if (!named)
+            kept += line;
+        start = end + 1;
+    }
+    return kept;
 }
 
 std::string TavinDocument(const std::string& tulme)
@@ -104,6 +123,8 @@ protected:
     {
         const fs::path data = Scratch() / ("ovl" + std::to_string(++folders));
         fs::copy(ORVANE_OVL_FOLDER, data);
+        for (const auto& file : fs::directory_iterator(data))
+            WriteBytes(file.path(), WithoutItems(ReadBytes(file.path()), missing));
         WriteBytes(data / "Tavin.ovl", TavinDefinition(missing));
         DefinitionFiles::SetDataFolder(data);
     }

@@ -9,6 +9,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerWiringLinks.h"
 
 #include <filesystem>
 #include <strings.h>
@@ -128,8 +129,8 @@ void CFalvo::Store(int share)
 
 int CFalvo::CheckFetchedApplication()
 {
-    CItem* root = GetRootItem();
-    CItem* item = root ? root->Find("Audio\\Application") : nullptr;
+    // Where the model keeps it: below a top-level folder, else at the root.
+    CItem* item = ControllerSetting(*this, "Audio\\Application");
     if (!item)
         return kNoApplication;
     // The fetched value, before the fetch is taken over.

@@ -4,6 +4,7 @@
 #include "foundation/Progress.h"
 #include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
+#include "model/system/SpeakerWiringLinks.h"
 
 #include <filesystem>
 
@@ -40,8 +41,7 @@ void CGrelt::OnFetched(const Util::String& storedDocument, bool /*checkSpeakers*
 
 void CGrelt::CorrectApplication()
 {
-    CItem* root = GetRootItem();
-    CItem* application = root ? root->Find("Audio\\Application") : nullptr;
+    CItem* application = ControllerSetting(*this, "Audio\\Application");
     if (!application)
         return;
     CItem::CPushForceValid forceValid;

@@ -51,11 +51,11 @@ TEST_F(DefinitionLoaderTest, ReferenceSetLoads)
     ASSERT_EQ(CItem::GetIncludedFiles().size(), 1u);
     const std::size_t included = CItem::GetIncludedFiles().size();
     ItemTest::FakeProduct tuner;
-    Util::Buffer tunerImage(64);
+    Util::Buffer tunerImage(2048);
     CItem* tunerRoot = LoadFile("ovl\\HovanTuner.ovl", tuner, tunerImage);
     ASSERT_NE(tunerRoot, nullptr);
     EXPECT_EQ(tunerRoot->GetName(), "Tuner");
-    EXPECT_EQ(tunerRoot->GetFolderCount(), 8);
+    EXPECT_EQ(tunerRoot->GetFolderCount(), 30);
     EXPECT_EQ(CItem::GetIncludedFiles().size(), included);
 }
 

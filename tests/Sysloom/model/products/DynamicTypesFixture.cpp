@@ -113,6 +113,12 @@ void DynamicTypesTest::SetUp()
     for (const char* name : {"Hovan.ovl", "Falvo.ovl", "Falvo2.ovl", "Istrel.ovl", "Grelt.ovl", "Kalvo4.ovl",
                              "Kalvo3.ovl", "Tavin.ovl", "Lurvo1.ovl", "Lurvo3.ovl"})
         files[name] = definition;
+    // The shipped types, but for the variant the tests keep unregistered.
+    std::string common = ShippedDefinition("Common.ovl");
+    const std::size_t lw = common.find("<type name=\"Brisca LW frequency\"");
+    if (lw != std::string::npos)
+        common.erase(lw, common.find('\n', lw) + 1 - lw);
+    files["Common.ovl"] = common;
     folder = std::make_unique<DefinitionFolder>(files);
     for (ProductClass productClass : {ProductClass::Hovan, ProductClass::Falvo, ProductClass::Grelt,
                                       ProductClass::Kalvo4, ProductClass::Kalvo3, ProductClass::Tavin,

@@ -36,10 +36,11 @@ public:
     }
 };
 
-// The first byte of the preset at a position, as the shipped files place them.
+// The first byte of the preset at a position, as the shipped files place them:
+// the built-in presets in 16 bytes each from byte 128, the user presets in 24.
 int PresetByte(int position)
 {
-    return position < 16 ? 128 + 24 * position : 608 + 24 * (position - 16);
+    return position < 20 ? 128 + 16 * position : 448 + 24 * (position - 20);
 }
 
 class PresetProductTest : public ModelTest {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <unistd.h>
 
 const CProductType* FindRow(const std::function<bool(const CProductType&)>& test)
@@ -25,8 +26,14 @@ DefinitionFolder::DefinitionFolder(const std::map<std::string, std::string>& fil
     path = std::filesystem::path(::testing::TempDir()) / ("ovl-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
-    for (const char* shared : {"Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl"})
-        std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shared, path / shared);
+    // The shipped files that the model files include; the model files
+    // themselves are only the ones the test gives.
+    std::set<std::string> models;
+    for (const CProductType* row : ProductTypes())
+        models.insert(Util::String(row->GetFileName()));
+    for (const auto& shipped : std::filesystem::directory_iterator(ORVANE_OVL_FOLDER))
+        if (shipped.path().extension() == ".ovl" && !models.count(shipped.path().filename().string()))
+            std::filesystem::copy_file(shipped.path(), path / shipped.path().filename());
     // A file left short (a full disk) would only show later as a product the
     // factory refuses, so a failed write stops the test here, with its reason.
     try {

@@ -35,7 +35,8 @@ private:
 };
 
 // A data folder holding the shipped files that others include or load beside
-// them ("Common.ovl", "SoftKeys.ovl", "HovanTuner.ovl") and the given files; made
+// them (every one no catalogue row names: "Common.ovl", "Sources.ovl", ...) and
+// the given files; made
 // afresh for each use, removed with the object.
 class DefinitionFolder {
 public:

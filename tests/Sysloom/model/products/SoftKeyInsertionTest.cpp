@@ -101,7 +101,7 @@ TEST_F(SoftKeyInsertionTest, DefaultsReachThePresetsAndTheSoftKeyPages)
     EXPECT_EQ(shell.CountCalls("SaveSoftKeyPage"), 1);
 
     // Reopened: the used user preset in the image becomes a copy again.
-    const int at = 608 + 24 * 4;
+    const int at = 448;  // the first user preset
     controller->GetImage()[at] = 53;
     controller->GetImage()[at + 1] |= 1;
     controller->ApplyDefaults(false, false);

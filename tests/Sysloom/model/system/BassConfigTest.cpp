@@ -230,7 +230,8 @@ TEST_F(BassConfigTest, WritingTheItemsOfATavin)
     EXPECT_EQ(Item(tavin, "Outputs\\LFE sub 5.1 exists")->GetValue(), 1);
     EXPECT_EQ(Item(tavin, "Outputs\\Rears small")->GetValue(), 0);
     EXPECT_EQ(Item(tavin, "Outputs\\Sides small")->GetValue(), 1);
-    EXPECT_EQ(tavin->GetImage()[898], 11) << "written through the items into the image";
+    const int layoutByte = Item(tavin, "Outputs\\5.1 layout")->GetAddress(0).byte;
+    EXPECT_EQ(tavin->GetImage()[layoutByte], 11) << "written through the items into the image";
 
     // Written back, read again: the same rows.
     Config(0).WriteToProduct();
