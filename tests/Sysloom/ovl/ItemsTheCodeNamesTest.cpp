@@ -7,7 +7,7 @@
 
 #include "catalogues/Catalogues.h"
 #include "model/items/Item.h"
-#include "model/products/Hovan.h"
+#include "model/products/families/Hovan.h"
 
 #include <vector>
 #include <map>
@@ -140,7 +140,7 @@ const Named kFalvo[] = {
     {"Setup\\Audio\\Multichannel max rate", Enumeration}, {"Setup\\Audio\\Multichannel internal decode", TwoChoice},
     {"Setup\\Audio\\Audio main priority", Enumeration}, {"Setup\\Video\\HDMI switch", TwoChoice},
     {"Setup\\Tuner region", Enumeration}, {"Setup\\DAB band", Enumeration}, {"Setup\\Calibration mode", TwoChoice},
-    {"Setup\\Orvane DVD present", TwoChoice}, {"Setup\\Boundary gain compensation", TwoChoice},
+    {"Setup\\Boundary gain compensation", TwoChoice},
     {"Outputs\\Left\\Distance", Distance}, {"Outputs\\Right\\Delay", Integer}, {"Outputs\\Center\\Level", Integer},
     {"Outputs\\Sub\\Distance", Distance}, {"Outputs\\Rear left\\Treatment", TwoChoice},
     {"Outputs\\Rear right\\Distance", Distance}, {"Outputs\\Left/Right", Integer}, {"Outputs\\Centre", Integer},
@@ -192,7 +192,6 @@ const Named kKalvo[] = {
     {"Setup\\Audio\\Audio main priority", Enumeration}, {"Setup\\Analogue output", TwoChoice},
     {"Setup\\RZ52v2", TwoChoice}, {"Setup\\RZ52Present", TwoChoice}, {"Setup\\RZ40Present", TwoChoice},
     {"Setup\\VE80Present", TwoChoice}, {"Setup\\VP81Present", TwoChoice}, {"Setup\\DO54Present", TwoChoice},
-    {"Setup\\Orvane DVD present", TwoChoice},
 };
 
 const Named kMirta[] = {{"Setup\\Max audio rate (main)", Enumeration}};
@@ -206,10 +205,9 @@ const Named kFalvoV2[] = {{"Setup\\Audio\\Analogue Out", Enumeration}};
 const Named kGrelt[] = {
     {"Setup\\Audio\\Application", Enumeration}, {"Setup\\Audio\\Aux max rate", Enumeration},
     {"Setup\\Audio\\Multichannel max rate", Enumeration}, {"Setup\\Audio\\Audio main priority", Enumeration},
-    {"Setup\\Orvane DVD present", TwoChoice},
 };
 const Named kLurvo[] = {
-    {"Setup\\Tuner region", Enumeration}, {"Setup\\DAB band", Enumeration}, {"Setup\\Orvane DVD present", TwoChoice},
+    {"Setup\\Tuner region", Enumeration}, {"Setup\\DAB band", Enumeration},
 };
 const Named kJultz[] = {
     {"Sources\\[0]\\Enabled", TwoChoice}, {"Sources\\[11]\\Input", Integer}, {"Sources\\Source Checksum", Integer},

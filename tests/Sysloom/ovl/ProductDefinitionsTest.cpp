@@ -13,7 +13,6 @@
 #include "model/items/Item.h"
 #include "model/items/StringItem.h"
 #include "model/items/StringItemType.h"
-#include "model/products/Hovan.h"
 
 #include <map>
 
