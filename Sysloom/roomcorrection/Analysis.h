@@ -7,6 +7,8 @@
 // back to the target decay. Long loops stop when the operation's token is
 // cancelled ("the running flag is clear").
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace Util {
@@ -20,17 +22,28 @@ namespace Tulme {
 class CWaterfall {
 public:
     CWaterfall() = default;
-    CWaterfall(int rows, int frames) : rows(rows), frames(frames), levels(std::size_t(rows) * std::size_t(frames)) {}
+    // The levels start unset: whoever makes the waterfall fills every frame of every row.
+    CWaterfall(int rows, int frames)
+        : rows(rows), frames(frames), stride(std::size_t(frames) + rowPadding),
+          levels(std::make_unique_for_overwrite<double[]>(std::size_t(rows) * stride))
+    {
+    }
 
     int GetRowCount() const { return rows; }
     int GetFrameCount() const { return frames; }
-    double* Row(int j) { return levels.data() + std::size_t(j) * std::size_t(frames); }
-    const double* Row(int j) const { return levels.data() + std::size_t(j) * std::size_t(frames); }
+    double* Row(int j) { return levels.get() + std::size_t(j) * stride; }
+    const double* Row(int j) const { return levels.get() + std::size_t(j) * stride; }
 
 private:
+    // The rows are filled a frame at a time, across all of them: rows a power
+    // of two apart would fall into the same few cache sets, so a cache line
+    // more keeps them apart.
+    static constexpr std::size_t rowPadding = 8;
+
     int rows = 0;
     int frames = 0;
-    std::vector<double> levels;
+    std::size_t stride = 0;
+    std::unique_ptr<double[]> levels;
 };
 
 class CAnalysis {

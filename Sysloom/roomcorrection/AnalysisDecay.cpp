@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -251,10 +252,10 @@ double CAnalysis::MeanDecayTime(const double* response, int n, double Fs, const 
         centres[i] = 500.0 + 15.0 * i;
     std::vector<double> times(bands, 0.0);
     if (n > 0 && Fs > 0.0) {
-        std::vector<double> filtered(std::size_t(bands) * std::size_t(n));
-        BandPassBank(filtered.data(), response, n, centres.data(), bands, Fs, 0.25);
+        const auto filtered = std::make_unique_for_overwrite<double[]>(std::size_t(bands) * std::size_t(n));
+        BandPassBank(filtered.get(), response, n, centres.data(), bands, Fs, 0.25);
         for (int b = 0; b < bands && !running.IsCancelled(); ++b)
-            times[b] = BandDecayTime(filtered.data() + std::size_t(b) * std::size_t(n), n, Fs);
+            times[b] = BandDecayTime(filtered.get() + std::size_t(b) * std::size_t(n), n, Fs);
     }
     double mean = 0.0;
     Mean(mean, times.data(), bands);

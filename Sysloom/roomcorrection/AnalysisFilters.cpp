@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -91,10 +92,11 @@ void CAnalysis::BandPassBank(double* out, const double* in, int n, const double*
     std::vector<std::vector<Section>> sections(width);
     for (std::size_t band = 0; band < width; ++band)
         sections[band] = BandSections(centres[band], Fs, octaves);
-    std::vector<double> x(std::size_t(n) * width);
-    std::vector<double> y(x.size());
+    // Both are written whole before they are read.
+    auto x = std::make_unique_for_overwrite<double[]>(std::size_t(n) * width);
+    auto y = std::make_unique_for_overwrite<double[]>(std::size_t(n) * width);
     for (int i = 0; i < n; ++i)
-        std::fill_n(x.begin() + std::ptrdiff_t(std::size_t(i) * width), width, in[i]);
+        std::fill_n(x.get() + std::size_t(i) * width, width, in[i]);
     std::vector<double> b0(width), b1(width), b2(width), a1(width), a2(width);
     std::vector<double> x1(width), x2(width), y1(width), y2(width);
     for (std::size_t s = 0; s < sections.front().size(); ++s) {
@@ -111,8 +113,8 @@ void CAnalysis::BandPassBank(double* out, const double* in, int n, const double*
         std::fill(y1.begin(), y1.end(), 0.0);
         std::fill(y2.begin(), y2.end(), 0.0);
         for (int i = 0; i < n; ++i) {
-            const double* __restrict xi = x.data() + std::size_t(i) * width;
-            double* __restrict yi = y.data() + std::size_t(i) * width;
+            const double* __restrict xi = x.get() + std::size_t(i) * width;
+            double* __restrict yi = y.get() + std::size_t(i) * width;
             for (std::size_t band = 0; band < width; ++band) {
                 double sum = 0.0;
                 sum += b0[band] * xi[band];

@@ -12,10 +12,14 @@
 
 #include "foundation/CancelToken.h"
 #include "foundation/Stream.h"
+#include "foundation/WorkerPool.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <vector>
 
 namespace Tulme {
 
@@ -55,21 +59,92 @@ int UpperLimit(const CLayout& layout, int channel)
     return std::clamp(limit, lowestUpperLimit, highestUpperLimit);
 }
 
+// The cuts found for one channel: the modes' decay times and frequencies.
+struct ChannelCuts {
+    std::vector<double> decays;
+    std::vector<int> frequencies;
+    int found = 0;
+};
+
+ChannelCuts FindChannelCuts(const CChannelRecord& channel, int limit, const double* curve, int window, int upperLimit,
+                            const Util::CancelToken& running)
+{
+    ChannelCuts cuts{std::vector<double>(limit), std::vector<int>(limit)};
+    int taken[hertzCount] = {};
+    double threshold = -160.0;
+    bool thresholdSet = true;
+    RoomCorrection(nullptr, cuts.decays.data(), cuts.frequencies.data(), cuts.found, threshold, thresholdSet,
+                   channel.samples.data(), int(channel.samples.size()), channel.Fs, 2 * limit, limit, curve, window,
+                   taken, upperLimit, running);
+    return cuts;
+}
+
+// The channels are independent: each one's work runs on a pool thread of its
+// own (on the calling thread when one thread is asked for), and the results are
+// collected in channel order, so they are those of a run on one thread.
+template <class Result>
+class ChannelWork {
+public:
+    explicit ChannelWork(int threads) : threads(threads) {}
+
+    void Add(int channel, std::function<Result()> work) { pending.push_back({channel, std::move(work)}); }
+
+    // Starts the work added so far, on min(threads, work) threads (0: one per core).
+    void Start()
+    {
+        const int count = int(pending.size());
+        const int used = threads > 0 ? std::min(threads, count) : Util::WorkerPool::ThreadsFor(count);
+        if (used <= 1)
+            return;
+        pool.emplace(used);
+        for (Pending& item : pending)
+            item.result = pool->Submit(std::move(item.work));
+    }
+
+    // The channel's result; its work must have been added.
+    Result Take(int channel)
+    {
+        const auto item = std::find_if(pending.begin(), pending.end(),
+                                       [channel](const Pending& entry) { return entry.channel == channel; });
+        return item->result.valid() ? item->result.get() : item->work();
+    }
+
+private:
+    struct Pending {
+        int channel;
+        std::function<Result()> work;
+        std::future<Result> result{};
+    };
+    int threads;
+    std::vector<Pending> pending;
+    std::optional<Util::WorkerPool> pool;  // last, so it joins before the work it runs is gone
+};
+
 }  // namespace
 
-double CMeasurement::GetDefaultTargetDecay(int layout) const
+double CMeasurement::GetDefaultTargetDecay(int layout, int threads) const
 {
     const CLayout& record = CLayout::At(layout);
     const Util::CancelToken alwaysRunning;
-    double sum = 0.0;
-    int count = 0;
+    ChannelWork<double> work(threads);
     for (int k = 0; k < CLayout::channelCount; ++k) {
         const CSpeaker* speaker = record.GetSpeaker(k);
         const CChannelRecord& channel = GetChannelRecord(layout, k);
         if (!speaker || speaker->IsSubwoofer() || !channel.IsValid())
             continue;
-        sum += CAnalysis::MeanDecayTime(channel.samples.data(), int(channel.samples.size()), channel.Fs,
-                                        alwaysRunning);
+        work.Add(k, [&channel, &alwaysRunning] {
+            return CAnalysis::MeanDecayTime(channel.samples.data(), int(channel.samples.size()), channel.Fs,
+                                            alwaysRunning);
+        });
+    }
+    work.Start();
+    double sum = 0.0;
+    int count = 0;
+    for (int k = 0; k < CLayout::channelCount; ++k) {
+        const CSpeaker* speaker = record.GetSpeaker(k);
+        if (!speaker || speaker->IsSubwoofer() || !GetChannelRecord(layout, k).IsValid())
+            continue;
+        sum += work.Take(k);
         ++count;
     }
     if (count == 0)
@@ -78,14 +153,14 @@ double CMeasurement::GetDefaultTargetDecay(int layout) const
 }
 
 bool CMeasurement::BuildFilters(CProfile& profile, int layout, int window, const Util::CancelToken& running,
-                                double target) const
+                                double target, int threads) const
 {
     profile.ClearBiquads();
     if (target == -1.0) {
         const char* calculating = "Calculating default target decay time...";
         Util::GetCurrentStream().PrintLine(calculating);
         Util::GetCurrentStream().Report(calculating, Util::Stream::LEVEL_PLAIN);
-        target = GetDefaultTargetDecay(layout);
+        target = GetDefaultTargetDecay(layout, threads);
         Status(Util::String::Format("Target decay time=%d msec\n", int(target * 1000.0 + 0.5)));
     } else if (!(target >= shortestTarget)) {
         target = shortestTarget;
@@ -100,6 +175,15 @@ bool CMeasurement::BuildFilters(CProfile& profile, int layout, int window, const
     const CLayout& record = CLayout::At(layout);
     const int channels = record.GetChannelCount();
     const int limit = channels > 0 ? std::min(record.GetMaxFilters() / channels, CLayout::maxFiltersPerChannel) : 0;
+    ChannelWork<ChannelCuts> work(threads);
+    for (int i = 0; i < CLayout::channelCount && limit > 0; ++i) {
+        const CChannelRecord& channel = GetChannelRecord(layout, i);
+        if (record.HasChannel(i) && channel.IsValid())
+            work.Add(i, [&channel, limit, &curve, window, upper = UpperLimit(record, i), &running] {
+                return FindChannelCuts(channel, limit, curve, window, upper, running);
+            });
+    }
+    work.Start();
     for (int i = 0; i < CLayout::channelCount && limit > 0; ++i) {
         if (!record.HasChannel(i))
             continue;
@@ -115,15 +199,7 @@ bool CMeasurement::BuildFilters(CProfile& profile, int layout, int window, const
             continue;
         }
         Status(Util::String::Format("%s: calculating...\n", name.c_str()));
-        int taken[hertzCount] = {};
-        double threshold = -160.0;
-        bool thresholdSet = true;
-        std::vector<double> decays(limit);
-        std::vector<int> frequencies(limit);
-        int found = 0;
-        RoomCorrection(nullptr, decays.data(), frequencies.data(), found, threshold, thresholdSet,
-                       channel.samples.data(), int(channel.samples.size()), channel.Fs, 2 * limit, limit, curve,
-                       window, taken, UpperLimit(record, i), running);
+        const auto [decays, frequencies, found] = work.Take(i);
         if (running.IsCancelled())
             continue;
         Status(Util::String::Format("%s: verifying...\n", name.c_str()));

@@ -78,12 +78,17 @@ public:
     // Empties the layout's own eight records, whatever the share table says.
     void ClearLayout(int layout);
 
+    // The channels are worked on side by side, on up to `threads` threads (0:
+    // one per core); the result does not depend on the number of threads.
+    //
     // The mean decay of the layout's valid main channels over 500..890 Hz,
     // limited to 0.1..1.0 s; 0.4 s without such a channel.
-    double GetDefaultTargetDecay(int layout) const;
+    double GetDefaultTargetDecay(int layout, int threads = 0) const;
     // Fills the profile with cuts for the layout's channels; answers false when
-    // cancelled. A target of -1.0 asks for the default one.
-    bool BuildFilters(CProfile& profile, int layout, int window, const Util::CancelToken& running, double target) const;
+    // cancelled. A target of -1.0 asks for the default one. The status lines,
+    // pauses and cuts come in channel order.
+    bool BuildFilters(CProfile& profile, int layout, int window, const Util::CancelToken& running, double target,
+                      int threads = 0) const;
 
     // The "measurement" element of a document.
     static CMeasurement* ReadXml(const Util::XMLElement& element);

@@ -6,6 +6,7 @@
 #include "foundation/Stream.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -37,12 +38,12 @@ bool FindSmallerVal(double* scores, const CWaterfall& rows, int count, int frame
         return false;
     // Running minima: the first frame at or below a level is the first whose
     // running minimum is, found by bisection since the minima only fall.
-    std::vector<double> minima(std::size_t(count) * frames);
+    const auto minima = std::make_unique_for_overwrite<double[]>(std::size_t(count) * frames);
     double top = rows.Row(0)[0];
     double bottom = -1e300;
     for (int j = 0; j < count; ++j) {
         const double* row = rows.Row(j);
-        double* low = minima.data() + std::size_t(j) * frames;
+        double* low = minima.get() + std::size_t(j) * frames;
         double least = row[0];
         for (int i = 0; i < frames; ++i) {
             least = std::min(least, row[i]);
@@ -57,7 +58,7 @@ bool FindSmallerVal(double* scores, const CWaterfall& rows, int count, int frame
         return false;
     std::fill(scores, scores + count, 0.0);
     for (int j = 0; j < count; ++j) {
-        const double* low = minima.data() + std::size_t(j) * frames;
+        const double* low = minima.get() + std::size_t(j) * frames;
         for (int k = lo; k < hi; k += 2) {
             const double level = k;
             const double* at = std::partition_point(low, low + frames, [level](double v) { return v > level; });

@@ -1,11 +1,19 @@
 // What reading the registry costs: 10,000 value reads spread over a hive of 500
 // values in 50 keys, and a walk of all its keys by index, as the programs walk
 // them. A read of a hive whose file has not changed must not parse it again, so
-// a read costs far less than one parse of the file.
+// a read costs far less than one parse of the file. The first read of a large
+// hive (50,000 values in one key, 50,000 keys) is linear in the file: it must
+// take at most 3 times reading the file's lines and splitting each into its
+// names (the same file, timed in turns with the first read).
+//
+//   bench_registry [repetitions]
+
+#include "Timing.h"
 
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +37,7 @@ constexpr int kReads = 10'000;
 // A parse of this hive takes far longer; a read that stays below this did not parse.
 constexpr double kMaxMicrosecondsPerRead = 20.0;
 constexpr int kLarge = 50'000;
-constexpr double kMaxMicrosecondsLargeRead = 250'000.0;
+constexpr double kMaxLargeReadToLines = 3.0;
 
 std::string KeyPath(int key)
 {
@@ -57,21 +65,67 @@ bool Fill()
     return true;
 }
 
-// The first read of a hive written by another program parses it whole; a large
-// hive must still read in well under a second.
+// The least a reader of the file does: its lines, each split into the names
+// between its separators ("[", "\\", "]", "=").
+std::size_t ReadLinesAndSplit(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::size_t names = 0;
+    std::vector<std::string> parts;
+    for (std::string line; std::getline(in, line);) {
+        parts.clear();
+        std::size_t start = 0;
+        for (std::size_t end; (end = line.find_first_of("[\\]=", start)) != std::string::npos; start = end + 1)
+            if (end > start)
+                parts.push_back(line.substr(start, end - start));
+        if (start < line.size())
+            parts.push_back(line.substr(start));
+        names += parts.size();
+    }
+    return names;
+}
+
+// The first read of a hive written by another program parses it whole: a hive
+// file written a moment ago (as a program started after the change reads it)
+// and one written long before, each against reading its lines.
 template <class Line>
-bool LargeHive(const char* what, Line line, std::string text)
+bool LargeHive(const char* what, Line line, std::string text, int repetitions)
 {
     for (int i = 0; i < kLarge; ++i)
         text += line(i);
-    std::ofstream(Platform::RegistryHiveFile(RegistryHive::CurrentUser), std::ios::trunc) << text;
-    auto start = std::chrono::steady_clock::now();
-    auto large = RegistryKey::Root(RegistryHive::CurrentUser).Open("Large");
-    bool ok = large && (large->GetValue("v1") || large->Open("k1"));
-    double readTime = MicrosecondsSince(start);
-    std::printf("%s (%zu bytes): first read %.1f ms\n", what, text.size(), readTime / 1000);
-    if (!ok || readTime > kMaxMicrosecondsLargeRead) {
-        std::printf("  not read whole within %.0f ms\n", kMaxMicrosecondsLargeRead / 1000);
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    bool found = true;
+    std::size_t names = 0;
+    const auto firstRead = [&found] {
+        auto large = RegistryKey::Root(RegistryHive::CurrentUser).Open("Large");
+        found = large && (large->GetValue("v1") || large->Open("k1")) && found;
+    };
+    const auto write = [&] { std::ofstream(file, std::ios::trunc) << text; };
+    std::vector<double> fresh;
+    for (int i = 0; i < repetitions; ++i) {
+        write();
+        fresh.push_back(Bench::Milliseconds(firstRead));
+    }
+    write();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<double> settled;
+    std::vector<double> lines;
+    for (int i = 0; i < repetitions; ++i) {
+        // A new modification time makes the next read a first read again.
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(i + 1));
+        settled.push_back(Bench::Milliseconds(firstRead));
+        lines.push_back(Bench::Milliseconds([&] { names = ReadLinesAndSplit(file); }));
+    }
+    const Bench::Spread justWritten = Bench::Summarise(fresh);
+    const Bench::Spread old = Bench::Summarise(settled);
+    const Bench::Spread baseline = Bench::Summarise(lines);
+    const double ratio = std::max(justWritten.median, old.median) / baseline.median;
+    std::printf("%s (%zu bytes): first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
+                "reading its lines and splitting them (%zu names) %.1f / %.1f ms; ratio %.2f (bound %.1f)\n",
+                what, text.size(), justWritten.fastest, justWritten.median, old.fastest, old.median, names,
+                baseline.fastest, baseline.median, ratio, kMaxLargeReadToLines);
+    if (!found || ratio > kMaxLargeReadToLines) {
+        std::printf("  %s\n", found ? "the first read is over its bound" : "the hive was not read whole");
         return false;
     }
     return true;
@@ -79,8 +133,9 @@ bool LargeHive(const char* what, Line line, std::string text)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     char folder[] = "/tmp/orvane-registry-benchmark-XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("mkdtemp");
@@ -126,9 +181,12 @@ int main()
     std::printf("walk of all %ld keys: %.2f ms\n", walked, walkTime / 1000);
     bool ok = found == kReads && walked == kKeys + 4;
     ok = LargeHive("50,000 values in one key", [](int i) { return "\"v" + std::to_string(i) + "\"=dword:1\n"; },
-                   "[HKEY_CURRENT_USER\\Large]\n") && ok;
+                   "[HKEY_CURRENT_USER\\Large]\n", repetitions) && ok;
     ok = LargeHive("50,000 keys, written in descending order",
-                   [](int i) { return "[HKEY_CURRENT_USER\\Large\\k" + std::to_string(kLarge - i) + "]\n"; }, "") && ok;
+                   [](int i) { return "[HKEY_CURRENT_USER\\Large\\k" + std::to_string(kLarge - i) + "]\n"; }, "",
+                   repetitions) && ok;
+    std::printf("(fastest / median of %d; ratios of the medians)\n", repetitions);
+    Bench::PrintMachine();
     std::filesystem::remove_all(folder);
 
     if (readTime / kReads > kMaxMicrosecondsPerRead) {

@@ -2,14 +2,19 @@
 // (seven loudspeakers and a subwoofer) of 16,384 samples at 3000 Hz, each with
 // a few long room modes and noise 60 dB down, built into a profile with the
 // filter budget 60 (7 filters and 14 candidates per channel) against a target
-// decay of 0.4 s. The build must take under 100 ms on one core. The one-second
-// pause per channel runs on a manual clock. Also timed: the waterfall of one
-// channel against a full transform per frame, and the default target decay
-// over the seven main channels.
+// decay of 0.4 s. The channels are designed side by side: on one thread and on
+// one thread per core (at most eight), the two runs taken in turns so that the
+// machine's load falls on both alike. The build must be at least 0.7 times the
+// threads faster than on one thread, take under 100 ms, and under 30 ms on
+// eight threads. The one-second pause per channel runs on a manual clock. Also
+// timed: the waterfall of one channel against a full transform per frame, and
+// the default target decay over the seven main channels on one thread and on
+// all of them.
 //
-//   bench_roomcorrection [repetitions]
+//   bench_roomcorrection [repetitions [threads]]   (threads: one per core, at most 8)
 
 #include "SyntheticRoom.h"
+#include "Timing.h"
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
@@ -28,33 +33,18 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr double kFs = 3000.0;
 constexpr double kBuildBoundMs = 100.0;
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Fastest and median of the repetitions.
-std::pair<double, double> Time(int repetitions, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i)
-        times.push_back(Milliseconds(work));
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2]};
-}
+constexpr double kEightThreadBoundMs = 30.0;
+constexpr double kSpeedUpPerThread = 0.7;
 
 // The direct reading: a full 4096-point transform of every frame.
 void ReferenceWaterfall(const std::vector<double>& response)
@@ -120,21 +110,41 @@ int main(int argc, char** argv)
     Util::CancelToken running;
 
     const auto& channel = room->GetChannelRecord(0, 0).samples;
-    const auto [fastWaterfall, fastWaterfallMedian] = Time(repetitions, [&] {
+    const Bench::Spread waterfall = Bench::Time(repetitions, [&] {
         Tulme::CAnalysis::DecayWaterfall(251, channel.data(), int(channel.size()), kFs, 2, running);
     });
-    const auto [fullWaterfall, fullWaterfallMedian] = Time(std::min(repetitions, 3), [&] { ReferenceWaterfall(channel); });
-    const auto [build, buildMedian] = Time(repetitions, [&] { room->BuildFilters(*profile, 0, 2, running, 0.4); });
+    const Bench::Spread fullWaterfall = Bench::Time(std::min(repetitions, 3), [&] { ReferenceWaterfall(channel); });
+    const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int threads = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 8) : cores;
+    const auto buildOn = [&](int used) { return [&, used] { room->BuildFilters(*profile, 0, 2, running, 0.4, used); }; };
+    const Bench::Pair build = Bench::TimeInTurns(repetitions, buildOn(1), buildOn(threads));
     double target = 0.0;
-    const auto [decay, decayMedian] = Time(repetitions, [&] { target = room->GetDefaultTargetDecay(0); });
+    const auto decayOn = [&](int used) { return [&, used] { target = room->GetDefaultTargetDecay(0, used); }; };
+    const Bench::Pair decay = Bench::TimeInTurns(repetitions, decayOn(1), decayOn(threads));
 
     std::printf("waterfall of one channel (251 rows, 2048 frames): %.2f / %.2f ms, full transforms %.1f / %.1f ms\n",
-                fastWaterfall, fastWaterfallMedian, fullWaterfall, fullWaterfallMedian);
-    std::printf("BuildFilters, 8 channels: %.1f / %.1f ms (bound %.0f ms), %d filters\n", build, buildMedian,
-                kBuildBoundMs, profile->GetBiquadCount());
-    std::printf("GetDefaultTargetDecay, 7 main channels: %.1f / %.1f ms, %.3f s against the target 0.400 s\n", decay,
-                decayMedian, target);
-    std::printf("(fastest / median of %d)\n", repetitions);
+                waterfall.fastest, waterfall.median, fullWaterfall.fastest, fullWaterfall.median);
+    std::printf("BuildFilters, 8 channels, %d filters: one thread %.1f / %.1f ms, %d threads %.1f / %.1f ms\n",
+                profile->GetBiquadCount(), build.a.fastest, build.a.median, threads, build.b.fastest, build.b.median);
+    const double goal = threads > 1 ? kSpeedUpPerThread * threads : 1.0;
+    std::printf("  speed-up %.2f on %d threads (goal at least %.1f), bound %.0f ms%s\n", build.Ratio(), threads,
+                goal, kBuildBoundMs, threads >= 8 ? ", 30 ms on eight threads" : "");
+    std::printf("GetDefaultTargetDecay, 7 main channels: one thread %.1f / %.1f ms, %d threads %.1f / %.1f ms "
+                "(speed-up %.2f), %.3f s against the target 0.400 s\n",
+                decay.a.fastest, decay.a.median, threads, decay.b.fastest, decay.b.median, decay.Ratio(),
+                target);
+    std::printf("(fastest / median of %d, one thread and %d threads in turns; speed-ups of the medians)\n",
+                repetitions, threads);
+    Bench::PrintMachine();
     Tulme::ResetRoomCorrection();
-    return build <= kBuildBoundMs ? 0 : 1;
+    bool ok = true;
+    if (threads > 1 && build.Ratio() < goal) {
+        std::printf("the speed-up %.2f misses the goal of %.1f\n", build.Ratio(), goal);
+        ok = false;
+    }
+    if (build.b.median > kBuildBoundMs || (threads >= 8 && build.b.median > kEightThreadBoundMs)) {
+        std::printf("the build takes %.1f ms, over its bound\n", build.b.median);
+        ok = false;
+    }
+    return ok ? 0 : 1;
 }

@@ -206,6 +206,50 @@ TEST_F(BuildFiltersTest, ChannelLimitFollowsTheBudget)
     EXPECT_LE(profile->GetBiquadCount(), 12);  // 60 / 5 channels
 }
 
+// The channels are worked on side by side; however many threads do it, the
+// cuts, their order, the status lines and the default target are those of one thread.
+TEST_F(BuildFiltersTest, ThreadsDoNotChangeTheResult)
+{
+    const int positions[] = {CSpeakerType::FrontLeft, CSpeakerType::FrontRight, CSpeakerType::FrontCentre,
+                             CSpeakerType::SideLeft, CSpeakerType::SideRight};
+    for (int position : positions)
+        Place(position);
+    CLayout::BuildLayouts();
+    CMeasurement* room = CMeasurement::Create("Room");
+    for (int k = 0; k < 5; ++k)
+        Fill(*room, 0, k, {{31.0 + 7 * k, 1.3}, {64.0 + 5 * k, 0.9}, {113.0 + 3 * k, 0.7}, {190.0 - 4 * k, 0.5, 0.2},
+                           {560.0 + 20 * k, 0.6, 0.05}});
+    struct Run {
+        std::vector<std::vector<double>> cuts;  // Fc, channels and the values of each, in list order
+        std::vector<std::string> status;
+        double target = 0.0;
+    };
+    const auto build = [&](int threads) {
+        Run run;
+        CProfile* profile = CProfile::Create(0, "Threads");
+        ReportLog log;
+        Util::CancelToken running;
+        EXPECT_TRUE(room->BuildFilters(*profile, 0, 2, running, -1.0, threads));
+        for (int k = 0; k < profile->GetBiquadCount(); ++k) {
+            const CBiquad& f = *profile->GetBiquad(k);
+            run.cuts.push_back({double(f.Fc), double(f.channels), f.RT60, f.TRT60, f.Fr, f.Fe, f.G, f.Fp});
+        }
+        run.status = log.At(3);
+        run.target = profile->GetTargetDecay();
+        delete profile;
+        return run;
+    };
+    const Run one = build(1);
+    EXPECT_GE(one.cuts.size(), 10u);
+    for (int threads : {2, 3, 8, 0}) {
+        const Run many = build(threads);
+        EXPECT_EQ(many.cuts, one.cuts) << threads << " threads";
+        EXPECT_EQ(many.status, one.status) << threads << " threads";
+        EXPECT_EQ(many.target, one.target) << threads << " threads";
+        EXPECT_EQ(room->GetDefaultTargetDecay(0, threads), room->GetDefaultTargetDecay(0, 1)) << threads << " threads";
+    }
+}
+
 TEST_F(BuildFiltersTest, DefaultTargetDecay)
 {
     Place(CSpeakerType::FrontLeft);

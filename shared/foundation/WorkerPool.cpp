@@ -1,0 +1,57 @@
+#include "foundation/WorkerPool.h"
+
+#include <algorithm>
+
+namespace Util {
+
+WorkerPool::WorkerPool(int threads)
+{
+    const int count = std::max(threads, 1);
+    this->threads.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        this->threads.emplace_back([this](std::stop_token stop) { Work(stop); });
+}
+
+WorkerPool::~WorkerPool()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex);
+        dropped.swap(jobs);
+    }
+    for (std::jthread& thread : threads)
+        thread.request_stop();
+    threads.clear();
+}
+
+int WorkerPool::ThreadsFor(int jobs)
+{
+    const int cores = int(std::max(std::thread::hardware_concurrency(), 1u));
+    return std::clamp(jobs, 1, cores);
+}
+
+void WorkerPool::Enqueue(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back(std::move(job));
+    }
+    queued.notify_one();
+}
+
+void WorkerPool::Work(std::stop_token stop)
+{
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex);
+            if (!queued.wait(lock, stop, [this] { return !jobs.empty(); }))
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace Util
