@@ -100,19 +100,18 @@ bool LargeHive(const char* what, Line line, std::string text, int repetitions)
         auto large = RegistryKey::Root(RegistryHive::CurrentUser).Open("Large");
         found = large && (large->GetValue("v1") || large->Open("k1")) && found;
     };
-    const auto write = [&] { std::ofstream(file, std::ios::trunc) << text; };
+    // Each text a new one (its first line counts the writes), so that no read
+    // finds it parsed already.
+    int writes = 0;
+    const auto write = [&] { std::ofstream(file, std::ios::trunc) << "; " << ++writes << "\n" << text; };
     std::vector<double> fresh;
-    for (int i = 0; i < repetitions; ++i) {
-        write();
-        fresh.push_back(Bench::Milliseconds(firstRead));
-    }
-    write();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::vector<double> settled;
     std::vector<double> lines;
     for (int i = 0; i < repetitions; ++i) {
-        // A new modification time makes the next read a first read again.
-        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(i + 1));
+        write();
+        fresh.push_back(Bench::Milliseconds(firstRead));
+        write();
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(10));
         settled.push_back(Bench::Milliseconds(firstRead));
         lines.push_back(Bench::Milliseconds([&] { names = ReadLinesAndSplit(file); }));
     }

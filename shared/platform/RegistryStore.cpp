@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Warnings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -90,6 +91,9 @@ struct ParsedHive {
     struct stat identity {};
     bool settled = false;  // read when the file's time stamp could no longer stay the same
     std::shared_ptr<const RegistryText::Key> root;
+    // The text parsed, kept while not settled: a file read again in that time
+    // is parsed again only when its text changed.
+    std::string text;
 };
 
 std::mutex parsedMutex;
@@ -110,12 +114,25 @@ std::shared_ptr<const RegistryText::Key> Remembered(RegistryHive hive, const std
     return nullptr;
 }
 
+// The hive parsed from exactly this text, when it is the one remembered.
+std::shared_ptr<const RegistryText::Key> RememberedText(RegistryHive hive, const std::filesystem::path& file,
+                                                        std::string_view text)
+{
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    const ParsedHive& parsed = ParsedFor(hive);
+    if (parsed.root && !parsed.settled && parsed.file == file && parsed.text == text)
+        return parsed.root;
+    return nullptr;
+}
+
 void Remember(RegistryHive hive, const std::filesystem::path& file, const struct stat& identity,
-              std::shared_ptr<const RegistryText::Key> root)
+              std::shared_ptr<const RegistryText::Key> root, std::string text)
 {
     bool settled = !MayChangeUnseen(identity);
+    if (settled)
+        text = {};
     std::lock_guard<std::mutex> lock(parsedMutex);
-    ParsedFor(hive) = {file, identity, settled, std::move(root)};
+    ParsedFor(hive) = {file, identity, settled, std::move(root), std::move(text)};
 }
 
 std::shared_ptr<const RegistryText::Key> EmptyHive(const char* name)
@@ -168,17 +185,22 @@ bool ReadFile(const std::filesystem::path& file, std::string& bytes, struct stat
     if (fd < 0)
         return errno == ENOENT;
     bool ok = fstat(fd, &identity) == 0;
-    char block[65536];
+    // Read straight into the text, sized for the file and grown if it grows meanwhile.
+    size_t used = 0;
+    bytes.resize(std::max<size_t>(identity.st_size > 0 ? static_cast<size_t>(identity.st_size) + 1 : 0, 65536));
     while (ok) {
-        ssize_t count = ::read(fd, block, sizeof block);
+        if (used == bytes.size())
+            bytes.resize(2 * bytes.size());
+        ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
             ok = count == 0;
             break;
         }
-        bytes.append(block, static_cast<size_t>(count));
+        used += static_cast<size_t>(count);
     }
+    bytes.resize(used);
     int error = errno;
     ::close(fd);
     errno = error;
@@ -297,9 +319,11 @@ std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
     if (!ReadFile(where.file, bytes, identity))
         return nullptr;
     try {
-        auto root = std::make_shared<const RegistryText::Key>(RegistryText::Parse(bytes, where.name));
+        auto root = RememberedText(hive, where.file, bytes);
+        if (!root)
+            root = std::make_shared<const RegistryText::Key>(RegistryText::Parse(bytes, where.name));
         if (identity.st_ino != 0)
-            Remember(hive, where.file, identity, root);
+            Remember(hive, where.file, identity, root, std::move(bytes));
         return root;
     } catch (const RegistryText::DamagedError& error) {
         try {
@@ -343,7 +367,8 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
         WriteFileAtomically(target, text, mode);
         struct stat written {};
         if (stat(where.file.c_str(), &written) == 0)
-            Remember(hive, where.file, written, std::make_shared<const RegistryText::Key>(std::move(root)));
+            Remember(hive, where.file, written, std::make_shared<const RegistryText::Key>(std::move(root)),
+                     std::move(text));
         return true;
     } catch (const ChangeRefused& refused) {
         errno = refused.error;

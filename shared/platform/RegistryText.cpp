@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
-#include <unordered_map>
 
 namespace Platform::RegistryText {
 namespace {
@@ -12,14 +11,6 @@ namespace {
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Folded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        c = LowerAscii(c);
-    return folded;
 }
 
 bool NameLess(std::string_view a, std::string_view b)
@@ -35,6 +26,12 @@ auto FindIn(Keys& keys, std::string_view name) -> decltype(keys.data())
     auto it = std::lower_bound(keys.begin(), keys.end(), name,
                                [](const Key& key, std::string_view n) { return NameLess(key.name, n); });
     return (it != keys.end() && SameName(it->name, name)) ? &*it : nullptr;
+}
+
+// The names of a key's values, for its index.
+auto NamesOf(const std::vector<NamedValue>& values)
+{
+    return [&values](std::size_t i) -> std::string_view { return values[i].name; };
 }
 
 // ---- writing ----
@@ -204,15 +201,30 @@ public:
 
     Key& Section(LineReader& in, std::string_view hiveName)
     {
-        std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
-        std::vector<std::string> names = SplitPath(inner);
-        if (names.empty() || !SameName(names.front(), hiveName))
+        const std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
+        bool inHive = false;
+        std::size_t depth = 0;
+        std::size_t node = 0;
+        for (std::size_t start = 0; start <= inner.size();) {
+            std::size_t end = inner.find('\\', start);
+            if (end == std::string_view::npos)
+                end = inner.size();
+            const std::string_view name = inner.substr(start, end - start);
+            start = end + 1;
+            if (name.empty())
+                continue;
+            if (!inHive) {
+                if (!SameName(name, hiveName))
+                    break;
+                inHive = true;
+            } else if (++depth > kMaxKeyDepth) {
+                in.Fail("the key path is deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+            } else {
+                node = Child(node, name);
+            }
+        }
+        if (!inHive)
             in.Fail("the section does not begin with " + std::string(hiveName));
-        if (names.size() - 1 > kMaxKeyDepth)
-            in.Fail("the key path is deeper than " + std::to_string(kMaxKeyDepth) + " levels");
-        size_t node = 0;
-        for (size_t i = 1; i < names.size(); ++i)
-            node = Child(node, std::move(names[i]));
         return nodes_[node].key;
     }
 
@@ -220,15 +232,14 @@ public:
     // node back finishes every key before its parent takes it.
     Key Finish()
     {
-        for (size_t i = nodes_.size(); i-- > 0;) {
+        for (std::size_t i = nodes_.size(); i-- > 0;) {
             Node& node = nodes_[i];
+            SortByName(node.children);
             node.key.subKeys.reserve(node.children.size());
-            for (size_t child : node.children)
+            for (std::size_t child : node.children)
                 node.key.subKeys.push_back(std::move(nodes_[child].key));
-            std::sort(node.key.subKeys.begin(), node.key.subKeys.end(),
-                      [](const Key& a, const Key& b) { return NameLess(a.name, b.name); });
-            node.children.clear();
-            node.childIndex.clear();
+            node.children = {};
+            node.childIndex = {};
         }
         return std::move(nodes_.front().key);
     }
@@ -236,18 +247,44 @@ public:
 private:
     struct Node {
         Key key;
-        std::vector<size_t> children;
-        std::unordered_map<std::string, size_t> childIndex;  // folded name -> node
+        std::vector<std::size_t> children;
+        NameIndex childIndex;
     };
 
-    size_t Child(size_t parent, std::string name)
+    // Files written by the programs list sub-keys in order already; others are
+    // sorted by their folded names, each folded once.
+    void SortByName(std::vector<std::size_t>& children) const
     {
-        auto [entry, added] = nodes_[parent].childIndex.try_emplace(Folded(name), nodes_.size());
-        size_t child = entry->second;
-        if (added) {
-            nodes_[parent].children.push_back(child);
-            nodes_.emplace_back().key.name = std::move(name);
+        const auto less = [this](std::size_t a, std::size_t b) { return NameLess(nodes_[a].key.name, nodes_[b].key.name); };
+        if (std::is_sorted(children.begin(), children.end(), less))
+            return;
+        std::vector<std::pair<std::string, std::size_t>> folded;
+        folded.reserve(children.size());
+        for (std::size_t child : children) {
+            std::string name = nodes_[child].key.name;
+            for (char& c : name)
+                c = LowerAscii(c);
+            folded.emplace_back(std::move(name), child);
         }
+        std::sort(folded.begin(), folded.end(), [](const auto& a, const auto& b) {
+            return std::string_view(a.first) < std::string_view(b.first);
+        });
+        for (std::size_t k = 0; k < folded.size(); ++k)
+            children[k] = folded[k].second;
+    }
+
+    std::size_t Child(std::size_t parent, std::string_view name)
+    {
+        const auto names = [this, parent](std::size_t i) -> std::string_view {
+            return nodes_[nodes_[parent].children[i]].key.name;
+        };
+        const std::size_t found = nodes_[parent].childIndex.Find(name, nodes_[parent].children.size(), names);
+        if (found != NameIndex::npos)
+            return nodes_[parent].children[found];
+        const std::size_t child = nodes_.size();
+        nodes_.emplace_back().key.name = std::string(name);
+        nodes_[parent].children.push_back(child);
+        nodes_[parent].childIndex.Appended(nodes_[parent].children.size(), names);
         return child;
     }
 
@@ -316,20 +353,45 @@ bool Key::RemoveSubKey(std::string_view name)
     return true;
 }
 
+std::size_t NameIndex::FoldedHash(std::string_view name)
+{
+    std::size_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(LowerAscii(c));
+        hash *= 1099511628211ULL;
+    }
+    return hash ^ (hash >> 29);
+}
+
+void NameIndex::Place(std::size_t hash, std::size_t position)
+{
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s] != 0)
+        s = (s + 1) & mask;
+    slots_[s] = Tag(hash) << 32 | static_cast<std::uint64_t>(position + 1);
+}
+
+std::size_t Key::PositionOf(std::string_view name) const
+{
+    return valueIndex_.Find(name, values_.size(), NamesOf(values_));
+}
+
 const RegistryValue* Key::FindValue(std::string_view name) const
 {
-    auto found = valueIndex_.find(Folded(name));
-    return found == valueIndex_.end() ? nullptr : &values_[found->second].value;
+    const std::size_t position = PositionOf(name);
+    return position == NameIndex::npos ? nullptr : &values_[position].value;
 }
 
 bool Key::SetValue(std::string_view name, const RegistryValue& value)
 {
-    auto [entry, added] = valueIndex_.try_emplace(Folded(name), values_.size());
-    if (added) {
+    const std::size_t position = PositionOf(name);
+    if (position == NameIndex::npos) {
         values_.push_back({std::string(name), value});
+        valueIndex_.Appended(values_.size(), NamesOf(values_));
         return true;
     }
-    RegistryValue& stored = values_[entry->second].value;
+    RegistryValue& stored = values_[position].value;
     if (stored == value)
         return false;
     stored = value;
@@ -338,16 +400,11 @@ bool Key::SetValue(std::string_view name, const RegistryValue& value)
 
 bool Key::RemoveValue(std::string_view name)
 {
-    auto found = valueIndex_.find(Folded(name));
-    if (found == valueIndex_.end())
+    const std::size_t position = PositionOf(name);
+    if (position == NameIndex::npos)
         return false;
-    size_t position = found->second;
-    valueIndex_.erase(found);
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& entry : valueIndex_) {
-        if (entry.second > position)
-            --entry.second;
-    }
+    valueIndex_.Rebuild(values_.size(), NamesOf(values_));
     return true;
 }
 

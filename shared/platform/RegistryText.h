@@ -15,10 +15,12 @@
 
 #include "platform/Registry.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace Platform::RegistryText {
@@ -28,6 +30,67 @@ bool SameName(std::string_view a, std::string_view b);
 struct NamedValue {
     std::string name;
     RegistryValue value;
+};
+
+// Finds the entries of a list by name without case. A short list is searched
+// in turn; a long one keeps an open-addressing table of positions, so that a
+// list of many entries is filled and searched in linear time without an
+// allocation per entry. names(i) answers the name of entry i.
+class NameIndex {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    template <class Names>
+    std::size_t Find(std::string_view name, std::size_t count, const Names& names) const
+    {
+        if (slots_.empty()) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (SameName(names(i), name))
+                    return i;
+            return npos;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = FoldedHash(name);
+        for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+            const std::uint64_t slot = slots_[s];
+            if (slot == 0)
+                return npos;
+            const std::size_t position = std::size_t(slot & 0xffffffffU) - 1;
+            if ((slot >> 32) == Tag(hash) && SameName(names(position), name))
+                return position;
+        }
+    }
+
+    // The last of count entries was appended.
+    template <class Names>
+    void Appended(std::size_t count, const Names& names)
+    {
+        if (slots_.empty() ? count >= kIndexedFrom : 2 * count > slots_.size())
+            Rebuild(count, names);
+        else if (!slots_.empty())
+            Place(FoldedHash(names(count - 1)), count - 1);
+    }
+
+    template <class Names>
+    void Rebuild(std::size_t count, const Names& names)
+    {
+        slots_.clear();
+        if (count < kIndexedFrom)
+            return;
+        slots_.assign(std::bit_ceil(2 * count), 0);
+        for (std::size_t i = 0; i < count; ++i)
+            Place(FoldedHash(names(i)), i);
+    }
+
+private:
+    static constexpr std::size_t kIndexedFrom = 8;
+    static std::size_t FoldedHash(std::string_view name);
+    static std::uint64_t Tag(std::size_t hash) { return hash >> 32; }
+    void Place(std::size_t hash, std::size_t position);
+
+    // The hash's upper half, then position + 1; 0 for a free slot. The tag
+    // spares most comparisons of names that merely share a slot.
+    std::vector<std::uint64_t> slots_;
 };
 
 // Keys may nest at most this deep below the hive's top; a deeper section makes
@@ -53,10 +116,10 @@ public:
     bool RemoveValue(std::string_view name);
 
 private:
+    std::size_t PositionOf(std::string_view name) const;
+
     std::vector<NamedValue> values_;
-    // Each value's name folded to lower case -> its position in values_, so that
-    // a key of many values is read and filled in linear time.
-    std::unordered_map<std::string, std::size_t> valueIndex_;
+    NameIndex valueIndex_;
 };
 
 // The names of a key path, empty names dropped.

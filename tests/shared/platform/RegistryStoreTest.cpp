@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 #include "platform/Registry.h"
+#include "platform/RegistryStore.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,25 @@ TEST_F(HiveFile, ReadsSeeEveryChangeOfTheFile)
             EXPECT_EQ(Read("Port"), std::nullopt);
     }
     EXPECT_TRUE(warnings_.empty());
+}
+
+// A file changed a moment ago is read again by every read until its time
+// stamp settles, but parsed again only when its text changed.
+TEST_F(HiveFile, AFileJustChangedIsParsedAgainOnlyWhenItsTextChanged)
+{
+    const std::string one = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000001\n";
+    const std::string two = "[HKEY_CURRENT_USER\\Options]\n\"Port\"=dword:00000002\n";
+    WriteAll(file_, one);
+    const auto first = Platform::RegistryStore::Read(RegistryHive::CurrentUser);
+    EXPECT_EQ(Platform::RegistryStore::Read(RegistryHive::CurrentUser), first) << "the same text, the same parse";
+    WriteAll(file_, two);
+    EXPECT_EQ(Read("Port"), RegistryValue::Dword(2));
+    WriteAll(file_, one);
+    EXPECT_EQ(Read("Port"), RegistryValue::Dword(1));
+    ASSERT_TRUE(Write("Port", 7));
+    EXPECT_EQ(Read("Port"), RegistryValue::Dword(7)) << "the text written is the text remembered";
+    EXPECT_EQ(Platform::RegistryStore::Read(RegistryHive::CurrentUser),
+              Platform::RegistryStore::Read(RegistryHive::CurrentUser));
 }
 
 TEST_F(HiveFile, AHiveReachedThroughALinkIsWrittenAtItsTargetWithItsMode)

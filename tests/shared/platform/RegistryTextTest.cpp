@@ -104,6 +104,43 @@ TEST(RegistryText, ValuesAreFoundByNameThroughChangesAndRemovals)
     EXPECT_EQ(*key.FindValue("E"), RegistryValue::Dword(5));
 }
 
+// Past a few entries a key finds its values and sub-keys through a table:
+// case, repeats and removals behave as in a short key.
+TEST(RegistryText, KeysOfManyEntriesMergeRepeatsWithoutCase)
+{
+    std::string text;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = (round ? "K" : "k") + std::to_string(39 - i);
+            text += "[HKEY_CURRENT_USER\\Many\\" + name + "]\n\"" + (round ? "V" : "v") + "\"=dword:" +
+                    std::to_string(round) + "\n";
+            text += "[HKEY_CURRENT_USER\\many]\n\"" + name + "\"=\"" + std::to_string(round) + "\"\n";
+        }
+    Key root = Parse(text, kHive);
+    Key* many = root.FindSubKey("MANY");
+    ASSERT_NE(many, nullptr);
+    ASSERT_EQ(many->subKeys.size(), 40u);
+    ASSERT_EQ(many->Values().size(), 40u);
+    EXPECT_EQ(many->subKeys.front().name, "k0") << "ordered, first spelling kept";
+    EXPECT_EQ(many->Values().front().name, "k39") << "in the order first written";
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "K" + std::to_string(i);
+        const Key* sub = many->FindSubKey(name);
+        ASSERT_NE(sub, nullptr) << name;
+        ASSERT_EQ(sub->Values().size(), 1u) << name;
+        EXPECT_EQ(*sub->FindValue("v"), RegistryValue::Dword(1)) << name;
+        EXPECT_EQ(*many->FindValue(name), RegistryValue::String("1")) << name;
+    }
+    for (int i = 0; i < 40; i += 2)
+        EXPECT_TRUE(many->RemoveValue("k" + std::to_string(i)));
+    EXPECT_EQ(many->Values().size(), 20u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(many->FindValue("K" + std::to_string(i)) != nullptr, i % 2 == 1) << i;
+    EXPECT_TRUE(many->SetValue("k0", RegistryValue::Dword(3)));
+    EXPECT_EQ(many->Values().back().name, "k0");
+    EXPECT_EQ(*many->FindValue("K0"), RegistryValue::Dword(3));
+}
+
 // Hives this large used to take seconds per read; they must parse completely.
 TEST(RegistryText, AHiveOfFiftyThousandValuesOrKeysReadsWhole)
 {
