@@ -1,0 +1,172 @@
+// What opening and saving the document of a large system cost: a controller,
+// amplifiers and sources, 45 products, the sources on the controller's inputs. Opening it is set against a bare XML parse of its file,
+// saving it against a bare XML write of the parsed file through the same
+// writer and the same atomic replacement (a temporary file, synced and
+// renamed). Each pair is timed in turns; the bounds are 2 times on the medians.
+//
+//   bench_document [repetitions]
+
+#include "Timing.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "document/ConfigDoc.h"
+#include "foundation/File.h"
+#include "foundation/Stream.h"
+#include "foundation/XHTML.h"
+#include "foundation/XML.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+#include "platform/Folders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr double kOpenToParseBound = 2.0;
+constexpr double kSaveToWriteBound = 2.0;
+
+// Links every free audio or video output to the first free input of its kind on
+// another product, the controller's first.
+void LinkOutputs(CProduct& controller)
+{
+    std::vector<CProduct*> products{&controller};
+    for (CProduct* product : SystemProducts())
+        if (product != &controller)
+            products.push_back(product);
+    for (CProduct* source : products)
+        for (CConnection* output : source->GetConnections()) {
+            if (!output->IsOutput() || output->IsComms() || output->GetConnections().GetCount() > 0)
+                continue;
+            [&] {
+                for (CProduct* sink : products)
+                    if (sink != source)
+                        for (CConnection* input : sink->GetConnections())
+                            if (input->IsInput() && input->GetKind() == output->GetKind() &&
+                                input->GetConnections().GetCount() == 0) {
+                                output->Connect(input, false);
+                                return;
+                            }
+            }();
+        }
+}
+
+// A controller with fixed inputs, sources on them, every generic amplifier and
+// more sources, as many as the catalogue offers up to 45 products, linked.
+void BuildSystem()
+{
+    CProduct* controller = CProduct::Create(CProductType::Find("JLT11"), false, false);
+    if (!controller) {
+        std::fprintf(stderr, "bench_document: the controller could not be made\n");
+        std::exit(2);
+    }
+    for (const CProductType* amplifier : GenericAmplifierTypes())
+        if (SystemProducts().size() < 10)
+            CProduct::Create(amplifier, false, false);
+    for (const CProductType* source : SourceTypes())
+        if (SystemProducts().size() < 45)
+            CProduct::Create(source, false, false);
+    LinkOutputs(*controller);
+}
+
+int CountLinks()
+{
+    int ends = 0;
+    for (const CProduct* product : SystemProducts())
+        for (const CConnection* connector : product->GetConnections())
+            ends += connector->GetConnections().GetCount();
+    return ends / 2;
+}
+
+int CountProducts()
+{
+    return int(SystemProducts().size());
+}
+
+// Tells what the document would have asked, and answers with the default.
+class TellingPrompt : public IModelPrompt {
+public:
+    int Ask(const Util::String& text, const Util::String& caption, unsigned style) override
+    {
+        std::fprintf(stderr, "bench_document: %s\n", text.c_str());
+        return IModelPrompt::Ask(text, caption, style);
+    }
+};
+
+// The parsed file written again through the document's writer and file.
+void BareWrite(const Util::XMLDoc& parsed, const std::filesystem::path& path)
+{
+    Util::File file(Util::String(path.string()), unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+    parsed.GetRoot().WriteXml(file.GetWriter());
+    file.Close();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const std::filesystem::path folder = Platform::TempFolder() / "document-benchmark";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path document = folder / "Large.ovl";
+    const std::filesystem::path copy = folder / "Copy.ovl";
+    BuildCatalogues();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+    Util::PushCurrentStream quiet(Util::GetNullStream());
+    TellingPrompt prompt;
+    SetModelPrompt(&prompt);
+
+    bool ok = true;
+    {
+        CConfigDoc doc;
+        doc.OnNewDocument();
+        BuildSystem();
+        if (!doc.OnSaveDocument(document.string())) {
+            std::fprintf(stderr, "bench_document: the document could not be saved\n");
+            return 2;
+        }
+        const int products = CountProducts();
+        const int links = CountLinks();
+        if (!doc.OnOpenDocument(document.string()) || CountProducts() != products || CountLinks() != links) {
+            std::fprintf(stderr, "bench_document: the document did not open whole (%d products, %d links of %d, %d)\n",
+                         CountProducts(), CountLinks(), products, links);
+            return 2;
+        }
+        std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(document)), repetitions);
+
+        const Bench::Pair open = Bench::TimeInTurns(
+            repetitions, [&] { doc.OnOpenDocument(document.string()); },
+            [&] {
+                Util::XMLDoc parsed;
+                parsed.Load(Util::String(document.string()));
+            });
+        Util::XMLDoc parsed;
+        parsed.Load(Util::String(document.string()));
+        const Bench::Pair save = Bench::TimeInTurns(
+            repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { BareWrite(parsed, copy); });
+        std::printf("open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
+                    open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
+        std::printf("save %.2f / %.2f ms, bare write with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
+                    save.a.fastest, save.a.median, save.b.fastest, save.b.median, save.Ratio(), kSaveToWriteBound);
+        std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
+        Bench::PrintMachine();
+        ok = open.Ratio() <= kOpenToParseBound && save.Ratio() <= kSaveToWriteBound;
+        doc.DeleteContents();
+    }
+    SetModelPrompt(nullptr);
+    std::error_code ignored;
+    if (!std::getenv("KEEP"))
+        std::filesystem::remove_all(folder, ignored);
+    return ok ? 0 : 1;
+}
