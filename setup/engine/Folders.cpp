@@ -20,6 +20,11 @@ WinUtil::CFileName CSetupEngine::GetStartMenuFolder(bool forAllUsers) const
     return WinUtil::CFileName(Util::String(FoldersFor(forAllUsers).applications.string()), startMenuName);
 }
 
+Util::FileName CSetupEngine::GetDefaultInstallFolder()
+{
+    return Util::FileName(GetProgramFilesFolder(false), Setup::makerWord);
+}
+
 WinUtil::CFileName CSetupEngine::GetProgramFilesFolder(bool common)
 {
     const Platform::InstallFolders folders = Platform::InstallFolders::ForThisProcess();

@@ -93,19 +93,6 @@ std::time_t ReadDate(const Util::XMLElement& element)
     return std::mktime(&parts);
 }
 
-Util::String InnerXmlText(const Util::XMLElement& element)
-{
-    Util::String inner;
-    for (const TiXmlNode* child = element.GetNode()->FirstChild(); child; child = child->NextSibling()) {
-        TiXmlPrinter printer;
-        printer.SetIndent("");
-        printer.SetLineBreak("");
-        child->Accept(&printer);
-        inner += printer.CStr();
-    }
-    return inner;
-}
-
 Util::String OuterXml(const Util::XMLElement& element)
 {
     TiXmlPrinter printer;
@@ -361,14 +348,12 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
         else if (childName == "summary")
             summary = child.GetText();
         else if (childName == "description")
-            description = Setup::InnerXml(child);
+            description = child.GetSourceInnerXml();
     }
     parent->InsertChild(new CInstallInfo(*this));
 }
 
 namespace Setup {
-
-Util::String InnerXml(const Util::XMLElement& element) { return InnerXmlText(element); }
 
 CInstallInfo& GetLocalRoot()
 {

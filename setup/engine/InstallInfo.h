@@ -71,9 +71,6 @@ private:
 
 namespace Setup {
 
-// The element's content between its tags, markup included.
-Util::String InnerXml(const Util::XMLElement& element);
-
 // The process-wide tree roots.
 CInstallInfo& GetLocalRoot();
 CInstallInfo& GetDownloadableRoot();

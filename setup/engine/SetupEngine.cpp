@@ -150,7 +150,7 @@ void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
             const Util::String answer = child.GetText();
             checkWeb = answer == "yes" || answer == "true";
         } else if (name == "licence") {
-            licenceText = Setup::InnerXml(child);
+            licenceText = child.GetSourceInnerXml();
         }
     }
 }

@@ -80,6 +80,8 @@ public:
     void PurgeUninstallEntries();
     WinUtil::CFileName GetStartMenuFolder(bool allUsers) const;
     static WinUtil::CFileName GetProgramFilesFolder(bool common);
+    // The folder a new installation goes to unless the user picks another.
+    static Util::FileName GetDefaultInstallFolder();
     static WinUtil::CFileName GetAssociatedProgram(const Util::String& extension);
 
     // Removal.

@@ -57,7 +57,7 @@ CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* 
     connect(folder, &QLineEdit::textEdited, this, [this] { OnFolderChanged(); });
     auto* browse = new QPushButton(QStringLiteral("B&rowse"), this);
     MFCUtil::SetControlId(browse, IDC_BROWSE);
-    auto* createEntry = new QCheckBox(QStringLiteral("Create Start &Menu entry with the following name:"), this);
+    auto* createEntry = new QCheckBox(QStringLiteral("Create application &menu entry with the following name:"), this);
     MFCUtil::SetControlId(createEntry, IDC_CREATE_START_MENU);
     auto* name = new QLineEdit(this);
     MFCUtil::SetControlId(name, IDC_START_MENU_NAME);
@@ -109,7 +109,7 @@ void CInstallChooseFolderPage::UpdateNameEdit()
 bool CInstallChooseFolderPage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    App().installFolder = Util::FileName(CSetupEngine::GetProgramFilesFolder(false), Setup::makerWord);
+    App().installFolder = CSetupEngine::GetDefaultInstallFolder();
     UpdateData(false);
     return true;
 }
@@ -214,17 +214,17 @@ bool CInstallChooseFolderPage::CheckFolder()
     }
     UpdateData(true);
     if (!WinUtil::CFileName(app.startMenuName).IsValidName()) {
-        Ask(this, "The Start Menu entry name is not valid.", nullptr, MFCUtil::MB_OK);
+        Ask(this, "The application menu entry name is not valid.", nullptr, MFCUtil::MB_OK);
         return false;
     }
     if (Setup::IsChecked(this, IDC_CREATE_START_MENU)) {
         for (bool allUsers : {false, true}) {
             if (app.GetStartMenuFolder(allUsers).IsDirectory()) {
                 if (Ask(this,
-                        Util::String::Format("The Start Menu entry \"%s\" already exists.\nIf you continue the "
-                                             "existing Start Menu entry will be overwritten.",
+                        Util::String::Format("The application menu entry \"%s\" already exists.\nIf you continue the "
+                                             "existing application menu entry will be overwritten.",
                                              app.startMenuName.c_str()),
-                        "Start Menu", MFCUtil::MB_OKCANCEL | MFCUtil::MB_ICONEXCLAMATION | MFCUtil::MB_DEFBUTTON2) ==
+                        "Application Menu", MFCUtil::MB_OKCANCEL | MFCUtil::MB_ICONEXCLAMATION | MFCUtil::MB_DEFBUTTON2) ==
                     MFCUtil::IDCANCEL)
                     return false;
                 break;

@@ -2,6 +2,7 @@
 
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
+#include "setup/wizard/WizardPage.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -14,17 +15,11 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-// The about item's picture in the system menu.
-constexpr int aboutMenuImage = 20059;
-
-}  // namespace
-
 CSetupSheet::CSetupSheet(const Util::String& caption)
     : MFCUtil::CPropertySheetBase(caption, nullptr, 0), MFCUtil::CMainDialog(static_cast<MFCUtil::CDialogHelper&>(*this))
 {
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    Setup::RegisterMenuImages();
 }
 
 CSetupSheet::~CSetupSheet() = default;
@@ -48,7 +43,7 @@ bool CSetupSheet::OnInitDialog()
     if (QMenu* menu = GetSystemMenu()) {
         MFCUtil::AppendMenuSeparator(menu);
         MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, IDM_ABOUTBOX, QStringLiteral("&About Setup..."),
-                                aboutMenuImage);
+                                Setup::IDB_ABOUT_MENU);
     }
     return result;
 }

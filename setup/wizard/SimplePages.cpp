@@ -25,8 +25,10 @@ QAbstractButton* AddChoice(QWidget* page, QGridLayout* grid, int row, int id, in
     const QString whole = QString::fromLatin1(text);
     const qsizetype gap = whole.indexOf(QStringLiteral("\n\n"));
     auto* picture = new QLabel(page);
-    picture->setPixmap(icon.pixmap(32, 32));
+    // Drawn for the screen's pixel ratio, so that a finer screen does not blur it.
+    picture->setPixmap(icon.pixmap(QSize(32, 32), page->devicePixelRatioF()));
     picture->setFixedSize(32, 32);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MFCUtil::SetControlId(picture, iconId);
     auto* button = new QRadioButton(gap < 0 ? whole : whole.left(gap), page);
     MFCUtil::SetControlId(button, id);
@@ -160,12 +162,11 @@ CChooseCheckPage::CChooseCheckPage(MFCUtil::CPropertySheetBase* sheet)
     : CWizardPage(sheet, IDD, "Choose Update Check")
 {
     Setup::AddChoice(this, Grid(), 1, IDC_LOCAL_ONLY, IDC_LOCAL_ICON,
-                     "Install only files available &locally.\n\nClick Next to continue.",
-                     Setup::StandardIcon(QStyle::SP_DriveHDIcon));
+                     "Install only files available &locally.\n\nClick Next to continue.", Setup::LocalFilesIcon());
     Setup::AddChoice(this, Grid(), 2, IDC_CHECK_WEB, IDC_WEB_ICON,
                      "Check for latest updates available from the Orvane &web site.\n\nClick Start to begin the "
                      "check.",
-                     Setup::StandardIcon(QStyle::SP_DriveNetIcon));
+                     Setup::WebSiteIcon());
     Grid()->setRowStretch(3, 1);
 }
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTimer>
 
@@ -68,9 +69,11 @@ CStatusPage::CStatusPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     warning = new QLabel(this);
     warning->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     auto* locationLabel = new QLabel(QStringLiteral("Installation location:"), this);
-    auto* location = new QLineEdit(this);
-    location->setReadOnly(true);
-    MFCUtil::SetControlId(location, IDC_LOCATION);
+    auto* locationEdit = new QLineEdit(this);
+    locationEdit->setReadOnly(true);
+    MFCUtil::SetControlId(locationEdit, IDC_LOCATION);
+    // The path is shortened to the edit's width, so it is shortened again when that changes.
+    locationEdit->installEventFilter(this);
 
     Grid()->addWidget(tabs, 1, 1, 1, 2);
     Grid()->addWidget(localTree, 2, 1);
@@ -82,7 +85,7 @@ CStatusPage::CStatusPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     Grid()->addWidget(space, 4, 1, 1, 2);
     auto* locationRow = new QHBoxLayout;
     locationRow->addWidget(locationLabel);
-    locationRow->addWidget(location, 1);
+    locationRow->addWidget(locationEdit, 1);
     Grid()->addLayout(locationRow, 5, 1, 1, 2);
     Grid()->setRowStretch(2, 1);
     MFCUtil::HideWindow(warning, true);
@@ -122,7 +125,7 @@ bool CStatusPage::OnSetActive()
     ShowVisibleTree();
     ComputeSpaceRequired();
     timer->start();
-    SetInstallLocation(App().installFolder);
+    SetInstallLocation(InstallFolder());
     return CWizardPage::OnSetActive();
 }
 
@@ -224,7 +227,7 @@ void CStatusPage::UpdateDetails()
         }
     }
     if (record)
-        SetInstallLocation(Util::FileName(App().installFolder, record->installSubDir));
+        SetInstallLocation(Util::FileName(InstallFolder(), record->installSubDir));
     if (details->count() == 2)
         details->addItem(QStringLiteral("(select a sub-component)"));
     ComputeSpaceRequired();
@@ -242,12 +245,35 @@ QStringList CStatusPage::DetailLines() const
     return lines;
 }
 
+Util::String CStatusPage::InstallFolder()
+{
+    // Before the install-folder page has been shown, the folder it will offer.
+    const Util::String& chosen = App().installFolder;
+    return chosen.empty() ? Util::String(CSetupEngine::GetDefaultInstallFolder()) : chosen;
+}
+
 void CStatusPage::SetInstallLocation(const Util::String& path)
 {
+    location = MFCUtil::ToQString(path);
+    ShowInstallLocation();
+}
+
+void CStatusPage::ShowInstallLocation()
+{
     auto* edit = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(this, IDC_LOCATION));
-    const QString text = MFCUtil::ToQString(path);
-    edit->setText(edit->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(edit->width() - 8, 40)));
-    edit->setToolTip(text);
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const int width = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+    edit->setText(edit->fontMetrics().elidedText(location, Qt::ElideMiddle, std::max(width, 40)));
+    edit->setCursorPosition(0);
+    edit->setToolTip(location);
+}
+
+bool CStatusPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == MFCUtil::GetDlgItem(this, IDC_LOCATION))
+        ShowInstallLocation();
+    return CWizardPage::eventFilter(watched, event);
 }
 
 void CStatusPage::OnTreeSelChanged(CStatusTree& tree)

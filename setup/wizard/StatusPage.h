@@ -46,6 +46,8 @@ public:
     CStatusTree& GetVisibleTree() const;
     CStatusTree& GetTree(bool local) const { return local ? *localTree : *downloadableTree; }
     void SetInstallLocation(const Util::String& path);
+    // The install folder, or before one is chosen the folder that will be offered.
+    static Util::String InstallFolder();
     void OnTimer();
     void Refresh() { FillTrees(); }
     void SelectTab(int index);
@@ -54,7 +56,11 @@ public:
     QStringList DetailLines() const;
     std::int64_t GetSpaceRequired() const { return spaceRequired; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowInstallLocation();
     void FillTree(CStatusTree& tree, CInstallInfo& root);
     void AddSubtree(CStatusTree& tree, QTreeWidgetItem* parent, CInstallInfo& record, int depth);
     void OnTreeSelChanged(CStatusTree& tree);
@@ -71,4 +77,6 @@ private:
     QTimer* timer = nullptr;
     // Shown while the selection needs more space than there is.
     QLabel* warning = nullptr;
+    // The whole install location; the edit shows it shortened to its width.
+    QString location;
 };

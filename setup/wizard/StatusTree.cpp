@@ -20,8 +20,8 @@
 namespace {
 
 constexpr unsigned yesNoToAllStyle = 7 | MFCUtil::MB_DEFBUTTON2;
-constexpr int detailsMenuImage = 20061;
-constexpr int checkImages[] = {MFCUtil::IDB_CHECK_OFF, MFCUtil::IDB_CHECK_ON, MFCUtil::IDB_CHECK_ON_DISABLED};
+// A group with some members ticked shows an enabled box with a partial mark.
+constexpr int checkImages[] = {MFCUtil::IDB_CHECK_OFF, MFCUtil::IDB_CHECK_ON, MFCUtil::IDB_CHECK_PARTLY};
 constexpr int stateRole = Qt::UserRole + 7;
 
 // The downgrade answer shared by both trees for one outermost SetCheck.
@@ -34,6 +34,7 @@ CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase
 {
     MFCUtil::SetControlId(this, local ? IDC_LOCAL : IDC_DOWNLOADABLE);
     setHeaderHidden(true);
+    Setup::RegisterMenuImages();
 }
 
 CInstallInfo* CStatusTree::GetRecord(const QTreeWidgetItem* item)
@@ -196,10 +197,12 @@ int CStatusTree::ShowDetailsMenu(QTreeWidgetItem* item)
     const CInstallInfo* record = GetRecord(item);
     if (!record)
         return 0;
-    std::unique_ptr<QMenu> menu(MFCUtil::NewPopupMenu());
+    // A plain menu: whether "Details" is offered is the tree's own decision, not
+    // that of the program's command handlers.
+    auto menu = std::make_unique<QMenu>();
     detailsMenuEnabled = !record->description.empty();
     MFCUtil::AppendMenuItem(menu.get(), detailsMenuEnabled ? MFCUtil::MF_STRING : MFCUtil::MF_GRAYED, ID_DETAILS,
-                            QStringLiteral("&Details"), detailsMenuImage);
+                            QStringLiteral("&Details"), Setup::IDB_DETAILS_MENU);
     const int command = page.ShowContextMenu(menu.get(), mapToGlobal(visualItemRect(item).bottomLeft()));
     if (command == ID_DETAILS) {
         CDetailsDialog details(record->description, Util::String::Format("%s Details", record->name.c_str()), this);

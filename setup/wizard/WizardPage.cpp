@@ -3,13 +3,21 @@
 #include "setup/app/SetupApp.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/resources/BitmapResource.h"
+
+#include <QApplication>
 
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadialGradient>
+#include <QStyle>
+
+#include <functional>
 
 namespace Setup {
 
@@ -35,6 +43,75 @@ QPixmap WizardPicture()
         return image;
     }();
     return picture;
+}
+
+namespace {
+
+// An icon of the size drawn by draw (in a size x size square) at 1x and 2x.
+QIcon DrawnIcon(int size, const std::function<void(QPainter&)>& draw)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap image(QSize(size, size) * ratio);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(image);
+    }
+    return icon;
+}
+
+}  // namespace
+
+QIcon LocalFilesIcon()
+{
+    // A drive: a grey case with a light front and a green lamp.
+    return DrawnIcon(32, [](QPainter& painter) {
+        painter.setPen(QPen(QColor(70, 76, 86), 1.5));
+        QLinearGradient body(0, 8, 0, 26);
+        body.setColorAt(0, QColor(222, 226, 232));
+        body.setColorAt(1, QColor(160, 168, 180));
+        painter.setBrush(body);
+        painter.drawRoundedRect(QRectF(3.5, 9.5, 25, 14), 3, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(96, 104, 116));
+        painter.drawRect(QRectF(6, 18, 14, 2));
+        painter.setBrush(QColor(60, 190, 80));
+        painter.drawEllipse(QPointF(24, 19), 1.8, 1.8);
+    });
+}
+
+QIcon WebSiteIcon()
+{
+    // A globe: a blue sphere with its meridians and parallels.
+    return DrawnIcon(32, [](QPainter& painter) {
+        const QRectF globe(3.5, 3.5, 25, 25);
+        QRadialGradient sea(QPointF(12, 11), 20);
+        sea.setColorAt(0, QColor(120, 190, 245));
+        sea.setColorAt(1, QColor(30, 100, 190));
+        painter.setPen(QPen(QColor(20, 70, 140), 1.5));
+        painter.setBrush(sea);
+        painter.drawEllipse(globe);
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 1.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(10.5, 3.5, 11, 25));
+        painter.drawLine(QPointF(16, 3.5), QPointF(16, 28.5));
+        painter.drawLine(QPointF(3.5, 16), QPointF(28.5, 16));
+        painter.drawLine(QPointF(6, 10), QPointF(26, 10));
+        painter.drawLine(QPointF(6, 22), QPointF(26, 22));
+    });
+}
+
+void RegisterMenuImages()
+{
+    const auto standard = [](QStyle::StandardPixmap which) {
+        return [which](qreal ratio) { return QApplication::style()->standardIcon(which).pixmap(QSize(16, 16), ratio); };
+    };
+    MFCUtil::RegisterDrawnBitmap(IDB_ABOUT_MENU, standard(QStyle::SP_MessageBoxInformation));
+    MFCUtil::RegisterDrawnBitmap(IDB_DETAILS_MENU, standard(QStyle::SP_FileDialogContentsView));
 }
 
 CWizardPage::CWizardPage(MFCUtil::CPropertySheetBase* sheet, int templateId, const char* caption)

@@ -22,6 +22,14 @@ enum : int { IDYESTOALL = 14, IDNOTOALL = 15 };
 
 // The wizard's picture (a tall banner), drawn once.
 QPixmap WizardPicture();
+// The choices of the update-check page: files on this computer, and the maker's
+// web site; 32 pixels, drawn for 1x and 2x screens.
+QIcon LocalFilesIcon();
+QIcon WebSiteIcon();
+// Setup's menu images: "About Setup..." of the window menu and "Details" of
+// the component trees.
+enum : int { IDB_ABOUT_MENU = 20059, IDB_DETAILS_MENU = 20061 };
+void RegisterMenuImages();
 
 class CWizardPage : public MFCUtil::CPropertyPageBase {
     Q_OBJECT

@@ -196,6 +196,7 @@ void XMLDoc::Parse(const String& text)
 void XMLDoc::ParseText(const String& text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();
+    source.clear();
     document->SetTabSize(tabSize);
     const String prepared = PrepareText(text);
     const bool fragment = sourceName.empty();
@@ -212,6 +213,7 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
     document->Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (document->Error())
         failAt(document->ErrorRow(), document->ErrorCol(), document->ErrorDesc());
+    source = prepared;
 
     bool moreThanOne = false;
     const char* fault = nullptr;

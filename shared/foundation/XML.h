@@ -96,6 +96,10 @@ public:
     // without outer only what lies between its own tags. Empty for the null
     // element, and without outer for an element without child nodes.
     String GetInnerXml(bool outer) const;
+    // What lies between the element's own tags exactly as the source has it:
+    // white space, character references and markup as written. Once includes
+    // were expanded the source no longer matches and this is GetInnerXml(false).
+    String GetSourceInnerXml() const;
 
     // The parser's element, for reading what the handle does not offer.
     const TiXmlElement* GetNode() const { return node; }
@@ -144,6 +148,9 @@ public:
 
     XMLElement GetRoot() const;
     FileName GetFileName() const { return name; }
+    // The text the elements were parsed from (after the conversion to Latin-1);
+    // empty once includes were expanded.
+    const String& GetSource() const { return source; }
     bool Walk(XMLElement::WalkCallback callback, void* userData, unsigned flags) const;
     // Every element of exactly that name, in document order.
     Vector<XMLElement> FindAll(const char* elementName) const;
@@ -188,6 +195,7 @@ private:
     void ExpandInclude(TiXmlElement* include, IncludeContext& context);
 
     FileName name;
+    String source;
     std::unique_ptr<TiXmlDocument> document;
 };
 

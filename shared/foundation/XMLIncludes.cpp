@@ -64,6 +64,7 @@ XMLElement XMLDoc::FindFirstByAttribute(const char* attribute, const char* value
 
 void XMLDoc::ExpandIncludes()
 {
+    source.clear();
     PushDir folder(name.GetDirectory());
     IncludeContext context;
     if (TiXmlElement* root = document->RootElement())

@@ -1,5 +1,4 @@
-// Shows every framework window with realistic content and saves a picture of
-// each: gallery <output folder>.
+// The gallery's pictures and the steps every gallery program begins and ends with.
 
 #include "Gallery.h"
 
@@ -43,34 +42,19 @@ void Pictures::WhileModal(const std::function<int()>& run, const std::function<v
     run();
 }
 
-}  // namespace Gallery
-
-int main(int argc, char** argv)
+void Prepare(const QString& output)
 {
-    const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     // Settings the windows remember stay inside the output folder.
     const std::filesystem::path sandbox = std::filesystem::absolute(output.toStdString()) / "sandbox";
     std::filesystem::create_directories(sandbox);
     setenv("ORVANE_SANDBOX", sandbox.c_str(), 0);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
 
-    MFCUtil::CAppBase app(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-    app.InitResources();
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    MFCUtil::CResponder::Instance().SetUnattended(true);
-
-    Gallery::Pictures pictures(output);
-    Gallery::ShowLists(pictures);
-    Gallery::ShowDialogs(pictures);
-    Gallery::ShowControls(pictures);
-    Gallery::ShowPrinting(pictures);
-    Gallery::ShowTypeChoiceDialogs(pictures);
-    Gallery::ShowOptionsPages(pictures);
-    Gallery::ShowOperationDialogs(pictures);
-    Gallery::ShowDiagram(pictures);
-
-    QFile list(pictures.Folder().filePath("faults.txt"));
+int Finish(const Pictures& pictures, const QString& faultsFile)
+{
+    QFile list(pictures.Folder().filePath(faultsFile));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QTextStream out(&list);
         for (const std::string& fault : pictures.Faults())
@@ -81,3 +65,5 @@ int main(int argc, char** argv)
     std::printf("%d pictures in %s\n", pictures.Count(), qPrintable(pictures.Folder().absolutePath()));
     return 0;
 }
+
+}  // namespace Gallery

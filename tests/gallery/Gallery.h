@@ -39,6 +39,12 @@ private:
     std::vector<std::string> faults;
 };
 
+// Sets the process up before its application object exists: a sandbox inside
+// the output folder and, unless chosen, the offscreen platform.
+void Prepare(const QString& output);
+// Lists the faults in faultsFile beside the pictures and on the output.
+int Finish(const Pictures& pictures, const QString& faultsFile);
+
 void ShowLists(Pictures& pictures);
 void ShowDialogs(Pictures& pictures);
 void ShowControls(Pictures& pictures);

@@ -5,6 +5,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -21,10 +22,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRubberBand>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -135,6 +138,179 @@ std::string Clipping(const QWidget& widget)
     return out.str();
 }
 
+
+// Qt marks text it shortened with an ellipsis character; the program's own
+// texts use three full stops.
+constexpr QChar ellipsis(0x2026);
+
+// A label, line edit or button showing text that was shortened to fit, with
+// no tooltip to read the whole.
+std::string Shortened(const QWidget& widget)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        text = label->text();
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(&widget))
+        text = edit->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(&widget))
+        text = button->text();
+    if (!text.contains(ellipsis) || !widget.toolTip().isEmpty())
+        return {};
+    return "shows a shortened text with no tooltip to read it whole";
+}
+
+// The width a word-wrapped label lays its lines out in.
+int WrapWidth(const QLabel& label)
+{
+    int width = label.contentsRect().width() - 2 * label.margin();
+    if (label.indent() > 0)
+        width -= label.indent();
+    return width;
+}
+
+// A word-wrapped plain-text label whose lines break inside a word or a path
+// (not at a space, and not after a hyphen).
+std::string BrokenWord(const QLabel& label)
+{
+    if (!label.wordWrap() || label.text().isEmpty() || Qt::mightBeRichText(label.text()) ||
+        label.textFormat() == Qt::RichText)
+        return {};
+    const int width = WrapWidth(label);
+    if (width <= 0)
+        return {};
+    for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<int> starts;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            starts.push_back(line.textStart());
+        }
+        layout.endLayout();
+        for (int start : starts) {
+            if (start <= 0 || start >= paragraph.size())
+                continue;
+            const QChar before = paragraph[start - 1];
+            const QChar after = paragraph[start];
+            if (!before.isSpace() && !after.isSpace() && before != QLatin1Char('-')) {
+                int from = start;
+                while (from > 0 && !paragraph[from - 1].isSpace())
+                    --from;
+                int to = start;
+                while (to < paragraph.size() && !paragraph[to].isSpace())
+                    ++to;
+                return "breaks '" + paragraph.mid(from, to - from).toStdString() + "' inside itself at " +
+                       std::to_string(width) + " px";
+            }
+        }
+    }
+    return {};
+}
+
+// A picture label whose image is smaller than the place it was given, or made
+// for a coarser screen than the window's (so scaled up and blurred).
+std::string PoorPicture(const QLabel& label)
+{
+    const QPixmap picture = label.pixmap();
+    if (picture.isNull() || label.hasScaledContents())
+        return {};
+    const qreal ratio = picture.devicePixelRatio();
+    const QSize logical = (QSizeF(picture.size()) / ratio).toSize();
+    std::ostringstream out;
+    if (label.minimumSize() == label.maximumSize() &&
+        (logical.width() < label.width() || logical.height() < label.height()))
+        out << "draws a " << logical.width() << "x" << logical.height() << " picture in a " << label.width() << "x"
+            << label.height() << " place";
+    else if (ratio < label.devicePixelRatioF())
+        out << "draws a picture made for a pixel ratio of " << ratio << " scaled up to " << label.devicePixelRatioF();
+    return out.str();
+}
+
+// Cells of a list, tree or table that are cut (the view shortens them) with no
+// tooltip to read them; rows cut at the top after the view scrolled, or at the
+// bottom when it scrolled to its end; a scroll bar shown with nothing to scroll.
+void ViewFaults(const QAbstractItemView& view, std::vector<std::string>& found)
+{
+    const QWidget* viewport = view.viewport();
+    const QAbstractItemModel* model = view.model();
+    for (const QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+        if (bar && bar->isVisible() && bar->maximum() == bar->minimum())
+            found.push_back(std::string("shows a ") +
+                            (bar->orientation() == Qt::Vertical ? "vertical" : "horizontal") +
+                            " scroll bar with nothing to scroll");
+    }
+    if (!model || !viewport || !view.itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    std::vector<QModelIndex> rows;
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty() && rows.size() < 2000) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                const QRect cell = view.visualRect(index);
+                if (cell.isEmpty() || !viewport->rect().intersects(cell))
+                    continue;
+                if (column == 0)
+                    rows.push_back(index);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+                    continue;
+                const int needed = view.itemDelegate()->sizeHint(option, index).width();
+                if (needed > cell.width())
+                    found.push_back("cuts the cell '" + text.toStdString() + "' (needs " + std::to_string(needed) +
+                                    " px, has " + std::to_string(cell.width()) + ") with no tooltip to read it");
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (model->hasChildren(first))
+                pending.push_back(first);
+        }
+    }
+    if (rows.empty())
+        return;
+    const QScrollBar* bar = view.verticalScrollBar();
+    auto byTop = [&view](const QModelIndex& a, const QModelIndex& b) { return view.visualRect(a).top() < view.visualRect(b).top(); };
+    const QModelIndex top = *std::min_element(rows.begin(), rows.end(), byTop);
+    const QModelIndex bottom = *std::max_element(rows.begin(), rows.end(), byTop);
+    if (bar && bar->value() > bar->minimum() && view.visualRect(top).top() < 0)
+        found.push_back("cuts its top line '" + top.data().toString().toStdString() + "'");
+    if (bar && bar->value() == bar->maximum() && view.visualRect(bottom).bottom() >= viewport->height())
+        found.push_back("cuts its bottom line '" + bottom.data().toString().toStdString() + "'");
+}
+
+// Two push buttons side by side (or one above the other) closer than the
+// style keeps them.
+std::string Crowded(const QWidget& a, const QWidget& b)
+{
+    if (!qobject_cast<const QPushButton*>(&a) || !qobject_cast<const QPushButton*>(&b))
+        return {};
+    const QRect one = a.geometry();
+    const QRect two = b.geometry();
+    const bool sideBySide = one.top() <= two.bottom() && two.top() <= one.bottom();
+    const bool stacked = one.left() <= two.right() && two.left() <= one.right();
+    int gap = -1;
+    int wanted = 0;
+    if (sideBySide && !stacked) {
+        gap = std::max(two.left() - one.right(), one.left() - two.right()) - 1;
+        wanted = MFCUtil::ButtonSpacing(&a, Qt::Horizontal);
+    } else if (stacked && !sideBySide) {
+        gap = std::max(two.top() - one.bottom(), one.top() - two.bottom()) - 1;
+        wanted = MFCUtil::ButtonSpacing(&a, Qt::Vertical);
+    }
+    if (gap < 0 || gap >= wanted)
+        return {};
+    return "lies " + std::to_string(gap) + " px from " + Describe(b) + ", closer than the style's " +
+           std::to_string(wanted) + " px";
+}
+
 class Walker {
 public:
     Walker(const Options& options, std::vector<std::string>& faults) : options(options), faults(faults) {}
@@ -159,10 +335,26 @@ public:
                                   Rect(parent.rect()) + ")");
             if (const std::string clipped = Clipping(*child); !clipped.empty())
                 Fault(*child, "is cut off: " + clipped);
+            if (const std::string shortened = Shortened(*child); !shortened.empty())
+                Fault(*child, shortened);
+            if (const auto* label = qobject_cast<const QLabel*>(child)) {
+                for (const std::string& fault : {BrokenWord(*label), PoorPicture(*label)}) {
+                    if (!fault.empty())
+                        Fault(*child, fault);
+                }
+            }
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(child)) {
+                std::vector<std::string> found;
+                ViewFaults(*view, found);
+                for (const std::string& fault : found)
+                    Fault(*child, fault);
+            }
             for (const QWidget* sibling : shown) {
                 if (sibling->geometry().intersects(child->geometry()) && !Allowed(sibling, child))
                     Fault(*child, "overlaps " + Describe(*sibling) + " (" + Rect(child->geometry()) + " and " +
                                       Rect(sibling->geometry()) + ")");
+                else if (const std::string crowded = Crowded(*child, *sibling); !crowded.empty())
+                    Fault(*child, crowded);
             }
             shown.push_back(child);
             if (!IsComposite(*child))

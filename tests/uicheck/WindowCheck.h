@@ -10,8 +10,17 @@
 // LooksRight walks the window's children: every child that is meant to show
 // (not hidden on purpose) is visible, has a size, lies inside its parent and
 // overlaps none of its siblings, and no label, check box or button text is
-// cut off. The parts of a composite control (the viewport of a list, the
-// buttons of a spin box) are the control's own business and are not walked.
+// cut off. Further, what a user would see wrong:
+// - a text shortened with an ellipsis (a label or edit, or a list, tree or
+//   table cell too narrow for it) without a tooltip to read it whole;
+// - push buttons closer to one another than the style's button spacing;
+// - a word-wrapped label that breaks a word or a path inside itself;
+// - a picture smaller than its fixed place, or made for a coarser screen than
+//   the window's (scaled up, so blurred, at 2x);
+// - a list scrolled so that its top line is cut, or scrolled to its end with
+//   its last line cut; a scroll bar shown with nothing to scroll.
+// The parts of a composite control (the viewport of a list, the buttons of a
+// spin box) are the control's own business and are not walked.
 
 #include <gtest/gtest.h>
 

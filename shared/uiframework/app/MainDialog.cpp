@@ -5,10 +5,14 @@
 #include "uiframework/app/Menus.h"
 #include "uiframework/dialogs/DialogHelper.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -41,6 +45,17 @@ unsigned SizeTypeOf(const QWidget* window)
     if (window->isMaximized())
         return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
+}
+
+// A control the user types into keeps its own menu (even while disabled).
+bool IsEditable(const QWidget* control)
+{
+    for (; control && !control->isWindow(); control = control->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+            qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -100,8 +115,9 @@ public:
         case QEvent::WindowStateChange:
             return owner.OnMessage(WM_SIZE, SizeTypeOf(window), 0, &result);
         case QEvent::ContextMenu: {
+            // Reaches the window from wherever no control offered a menu of its own.
             auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-            if (menuEvent->reason() != QContextMenuEvent::Mouse || window->childAt(menuEvent->pos()))
+            if (menuEvent->reason() != QContextMenuEvent::Mouse || IsEditable(window->childAt(menuEvent->pos())))
                 break;
             owner.OnMessage(WM_NCRBUTTONDOWN, 0, 0, &result);
             return owner.OnMessage(WM_NCRBUTTONUP, 0, PackPoint(menuEvent->globalPos()), &result);

@@ -7,8 +7,9 @@
 // runs ("Placement" in the program's profile section).
 //
 // The window manager draws the caption and never passes its clicks on, so the
-// menu opens on a right click in the window's own area outside every control
-// and on Alt+Space when the window manager passes that key on. A chosen command
+// menu opens on a right click anywhere in the window that no control answers
+// with a menu of its own (never on a control the user types into) and on
+// Alt+Space when the window manager passes that key on. A chosen command
 // is sent to the window as WM_SYSCOMMAND (system commands up to 0xF1800) and
 // then as WM_COMMAND; the mixin carries out the SC_ commands itself.
 //

@@ -2,6 +2,7 @@
 
 #include "uiframework/app/Commands.h"
 #include "uiframework/core/Framework.h"
+#include "uiframework/resources/BitmapResource.h"
 
 #include <QAction>
 
@@ -17,12 +18,16 @@ QMenu* Prepared(QMenu* menu)
     return menu;
 }
 
-QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& text)
+QAction* MakeItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId = 0)
 {
     auto* item = new QAction(text, menu);
     if (flags & MF_SEPARATOR) {
         item->setSeparator(true);
         return item;
+    }
+    if (iconId != 0) {
+        if (const QPixmap image = LoadBitmapResource(iconId); !image.isNull())
+            item->setIcon(QIcon(image));
     }
     item->setData(commandId);
     item->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
@@ -59,16 +64,16 @@ QMenu* NewPopupMenu()
     return NewMenu();
 }
 
-QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int)
+QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId)
 {
-    QAction* item = MakeItem(menu, flags, commandId, text);
+    QAction* item = MakeItem(menu, flags, commandId, text, iconId);
     menu->addAction(item);
     return item;
 }
 
-QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text, int)
+QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text, int iconId)
 {
-    QAction* item = MakeItem(menu, flags, commandId, text);
+    QAction* item = MakeItem(menu, flags, commandId, text, iconId);
     const QList<QAction*> items = menu->actions();
     menu->insertAction(position >= 0 && position < items.size() ? items[position] : nullptr, item);
     return item;

@@ -26,8 +26,8 @@ QMenu* NewMenu();
 // A context menu; the same as NewMenu.
 QMenu* NewPopupMenu();
 
-// Adds an item. The icon id (a resource id, 0 for none) is for menus the
-// framework draws itself, which it does not do, so plain menus show no icon.
+// Adds an item. The icon id (a bitmap resource id, 0 for none) gives the item
+// its picture where the program has that image.
 QAction* AppendMenuItem(QMenu* menu, unsigned flags, int commandId, const QString& text, int iconId = 0);
 QAction* InsertMenuItem(QMenu* menu, int position, unsigned flags, int commandId, const QString& text,
                         int iconId = 0);

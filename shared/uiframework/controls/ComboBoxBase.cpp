@@ -21,6 +21,8 @@ CComboCellEdit::CComboCellEdit(QWidget* parent, const QRect& rectangle, const Na
     : CComboBoxBase(parent), CCellEdit(this, true)
 {
     AddChoices(choices);
+    // Without its frame the box fits the list's row; its list opens below it.
+    setFrame(false);
     setGeometry(rectangle);
 }
 

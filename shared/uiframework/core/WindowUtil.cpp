@@ -21,12 +21,14 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cctype>
 
 namespace MFCUtil {
@@ -158,6 +160,18 @@ int DialogUnitsToPixelsY(int units)
 {
     static const int height = GuiFontMetrics().height();
     return (units * height + 7) / 8;
+}
+
+int ButtonSpacing(const QWidget* window, Qt::Orientation orientation)
+{
+    const QStyle* style = window ? window->style() : QApplication::style();
+    const int metric = style->pixelMetric(orientation == Qt::Horizontal ? QStyle::PM_LayoutHorizontalSpacing
+                                                                         : QStyle::PM_LayoutVerticalSpacing,
+                                          nullptr, window);
+    if (metric >= 0)
+        return metric;
+    return std::max(0, style->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, orientation, nullptr,
+                                            window));
 }
 
 QRect GetWindowRectInParent(const QWidget* window)

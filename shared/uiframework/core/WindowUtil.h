@@ -48,6 +48,9 @@ bool IsRadioButton(const QWidget* window);
 // Dialog units of the default GUI font.
 int DialogUnitsToPixelsX(int units);
 int DialogUnitsToPixelsY(int units);
+// The gap the window's style keeps between two push buttons side by side
+// (horizontal) or one above the other, as a button box lays them out.
+int ButtonSpacing(const QWidget* window, Qt::Orientation orientation);
 
 // Geometry and visibility.
 QRect GetWindowRectInParent(const QWidget* window);

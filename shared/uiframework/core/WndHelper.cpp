@@ -7,6 +7,7 @@
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -60,8 +61,15 @@ int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
     question.defaultAnswer = 0;
     SetContextMenuOpen(true);
     int command = 0;
+    // The items take their state as when the menu shows; a scripted answer
+    // can no more choose a greyed item than the user can.
+    emit menu->aboutToShow();
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         command = answer->result;
+        for (const QAction* item : menu->actions()) {
+            if (!item->isSeparator() && item->data().toInt() == command && !item->isEnabled())
+                command = 0;
+        }
     } else {
         if (QAction* chosen = menu->exec(point))
             command = chosen->data().toInt();

@@ -89,6 +89,8 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
     layout->addWidget(buttonLine);
     layout->addLayout(buttonRow);
     buttonRow->setContentsMargins(margin, margin, margin, margin);
+    // The outer layout runs its parts edge to edge; the buttons keep the style's gap.
+    buttonRow->setSpacing(ButtonSpacing(this, Qt::Horizontal));
     buttonRow->addStretch();
     stack->hide();
 

@@ -206,11 +206,11 @@ void CCellEdit::BeginEdit()
     ending = false;
     windowGone = false;
     if (editorWindow) {
-        // A list row is lower than a framed edit or combo box: an editor over
-        // a cell grows to the height it needs, centred on the row, so that its
-        // text is not cut off.
+        // A list row is lower than a framed edit: an editor over a cell grows
+        // to the height it needs, centred on the row, so that its text is not
+        // cut off. A drop-down list keeps to its row (it has no frame there).
         const int missing = editorWindow->sizeHint().height() - editorWindow->height();
-        if (inPlace && missing > 0)
+        if (inPlace && missing > 0 && !qobject_cast<QComboBox*>(editorWindow.data()))
             editorWindow->setGeometry(editorWindow->geometry().adjusted(0, -missing / 2, 0, missing - missing / 2));
         editorWindow->show();
         editorWindow->raise();

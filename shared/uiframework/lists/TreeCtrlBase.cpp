@@ -34,6 +34,16 @@ CTreeCtrlBase::CTreeCtrlBase(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setIconSize(QSize(16, 16));
+    // Names are never cut: the column is as wide as its widest item (at least
+    // the view's width) and the view scrolls sideways when that is wider.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+void CTreeCtrlBase::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    header()->setMinimumSectionSize(viewport()->width());
 }
 
 QTreeWidgetItem* CTreeCtrlBase::Resolve(QTreeWidgetItem* item) const

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <map>
+
 namespace MFCUtil {
 namespace {
 
@@ -39,13 +41,19 @@ QPixmap DrawSortArrow(bool up, qreal pixelRatio)
     return pixmap;
 }
 
-QPixmap DrawRowMark(bool radio, bool checked, bool enabled, qreal pixelRatio)
+std::map<int, std::function<QPixmap(qreal)>>& DrawnBitmaps()
+{
+    static std::map<int, std::function<QPixmap(qreal)>> drawn;
+    return drawn;
+}
+
+QPixmap DrawRowMark(bool radio, QStyle::State checked, bool enabled, qreal pixelRatio)
 {
     QPixmap pixmap = BlankImage(pixelRatio);
     QPainter painter(&pixmap);
     QStyleOptionButton option;
     option.rect = QRect(1, 1, 13, 13);
-    option.state = checked ? QStyle::State_On : QStyle::State_Off;
+    option.state = checked;
     if (enabled)
         option.state |= QStyle::State_Enabled;
     option.palette = QApplication::palette();
@@ -63,19 +71,27 @@ QPixmap LoadBitmapResource(int id, const QColor& transparent)
     return LoadBitmapResource(id, qApp ? qApp->devicePixelRatio() : 1.0, transparent);
 }
 
+void RegisterDrawnBitmap(int id, std::function<QPixmap(qreal pixelRatio)> draw)
+{
+    DrawnBitmaps()[id] = std::move(draw);
+}
+
 QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent)
 {
+    if (const auto drawn = DrawnBitmaps().find(id); drawn != DrawnBitmaps().end())
+        return drawn->second(pixelRatio);
     switch (id) {
     case IDI_SORT_UP: return DrawSortArrow(true, pixelRatio);
     case IDI_SORT_DOWN: return DrawSortArrow(false, pixelRatio);
-    case IDB_CHECK_OFF: return DrawRowMark(false, false, true, pixelRatio);
-    case IDB_CHECK_ON: return DrawRowMark(false, true, true, pixelRatio);
-    case IDB_RADIO_OFF: return DrawRowMark(true, false, true, pixelRatio);
-    case IDB_RADIO_ON: return DrawRowMark(true, true, true, pixelRatio);
-    case IDB_CHECK_OFF_DISABLED: return DrawRowMark(false, false, false, pixelRatio);
-    case IDB_RADIO_OFF_DISABLED: return DrawRowMark(true, false, false, pixelRatio);
-    case IDB_RADIO_ON_DISABLED: return DrawRowMark(true, true, false, pixelRatio);
-    case IDB_CHECK_ON_DISABLED: return DrawRowMark(false, true, false, pixelRatio);
+    case IDB_CHECK_OFF: return DrawRowMark(false, QStyle::State_Off, true, pixelRatio);
+    case IDB_CHECK_ON: return DrawRowMark(false, QStyle::State_On, true, pixelRatio);
+    case IDB_CHECK_PARTLY: return DrawRowMark(false, QStyle::State_NoChange, true, pixelRatio);
+    case IDB_RADIO_OFF: return DrawRowMark(true, QStyle::State_Off, true, pixelRatio);
+    case IDB_RADIO_ON: return DrawRowMark(true, QStyle::State_On, true, pixelRatio);
+    case IDB_CHECK_OFF_DISABLED: return DrawRowMark(false, QStyle::State_Off, false, pixelRatio);
+    case IDB_RADIO_OFF_DISABLED: return DrawRowMark(true, QStyle::State_Off, false, pixelRatio);
+    case IDB_RADIO_ON_DISABLED: return DrawRowMark(true, QStyle::State_On, false, pixelRatio);
+    case IDB_CHECK_ON_DISABLED: return DrawRowMark(false, QStyle::State_On, false, pixelRatio);
     default: break;
     }
     const QString path = CIcon::ResourcePath(QString::number(id), QStringLiteral("bitmaps"));

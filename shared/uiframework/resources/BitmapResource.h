@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QPixmap>
 
+#include <functional>
+
 namespace MFCUtil {
 
 // Ids of the framework's own images.
@@ -22,6 +24,8 @@ enum : int {
     IDB_RADIO_OFF_DISABLED = 20032,
     IDB_RADIO_ON_DISABLED = 20033,
     IDB_CHECK_ON_DISABLED = 20034,
+    // A box partly ticked: a group of which some members are ticked.
+    IDB_CHECK_PARTLY = 20035,
 };
 
 inline QColor TransparentColour() { return QColor(0, 128, 128); }
@@ -32,6 +36,9 @@ inline QColor TransparentColour() { return QColor(0, 128, 128); }
 // double-size version "<id>@2x" uses it), with that ratio set on the pixmap,
 // so that it stays sharp when drawn at its device-independent size.
 QPixmap LoadBitmapResource(int id, const QColor& transparent = TransparentColour());
+// A program's own image drawn at run time, at the pixel ratio asked for, in
+// place of an image file; the last drawing registered for an id holds.
+void RegisterDrawnBitmap(int id, std::function<QPixmap(qreal pixelRatio)> draw);
 QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent = TransparentColour());
 
 }  // namespace MFCUtil

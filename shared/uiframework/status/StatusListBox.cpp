@@ -27,8 +27,10 @@ CStatusListBox::CStatusListBox(CScrollableStatic* pane, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A scroll bar only while the lines need one; scrolled a line at a time, so
+    // that the top line shown is never cut.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
     setWordWrap(true);

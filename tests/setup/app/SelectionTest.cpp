@@ -42,7 +42,7 @@ protected:
         const auto manifest = [](const char* version) {
             return Util::String::Format(
                 R"(<components><node name="Tools">
-                   <component id="a" name="A" version="%s" href="x.txt"><description><p>About A</p></description>
+                   <component id="a" name="A" version="%s" href="x.txt"><description>About <b>A</b> and <i>its</i> tools.</description>
                      <date>1970-01-01</date></component>
                    <component id="b" name="B" version="%s" href="x.txt"/>
                    <component id="c" name="C" version="%s" href="x.txt"/></node></components>)",
@@ -165,7 +165,8 @@ TEST_F(SelectionTest, TabsDetailsAndTheDetailsMenu)
     MFCUtil::CResponder::Instance().ScriptResult(CStatusTree::ID_DETAILS);
     web.ShowDetailsMenu(web.FindItem("b"));
     EXPECT_FALSE(web.detailsMenuEnabled);
-    web.ShowDetailsMenu(web.FindItem("a"));
+    // For a, whose description has inline markup, it is offered and opens the description.
+    EXPECT_EQ(web.ShowDetailsMenu(web.FindItem("a")), CStatusTree::ID_DETAILS);
     EXPECT_TRUE(web.detailsMenuEnabled);
     const auto& asked = MFCUtil::CResponder::Instance().Asked();
     ASSERT_EQ(asked.size(), 3u);

@@ -301,8 +301,8 @@ TEST_F(FolderPageTest, RefusalsKeepTheWizardOnThePage)
         {"double quote", (scratch / "a\"b").string(), "Orvane", {}, false, refused},
         {"new folder", (scratch / "new" / "Orvane").string(), "Orvane", {}, true, ""},
         {"empty folder", (scratch / "empty").string(), "Orvane", {}, true, ""},
-        {"colon in name", (scratch / "new").string(), "a:b", {}, false, "The Start Menu entry name is not valid."},
-        {"device name", (scratch / "new").string(), "CON", {}, false, "The Start Menu entry name is not valid."},
+        {"colon in name", (scratch / "new").string(), "a:b", {}, false, "The application menu entry name is not valid."},
+        {"device name", (scratch / "new").string(), "CON", {}, false, "The application menu entry name is not valid."},
         {"not empty, abort", (scratch / "full").string(), "Orvane", {MFCUtil::IDABORT}, false, "is not empty."},
         {"not empty, ignore", (scratch / "full").string(), "Orvane", {MFCUtil::IDIGNORE}, true, "is not empty."},
     };
@@ -365,8 +365,8 @@ TEST_F(FolderPageTest, InsufficientSpaceAndAnExistingStartMenuEntry)
     EXPECT_FALSE(Moves());
     MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
     EXPECT_TRUE(Moves());
-    EXPECT_EQ(Asked(), std::vector<std::string>(2, "Start Menu|The Start Menu entry \"Orvane\" already exists.\n"
-                                                   "If you continue the existing Start Menu entry will be "
+    EXPECT_EQ(Asked(), std::vector<std::string>(2, "Application Menu|The application menu entry \"Orvane\" already exists.\n"
+                                                   "If you continue the existing application menu entry will be "
                                                    "overwritten."));
 }
 

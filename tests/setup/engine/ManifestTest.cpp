@@ -55,6 +55,22 @@ protected:
     CSetupEngine engine;
 };
 
+// Licence and description keep their text exactly as written: the white
+// space beside inline markup, line breaks and character references.
+TEST_F(ManifestTest, LicenceAndDescriptionKeepTheirTextAsWritten)
+{
+    WriteText(folder / "tool.bin", "1");
+    Load("<!-- terms --><licence>\n  The software is provided as it is, <b>without</b> any <i>warranty</i>"
+         "<![CDATA[ <raw> ]]>\n  <b>of</b> <i>any</i> kind &amp; <a href=\"x>y\">more</a>.\n</licence>"
+         "<component name=\"Tool\" href=\"tool.bin\"><description>Sets up <b>every</b> product"
+         "<br/> and <i>each</i> room.</description></component>");
+    EXPECT_EQ(engine.licenceText, "\n  The software is provided as it is, <b>without</b> any <i>warranty</i>"
+                                  "<![CDATA[ <raw> ]]>\n  <b>of</b> <i>any</i> kind &amp; <a href=\"x>y\">more</a>.\n");
+    const CInstallInfo* tool = CInstallInfo::Find("Tool", true);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->description, "Sets up <b>every</b> product<br/> and <i>each</i> room.");
+}
+
 TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
 {
     WriteText(folder / "tool.bin", "12345");
@@ -73,8 +89,7 @@ TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
          "<component name=\"Gone\" href=\"missing.bin\"/>"
          "<other/>");
     EXPECT_TRUE(engine.checkWeb);
-    // The parser folds white space at markup; the markup itself is kept.
-    EXPECT_EQ(engine.licenceText, "Read<b>this</b>.");
+    EXPECT_EQ(engine.licenceText, "Read <b>this</b>.");
     ASSERT_EQ(engine.CountLocalComponents(), 3);
     EXPECT_EQ(engine.CountDownloadableComponents(), 0);
 
@@ -101,7 +116,7 @@ TEST_F(ManifestTest, ReadsRecordsGroupsAndFiles)
     EXPECT_EQ(tool->installedSize, 5);
     EXPECT_EQ(tool->downloadSize, 0);
     EXPECT_EQ(tool->summary, "One tool");
-    EXPECT_EQ(tool->description, "Does<i>it</i>");
+    EXPECT_EQ(tool->description, "Does <i>it</i>");
     std::tm date{};
     date.tm_year = 120;
     date.tm_mon = 1;

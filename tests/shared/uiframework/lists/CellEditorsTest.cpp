@@ -146,6 +146,20 @@ TEST_F(CellEditorsTest, ChoiceEditorSelectsTheCellsNameExactly)
     }
 }
 
+// An in-cell drop-down list stays on its row: it covers neither the row
+// above nor the one below, and its text is not cut.
+TEST_F(CellEditorsTest, ChoiceEditorFitsItsRow)
+{
+    CComboCellEdit* editor = list->EditCellAsChoice(1, 1, Choices());
+    ASSERT_NE(editor, nullptr);
+    QApplication::processEvents();
+    const QRect cell = list->GetCellRect(1, 1);
+    EXPECT_EQ(editor->geometry().top(), cell.top());
+    EXPECT_EQ(editor->geometry().bottom(), cell.bottom());
+    EXPECT_LE(editor->sizeHint().height(), editor->height());
+    editor->CancelEdit();
+}
+
 TEST_F(CellEditorsTest, ChoiceEditorHandsTheListTheName)
 {
     CComboCellEdit* editor = list->EditCellAsChoice(2, 1, Choices());
