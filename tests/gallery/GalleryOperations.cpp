@@ -21,7 +21,7 @@ namespace {
 
 class PortDocument : public IModelDocument {
 public:
-    Util::String GetCommPort() const override { return "COM1"; }
+    Util::String GetCommPort() const override { return "/dev/ttyUSB0"; }
 };
 
 void Idle(QWidget& shown)
@@ -66,6 +66,16 @@ void ShowOperationDialogs(Pictures& pictures)
                              [&](QWidget& shown) {
                                  Idle(shown);
                                  pictures.Save(shown, "rename-type");
+                             },
+                             MFCUtil::IDCANCEL);
+    }
+    {
+        CTypeable types(nullptr);
+        CDeleteTypeDialog remove(&types, CTypeable::allUserTypes, nullptr);
+        Pictures::WhileModal([&] { return remove.DoModal(); },
+                             [&](QWidget& shown) {
+                                 Idle(shown);
+                                 pictures.Save(shown, "delete-types");
                              },
                              MFCUtil::IDCANCEL);
     }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,18 +169,14 @@ int WrapWidth(const QLabel& label)
     return width;
 }
 
-// A word-wrapped plain-text label whose lines break inside a word or a path
-// (not at a space, and not after a hyphen).
-std::string BrokenWord(const QLabel& label)
+// Where text wrapped at width breaks inside a word or a path (not at a space,
+// and not after a hyphen); empty when it does not.
+std::string BreakInside(const QString& text, const QFont& font, int width)
 {
-    if (!label.wordWrap() || label.text().isEmpty() || Qt::mightBeRichText(label.text()) ||
-        label.textFormat() == Qt::RichText)
-        return {};
-    const int width = WrapWidth(label);
     if (width <= 0)
         return {};
-    for (const QString& paragraph : label.text().split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, label.font());
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -195,19 +192,29 @@ std::string BrokenWord(const QLabel& label)
                 continue;
             const QChar before = paragraph[start - 1];
             const QChar after = paragraph[start];
-            if (!before.isSpace() && !after.isSpace() && before != QLatin1Char('-')) {
-                int from = start;
-                while (from > 0 && !paragraph[from - 1].isSpace())
-                    --from;
-                int to = start;
-                while (to < paragraph.size() && !paragraph[to].isSpace())
-                    ++to;
-                return "breaks '" + paragraph.mid(from, to - from).toStdString() + "' inside itself at " +
-                       std::to_string(width) + " px";
-            }
+            if (before.isSpace() || after.isSpace() || before == QLatin1Char('-'))
+                continue;
+            int from = start;
+            while (from > 0 && !paragraph[from - 1].isSpace())
+                --from;
+            int to = start;
+            while (to < paragraph.size() && !paragraph[to].isSpace())
+                ++to;
+            QString word = paragraph.mid(from, to - from);
+            word.remove(QChar(0x2060));
+            return "breaks '" + word.toStdString() + "' inside itself at " + std::to_string(width) + " px";
         }
     }
     return {};
+}
+
+// A word-wrapped plain-text label whose lines break inside a word or a path.
+std::string BrokenWord(const QLabel& label)
+{
+    if (!label.wordWrap() || label.text().isEmpty() || Qt::mightBeRichText(label.text()) ||
+        label.textFormat() == Qt::RichText)
+        return {};
+    return BreakInside(label.text(), label.font(), WrapWidth(label));
 }
 
 // A picture label whose image is smaller than the place it was given, or made
@@ -264,6 +271,12 @@ void ViewFaults(const QAbstractItemView& view, std::vector<std::string>& found)
                 const QString text = index.data(Qt::DisplayRole).toString();
                 if (text.isEmpty() || !index.data(Qt::ToolTipRole).toString().isEmpty())
                     continue;
+                // A wrapping view lays the text out in lines within the cell (less its margins).
+                if (const auto* list = qobject_cast<const QListView*>(&view); list && list->wordWrap()) {
+                    if (const std::string broken = BreakInside(text, view.font(), cell.width() - 8); !broken.empty())
+                        found.push_back("'" + text.left(40).toStdString() + "' " + broken);
+                    continue;
+                }
                 const int needed = view.itemDelegate()->sizeHint(option, index).width();
                 if (needed > cell.width())
                     found.push_back("cuts the cell '" + text.toStdString() + "' (needs " + std::to_string(needed) +

@@ -15,6 +15,8 @@ using namespace MFCUtil;
 CResetTypeDialog::CResetTypeDialog(CProduct* product, int type, QWidget* typesList)
     : CFetchDialog(product, typesList, ""), type(type)
 {
+    // A reset goes on with a fetch, but its result line names the reset.
+    SetOperationName("Reset");
 }
 
 bool CResetTypeDialog::OnInitDialog()

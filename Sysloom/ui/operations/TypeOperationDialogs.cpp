@@ -11,12 +11,39 @@
 #include <QLineEdit>
 
 #include <array>
+#include <cctype>
 
 using namespace MFCUtil;
 
 CDeleteTypeDialog::CDeleteTypeDialog(CTypeable* typeable, int type, QWidget* parent)
     : COrletDialog(typeable->GetProduct(), IDD_OPERATION, parent, "Delete"), typeable(typeable), type(type)
 {
+}
+
+Util::String CDeleteTypeDialog::TypeDescription() const
+{
+    if (type == CTypeable::allUserTypes)
+        return "all user types";
+    const Util::String name = typeable->GetTypeName(type);
+    return name.empty() ? Util::String::Format("user type %d", type)
+                        : Util::String::Format("the user type \"%s\"", name.c_str());
+}
+
+bool CDeleteTypeDialog::OnInitDialog()
+{
+    COrletDialog::OnInitDialog();
+    // What will be deleted is named before Start, in the title and the prompt.
+    const Util::String what = TypeDescription();
+    setWindowTitle(ToQString("Delete " + what.substr(what.compare(0, 4, "the ") == 0 ? 4 : 0)));
+    return false;
+}
+
+Util::String CDeleteTypeDialog::GetPrompt()
+{
+    Util::String what = TypeDescription();
+    what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    return Util::String::Format("%s will be deleted from the product.  %s", what.c_str(),
+                                COrletDialog::GetPrompt().c_str());
 }
 
 void CDeleteTypeDialog::IdentifyProduct()

@@ -13,11 +13,16 @@ class CDeleteTypeDialog : public COrletDialog {
 public:
     // type: 6 to 17, or CTypeable::allUserTypes.
     CDeleteTypeDialog(CTypeable* typeable, int type, QWidget* parent);
+    bool OnInitDialog() override;
+    Util::String GetPrompt() override;
 
 protected:
     void IdentifyProduct() override;
 
 private:
+    // "the user type "Music"", "user type 9" (no name) or "all user types".
+    Util::String TypeDescription() const;
+
     CTypeable* typeable;
     int type;
 };

@@ -493,6 +493,9 @@ bool CAsyncOpDialog::OnInitDialog()
         QWidget* parent = placeholder->parentWidget();
         QLayout* layout = parent->layout();
         pane->Create(rectangle, parent, IDC_STATUS_PANE);
+        // The status area keeps at least the size the dialog gave its place,
+        // so that the dialog opens showing that much of the list.
+        pane->setMinimumSize(pane->minimumSize().expandedTo(placeholder->minimumSize()));
         // The layout hands back the placeholder's item, which is ours to free.
         if (QLayoutItem* replaced = layout ? layout->replaceWidget(placeholder, pane, Qt::FindChildrenRecursively) : nullptr)
             delete replaced;

@@ -118,6 +118,8 @@ public:
     int GetCancelTimeout() const { return cancelTimeout; }
     void SetProgressGlideTime(int milliseconds) { progressGlideTime = milliseconds; }
     const Util::String& GetOperationName() const { return operationName; }
+    // An operation built on another names itself in its prompt and result line.
+    void SetOperationName(const Util::String& name) { operationName = name; }
     Util::Stream& GetReportStream() { return reportStream; }
     CScrollableStatic* GetStatusPane() const { return statusPane; }
     QPushButton* GetStartButton() const { return startButton; }

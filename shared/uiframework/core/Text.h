@@ -21,4 +21,32 @@ inline std::string ToLatin1(const QString& text)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// The text for wrapped lines: every word that holds a "/" (a path, a device)
+// is joined by word joiners (U+2060) between its characters, so that line
+// breaking never splits it unless it is longer than a whole line.
+inline QString WithWholePaths(const QString& text)
+{
+    QString joined;
+    joined.reserve(text.size());
+    qsizetype wordStart = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !text[at].isSpace())
+            continue;
+        const QString word = text.mid(wordStart, at - wordStart);
+        if (word.contains(QLatin1Char('/'))) {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (i > 0)
+                    joined += QChar(0x2060);
+                joined += word[i];
+            }
+        } else {
+            joined += word;
+        }
+        if (at < text.size())
+            joined += text[at];
+        wordStart = at + 1;
+    }
+    return joined;
+}
+
 }  // namespace MFCUtil

@@ -27,7 +27,7 @@ QVariant StatusLineModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
         return {};
-    return ToQString(At(index.row()).text);
+    return WithWholePaths(ToQString(At(index.row()).text));
 }
 
 void StatusLineModel::Append(Entry entry)
@@ -121,7 +121,7 @@ int StatusLineDelegate::DrawLine(QPainter* painter, int row, QRect rectangle, bo
 
     int flags = Qt::TextWordWrap | Qt::AlignTop;
     flags |= (line.flags & CStatusListBox::FLAG_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft;
-    const QString text = ToQString(line.text);
+    const QString text = WithWholePaths(ToQString(line.text));
     if (measureOnly) {
         const QFontMetrics metrics(view.font());
         const int textHeight = metrics.boundingRect(QRect(0, 0, std::max(area.width(), 1), 0), flags, text).height();

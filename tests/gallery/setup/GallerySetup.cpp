@@ -11,6 +11,7 @@
 #include "setup/wizard/StatusPage.h"
 #include "setup/wizard/StatusTree.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ void LoadComponents(CSetupApp& app, const QString& output)
     folder.mkpath(".");
     WriteFile(folder.filePath("x.bin"), QByteArray(250000, 'x'));
     const auto manifest = [](const char* version) {
-        return QString::fromLatin1(R"(<components>
+        return QString::fromLatin1(R"xml(<components>
             <node name="Sysloom (Orvane Configuration Program)">
               <component id="sysloom" name="Sysloom (Orvane Configuration Program) for every product" version="%1"
                          href="x.bin" selectifnewer="true"><summary>The configuration program</summary>
@@ -54,15 +55,15 @@ void LoadComponents(CSetupApp& app, const QString& output)
               <component id="defs" name="Product definition files for the current models" version="%1"
                          href="x.bin"/></node>
             <node name="Tools"><component id="purgill" name="Folder remover" version="%1" href="x.bin"
-                                          selectifnewer="true"/></node></components>)")
+                                          selectifnewer="true"/></node></components>)xml")
             .arg(QLatin1String(version))
             .toLatin1();
     };
     WriteFile(folder.filePath("local.xml"), manifest("2.0.0.0"));
-    app.LoadManifest(folder.filePath("local.xml").toStdString(), true);
+    app.LoadManifest(Util::String(folder.filePath("local.xml").toStdString()), true);
     WriteFile(folder.filePath("components.xml"), manifest("3.0.0.0"));
-    app.localFolder = folder.absolutePath().toStdString();
-    app.LoadManifest(folder.filePath("components.xml").toStdString(), false);
+    app.localFolder = Util::String(folder.absolutePath().toStdString());
+    app.LoadManifest(Util::String(folder.filePath("components.xml").toStdString()), false);
 }
 
 // The wizard with the pages, shown at the first; prepare may move it on.

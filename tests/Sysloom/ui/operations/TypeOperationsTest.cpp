@@ -8,6 +8,8 @@
 #include "model/products/Typeable.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uicheck/WindowCheck.h"
 
 #include <QLineEdit>
 
@@ -56,9 +58,15 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
     {
         CDeleteTypeDialog remove(&typeable, 7, nullptr);
         Show(remove);
+        // It opens showing the status area's whole minimum.
+        EXPECT_GE(remove.GetStatusPane()->height(), 200);
+        EXPECT_TRUE(UiCheck::LooksRight(remove));
+        EXPECT_EQ(remove.GetPrompt().substr(0, 55), "The user type \"Music\" will be deleted from the product.");
         RunToEnd(remove);
         EXPECT_EQ(remove.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(remove));
-        EXPECT_EQ(remove.windowTitle(), "Delete");
+        EXPECT_TRUE(UiCheck::LooksRight(remove));
+        // The type to delete is named before Start.
+        EXPECT_EQ(remove.windowTitle(), "Delete user type \"Music\"");
         remove.DestroyWindow();
         EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Film", "Party"}));
     }
@@ -124,6 +132,10 @@ TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
         RunToEnd(reset);
         const std::vector<std::string> lines = StatusLines(reset);
         EXPECT_TRUE(Contains(lines, test.line)) << ::testing::PrintToString(lines);
+        // The result line names the reset, not the fetch it goes on with.
+        EXPECT_EQ(Contains(lines, "Reset failed."), !test.accepted) << ::testing::PrintToString(lines);
+        for (const char* fetchResult : {"Fetch failed.", "Fetch completed with warnings.", "Fetch completed successfully."})
+            EXPECT_FALSE(Contains(lines, fetchResult)) << ::testing::PrintToString(lines);
         EXPECT_EQ(serial.baudRate, 9600);
         EXPECT_EQ(operationLink.commandModeWaits, test.reply.empty() && !test.accepted ? std::vector<int>{}
                                                                                        : std::vector<int>{20000});

@@ -16,6 +16,7 @@
 
 #include <QVBoxLayout>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -148,6 +149,10 @@ TEST_F(StatusListBoxTest, ContextMenuCopiesAndClearsUnlessAnOperationRuns)
         list.AddStatus("a", 0);
         list.AddStatus("b", 1);
         pane.ShowProgress(test.running);
+        // Shown and active, as when a user right-clicks it: the items ask the focus window.
+        pane.show();
+        pane.activateWindow();
+        QApplication::setActiveWindow(&pane);
         MFCUtil::CResponder::Instance().ScriptResult(test.command);
         QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
         QCoreApplication::sendEvent(list.viewport(), &request);
@@ -216,6 +221,31 @@ TEST_F(StatusListBoxTest, StatusWindowsPassTheWindowChecks)
     window.resize(400, 320);
     window.show();
     EXPECT_TRUE(UiCheck::LooksRight(window));
+}
+
+// After a run the list shows its last lines whole: scrolled a line at a time,
+// never with its top line cut, a device path never broken across lines, and a
+// scroll bar only while there is something to scroll.
+TEST_F(StatusListBoxTest, ScrolledListsCutNoLineAndKeepPathsWhole)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new MFCUtil::CScrollableStatic;
+    pane->Create(QRect(0, 0, 360, 160), &window, 20022);
+    layout->addWidget(pane);
+    window.resize(400, 180);
+    pane->AddStatus("One line.", 0);
+    window.show();
+    EXPECT_TRUE(UiCheck::LooksRight(window));
+    for (int width : {300, 331, 347, 362, 378, 400, 433}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 180);
+        for (int line = 0; line < 12; ++line)
+            pane->AddStatus("Please ensure that a serial cable is connected from /dev/serial/by-id/usb-FTDI_FT232R-if00 "
+                            "on your computer to the Amplifier AV-700.",
+                            line % 3);
+        EXPECT_TRUE(UiCheck::LooksRight(window));
+    }
 }
 
 TEST_F(StatusListBoxTest, StatusBoxShowsOnlyWhileItHasText)
