@@ -5,7 +5,11 @@
 #include "foundation/RestartOperations.h"
 #include "foundation/TimeStamp.h"
 #include "platform/AdministrativeRights.h"
-#include "platform/ProcessAsUser.h"
+#include "platform/Folders.h"
+#include "platform/InvokingUser.h"
+#include "platform/Process.h"
+#include "platform/PendingFileOperations.h"
+#include "setup/app/Elevation.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/net/InetUtils.h"
 #include "setup/wizard/CheckPage.h"
@@ -18,6 +22,7 @@
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
@@ -44,6 +49,12 @@ CSetupApp::CSetupApp(int& argc, char** argv) : MFCUtil::CAppBase(argc, argv, ROW
 {
     downloadClient = &Setup::GetInetDownloadClient();
     programStarter = &Setup::GetProcessStarter();
+    for (int i = 1; i < argc; ++i)
+        startArguments.emplace_back(argv[i]);
+    runElevated = [](const std::vector<std::string>& command) {
+        const pid_t process = Platform::StartProcess(command);
+        return process > 0 ? Platform::WaitForProcess(process) : -1;
+    };
 }
 
 CSetupApp::~CSetupApp() = default;
@@ -86,15 +97,51 @@ void CSetupApp::ReadCommandLine()
         manifest = value;
 }
 
-bool CSetupApp::CheckRights() const
+bool CSetupApp::CheckRights()
+{
+    // The update check needs no rights: the rights are asked for once there is
+    // something to install.
+    if (Platform::HasAdministrativeRights() || mode == MODE_HIDDEN_CHECK || mode == MODE_CHECK_NOW)
+        return true;
+    Elevate(startArguments);
+    return false;
+}
+
+bool CSetupApp::MayChangeInstallation(MFCUtil::CDialogBase* wizard)
 {
     if (Platform::HasAdministrativeRights())
         return true;
-    // The programs start a hidden check at each of their starts: an error box
-    // there would show every time a user without rights starts one.
-    if (mode != MODE_HIDDEN_CHECK)
-        MFCUtil::ShowMessageBox(rightsText, QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+    // The check ran as the user; the elevated setup checks again and installs.
+    std::vector<std::string> arguments = {"-c"};
+    for (const std::string& argument : startArguments) {
+        if (argument != "-h" && argument != "/h" && argument != "-c" && argument != "/c")
+            arguments.push_back(argument);
+    }
+    if (wizard)
+        wizard->hide();
+    const bool elevated = Elevate(arguments);
+    if (wizard) {
+        if (elevated)
+            wizard->EndDialog(MFCUtil::IDCANCEL);
+        else
+            wizard->show();
+    }
     return false;
+}
+
+bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
+{
+    const std::string program = ownProgram.empty() ? Platform::ProgramFile().string() : std::string(ownProgram);
+    const int code = runElevated(Setup::ElevationCommand(program, arguments, Setup::PolicyNamesProgram(program),
+                                                         Platform::CurrentEnvironment()));
+    if (code < 0) {
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Setup::ElevationAdvice(program, arguments)), QString(),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+        return false;
+    }
+    if (code == Setup::elevationRefused)
+        MFCUtil::ShowMessageBox(rightsText, QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+    return code != Setup::elevationRefused && code != Setup::elevationDismissed;
 }
 
 void CSetupApp::ChooseManifest()
@@ -104,6 +151,9 @@ void CSetupApp::ChooseManifest()
         return;
     }
     manifest = manifest.GetFullPath();
+    // A release folder stands for the manifest in it.
+    if (manifest.IsDirectory())
+        manifest = Util::FileName(manifest, webManifestName);
     if (!manifest.Exists()) {
         MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\"", manifest.c_str())),
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
@@ -114,14 +164,11 @@ void CSetupApp::ChooseManifest()
 Util::String CSetupApp::InvokingUserName()
 {
     // Root logged in as itself is named as root.
-    const uid_t uid = Platform::InvokingUser().value_or(getuid());
-    const passwd* entry = getpwuid(uid);
-    if (!entry)
+    const auto account = Platform::CurrentIdentitySource().Account(Platform::InvokingUser().value_or(getuid()));
+    if (!account)
         return {};
-    // The full name is the first field of the comment; the login name otherwise.
-    Util::String name = entry->pw_gecos ? entry->pw_gecos : "";
-    name = name.substr(0, name.find(','));
-    return name.empty() ? Util::String(entry->pw_name) : name;
+    // The full name from the comment; the login name otherwise.
+    return account->fullName.empty() ? Util::String(account->login) : Util::String(account->fullName);
 }
 
 void CSetupApp::FindCompanyAndUser()
@@ -279,9 +326,22 @@ int CSetupApp::RunWizard(const std::vector<Page>& pages)
     return sheet.DoModal();
 }
 
+void CSetupApp::RunWaitingFileOperations()
+{
+    std::vector<std::string> failures;
+    Platform::RunPendingFileOperations([&failures](const std::string& line) { failures.push_back(line); });
+    if (failures.empty())
+        return;
+    Util::String text = "Setup could not finish replacing or deleting these files; it tries again at its next "
+                        "start and at the next restart of the computer:";
+    for (const std::string& line : failures)
+        text += "\n" + line;
+    MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+}
+
 bool CSetupApp::InitInstance()
 {
-    WinUtil::RunPendingFileOperations();
+    RunWaitingFileOperations();
     if (!CAppBase::InitInstance())
         return false;
     SetOwnProgram();
@@ -307,6 +367,6 @@ bool CSetupApp::InitInstance()
 int CSetupApp::ExitInstance()
 {
     const int code = CAppBase::ExitInstance();
-    WinUtil::RunPendingFileOperations();
+    RunWaitingFileOperations();
     return code;
 }

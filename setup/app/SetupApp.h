@@ -10,10 +10,13 @@
 #include "uiframework/app/AppBase.h"
 
 #include <ctime>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
 namespace MFCUtil {
+class CDialogBase;
 class CPropertyPageBase;
 class CPropertySheetBase;
 }  // namespace MFCUtil
@@ -32,6 +35,10 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
+    // Carries out the file operations that wait for setup's end or next start;
+    // a failure is shown (the operation stays queued).
+    static void RunWaitingFileOperations();
+
     // Start-up steps.
     // The running program's own path.
     void SetOwnProgram();
@@ -39,10 +46,19 @@ public:
     bool ActivateRunningInstance() const;
     // Mode, update-area base path, "-w" folder and "-l" manifest from the switches.
     void ReadCommandLine();
-    // False (after the error box, or silently for the hidden check) when the
-    // user may not change the installation.
-    bool CheckRights() const;
-    // The local manifest's path: "-l" or "components.xml" located beside setup.
+    // True when this setup goes on: it has the rights, or it only checks for
+    // updates (which needs none). Otherwise the rights are asked for by
+    // starting setup again elevated (Elevate), and this one ends.
+    bool CheckRights();
+    // Before installing after a check that ran as the user: true with the
+    // rights; otherwise setup starts again elevated to check and install, the
+    // wizard ends, and the answer is false.
+    bool MayChangeInstallation(MFCUtil::CDialogBase* wizard);
+    // Runs setup with arguments through pkexec and waits; true when the
+    // elevated setup ran. Without pkexec the user is told what to run.
+    bool Elevate(const std::vector<std::string>& arguments);
+    // The local manifest's path: "-l" (a file, or a release folder holding
+    // "components.xml") or "components.xml" located beside setup.
     void ChooseManifest();
     // User and company when no installation gave them.
     void FindCompanyAndUser();
@@ -71,6 +87,11 @@ public:
     static void AddPages(MFCUtil::CPropertySheetBase& sheet, const std::vector<Page>& pages);
     // Runs the wizard with the pages; answers how it ended.
     int RunWizard(const std::vector<Page>& pages);
+
+    // The arguments setup was started with, and how an elevated command is run
+    // (started and waited for; its exit code, -1 when it could not start).
+    std::vector<std::string> startArguments;
+    std::function<int(const std::vector<std::string>&)> runElevated;
 
     // The worst report level of the last installation or removal (2 errors,
     // 1 warnings, 0 neither): the finish page tells a failed run as such.

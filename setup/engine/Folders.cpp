@@ -2,14 +2,10 @@
 
 #include "platform/InstallFolders.h"
 
-namespace {
-
-Platform::InstallFolders FoldersFor(bool allUsers)
+Platform::InstallFolders CSetupEngine::InstallFoldersFor(bool forAllUsers)
 {
-    return allUsers ? Platform::InstallFolders::AllUsers() : Platform::InstallFolders::CurrentUser();
+    return forAllUsers ? Platform::InstallFolders::AllUsers() : Platform::InstallFolders::CurrentUser();
 }
-
-}  // namespace
 
 WinUtil::CFileName CSetupEngine::GetStartMenuFolder(bool forAllUsers) const
 {
@@ -17,7 +13,7 @@ WinUtil::CFileName CSetupEngine::GetStartMenuFolder(bool forAllUsers) const
     // so nothing is ever written or deleted outside the applications folder.
     if (!WinUtil::CFileName(startMenuName).IsValidName())
         return WinUtil::CFileName();
-    return WinUtil::CFileName(Util::String(FoldersFor(forAllUsers).applications.string()), startMenuName);
+    return WinUtil::CFileName(Util::String(InstallFoldersFor(forAllUsers).applications.string()), startMenuName);
 }
 
 Util::FileName CSetupEngine::GetDefaultInstallFolder()

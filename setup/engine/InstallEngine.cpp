@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,7 @@ void CSetupEngine::InstallAll()
         WriteUninstallEntry();
     }
     CopyOwnProgram();
+    WriteSystemEntries();
 }
 
 void CSetupEngine::CopyOwnProgram()
@@ -316,13 +318,18 @@ void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName
         const Util::FileName destination =
             Util::FileName(installFolder, Util::FileName(record.installSubDir, name)).GetFullPath();
         if (IsOwnProgram(destination)) {
-            const WinUtil::CFileName replacement =
-                WinUtil::CFileName::GetTemporaryDirectory(entry.uncompressedSize, "tmp");
-            if (!replacement.empty() && archive.UnzipFile(replacement, replacement.GetDirectory())) {
-                if (replacement.HasSameContent(destination))
+            // Staged beside the program, so the rename at setup's end stays on
+            // one file system; an entry without Unix modes keeps the program's.
+            const Util::FileName replacement = StageBeside(ownProgram);
+            if (replacement.empty() || !archive.UnzipFile(replacement, replacement.GetDirectory(), ownProgram)) {
+                Util::ReportError(
+                    Util::String::FormatWithLastError("Failed to create %s", replacement.c_str()).c_str());
+                if (!replacement.empty())
                     unlink(replacement.c_str());
-                else
-                    ReplaceOwnProgramLater(replacement);
+            } else if (replacement.HasSameContent(destination)) {
+                unlink(replacement.c_str());
+            } else {
+                ReplaceOwnProgramLater(replacement);
             }
         } else if (!archive.UnzipFile(destination, Util::FileName(installFolder).GetFullPath())) {
             Util::ReportError(Util::String::FormatWithLastError("Failed to create %s", destination.c_str()).c_str());
@@ -331,9 +338,22 @@ void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName
     } while (archive.GotoNextFile());
 }
 
+Util::FileName CSetupEngine::StageBeside(const Util::FileName& target)
+{
+    Util::String pattern = target.GetDirectory() + "/." + target.GetFileName() + ".new-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Util::FileName();
+    close(fd);
+    return Util::FileName(pattern);
+}
+
 void CSetupEngine::ReplaceOwnProgramLater(const Util::FileName& replacement)
 {
-    WinUtil::ReplaceFileAtRestart(replacement, ownProgram);
+    if (!WinUtil::ReplaceFileAtRestart(replacement, ownProgram))
+        Util::ReportError(Util::String::FormatWithLastError("Cannot record that %s replaces %s when setup ends.",
+                                                            replacement.c_str(), ownProgram.c_str())
+                              .c_str());
     restartNeeded = WinUtil::IsRestartPending();
     WriteUninstallEntry();
 }
@@ -357,10 +377,14 @@ void CSetupEngine::CopyTree(const Util::FileName& source, const Util::FileName& 
         } else if (IsOwnProgram(target)) {
             if (entry.name.HasSameContent(target))
                 continue;
-            const WinUtil::CFileName replacement =
-                WinUtil::CFileName::GetTemporaryDirectory(static_cast<std::uint64_t>(status.st_size), "tmp");
+            const Util::FileName replacement = StageBeside(ownProgram);
             if (!replacement.empty() && CopyFileReplacing(entry.name, replacement))
                 ReplaceOwnProgramLater(replacement);
+            else
+                Util::ReportError(Util::String::FormatWithLastError("Error copying \"%s\" to \"%s\":\n",
+                                                                    entry.name.GetFullPath().c_str(),
+                                                                    replacement.c_str())
+                                      .c_str());
         } else if (!CopyFileReplacing(entry.name, target)) {
             throw Util::Exception(Util::String::FormatWithLastError("Error copying \"%s\" to \"%s\":\n",
                                                                     entry.name.GetFullPath().c_str(), target.c_str())

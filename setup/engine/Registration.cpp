@@ -3,6 +3,8 @@
 #include "foundation/HtmlResources.h"
 #include "foundation/Shortcuts.h"
 #include "foundation/Stream.h"
+#include "setup/engine/DesktopIntegration.h"
+#include "setup/engine/DocumentTypes.h"
 #include "setup/engine/InstallInfo.h"
 
 #include <climits>
@@ -114,6 +116,8 @@ void CSetupEngine::PostInstall(CInstallInfo& record)
     }
     if (createStartMenuEntries)
         CreateStartMenuShortcut("Browse Installation", installFolder, installFolder, "Browse Installed Components");
+    if (!record.program.empty() && !Setup::DocumentTypesOf(record.program.GetFileName()).empty())
+        Setup::RegisterDocumentTypes(InstallFoldersFor(allUsers));
     WinUtil::CRegistryKey components(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + record.GetKey());
     if (components.IsOpen()) {
         components.WriteString("name", record.name);
@@ -159,7 +163,9 @@ void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLEle
             else if (childName == "description")
                 description = child.GetText();
         }
-        if (validName(name) && !CreateStartMenuShortcut(name, target, workingFolder, description))
+        // A program that opens documents is registered for their types.
+        const std::vector<std::string> mimeTypes = Setup::MimeTypesOf(Util::FileName(target).GetFileName());
+        if (validName(name) && !CreateStartMenuShortcut(name, target, workingFolder, description, nullptr, mimeTypes))
             Util::GetCurrentStream().Warning(
                 "%s", Util::String::FormatWithLastError("Failed to create shortcut to \"%s\"", target.c_str()).c_str());
     }
@@ -225,13 +231,41 @@ WinUtil::CFileName CSetupEngine::GetAssociatedProgram(const Util::String& extens
 
 bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
                                            const Util::String& workingFolder, const Util::String& description,
-                                           const char* arguments) const
+                                           const char* arguments, const std::vector<std::string>& mimeTypes) const
 {
     const WinUtil::CFileName folder = GetStartMenuFolder(allUsers);
     if (folder.empty())
         return false;
     WinUtil::CFileName link(folder, name);
-    return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments);
+    return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments,
+                                   mimeTypes);
+}
+
+void CSetupEngine::WriteSystemEntries()
+{
+    const Util::FileName setupCopy(installFolder, ownProgram.empty() ? Util::String(Setup::setupCopyName)
+                                                                     : ownProgram.GetFileName());
+    if (!setupCopy.IsFile())
+        return;
+    if (createStartMenuEntries)
+        CreateStartMenuShortcut(Setup::removeEntryName, setupCopy, installFolder, "Remove the Orvane software", "-u");
+    if (allUsers) {
+        const Platform::InstallFolders folders = Platform::InstallFolders::AllUsers();
+        Setup::InstallBootUnit(folders, setupCopy.GetFullPath());
+        Setup::InstallPolkitPolicy(folders, setupCopy.GetFullPath());
+    }
+}
+
+void CSetupEngine::RemoveSystemEntries()
+{
+    for (bool forAllUsers : {false, true}) {
+        const Platform::InstallFolders folders = InstallFoldersFor(forAllUsers);
+        if (std::filesystem::exists(Setup::MimePackageFile(folders)))
+            Setup::UnregisterDocumentTypes(folders);
+    }
+    const Platform::InstallFolders folders = Platform::InstallFolders::AllUsers();
+    Setup::RemoveBootUnit(folders);
+    Setup::RemovePolkitPolicy(folders);
 }
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const

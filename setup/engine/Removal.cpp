@@ -54,6 +54,7 @@ void CSetupEngine::Uninstall()
         RemoveEmptyFolders(installFolder);
     }
     RemoveRegistryEntries();
+    RemoveSystemEntries();
 
     if (WinUtil::CFileName(startMenuName).IsValidName()) {
         DeleteTree(GetStartMenuFolder(false));

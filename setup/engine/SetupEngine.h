@@ -15,8 +15,11 @@
 #include "foundation/XML.h"
 #include "setup/engine/DownloadClient.h"
 #include "setup/engine/InstallRecord.h"
+#include "platform/InstallFolders.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CInstallInfo;
 
@@ -31,6 +34,8 @@ inline constexpr const char* setupAppPathName = "OrvaneSetup.exe";
 inline constexpr const char* recordFileName = "Manifest.txt";
 inline constexpr const char* folderRemoverName = "Purgill";
 inline constexpr const char* setupCopyName = "setup";
+// The start-menu entry that removes the installation ("setup -u").
+inline constexpr const char* removeEntryName = "Remove Orvane Software";
 // The resource number of the Uninstall entry's template.
 inline constexpr int uninstallTemplateResource = 242;
 
@@ -90,6 +95,8 @@ public:
     // Whether folder may receive an installation (or be emptied by removal):
     // never "/", the home folder, an install-folder root or the temporary folder.
     static bool IsUsableInstallFolder(const Util::FileName& folder);
+    // The all-users or the current user's folders.
+    static Platform::InstallFolders InstallFoldersFor(bool forAllUsers);
 
     // The fields of the setup program.
     int allUsers = 0;
@@ -122,7 +129,7 @@ private:
     // A desktop entry in the start-menu folder; false when there is none.
     bool CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
                                  const Util::String& workingFolder, const Util::String& description,
-                                 const char* arguments = nullptr) const;
+                                 const char* arguments = nullptr, const std::vector<std::string>& mimeTypes = {}) const;
     // Whether a stored path is the install folder or lies below it.
     bool MatchesInstallFolder(const Util::String& text) const;
     void ReplaceMacros(Util::String& text, bool escape) const;
@@ -131,6 +138,10 @@ private:
     void InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void ReplaceOwnProgramLater(const Util::FileName& replacement);
+    // A new empty file beside target (".<name>.new-XXXXXX"); empty on failure.
+    static Util::FileName StageBeside(const Util::FileName& target);
+    void WriteSystemEntries();
+    void RemoveSystemEntries();
     void CopyOwnProgram();
     bool IsOwnProgram(const Util::FileName& file) const;
     bool IsInsideInstallFolder(const Util::FileName& item) const;

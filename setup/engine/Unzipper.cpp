@@ -53,14 +53,18 @@ timespec DosTimeToTimespec(unsigned long dosDate)
 }
 
 // The permission bits an extracted entry gets, or -1 for an entry that is no
-// plain file or folder (a link, device, FIFO or socket).
-int EntryMode(const CUnzipper::FileInfo& info)
+// plain file or folder (a link, device, FIFO or socket). An entry without Unix
+// modes keeps those of the file it replaces (modeOf), so a program stays a
+// program; a new file gets 0644.
+int EntryMode(const CUnzipper::FileInfo& info, const Util::FileName& modeOf)
 {
-    if ((info.versionMadeBy >> 8) != unixHost)
+    if (!CUnzipper::HasUnixMode(info)) {
+        struct stat existing;
+        if (!modeOf.empty() && lstat(modeOf.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            return static_cast<int>(existing.st_mode & 0777);
         return 0644;
+    }
     const unsigned long unixMode = info.externalAttributes >> 16;
-    if (unixMode == 0)
-        return 0644;
     const unsigned long type = unixMode & S_IFMT;
     if (type != 0 && type != S_IFREG && type != S_IFDIR)
         return -1;
@@ -329,19 +333,25 @@ Util::String CUnzipper::SafeEntryName(const Util::String& name)
     return folded;
 }
 
-bool CUnzipper::UnzipFile(const Util::FileName& path, const Util::FileName& within)
+bool CUnzipper::HasUnixMode(const FileInfo& info)
+{
+    return (info.versionMadeBy >> 8) == unixHost && (info.externalAttributes >> 16) != 0;
+}
+
+bool CUnzipper::UnzipFile(const Util::FileName& path, const Util::FileName& within, const Util::FileName& modeOf)
 {
     FileInfo info;
     if (!GetFileInfo(info))
         return false;
-    return ExtractCurrent(path, within, info);
+    return ExtractCurrent(path, within, info, modeOf.empty() ? path : modeOf);
 }
 
-bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info)
+bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info,
+                               const Util::FileName& modeOf)
 {
     if (SafeEntryName(info.name).empty())
         return false;
-    const int mode = EntryMode(info);
+    const int mode = EntryMode(info, modeOf);
     if (mode < 0)
         return false;
     const Util::FileName destination = path.GetFullPath();
@@ -405,7 +415,8 @@ bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)
         return false;
     if (ignorePath)
         name = Util::FileName(name).GetFileName();
-    return ExtractCurrent(Util::FileName(target, name), target, info);
+    const Util::FileName destination(target, name);
+    return ExtractCurrent(destination, target, info, destination);
 }
 
 bool CUnzipper::UnzipTo(int index, const char* folder, bool ignorePath)

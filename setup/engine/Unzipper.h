@@ -58,8 +58,11 @@ public:
     bool GotoFile(int index);
 
     // Extracts the current entry to path, which must lie inside `within` (the
-    // folder of path when empty). A folder entry creates its folder.
-    bool UnzipFile(const Util::FileName& path, const Util::FileName& within = Util::FileName());
+    // folder of path when empty). A folder entry creates its folder. An entry
+    // without Unix modes gets those of modeOf (path itself when empty) when
+    // that is a file, else 0644.
+    bool UnzipFile(const Util::FileName& path, const Util::FileName& within = Util::FileName(),
+                   const Util::FileName& modeOf = Util::FileName());
     // Extracts the current entry into folder (the default output folder when
     // null); with ignorePath only the name after the entry's last separator.
     bool UnzipTo(const char* folder, bool ignorePath);
@@ -82,9 +85,12 @@ public:
     // The entry name as a relative path with "/", or empty when it is not safe
     // to extract (absolute, drive prefix, "..", empty).
     static Util::String SafeEntryName(const Util::String& name);
+    // Whether the entry was stored with Unix permission bits.
+    static bool HasUnixMode(const FileInfo& info);
 
 private:
-    bool ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info);
+    bool ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info,
+                        const Util::FileName& modeOf);
 
     void* archive = nullptr;  // unzFile
     Util::FileName outputFolder;

@@ -42,10 +42,9 @@ Util::String Resolved(const Util::String& path)
 // failure is reported as the program runner reports it.
 void StartForUser(const std::vector<std::string>& command, const Util::String& folder)
 {
-    const std::optional<uid_t> user = Platform::InvokingUser();
-    if (!user)
+    if (!Platform::InvokingUser())
         return;
-    if (!Platform::StartDetachedProcessAs(command, folder, *user))
+    if (!Platform::StartForInvokingUser(command, folder))
         MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to invoke %s.\n%s",
                                                                         command.front().c_str(), std::strerror(errno))),
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);

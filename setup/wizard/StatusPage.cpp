@@ -346,7 +346,7 @@ int CStatusPage::OnWizardNext()
                 record.selected = false;
         });
     }
-    if (cancelled)
+    if (cancelled || !App().MayChangeInstallation(GetSheet()))
         return -1;
     return CWizardPage::OnWizardNext();
 }

@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 namespace WinUtil {
 namespace {
 
@@ -53,18 +55,23 @@ std::vector<std::string> SplitArguments(const char* arguments)
 }  // namespace
 
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
-                    const char* arguments)
+                    const char* arguments, const std::vector<std::string>& mimeTypes)
 {
     if (link.GetExtension().CompareNoCase("desktop") != 0)
         link += ".desktop";
     const Util::FileName targetName = Util::FileName(target).GetFullPath();
 
+    const Util::String name = AsUtf8(link.GetBaseName());
+    const Util::String comment = AsUtf8(description ? description : "");
     Platform::DesktopEntry entry;
-    entry.name = AsUtf8(link.GetBaseName());
-    entry.comment = AsUtf8(description ? description : "");
-    if (targetName.IsDirectory()) {
-        entry.linkTarget = targetName;
+    entry.name = name;
+    entry.comment = comment;
+    // Folders and documents (files that are no program) open through the opener.
+    const bool isFolder = targetName.IsDirectory();
+    if (isFolder || (targetName.IsFile() && access(targetName.c_str(), X_OK) != 0)) {
+        entry = Platform::OpenerEntry(name, comment, targetName, isFolder);
     } else {
+        entry.mimeTypes = mimeTypes;
         entry.command.push_back(targetName);
         for (std::string& word : SplitArguments(arguments))
             entry.command.push_back(std::move(word));

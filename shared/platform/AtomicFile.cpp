@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Folders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -97,6 +99,7 @@ void AtomicFile::Commit()
         ThrowErrno("cannot replace " + target_.string());
     }
     temporary_.clear();
+    HandOverIfInInvokingUsersHome(target_);
 }
 
 void AtomicFile::Discard()

@@ -52,21 +52,15 @@ std::string QuoteExecArgument(std::string_view argument)
     return quoted + "\"";
 }
 
-std::string FileUrl(std::string_view path)
+DesktopEntry OpenerEntry(const std::string& name, const std::string& comment, const std::string& path,
+                         bool isFolder)
 {
-    std::string url = "file://";
-    for (unsigned char ch : path) {
-        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                           ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~';
-        if (plain) {
-            url += static_cast<char>(ch);
-        } else {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", ch);
-            url += hex;
-        }
-    }
-    return url;
+    DesktopEntry entry;
+    entry.name = name;
+    entry.comment = comment;
+    entry.command = {desktopOpener, path};
+    entry.icon = isFolder ? "folder" : "text-x-generic";
+    return entry;
 }
 
 std::string FormatDesktopEntry(const DesktopEntry& entry)
@@ -78,23 +72,33 @@ std::string FormatDesktopEntry(const DesktopEntry& entry)
         text += EscapeDesktopString(value);
         text += '\n';
     };
-    line("Type", entry.linkTarget.empty() ? "Application" : "Link");
+    auto list = [&line](const char* key, const std::vector<std::string>& values) {
+        if (values.empty())
+            return;
+        std::string joined;
+        for (const std::string& value : values)
+            joined += value + ";";
+        line(key, joined);
+    };
+    line("Type", "Application");
     line("Name", entry.name);
     if (!entry.comment.empty())
         line("Comment", entry.comment);
-    if (!entry.linkTarget.empty()) {
-        line("URL", FileUrl(entry.linkTarget));
-        return text;
-    }
     std::string exec;
     for (const std::string& argument : entry.command) {
         if (!exec.empty())
             exec += ' ';
         exec += QuoteExecArgument(argument);
     }
+    if (!entry.mimeTypes.empty())
+        exec += " %f";
     line("Exec", exec);
     if (!entry.workingFolder.empty())
         line("Path", entry.workingFolder);
+    if (!entry.icon.empty())
+        line("Icon", entry.icon);
+    list("Categories", entry.categories);
+    list("MimeType", entry.mimeTypes);
     return text;
 }
 

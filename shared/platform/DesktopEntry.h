@@ -1,7 +1,9 @@
 #pragma once
 
 // Shortcuts as freedesktop desktop entries (".desktop" files): a program to
-// start, with its arguments and working folder, or a link to a folder.
+// start, with its arguments and working folder. Documents and folders are
+// entries too, whose program is the desktop's opener (xdg-open): link entries
+// (Type=Link) are left out of most menus.
 //
 // Every value is written as a freedesktop desktop-entry string value, so
 // no text (a description with a line break, say) can add a line or a key.
@@ -18,21 +20,27 @@ namespace Platform {
 struct DesktopEntry {
     std::string name;
     std::string comment;
-    // A program entry (Type=Application): the program and its arguments, and the
-    // folder it starts in (may be empty).
+    // The program and its arguments, and the folder it starts in (may be empty).
     std::vector<std::string> command;
     std::string workingFolder;
-    // A link entry (Type=Link) when not empty: the absolute path it opens.
-    std::string linkTarget;
+    std::string icon;                     // an icon name; may be empty
+    std::vector<std::string> categories;  // menu categories
+    // The document types the program opens: the file to open is passed as
+    // one more argument ("%f").
+    std::vector<std::string> mimeTypes;
 };
+
+// The desktop's opener for documents and folders.
+inline constexpr const char* desktopOpener = "xdg-open";
+// An entry that opens a document or shows a folder through the opener.
+DesktopEntry OpenerEntry(const std::string& name, const std::string& comment, const std::string& path,
+                         bool isFolder);
 
 // The string type's escapes: "\\", "\n", "\t", "\r", and "\s" for a leading blank.
 std::string EscapeDesktopString(std::string_view text);
 // One Exec argument: as it is when it holds no reserved character, otherwise in
 // double quotes with '"', '`', '$' and '\' preceded by '\'. "%" is doubled.
 std::string QuoteExecArgument(std::string_view argument);
-// A path as a file URL ("file:///a%20b").
-std::string FileUrl(std::string_view path);
 
 // The whole file text.
 std::string FormatDesktopEntry(const DesktopEntry& entry);

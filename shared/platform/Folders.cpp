@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include "platform/InvokingUser.h"
 #include "platform/Warnings.h"
 
 #include <cerrno>
@@ -78,10 +79,59 @@ std::filesystem::path PrivateFolderOrStandIn(const std::filesystem::path& folder
     }
 }
 
+// Root working for an invoking user (pkexec, sudo): that user's account, whose
+// folders the per-user ones are.
+std::optional<UserAccount> ForeignUser()
+{
+    return ActsForInvokingUser() ? InvokingUserAccount() : std::nullopt;
+}
+
+// A per-user folder: the invoking user's (below <sandbox>/users/<login> in a
+// sandbox), else the sandbox's or the normal one.
+std::filesystem::path PerUser(const char* sandboxName, const std::filesystem::path& inHome,
+                              const std::filesystem::path& normal)
+{
+    if (const auto user = ForeignUser()) {
+        if (auto root = SandboxRoot(); !root.empty())
+            return root / "users" / user->login / sandboxName;
+        return user->home / inHome;
+    }
+    return InSandboxOr(sandboxName, normal);
+}
+
+// The folder itself or something below it.
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const std::string text = path.lexically_normal().string();
+    const std::string root = folder.lexically_normal().string();
+    return !root.empty() && text.compare(0, root.size(), root) == 0 &&
+           (text.size() == root.size() || root.back() == '/' || text[root.size()] == '/');
+}
+
 }  // namespace
+
+std::filesystem::path InvokingUserHome()
+{
+    const auto user = ForeignUser();
+    if (!user)
+        return {};
+    if (auto root = SandboxRoot(); !root.empty())
+        return root / "users" / user->login;
+    return user->home;
+}
+
+void HandOverIfInInvokingUsersHome(const std::filesystem::path& path)
+{
+    if (!ActsForInvokingUser())
+        return;
+    if (const auto home = InvokingUserHome(); !home.empty() && IsInside(path, home))
+        HandOverToInvokingUser(path);
+}
 
 std::filesystem::path HomeFolder()
 {
+    if (const auto user = ForeignUser())
+        return user->home;
     if (auto home = EnvPath("HOME"); !home.empty())
         return home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
@@ -91,6 +141,8 @@ std::filesystem::path HomeFolder()
 
 std::filesystem::path DataHomeFolder()
 {
+    if (ForeignUser())
+        return HomeFolder() / ".local" / "share";
     std::filesystem::path base = EnvPath("XDG_DATA_HOME");
     return base.empty() ? HomeFolder() / ".local" / "share" : base;
 }
@@ -117,7 +169,7 @@ std::filesystem::path UserConfigFolder()
     std::filesystem::path base = EnvPath("XDG_CONFIG_HOME");
     if (base.empty())
         base = HomeFolder() / ".config";
-    return InSandboxOr("config", base / "orvane");
+    return PerUser("config", std::filesystem::path(".config") / "orvane", base / "orvane");
 }
 
 std::filesystem::path MachineConfigFolder()
@@ -127,7 +179,7 @@ std::filesystem::path MachineConfigFolder()
 
 std::filesystem::path UserDataFolder()
 {
-    return InSandboxOr("data", DataHomeFolder() / "orvane");
+    return PerUser("data", std::filesystem::path(".local") / "share" / "orvane", DataHomeFolder() / "orvane");
 }
 
 std::filesystem::path DocumentsFolder()
@@ -135,7 +187,7 @@ std::filesystem::path DocumentsFolder()
     std::filesystem::path folder = EnvPath("XDG_DOCUMENTS_DIR");
     if (folder.empty())
         folder = HomeFolder() / "Documents";
-    return InSandboxOr("documents", folder);
+    return PerUser("documents", "Documents", folder);
 }
 
 std::filesystem::path TempFolder()
@@ -169,8 +221,12 @@ void EnsureFolder(const std::filesystem::path& folder, unsigned mode)
     if (std::filesystem::is_directory(folder, error))
         return;
     EnsureFolder(folder.parent_path());
-    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
-        throw std::system_error(errno, std::generic_category(), "cannot create " + folder.string());
+    if (mkdir(folder.c_str(), mode) != 0) {
+        if (errno != EEXIST)
+            throw std::system_error(errno, std::generic_category(), "cannot create " + folder.string());
+        return;
+    }
+    HandOverIfInInvokingUsersHome(folder);
 }
 
 }  // namespace Platform

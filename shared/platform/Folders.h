@@ -19,6 +19,12 @@ std::filesystem::path SandboxRoot();
 
 // The user's home folder ($HOME, else the password database) and data home
 // ($XDG_DATA_HOME, else ~/.local/share). Not moved by the sandbox.
+//
+// When root works for an invoking user (pkexec, sudo; platform/InvokingUser.h)
+// every per-user folder below is that user's: the home from the password
+// database, ~/.config/orvane, ~/.local/share and so on (root's XDG variables
+// are not used), or <sandbox>/users/<login>/config, .../data, .../documents in
+// a sandbox. Folders and files made there are handed over to that user.
 std::filesystem::path HomeFolder();
 std::filesystem::path DataHomeFolder();
 
@@ -56,6 +62,13 @@ FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler);
 // Private folder for lock files and local sockets: $XDG_RUNTIME_DIR/orvane,
 // else the private temporary folder; <sandbox>/runtime in a sandbox.
 std::filesystem::path RuntimeFolder();
+
+// The invoking user's home (<sandbox>/users/<login> in a sandbox) when root works
+// for one; empty otherwise.
+std::filesystem::path InvokingUserHome();
+// Hands a file or folder over to the invoking user when root works for one and
+// it lies inside that user's home.
+void HandOverIfInInvokingUsersHome(const std::filesystem::path& path);
 
 // Creates the folder and its parents when missing (the last with the given mode).
 // Throws std::system_error on failure.

@@ -7,13 +7,18 @@
 //   programs       /opt                            $HOME/.local/opt
 //   common files   /opt/common                     $HOME/.local/opt/common
 //   applications   /usr/local/share/applications   $XDG_DATA_HOME/applications
+//   MIME database  /usr/local/share/mime           $XDG_DATA_HOME/mime
 //   setup state    <machine settings>/setup        <user settings>/setup
+//   system units   /etc/systemd/system             (none)
+//   polkit actions /usr/share/polkit-1/actions     (none)
 //
 // The applications folder holds the desktop entries (the start menu); the setup
 // state folder holds the pending file operations. With ORVANE_SANDBOX set every
 // folder moves below the sandbox (<sandbox>/opt, <sandbox>/applications,
-// <sandbox>/user/opt, <sandbox>/user/applications, and the sandbox's settings
-// folders).
+// <sandbox>/user/opt, <sandbox>/user/applications, <sandbox>/mime,
+// <sandbox>/user/mime, <sandbox>/systemd, <sandbox>/polkit-1/actions and the
+// sandbox's settings folders; when root works for an invoking user, that
+// user's below <sandbox>/users/<login>).
 
 #include <filesystem>
 
@@ -23,7 +28,11 @@ struct InstallFolders {
     std::filesystem::path programFiles;
     std::filesystem::path commonFiles;
     std::filesystem::path applications;
+    std::filesystem::path mimeDatabase;
     std::filesystem::path setupState;
+    // Empty for the current user's set.
+    std::filesystem::path systemUnits;
+    std::filesystem::path polkitActions;
 
     static InstallFolders AllUsers();
     static InstallFolders CurrentUser();

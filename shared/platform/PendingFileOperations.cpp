@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -132,6 +133,27 @@ bool IsBusy(int error)
     return error == EBUSY || error == ETXTBSY;
 }
 
+// Moves a regular file to another file system: a copy beside the destination
+// (with the source's permission bits) renamed over it, then the source goes.
+int MoveAcross(const PendingFileOperation& operation, const struct stat& info, const PendingFileCalls& calls)
+{
+    if (!S_ISREG(info.st_mode))
+        return EXDEV;
+    std::ifstream in(operation.path, std::ios::binary);
+    if (!in)
+        return errno ? errno : EIO;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return EIO;
+    try {
+        WriteFileAtomically(operation.destination, bytes, info.st_mode & 0777);
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    calls.unlink(operation.path.c_str());
+    return 0;
+}
+
 // Carries out one operation; answers 0 or the errno of the failure.
 int Perform(const PendingFileOperation& operation, const PendingFileCalls& calls)
 {
@@ -139,8 +161,11 @@ int Perform(const PendingFileOperation& operation, const PendingFileCalls& calls
     if (lstat(operation.path.c_str(), &info) != 0)
         return errno;
     int result;
-    if (!operation.IsDelete())
+    if (!operation.IsDelete()) {
         result = calls.rename(operation.path.c_str(), operation.destination.c_str());
+        if (result != 0 && errno == EXDEV)
+            return MoveAcross(operation, info, calls);
+    }
     else if (S_ISDIR(info.st_mode))
         result = calls.rmdir(operation.path.c_str());
     else
@@ -245,12 +270,13 @@ bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& call
             const int error = Perform(operation, calls);
             if (error == 0)
                 continue;
-            if (IsBusy(error)) {
+            // Anything but a file that is gone stays for the next start.
+            const bool gone = error == ENOENT && access(operation.path.c_str(), F_OK) != 0;
+            if (!gone) {
                 operation.stage = PendingFileOperation::AtReboot;
-                kept.push_back(std::move(operation));
-                continue;
+                kept.push_back(operation);
             }
-            if (trace) {
+            if (!IsBusy(error) && trace) {
                 trace((operation.IsDelete() ? "Cannot delete " + operation.path
                                             : "Cannot move " + operation.path + " to " + operation.destination) +
                       ": " + std::strerror(error));

@@ -11,10 +11,13 @@
 // file's lock ("<file>.lock", flock) and replaces the file atomically.
 //
 // Running never follows a symbolic link: a link is removed or renamed itself.
-// A replacement is one rename(2); a deletion an unlink, or an rmdir for a folder.
-// An operation that fails because the file is busy (EBUSY, ETXTBSY) stays in the
-// queue for the next start (stage AtReboot); any other failure is traced and the
-// operation dropped.
+// A replacement is one rename(2) (a regular file on another file system is
+// copied beside the destination and renamed over it); a deletion an unlink, or
+// an rmdir for a folder. An operation that fails stays in the queue for the next
+// start (stage AtReboot), and a failure other than a busy file (EBUSY, ETXTBSY)
+// is traced; only an operation whose file is gone is dropped (traced too).
+// The queue runs at setup's end and next start and, for all users, at the next
+// boot (a system unit); its lock makes each operation run once.
 
 #include <filesystem>
 #include <functional>

@@ -1,64 +1,55 @@
 #include "platform/ProcessAsUser.h"
 
+#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace Platform {
-
-std::optional<uid_t> InvokingUser()
-{
-    if (getuid() != 0)
-        return getuid();
-    for (const char* variable : {"SUDO_UID", "PKEXEC_UID"}) {
-        const char* text = std::getenv(variable);
-        if (!text || !*text)
-            continue;
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long number = std::strtoul(text, &end, 10);
-        if (errno == 0 && *end == '\0' && number <= static_cast<unsigned long>(static_cast<uid_t>(-2)))
-            return static_cast<uid_t>(number);
-    }
-    return std::nullopt;
-}
-
 namespace {
+
+ProcessLauncher systemLauncher;
+std::atomic<ProcessLauncher*> installedLauncher{nullptr};
 
 // In the started process: become the user, enter the folder, run the program.
 // Answers only on failure, with errno set.
-void BecomeAndExec(const std::vector<std::string>& arguments, const std::string& folder, uid_t user)
+void BecomeAndExec(const UserProcess& process)
 {
-    if (user != geteuid()) {
-        const passwd* entry = getpwuid(user);
-        if (!entry)
-            return;
-        if (initgroups(entry->pw_name, entry->pw_gid) != 0 || setgid(entry->pw_gid) != 0 || setuid(user) != 0)
+    if (process.account && process.account->uid != geteuid()) {
+        const UserAccount& account = *process.account;
+        if (initgroups(account.login.c_str(), account.gid) != 0 || setgid(account.gid) != 0 ||
+            setuid(account.uid) != 0)
             return;
         if (setuid(0) == 0) {  // the change must not be undoable
             errno = EPERM;
             return;
         }
     }
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
+    if (!process.folder.empty() && chdir(process.folder.c_str()) != 0)
         return;
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : process.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
+    if (!process.account) {
+        execvp(argv[0], argv.data());
+        return;
+    }
+    std::vector<char*> envp;
+    for (const std::string& entry : process.environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    execvpe(argv[0], argv.data(), envp.data());
 }
 
 }  // namespace
 
-bool StartDetachedProcessAs(const std::vector<std::string>& arguments, const std::string& folder, uid_t user)
+bool ProcessLauncher::Start(const UserProcess& process)
 {
-    if (arguments.empty()) {
+    if (process.arguments.empty()) {
         errno = EINVAL;
         return false;
     }
@@ -80,7 +71,7 @@ bool StartDetachedProcessAs(const std::vector<std::string>& arguments, const std
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0) {
-            BecomeAndExec(arguments, folder, user);
+            BecomeAndExec(process);
             const int error = errno;
             (void)!write(report[1], &error, sizeof error);
             _exit(127);
@@ -105,6 +96,46 @@ bool StartDetachedProcessAs(const std::vector<std::string>& arguments, const std
         return false;
     }
     return true;
+}
+
+ProcessLauncher& CurrentProcessLauncher()
+{
+    ProcessLauncher* launcher = installedLauncher.load();
+    return launcher ? *launcher : systemLauncher;
+}
+
+ScopedProcessLauncher::ScopedProcessLauncher(ProcessLauncher& launcher)
+    : previous_(installedLauncher.exchange(&launcher))
+{
+}
+
+ScopedProcessLauncher::~ScopedProcessLauncher()
+{
+    installedLauncher.store(previous_);
+}
+
+std::optional<UserProcess> ProcessForInvokingUser(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    UserProcess process{arguments, folder, std::nullopt, {}};
+    if (!InvokingUser()) {
+        errno = EPERM;
+        return std::nullopt;
+    }
+    if (ActsForInvokingUser()) {
+        process.account = InvokingUserAccount();
+        if (!process.account) {
+            errno = EPERM;
+            return std::nullopt;
+        }
+        process.environment = EnvironmentFor(*process.account, CurrentEnvironment());
+    }
+    return process;
+}
+
+bool StartForInvokingUser(const std::vector<std::string>& arguments, const std::string& folder)
+{
+    const auto process = ProcessForInvokingUser(arguments, folder);
+    return process && CurrentProcessLauncher().Start(*process);
 }
 
 }  // namespace Platform

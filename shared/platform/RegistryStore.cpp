@@ -160,6 +160,7 @@ public:
             throw std::system_error(EINVAL, std::generic_category(),
                                     "the lock file " + where.lock.string() + " is not a plain file");
         }
+        HandOverIfInInvokingUsersHome(where.lock);
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 int error = errno;

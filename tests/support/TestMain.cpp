@@ -77,6 +77,11 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     }
 
+    // Tests run under sudo still act for themselves: no test works for the user
+    // behind sudo or pkexec unless it installs an identity of its own.
+    unsetenv("SUDO_UID");
+    unsetenv("PKEXEC_UID");
+
     std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");

@@ -98,6 +98,8 @@ Util::String CAppBase::AppInfo::GetMutexName() const
 
 std::unique_ptr<CRunningInstance> CAppBase::AppInfo::FindRunningInstance() const
 {
+    if (IsMarkHeldHere(GetMutexName()))
+        return nullptr;
     const std::filesystem::path lockPath = InstanceLockPath(GetMutexName());
     const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0)

@@ -6,6 +6,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <mutex>
+#include <set>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -16,6 +19,15 @@ namespace MFCUtil {
 namespace {
 
 const int kRequestTimeoutMs = 3000;
+
+// The marks this process holds: it never probes itself (its own server would
+// answer only once the event loop runs, after the probe has timed out).
+std::mutex heldMutex;
+std::set<Util::String>& HeldMarks()
+{
+    static std::set<Util::String> held;
+    return held;
+}
 
 std::filesystem::path InRuntimeFolder(const Util::String& markName, const char* extension)
 {
@@ -36,6 +48,12 @@ std::filesystem::path InstanceSocketPath(const Util::String& markName)
     return InRuntimeFolder(markName, ".socket");
 }
 
+bool IsMarkHeldHere(const Util::String& markName)
+{
+    std::lock_guard<std::mutex> guard(heldMutex);
+    return HeldMarks().count(markName) != 0;
+}
+
 bool IsSameUserPeer(int socketDescriptor)
 {
     ucred credentials{};
@@ -52,6 +70,11 @@ CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QO
     first = lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) == 0;
     if (!first)
         return;
+    {
+        std::lock_guard<std::mutex> guard(heldMutex);
+        HeldMarks().insert(markName);
+    }
+    this->markName = markName;
     const QString socketPath = QString::fromStdString(InstanceSocketPath(markName).string());
     QLocalServer::removeServer(socketPath);  // left by an instance that ended abruptly
     server = new QLocalServer(this);
@@ -62,6 +85,10 @@ CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QO
 
 CInstanceMark::~CInstanceMark()
 {
+    if (first) {
+        std::lock_guard<std::mutex> guard(heldMutex);
+        HeldMarks().erase(markName);
+    }
     if (server)
         server->close();
     if (lock >= 0)

@@ -20,6 +20,9 @@ namespace MFCUtil {
 std::filesystem::path InstanceLockPath(const Util::String& markName);
 std::filesystem::path InstanceSocketPath(const Util::String& markName);
 
+// Whether a CInstanceMark of this process holds the mark.
+bool IsMarkHeldHere(const Util::String& markName);
+
 // True when the peer of the connected local socket runs as this process's user.
 bool IsSameUserPeer(int socketDescriptor);
 
@@ -45,6 +48,7 @@ private:
 
     int lock = -1;
     bool first = false;
+    Util::String markName;
     unsigned instanceNumber = 0;
     QLocalServer* server = nullptr;
 };

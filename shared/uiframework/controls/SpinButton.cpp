@@ -1,5 +1,6 @@
 #include "uiframework/controls/SpinButton.h"
 
+#include "platform/Clock.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QToolButton>
@@ -22,8 +23,27 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
     }
+    connect(up, &QToolButton::pressed, this, &CSpinButtonCtrl::Press);
+    connect(down, &QToolButton::pressed, this, &CSpinButtonCtrl::Press);
     connect(up, &QToolButton::clicked, this, [this] { Click(1); });
     connect(down, &QToolButton::clicked, this, [this] { Click(-1); });
+}
+
+void CSpinButtonCtrl::Press()
+{
+    pressedAt = Platform::CurrentClock().NowMicroseconds();
+}
+
+int CSpinButtonCtrl::CurrentIncrement() const
+{
+    // The last entry whose time the button has been held for.
+    const std::int64_t held = pressedAt < 0 ? 0 : Platform::CurrentClock().NowMicroseconds() - pressedAt;
+    int increment = accel.front().increment;
+    for (const Accel& entry : accel) {
+        if (held >= std::int64_t(entry.seconds) * 1000000)
+            increment = entry.increment;
+    }
+    return increment;
 }
 
 void CSpinButtonCtrl::SetRange(int newMinimum, int newMaximum)
@@ -41,7 +61,7 @@ void CSpinButtonCtrl::SetAccel(const std::vector<Accel>& table)
 
 void CSpinButtonCtrl::Click(int direction)
 {
-    emit DeltaPos(direction * accel.front().increment);
+    emit DeltaPos(direction * CurrentIncrement());
 }
 
 }  // namespace MFCUtil

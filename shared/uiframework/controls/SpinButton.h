@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <vector>
 
 class QToolButton;
@@ -32,13 +33,17 @@ public:
     int GetMaximum() const { return maximum; }
     void SetPos(int position) { this->position = position; }
     int GetPos() const { return position; }
-    // The steps by how long a button has been held; the first entry's
-    // increment is one click's step.
+    // The steps by how long a button has been held (the current clock,
+    // platform/Clock.h): each repeat of a held button steps by the increment of
+    // the last entry whose time has passed since the press.
     void SetAccel(const std::vector<Accel>& table);
     const std::vector<Accel>& GetAccel() const { return accel; }
 
-    // A click on the up (direction 1) or down (-1) button.
+    // A button going down starts the held time; a click (each repeat of a held
+    // button) on the up (direction 1) or down (-1) button steps.
+    void Press();
     void Click(int direction);
+    int CurrentIncrement() const;
 
 signals:
     // A click's step; the peer moves its value.
@@ -51,6 +56,7 @@ private:
     int maximum = 100;
     int position = 0;
     std::vector<Accel> accel{{0, 1}};
+    std::int64_t pressedAt = -1;  // microseconds; -1 before the first press
 };
 
 }  // namespace MFCUtil

@@ -1,3 +1,4 @@
+#include "Residue.h"
 #include "SetupAppFixture.h"
 
 #include "../engine/Files.h"
@@ -9,6 +10,7 @@
 #include "platform/InstallFolders.h"
 #include "platform/PendingFileOperations.h"
 #include "platform/Registry.h"
+#include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
@@ -36,54 +38,8 @@ const char* const helloComponent =
        <startmenu><entry><name>Hello Read Me</name><target>%INSTALLDIR%/doc/read me.txt</target></entry></startmenu>
      </component></components>)";
 
-constexpr Platform::RegistryHive allHives[] = {Platform::RegistryHive::ClassesRoot, Platform::RegistryHive::CurrentUser,
-                                               Platform::RegistryHive::LocalMachine, Platform::RegistryHive::Users};
-
-// Everything below the sandbox but the hives (their files, locks and folders),
-// the running test's instance marks and the private temporary folder, as
-// relative paths; folders end in "/".
-std::set<std::string> SandboxListing()
-{
-    const fs::path root = TestSupport::SandboxPath();
-    const std::set<fs::path> skipped = {Platform::TempFolder(), Platform::RuntimeFolder()};
-    std::set<fs::path> hiveFiles, hiveFolders;
-    for (auto hive : allHives) {
-        hiveFiles.insert(Platform::RegistryHiveFile(hive));
-        hiveFolders.insert(Platform::RegistryHiveFile(hive).parent_path());
-    }
-    std::set<std::string> listing;
-    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
-        const fs::path& path = entry->path();
-        if (skipped.count(path)) {
-            entry.disable_recursion_pending();
-            continue;
-        }
-        if (hiveFiles.count(path) || hiveFolders.count(path) || path.extension() == ".lock")
-            continue;
-        listing.insert(path.lexically_relative(root).string() + (entry->is_directory() ? "/" : ""));
-    }
-    return listing;
-}
-
-// The paths of the keys of every hive whose name holds "Orvane", in any case.
-std::vector<std::string> OrvaneKeys()
-{
-    std::vector<std::string> found;
-    std::vector<Platform::RegistryKey> pending;
-    for (auto hive : allHives)
-        pending.push_back(Platform::RegistryKey::Root(hive));
-    while (!pending.empty()) {
-        const Platform::RegistryKey key = pending.back();
-        pending.pop_back();
-        for (std::size_t index = 0; const auto name = key.SubKeyName(index); ++index) {
-            if (QString::fromStdString(*name).contains("orvane", Qt::CaseInsensitive))
-                found.push_back(std::string(Platform::RegistryHiveName(key.Hive())) + "\\" + key.Path() + "\\" + *name);
-            if (const auto child = key.Open(*name))
-                pending.push_back(*child);
-        }
-    }
-    return found;
-}
+using SetupTest::OrvaneKeys;
+using SetupTest::SandboxListing;
 
 bool IsCopyOf(const fs::path& file, const std::string& content)
 {
@@ -198,7 +154,9 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     const fs::path source = MakePackage();
     // The folders a system has before anything is installed.
     const auto folders = Platform::InstallFolders::ForThisProcess();
-    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState})
+    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState,
+                                   folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
+                                   folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
         fs::create_directories(folder);
     const std::set<std::string> before = SandboxListing();
     ASSERT_TRUE(OrvaneKeys().empty()) << testing::PrintToString(OrvaneKeys());

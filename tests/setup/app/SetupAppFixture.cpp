@@ -54,6 +54,13 @@ void SetupAppTest::SetUp()
     fresh.basePath = "download/";
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
+    fresh.startArguments.clear();
+    rights.emplace(true);
+    elevated.clear();
+    fresh.runElevated = [this](const std::vector<std::string>& command) {
+        elevated.push_back(command);
+        return elevatedExitCode;
+    };
     Setup::ResetComponentTrees();
     MFCUtil::CResponder::Instance().Reset();
     MFCUtil::CResponder::Instance().SetUnattended(true);
@@ -61,6 +68,7 @@ void SetupAppTest::SetUp()
 
 void SetupAppTest::TearDown()
 {
+    rights.reset();
     MFCUtil::CResponder::Instance().Reset();
     Setup::ResetComponentTrees();
 }

@@ -5,10 +5,12 @@
 // responder, and an argument list the test chooses.
 
 #include "setup/app/SetupApp.h"
+#include "platform/AdministrativeRights.h"
 #include "uiframework/core/Responder.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,12 @@ protected:
     static std::vector<std::string> Asked();
 
     CSetupApp& app = App();
+    // Tests act with administrative rights whoever runs them; a test takes
+    // them away for its scope. Elevated commands are recorded, never run, and
+    // answer elevatedExitCode.
+    std::optional<Platform::ScopedAdministrativeRights> rights;
+    std::vector<std::vector<std::string>> elevated;
+    int elevatedExitCode = 0;
 };
 
 }  // namespace SetupTest

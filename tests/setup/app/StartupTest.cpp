@@ -5,6 +5,7 @@
 
 #include "foundation/RegistryKey.h"
 #include "platform/AdministrativeRights.h"
+#include "setup/app/Elevation.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
 #include "support/Sandbox.h"
@@ -197,20 +198,53 @@ TEST_F(StartupTest, RemovalWithoutAnEntryWorksOnSetupsOwnFolder)
     EXPECT_EQ(app.installFolder, "/opt/Orvane");
 }
 
-TEST_F(StartupTest, UsersWithoutRightsGetAnErrorExceptInTheHiddenCheck)
+TEST_F(StartupTest, UsersWithoutRightsAskForThemThroughPkexecExceptToCheck)
 {
     Platform::ScopedAdministrativeRights user(false);
-    app.mode = CSetupEngine::MODE_INSTALL;
-    EXPECT_FALSE(app.CheckRights());
-    EXPECT_EQ(Asked(), std::vector<std::string>{std::string("|") + CSetupApp::rightsText});
+    app.ownProgram = "/opt/Orvane/setup";
+    app.startArguments = {"-l", "/srv/release"};
+    for (int mode : {CSetupEngine::MODE_HIDDEN_CHECK, CSetupEngine::MODE_CHECK_NOW}) {
+        app.mode = mode;
+        EXPECT_TRUE(app.CheckRights()) << "the check needs no rights";
+    }
+    EXPECT_TRUE(elevated.empty());
 
-    MFCUtil::CResponder::Instance().Reset();
-    app.mode = CSetupEngine::MODE_HIDDEN_CHECK;
-    EXPECT_FALSE(app.CheckRights());
+    app.mode = CSetupEngine::MODE_INSTALL;
+    EXPECT_FALSE(app.CheckRights()) << "this setup ends; the elevated one goes on";
+    ASSERT_EQ(elevated.size(), 1u);
+    EXPECT_EQ(elevated[0].front(), "pkexec");
+    const std::vector<std::string> tail(elevated[0].end() - 3, elevated[0].end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"/opt/Orvane/setup", "-l", "/srv/release"}));
     EXPECT_TRUE(Asked().empty());
 
+    // Refused: the rights message; no elevation agent: what to run instead.
+    elevatedExitCode = Setup::elevationRefused;
+    EXPECT_FALSE(app.CheckRights());
+    EXPECT_EQ(Asked(), std::vector<std::string>{std::string("|") + CSetupApp::rightsText});
+    MFCUtil::CResponder::Instance().Reset();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    elevatedExitCode = -1;
+    EXPECT_FALSE(app.CheckRights());
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_NE(Asked()[0].find("sudo /opt/Orvane/setup -l /srv/release"), std::string::npos) << Asked()[0];
+
     Platform::ScopedAdministrativeRights administrator(true);
+    elevated.clear();
     EXPECT_TRUE(app.CheckRights());
+    EXPECT_TRUE(elevated.empty());
+}
+
+TEST(Elevation, TheDisplayGoesThroughEnvUnlessTheInstalledActionKeepsIt)
+{
+    const std::vector<std::string> environment = {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0",
+                                                  "XDG_RUNTIME_DIR=/run/user/1000", "HOME=/home/ana",
+                                                  "LANG=en_GB.UTF-8", "SECRET=1"};
+    EXPECT_EQ(Setup::ElevationCommand("/opt/Orvane/setup", {"-c"}, false, environment),
+              (std::vector<std::string>{"pkexec", "/usr/bin/env", "DISPLAY=:0", "WAYLAND_DISPLAY=/run/user/1000/wayland-0",
+                                        "LANG=en_GB.UTF-8", "XAUTHORITY=/home/ana/.Xauthority", "/opt/Orvane/setup",
+                                        "-c"}));
+    EXPECT_EQ(Setup::ElevationCommand("/opt/Orvane/setup", {"-c"}, true, environment),
+              (std::vector<std::string>{"pkexec", "/opt/Orvane/setup", "-c"}));
 }
 
 TEST_F(StartupTest, CompanyAndUserFromTheOwnerValuesElseFromPasswd)

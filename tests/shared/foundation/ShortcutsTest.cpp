@@ -24,9 +24,25 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
     WinUtil::CFileName named((folder / "Tool.DESKTOP").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(named, folder.c_str(), nullptr, "Caf\xE9"));
     EXPECT_EQ(named, (folder / "Tool.DESKTOP").string());
-    EXPECT_EQ(TestSupport::ReadFile(named.c_str()),
-              "[Desktop Entry]\nType=Link\nName=Tool\nComment=Caf\xC3\xA9\nURL=file://" + folder.string() + "\n")
-        << "a folder gives a link entry, and Latin-1 text becomes UTF-8";
+    EXPECT_EQ(TestSupport::ReadFile(named.c_str()), "[Desktop Entry]\nType=Application\nName=Tool\nComment=Caf\xC3\xA9\n"
+                                                    "Exec=xdg-open " + folder.string() + "\nIcon=folder\n")
+        << "a folder is shown through the opener, and Latin-1 text becomes UTF-8";
+
+    TestSupport::WriteFile(folder / "Read Me.html", "<p>read me</p>");
+    WinUtil::CFileName document((folder / "Read Me").c_str());
+    ASSERT_TRUE(WinUtil::CreateShortcut(document, (folder / "Read Me.html").c_str(), folder.c_str(), "Read me first"));
+    EXPECT_EQ(TestSupport::ReadFile(document.c_str()),
+              "[Desktop Entry]\nType=Application\nName=Read Me\nComment=Read me first\nExec=xdg-open \"" +
+                  folder.string() + "/Read Me.html\"\nIcon=text-x-generic\n")
+        << "a document opens through the opener, not as a program";
+
+    WinUtil::CFileName program((folder / "Sysloom").c_str());
+    ASSERT_TRUE(WinUtil::CreateShortcut(program, "/opt/Orvane/Sysloom", "/opt/Orvane", "", nullptr,
+                                        {"application/x-orvane-layout"}));
+    EXPECT_EQ(TestSupport::ReadFile(program.c_str()), "[Desktop Entry]\nType=Application\nName=Sysloom\n"
+                                                      "Exec=/opt/Orvane/Sysloom %f\nPath=/opt/Orvane\n"
+                                                      "MimeType=application/x-orvane-layout;\n")
+        << "a program that opens documents takes the file as its last argument";
 }
 
 TEST(Shortcuts, AShortcutThatCannotBeWrittenAnswersFalse)

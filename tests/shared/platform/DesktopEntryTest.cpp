@@ -96,13 +96,19 @@ TEST(DesktopEntry, ValuesWithQuotesDollarsPercentsAndLineBreaksReadBackExactly)
     EXPECT_EQ(SplitExec(keys["Exec"]), entry.command);
 }
 
-TEST(DesktopEntry, AFolderBecomesALinkEntry)
+TEST(DesktopEntry, AFolderOpensThroughTheOpenerAndDocumentTypesAreListed)
 {
+    EXPECT_EQ(Platform::FormatDesktopEntry(Platform::OpenerEntry("Orvane", "", "/opt/Orvane Software/é", true)),
+              "[Desktop Entry]\nType=Application\nName=Orvane\nExec=xdg-open \"/opt/Orvane Software/é\"\n"
+              "Icon=folder\n");
     Platform::DesktopEntry entry;
-    entry.name = "Orvane";
-    entry.linkTarget = "/opt/Orvane Software/é";
+    entry.name = "Sysloom";
+    entry.command = {"/opt/Orvane/Sysloom", "-x"};
+    entry.categories = {"AudioVideo"};
+    entry.mimeTypes = {"application/x-a", "application/x-b"};
     EXPECT_EQ(Platform::FormatDesktopEntry(entry),
-              "[Desktop Entry]\nType=Link\nName=Orvane\nURL=file:///opt/Orvane%20Software/%C3%A9\n");
+              "[Desktop Entry]\nType=Application\nName=Sysloom\nExec=/opt/Orvane/Sysloom -x %f\n"
+              "Categories=AudioVideo;\nMimeType=application/x-a;application/x-b;\n");
 }
 
 TEST(DesktopEntry, IsWrittenReadableByAllAndReplacedInOneStep)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,7 @@ int BusyRename(const char*, const char*)
     return -1;
 }
 
-TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndOtherFailuresAreDropped)
+TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndAMissingFileIsDropped)
 {
     WriteText(folder / "running", "v1");
     WriteText(folder / "update", "v2");
@@ -107,6 +108,48 @@ TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndOtherFailuresAreDropped)
     ASSERT_TRUE(Queue().Run(trace)) << "the next start";
     EXPECT_EQ(TestSupport::ReadFile(folder / "running"), "v2");
     EXPECT_FALSE(Queue().HasRebootEntries());
+}
+
+int CrossDeviceRename(const char*, const char*)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+int RefusedRename(const char*, const char*)
+{
+    errno = EACCES;
+    return -1;
+}
+
+TEST_F(PendingQueue, AReplacementFromAnotherFileSystemIsCopiedAndAFailureIsKeptAndReported)
+{
+    WriteText(folder / "program", "v1");
+    chmod((folder / "program").c_str(), 0755);
+    WriteText(folder / "staged", "v2");
+    chmod((folder / "staged").c_str(), 0700);
+    const PendingFileOperation replace{PendingFileOperation::AtExit, (folder / "staged").string(),
+                                       (folder / "program").string()};
+    ASSERT_TRUE(Queue().Add(replace));
+
+    Platform::PendingFileCalls refused = Platform::PendingFileCalls::System();
+    refused.rename = RefusedRename;
+    ASSERT_TRUE(Queue().Run(trace, refused));
+    ASSERT_EQ(traced.size(), 1u) << "the failure is told";
+    EXPECT_NE(traced[0].find("Permission denied"), std::string::npos) << traced[0];
+    ASSERT_EQ(Queue().Entries().size(), 1u) << "and the replacement is not lost";
+    EXPECT_TRUE(Queue().HasRebootEntries());
+
+    Platform::PendingFileCalls crossDevice = Platform::PendingFileCalls::System();
+    crossDevice.rename = CrossDeviceRename;
+    ASSERT_TRUE(Queue().Run(trace, crossDevice));
+    EXPECT_EQ(TestSupport::ReadFile(folder / "program"), "v2");
+    struct stat info {};
+    ASSERT_EQ(stat((folder / "program").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the replacement's permission bits come along";
+    EXPECT_FALSE(std::filesystem::exists(folder / "staged"));
+    EXPECT_TRUE(Queue().Entries().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "the queue's folder and the program: no copy is left behind";
 }
 
 TEST(PendingFileOperationLines, PathsWithTabsLineBreaksAndBackslashesRoundTrip)

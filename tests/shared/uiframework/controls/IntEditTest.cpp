@@ -1,5 +1,6 @@
 #include "shared/uiframework/UiTestApp.h"
 
+#include "platform/Clock.h"
 #include "uiframework/controls/HMSEdit.h"
 #include "uiframework/controls/IntEdit.h"
 #include "uiframework/core/Beep.h"
@@ -128,6 +129,38 @@ TEST_F(NumberFieldsTest, IntegerSpinStopsAtTheLimitsWithABeep)
     integer->SetValue(INT64_MAX);
     EXPECT_EQ(BeepsOf([&] { integer->OnDeltaPos(10000); }), 1);
     EXPECT_EQ(integer->GetText(), "9,223,372,036,854,775,807");
+}
+
+TEST_F(NumberFieldsTest, AHeldSpinStepsByTheAccelerationTableBySecondsHeld)
+{
+    Platform::ManualClock clock;
+    Platform::ScopedClock scoped(clock);
+    integer->SetLimits(0, INT64_MAX);
+    integer->SetValue(0);
+    CSpinButtonCtrl* spin = integer->GetSpin();
+    spin->Press();
+    // Held for 0, 0.5, 1, 2, 3, 4 and 9 seconds: 1, 1, 10, 100, 1000, 10000, 10000.
+    const struct {
+        std::int64_t heldMicroseconds;
+        const char* shown;
+    } repeats[] = {{0, "1"},          {500000, "2"},       {1000000, "12"},     {2000000, "112"},
+                   {3000000, "1,112"}, {4000000, "11,112"}, {9000000, "21,112"}};
+    std::int64_t held = 0;
+    for (const auto& repeat : repeats) {
+        clock.Advance(repeat.heldMicroseconds - held);
+        held = repeat.heldMicroseconds;
+        spin->Click(1);
+        EXPECT_EQ(integer->GetText(), repeat.shown) << held;
+    }
+    // A new press starts again at one; the seconds field accelerates the same way.
+    spin->Press();
+    spin->Click(-1);
+    EXPECT_EQ(integer->GetText(), "21,111");
+    time->SetValue(0);
+    time->GetSpin(2)->Press();
+    clock.Advance(2000000);
+    time->GetSpin(2)->Click(1);
+    EXPECT_EQ(Fields(), "0|00|00.100");
 }
 
 TEST_F(NumberFieldsTest, IntegerEditAnswersAsOneEdit)

@@ -1,0 +1,182 @@
+// What an installation adds to the desktop and the system beyond its files
+// and hives: the document types, the unit that carries out the file
+// operations waiting for a restart at the next boot, and the polkit action
+// through which setup asks for administrative rights.
+
+#include "setup/engine/DesktopIntegration.h"
+
+#include "foundation/Stream.h"
+#include "foundation/XHTML.h"
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "platform/Process.h"
+#include "setup/engine/DocumentTypes.h"
+
+#include <system_error>
+
+#include <unistd.h>
+
+namespace Setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop's caches are refreshed only outside a sandbox; a missing tool
+// leaves them to the next login.
+void Refresh(const std::vector<std::string>& command)
+{
+    if (!Platform::SandboxRoot().empty())
+        return;
+    const pid_t process = Platform::StartProcess(command);
+    if (process > 0)
+        Platform::WaitForProcess(process);
+}
+
+bool Write(const fs::path& file, const std::string& text, unsigned mode)
+{
+    try {
+        Platform::EnsureFolder(file.parent_path());
+        Platform::WriteFileAtomically(file, text, mode);
+        return true;
+    } catch (const std::system_error& error) {
+        Util::Warning("Cannot write %s: %s", file.c_str(), error.what());
+        return false;
+    }
+}
+
+void Remove(const fs::path& file)
+{
+    if (!file.empty())
+        unlink(file.c_str());
+}
+
+// A value in a unit file's command line: quoted, with "\", """ and "%" escaped.
+std::string UnitArgument(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char ch : text) {
+        if (ch == '\\' || ch == '"')
+            quoted += '\\';
+        quoted += ch == '%' ? std::string("%%") : std::string(1, ch);
+    }
+    return quoted + "\"";
+}
+
+fs::path UnitFile(const Platform::InstallFolders& folders)
+{
+    return folders.systemUnits.empty() ? fs::path() : folders.systemUnits / bootUnitName;
+}
+
+fs::path UnitLink(const Platform::InstallFolders& folders)
+{
+    return folders.systemUnits.empty() ? fs::path()
+                                       : folders.systemUnits / (std::string(bootUnitTarget) + ".wants") / bootUnitName;
+}
+
+}  // namespace
+
+fs::path MimePackageFile(const Platform::InstallFolders& folders)
+{
+    return folders.mimeDatabase / "packages" / mimePackageName;
+}
+
+fs::path PolkitPolicyFile(const Platform::InstallFolders& folders)
+{
+    return folders.polkitActions.empty() ? fs::path() : folders.polkitActions / polkitPolicyName;
+}
+
+void RegisterDocumentTypes(const Platform::InstallFolders& folders)
+{
+    if (Write(MimePackageFile(folders), MimePackageText(), 0644))
+        Refresh({"update-mime-database", folders.mimeDatabase.string()});
+    Refresh({"update-desktop-database", folders.applications.string()});
+}
+
+void UnregisterDocumentTypes(const Platform::InstallFolders& folders)
+{
+    Remove(MimePackageFile(folders));
+    Refresh({"update-mime-database", folders.mimeDatabase.string()});
+    Refresh({"update-desktop-database", folders.applications.string()});
+}
+
+std::string BootUnitText(const std::string& setupProgram, const fs::path& queue)
+{
+    return "[Unit]\n"
+           "Description=Orvane software: file replacements that wait for a restart\n"
+           "DefaultDependencies=no\n"
+           "After=local-fs.target\n"
+           "Before=sysinit.target shutdown.target\n"
+           "Conflicts=shutdown.target\n"
+           "ConditionPathExists=" +
+           queue.string() +
+           "\n\n"
+           "[Service]\n"
+           "Type=oneshot\n"
+           "ExecStart=" +
+           UnitArgument(setupProgram) + " " + pendingOperationsSwitch +
+           "\n\n"
+           "[Install]\n"
+           "WantedBy=" +
+           bootUnitTarget + "\n";
+}
+
+void InstallBootUnit(const Platform::InstallFolders& folders, const std::string& setupProgram)
+{
+    const fs::path unit = UnitFile(folders);
+    if (unit.empty() || !Write(unit, BootUnitText(setupProgram, folders.PendingOperationsFile()), 0644))
+        return;
+    // Enabled the way systemctl enables it: a link in the target's wants folder.
+    const fs::path link = UnitLink(folders);
+    std::error_code error;
+    fs::create_directories(link.parent_path(), error);
+    fs::remove(link, error);
+    fs::create_symlink(unit, link, error);
+    if (error)
+        Util::Warning("Cannot enable %s: %s", unit.c_str(), error.message().c_str());
+    Refresh({"systemctl", "daemon-reload"});
+}
+
+void RemoveBootUnit(const Platform::InstallFolders& folders)
+{
+    Remove(UnitLink(folders));
+    Remove(UnitFile(folders));
+    Refresh({"systemctl", "daemon-reload"});
+}
+
+std::string PolkitPolicyText(const std::string& setupProgram)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE policyconfig PUBLIC \"-//freedesktop//DTD PolicyKit Policy Configuration 1.0//EN\"\n"
+           "  \"http://www.freedesktop.org/standards/PolicyKit/1/policyconfig.dtd\">\n"
+           "<policyconfig>\n"
+           "  <vendor>Orvane</vendor>\n"
+           "  <action id=\"" +
+           std::string(polkitActionId) +
+           "\">\n"
+           "    <description>Change the Orvane software</description>\n"
+           "    <message>Authentication is needed to install, update or remove the Orvane software</message>\n"
+           "    <defaults>\n"
+           "      <allow_any>auth_admin</allow_any>\n"
+           "      <allow_inactive>auth_admin</allow_inactive>\n"
+           "      <allow_active>auth_admin_keep</allow_active>\n"
+           "    </defaults>\n"
+           "    <annotate key=\"org.freedesktop.policykit.exec.path\">" +
+           Util::XHTML::Escape(setupProgram.c_str(), '"') +
+           "</annotate>\n"
+           "    <annotate key=\"org.freedesktop.policykit.exec.allow_gui\">true</annotate>\n"
+           "  </action>\n"
+           "</policyconfig>\n";
+}
+
+void InstallPolkitPolicy(const Platform::InstallFolders& folders, const std::string& setupProgram)
+{
+    if (const fs::path file = PolkitPolicyFile(folders); !file.empty())
+        Write(file, PolkitPolicyText(setupProgram), 0644);
+}
+
+void RemovePolkitPolicy(const Platform::InstallFolders& folders)
+{
+    Remove(PolkitPolicyFile(folders));
+}
+
+}  // namespace Setup

@@ -1,0 +1,44 @@
+#pragma once
+
+// What an installation adds to the desktop and the system beyond its files and
+// hives, and takes away again on removal:
+// - the document types of the installed programs, as a shared-mime-info
+//   package in the MIME database;
+// - for all users, a system unit that carries out at the next boot the file
+//   operations that wait for a restart (setup also does at its next start,
+//   whichever comes first; the queue's lock makes each run once);
+// - for all users, the polkit action through which a user asks for the rights
+//   to change the installation (pkexec with the display passed on).
+
+#include "platform/InstallFolders.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Setup {
+
+inline constexpr const char* bootUnitName = "orvane-setup-pending.service";
+inline constexpr const char* bootUnitTarget = "sysinit.target";
+inline constexpr const char* polkitPolicyName = "com.orvane.setup.policy";
+inline constexpr const char* polkitActionId = "com.orvane.setup.change";
+// setup's switch that carries out the waiting file operations and ends; it
+// needs no display.
+inline constexpr const char* pendingOperationsSwitch = "-pending";
+
+std::filesystem::path MimePackageFile(const Platform::InstallFolders& folders);
+std::filesystem::path PolkitPolicyFile(const Platform::InstallFolders& folders);
+
+void RegisterDocumentTypes(const Platform::InstallFolders& folders);
+void UnregisterDocumentTypes(const Platform::InstallFolders& folders);
+
+std::string BootUnitText(const std::string& setupProgram, const std::filesystem::path& queue);
+// The unit and its link in the boot target's wants folder; nothing for the
+// current user's folders.
+void InstallBootUnit(const Platform::InstallFolders& folders, const std::string& setupProgram);
+void RemoveBootUnit(const Platform::InstallFolders& folders);
+
+std::string PolkitPolicyText(const std::string& setupProgram);
+void InstallPolkitPolicy(const Platform::InstallFolders& folders, const std::string& setupProgram);
+void RemovePolkitPolicy(const Platform::InstallFolders& folders);
+
+}  // namespace Setup

@@ -1,0 +1,275 @@
+// The release folder that the build makes, installed, updated and removed as a
+// user meets it: from an update site over HTTPS (a server on 127.0.0.1 with a
+// test authority) through the wizard, and from the folder itself ("-l").
+
+#include "Residue.h"
+#include "SetupAppFixture.h"
+
+#include "../engine/Files.h"
+#include "../engine/ZipWriter.h"
+#include "../net/HttpsTestServer.h"
+#include "../net/Sha256.h"
+#include "../net/TestPki.h"
+
+#include "foundation/RegistryKey.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/InstallFolders.h"
+#include "platform/PendingFileOperations.h"
+#include "platform/Registry.h"
+#include "setup/engine/DesktopIntegration.h"
+#include "setup/engine/InstallInfo.h"
+#include "setup/net/InetUtils.h"
+#include "setup/net/UpdateServer.h"
+#include "setup/wizard/FinishPage.h"
+#include "setup/wizard/ProgressPages.h"
+#include "setup/wizard/SetupSheet.h"
+#include "support/Sandbox.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <regex>
+#include <set>
+
+namespace fs = std::filesystem;
+using Page = CSetupApp::Page;
+
+namespace {
+
+using SetupTest::OrvaneKeys;
+using SetupTest::SandboxListing;
+
+// The Exec key of a desktop entry as arguments (the entries setup writes quote
+// only what needs it).
+std::vector<std::string> ExecOf(const fs::path& entry)
+{
+    const std::string text = TestFiles::ReadText(entry);
+    const auto start = text.find("\nExec=") + 6;
+    const std::string exec = text.substr(start, text.find('\n', start) - start);
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < exec.size();) {
+        const std::size_t end = std::min(exec.find(' ', at), exec.size());
+        words.push_back(exec.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+class UpdateRoundTripTest : public SetupTest::SetupAppTest {
+protected:
+    UpdateRoundTripTest()
+        : clockScope(clock),
+          pki(TestSupport::MakeScratchFolder("pki")),
+          authority(TestPki::MakeAuthority(pki, "Test Update CA")),
+          serverFiles(TestPki::Issue(authority, pki, "server", "IP:127.0.0.1")),
+          server(serverFiles.certificate, serverFiles.key)
+    {
+    }
+
+    void SetUp() override
+    {
+        SetupAppTest::SetUp();
+        setenv("NO_PROXY", "127.0.0.1", 1);
+        WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Setup::updateSettingsKey)
+            .WriteString(Setup::updateCaFileValue, authority.file.string());
+        saved = app.downloadClient;
+        app.downloadClient = &Setup::GetInetDownloadClient();
+        app.updateHost = server.Host();
+        // setup's own program is a stand-in that is not copied over the release's.
+        own = TestSupport::MakeScratchFolder("own");
+        TestFiles::WriteText(own / "setup", "stand-in");
+        app.ownProgram = (own / "setup").c_str();
+        app.ownVersion = Util::Version(0, 0, 0, 0);
+        app.user = "Jo Bloggs";
+        folders = Platform::InstallFolders::ForThisProcess();
+        // The folders a system has before anything is installed.
+        for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications,
+                                       folders.setupState, folders.mimeDatabase / "packages",
+                                       folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
+                                       folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
+            fs::create_directories(folder);
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        app.downloadClient = saved;
+        SetupAppTest::TearDown();
+    }
+
+    // Serves every file of the release folder in the update area.
+    void Serve(const fs::path& release)
+    {
+        for (const auto& entry : fs::directory_iterator(release))
+            server.Route("/download/" + entry.path().filename().string(), {.body = TestFiles::ReadText(entry.path())});
+    }
+
+    // A later release: every version raised, and the help with a new read-me.
+    fs::path MakeLaterRelease()
+    {
+        const fs::path later = TestSupport::MakeScratchFolder("release-2");
+        fs::copy(RELEASE_FOLDER, later, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        TestZip::Write(later / "Help.zip", {TestZip::File("ReadMe.html", "<p>version 2</p>", 0644)});
+        std::string manifest = TestFiles::ReadText(later / "components.xml");
+        manifest = std::regex_replace(manifest, std::regex(R"(version="(\d+)\.(\d+)\.(\d+)\.\d+")"),
+                                      "version=\"$1.$2.$3.99\"");
+        manifest = std::regex_replace(
+            manifest, std::regex(R"(href="Help\.zip" size="\d+"(\s+)sha256="[0-9a-f]+")"),
+            "href=\"Help.zip\" size=\"16\"$1sha256=\"" + Sha256(TestFiles::ReadText(later / "Help.zip")) + "\"");
+        TestFiles::WriteText(later / "components.xml", manifest);
+        return later;
+    }
+
+    CProgressPage* Open(const std::vector<Page>& pages)
+    {
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        CSetupApp::AddPages(*sheet, pages);
+        sheet->show();
+        return dynamic_cast<CProgressPage*>(sheet->GetActivePage());
+    }
+    static void WaitForEnd(CProgressPage& page)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !page.GetDialog()->IsRunning() && !page.GetDialog()->HasWorker(); }, 60000));
+    }
+    // Starts the page's run (unless it started itself) and waits for its end.
+    static void Run(CProgressPage* page, bool start = true)
+    {
+        ASSERT_NE(page, nullptr);
+        if (start)
+            page->GetDialog()->Start(0);
+        WaitForEnd(*page);
+        EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), 0);
+    }
+    CProgressPage* Active() const { return dynamic_cast<CProgressPage*>(sheet->GetActivePage()); }
+    static std::string LastLine(CProgressPage& page)
+    {
+        const MFCUtil::CStatusListBox& list = page.GetDialog()->GetStatusPane()->GetStatusList();
+        return list.GetLineCount() ? list.GetLine(list.GetLineCount() - 1).text : "";
+    }
+    std::string Version(const char* component, const char* value) const
+    {
+        return WinUtil::CRegistryKey::OpenExisting(HKEY_LOCAL_MACHINE,
+                                                   (std::string(Setup::componentsKey) + component).c_str())
+            .ReadString(value);
+    }
+    fs::path Installed() const { return folders.programFiles / "Orvane"; }
+
+    // Removes through the installation's "Remove" entry: its command, carried
+    // out by the removal driver in a process of its own (setup -u's removal),
+    // whose folder remover takes the folder once it has ended.
+    void RemoveThroughTheRemoveEntry()
+    {
+        sheet.reset();
+        const std::vector<std::string> command =
+            ExecOf(folders.applications / "Orvane" / (std::string(Setup::removeEntryName) + ".desktop"));
+        ASSERT_EQ(command, (std::vector<std::string>{(Installed() / "setup").string(), "-u"}));
+        QProcess removal;
+        removal.setProcessChannelMode(QProcess::ForwardedChannels);
+        removal.setWorkingDirectory("/");
+        removal.start(REMOVAL_DRIVER,
+                      {QString::fromStdString(Installed().string()), QString::fromStdString(command[0])});
+        ASSERT_TRUE(removal.waitForFinished(60000));
+        EXPECT_EQ(removal.exitCode(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(Installed()); }, 30000));
+    }
+
+    Platform::ManualClock clock;
+    Platform::ScopedClock clockScope;
+    fs::path pki;
+    TestPki::Authority authority;
+    TestPki::ServerFiles serverFiles;
+    HttpsTestServer server;
+    Setup::IDownloadClient* saved = nullptr;
+    fs::path own;
+    Platform::InstallFolders folders;
+    std::unique_ptr<CSetupSheet> sheet;
+};
+
+TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
+{
+    const std::set<fs::path> scratch = {pki, own, TestSupport::SandboxPath() / "scratch"};
+    const std::set<std::string> before = SandboxListing(scratch);
+    Serve(RELEASE_FOLDER);
+
+    // A fresh computer: the check finds the release, the wizard installs it.
+    ASSERT_EQ(app.PagesForMode(), (std::vector<Page>{Page::CheckProgress, Page::Status, Page::Folder,
+                                                     Page::InstallProgress, Page::Finish}));
+    Run(Open(app.PagesForMode()));
+    ASSERT_EQ(sheet->GetActiveIndex(), 1) << "the found components are shown";
+    EXPECT_GE(app.CountDownloadableComponents(), 4);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    Run(Active());
+    ASSERT_NE(dynamic_cast<CFinishPage*>(sheet->GetActivePage()), nullptr);
+    EXPECT_EQ(TestFiles::ModeOf(Installed() / "Purgill"), 0755u);
+    EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
+    EXPECT_TRUE(fs::exists(Installed() / "ovl" / "Common.ovl"));
+    const std::string firstReadMe = TestFiles::ReadText(Installed() / "ReadMe.html");
+    EXPECT_NE(firstReadMe.find("Orvane PC software"), std::string::npos);
+    EXPECT_EQ(Version("Help", "v4"), "0");
+    EXPECT_TRUE(fs::exists(folders.applications / "Orvane" / "Read Me.desktop"));
+
+    // A later release on the site: "Check for Updates" finds and installs it.
+    sheet.reset();
+    Setup::ResetComponentTrees();
+    Serve(MakeLaterRelease());
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    app.FindInstallation();
+    EXPECT_EQ(app.installFolder, Installed().string());
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    Run(Open(app.PagesForMode()), false);
+    ASSERT_EQ(sheet->GetActiveIndex(), 1) << LastLine(*Active());
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    Run(Active());
+    EXPECT_EQ(TestFiles::ReadText(Installed() / "ReadMe.html"), "<p>version 2</p>") << "files replaced";
+    EXPECT_EQ(Version("Help", "v4"), "99") << "versions written";
+    EXPECT_EQ(Version("Purgill", "v4"), "99");
+
+    // Nothing newer: the third check says so and leaves Finish alone.
+    sheet.reset();
+    Setup::ResetComponentTrees();
+    CProgressPage* check = Open(app.PagesForMode());
+    Run(check, false);
+    EXPECT_EQ(LastLine(*check), "No later versions are available; please try again later.");
+    EXPECT_EQ(sheet->GetActiveIndex(), 0);
+
+    RemoveThroughTheRemoveEntry();
+    EXPECT_EQ(SandboxListing(scratch), before);
+    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+    EXPECT_FALSE(fs::exists(Setup::MimePackageFile(folders)));
+    EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
+}
+
+TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
+{
+    const std::set<fs::path> scratch = {pki, own, TestSupport::SandboxPath() / "scratch"};
+    const std::set<std::string> before = SandboxListing(scratch);
+    {
+        SetupTest::Arguments arguments({"-l", RELEASE_FOLDER});
+        app.ReadCommandLine();
+    }
+    app.ChooseManifest();
+    EXPECT_EQ(app.manifest, (fs::path(RELEASE_FOLDER) / "components.xml").string());
+    app.LoadLocalManifest();
+    EXPECT_GE(app.CountLocalComponents(), 4);
+    app.checkWeb = false;
+    Open(app.PagesForMode());
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    Run(Active());
+    EXPECT_TRUE(server.Requests().empty()) << "no request went out";
+    EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
+    EXPECT_TRUE(fs::exists(Installed() / "ReadMe.html"));
+
+    RemoveThroughTheRemoveEntry();
+    EXPECT_EQ(SandboxListing(scratch), before);
+    EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+}
+
+}  // namespace
