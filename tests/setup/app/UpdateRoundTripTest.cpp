@@ -36,6 +36,8 @@
 #include <regex>
 #include <set>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using Page = CSetupApp::Page;
 
@@ -270,6 +272,38 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     RemoveThroughTheRemoveEntry();
     EXPECT_EQ(SandboxListing(scratch), before);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+}
+
+}  // namespace
+
+namespace {
+
+// What the boot unit runs: setup's runner of the waiting file operations, with
+// no display; it carries each out once.
+TEST(WaitingFileOperations, SetupCarriesThemOutAtBootWithoutADisplay)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("boot");
+    TestFiles::WriteText(folder / "program", "old");
+    TestFiles::WriteText(folder / ".program.new", "new");
+    // The queue of the user the runner runs as.
+    const Platform::PendingFileOperations queue(geteuid() == 0 ? Platform::InstallFolders::AllUsers().PendingOperationsFile()
+                                                               : Platform::InstallFolders::CurrentUser().PendingOperationsFile());
+    ASSERT_TRUE(queue.Add({Platform::PendingFileOperation::AtReboot, (folder / ".program.new").string(),
+                           (folder / "program").string()}));
+    QProcess boot;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    boot.setProcessEnvironment(environment);
+    boot.setProcessChannelMode(QProcess::ForwardedChannels);
+    for (int run = 0; run < 2; ++run) {
+        boot.start(SETUP_EXECUTABLE, {QString::fromLatin1(Setup::pendingOperationsSwitch)});
+        ASSERT_TRUE(boot.waitForFinished(30000));
+        EXPECT_EQ(boot.exitCode(), 0);
+        EXPECT_EQ(TestFiles::ReadText(folder / "program"), "new");
+        EXPECT_TRUE(queue.Entries().empty()) << "once";
+    }
 }
 
 }  // namespace
