@@ -16,9 +16,11 @@
 #include "model/system/Speaker.h"
 #include "ui/productspage/DiagramShell.h"
 #include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndJumpers.h"
 #include "ui/productspage/WndNovraSlots.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/productspage/WndSpeaker.h"
 #include "model/system/CardInsertable.h"
 
 namespace Gallery {
@@ -75,7 +77,15 @@ void ShowDiagram(Pictures& pictures)
             canvas.CreateProductWindow(*sub)->show();
         canvas.PlaceSpeakerWindows();
         pictures.Save(canvas, "diagram-room-of-loudspeakers");
+        if (auto* speaker = dynamic_cast<CWndSpeaker*>(canvas.GetProductWindow(SpeakerTable()[7][0])))
+            pictures.SaveImage(speaker->grab().toImage(), "diagram-loudspeaker-window");
 
+        DestroySystem();
+
+        // The Hovan's window shows its cards section by section.
+        if (CProduct* hovan = CProduct::Create(ProductRoles::Hovan(), false, false))
+            if (auto* window = dynamic_cast<CWndHovan*>(canvas.GetProductWindow(hovan)))
+                pictures.SaveImage(window->grab().toImage(), "diagram-hovan-window");
         DestroySystem();
 
         // A slotted controller with its cards, its slot picture and a card's jumpers.
@@ -91,6 +101,8 @@ void ShowDiagram(Pictures& pictures)
             }
             canvas.AutoArrange();
             pictures.Save(canvas, "diagram-slotted-controller");
+            if (auto* cards = dynamic_cast<CWndCardContainer*>(canvas.GetProductWindow(tavin)))
+                pictures.SaveImage(cards->grab().toImage(), "diagram-card-container-window");
             if (auto* slotted = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer())) {
                 CWndNovraSlots picture(*slotted, CCardInsertable::kSlotCount);
                 picture.resize(760, 240);
