@@ -3,6 +3,7 @@
 
 #include "Gallery.h"
 
+#include "ui/operations/ChooseSerialPort.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/ResetTypeDialog.h"
 #include "ui/operations/StoreDialog.h"
@@ -86,6 +87,33 @@ void ShowOperationDialogs(Pictures& pictures)
                                  Idle(shown);
                                  pictures.Save(shown, "reset-type");
                              },
+                             MFCUtil::IDCANCEL);
+    }
+    {
+        // The store dialog over its fetch-and-store base (CFetchStoreDialog,
+        // itself an operation dialog, COrletDialog), idle with its prompt.
+        CStoreDialog store(nullptr, nullptr);
+        Pictures::WhileModal([&] { return store.DoModal(); },
+                             [&](QWidget& shown) {
+                                 Idle(shown);
+                                 pictures.Save(shown, "store");
+                             },
+                             MFCUtil::IDCANCEL);
+    }
+    {
+        CTypeable types(nullptr);
+        CRefreshTypeInfoDialog refresh(&types, nullptr);
+        Pictures::WhileModal([&] { return refresh.DoModal(); },
+                             [&](QWidget& shown) {
+                                 Idle(shown);
+                                 pictures.Save(shown, "refresh-type-info");
+                             },
+                             MFCUtil::IDCANCEL);
+    }
+    {
+        CChooseSerialPort choose(nullptr);
+        Pictures::WhileModal([&] { return choose.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "choose-serial-port"); },
                              MFCUtil::IDCANCEL);
     }
     SetModelDocument(nullptr);
