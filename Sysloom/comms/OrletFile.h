@@ -53,6 +53,7 @@ public:
     bool IsSimulating() const override { return IsSimulated(); }
     void SetCounting(bool on) override;
     bool IsCounting() const override { return IsCountOnly(); }
+    Util::CancelToken* GetCancelToken() override { return nullptr; }
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
     bool SetBaudRate(int rate) override;

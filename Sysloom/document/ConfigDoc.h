@@ -83,6 +83,13 @@ public:
     void ConnectCommsBus();
     void ApplyPexilKey(int key) override;
     const CProductType* IdentifyPort(const Util::String& port) override;
+    Util::String GetControllerTypeName() const override;
+    void WarnMissingRoomCorrectionData() override;
+    // The product link is the application's: a document without one has no
+    // port, and no product answers it.
+    Util::String GetCommPort() const override { return {}; }
+    void SetCommPort(const Util::String& /*port*/) override {}
+    void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
     bool IsUpdateInProgress() const override { return autoWiringRunning; }
     bool IsAutoWiringDone() const { return autoWiringDone; }
     int CountProducts() const;

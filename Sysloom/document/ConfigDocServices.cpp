@@ -7,6 +7,7 @@
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
+#include "model/products/ModelRoomCorrection.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
@@ -163,4 +164,20 @@ const CProductType* CConfigDoc::IdentifyPort(const Util::String& port)
     } catch (const Util::Exception&) {
         return nullptr;
     }
+}
+
+Util::String CConfigDoc::GetControllerTypeName() const
+{
+    const CProduct* controller = GetFirstProduct();
+    return CProductType::GetName(controller ? controller->GetProductType() : nullptr);
+}
+
+void CConfigDoc::WarnMissingRoomCorrectionData()
+{
+    GetModelRoomCorrection().WarnMissingData();
+}
+
+void CConfigDoc::ConnectToProduct(CProduct*, const Util::String&, bool)
+{
+    throw Util::Exception("No product was detected.");
 }

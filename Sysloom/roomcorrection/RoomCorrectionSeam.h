@@ -15,6 +15,7 @@ public:
     // Leaves the profile block as the controller holds it while the block of
     // profiles it would list cannot be written in the same store.
     void BuildDirectory() override;
+    void StoreProfiles(int /*progressShare*/) override {}
     int GetMeasurementCount() const override;
     int GetProfileCount() const override;
     void Reset() override;

@@ -53,5 +53,6 @@ void ShowTypeChoiceDialogs(Pictures& pictures);
 void ShowOptionsPages(Pictures& pictures);
 void ShowOperationDialogs(Pictures& pictures);
 void ShowDiagram(Pictures& pictures);
+void ShowMainWindow(Pictures& pictures);
 
 }  // namespace Gallery

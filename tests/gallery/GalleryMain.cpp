@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     Gallery::ShowOptionsPages(pictures);
     Gallery::ShowOperationDialogs(pictures);
     Gallery::ShowDiagram(pictures);
+    Gallery::ShowMainWindow(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

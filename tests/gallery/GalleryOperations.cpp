@@ -20,7 +20,7 @@ namespace Gallery {
 
 namespace {
 
-class PortDocument : public IModelDocument {
+class PortDocument : public CHeadlessDocument {
 public:
     Util::String GetCommPort() const override { return "/dev/ttyUSB0"; }
 };

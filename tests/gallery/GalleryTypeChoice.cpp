@@ -16,7 +16,7 @@ namespace Gallery {
 namespace {
 
 // Answers the type directory reads of a product with the five types.
-class DirectoryLink : public IProductLink {
+class DirectoryLink : public CClosedProductLink {
 public:
     DirectoryLink()
     {

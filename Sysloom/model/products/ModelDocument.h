@@ -3,8 +3,8 @@
 // What the product model asks of the open document and of the application's
 // product link: the modified flag, the system updates after structural
 // changes, source keys, room correction, and the current port. The document
-// registers its implementation with SetModelDocument; until then this base
-// answers as an empty document with no port.
+// registers its implementation with SetModelDocument; until then the headless
+// document below answers as an empty document with no port.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
@@ -22,52 +22,78 @@ class IModelDocument {
 public:
     virtual ~IModelDocument() = default;
 
-    virtual void SetModifiedFlag(bool /*modified*/ = true) {}
+    virtual void SetModifiedFlag(bool modified = true) = 0;
     // Told after every structural change of the system.
-    virtual void OnSystemChanged() {}
+    virtual void OnSystemChanged() = 0;
     // Recomputes the derived system settings into the controller's items.
-    virtual void UpdateSystemFlags() {}
+    virtual void UpdateSystemFlags() = 0;
     // Writes a source key's assignment into every product's "Sources" items.
-    virtual void ApplyPexilKey(int /*key*/) {}
+    virtual void ApplyPexilKey(int key) = 0;
     // Reads a stored system document (the system part of a document file).
-    virtual void ReadSystem(const std::map<Util::String, Util::String>& /*attributes*/,
-                            const Util::String& /*fileName*/) {}
+    virtual void ReadSystem(const std::map<Util::String, Util::String>& attributes,
+                            const Util::String& fileName) = 0;
     // Writes the document's compressed copy into the product's memory.
-    virtual void StoreToProduct(int /*area*/, int /*offset*/) {}
-    virtual void ResetRoomCorrection() {}
+    virtual void StoreToProduct(int area, int offset) = 0;
+    virtual void ResetRoomCorrection() = 0;
     // After settings were fetched from the controller: room correction's
     // check for profiles the controller names that the document lacks.
-    virtual void WarnMissingRoomCorrectionData();
+    virtual void WarnMissingRoomCorrectionData() = 0;
     // Whether room correction can go on with the controller's cards (false: the
     // user cancelled).
-    virtual bool CheckRoomCorrectionCards(bool /*interactive*/) { return true; }
+    virtual bool CheckRoomCorrectionCards(bool interactive) = 0;
     // Refills the document's speaker-layout record from the controller.
-    virtual void RefreshSpeakerLayout() {}
+    virtual void RefreshSpeakerLayout() = 0;
     // The catalogue type of the product identified on the port, or null.
-    virtual const CProductType* IdentifyPort(const Util::String& /*port*/) { return nullptr; }
-    virtual Util::String GetCommPort() const { return {}; }
+    virtual const CProductType* IdentifyPort(const Util::String& port) = 0;
+    virtual Util::String GetCommPort() const = 0;
     // Opens the product link on the port (empty: the current one). Throws
     // Util::Exception when no product answers or it is not the product given.
-    virtual void ConnectToProduct(CProduct* product, const Util::String& port, bool identify);
+    virtual void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) = 0;
     // Set while the document runs its own update after a structural change.
-    virtual bool IsUpdateInProgress() const { return false; }
+    virtual bool IsUpdateInProgress() const = 0;
     // The code of the system's controller's type.
-    virtual Util::String GetControllerTypeName() const;
+    virtual Util::String GetControllerTypeName() const = 0;
     // The document's compressed copy, with nothing before it: what a product
     // that keeps user types stores as each type's document. Empty without a
     // document.
-    virtual Util::Buffer GetStoredCopy() { return {}; }
+    virtual Util::Buffer GetStoredCopy() = 0;
     // The record StoreToProduct writes (the compressed copy after its 4-byte
     // little-endian length), built without writing it; empty without a
     // document.
-    virtual Util::Buffer GetStoredRecord() { return {}; }
+    virtual Util::Buffer GetStoredRecord() = 0;
     // The document file's path; empty for a document never saved.
-    virtual Util::String GetPathName() const { return {}; }
+    virtual Util::String GetPathName() const = 0;
     // Applies a stored settings node's children to the folder's items, by
     // name, by position or by a close name.
-    virtual void MatchSettings(CProduct& /*product*/, const Util::XMLElement& /*element*/, CItem* /*folder*/) {}
+    virtual void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) = 0;
     // Makes the port the application's current one.
-    virtual void SetCommPort(const Util::String& /*port*/) {}
+    virtual void SetCommPort(const Util::String& port) = 0;
+};
+
+// The document of a program without one: empty, no port, no product.
+class CHeadlessDocument : public IModelDocument {
+public:
+    void SetModifiedFlag(bool /*modified*/ = true) override {}
+    void OnSystemChanged() override {}
+    void UpdateSystemFlags() override {}
+    void ApplyPexilKey(int /*key*/) override {}
+    void ReadSystem(const std::map<Util::String, Util::String>& /*attributes*/,
+                    const Util::String& /*fileName*/) override {}
+    void StoreToProduct(int /*area*/, int /*offset*/) override {}
+    void ResetRoomCorrection() override {}
+    void WarnMissingRoomCorrectionData() override;
+    bool CheckRoomCorrectionCards(bool /*interactive*/) override { return true; }
+    void RefreshSpeakerLayout() override {}
+    const CProductType* IdentifyPort(const Util::String& /*port*/) override { return nullptr; }
+    Util::String GetCommPort() const override { return {}; }
+    void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
+    bool IsUpdateInProgress() const override { return false; }
+    Util::String GetControllerTypeName() const override;
+    Util::Buffer GetStoredCopy() override { return {}; }
+    Util::Buffer GetStoredRecord() override { return {}; }
+    Util::String GetPathName() const override { return {}; }
+    void MatchSettings(CProduct& /*product*/, const Util::XMLElement& /*element*/, CItem* /*folder*/) override {}
+    void SetCommPort(const Util::String& /*port*/) override {}
 };
 
 void SetModelDocument(IModelDocument* document);

@@ -2,8 +2,9 @@
 
 // Every question the product model puts to the user, and every modal dialog it
 // runs for its answer. The user interface registers its implementation with
-// SetModelPrompt; until then this base answers every question with its default
-// button and every dialog with Cancel, as an unattended run must.
+// SetModelPrompt; until then the headless prompt below answers every question
+// with its default button and every dialog with Cancel, as an unattended run
+// must.
 
 #include "foundation/String.h"
 
@@ -51,41 +52,62 @@ public:
     // A question whose answer the user may ask to be remembered under the
     // caption; answer n is never remembered when bit n of neverRemember is set
     // (Cancel never is).
-    virtual int AskRemembered(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style,
-                              unsigned /*neverRemember*/)
-    {
-        return DefaultAnswer(style);
-    }
+    virtual int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
+                              unsigned neverRemember) = 0;
     // A plain message box: a question or a notice.
-    virtual int Ask(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style)
-    {
-        return DefaultAnswer(style);
-    }
+    virtual int Ask(const Util::String& text, const Util::String& caption, unsigned style) = 0;
 
     // The Hovan insert dialog: the type chosen, null for Cancel.
-    virtual const CProductType* ChooseHovanType() { return nullptr; }
-    virtual void RunInsertDialog(InsertDialog /*dialog*/, CProduct& /*product*/) {}
+    virtual const CProductType* ChooseHovanType() = 0;
+    virtual void RunInsertDialog(InsertDialog dialog, CProduct& product) = 0;
     // The connection wizard for a product and its source slot.
-    virtual void RunConnectionWizard(CProduct& /*product*/, int /*sourceSlot*/) {}
-    virtual FetchOutcome RunFetchDialog(CProduct& /*product*/, const Util::String& /*port*/) { return {}; }
+    virtual void RunConnectionWizard(CProduct& product, int sourceSlot) = 0;
+    virtual FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) = 0;
     // Whether loudspeakers of the type being inserted have a Tessaro connection.
-    virtual bool ChooseTessaroVariant(const Util::String& /*typeName*/) { return false; }
+    virtual bool ChooseTessaroVariant(const Util::String& typeName) = 0;
     // The instance (0 to 7) of a multi-instance card; -1 for Cancel.
-    virtual int ChooseCardInstance(CProduct& /*container*/, const CCardType& /*card*/) { return -1; }
+    virtual int ChooseCardInstance(CProduct& container, const CCardType& card) = 0;
     // The "Insert Amplifier" dialog: false for Cancel; else the amplifier type
     // chosen (null for none) and whether to connect it automatically.
-    virtual bool ChooseAmplifier(const CProductType*& /*type*/, bool& /*autoConnect*/) { return false; }
-    virtual void RunAddCardDialog(CProduct& /*container*/, const Util::String& /*text*/) {}
-    virtual void RunAddPatchDialog() {}
+    virtual bool ChooseAmplifier(const CProductType*& type, bool& autoConnect) = 0;
+    virtual void RunAddCardDialog(CProduct& container, const Util::String& text) = 0;
+    virtual void RunAddPatchDialog() = 0;
     // The product's properties sheet opened at the page of that title.
-    virtual void ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) {}
+    virtual void ShowProductProperties(CProduct& product, const Util::String& pageTitle) = 0;
     // The Open-file choice for a measurement's sample file that could not be
     // read, opened at its path and limited to existing files: the file
     // chosen, empty for Cancel.
-    virtual Util::String ChooseMeasurementFile(const Util::String& /*path*/) { return {}; }
+    virtual Util::String ChooseMeasurementFile(const Util::String& path) = 0;
     // The Save As prompt, proposing name (replace: the document takes the new
     // name, else a copy is saved); false for Cancel, else the name chosen.
-    virtual bool AskSaveAsName(Util::String& /*name*/, bool /*replace*/) { return false; }
+    virtual bool AskSaveAsName(Util::String& name, bool replace) = 0;
+};
+
+// The prompt of an unattended run: every question gets its default button,
+// every dialog Cancel.
+class CHeadlessPrompt : public IModelPrompt {
+public:
+    int AskRemembered(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style,
+                      unsigned /*neverRemember*/) override
+    {
+        return DefaultAnswer(style);
+    }
+    int Ask(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style) override
+    {
+        return DefaultAnswer(style);
+    }
+    const CProductType* ChooseHovanType() override { return nullptr; }
+    void RunInsertDialog(InsertDialog /*dialog*/, CProduct& /*product*/) override {}
+    void RunConnectionWizard(CProduct& /*product*/, int /*sourceSlot*/) override {}
+    FetchOutcome RunFetchDialog(CProduct& /*product*/, const Util::String& /*port*/) override { return {}; }
+    bool ChooseTessaroVariant(const Util::String& /*typeName*/) override { return false; }
+    int ChooseCardInstance(CProduct& /*container*/, const CCardType& /*card*/) override { return -1; }
+    bool ChooseAmplifier(const CProductType*& /*type*/, bool& /*autoConnect*/) override { return false; }
+    void RunAddCardDialog(CProduct& /*container*/, const Util::String& /*text*/) override {}
+    void RunAddPatchDialog() override {}
+    void ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) override {}
+    Util::String ChooseMeasurementFile(const Util::String& /*path*/) override { return {}; }
+    bool AskSaveAsName(Util::String& /*name*/, bool /*replace*/) override { return false; }
 };
 
 void SetModelPrompt(IModelPrompt* prompt);

@@ -12,23 +12,24 @@
 
 namespace {
 
-template <class Interface>
+// The registered implementation of a seam, the headless one while none is.
+template <class Interface, class Headless>
 class Registered {
 public:
     void Set(Interface* implementation) { current = implementation ? implementation : &fallback; }
     Interface& Get() { return *current; }
 
 private:
-    Interface fallback;
+    Headless fallback;
     Interface* current = &fallback;
 };
 
-Registered<IModelShell> registeredShell;
-Registered<IModelDocument> registeredDocument;
-Registered<IModelPrompt> registeredPrompt;
-Registered<IProductLink> registeredLink;
-Registered<ISerialLine> registeredSerial;
-Registered<IModelRoomCorrection> registeredRoomCorrection;
+Registered<IModelShell, CHeadlessShell> registeredShell;
+Registered<IModelDocument, CHeadlessDocument> registeredDocument;
+Registered<IModelPrompt, CHeadlessPrompt> registeredPrompt;
+Registered<IProductLink, CClosedProductLink> registeredLink;
+Registered<ISerialLine, CClosedSerialLine> registeredSerial;
+Registered<IModelRoomCorrection, CHeadlessRoomCorrection> registeredRoomCorrection;
 
 [[noreturn]] void ThrowPortClosed()
 {
@@ -101,53 +102,53 @@ int DefaultAnswer(unsigned style)
     }
 }
 
-void IModelDocument::ConnectToProduct(CProduct*, const Util::String&, bool)
+void CHeadlessDocument::ConnectToProduct(CProduct*, const Util::String&, bool)
 {
     throw Util::Exception("No product was detected.");
 }
 
-Util::String IModelDocument::GetControllerTypeName() const
+Util::String CHeadlessDocument::GetControllerTypeName() const
 {
     const CProduct* controller = GetFirstProduct();
     return CProductType::GetName(controller ? controller->GetProductType() : nullptr);
 }
 
-int IProductLink::Read(int, int, void*, int, TransferProgress*)
+int CClosedProductLink::Read(int, int, void*, int, TransferProgress*)
 {
     ThrowPortClosed();
 }
 
-void IProductLink::Write(int, int, const void*, int, TransferProgress*)
+void CClosedProductLink::Write(int, int, const void*, int, TransferProgress*)
 {
     ThrowPortClosed();
 }
 
-void IProductLink::EraseSegments(int, const Util::Vector<int>&)
+void CClosedProductLink::EraseSegments(int, const Util::Vector<int>&)
 {
     ThrowPortClosed();
 }
 
-Util::String ISerialLine::Command(const Util::String&, int)
+Util::String CClosedSerialLine::Command(const Util::String&, int)
 {
     ThrowPortClosed();
 }
 
-Util::String ISerialLine::ReadLine(int)
+Util::String CClosedSerialLine::ReadLine(int)
 {
     ThrowPortClosed();
 }
 
-void ISerialLine::Read(void*, int, int*, int)
+void CClosedSerialLine::Read(void*, int, int*, int)
 {
     ThrowPortClosed();
 }
 
-void ISerialLine::Write(const void*, int)
+void CClosedSerialLine::Write(const void*, int)
 {
     ThrowPortClosed();
 }
 
-void ISerialLine::WriteText(const char*)
+void CClosedSerialLine::WriteText(const char*)
 {
     ThrowPortClosed();
 }
@@ -162,7 +163,7 @@ IModelRoomCorrection& GetModelRoomCorrection()
     return registeredRoomCorrection.Get();
 }
 
-void IModelDocument::WarnMissingRoomCorrectionData()
+void CHeadlessDocument::WarnMissingRoomCorrectionData()
 {
     GetModelRoomCorrection().WarnMissingData();
 }

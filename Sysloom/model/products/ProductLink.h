@@ -3,8 +3,8 @@
 // The link to the connected product: its identity, reads and writes of its
 // memory areas through the maintenance protocol, and the serial line under it
 // on which the text-protocol models talk directly. The communication layer
-// registers its implementations; until then the defaults behave as a closed
-// port and every transfer fails with "Port is not open.".
+// registers its implementations; until then the closed link and line below
+// answer, and every transfer fails with "Port is not open.".
 
 #include "foundation/CancelToken.h"
 #include "foundation/ProductID.h"
@@ -25,33 +25,49 @@ public:
     virtual ~IProductLink() = default;
 
     // The identity the link read from the connected product.
-    virtual Util::ProductID GetProductID() const { return Util::ProductID(); }
+    virtual Util::ProductID GetProductID() const = 0;
     // Reads count bytes of a memory area; throws "Short read: %d of %d bytes
     // returned" when fewer come, and the link's own failures.
-    virtual int Read(int area, int offset, void* data, int count, TransferProgress* progress);
+    virtual int Read(int area, int offset, void* data, int count, TransferProgress* progress) = 0;
     // Writes the bytes to the area; throws Util::Exception when it fails.
-    virtual void Write(int area, int offset, const void* data, int count, TransferProgress* progress);
+    virtual void Write(int area, int offset, const void* data, int count, TransferProgress* progress) = 0;
     void WriteBuffer(int area, int offset, const Util::Buffer& buffer, TransferProgress* progress)
     {
         Write(area, offset, buffer.data(), static_cast<int>(buffer.size()), progress);
     }
     // Erases the listed segments of the area.
-    virtual void EraseSegments(int area, const Util::Vector<int>& segments);
+    virtual void EraseSegments(int area, const Util::Vector<int>& segments) = 0;
     // Products are simulated, not connected.
-    virtual bool IsSimulating() const { return false; }
+    virtual bool IsSimulating() const = 0;
     // The running operation's cancel token; null outside an operation.
-    virtual Util::CancelToken* GetCancelToken() { return nullptr; }
+    virtual Util::CancelToken* GetCancelToken() = 0;
     // Count-only mode, for the first pass of a two-pass operation: reads and
     // writes move nothing and only add their byte count to the progress,
     // erases do nothing. Set it through CountingPass.
-    virtual void SetCounting(bool /*on*/) {}
-    virtual bool IsCounting() const { return false; }
+    virtual void SetCounting(bool on) = 0;
+    virtual bool IsCounting() const = 0;
     // Closes the link (quiet: without leaving maintenance mode's traces); an
     // operation closes it on every way out of its worker.
-    virtual void CloseLink(bool /*quiet*/) {}
+    virtual void CloseLink(bool quiet) = 0;
     // Waits up to the time-out for the product to answer in command mode
     // again; the wait ends quietly when it does not.
-    virtual void AwaitCommandMode(int /*timeoutMs*/) {}
+    virtual void AwaitCommandMode(int timeoutMs) = 0;
+};
+
+// The link of a program without a port: closed; every transfer fails with
+// "Port is not open.".
+class CClosedProductLink : public IProductLink {
+public:
+    Util::ProductID GetProductID() const override { return Util::ProductID(); }
+    int Read(int area, int offset, void* data, int count, TransferProgress* progress) override;
+    void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override;
+    void EraseSegments(int area, const Util::Vector<int>& segments) override;
+    bool IsSimulating() const override { return false; }
+    Util::CancelToken* GetCancelToken() override { return nullptr; }
+    void SetCounting(bool /*on*/) override {}
+    bool IsCounting() const override { return false; }
+    void CloseLink(bool /*quiet*/) override {}
+    void AwaitCommandMode(int /*timeoutMs*/) override {}
 };
 
 // Keeps the link counting for a scope, and clears it on every way out.
@@ -73,16 +89,29 @@ public:
     // Sends the command byte by byte, each echo read back within the time-out,
     // then answers the reply line. Throws "Error executing \"%s\" command."
     // when an echo is missing or differs.
-    virtual Util::String Command(const Util::String& command, int timeoutMs);
+    virtual Util::String Command(const Util::String& command, int timeoutMs) = 0;
     // Bytes up to a carriage return; empty when nothing arrives in time.
-    virtual Util::String ReadLine(int timeoutMs);
+    virtual Util::String ReadLine(int timeoutMs) = 0;
     // Up to count bytes; with countRead a time-out leaves the count short,
     // without it a time-out throws.
-    virtual void Read(void* buffer, int count, int* countRead, int timeoutMs);
-    virtual void Write(const void* data, int length);
-    virtual void WriteText(const char* text);
-    virtual void Discard() {}
-    virtual void SetBaudRate(int /*rate*/) {}
+    virtual void Read(void* buffer, int count, int* countRead, int timeoutMs) = 0;
+    virtual void Write(const void* data, int length) = 0;
+    virtual void WriteText(const char* text) = 0;
+    virtual void Discard() = 0;
+    virtual void SetBaudRate(int rate) = 0;
+};
+
+// The serial line of a program without a port: every exchange fails with
+// "Port is not open.".
+class CClosedSerialLine : public ISerialLine {
+public:
+    Util::String Command(const Util::String& command, int timeoutMs) override;
+    Util::String ReadLine(int timeoutMs) override;
+    void Read(void* buffer, int count, int* countRead, int timeoutMs) override;
+    void Write(const void* data, int length) override;
+    void WriteText(const char* text) override;
+    void Discard() override {}
+    void SetBaudRate(int /*rate*/) override {}
 };
 
 void SetProductLink(IProductLink* link);

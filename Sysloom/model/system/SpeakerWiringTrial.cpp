@@ -11,7 +11,7 @@
 namespace SpeakerTrial {
 
 // Answers as the shell it stands for and shows nothing.
-class QuietShell : public IModelShell {
+class QuietShell : public CHeadlessShell {
 public:
     explicit QuietShell(IModelShell& real) : real(real) {}
     bool HasProductWindow(const CProduct& product) const override { return real.HasProductWindow(product); }
@@ -28,7 +28,7 @@ private:
 };
 
 // Answers as the document it stands for and records nothing.
-class QuietDocument : public IModelDocument {
+class QuietDocument : public CHeadlessDocument {
 public:
     explicit QuietDocument(IModelDocument& real) : real(real) {}
     bool IsUpdateInProgress() const override { return real.IsUpdateInProgress(); }

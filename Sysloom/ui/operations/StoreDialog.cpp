@@ -1,5 +1,7 @@
 #include "ui/operations/StoreDialog.h"
 
+#include "uiframework/controls/Hyperlink.h"
+
 #include "document/ConfigDoc.h"
 #include "ui/operations/ChooseStoreTypeDialog.h"
 #include "foundation/Exception.h"
@@ -11,6 +13,7 @@
 #include "model/products/SourceTable.h"
 #include "model/products/Typeable.h"
 #include "model/system/Speaker.h"
+#include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
@@ -188,14 +191,16 @@ void CStoreDialog::StoreSettings()
 }
 
 CStoreCtrl::CStoreCtrl(CProduct* product, QWidget* mainWindow)
-    : CStoreDialog(product, mainWindow, IDD_STORE_PAGE), errorsAtStart(Util::GetReportCounts().errors)
+    : CStoreDialog(product, mainWindow, IDD_STORE_PAGE), CPropertyPageInfo(this, product), errorsAtStart(Util::GetReportCounts().errors)
 {
 }
 
 Util::String CStoreCtrl::GetInfoText() const
 {
-    return Util::String::Format("This page is used to store settings to the %s.",
-                                GetProduct() ? GetProduct()->GetDefaultName().c_str() : "product");
+    // The information bar reads mark-up: the product's name is shown as it is.
+    return Util::String::Format(
+        "This page is used to store settings to the %s.",
+        GetProduct() ? MFCUtil::CHyperlink::Escape(GetProduct()->GetDefaultName()).c_str() : "product");
 }
 
 Util::String CStoreCtrl::GetTitle() const
@@ -205,7 +210,7 @@ Util::String CStoreCtrl::GetTitle() const
 
 bool CStoreCtrl::OnEnter(int direction)
 {
-    visited = true;
+    SetDone(true);
     if (IsRunning())
         return false;
     if (direction > 0)

@@ -6,6 +6,7 @@
 // as the Store page of the main window.
 
 #include "ui/operations/FetchStoreDialog.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
 
 class CStoreDialog : public CFetchStoreDialog {
     Q_OBJECT
@@ -31,24 +32,22 @@ protected:
 // image, on the user-interface thread (the items belong to it).
 void WriteItemsToImage(MFCUtil::CAsyncOpDialog& dialog, CProduct& product);
 
-class CStoreCtrl : public CStoreDialog {
+class CStoreCtrl : public CStoreDialog, public CPropertyPageInfo {
     Q_OBJECT
 public:
     CStoreCtrl(CProduct* product, QWidget* mainWindow);
 
-    Util::String GetInfoText() const;
-    Util::String GetTitle() const;
-    int GetSortOrder() const { return 999; }
-    bool OnEnter(int direction);
+    Util::String GetInfoText() const override;
+    Util::String GetTitle() const override;
+    int GetSortOrder() const override { return SORT_STORE; }
+    bool OnEnter(int direction) override;
     // Whether the page may be left; never while its store runs.
-    bool OnLeave(int direction);
+    bool OnLeave(int direction) override;
     bool Start(int phase) override;
     void OnFinished() override;
-    bool IsVisited() const { return visited; }
     bool HasStored() const { return stored; }
 
 private:
     bool stored = false;
-    bool visited = false;
     unsigned errorsAtStart;
 };

@@ -9,7 +9,7 @@
 
 class CProductCtrl;
 
-class CDiagramShell : public IModelShell {
+class CDiagramShell : public CHeadlessShell {
 public:
     explicit CDiagramShell(CProductCtrl& canvas) : canvas(canvas) {}
 

@@ -268,7 +268,8 @@ void CAppBase::InitResources()
 int CAppBase::ExitInstance()
 {
     CTooltipBase::Instance().Hide();
-    WinUtil::CStaticObject::SaveAll();
+    if (saveSettingsOnExit)
+        WinUtil::CStaticObject::SaveAll();
     WinUtil::CStaticObject::DeleteAll();
     delete instanceMark;
     instanceMark = nullptr;
@@ -333,6 +334,12 @@ void CAppBase::SetMainWnd(QWidget* window)
         window->setProperty("orvaneInstance", GetAppInfo().instanceNumber);
     if (instanceMark)
         instanceMark->SetInstanceNumber(window ? GetAppInfo().instanceNumber : 0);
+}
+
+void CAppBase::SetLinkState(std::function<int()> heldPort, std::function<bool()> busy)
+{
+    if (instanceMark)
+        instanceMark->SetLinkState({std::move(heldPort), std::move(busy)});
 }
 
 WinUtil::CFileName CAppBase::LocateFile(const Util::String& name) const

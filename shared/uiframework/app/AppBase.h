@@ -84,6 +84,8 @@ public:
     void SetPrintPreviewQuery(std::function<bool()> isPreviewing) { isPrintPreview = std::move(isPreviewing); }
     void InitResources();
     void SetMainWnd(QWidget* window);
+    // What the single-instance socket tells other programs about the link.
+    void SetLinkState(std::function<int()> heldPort, std::function<bool()> busy);
     // The full name of a data file beside the program or in the start folder;
     // the name unchanged when neither exists.
     WinUtil::CFileName LocateFile(const Util::String& name) const;
@@ -134,6 +136,9 @@ public:
     bool developerMode = false;
     bool updateChecks = false;
     bool conversionMode = false;
+    // ExitInstance saves the settings; a start that failed leaves them as
+    // they were.
+    bool saveSettingsOnExit = true;
     // The look of the system's theme library: it does not exist here.
     bool themed = false;
     std::filesystem::path startDirectory;

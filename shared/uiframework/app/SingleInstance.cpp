@@ -120,6 +120,12 @@ void CInstanceMark::OnRequest(QLocalSocket* peer)
         } else if (command == QLatin1String("ACTIVATE")) {
             peer->write("OK\n");
             emit Activated(parts);
+        } else if (command == QLatin1String("PORT")) {
+            peer->write(QByteArray::number(linkState.heldPort ? linkState.heldPort() : 0) + '\n');
+        } else if (command == QLatin1String("BUSY")) {
+            peer->write(linkState.busy && linkState.busy() ? "1\n" : "0\n");
+        } else if (command == QLatin1String("RELEASE")) {
+            peer->write("OK\n");
         } else {
             peer->write("?\n");
         }

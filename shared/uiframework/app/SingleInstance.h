@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -39,6 +40,16 @@ public:
     bool IsFirst() const { return first; }
     void SetInstanceNumber(unsigned number) { instanceNumber = number; }
 
+    // What the program tells the maker's other programs about its product
+    // link: "PORT" answers the numeric form of the port it holds (0 while
+    // closed), "BUSY" 1 while the link is open, else 0; "RELEASE" is
+    // acknowledged and not acted on. Without it they answer 0.
+    struct LinkState {
+        std::function<int()> heldPort;
+        std::function<bool()> busy;
+    };
+    void SetLinkState(LinkState state) { linkState = std::move(state); }
+
 signals:
     void Activated(const QStringList& arguments);
 
@@ -50,6 +61,7 @@ private:
     bool first = false;
     Util::String markName;
     unsigned instanceNumber = 0;
+    LinkState linkState;
     QLocalServer* server = nullptr;
 };
 
@@ -61,6 +73,9 @@ public:
     // Asks the instance to bring its main window forward, handing over the
     // arguments. True when it answered.
     bool Activate(const QStringList& arguments = {}) const;
+    // Asks one of the fixed questions ("PORT", "BUSY", "RELEASE"); the answer
+    // line, empty when none came.
+    QString Query(const QString& question) const { return Request(socketPath, question); }
 
     // Sends one request line and answers the reply line (empty on failure).
     static QString Request(const std::filesystem::path& socketPath, const QString& request);

@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <exception>
 #include <algorithm>
 
 namespace MFCUtil {
@@ -201,6 +202,27 @@ int CAsyncOpDialog::RunOnUiThread(StepFunction function, int value)
     if (run->IsCancelling())
         Util::ThrowCancel();
     return result.value_or(-1);
+}
+
+bool CAsyncOpDialog::HandOverFromWorker(const std::function<void()>& work)
+{
+    AsyncOpRun* run = workerRun;
+    if (!run)
+        return false;
+    std::exception_ptr failure;
+    const std::optional<int> result = run->CallAndWait([&work, &failure](CAsyncOpDialog&) {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return 0;
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!result || run->IsCancelling())
+        Util::ThrowCancel();
+    return true;
 }
 
 int CAsyncOpDialog::OnInvoke(StepFunction function, int value)

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -100,6 +101,14 @@ public:
     // called there, else handed over and waited for. A cancel makes a worker's
     // hand-over throw Util::CancelException.
     int RunOnUiThread(StepFunction function, int value);
+    // From the worker of an operation: runs the work on the user-interface
+    // thread through the operation's hand-over and waits for it; a cancel
+    // makes it throw Util::CancelException (before the work begins, or after
+    // it). False when the calling thread is no operation's worker.
+    static bool HandOverFromWorker(const std::function<void()>& work);
+    // Waits for every worker of this dialog (one left to end after a cancel
+    // included) and joins it.
+    void WaitForWorkers() { ReapWorkers(true); }
 
     // 2 when errors were reported since the run's start, 1 for warnings, else 0.
     int GetWorstReportLevel() const;

@@ -25,7 +25,7 @@ Util::Buffer Filled(std::size_t count, unsigned char byte)
     return buffer;
 }
 
-class RecordingRoomCorrection : public IModelRoomCorrection {
+class RecordingRoomCorrection : public CHeadlessRoomCorrection {
 public:
     int directoryBuilds = 0;
     std::vector<int> storedShares;

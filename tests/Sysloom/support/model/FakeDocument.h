@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class FakeDocument : public IModelDocument {
+class FakeDocument : public CHeadlessDocument {
 public:
     std::vector<std::string> calls;
     std::vector<int> appliedKeys;
@@ -37,7 +37,7 @@ public:
     void WarnMissingRoomCorrectionData() override
     {
         calls.push_back("WarnMissingRoomCorrectionData");
-        IModelDocument::WarnMissingRoomCorrectionData();
+        CHeadlessDocument::WarnMissingRoomCorrectionData();
     }
     const CProductType* IdentifyPort(const Util::String&) override
     {

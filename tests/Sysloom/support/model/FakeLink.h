@@ -7,7 +7,7 @@
 
 #include <map>
 
-class FakeLink : public IProductLink {
+class FakeLink : public CClosedProductLink {
 public:
     enum class Fault { None, ShortRead, Error, Cancel };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class FakeShell : public IModelShell {
+class FakeShell : public CHeadlessShell {
 public:
     struct Page {
         PageId id;

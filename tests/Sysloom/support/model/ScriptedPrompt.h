@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class ScriptedPrompt : public IModelPrompt {
+class ScriptedPrompt : public CHeadlessPrompt {
 public:
     struct Question {
         std::string text;

@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-class ScriptedSerial : public ISerialLine {
+class ScriptedSerial : public CClosedSerialLine {
 public:
     struct Exchange {
         std::string expect;

@@ -77,7 +77,7 @@ public:
     std::map<const CCardType*, std::uint32_t> flags;
 };
 
-class CountingRoomCorrection : public IModelRoomCorrection {
+class CountingRoomCorrection : public CHeadlessRoomCorrection {
 public:
     int missingDataWarnings = 0;
     void WarnMissingData() override { ++missingDataWarnings; }

@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's document: the system-layout document whose port and product
+// link are the application's.
+
+#include "document/ConfigDoc.h"
+
+class CConfigApp;
+
+class CAppDocument final : public CConfigDoc {
+public:
+    explicit CAppDocument(CConfigApp& app) : app(app) {}
+
+    Util::String GetCommPort() const override;
+    void SetCommPort(const Util::String& port) override;
+    void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
+
+private:
+    CConfigApp& app;
+};

@@ -1,0 +1,270 @@
+#include "app/ConfigApp.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/AppItemServices.h"
+#include "app/AppPrompt.h"
+#include "app/ConversionShell.h"
+#include "app/DocManager.h"
+#include "app/InstancePeers.h"
+#include "app/MainFrame.h"
+#include "app/MainFrameShell.h"
+#include "app/PortScan.h"
+#include "app/ProductConnection.h"
+#include "catalogues/Catalogues.h"
+#include "foundation/ProductID.h"
+#include "foundation/SerialPorts.h"
+#include "foundation/Stream.h"
+#include "model/products/ModelDocument.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/ProductType.h"
+#include "roomcorrection/RoomCorrectionSeam.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QMetaObject>
+
+namespace {
+
+// The exit status of a start that ended before the main window.
+constexpr int kStartFailed = 1;
+
+}  // namespace
+
+CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
+    : CAppBase(argc, argv, ROW_SYSLOOM), options(options), link(&cancelFlag), serialLine(link)
+{
+    developerMode = options.developerMode;
+    updateChecks = options.updateChecks && !options.noCheck;
+    conversionMode = options.convertOvl;
+    handleExceptions = options.handleExceptions;
+}
+
+CConfigApp::~CConfigApp()
+{
+    // The scan may still be on a port: it ends before anything it uses goes.
+    if (portScan)
+        portScan->Stop(0);
+    portScan.reset();
+    SetModelShell(nullptr);
+    SetDocumentManager(nullptr);
+    mainFrame.reset();
+    UnregisterSeams();
+    document.reset();
+}
+
+CConfigApp* CConfigApp::Get()
+{
+    return static_cast<CConfigApp*>(GetApp());
+}
+
+Util::String CConfigApp::GetCommPort() const
+{
+    std::lock_guard lock(portMutex);
+    return commPort;
+}
+
+void CConfigApp::SetCommPort(const Util::String& name)
+{
+    std::lock_guard lock(portMutex);
+    commPort = name;
+}
+
+Util::String CConfigApp::TakeDocumentAction()
+{
+    Util::String action = documentAction;
+    documentAction.clear();
+    return action;
+}
+
+void CConfigApp::PostExit()
+{
+    if (mainFrame)
+        QMetaObject::invokeMethod(mainFrame.get(), [frame = mainFrame.get()] { frame->close(); }, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void CConfigApp::RegisterSeams()
+{
+    itemServices = std::make_unique<CAppItemServices>(*this);
+    SetItemApplication(itemServices.get());
+    CProductType::SetDeveloperMode(developerMode);
+    BuildCatalogues();
+    Tulme::RegisterModelRoomCorrection();
+    prompt = std::make_unique<CAppPrompt>();
+    SetModelPrompt(prompt.get());
+    SetProductLink(&link);
+    SetSerialLine(&serialLine);
+    peers = std::make_unique<CInstancePeers>(ROW_SYSLOOM);
+    MFCUtil::COrletFile::SetProgramPeers(peers.get());
+    SetLinkState([this] { return link.IsOpen() ? WinUtil::ParsePortName(link.GetPortName().c_str()) : 0; },
+                 [this] { return link.IsOpen(); });
+}
+
+void CConfigApp::UnregisterSeams()
+{
+    SetModelShell(nullptr);
+    SetModelDocument(nullptr);
+    SetModelPrompt(nullptr);
+    SetProductLink(nullptr);
+    SetSerialLine(nullptr);
+    SetItemApplication(nullptr);
+    MFCUtil::COrletFile::SetProgramPeers(nullptr);
+    SetLinkState({}, {});
+}
+
+bool CConfigApp::InitInstance()
+{
+    auto fail = [this](const Util::String& message) {
+        if (!message.empty())
+            MFCUtil::ShowMessageBox(MFCUtil::ToQString(message), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+        exitStatus = kStartFailed;
+        saveSettingsOnExit = false;
+        return false;
+    };
+
+    if (!CAppBase::InitInstance())
+        return fail({});
+    if (!options.error.empty())
+        return fail(options.error);
+
+    settings.commsPort = ChooseStartPort(settings.commsPort, WinUtil::EnumerateSerialPorts());
+    SetCommPort(settings.commsPort);
+
+    if (const Util::String problem = CheckDocumentSwitches(options); !problem.empty())
+        return fail(problem);
+
+    if (options.document.empty() && !options.convertOvl) {
+        if (std::unique_ptr<MFCUtil::CRunningInstance> running = GetAppInfo().FindRunningInstance()) {
+            const Util::String question = Util::String::Format(
+                "The Orvane %s is already running.\nDo you wish to create a new instance?", GetAppInfo().displayName);
+            if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), QString(),
+                                        MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION | MFCUtil::MB_DEFBUTTON2) !=
+                MFCUtil::IDYES) {
+                running->Activate();
+                return fail({});
+            }
+        }
+    }
+
+    RegisterSeams();
+    if (options.console)
+        ShowConsole(true);
+    if (options.convertOvl)
+        return RunConversion();
+    return StartMainWindow() ? true : fail({});
+}
+
+bool CConfigApp::RunConversion()
+{
+    // No window: the document loads, writes its parameter text and the
+    // program ends.
+    conversionShell = std::make_unique<CConversionShell>(developerMode, options.grelt);
+    SetModelShell(conversionShell.get());
+    document = std::make_unique<CAppDocument>(*this);
+    SetModelDocument(document.get());
+    const bool converted = !options.document.empty() && document->OnOpenDocument(options.document);
+    exitStatus = converted ? 0 : kStartFailed;
+    return false;
+}
+
+bool CConfigApp::StartMainWindow()
+{
+    if (options.autoSave)
+        documentAction = "auto";
+    else if (options.autoStore)
+        documentAction = "d";
+
+    document = std::make_unique<CAppDocument>(*this);
+    mainFrame = std::make_unique<CMainFrame>(*this, [this]() -> CConfigDoc* { return document.get(); });
+    docManager = std::make_unique<CConfigDocManager>([this]() -> CConfigDoc* { return document.get(); });
+    SetDocumentManager(docManager.get());
+    prompt->SetOwner(mainFrame.get());
+    shell = std::make_unique<CMainFrameShell>(*this, *mainFrame);
+    SetModelShell(shell.get());
+    SetModelDocument(document.get());
+    portScan = std::make_unique<CPortScan>(this);
+
+    const bool opened = options.document.empty() ? document->OnNewDocument() || true
+                                                 : document->OnOpenDocument(options.document);
+    if (!opened)
+        return false;
+    mainFrame->show();
+    mainFrame->RequestIdleUpdate();
+    if (developerMode)
+        ApplySimulatedProduct();
+
+    if (options.document.empty() && settings.checkPort) {
+        portScan->Start({
+            [] { return WinUtil::EnumerateSerialPorts(); },
+            [this](const Util::String& port) { return document ? document->IdentifyPort(port) : nullptr; },
+            [](const Util::String& text) {
+                return MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product",
+                                                   MFCUtil::MB_YESNONOTOALL | MFCUtil::MB_ICONQUESTION |
+                                                       MFCUtil::MB_DEFBUTTON2 | MFCUtil::MB_SYSTEMMODAL,
+                                                   0x40);
+            },
+            [this](const Util::String& port) {
+                SetCommPort(port);
+                if (mainFrame)
+                    QMetaObject::invokeMethod(
+                        mainFrame.get(), [frame = mainFrame.get()] { frame->RunCommand(AppCommand::Fetch); },
+                        Qt::QueuedConnection);
+            },
+        });
+    }
+    return true;
+}
+
+void CConfigApp::ApplySimulatedProduct()
+{
+    if (settings.simulatedProduct.empty()) {
+        MFCUtil::COrletFile::SetSimulation({}, 0, 0);
+        return;
+    }
+    FlashGeometry geometry;
+    if (settings.useOvfs)
+        geometry = SimulatedFlashGeometry(Util::ProductID(settings.simulatedProduct).GetModelNumber());
+    MFCUtil::COrletFile::SetSimulation(settings.simulatedProduct, geometry.flashBase, geometry.flashLayout);
+    const Util::String firmware = settings.followDocument && document && !document->GetPathName().empty()
+                                      ? document->GetPathName() + ".ovf"
+                                      : settings.ovfFile;
+    MFCUtil::COrletFile::SetFirmwareImage(firmware.c_str());
+}
+
+void CConfigApp::ConnectToProduct(CProduct* product, const Util::String& port, bool identify)
+{
+    const LinkSettings linkSettings{settings.transferRate, settings.packetDelay};
+    ConnectLink(link, linkSettings, product, port.empty() ? GetCommPort() : port, identify,
+                [] { GetModelShell().SetDisplayMode(0); });
+    if (options.monitorLine && !monitorLine) {
+        monitorLine = std::make_unique<WinUtil::CSerial>();
+        // A monitor line that cannot be opened is not needed.
+        try {
+            if (monitorLine->Open("USB1", 9600, true))
+                monitorLine->SetPolling(50, true, 0);
+        } catch (const Util::Exception&) {
+        }
+    }
+}
+
+bool CConfigApp::PreTranslateMessage(QObject* receiver, QEvent* event)
+{
+    if (mainFrame)
+        mainFrame->RequestIdleUpdate();
+    return CAppBase::PreTranslateMessage(receiver, event);
+}
+
+int CConfigApp::ExitInstance()
+{
+    if (portScan)
+        portScan->Stop(0);
+    CAppBase::ExitInstance();
+    return exitStatus;
+}

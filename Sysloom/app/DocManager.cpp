@@ -1,0 +1,28 @@
+#include "app/DocManager.h"
+
+#include "document/ConfigDoc.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+bool CConfigDocManager::SaveAllModified()
+{
+    CConfigDoc* doc = document();
+    if (!doc || !doc->IsModified())
+        return true;
+    if (MFCUtil::CAppBase* app = MFCUtil::CAppBase::GetApp(); app && app->IsReportingFatal()) {
+        if (!doc->GetPathName().empty())
+            doc->OnSaveDocument(MFCUtil::RecoveryCopyName(doc->GetPathName()));
+        return true;
+    }
+    const Util::String question = Util::String::Format("Save changes to %s?", doc->GetTitle().c_str());
+    switch (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), QString(),
+                                    MFCUtil::MB_YESNOCANCEL | MFCUtil::MB_ICONEXCLAMATION)) {
+    case MFCUtil::IDYES:
+        return doc->DoSave(doc->GetPathName(), true);
+    case MFCUtil::IDNO:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,92 @@
+#include "app/HtmlPages.h"
+
+#include "app/AppCommands.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/controls/Hyperlink.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, ToolbarSetter setToolbar)
+    : QTextBrowser(parent), CPropertyPageInfo(this, nullptr), runCommand(std::move(runCommand)),
+      setToolbar(std::move(setToolbar))
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(12);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { FollowLink(link); });
+
+    using MFCUtil::CCmdUI;
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    commands.SetHandler(AppCommand::BrowserBack, this, [this] { backward(); });
+    commands.SetUpdateHandler(AppCommand::BrowserBack, this, [this](CCmdUI& state) { state.Enable(isBackwardAvailable()); });
+    commands.SetHandler(AppCommand::BrowserForward, this, [this] { forward(); });
+    commands.SetUpdateHandler(AppCommand::BrowserForward, this,
+                              [this](CCmdUI& state) { state.Enable(isForwardAvailable()); });
+    commands.SetHandler(AppCommand::BrowserHome, this, [this] { home(); });
+    commands.SetHandler(AppCommand::BrowserRefresh, this, [this] { reload(); });
+    // Pages load at once from local files: there is never anything to stop.
+    commands.SetUpdateHandler(AppCommand::BrowserStop, this, [](CCmdUI& state) { state.Enable(false); });
+}
+
+bool CConfigHtmlView::Navigate(const Util::String& path)
+{
+    const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    folder = file.absolutePath();
+    setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return !document()->isEmpty();
+}
+
+bool CConfigHtmlView::FollowLink(const QUrl& link)
+{
+    if (link.scheme() != QLatin1String("action"))
+        return false;
+    bool isNumber = false;
+    const int command = link.path().toInt(&isNumber);
+    if (!isNumber || !IsPageCommand(command))
+        return false;
+    return runCommand && runCommand(command);
+}
+
+QVariant CConfigHtmlView::loadResource(int type, const QUrl& name)
+{
+    if (!name.isLocalFile() && !name.isRelative())
+        return {};
+    const QUrl resolved = name.isRelative() ? QUrl::fromLocalFile(folder + QLatin1Char('/') + name.path()) : name;
+    const QFileInfo file(resolved.toLocalFile());
+    if (folder.isEmpty() || file.absolutePath() != folder)
+        return {};
+    return QTextBrowser::loadResource(type, resolved);
+}
+
+bool CConfigHtmlView::OnEnter(int step)
+{
+    CPropertyPageInfo::OnEnter(step);
+    if (setToolbar)
+        setToolbar(PageToolbar::Browser);
+    return true;
+}
+
+bool CConfigHtmlView::OnLeave(int)
+{
+    if (setToolbar)
+        setToolbar(PageToolbar::None);
+    return true;
+}
+
+Util::String CStartConfigHtmlView::GetInfoText() const
+{
+    return Util::String::Format("Click the <a cmdid=\"%d\">Next page <img src=\"%d\"/></a> button in the toolbar to "
+                                "advance to the next page in order to begin the configuration process.",
+                                AppCommand::NextPage, AppCommand::NextPage);
+}
+
+Util::String CFinishConfigHtmlView::GetInfoText() const
+{
+    return Util::String::Format("Configuration is now complete. You may now close the Orvane %s.",
+                                MFCUtil::CHyperlink::Escape(MFCUtil::CAppBase::GetAppName()).c_str());
+}

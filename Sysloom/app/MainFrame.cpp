@@ -1,0 +1,266 @@
+#include "app/MainFrame.h"
+
+#include "app/AppCommands.h"
+#include "document/ConfigDoc.h"
+#include "app/HtmlPages.h"
+#include "app/MainWindowParts.h"
+#include "app/TopBar.h"
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/MessageBox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+CMainFrame* g_mainFrame = nullptr;
+
+constexpr int kIdleDelayMs = 40;
+
+}  // namespace
+
+CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> document)
+    : app(app),
+      document(std::move(document)),
+      nextWindowId(AppCommand::FirstPageId),
+      reviewPages(WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false)),
+      propertyPages(WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false)),
+      metric(WinUtil::_CStatic<bool>::Get("View", "Metric", false)),
+      storedDisplayMode(WinUtil::_CStatic<int>::Get("View", "DisplayMode", 0))
+{
+    g_mainFrame = this;
+    WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
+    setObjectName(QStringLiteral("MainFrame"));
+    setMinimumSize(800, 600);
+    resize(1024, 720);
+
+    idleTimer = new QTimer(this);
+    idleTimer->setSingleShot(true);
+    idleTimer->setInterval(kIdleDelayMs);
+    connect(idleTimer, &QTimer::timeout, this, &CMainFrame::OnIdleUpdate);
+
+    views = new QStackedWidget(this);
+    setCentralWidget(views);
+    wizardView = new QWidget(views);
+    auto* wizardLayout = new QVBoxLayout(wizardView);
+    wizardLayout->setContentsMargins(0, 0, 0, 0);
+    wizardLayout->setSpacing(0);
+    topBar = new CPropertyPageTopbar(wizardView, [this](int id) { return FindPageByWindowId(id); });
+    connect(topBar, &CPropertyPageTopbar::HideRequested, this, [this](int command) { RunCommand(command); });
+    pageArea = new QStackedWidget(wizardView);
+    wizardLayout->addWidget(topBar);
+    wizardLayout->addWidget(pageArea, 1);
+    views->addWidget(wizardView);
+
+    explorer = MakeExplorerPart(views);
+    views->addWidget(explorer->GetWindow());
+    printAll = MakePrintAllPart(this);
+
+    RegisterCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreatePages();
+    RestorePlacement();
+    app.SetMainWnd(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (MFCUtil::CAppBase* base = MFCUtil::CAppBase::GetApp())
+        base->SetMainWnd(nullptr);
+    // The pages go with their windows; the list must not outlive them.
+    pages.clear();
+    currentPage = nullptr;
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+CMainFrame* CMainFrame::Get()
+{
+    return g_mainFrame;
+}
+
+void CMainFrame::CreatePages()
+{
+    const auto runCommand = [this](int command) { return RunCommand(command); };
+    const auto setToolbar = [this](int set) { SetPageToolbar(set); };
+
+    startPage = new CStartConfigHtmlView(pageArea, runCommand, setToolbar);
+    AddPage(startPage);
+    if (!startPage->Navigate(app.LocateFile("help/Welcome.html")))
+        startPage->setHtml(QStringLiteral("<h2>Welcome</h2>"));
+
+    productsPart = MakeProductsPagePart(pageArea);
+    AddPage(&productsPart->GetPage());
+
+    finishPage = new CFinishConfigHtmlView(pageArea, runCommand, setToolbar);
+    AddPage(finishPage);
+    finishPage->Navigate(app.LocateFile("help/Finish.html"));
+
+    ShowPage(pages.front());
+    SetDisplayMode(0);
+}
+
+bool CMainFrame::RunCommand(int command)
+{
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    QWidget* from = currentPage && currentPage->GetWnd() ? currentPage->GetWnd() : this;
+    const bool handled = commands.Execute(command, from) || commands.Execute(command, this);
+    RequestIdleUpdate();
+    return handled;
+}
+
+void CMainFrame::RequestIdleUpdate()
+{
+    if (!idleTimer->isActive())
+        idleTimer->start();
+}
+
+void CMainFrame::SetDisplayMode(int mode)
+{
+    if (mode != 1)
+        mode = 0;
+    if (mode == displayMode)
+        return;
+    views->setCurrentWidget(mode == 1 ? explorer->GetWindow() : wizardView);
+    displayMode = mode;
+    storedDisplayMode = mode;
+    if (CConfigDoc* doc = document())
+        doc->UpdateProducts(false, true);
+    RequestIdleUpdate();
+}
+
+bool CMainFrame::UseMetricUnits() const
+{
+    return metric;
+}
+
+void CMainFrame::SetMetric(bool on)
+{
+    metric = on;
+    MFCUtil::InvalidateTree(this);
+}
+
+Util::String CMainFrame::GetControllerTypeName() const
+{
+    const CProduct* controller = GetFirstProduct();
+    return CProductType::GetName(controller ? controller->GetProductType() : nullptr);
+}
+
+void CMainFrame::UpdateTitle()
+{
+    const CConfigDoc* doc = document();
+    const Util::String pageTitle = displayMode == 0 && currentPage ? currentPage->GetTitle() : Util::String();
+    const Util::String title = Util::String::Format(
+        "%s - %s [%s%s]", "Orvane Configuration Program", doc ? doc->GetTitle().c_str() : "",
+        pageTitle.c_str(), doc && doc->IsModified() ? "*" : "");
+    const QString text = QString::fromLatin1(title.c_str());
+    if (windowTitle() != text)
+        setWindowTitle(text);
+}
+
+void CMainFrame::OnIdleUpdate()
+{
+    UpdateTitle();
+    MFCUtil::CCommands::Instance().UpdateActions();
+    if (displayMode == 0)
+        topBar->Refresh(pages, currentPage);
+    if (CConfigDoc* doc = document())
+        doc->AutoWire();
+
+    Util::String text;
+    int icon = -1;
+    if (currentPage && currentPage->GetWnd()) {
+        icon = static_cast<int>(MFCUtil::SendMessageToTree(currentPage->GetWnd(), MFCUtil::WM_APP + 25,
+                                                           reinterpret_cast<MFCUtil::WPARAM>(&text), 0,
+                                                           MFCUtil::SMT_STOP_AT_NONZERO | MFCUtil::SMT_VISIBLE_ONLY));
+        if (icon == 0 && text.empty())
+            icon = -1;
+    }
+    if (icon >= 0 && icon <= 2) {
+        statusIcon->setPixmap(app.GetStandardIcon(icon).Pixmap(16));
+        statusIcon->show();
+    } else {
+        statusIcon->clear();
+    }
+    const QString status = QString::fromLatin1(text.c_str());
+    if (statusText->text() != status)
+        statusText->setText(status);
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    if (productsPart)
+        productsPart->SaveWindowLayout();
+    QMainWindow::resizeEvent(event);
+    if (productsPart)
+        productsPart->RestoreWindowLayout();
+}
+
+bool CMainFrame::ConfirmClose()
+{
+    if (printAll->IsPrinting())
+        return false;
+    const CConfigDoc* doc = document();
+    const int lastDone = GetLastDonePage();
+    if (doc && doc->IsModified() && lastDone >= 0 && lastDone < static_cast<int>(pages.size()) - 1 &&
+        MFCUtil::MessageBoxNoRemind("You have not visited all pages to complete configuration.\nIf you exit now "
+                                    "the system may not be configured correctly.",
+                                    "Configuration Incomplete", MFCUtil::MB_OKCANCEL, 4) == MFCUtil::IDCANCEL)
+        return false;
+    return app.SaveAllModified();
+}
+
+void CMainFrame::StopOperations()
+{
+    // An operation's worker uses the link and the document: it is asked to
+    // stop and waited for before either goes.
+    for (MFCUtil::CAsyncOpDialog* dialog : findChildren<MFCUtil::CAsyncOpDialog*>()) {
+        if (dialog->HasWorker())
+            dialog->Cancel();
+        dialog->WaitForWorkers();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    StopOperations();
+    SavePlacement();
+    event->accept();
+}
+
+void CMainFrame::RestorePlacement()
+{
+    const Util::String rectangle = WinUtil::_CStatic<Util::String>::Get("Placement", "Rectangle", "");
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (std::sscanf(rectangle.c_str(), "%d %d %d %d", &left, &top, &right, &bottom) == 4 && right > left &&
+        bottom > top)
+        setGeometry(left, top, right - left, bottom - top);
+    if (WinUtil::_CStatic<int>::Get("Placement", "Maximized", 0) != 0)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CMainFrame::SavePlacement() const
+{
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    WinUtil::_CStatic<int>::Get("Placement", "Maximized", 0) = isMaximized() ? 1 : 0;
+    WinUtil::_CStatic<Util::String>::Get("Placement", "Rectangle", "") = Util::String::Format(
+        "%d %d %d %d", normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height());
+}

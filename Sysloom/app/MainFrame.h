@@ -1,0 +1,131 @@
+#pragma once
+
+// CMainFrame: Sysloom's main window. It holds every page of the configuration
+// in a list and shows one at a time under the top bar (the wizard view), or
+// the explorer of the settings tree (the advanced view); it carries the menu
+// bar, a toolbar whose middle buttons follow the page and a status bar whose
+// text and icon tell what the current page still needs, keeps its placement
+// in the profile and runs the idle-time updates from one coalesced timer.
+
+#include "foundation/String.h"
+#include "ui/pageinfo/MainWindowParts.h"
+#include "uiframework/app/AppBase.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CConfigDoc;
+class CPropertyPageInfo;
+class CPropertyPageTopbar;
+class CStartConfigHtmlView;
+class CFinishConfigHtmlView;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // document: the program's current document, null while there is none.
+    CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> document);
+    ~CMainFrame() override;
+
+    // The one main window; null while there is none.
+    static CMainFrame* Get();
+
+    // --- the page list ---
+    // Appends the page (the frame takes its window) and gives its window the
+    // next page id.
+    void AddPage(CPropertyPageInfo* page);
+    // Shows the page; false when it is refused (the current page is busy,
+    // refuses to be left, or the new one refuses to be entered).
+    bool ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck = false);
+    // Removes and deletes every page that belongs to the product.
+    void RemovePagesOf(const CProduct* owner);
+    CPropertyPageInfo* FindPageByWindowId(int id) const;
+    int IndexOfPage(const CPropertyPageInfo* page) const;
+    CPropertyPageInfo* GetNextPage() const;
+    CPropertyPageInfo* GetPreviousPage() const;
+    void SetPagesDone(int lastIndex);
+    int GetLastDonePage() const;
+    void ShowLastFinishedPage();
+    // A stable sort by the pages' sort order.
+    void SortPages();
+    void SetPageToolbar(int set);
+    const std::vector<CPropertyPageInfo*>& GetPages() const { return pages; }
+    CPropertyPageInfo* GetCurrentPage() const { return currentPage; }
+    void StepPage(bool forward);
+
+    // --- views ---
+    void SetDisplayMode(int mode);
+    int GetDisplayMode() const { return displayMode; }
+    bool UseMetricUnits() const;
+    void SetMetric(bool metric);
+    Util::String GetControllerTypeName() const;
+    void UpdateTitle();
+    // The idle work: title, command states, top bar, status text and icon.
+    void OnIdleUpdate();
+    // Asks for an idle update soon; many requests make one update.
+    void RequestIdleUpdate();
+
+    // --- the parts ---
+    IProductsPagePart& GetProductsPart() { return *productsPart; }
+    IExplorerPart& GetExplorer() { return *explorer; }
+    IPrintAllPart& GetPrintAll() { return *printAll; }
+    CPropertyPageTopbar& GetTopBar() { return *topBar; }
+    CStartConfigHtmlView* GetStartPage() const { return startPage; }
+    CFinishConfigHtmlView* GetFinishPage() const { return finishPage; }
+    QLabel* GetStatusText() const { return statusText; }
+    QToolBar* GetToolBar() const { return toolBar; }
+
+    // Runs a command as the menu would; false when nothing handles it.
+    bool RunCommand(int command);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreatePages();
+    void RegisterCommands();
+    void RestorePlacement();
+    void SavePlacement() const;
+    bool ConfirmClose();
+    void StopOperations();
+    void OnFetch();
+    void OnStore();
+
+    MFCUtil::CAppBase& app;
+    std::function<CConfigDoc*()> document;
+    std::vector<CPropertyPageInfo*> pages;
+    CPropertyPageInfo* currentPage = nullptr;
+    int nextWindowId;
+    int displayMode = -1;
+    bool& reviewPages;
+    bool& propertyPages;
+    bool& metric;
+    int& storedDisplayMode;
+
+    QStackedWidget* views = nullptr;     // the wizard view and the explorer
+    QWidget* wizardView = nullptr;
+    CPropertyPageTopbar* topBar = nullptr;
+    QStackedWidget* pageArea = nullptr;
+    QToolBar* toolBar = nullptr;
+    QLabel* statusIcon = nullptr;
+    QLabel* statusText = nullptr;
+    QTimer* idleTimer = nullptr;
+    CStartConfigHtmlView* startPage = nullptr;
+    CFinishConfigHtmlView* finishPage = nullptr;
+    std::unique_ptr<IProductsPagePart> productsPart;
+    std::unique_ptr<IExplorerPart> explorer;
+    std::unique_ptr<IPrintAllPart> printAll;
+    std::vector<QAction*> pageToolbarActions;
+};

@@ -1,0 +1,334 @@
+// The main window's menus, toolbar, status bar and the commands it handles
+// itself.
+
+#include "app/MainFrame.h"
+
+#include "app/AppCommands.h"
+#include "document/ConfigDoc.h"
+#include "app/PortScan.h"
+#include "app/ToolbarImages.h"
+#include "app/TopBar.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/app/Menus.h"
+#include "uiframework/app/StringTable.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/dialogs/FileDialogBase.h"
+#include "uiframework/dialogs/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <initializer_list>
+
+namespace {
+
+struct MenuEntry {
+    int command;  // 0: a separator
+    const char* text;
+};
+
+// The menu bar, as the user sees it. Items whose command nothing handles yet
+// are shown greyed.
+const MenuEntry kFileMenu[] = {
+    {AppCommand::FileNew, "&New\tCtrl+N"},
+    {AppCommand::FileOpen, "&Open...\tCtrl+O"},
+    {AppCommand::FileSave, "&Save\tCtrl+S"},
+    {AppCommand::FileSaveAs, "Save &As..."},
+    {0, nullptr},
+    {AppCommand::Identify, "&Identify..."},
+    {AppCommand::Fetch, "Fetc&h..."},
+    {AppCommand::Store, "S&tore..."},
+    {AppCommand::UpdateFirmware, "Update Firmware..."},
+    {AppCommand::ControlWindow, "Control &Window..."},
+    {0, nullptr},
+    {AppCommand::Print, "&Print...\tCtrl+P"},
+    {AppCommand::PrintPreview, "Print Pre&view"},
+    {AppCommand::PrintSetup, "P&rinter Setup..."},
+    {0, nullptr},
+    {AppCommand::Exit, "E&xit"},
+};
+const MenuEntry kViewMenu[] = {
+    {AppCommand::InformationBar, "&Information Bar"},
+    {AppCommand::BreadcrumbTrail, "&Breadcrumb Trail"},
+    {0, nullptr},
+    {AppCommand::Metric, "&Metric"},
+    {AppCommand::Imperial, "Imp&erial"},
+    {0, nullptr},
+    {AppCommand::NextPage, "&Next Page\tAlt+Right"},
+    {AppCommand::PreviousPage, "&Previous Page\tAlt+Left"},
+    {AppCommand::ReviewPages, "Re&view Pages"},
+    {AppCommand::PropertyPages, "Propert&y Pages"},
+    {0, nullptr},
+    {AppCommand::Options, "&Options"},
+};
+const MenuEntry kDeveloperViewMenu[] = {
+    {0, nullptr},
+    {AppCommand::Advanced, "A&dvanced"},
+    {AppCommand::Wizard, "&Wizard"},
+    {0, nullptr},
+    {AppCommand::Console, "Conso&le"},
+};
+const MenuEntry kHelpMenu[] = {
+    {AppCommand::Help, "Configuration Program &Help"},
+    {AppCommand::CheckForUpdates, "&Check for Updates..."},
+    {0, nullptr},
+    {AppCommand::About, "&About the Orvane Configuration Program..."},
+};
+
+// The toolbar: 0 is a separator.
+const int kToolbar[] = {
+    AppCommand::FileNew, AppCommand::FileOpen, AppCommand::FileSave, 0, AppCommand::PrintDirect, 0,
+    AppCommand::PreviousPage, AppCommand::NextPage, 0, AppCommand::Fetch, AppCommand::Store, 0,
+    AppCommand::ControlWindow, 0, AppCommand::Options, 0, AppCommand::ContextHelp, 0, AppCommand::Help,
+};
+
+struct Accelerator {
+    int command;
+    std::initializer_list<QKeySequence> keys;
+};
+
+const Accelerator kAccelerators[] = {
+    {AppCommand::Copy, {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Ins"))}},
+    {AppCommand::Cut, {QKeySequence(QStringLiteral("Shift+Del")), QKeySequence(QStringLiteral("Ctrl+X"))}},
+    {AppCommand::Paste, {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Ins"))}},
+    {AppCommand::Find, {QKeySequence(QStringLiteral("Ctrl+F"))}},
+    {AppCommand::Undo, {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))}},
+    {AppCommand::Redo, {QKeySequence(QStringLiteral("Ctrl+Y"))}},
+    {AppCommand::FileClose, {QKeySequence(QStringLiteral("Ctrl+W"))}},
+    {AppCommand::FileNew, {QKeySequence(QStringLiteral("Ctrl+N"))}},
+    {AppCommand::FileOpen, {QKeySequence(QStringLiteral("Ctrl+O"))}},
+    {AppCommand::FileSave, {QKeySequence(QStringLiteral("Ctrl+S"))}},
+    {AppCommand::Print, {QKeySequence(QStringLiteral("Ctrl+P"))}},
+    {AppCommand::NextPage, {QKeySequence(QStringLiteral("Alt+Right"))}},
+    {AppCommand::PreviousPage, {QKeySequence(QStringLiteral("Alt+Left"))}},
+    {AppCommand::NextPane, {QKeySequence(QStringLiteral("F6"))}},
+    {AppCommand::PreviousPane, {QKeySequence(QStringLiteral("Shift+F6"))}},
+    {AppCommand::ContextHelp, {QKeySequence(QStringLiteral("Shift+F1"))}},
+};
+
+void AddEntries(QMenu* menu, const MenuEntry* first, const MenuEntry* last)
+{
+    for (const MenuEntry* entry = first; entry != last; ++entry) {
+        if (!entry->command) {
+            MFCUtil::AppendMenuSeparator(menu);
+            continue;
+        }
+        QAction* item = MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, entry->command, QString::fromLatin1(entry->text));
+        item->setStatusTip(MFCUtil::ToQString(MFCUtil::LoadString(entry->command)).section(QLatin1Char('\n'), 0, 0));
+    }
+}
+
+template <size_t N>
+void AddEntries(QMenu* menu, const MenuEntry (&entries)[N])
+{
+    AddEntries(menu, entries, entries + N);
+}
+
+bool IsMenuCommand(int command)
+{
+    for (const MenuEntry& entry : kFileMenu)
+        if (entry.command == command)
+            return true;
+    for (const MenuEntry& entry : kViewMenu)
+        if (entry.command == command)
+            return true;
+    for (const MenuEntry& entry : kDeveloperViewMenu)
+        if (entry.command == command)
+            return true;
+    for (const MenuEntry& entry : kHelpMenu)
+        if (entry.command == command)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool IsPageCommand(int command)
+{
+    if (command == 0)
+        return false;
+    if (command >= AppCommand::FirstPageId && command <= AppCommand::LastPageId)
+        return true;
+    switch (command) {
+    case AppCommand::HomePage:
+    case AppCommand::FaqPage:
+    case AppCommand::ToolsPage:
+    case AppCommand::NextPageNoCheck:
+        return true;
+    default:
+        return IsMenuCommand(command);
+    }
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    AddEntries(file, kFileMenu);
+    connect(file, &QMenu::aboutToShow, file, [file] { MFCUtil::UpdateMenu(file); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    AddEntries(view, kViewMenu);
+    if (app.developerMode)
+        AddEntries(view, kDeveloperViewMenu);
+    connect(view, &QMenu::aboutToShow, view, [view] { MFCUtil::UpdateMenu(view); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    AddEntries(help, kHelpMenu);
+    connect(help, &QMenu::aboutToShow, help, [help] { MFCUtil::UpdateMenu(help); });
+
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    for (const Accelerator& accelerator : kAccelerators) {
+        QAction* action = commands.Action(accelerator.command);
+        action->setShortcuts(QList<QKeySequence>(accelerator.keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    toolBar = addToolBar(QStringLiteral("Standard"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(16, 16));
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    for (int command : kToolbar) {
+        if (!command) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = commands.Action(command);
+        action->setIcon(ToolbarImage(command));
+        toolBar->addAction(action);
+    }
+    for (int command : {AppCommand::AudioSourceView, AppCommand::VideoView, AppCommand::SpeakerView,
+                        AppCommand::ControlBusView, AppCommand::BrowserBack, AppCommand::BrowserForward,
+                        AppCommand::BrowserRefresh, AppCommand::BrowserStop, AppCommand::Undo, AppCommand::Redo})
+        commands.Action(command)->setIcon(ToolbarImage(command));
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    statusIcon = new QLabel(statusBar());
+    statusIcon->setObjectName(QStringLiteral("StatusIcon"));
+    statusIcon->setFixedSize(20, 16);
+    statusText = new QLabel(statusBar());
+    statusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(statusIcon);
+    statusBar()->addWidget(statusText, 1);
+}
+
+void CMainFrame::RegisterCommands()
+{
+    using MFCUtil::CCmdUI;
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    const auto handle = [&](int command, std::function<void()> handler) {
+        commands.SetHandler(command, this, std::move(handler));
+    };
+    const auto update = [&](int command, std::function<void(CCmdUI&)> handler) {
+        commands.SetUpdateHandler(command, this, std::move(handler));
+    };
+
+    handle(AppCommand::FileNew, [this] {
+        if (CConfigDoc* doc = document(); doc && app.SaveAllModified())
+            doc->OnNewDocument();
+    });
+    handle(AppCommand::FileOpen, [this] {
+        MFCUtil::CFileDialogBase dialog(true, "ovl", nullptr, MFCUtil::CFileDialogBase::OFN_FILEMUSTEXIST,
+                                        MFCUtil::CFileDialogBase::FT_LAYOUT, this);
+        if (dialog.DoModal() != MFCUtil::IDOK || !app.SaveAllModified())
+            return;
+        if (CConfigDoc* doc = document())
+            doc->OnOpenDocument(dialog.GetPathName());
+    });
+    const auto canSave = [this](CCmdUI& state) {
+        CConfigDoc* doc = document();
+        state.Enable(doc && doc->OnUpdateFileSave());
+    };
+    handle(AppCommand::FileSave, [this] {
+        if (CConfigDoc* doc = document())
+            doc->DoSave(doc->GetPathName(), true);
+    });
+    update(AppCommand::FileSave, canSave);
+    handle(AppCommand::FileSaveAs, [this] {
+        if (CConfigDoc* doc = document())
+            doc->DoSave({}, true);
+    });
+    update(AppCommand::FileSaveAs, canSave);
+    handle(AppCommand::Exit, [this] { close(); });
+    handle(AppCommand::About, [this] {
+        MFCUtil::CAboutDialog about(this);
+        about.DoModal();
+    });
+    handle(AppCommand::Fetch, [this] { OnFetch(); });
+    handle(AppCommand::Store, [this] { OnStore(); });
+    update(AppCommand::Store, [](CCmdUI& state) {
+        bool storable = false;
+        for (const CProduct* product : SystemProducts())
+            storable = storable || (product && !product->IsSpeaker() && product->HasTypeFlag(0x1000));
+        state.Enable(storable);
+    });
+
+    handle(AppCommand::InformationBar, [this] { topBar->ShowInformation(!topBar->IsInformationShown()); });
+    update(AppCommand::InformationBar, [this](CCmdUI& state) { state.SetCheck(topBar->IsInformationShown()); });
+    handle(AppCommand::BreadcrumbTrail, [this] { topBar->ShowTrail(!topBar->IsTrailShown()); });
+    update(AppCommand::BreadcrumbTrail, [this](CCmdUI& state) { state.SetCheck(topBar->IsTrailShown()); });
+    handle(AppCommand::Metric, [this] { SetMetric(!metric); });
+    update(AppCommand::Metric, [this](CCmdUI& state) { state.SetCheck(metric); });
+    handle(AppCommand::Imperial, [this] { SetMetric(!metric); });
+    update(AppCommand::Imperial, [this](CCmdUI& state) { state.SetCheck(!metric); });
+    handle(AppCommand::NextPage, [this] { StepPage(true); });
+    update(AppCommand::NextPage, [this](CCmdUI& state) {
+        state.Enable(displayMode == 1 ? explorer->CanStep(true) : GetNextPage() != nullptr);
+    });
+    handle(AppCommand::PreviousPage, [this] { StepPage(false); });
+    update(AppCommand::PreviousPage, [this](CCmdUI& state) {
+        state.Enable(displayMode == 1 ? explorer->CanStep(false) : GetPreviousPage() != nullptr);
+    });
+    handle(AppCommand::NextPageNoCheck, [this] {
+        if (CPropertyPageInfo* page = GetNextPage())
+            ShowPage(page, true);
+    });
+    handle(AppCommand::ReviewPages, [this] {
+        reviewPages = !reviewPages;
+        ShowLastFinishedPage();
+    });
+    update(AppCommand::ReviewPages, [this](CCmdUI& state) { state.SetCheck(reviewPages); });
+    handle(AppCommand::PropertyPages, [this] {
+        propertyPages = !propertyPages;
+        ShowLastFinishedPage();
+    });
+    update(AppCommand::PropertyPages, [this](CCmdUI& state) { state.SetCheck(propertyPages); });
+    if (app.developerMode) {
+        handle(AppCommand::Wizard, [this] { SetDisplayMode(0); });
+        update(AppCommand::Wizard, [this](CCmdUI& state) { state.SetCheck(displayMode == 0); });
+        handle(AppCommand::Advanced, [this] { SetDisplayMode(1); });
+        update(AppCommand::Advanced, [this](CCmdUI& state) { state.SetCheck(displayMode == 1); });
+        handle(AppCommand::Console, [this] { app.ShowConsole(!app.IsConsoleOpen()); });
+        update(AppCommand::Console, [this](CCmdUI& state) { state.SetCheck(app.IsConsoleOpen()); });
+    }
+}
+
+void CMainFrame::OnFetch()
+{
+    ShowPage(&productsPart->GetPage());
+    CFetchDialog dialog(nullptr, this, {});
+    dialog.DoModal();
+}
+
+void CMainFrame::OnStore()
+{
+    CStoreDialog dialog(nullptr, this);
+    dialog.DoModal();
+}

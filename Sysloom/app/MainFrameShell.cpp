@@ -1,0 +1,313 @@
+#include "app/MainFrameShell.h"
+
+#include "app/AppCommands.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/MainWindowParts.h"
+#include "app/PortScan.h"
+#include "foundation/Settings.h"
+#include "ui/operations/AutoStoreDialog.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <exception>
+
+void RunWorkOnUiThread(const std::function<void()>& work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return;
+    }
+    if (MFCUtil::CAsyncOpDialog::HandOverFromWorker(work))
+        return;
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        application,
+        [&work, &failure] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// --- product windows and the diagram: the Products page's ---
+
+void CMainFrameShell::CreateProductWindow(CProduct& product, int x, int y)
+{
+    frame.GetProductsPart().CreateProductWindow(product, x, y);
+}
+
+bool CMainFrameShell::HasProductWindow(const CProduct& product) const
+{
+    return frame.GetProductsPart().HasProductWindow(product);
+}
+
+void CMainFrameShell::ShowProductWindow(CProduct& product, bool shown)
+{
+    frame.GetProductsPart().ShowProductWindow(product, shown);
+}
+
+void CMainFrameShell::RefreshProductWindow(CProduct& product)
+{
+    frame.GetProductsPart().RefreshProductWindow(product);
+}
+
+void CMainFrameShell::DestroyProductWindow(CProduct& product)
+{
+    frame.GetProductsPart().DestroyProductWindow(product);
+}
+
+bool CMainFrameShell::HasDiagram() const
+{
+    return frame.GetProductsPart().HasDiagram();
+}
+
+void CMainFrameShell::RedrawDiagram()
+{
+    frame.GetProductsPart().RedrawDiagram();
+}
+
+void CMainFrameShell::InvalidateConnection(CProduct& product, CConnection& connector)
+{
+    frame.GetProductsPart().InvalidateConnection(product, connector);
+}
+
+void CMainFrameShell::RecalcWindowSizes()
+{
+    frame.GetProductsPart().RecalcWindowSizes();
+}
+
+void CMainFrameShell::PlaceSpeakerWindows()
+{
+    frame.GetProductsPart().PlaceSpeakerWindows();
+}
+
+bool CMainFrameShell::GetViewOption(ViewOption option) const
+{
+    return frame.GetProductsPart().GetViewOption(option);
+}
+
+void CMainFrameShell::SetViewOption(ViewOption option, bool on)
+{
+    frame.GetProductsPart().SetViewOption(option, on);
+}
+
+bool CMainFrameShell::GetProductWindowPlace(const CProduct& product, double& left, double& top) const
+{
+    return frame.GetProductsPart().GetProductWindowPlace(product, left, top);
+}
+
+void CMainFrameShell::MoveProductWindow(CProduct& product, double left, double top)
+{
+    frame.GetProductsPart().MoveProductWindow(product, left, top);
+}
+
+void CMainFrameShell::AutoArrange()
+{
+    frame.GetProductsPart().AutoArrange();
+}
+
+void CMainFrameShell::UpdatePaletteTabs()
+{
+    frame.GetProductsPart().UpdatePaletteTabs();
+}
+
+void CMainFrameShell::RunInsertSpeakerDialog(int position)
+{
+    frame.GetProductsPart().RunInsertSpeakerDialog(position);
+}
+
+bool CMainFrameShell::IsProductsPageDone() const
+{
+    return frame.GetProductsPart().GetPage().IsDone();
+}
+
+void CMainFrameShell::ShowProductsPage()
+{
+    frame.ShowPage(&frame.GetProductsPart().GetPage());
+}
+
+// --- the settings tree: the explorer's ---
+
+void CMainFrameShell::AddToItemTree(CItem& root)
+{
+    frame.GetExplorer().AddToItemTree(root);
+}
+
+void CMainFrameShell::RemoveFromItemTree(CItem& root)
+{
+    frame.GetExplorer().RemoveFromItemTree(root);
+}
+
+void CMainFrameShell::RefreshPropertyTree()
+{
+    frame.GetExplorer().RefreshPropertyTree();
+}
+
+// --- the page list ---
+
+PageId CMainFrameShell::AddPage(PageKind kind, CProduct* product, const Util::String& category)
+{
+    CPropertyPageInfo* page = MakeProductPage(kind, product, category, &frame);
+    frame.AddPage(page);
+    return page->GetWnd() ? MFCUtil::GetControlId(page->GetWnd()) : 0;
+}
+
+void CMainFrameShell::RemovePagesOf(const CProduct& product)
+{
+    frame.RemovePagesOf(&product);
+}
+
+int CMainFrameShell::GetPageCount() const
+{
+    return static_cast<int>(frame.GetPages().size());
+}
+
+void CMainFrameShell::SortPages()
+{
+    frame.SortPages();
+}
+
+void CMainFrameShell::ShowCurrentPage()
+{
+    if (CPropertyPageInfo* page = frame.GetCurrentPage(); page && page->GetWnd())
+        page->GetWnd()->update();
+}
+
+void CMainFrameShell::SetDisplayMode(int mode)
+{
+    if (IsUiThread())
+        frame.SetDisplayMode(mode);
+    else
+        QMetaObject::invokeMethod(&frame, [this, mode] { frame.SetDisplayMode(mode); }, Qt::QueuedConnection);
+}
+
+void CMainFrameShell::SetPagesDone(int lastPage)
+{
+    frame.SetPagesDone(lastPage);
+}
+
+int CMainFrameShell::GetLastDonePage() const
+{
+    return frame.GetLastDonePage();
+}
+
+// The product pages' data: the property pages fill and read their controls
+// when they join the program; the placeholders hold no data.
+void CMainFrameShell::FillSourceConnections(PageId) {}
+
+void CMainFrameShell::ExchangePageData(const CProduct&, bool) {}
+
+void CMainFrameShell::ReloadSoftKeyPages() {}
+
+void CMainFrameShell::ExchangeSoftKeyPageData(const CProduct&, bool) {}
+
+void CMainFrameShell::SendCommand(int command)
+{
+    frame.RunCommand(command);
+}
+
+// --- the application ---
+
+void CMainFrameShell::BeginWaitCursor()
+{
+    if (IsUiThread())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CMainFrameShell::EndWaitCursor()
+{
+    if (IsUiThread() && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void CMainFrameShell::StopPortScan()
+{
+    app.GetPortScan().Stop(kScanStopTimeoutMs);
+}
+
+bool CMainFrameShell::UseMetricUnits() const
+{
+    return frame.UseMetricUnits();
+}
+
+void CMainFrameShell::SetMetric(bool metric)
+{
+    frame.SetMetric(metric);
+}
+
+bool CMainFrameShell::IsDeveloperMode() const
+{
+    return app.developerMode;
+}
+
+bool CMainFrameShell::IsUiThread() const
+{
+    return QThread::currentThread() == app.thread();
+}
+
+void CMainFrameShell::RunOnUiThread(const std::function<void()>& work)
+{
+    RunWorkOnUiThread(work);
+}
+
+void CMainFrameShell::AddToRecentDocuments(const Util::String&) {}
+
+void CMainFrameShell::DestroyMainWindow()
+{
+    frame.close();
+}
+
+Util::String CMainFrameShell::TakeDocumentAction()
+{
+    return app.TakeDocumentAction();
+}
+
+void CMainFrameShell::PostExit()
+{
+    app.PostExit();
+}
+
+void CMainFrameShell::RunAutoStore()
+{
+    // After the document has opened, from the event loop: the store's dialog
+    // is owned by the main window.
+    QMetaObject::invokeMethod(
+        &frame,
+        [this] {
+            CAutoStoreDialog dialog(&frame);
+            dialog.DoModal();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CMainFrameShell::IsGreltSwitchOn() const
+{
+    return app.GetOptions().grelt;
+}
+
+void CMainFrameShell::ShowSerialPortOptions()
+{
+    frame.RunCommand(AppCommand::Options);
+}
+
+bool CMainFrameShell::GetAutoAutoPosition() const
+{
+    return WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1) != 0;
+}
+
+void CMainFrameShell::ShowMainWindow(bool shown)
+{
+    frame.setVisible(shown);
+}

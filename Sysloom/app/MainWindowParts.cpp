@@ -1,0 +1,27 @@
+#include "app/MainWindowParts.h"
+
+#include "app/PlaceholderParts.h"
+#include "ui/operations/StoreDialog.h"
+
+std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
+{
+    return std::make_unique<CPlaceholderProductsPage>(parent);
+}
+
+std::unique_ptr<IExplorerPart> MakeExplorerPart(QWidget* parent)
+{
+    return std::make_unique<CPlaceholderExplorer>(parent);
+}
+
+std::unique_ptr<IPrintAllPart> MakePrintAllPart(QWidget* parent)
+{
+    return std::make_unique<CPlaceholderPrintAll>(parent);
+}
+
+CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util::String& category,
+                                   QWidget* mainWindow)
+{
+    if (kind == PageKind::Store)
+        return new CStoreCtrl(product, mainWindow);
+    return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
+}

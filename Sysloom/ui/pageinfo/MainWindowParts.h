@@ -1,0 +1,74 @@
+#pragma once
+
+// The parts of the main window that the page libraries build and the main
+// window holds: the Products page with its diagram, the explorer of the
+// settings tree (tree and list), and the print-all view. The main window
+// forwards the model's requests to them; until a library provides one, the
+// main window holds a placeholder that answers as a program without the part.
+
+#include "model/products/ModelShell.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+
+class CConnection;
+class CItem;
+class CProduct;
+class QWidget;
+
+// The Products page and its diagram of product windows.
+class IProductsPagePart {
+public:
+    virtual ~IProductsPagePart() = default;
+
+    // The page as the main window's page list holds it.
+    virtual CPropertyPageInfo& GetPage() = 0;
+
+    virtual void CreateProductWindow(CProduct& product, int x, int y) = 0;
+    virtual bool HasProductWindow(const CProduct& product) const = 0;
+    virtual void ShowProductWindow(CProduct& product, bool shown) = 0;
+    virtual void RefreshProductWindow(CProduct& product) = 0;
+    virtual void DestroyProductWindow(CProduct& product) = 0;
+    virtual bool HasDiagram() const = 0;
+    virtual void RedrawDiagram() = 0;
+    virtual void InvalidateConnection(CProduct& product, CConnection& connector) = 0;
+    virtual void RecalcWindowSizes() = 0;
+    virtual void PlaceSpeakerWindows() = 0;
+    virtual bool GetViewOption(ViewOption option) const = 0;
+    virtual void SetViewOption(ViewOption option, bool on) = 0;
+    virtual bool GetProductWindowPlace(const CProduct& product, double& left, double& top) const = 0;
+    virtual void MoveProductWindow(CProduct& product, double left, double top) = 0;
+    virtual void AutoArrange() = 0;
+    virtual void UpdatePaletteTabs() = 0;
+    virtual void RunInsertSpeakerDialog(int position) = 0;
+    // Before and after the main window changes size: the product windows keep
+    // their places in proportion.
+    virtual void SaveWindowLayout() = 0;
+    virtual void RestoreWindowLayout() = 0;
+};
+
+// The explorer of the advanced view: the settings tree and the list of the
+// folder chosen in it.
+class IExplorerPart {
+public:
+    virtual ~IExplorerPart() = default;
+
+    virtual QWidget* GetWindow() = 0;
+    virtual void AddToItemTree(CItem& root) = 0;
+    virtual void RemoveFromItemTree(CItem& root) = 0;
+    virtual void RefreshPropertyTree() = 0;
+    // The list shows the folder's items.
+    virtual void ShowFolder(CItem* folder) = 0;
+    // One step back or forward in the tree's selection history; false when
+    // none is possible.
+    virtual bool CanStep(bool forward) const = 0;
+    virtual void Step(bool forward) = 0;
+};
+
+// The hidden view through which every page of the sequence is printed.
+class IPrintAllPart {
+public:
+    virtual ~IPrintAllPart() = default;
+
+    virtual QWidget* GetWindow() = 0;
+    // Whether a print or print preview runs now (commands then go to it).
+    virtual bool IsPrinting() const = 0;
+};

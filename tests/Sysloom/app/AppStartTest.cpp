@@ -1,0 +1,242 @@
+// The program's start, case by case, each in a process of its own: what the
+// command line and the machine lead to, what is asked and what is shown.
+
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/PortScan.h"
+#include "app/StartOptions.h"
+#include "foundation/Settings.h"
+#include "model/items/DefinitionFiles.h"
+#include "platform/SerialPortNames.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    bool started = false;
+    int status = 0;
+    bool mainWindowShown = false;
+    bool scanStarted = false;
+    Util::String port;
+    Util::String documentPath;
+    std::vector<std::string> questions;
+};
+
+class AppStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sandbox = std::getenv("ORVANE_SANDBOX");
+        // A machine without serial ports, unless a test gives it some.
+        fs::create_directories(sandbox / "dev");
+        fs::create_directories(sandbox / "sys");
+        Platform::SetSerialRoots({(sandbox / "dev").string(), (sandbox / "sys").string()});
+        DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+    }
+
+    // Starts the program with the arguments as far as the event loop, looks,
+    // and ends it.
+    Outcome Start(std::vector<std::string> arguments, const std::function<void(CConfigApp&)>& look = {})
+    {
+        arguments.insert(arguments.begin(), "Sysloom");
+        std::vector<const char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        const StartOptions options = ParseStartOptions(static_cast<int>(argv.size()), argv.data());
+        std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
+        std::vector<char*> rewritten;
+        for (Util::String& argument : kept)
+            rewritten.push_back(argument.data());
+        rewritten.push_back(nullptr);
+        int count = static_cast<int>(kept.size());
+
+        Outcome outcome;
+        CConfigApp app(count, rewritten.data(), options);
+        outcome.started = app.InitInstance();
+        outcome.mainWindowShown = app.GetMainFrame() && app.GetMainFrame()->isVisible();
+        outcome.scanStarted = app.GetMainFrame() && app.GetPortScan().HasStarted();
+        outcome.port = app.GetCommPort();
+        if (app.GetDocument())
+            outcome.documentPath = app.GetDocument()->GetPathName();
+        if (look)
+            look(app);
+        for (const MFCUtil::Question& question : MFCUtil::CResponder::Instance().Asked())
+            outcome.questions.push_back(question.text.toStdString());
+        outcome.status = app.ExitInstance();
+        return outcome;
+    }
+
+    fs::path Sample()
+    {
+        const fs::path copy = sandbox / "lounge.ovl";
+        fs::copy_file(DOCUMENT_SAMPLE, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    fs::path sandbox;
+};
+
+TEST_F(AppStartTest, NoArgumentsShowsTheStartPageAndScansThePorts)
+{
+    const Outcome outcome = Start({}, [](CConfigApp& app) {
+        ASSERT_NE(app.GetMainFrame(), nullptr);
+        EXPECT_EQ(app.GetMainFrame()->GetCurrentPage(), reinterpret_cast<CPropertyPageInfo*>(
+                                                            app.GetMainFrame()->GetPages().front()));
+        EXPECT_EQ(app.GetMainFrame()->GetCurrentPage()->GetTitle(), "Start");
+    });
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.mainWindowShown);
+    EXPECT_TRUE(outcome.scanStarted);
+    EXPECT_EQ(outcome.port, "COM1");  // no port at all
+    EXPECT_TRUE(outcome.questions.empty());
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(AppStartTest, ADocumentIsOpenedAndNoPortIsScanned)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({document.string()});
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.mainWindowShown);
+    EXPECT_FALSE(outcome.scanStarted);
+    EXPECT_EQ(outcome.documentPath, document.string());
+}
+
+TEST_F(AppStartTest, CheckPortOffStartsNoScan)
+{
+    WinUtil::CStaticObject::SetProgramName("Configuration Program");
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    WinUtil::CStaticObject::SaveAll();
+    const Outcome outcome = Start({});
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.scanStarted);
+}
+
+TEST_F(AppStartTest, StoreOrResaveWithoutADocumentEndsWithItsMessageAndNoWindow)
+{
+    for (const char* flag : {"-d", "-auto"}) {
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        const Outcome outcome = Start({flag});
+        EXPECT_FALSE(outcome.started) << flag;
+        EXPECT_NE(outcome.status, 0) << flag;
+        EXPECT_FALSE(outcome.mainWindowShown) << flag;
+        ASSERT_EQ(outcome.questions.size(), 1u) << flag;
+        EXPECT_EQ(outcome.questions[0].rfind("You must specify a document in conjunction with the " +
+                                                 std::string(flag) + " switch",
+                                             0),
+                  0u)
+            << outcome.questions[0];
+    }
+}
+
+TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
+{
+    const Outcome two = Start({"a.ovl", "b.ovl"});
+    EXPECT_FALSE(two.started);
+    EXPECT_NE(two.status, 0);
+    EXPECT_EQ(two.questions, std::vector<std::string>{"Failed to parse command line"});
+
+    MFCUtil::CResponder::Instance().Reset();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    const Outcome unknown = Start({"-frobnicate"});
+    EXPECT_FALSE(unknown.started);
+    ASSERT_EQ(unknown.questions.size(), 1u);
+    EXPECT_NE(unknown.questions[0].find("frobnicate"), std::string::npos);
+}
+
+TEST_F(AppStartTest, ASavedPortThatIsGoneGivesWayToTheFirstPortFound)
+{
+    // ttyUSB0 is COM9; the saved port (COM1 by default) does not exist here.
+    std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
+    const Outcome outcome = Start({"-nocheck"});
+    EXPECT_EQ(outcome.port, "COM9");
+}
+
+TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({"-convert-OVL", document.string()});
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(outcome.mainWindowShown);
+    for (int layout = 0; layout < 3; ++layout)
+        EXPECT_TRUE(fs::exists(document.string() + std::to_string(layout))) << layout;
+}
+
+// A first instance of the program, started as its own process, with a
+// document (so that it asks nothing and scans no port).
+class FirstInstance {
+public:
+    explicit FirstInstance(const fs::path& document)
+    {
+        process.setProgram(QStringLiteral(SYSLOOM_PROGRAM));
+        process.setArguments({QString::fromStdString(document.string())});
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+    }
+    ~FirstInstance()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    bool WaitUntilRunning()
+    {
+        for (int tries = 0; tries < 200; ++tries) {
+            if (MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    QProcess process;
+};
+
+TEST_F(AppStartTest, ASecondInstanceWithoutADocumentAsksFirst)
+{
+    FirstInstance first(Sample());
+    ASSERT_TRUE(first.WaitUntilRunning());
+
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
+    const Outcome refused = Start({"-nocheck"});
+    EXPECT_FALSE(refused.started);
+    EXPECT_FALSE(refused.mainWindowShown);
+    EXPECT_EQ(refused.questions, std::vector<std::string>{
+                                     "The Orvane Configuration Program is already running.\nDo you wish to create "
+                                     "a new instance?"});
+}
+
+TEST_F(AppStartTest, ASecondInstanceWithADocumentStartsWithoutAsking)
+{
+    const fs::path document = Sample();
+    FirstInstance first(document);
+    ASSERT_TRUE(first.WaitUntilRunning());
+    const Outcome outcome = Start({document.string()});
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.mainWindowShown);
+    EXPECT_TRUE(outcome.questions.empty());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "AppTestSupport.h"
+
+#include "uiframework/core/Responder.h"
+
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace AppTest {
+
+MFCUtil::CAppBase& App()
+{
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    static MFCUtil::CAppBase* app = [] {
+        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
+        created->InitResources();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        return created;
+    }();
+    return *app;
+}
+
+TestOperation::TestOperation(std::function<void()> body, QWidget* parent)
+    : CAsyncOpDialog(0, parent, "Test operation"), body(std::move(body))
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* pane = new QWidget;
+    MFCUtil::SetControlId(pane, IDC_STATUS_PANE);
+    pane->setMinimumSize(200, 100);
+    layout->addWidget(pane);
+    auto* start = new QPushButton(QStringLiteral("&Start"));
+    MFCUtil::SetControlId(start, IDC_START);
+    layout->addWidget(start);
+}
+
+}  // namespace AppTest

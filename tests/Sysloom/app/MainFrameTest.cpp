@@ -1,0 +1,256 @@
+// The main window: its page list, the toolbar that follows the page, the top
+// bar's trail and information texts, the start page's links and its look.
+
+#include "AppTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/HtmlPages.h"
+#include "app/MainFrame.h"
+#include "app/TopBar.h"
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uicheck/WindowCheck.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using AppTest::TestPage;
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppTest::App();
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        MFCUtil::CResponder::Instance().Reset();
+    }
+
+    // Adds a page the frame then owns.
+    TestPage* Add(std::string title, int sortOrder = 0)
+    {
+        auto* page = new TestPage(std::move(title), sortOrder);
+        frame->AddPage(page);
+        return page;
+    }
+
+    std::vector<std::string> Titles() const
+    {
+        std::vector<std::string> titles;
+        for (const CPropertyPageInfo* page : frame->GetPages())
+            titles.emplace_back(page->GetTitle().c_str());
+        return titles;
+    }
+
+    // The command ids of the toolbar between "Options" and context help.
+    std::vector<int> PageButtons() const
+    {
+        std::vector<int> ids;
+        bool between = false;
+        for (QAction* action : frame->GetToolBar()->actions()) {
+            const int id = action->data().toInt();
+            if (id == AppCommand::Options) {
+                between = true;
+                continue;
+            }
+            if (id == AppCommand::ContextHelp)
+                break;
+            if (between && !action->isSeparator())
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, StartsOnTheStartPageWithTheProductsAndFinishPagesAfterIt)
+{
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Start", "Products", "Finish"}));
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+    EXPECT_TRUE(frame->GetStartPage()->IsDone());
+    EXPECT_EQ(MFCUtil::GetControlId(frame->GetStartPage()), AppCommand::FirstPageId);
+    EXPECT_EQ(PageButtons(), (std::vector<int>{AppCommand::BrowserBack, AppCommand::BrowserForward,
+                                               AppCommand::BrowserRefresh, AppCommand::BrowserStop}));
+    frame->OnIdleUpdate();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane Configuration Program -  [Start]");
+}
+
+TEST_F(MainFrameTest, PagesSortStablyAndStepForwardAndBack)
+{
+    TestPage* store = Add("Store", CPropertyPageInfo::SORT_STORE);
+    TestPage* first = Add("Sources");
+    TestPage* second = Add("Speakers");
+    frame->SortPages();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Start", "Products", "Sources", "Speakers", "Store", "Finish"}));
+
+    second->available = false;
+    ASSERT_TRUE(frame->ShowPage(first));
+    EXPECT_EQ(first->entered, std::vector<int>{2});
+    EXPECT_EQ(frame->GetNextPage(), store);  // the unavailable page is passed over
+    EXPECT_TRUE(frame->RunCommand(AppCommand::NextPage));
+    EXPECT_EQ(frame->GetCurrentPage(), store);
+    EXPECT_EQ(first->left, std::vector<int>{2});
+    EXPECT_EQ(store->entered, std::vector<int>{2});
+    EXPECT_TRUE(frame->RunCommand(AppCommand::PreviousPage));
+    EXPECT_EQ(frame->GetCurrentPage(), first);
+
+    // Showing the current page again asks nothing.
+    EXPECT_TRUE(frame->ShowPage(first));
+    EXPECT_EQ(first->entered.size(), 2u);
+
+    first->ready = false;
+    EXPECT_EQ(frame->GetNextPage(), nullptr);
+    EXPECT_EQ(frame->GetLastDonePage(), 0);  // the Products page was never visited
+    frame->SetPagesDone(1);
+    EXPECT_EQ(frame->GetLastDonePage(), 4);  // every available page before Finish was entered
+}
+
+TEST_F(MainFrameTest, APageThatRefusesToBeLeftStaysCurrentUnlessForced)
+{
+    TestPage* stubborn = Add("Sources");
+    TestPage* other = Add("Speakers");
+    ASSERT_TRUE(frame->ShowPage(stubborn));
+    stubborn->leaves = false;
+    EXPECT_FALSE(frame->ShowPage(other));
+    EXPECT_EQ(frame->GetCurrentPage(), stubborn);
+    EXPECT_TRUE(other->entered.empty());
+
+    EXPECT_TRUE(frame->ShowPage(other, true));
+    EXPECT_EQ(frame->GetCurrentPage(), other);
+    EXPECT_EQ(stubborn->left.size(), 1u);  // only the refused try
+
+    other->enters = false;
+    frame->ShowPage(frame->GetStartPage(), true);
+    EXPECT_FALSE(frame->ShowPage(other));
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+}
+
+TEST_F(MainFrameTest, TheToolbarFollowsThePage)
+{
+    TestPage* page = Add("Sources");
+    ASSERT_TRUE(frame->ShowPage(page));
+    EXPECT_EQ(PageButtons(), std::vector<int>{});  // the start page's buttons went when it was left
+    frame->SetPageToolbar(PageToolbar::Products);
+    frame->SetPageToolbar(PageToolbar::Products);
+    EXPECT_EQ(PageButtons(), (std::vector<int>{AppCommand::AudioSourceView, AppCommand::VideoView,
+                                               AppCommand::SpeakerView, AppCommand::ControlBusView}));
+    frame->SetPageToolbar(PageToolbar::UndoRedo);
+    EXPECT_EQ(PageButtons(), (std::vector<int>{AppCommand::Undo, AppCommand::Redo}));
+    frame->SetPageToolbar(999);
+    EXPECT_EQ(PageButtons(), std::vector<int>{});
+}
+
+TEST_F(MainFrameTest, TheTrailLinksDonePagesMarksTheCurrentOneAndEndsAtNext)
+{
+    const std::vector<CPropertyPageInfo*>& pages = frame->GetPages();
+    EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(pages, frame->GetCurrentPage()),
+              "<ul><red>Start</red></ul> &gt; <a cmdid=\"59649\">Next</a>");
+
+    TestPage* product = Add("Kalvo <Lounge> & \"Den\"");
+    product->SetDone(true);
+    frame->GetPages()[1]->SetDone(true);
+    frame->SortPages();
+    ASSERT_TRUE(frame->ShowPage(product));
+    EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(frame->GetPages(), product),
+              "<a cmdid=\"59648\">Start</a> &gt; <a cmdid=\"59649\">Products</a> &gt; "
+              "<ul><red>Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</red></ul> &gt; <a cmdid=\"59650\">Next</a>");
+    frame->OnIdleUpdate();
+    EXPECT_EQ(frame->GetTopBar().GetTrail().GetText(), "Start > Products > Kalvo <Lounge> & \"Den\" > Next");
+
+    // A page that is done but not ready ends the trail after itself.
+    product->ready = false;
+    EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(frame->GetPages(), frame->GetStartPage()),
+              "<ul><red>Start</red></ul> &gt; <a cmdid=\"59649\">Products</a> &gt; "
+              "<a cmdid=\"59651\">Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</a>");
+
+    // A trail link shows its page.
+    EXPECT_TRUE(frame->RunCommand(AppCommand::FirstPageId + 1));
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetPages()[1]);
+}
+
+TEST_F(MainFrameTest, TheInformationBarShowsTheCurrentPagesTextAndFollowsIt)
+{
+    TestPage* page = Add("Sources");
+    page->info = "Connect the <strong>" + std::string(MFCUtil::CHyperlink::Escape("<CD> & Co").c_str()) + "</strong>.";
+    ASSERT_TRUE(frame->ShowPage(page));
+    EXPECT_EQ(frame->GetTopBar().GetInformationBar().GetText().GetText(), "Connect the <CD> & Co.");
+    EXPECT_EQ(page->GetShownInfoText(), page->info.c_str());
+    page->info = "Changed.";
+    frame->OnIdleUpdate();
+    EXPECT_EQ(frame->GetTopBar().GetInformationBar().GetText().GetText(), "Changed.");
+}
+
+TEST_F(MainFrameTest, StartPageLinksRunOnlyTheProgramsOwnCommands)
+{
+    CStartConfigHtmlView& start = *frame->GetStartPage();
+    TestPage* page = Add("Sources");
+    int ran = 0;
+    MFCUtil::CCommands::Instance().SetHandler(AppCommand::Identify, frame.get(), [&ran] { ++ran; });
+
+    EXPECT_TRUE(start.FollowLink(QUrl(QStringLiteral("action:32229"))));
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(start.FollowLink(QUrl(QStringLiteral("action:59651"))));
+    EXPECT_EQ(frame->GetCurrentPage(), page);
+    frame->ShowPage(&start);
+
+    for (const char* refused : {"action:4711", "action:57665x", "action:", "http://www.example.com/action:32229",
+                                "file:///etc/passwd", "javascript:alert(1)", "ACTION32229"}) {
+        EXPECT_FALSE(start.FollowLink(QUrl(QString::fromLatin1(refused)))) << refused;
+    }
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(frame->GetCurrentPage(), &start);
+}
+
+TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
+{
+    std::atomic<bool> started = false;
+    std::atomic<bool> stopped = false;
+    auto* operation = new AppTest::TestOperation(
+        [&] {
+            started = true;
+            try {
+                Util::CancellableSleep(std::chrono::hours(24));
+            } catch (const Util::CancelException&) {
+                stopped = true;
+                throw;
+            }
+        },
+        frame.get());
+    operation->SetCancelTimeout(-1);
+    operation->Start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
+    frame->show();
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(operation->HasWorker());
+}
+
+TEST_F(MainFrameTest, TheMainWindowLooksRight)
+{
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->OnIdleUpdate();
+    EXPECT_TRUE(UiCheck::LooksRight(*frame));
+}
+
+}  // namespace

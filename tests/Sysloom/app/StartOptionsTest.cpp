@@ -1,0 +1,91 @@
+// The command line as the program reads it before anything else starts.
+
+#include "app/AppSettings.h"
+#include "app/StartOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+StartOptions Parse(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "Sysloom");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    return ParseStartOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(StartOptionsTest, SwitchesAndTheDocumentAreTold)
+{
+    const StartOptions none = Parse({});
+    EXPECT_TRUE(none.error.empty());
+    EXPECT_TRUE(none.document.empty());
+    EXPECT_TRUE(none.updateChecks);
+    EXPECT_TRUE(none.handleExceptions);
+    EXPECT_FALSE(none.developerMode || none.autoStore || none.autoSave || none.convertOvl);
+
+    const StartOptions store = Parse({"-d", "/home/user/system.ovl"});
+    EXPECT_TRUE(store.error.empty()) << store.error;
+    EXPECT_TRUE(store.autoStore);
+    EXPECT_EQ(store.document, "/home/user/system.ovl");
+
+    const StartOptions several = Parse({"-m", "-noupdatechecks", "-convert-OVL", "lounge.ovl", "-grelt"});
+    EXPECT_TRUE(several.error.empty()) << several.error;
+    EXPECT_TRUE(several.developerMode);
+    EXPECT_FALSE(several.updateChecks);
+    EXPECT_TRUE(several.convertOvl);
+    EXPECT_TRUE(several.grelt);
+    EXPECT_EQ(several.document, "lounge.ovl");
+
+    // A path that begins with "/" is the document, however short.
+    EXPECT_EQ(Parse({"/m"}).document, "");
+    EXPECT_EQ(Parse({"/tmp/m"}).document, "/tmp/m");
+}
+
+TEST(StartOptionsTest, RefusedCommandLinesSayWhy)
+{
+    EXPECT_EQ(Parse({"a.ovl", "b.ovl"}).error, "Failed to parse command line");
+    const StartOptions unknown = Parse({"-frobnicate"});
+    EXPECT_FALSE(unknown.error.empty());
+    EXPECT_NE(unknown.error.find("frobnicate"), Util::String::npos) << unknown.error;
+
+    EXPECT_EQ(CheckDocumentSwitches(Parse({"-d"})),
+              "You must specify a document in conjunction with the -d switch (auto store to product).\n"
+              "Has the document name been taken as the argument to -d?");
+    EXPECT_EQ(CheckDocumentSwitches(Parse({"-auto"})),
+              "You must specify a document in conjunction with the -auto switch (auto resave to file).\n"
+              "Has the document name been taken as the argument to -auto?");
+    EXPECT_EQ(CheckDocumentSwitches(Parse({"-auto", "x.ovl"})), "");
+}
+
+TEST(StartOptionsTest, TheRestOfTheProgramSeesOnlyTheDocument)
+{
+    EXPECT_EQ(RewrittenArguments("Sysloom", Parse({"-m", "-d", "x.ovl"})),
+              (std::vector<Util::String>{"Sysloom", "x.ovl"}));
+    EXPECT_EQ(RewrittenArguments("Sysloom", Parse({"-m"})), (std::vector<Util::String>{"Sysloom"}));
+}
+
+TEST(StartOptionsTest, TheStartPortIsTheSavedOneWhileItExists)
+{
+    const Util::Vector<Util::String> ports{"COM2", "COM3", "USB1"};
+    EXPECT_EQ(ChooseStartPort("COM3", ports), "COM3");
+    EXPECT_EQ(ChooseStartPort("COM7", ports), "COM2");
+    EXPECT_EQ(ChooseStartPort("com3", ports), "COM2");
+    EXPECT_EQ(ChooseStartPort("COM7", {}), "COM1");
+}
+
+TEST(StartOptionsTest, SimulatedModelsOutsideTheTableHaveNoFlashLayout)
+{
+    const FlashGeometry lurvo = SimulatedFlashGeometry(27);
+    EXPECT_EQ(lurvo.flashBase, 0x14000u);
+    EXPECT_EQ(lurvo.flashLayout, 5);
+    const FlashGeometry unknown = SimulatedFlashGeometry(999);
+    EXPECT_EQ(unknown.flashBase, 0u);
+    EXPECT_EQ(unknown.flashLayout, 0);
+}
+
+}  // namespace
