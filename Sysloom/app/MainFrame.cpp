@@ -15,6 +15,7 @@
 #include "uiframework/dialogs/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStackedWidget>
@@ -22,6 +23,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// The program's own images (the information bar's toolbar pictures) are
+// linked from a static library: registered before the window is built.
+static void RegisterProgramImages()
+{
+    Q_INIT_RESOURCE(appimages);
+}
 
 namespace {
 
@@ -41,6 +49,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
       storedDisplayMode(WinUtil::_CStatic<int>::Get("View", "DisplayMode", 0))
 {
     g_mainFrame = this;
+    RegisterProgramImages();
     WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
     setObjectName(QStringLiteral("MainFrame"));
     setMinimumSize(800, 600);
@@ -75,10 +84,15 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     CreatePages();
     RestorePlacement();
     app.SetMainWnd(this);
+    SetMainWindowServices(this);
+    qApp->installEventFilter(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
+    if (GetMainWindowServices() == this)
+        SetMainWindowServices(nullptr);
     if (MFCUtil::CAppBase* base = MFCUtil::CAppBase::GetApp())
         base->SetMainWnd(nullptr);
     // The pages go with their windows; the list must not outlive them.

@@ -9,7 +9,9 @@
 
 #include "foundation/String.h"
 #include "ui/pageinfo/MainWindowParts.h"
+#include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
+#include "uiframework/core/Messages.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,7 +30,7 @@ class QStackedWidget;
 class QTimer;
 class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public IMainWindowServices {
     Q_OBJECT
 public:
     // document: the program's current document, null while there is none.
@@ -44,7 +46,7 @@ public:
     void AddPage(CPropertyPageInfo* page);
     // Shows the page; false when it is refused (the current page is busy,
     // refuses to be left, or the new one refuses to be entered).
-    bool ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck = false);
+    bool ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck = false) override;
     // Removes and deletes every page that belongs to the product.
     void RemovePagesOf(const CProduct* owner);
     CPropertyPageInfo* FindPageByWindowId(int id) const;
@@ -56,7 +58,19 @@ public:
     void ShowLastFinishedPage();
     // A stable sort by the pages' sort order.
     void SortPages();
-    void SetPageToolbar(int set);
+    void SetPageToolbar(int set) override;
+
+    // --- dragging, the cell editor and context help, relayed from every
+    // window's input ---
+    void BeginDrag(QWidget* source, QWidget* target, const CDropObject* object) override;
+    void EndDrag() override;
+    bool IsDragging() const override { return dragSource != nullptr; }
+    void StartCellEditor(MFCUtil::CCellEdit* editor) override;
+    void EndCellEditor() override;
+    MFCUtil::CCellEdit* GetCellEditor() const { return cellEditor; }
+    // The next click shows the help of what it lands on.
+    void StartContextHelp();
+    bool IsInContextHelp() const { return contextHelp; }
     const std::vector<CPropertyPageInfo*>& GetPages() const { return pages; }
     CPropertyPageInfo* GetCurrentPage() const { return currentPage; }
     void StepPage(bool forward);
@@ -87,6 +101,8 @@ public:
     bool RunCommand(int command);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -100,6 +116,11 @@ private:
     void SavePlacement() const;
     bool ConfirmClose();
     void StopOperations();
+    // The drag's answer at the pointer, with its cursor shown.
+    MFCUtil::LRESULT AskDragCursor();
+    bool RelayDrag(QEvent* event);
+    void EndEditOnClickOutside(QEvent* event);
+    void ShowContextHelpAt(const QPoint& globalPoint);
     void OnFetch();
     void OnStore();
 
@@ -128,4 +149,11 @@ private:
     std::unique_ptr<IExplorerPart> explorer;
     std::unique_ptr<IPrintAllPart> printAll;
     std::vector<QAction*> pageToolbarActions;
+
+    QPointer<QWidget> dragSource;
+    QPointer<QWidget> dragTarget;
+    const CDropObject* dragObject = nullptr;
+    QPoint dragStart;
+    MFCUtil::CCellEdit* cellEditor = nullptr;
+    bool contextHelp = false;
 };

@@ -267,6 +267,7 @@ void CMainFrame::RegisterCommands()
     });
     update(AppCommand::FileSaveAs, canSave);
     handle(AppCommand::Exit, [this] { close(); });
+    handle(AppCommand::ContextHelp, [this] { StartContextHelp(); });
     handle(AppCommand::About, [this] {
         MFCUtil::CAboutDialog about(this);
         about.DoModal();

@@ -10,6 +10,7 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/WindowCheck.h"
@@ -243,6 +244,65 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(operation->HasWorker());
+}
+
+// A window of the diagram as a drag's target sees it: every drag message, and
+// its answer to "what would a drop here do".
+class DragTarget : public QWidget {
+public:
+    explicit DragTarget(QWidget* parent) : QWidget(parent) { setGeometry(100, 100, 200, 150); }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != MFCUtil::CMessageEvent::EventType())
+            return QWidget::event(event);
+        auto* message = static_cast<MFCUtil::CMessageEvent*>(event);
+        received.push_back(static_cast<int>(message->message - MFCUtil::WM_APP));
+        if (message->message == IMainWindowServices::WM_DRAG_OVER)
+            message->result = answer;
+        return true;
+    }
+
+    std::vector<int> received;
+    MFCUtil::LRESULT answer = 1;
+};
+
+TEST_F(MainFrameTest, EscapeEndsADragWithoutADrop)
+{
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto* source = new DragTarget(frame.get());
+    auto* target = new DragTarget(frame.get());
+    target->show();
+    ASSERT_EQ(GetMainWindowServices(), frame.get());
+    GetMainWindowServices()->BeginDrag(source, target, nullptr);
+    EXPECT_TRUE(frame->IsDragging());
+    QTest::mouseMove(target, QPoint(20, 20));
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(frame->IsDragging());
+    EXPECT_EQ(source->received, std::vector<int>{22});
+    EXPECT_EQ(target->received, (std::vector<int>{21, 23, 22}));
+}
+
+TEST_F(MainFrameTest, AReleaseOverTheTargetDropsWhenItTakesTheObject)
+{
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto* source = new DragTarget(frame.get());
+    auto* target = new DragTarget(frame.get());
+    target->show();
+    QTest::mouseMove(target, QPoint(1, 1));
+    frame->BeginDrag(source, target, nullptr);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center() + QPoint(40, 30));
+    EXPECT_FALSE(frame->IsDragging());
+    EXPECT_EQ(target->received, (std::vector<int>{21, 23, 22, 24}));
+
+    // A target that does not take the object gets no drop.
+    target->received.clear();
+    target->answer = 0;
+    frame->BeginDrag(source, target, nullptr);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center() + QPoint(40, 30));
+    EXPECT_EQ(target->received, (std::vector<int>{21, 23, 22}));
 }
 
 TEST_F(MainFrameTest, TheMainWindowLooksRight)

@@ -1,0 +1,212 @@
+// The main window's relay of every window's input: a drag from a palette or a
+// product window onto the diagram, the one in-place cell editor, and
+// context-help mode. An application event filter sees the input first.
+
+#include "app/MainFrame.h"
+
+#include "app/AppCommands.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WndHelper.h"
+#include "uiframework/lists/CellEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+bool IsInside(const QWidget* window, const QPoint& globalPoint)
+{
+    return window && window->isVisible() && window->rect().contains(window->mapFromGlobal(globalPoint));
+}
+
+}  // namespace
+
+void CMainFrame::BeginDrag(QWidget* source, QWidget* target, const CDropObject* object)
+{
+    MFCUtil::CTooltipBase::Instance().Hide();
+    dragSource = source;
+    dragTarget = target;
+    dragObject = object;
+    dragStart = QCursor::pos();
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    if (target)
+        MFCUtil::SendMessage(target, WM_DRAG_BEGIN, 0, reinterpret_cast<MFCUtil::LPARAM>(object));
+}
+
+void CMainFrame::EndDrag()
+{
+    MFCUtil::CTooltipBase::Instance().Hide();
+    if (!dragSource)
+        return;
+    const auto object = reinterpret_cast<MFCUtil::LPARAM>(dragObject);
+    QPointer<QWidget> source = dragSource;
+    QPointer<QWidget> target = dragTarget;
+    dragSource = nullptr;
+    dragTarget = nullptr;
+    dragObject = nullptr;
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (source)
+        MFCUtil::SendMessage(source, WM_DRAG_END, 1, object);
+    if (target)
+        MFCUtil::SendMessage(target, WM_DRAG_END, 0, object);
+}
+
+MFCUtil::LRESULT CMainFrame::AskDragCursor()
+{
+    if (!dragTarget)
+        return 0;
+    const MFCUtil::LRESULT answer =
+        MFCUtil::SendMessage(dragTarget, WM_DRAG_OVER, reinterpret_cast<MFCUtil::WPARAM>(dragSource.data()),
+                             reinterpret_cast<MFCUtil::LPARAM>(dragObject));
+    if (QApplication::overrideCursor()) {
+        if (answer > 0 && answer <= 7)
+            QApplication::changeOverrideCursor(app.GetCursor(static_cast<int>(answer) - 1));
+        else
+            QApplication::changeOverrideCursor(Qt::ForbiddenCursor);
+    }
+    return answer;
+}
+
+bool CMainFrame::RelayDrag(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        AskDragCursor();
+        return false;
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint point = mouse->globalPosition().toPoint();
+        // A click picks the object up; the next one drops it.
+        if ((point - dragStart).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const MFCUtil::LRESULT answer = AskDragCursor();
+        QPointer<QWidget> target = dragTarget;
+        const auto object = reinterpret_cast<MFCUtil::LPARAM>(dragObject);
+        const auto source = reinterpret_cast<MFCUtil::WPARAM>(dragSource.data());
+        EndDrag();
+        if (answer != 0 && IsInside(target, point))
+            MFCUtil::SendMessage(target, WM_DRAG_DROP, source, object);
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        EndDrag();
+        return true;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            EndDrag();
+            return true;
+        }
+        AskDragCursor();
+        return false;
+    case QEvent::KeyRelease:
+        AskDragCursor();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::StartCellEditor(MFCUtil::CCellEdit* editor)
+{
+    if (cellEditor && cellEditor != editor && !cellEditor->IsEnding())
+        cellEditor->EndEdit();
+    cellEditor = editor;
+    if (editor && editor->GetEditorWindow()) {
+        connect(editor->GetEditorWindow(), &QObject::destroyed, this, [this, editor] {
+            if (cellEditor == editor)
+                cellEditor = nullptr;
+        });
+        editor->GetEditorWindow()->setFocus();
+    }
+}
+
+void CMainFrame::EndCellEditor()
+{
+    cellEditor = nullptr;
+}
+
+void CMainFrame::EndEditOnClickOutside(QEvent* event)
+{
+    if (!cellEditor || cellEditor->IsEnding())
+        return;
+    const QPoint point = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    QWidget* window = cellEditor->GetEditorWindow();
+    QWidget* clicked = QApplication::widgetAt(point);
+    // A combo editor's list and the editor's companion (a spin button) are
+    // part of the edit.
+    for (QWidget* part = clicked; part; part = part->parentWidget())
+        if (part == window || part == cellEditor->GetPeerWindow())
+            return;
+    if (clicked && window && clicked->window() != this && clicked->window() != window->window())
+        return;
+    MFCUtil::CCellEdit* editor = cellEditor;
+    cellEditor = nullptr;
+    editor->EndEdit();
+}
+
+void CMainFrame::StartContextHelp()
+{
+    MFCUtil::CTooltipBase::Instance().Hide();
+    contextHelp = true;
+    QApplication::setOverrideCursor(app.GetCursor(MFCUtil::CAppBase::CURSOR_HELP));
+}
+
+void CMainFrame::ShowContextHelpAt(const QPoint& globalPoint)
+{
+    contextHelp = false;
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Util::String text;
+    for (QWidget* window = QApplication::widgetAt(globalPoint); window && text.empty();
+         window = window->parentWidget())
+        if (auto* helper = dynamic_cast<MFCUtil::CWndHelper*>(window))
+            helper->GetHelpText(window->mapFromGlobal(globalPoint), text);
+    if (text.empty())
+        text = "No help is available for this item";
+    MFCUtil::CTooltipBase::Instance().Show(text, globalPoint.x(), globalPoint.y(), 0,
+                                           MFCUtil::CTooltipBase::NEVER_HIDE, 3);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (contextHelp && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            ShowContextHelpAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        EndEditOnClickOutside(event);
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        RequestIdleUpdate();
+        if (dragSource && watched->isWidgetType() && RelayDrag(event))
+            return true;
+        if (contextHelp && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            contextHelp = false;
+            QApplication::restoreOverrideCursor();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // A drag ends when the main window stops being the active one.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        EndDrag();
+    QMainWindow::changeEvent(event);
+}
