@@ -92,12 +92,12 @@ int CountProducts()
 }
 
 // Tells what the document would have asked, and answers with the default.
-class TellingPrompt : public IModelPrompt {
+class TellingPrompt : public CHeadlessPrompt {
 public:
     int Ask(const Util::String& text, const Util::String& caption, unsigned style) override
     {
         std::fprintf(stderr, "bench_document: %s\n", text.c_str());
-        return IModelPrompt::Ask(text, caption, style);
+        return CHeadlessPrompt::Ask(text, caption, style);
     }
 };
 
