@@ -155,6 +155,11 @@ void CMainFrameShell::RefreshPropertyTree()
     frame.GetExplorer().RefreshPropertyTree();
 }
 
+void CMainFrameShell::ShowFolder(CItem* folder)
+{
+    frame.GetExplorer().ShowFolder(folder);
+}
+
 // --- the page list ---
 
 PageId CMainFrameShell::AddPage(PageKind kind, CProduct* product, const Util::String& category)

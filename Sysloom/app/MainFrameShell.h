@@ -24,6 +24,7 @@ public:
     void AddToItemTree(CItem& root) override;
     void RemoveFromItemTree(CItem& root) override;
     void RefreshPropertyTree() override;
+    void ShowFolder(CItem* folder) override;
     PageId AddPage(PageKind kind, CProduct* product, const Util::String& category) override;
     void RemovePagesOf(const CProduct& product) override;
     int GetPageCount() const override;

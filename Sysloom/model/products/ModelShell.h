@@ -60,6 +60,8 @@ public:
     virtual void AddToItemTree(CItem& root) = 0;
     virtual void RemoveFromItemTree(CItem& root) = 0;
     virtual void RefreshPropertyTree() = 0;
+    // Shows a folder's items in the main window's property list.
+    virtual void ShowFolder(CItem* folder) = 0;
     // Appends a page of the kind for the product (category: the folder a
     // property-list page shows) and answers its number.
     virtual PageId AddPage(PageKind kind, CProduct* product, const Util::String& category) = 0;
@@ -156,6 +158,7 @@ public:
     void AddToItemTree(CItem& /*root*/) override {}
     void RemoveFromItemTree(CItem& /*root*/) override {}
     void RefreshPropertyTree() override {}
+    void ShowFolder(CItem* /*folder*/) override {}
     PageId AddPage(PageKind /*kind*/, CProduct* /*product*/, const Util::String& /*category*/) override { return 0; }
     void RemovePagesOf(const CProduct& /*product*/) override {}
     int GetPageCount() const override { return 0; }

@@ -1,9 +1,9 @@
 #include "uiframework/controls/MaskedEdit.h"
 
+#include "uiframework/core/Beep.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace MFCUtil {
@@ -43,7 +43,7 @@ void CMaskedEdit::OnTextChanged(const QString& text)
         return;
     }
     if (isEnabled() && isVisible()) {
-        QApplication::beep();
+        MessageBeep();
         SetTextQuietly(ToQString(lastAcceptedText));
         setCursorPosition(selectionStart);
     }

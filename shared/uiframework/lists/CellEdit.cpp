@@ -1,5 +1,6 @@
 #include "uiframework/lists/CellEdit.h"
 
+#include "uiframework/core/Beep.h"
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -108,7 +109,7 @@ bool CCellEdit::PreTranslateMessage(QEvent* event)
 void CCellEdit::HandleTab(bool backwards)
 {
     if (qobject_cast<QLineEdit*>(editorWindow.data()) && !Validate(GetText())) {
-        QApplication::beep();
+        MessageBeep();
         return;
     }
     auto* list = dynamic_cast<CListCtrlBase*>(GetNotifyWindow());
@@ -225,7 +226,7 @@ LRESULT CCellEdit::EndEdit()
     ending = true;
     const bool accepted = Validate(GetText());
     if (!accepted)
-        QApplication::beep();
+        MessageBeep();
     const LRESULT result = Notify(accepted ? 1 : 0);
     if (inPlace) {
         messageCount = 0;

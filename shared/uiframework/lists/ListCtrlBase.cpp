@@ -420,6 +420,20 @@ void CListCtrlBase::DeleteAll()
     viewport()->update();
 }
 
+void CListCtrlBase::ReplaceRows(const std::vector<void*>& objects)
+{
+    std::vector<std::unique_ptr<Info>> rows;
+    rows.reserve(objects.size());
+    for (void* object : objects) {
+        rows.push_back(std::make_unique<Info>());
+        rows.back()->object = object;
+    }
+    bulkDeletion = true;
+    listModel->ReplaceRows(std::move(rows));
+    bulkDeletion = false;
+    viewport()->update();
+}
+
 bool CListCtrlBase::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())

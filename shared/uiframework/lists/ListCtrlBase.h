@@ -132,6 +132,9 @@ public:
     int GetColumnCount() const { return columnCount; }
     int GetRowCount() const;
     void DeleteAll();
+    // Replaces every row by fresh rows for the objects, in order, as one
+    // change of the rows (a long list refills without a notice per row).
+    void ReplaceRows(const std::vector<void*>& objects);
     bool DeleteRow(int row);
     // The control's own deletion of a row (reaches OnDeleteItem).
     bool DeleteItem(int row);

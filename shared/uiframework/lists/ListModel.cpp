@@ -118,6 +118,16 @@ void CListModel::RemoveAllRows()
     endRemoveRows();
 }
 
+void CListModel::ReplaceRows(std::vector<std::unique_ptr<CListCtrlBase::Info>> newRows)
+{
+    RemoveAllRows();
+    if (newRows.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(newRows.size()) - 1);
+    rows = std::move(newRows);
+    endInsertRows();
+}
+
 bool CListModel::InsertColumn(int index, const QString& heading, int format)
 {
     if (index < 0)

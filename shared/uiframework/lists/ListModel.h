@@ -27,6 +27,7 @@ public:
     int AppendRow(std::unique_ptr<CListCtrlBase::Info> info);
     void RemoveRow(int row);
     void RemoveAllRows();
+    void ReplaceRows(std::vector<std::unique_ptr<CListCtrlBase::Info>> newRows);
     bool InsertColumn(int index, const QString& heading, int format);
     bool RemoveColumn(int index);
     QString GetHeading(int column) const;

@@ -33,6 +33,7 @@ public:
     bool developerMode = false;
     bool greltSwitch = false;
     int waitCursorDepth = 0;
+    CItem* shownFolder = nullptr;
 
     // The pages of a product, and their kinds in order.
     std::vector<PageKind> PageKindsOf(const CProduct* product) const;
@@ -48,6 +49,11 @@ public:
     void AddToItemTree(CItem& root) override { itemTree.insert(&root); }
     void RemoveFromItemTree(CItem& root) override { itemTree.erase(&root); }
     void RefreshPropertyTree() override { calls.push_back("RefreshPropertyTree"); }
+    void ShowFolder(CItem* folder) override
+    {
+        calls.push_back("ShowFolder");
+        shownFolder = folder;
+    }
     PageId AddPage(PageKind kind, CProduct* product, const Util::String& category) override;
     void RemovePagesOf(const CProduct& product) override;
     int GetPageCount() const override { return static_cast<int>(pages.size()); }
