@@ -8,6 +8,7 @@
 //
 //   bench_items [repetitions]
 
+#include "support/BenchmarkProduct.h"
 #include "GeneratedDefinitions.h"
 
 #include "foundation/Exception.h"
@@ -15,7 +16,6 @@
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
-#include "model/items/ItemProduct.h"
 #include "model/items/ItemType.h"
 #include "platform/Folders.h"
 
@@ -35,22 +35,6 @@ namespace {
 constexpr double kLoadToParseBound = 2.0;
 constexpr double kTemplatedBoundMilliseconds = 10.0;
 constexpr double kKeptBoundMegabytes = 0.5;
-
-class BenchmarkProduct : public IItemProduct {
-public:
-    CItem* GetRootItem() const override { return root; }
-    void SetRootItem(CItem* item) override { root = item; }
-
-private:
-    CItem* root = nullptr;
-};
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::size_t HeapInUse()
 {

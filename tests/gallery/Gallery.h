@@ -54,5 +54,6 @@ void ShowOptionsPages(Pictures& pictures);
 void ShowOperationDialogs(Pictures& pictures);
 void ShowDiagram(Pictures& pictures);
 void ShowMainWindow(Pictures& pictures);
+void ShowPropertyPages(Pictures& pictures);
 
 }  // namespace Gallery

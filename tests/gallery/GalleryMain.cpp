@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     Gallery::ShowOperationDialogs(pictures);
     Gallery::ShowDiagram(pictures);
     Gallery::ShowMainWindow(pictures);
+    Gallery::ShowPropertyPages(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

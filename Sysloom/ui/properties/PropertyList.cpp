@@ -151,24 +151,43 @@ int CPropertyList::GetCellTextWidth(int row, int column, const QFontMetrics* met
     const QFontMetrics own(font());
     if (!metrics)
         metrics = &own;
-    int width = CTListCtrlBase::GetCellTextWidth(row, column, metrics);
+    const int width = CTListCtrlBase::GetCellTextWidth(row, column, metrics);
     CItemType* type = GetEditType(row, column);
     if (!type)
         return width;
+    if (!editorWidths)
+        return std::max(width, GetEditorWidth(*type, *metrics));
+    auto found = editorWidths->find(type);
+    if (found == editorWidths->end())
+        found = editorWidths->emplace(type, GetEditorWidth(*type, *metrics)).first;
+    return std::max(width, found->second);
+}
+
+int CPropertyList::GetEditorWidth(const CItemType& type, const QFontMetrics& metrics)
+{
     const int arrow = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    auto textWidth = [metrics](const Util::String& text) { return metrics->horizontalAdvance(ToQString(text)); };
-    if (const auto* choices = dynamic_cast<const CEnumItemType*>(type)) {
+    auto textWidth = [&metrics](const Util::String& text) { return metrics.horizontalAdvance(ToQString(text)); };
+    int width = 0;
+    if (const auto* choices = dynamic_cast<const CEnumItemType*>(&type)) {
         const CEnumItemType::ChoiceList list = choices->GetChoiceList();
         for (const auto& choice : *list)
             width = std::max(width, textWidth(choice.first) + arrow + 8);
-    } else if (const auto* integer = dynamic_cast<const CIntegerItemType*>(type)) {
+    } else if (const auto* integer = dynamic_cast<const CIntegerItemType*>(&type)) {
         const auto limits = integer->GetLimits();
-        width = std::max({width, textWidth(integer->Format(limits.minimum)) + arrow + 4,
-                          textWidth(integer->Format(limits.maximum)) + arrow + 4});
+        width = std::max(textWidth(integer->Format(limits.minimum)), textWidth(integer->Format(limits.maximum))) +
+                arrow + 4;
         if (integer->HasUndefinedValue())
             width = std::max(width, textWidth(integer->GetSpecialText()) + arrow + 4);
     }
     return width;
+}
+
+void CPropertyList::AutoSizeColumns(bool stretchLast)
+{
+    std::map<const CItemType*, int> widths;
+    editorWidths = &widths;
+    CTListCtrlBase::AutoSizeColumns(stretchLast);
+    editorWidths = nullptr;
 }
 
 void CPropertyList::EditCell(int row, int column)

@@ -12,6 +12,8 @@
 
 #include "uiframework/lists/ListCtrlBase.h"
 
+#include <map>
+
 class CItem;
 class CItemType;
 
@@ -63,6 +65,8 @@ public:
     // The item's picture (ItemImages.h); the check images in check-box mode.
     QIcon GetItemIcon(int row) override;
     int GetCellTextWidth(int row, int column, const QFontMetrics* metrics = nullptr) override;
+    // Sizes the columns with each type's editor width worked out once.
+    void AutoSizeColumns(bool stretchLast) override;
     bool CanEditCell(int row, int column) override;
     bool IsCellDisabled(int row, int column) override;
     void SetCellText(int row, int column, const Util::String& text) override;
@@ -79,6 +83,8 @@ protected:
 
 private:
     void StopRepeat();
+    // The width an editor of the type needs beyond the cell's text.
+    int GetEditorWidth(const CItemType& type, const QFontMetrics& metrics);
 
     bool showFolders;
     bool showHidden;
@@ -87,4 +93,6 @@ private:
     bool steppingUp = true;
     int repeatTimer = 0;
     int ticksRunning = 0;
+    // While the columns are sized: the editor width of each type seen.
+    std::map<const CItemType*, int>* editorWidths = nullptr;
 };

@@ -1,0 +1,124 @@
+// Measures the property list on a folder of 5,000 settings items: showing the
+// folder (rows, column widths, the first page drawn) and scrolling it from top
+// to bottom a page at a time, each page drawn. Prints the figures and exits
+// non-zero when showing takes 50 ms or more, or a page 16 ms or more on
+// average.
+//
+//   bench_properties [repetitions]
+
+#include "support/BenchmarkProduct.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "platform/Folders.h"
+#include "ui/properties/ItemEditorFactory.h"
+#include "ui/properties/PropertyList.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 5000;
+constexpr int kItemBytes = 4;
+constexpr double kShowBoundMilliseconds = 50.0;
+constexpr double kPageBoundMilliseconds = 16.0;
+
+// One folder of items of five kinds, each in its own four bytes.
+void WriteFolder(const std::filesystem::path& path)
+{
+    std::ofstream file(path);
+    file << R"(<product>
+  <type name="Mode" display="enum"><choice name="Off" value="0"/><choice name="On" value="1"/><choice name="Auto" value="2"/></type>
+  <type name="Switch" display="bool"><choice name="No" value="0"/><choice name="Yes" value="1"/></type>
+  <type name="Level" display="int" min="-10" max="10" units="dB" leadingplus="true"/>
+  <type name="Name" display="string" maxlength="3"/>
+  <type name="Distance" display="distance" max="60"/>
+  <node name="Large">
+)";
+    const char* kinds[][2] = {{"Mode", "Auto"}, {"Switch", "Yes"}, {"Level", "+3 dB"}, {"Name", "Abc"},
+                              {"Distance", "10'"}};
+    for (int item = 0; item < kItems; ++item) {
+        const auto& kind = kinds[item % 5];
+        file << "    <item name=\"Setting " << item + 1 << "\" type=\"" << kind[0] << "\"><address byte=\""
+             << item * kItemBytes << "\" bit=\"0\" length=\"" << (item % 5 == 3 ? 24 : 8) << "\"/>" << kind[1]
+             << "</item>\n";
+    }
+    file << "  </node>\n</product>\n";
+}
+
+void Draw(CPropertyList& list)
+{
+    list.viewport()->repaint();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    const std::filesystem::path folder = Platform::TempFolder() / "property-list-benchmark";
+    std::filesystem::create_directories(folder);
+    WriteFolder(folder / "Large.ovl");
+    DefinitionFiles::SetDataFolder(folder);
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+    RegisterItemEditors();
+    BenchmarkProduct product;
+    Util::Buffer image(kItems * kItemBytes);
+    CItem::LoadDefinitionFile(&product, "ovl\\Large.ovl", CItem::GetRoot(), &image);
+    CItem* large = product.GetRootItem();
+    if (!large) {
+        std::fprintf(stderr, "the generated folder did not load\n");
+        return 2;
+    }
+
+    std::vector<double> shows;
+    std::vector<double> pages;
+    int pageCount = 0;
+    for (int run = 0; run < repetitions; ++run) {
+        CPropertyList list(false, false);
+        list.resize(600, 800);
+        list.show();
+        QApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        list.SetFolder(large);
+        Draw(list);
+        shows.push_back(MillisecondsSince(start));
+
+        QScrollBar* bar = list.verticalScrollBar();
+        pageCount = 0;
+        const Clock::time_point scrolling = Clock::now();
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            Draw(list);
+            ++pageCount;
+        }
+        pages.push_back(MillisecondsSince(scrolling) / std::max(pageCount, 1));
+    }
+    std::sort(shows.begin(), shows.end());
+    std::sort(pages.begin(), pages.end());
+    const double show = shows[shows.size() / 2];
+    const double page = pages[pages.size() / 2];
+    std::printf("property list, folder of %d items (%d runs, median)\n", kItems, repetitions);
+    std::printf("  show the folder:   %8.2f ms (bound %.0f ms)\n", show, kShowBoundMilliseconds);
+    std::printf("  scroll one page:   %8.2f ms (bound %.0f ms), %d pages\n", page, kPageBoundMilliseconds, pageCount);
+
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    std::filesystem::remove_all(folder);
+    return show < kShowBoundMilliseconds && page < kPageBoundMilliseconds ? 0 : 1;
+}
