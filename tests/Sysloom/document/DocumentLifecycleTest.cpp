@@ -105,8 +105,10 @@ TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)
     EXPECT_FALSE(doc->AskSaveDocument(false));
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    docPrompt.saveAsName = (Scratch() / "copy.ovl").string();
     EXPECT_TRUE(doc->AskSaveDocument(false)) << "read-only: Save As";
     EXPECT_EQ(docPrompt.proposedNames.size(), 2u);
+    EXPECT_EQ(doc->GetPathName(), (Scratch() / "copy.ovl").string());
     fs::permissions(path, fs::perms::owner_all);
 
     docPrompt.saveAsName.reset();

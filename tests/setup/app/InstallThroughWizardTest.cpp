@@ -5,10 +5,12 @@
 #include "../engine/ZipWriter.h"
 
 #include "foundation/RegistryKey.h"
+#include "platform/AdministrativeRights.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/InstallFolders.h"
 #include "platform/PendingFileOperations.h"
+#include "platform/ProcessAsUser.h"
 #include "platform/Registry.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/InstallInfo.h"
@@ -70,7 +72,7 @@ protected:
         return source;
     }
 
-    // Installs the package through the wizard's pages, as root with no invoking user.
+    // Installs the package through the wizard's pages.
     void InstallThroughWizard(const fs::path& source)
     {
         app.ownProgram = (source / "setup").c_str();
@@ -100,6 +102,9 @@ protected:
         return WinUtil::CRegistryKey::OpenExisting(root, key.c_str()).ReadString(name);
     }
 
+    // Setup runs only with administrative rights; in the sandbox an ordinary
+    // user stands in for root.
+    Platform::ScopedAdministrativeRights administrator {true};
     Platform::ManualClock clock;
     Platform::ScopedClock clockScope;
     std::unique_ptr<CSetupSheet> sheet;
@@ -111,8 +116,9 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     ASSERT_FALSE(HasFatalFailure());
     auto* finish = dynamic_cast<CFinishPage*>(sheet->GetActivePage());
     ASSERT_NE(finish, nullptr) << "a clean run moves on";
-    // Root with no invoking user known: nothing is offered to start.
-    EXPECT_TRUE(finish->GetRunBoxes().empty());
+    // The program is offered to start as the user who invoked setup; root with
+    // no invoking user known is offered nothing.
+    EXPECT_EQ(finish->GetRunBoxes().size(), Platform::InvokingUser() ? 1u : 0u);
 
     const auto folders = Platform::InstallFolders::ForThisProcess();
     const fs::path installed = folders.programFiles / "Orvane";

@@ -2,12 +2,14 @@
 
 // An engine that installs into the sandbox's program folder, from a local
 // manifest and a served downloadable one, with the clock and the report stream
-// under the test's control.
+// under the test's control. Setup runs only with administrative rights; in the
+// sandbox an ordinary user stands in for root, so the folders are the same.
 
 #include "setup/engine/InstallInfo.h"
 #include "setup/engine/SetupEngine.h"
 
 #include "foundation/RegistryKey.h"
+#include "platform/AdministrativeRights.h"
 #include "platform/Clock.h"
 #include "platform/InstallFolders.h"
 #include "support/Sandbox.h"
@@ -35,6 +37,8 @@ protected:
         engine.updateHost = "updates.example";
     }
     ~EngineFixture() override { Setup::ResetComponentTrees(); }
+
+    Platform::ScopedAdministrativeRights administrator {true};
 
     void LoadLocal(const std::string& body)
     {

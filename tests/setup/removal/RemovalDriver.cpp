@@ -5,8 +5,12 @@
 //
 // Arguments: the install folder, and the path that counts as setup's own
 // running program (the copy the installation holds).
+//
+// Setup runs only with administrative rights; in the test's sandbox an ordinary
+// user stands in for root.
 
 #include "foundation/RestartOperations.h"
+#include "platform/AdministrativeRights.h"
 #include "setup/engine/SetupEngine.h"
 
 #include <cstdio>
@@ -17,6 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <install folder> <own program>\n", argc > 0 ? argv[0] : "driver");
         return 64;
     }
+    const Platform::ScopedAdministrativeRights administrator(true);
     {
         CSetupEngine engine;
         engine.mode = CSetupEngine::MODE_REMOVE;

@@ -3,11 +3,13 @@
 #include "foundation/WinUtil.h"
 #include "platform/AdministrativeRights.h"
 #include "platform/Folders.h"
+#include "platform/InstallFolders.h"
 #include "platform/SystemRestart.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,13 +30,19 @@ TEST(SystemInformation, AnUnknownSystemIsNoKnownWindowsAndHasNoStyles)
 
 TEST(SystemInformation, AdministratorIsRootOrWhoeverMayWriteTheMachineFolders)
 {
-    EXPECT_EQ(WinUtil::IsAdministrator(), geteuid() == 0 || Platform::HasAdministrativeRights());
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to act as another user";
+    // The sandbox's machine folders belong to whoever runs the test.
+    const std::filesystem::path machine = Platform::MachineConfigFolder();
+    std::filesystem::create_directories(machine);
+    std::filesystem::create_directories(Platform::InstallFolders::AllUsers().programFiles);
     {
         Platform::ScopedAdministrativeRights notRoot(false);
-        EXPECT_TRUE(WinUtil::IsAdministrator()) << "root may still write both folders";
+        EXPECT_TRUE(WinUtil::IsAdministrator()) << "whoever may write both folders";
+        chmod(machine.c_str(), 0555);
+        EXPECT_EQ(WinUtil::IsAdministrator(), geteuid() == 0) << "root may still write a read-only folder";
+        chmod(machine.c_str(), 0755);
     }
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the rest needs root, to act as another user";
     chmod(Platform::SandboxRoot().c_str(), 0755);
     pid_t child = fork();
     ASSERT_GE(child, 0);
