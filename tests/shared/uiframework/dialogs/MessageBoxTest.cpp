@@ -350,8 +350,11 @@ TEST_F(RememberedAnswerTest, ExcludedAnswerIsDisabledWhileTicked)
     EXPECT_TRUE(yesEnabledWhenUnticked);
 }
 
-// The second half of the test below, run in a process of its own.
-TEST_F(RememberedAnswerTest, SecondRunFindsTheAnswer)
+// The second half of RememberedAcrossProgramRuns, run in a process of its own;
+// a "Child" suite is not registered as a test by itself.
+class RememberedAnswerChild : public RememberedAnswerTest {};
+
+TEST_F(RememberedAnswerChild, SecondRunFindsTheAnswer)
 {
     const char* firstSandbox = std::getenv("ORVANE_FIRST_RUN_SANDBOX");
     if (!firstSandbox)
@@ -370,7 +373,7 @@ TEST_F(RememberedAnswerTest, RememberedAcrossProgramRuns)
     environment.insert("ORVANE_FIRST_RUN_SANDBOX", QString::fromLocal8Bit(std::getenv("ORVANE_SANDBOX")));
     secondRun.setProcessEnvironment(environment);
     secondRun.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=RememberedAnswerTest.SecondRunFindsTheAnswer"});
+                    {"--gtest_filter=RememberedAnswerChild.SecondRunFindsTheAnswer"});
     ASSERT_TRUE(secondRun.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(secondRun.readAllStandardOutput());
     EXPECT_EQ(secondRun.exitCode(), 0) << output.toStdString();
