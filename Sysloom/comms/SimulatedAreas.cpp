@@ -123,7 +123,10 @@ void Areas::Extend(int area, std::int64_t size)
 
 std::int64_t Areas::Position(int area, std::uint32_t offset, int count)
 {
-    const char* name = Maintenance::FindArea(area)->name;
+    const Maintenance::MemoryArea* known = Maintenance::FindArea(area);
+    if (!known || area >= int(std::size(files)))
+        Fail(Util::String::Format("Unknown memory area %d.", area));
+    const char* name = known->name;
     if (!files[area])
         Fail("Port is not open.");
     std::int64_t position = offset;

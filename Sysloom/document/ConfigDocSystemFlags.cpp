@@ -57,21 +57,19 @@ int CountPlaced(Test test)
 // queries lay the loudspeaker wiring when it is not laid, so they run only
 // when a definition has an item that needs them.
 struct SystemFacts {
-    bool FrontsConnected()
+    bool FrontsConnected() { return Once(frontsConnected, AreFrontSpeakersConnected); }
+    bool OthersConnected() { return Once(othersConnected, AreOtherSpeakersConnected); }
+
+    enum class Known { NotYet, No, Yes };
+    static bool Once(Known& known, bool (*query)())
     {
-        if (!frontsConnected)
-            frontsConnected = AreFrontSpeakersConnected();
-        return *frontsConnected;
-    }
-    bool OthersConnected()
-    {
-        if (!othersConnected)
-            othersConnected = AreOtherSpeakersConnected();
-        return *othersConnected;
+        if (known == Known::NotYet)
+            known = query() ? Known::Yes : Known::No;
+        return known == Known::Yes;
     }
 
-    std::optional<bool> frontsConnected;
-    std::optional<bool> othersConnected;
+    Known frontsConnected = Known::NotYet;
+    Known othersConnected = Known::NotYet;
     int mainCount = CountPlaced([](const CSpeaker& speaker) { return !speaker.IsSubwoofer(); });
     int subCount = CountPlaced([](const CSpeaker& speaker) { return speaker.IsSubwoofer(); });
     bool rears = AnyPlacedAt({Position::RearLeft, Position::RearRight});

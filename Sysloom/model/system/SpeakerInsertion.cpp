@@ -45,14 +45,6 @@ bool CanTakeSlavePatchCard(const CProduct* controller)
     return false;
 }
 
-bool HasLinkedInputOfKinds(const CSpeaker& speaker, std::uint32_t kinds)
-{
-    for (const CConnection* connection : speaker.GetConnections())
-        if (connection->IsInput() && connection->IsConnected() && (connection->GetKind() & kinds))
-            return true;
-    return false;
-}
-
 // Loudspeakers whose revalidation the controller's presets depend on.
 void UpdatePresetItemsFor(const CSpeaker& speaker)
 {

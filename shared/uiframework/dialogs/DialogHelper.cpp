@@ -39,10 +39,11 @@ char Lowered(char c)
 
 void MarkMnemonic(const QString& text, MnemonicTable& used)
 {
-    const Util::String latin = ToLatin1(text);
-    const size_t amp = latin.find('&');
-    if (amp != std::string::npos && amp + 1 < latin.size())
-        used[static_cast<unsigned char>(Lowered(latin[amp + 1]))] = true;
+    const qsizetype amp = text.indexOf('&');
+    if (amp >= 0 && amp + 1 < text.size()) {
+        const QByteArray mnemonic = text.mid(amp + 1, 1).toLatin1();
+        used[static_cast<unsigned char>(Lowered(mnemonic.at(0)))] = true;
+    }
 }
 
 bool IsPlainContainer(const QWidget* widget)

@@ -262,10 +262,11 @@ TEST_F(CardTypesTest, ListsHoldTheirKindsOnce)
         const std::set<const CCardType*> unique(entries.begin(), entries.end());
         EXPECT_EQ(unique.size(), entries.size() - (list == CardList::Hovan ? 1 : 0));
         EXPECT_EQ(unique.count(CardRoles::Power()), list == CardList::Hovan ? 0u : 1u);
-        if (list != CardList::Hovan)
+        if (list != CardList::Hovan) {
             EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const CCardType* a, const CCardType* b) {
                 return a->GetCode() < b->GetCode();
             }));
+        }
     }
     EXPECT_EQ(listed.size(), CardTypes().size()) << "every card type stands in a list";
 

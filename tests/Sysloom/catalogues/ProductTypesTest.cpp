@@ -280,8 +280,9 @@ TEST_F(ProductTypesTest, ModelPrefixesAreSharedByTheModelsRowsAndNoOthers)
     for (const ModelPrefix& model : models) {
         const std::string prefix = Prefix(model.rows.front(), model.length);
         EXPECT_EQ(RowsBeginningWith(prefix), std::set<int>(model.rows.begin(), model.rows.end())) << model.model;
-        if (model.length == 3)
+        if (model.length == 3) {
             EXPECT_TRUE(prefixes.insert(prefix).second) << model.model << " shares " << prefix;
+        }
     }
     EXPECT_TRUE(BeginsWith(ProductRoles::Vexa()->GetCode(), "Vex"));
     // The Tavin prefix is compared with case.
@@ -333,8 +334,9 @@ TEST_F(ProductTypesTest, NovraDigitAndCindroNumberAreTheirsAlone)
     const std::string number = cindro.substr(cindro.find_first_of("0123456789"));
     EXPECT_GE(number.size(), 2u);
     auto expectWithoutNumber = [&](const char* code) {
-        if (code != ProductRoles::Cindro()->GetCode())
+        if (code != ProductRoles::Cindro()->GetCode()) {
             EXPECT_EQ(std::string(code).find(number), std::string::npos) << code;
+        }
     };
     for (auto table : {ProductTypes(), GenericAmplifierTypes(), SourceTypes()})
         for (const CProductType* row : table)
@@ -389,8 +391,9 @@ TEST_F(ProductTypesTest, LooseLookupsOverTheRealRows)
     ASSERT_EQ(designations.size(), 3u);
     for (const char* a : designations)
         for (const char* b : designations)
-            if (a != b)
+            if (a != b) {
                 EXPECT_EQ(std::string(a).find(b), std::string::npos) << a << " contains " << b;
+            }
 }
 
 TEST_F(ProductTypesTest, EveryModelNameAProductAnswersFindsItsRow)

@@ -125,10 +125,12 @@ TEST_F(SpeakerTypesTest, DesignatedRows)
     const auto table = SpeakerTypes();
     for (const CSpeakerType* row : table) {
         const std::string code = row->GetCode();
-        if (row->HasFlag(0x400))
+        if (row->HasFlag(0x400)) {
             EXPECT_EQ(code[0], 'A') << code;
-        if (row->HasFlag(0x10000) && !row->IsSubwoofer() && !code.empty() && code[0] == 'P')
+        }
+        if (row->HasFlag(0x10000) && !row->IsSubwoofer() && !code.empty() && code[0] == 'P') {
             EXPECT_EQ(row->GetFlags(), 0x14112u) << code << " is exempt from the centre rule";
+        }
     }
     for (const CSpeakerType* passive : {FirstPassiveModule(), SecondPassiveModule(), ThirdPassiveModule()})
         EXPECT_EQ(std::string(passive->GetCode()).rfind(ProductRoles::TruvelPrefix, 0), 0u);
@@ -140,8 +142,9 @@ TEST_F(SpeakerTypesTest, DesignatedRows)
     const std::string first = FirstPassiveModule()->GetCode();
     for (const CSpeakerType* row : table) {
         const std::string code = row->GetCode();
-        if (row != FirstPassiveModule())
+        if (row != FirstPassiveModule()) {
             EXPECT_NE(code.rfind(first, 0), 0u) << code;
+        }
     }
 
     const CSpeakerType* yorrin = YorrinSubwoofer();

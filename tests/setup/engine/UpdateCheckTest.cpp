@@ -132,8 +132,9 @@ TEST_F(UpdateCheckTest, NewerDownloadableComparesManifestAndInstalledVersions)
         engine.CheckForUpdates();
         CInstallInfo* found = engine.FindNewerDownloadable();
         EXPECT_EQ(found != nullptr, test.newer);
-        if (found)
+        if (found) {
             EXPECT_EQ(found->GetKey(), id);
+        }
     }
 
     // The first newer component in tree order is found; groups never count.

@@ -154,8 +154,9 @@ TEST_F(HiveFile, AHiveReachedThroughALinkIsWrittenAtItsTargetWithItsMode)
         EXPECT_NE(TestSupport::ReadFile(elsewhere).find("\"Port\"=dword:00000007"), std::string::npos);
         EXPECT_EQ(ModeOf(elsewhere), entry.targetExists ? 0640u : 0600u);
         EXPECT_EQ(Read("Port"), RegistryValue::Dword(7));
-        if (entry.targetExists)
+        if (entry.targetExists) {
             EXPECT_EQ(Read("Old"), RegistryValue::Dword(1));
+        }
     }
 }
 

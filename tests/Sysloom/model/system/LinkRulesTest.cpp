@@ -92,8 +92,9 @@ TEST_F(LinkRulesTest, CompatibilityRulesInOrder)
         const std::vector<CConnection*> before = Peers(a);
         const bool ignored = a->IsCompatibleWith(b, true, false);
         EXPECT_EQ(Peers(a), before) << test.name;
-        if (test.extraLinksOfA == 0)
+        if (test.extraLinksOfA == 0) {
             EXPECT_EQ(ignored, test.expected) << test.name;
+        }
         DestroySystem();
     }
 }

@@ -220,8 +220,9 @@ TEST_F(SpeakerInsertionRulesTest, InsertableListsFollowTheSystemAndTheDeveloperS
     CProductType::SetDeveloperMode(true);
     UpdateInsertableSpeakerTypes();
     for (const CSpeakerType* row : hidden)
-        if (row->IsAnalogue() && !row->IsSubwoofer() && !row->HasFlag(0x200))
+        if (row->IsAnalogue() && !row->IsSubwoofer() && !row->HasFlag(0x200)) {
             EXPECT_TRUE(has(InsertableSpeakerTypesAt(SP::FrontLeft), row)) << row->GetCode();
+        }
 }
 
 TEST_F(SpeakerInsertionRulesTest, ARebuildOfTheListsAsksForOneRedrawAtMost)

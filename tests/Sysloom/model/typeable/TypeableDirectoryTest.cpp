@@ -88,8 +88,9 @@ TEST_F(TypeableTest, DescriptionsBreakAtWhiteSpace)
             EXPECT_EQ(Bytes(directory, 48 + 16 * line, 15), expected) << "line " << line;
             EXPECT_EQ(directory[48 + 16 * line + 15], 0);
         }
-        if (test.readBack)
+        if (test.readBack) {
             EXPECT_EQ(types.GetDescription(), test.readBack);
+        }
     }
 }
 

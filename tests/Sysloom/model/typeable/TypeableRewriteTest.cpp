@@ -146,8 +146,9 @@ TEST_F(TypeableRewriteTest, DeletingMovesTheTypesAndTheTypeInUse)
             EXPECT_TRUE(AllBytes(mirtaDocuments + 100, 120, 0x42));
             EXPECT_TRUE(AllBytes(mirtaDocuments + 220, 130, 0x43));
         }
-        if (test.deleted == CTypeable::allUserTypes)
+        if (test.deleted == CTypeable::allUserTypes) {
             EXPECT_EQ(StoredLength(types, 0), -1);
+        }
     }
 }
 

@@ -248,7 +248,11 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
     Connect(ProductRoles::Mirta(), {}, 0);
     doc->connectError.clear();
     CResponder::Instance().Reset();
-    CResponder::Instance().SetHook([](const Question&) { return std::optional<MFCUtil::Answer>(MFCUtil::Answer{IDYES}); });
+    CResponder::Instance().SetHook([](const Question&) {
+        MFCUtil::Answer yes;
+        yes.result = IDYES;
+        return std::optional<MFCUtil::Answer>(yes);
+    });
     std::atomic<int> leaveWhileRunning = -1;
     operationLink.beforeRead = [&](int, int) {
         if (leaveWhileRunning != -1)

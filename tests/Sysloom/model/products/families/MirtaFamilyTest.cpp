@@ -146,8 +146,9 @@ TEST_F(MirtaFamilyTest, EachVariantHoldsItsBuiltInCards)
         ASSERT_NE(product, nullptr);
         EXPECT_EQ(MirtaCardCodes(product), codes);
         // The analogue input card that the Mirta and the Sorvek share.
-        if (product->HasCardOfType(CardRoles::Analogue96Mirta()))
+        if (product->HasCardOfType(CardRoles::Analogue96Mirta())) {
             EXPECT_EQ(CardRoles::Analogue96Mirta()->GetDescription(), "Analogue input card (96k int.)");
+        }
         DestroySystem();
     }
 }
@@ -293,8 +294,9 @@ TEST_F(MirtaFamilyTest, AnalogueOutputFollowsWhatTheOutputsFeed)
         Item(product, "Setup\\Gain offset")->SetVisible(c.expected == 1);
         product->ApplyDefaults(true, false);
         EXPECT_EQ(analogue->GetValue(), c.expected);
-        if (product->IsVexa())
+        if (product->IsVexa()) {
             EXPECT_EQ(Item(product, "Setup\\Gain offset")->IsVisible(), c.expected == 0) << "the tone menus follow";
+        }
         DestroySystem();
     }
 }
