@@ -6,9 +6,10 @@
 namespace {
 
 // The arguments joined with blanks, and for every offset of that text whether
-// an argument ends there.
+// an argument starts or ends there.
 struct JoinedArguments {
     std::string text;
+    std::vector<bool> argumentStartsAt;
     std::vector<bool> argumentEndsAt;
 
     explicit JoinedArguments(const std::vector<std::string>& arguments)
@@ -16,11 +17,24 @@ struct JoinedArguments {
         for (const std::string& argument : arguments) {
             if (!text.empty())
                 text += ' ';
+            argumentStartsAt.resize(text.size() + 1);
+            argumentStartsAt[text.size()] = true;
             text += argument;
             argumentEndsAt.resize(text.size() + 1);
             argumentEndsAt[text.size()] = true;
         }
+        argumentStartsAt.resize(text.size() + 1);
         argumentEndsAt.resize(text.size() + 1);
+    }
+
+    // The argument that starts at `at` with a character of its own (an empty
+    // argument before it starts there too), up to the blank that joined the next.
+    std::string_view ArgumentAt(std::size_t at) const
+    {
+        std::size_t end = at + 1;
+        while (end < text.size() && !argumentEndsAt[end])
+            ++end;
+        return std::string_view(text).substr(at, end - at);
     }
 
     // The first double quote at or after `from` that is the last character of its
@@ -62,6 +76,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else if (rest.starts_with(recurseSwitch)) {
             result.recursive = true;
             pos += recurseSwitch.size();
+        } else if (joined.argumentStartsAt[pos] && rest.starts_with('-')) {
+            const std::string_view unknown = joined.ArgumentAt(pos);
+            result.unknownSwitches.emplace_back(unknown);
+            pos += unknown.size();
         } else {
             ++pos;
         }

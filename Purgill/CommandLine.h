@@ -11,10 +11,13 @@
 //                        argument (or to the end); a quote inside stays part
 //                        of the path
 //   -recurse             delete the folder's contents too
+// An argument that starts with "-" where no switch matches (and that is not
+// part of a path) is an unknown switch; "--help" is one too.
 struct CommandLine {
     long processToWaitFor = 0;
     std::string folder;
     bool recursive = false;
+    std::vector<std::string> unknownSwitches;
 };
 
 // `arguments` without the program name.

@@ -14,3 +14,15 @@ void ReportDeletionFailure(const std::string& path, int errorNumber)
     std::snprintf(text.data(), text.size(), StringTable::DeleteFailed, path.c_str(), systemText);
     std::fprintf(stderr, "%s: %s\n", StringTable::Caption, text.data());
 }
+
+void ReportUnknownSwitch(const std::string& text)
+{
+    std::fprintf(stderr, "%s: ", StringTable::Caption);
+    std::fprintf(stderr, StringTable::UnknownSwitch, text.c_str());
+    std::fputc('\n', stderr);
+}
+
+void ShowUsage(std::FILE* stream)
+{
+    std::fputs(StringTable::Usage, stream);
+}

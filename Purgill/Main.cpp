@@ -2,7 +2,9 @@
 // only an empty one, or with "-recurse" the whole tree. Setup starts it during
 // removal because it cannot delete the folder it runs from.
 //
-// Exit code: 0 when the folder was removed, 1 otherwise.
+// Exit code: 0 when the folder was removed, 1 otherwise, 2 when the command
+// line names no folder, holds an unknown switch or asks for --help (the usage
+// is printed).
 
 #include "CommandLine.h"
 #include "ErrorReport.h"
@@ -10,6 +12,7 @@
 #include "TargetFolder.h"
 #include "TreeRemoval.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int Removed = 0;
 constexpr int NotRemoved = 1;
+constexpr int UsageShown = 2;
 
 std::string WithoutTrailingSeparator(std::string path)
 {
@@ -31,8 +35,16 @@ std::string WithoutTrailingSeparator(std::string path)
 int main(int argc, char** argv)
 {
     const CommandLine request = ParseCommandLine({argv + (argc > 0 ? 1 : 0), argv + argc});
-    if (request.folder.empty())
-        return NotRemoved;
+    if (std::ranges::find(request.unknownSwitches, "--help") != request.unknownSwitches.end()) {
+        ShowUsage(stdout);
+        return UsageShown;
+    }
+    if (!request.unknownSwitches.empty() || request.folder.empty()) {
+        for (const std::string& unknown : request.unknownSwitches)
+            ReportUnknownSwitch(unknown);
+        ShowUsage(stderr);
+        return UsageShown;
+    }
     // Whatever a quote left in the name, it is not a folder anyone meant.
     if (request.folder.find('"') != std::string::npos) {
         ReportDeletionFailure(request.folder, EINVAL);

@@ -6,7 +6,26 @@ namespace StringTable {
 // The path that could not be deleted, then the system's text for the error.
 inline constexpr const char* DeleteFailed = "Failed to delete %s.\n%s";
 
-// Caption of every message.
-inline constexpr const char* Caption = "Orvane Configuration Program Setup";
+// The program's own name, before every message.
+inline constexpr const char* Caption = "Purgill";
+
+// A switch that is none of the program's own.
+inline constexpr const char* UnknownSwitch = "unknown switch \"%s\"";
+
+// How the program is started.
+inline constexpr const char* Usage =
+    "Usage: Purgill -dir=\"FOLDER\" [-wait=ID] [-recurse]\n"
+    "Waits until the process ID has ended, then removes FOLDER: only when it is\n"
+    "empty, or with -recurse together with everything in it.\n"
+    "\n"
+    "  -dir=\"FOLDER\"  the folder to remove; the double quotes belong to the\n"
+    "                 switch, so a shell needs them quoted: '-dir=\"/opt/Orvane\"'\n"
+    "  -wait=ID       the id of the process to wait for; without it, at once\n"
+    "  -recurse       remove the folder's files and folders too\n"
+    "  --help         show this text\n"
+    "\n"
+    "The root folder, the system folders below it, the home folder, the working\n"
+    "folder and every folder above those two are never removed.\n"
+    "Exit status: 0 when the folder was removed, 1 when it was not, 2 after this text.\n";
 
 }  // namespace StringTable

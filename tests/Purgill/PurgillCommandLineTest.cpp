@@ -29,8 +29,6 @@ const CommandLineCase commandLineCases[] = {
     {"plain empty folder", {"-dir=\"{F}\""}, Contents::Empty, false, 0},
     {"no closing quote takes the rest", {"-dir=\"{F}"}, Contents::Empty, false, 0},
     {"path split over two arguments", {"-dir=\"{S}/target", "dir\""}, Contents::Empty, false, 0},
-    {"switch in another case", {"-DIR=\"{F}\""}, Contents::Empty, true, 1},
-    {"wait switch in another case", {"-Wait={P}", "-dir=\"{F}\""}, Contents::Empty, false, 0},
     {"trailing slash", {"-dir=\"{F}/\""}, Contents::Empty, false, 0},
     {"trailing backslash", {"-dir=\"{F}\\\""}, Contents::Empty, false, 0},
     {"only one backslash dropped", {"-dir=\"{F}\\\\\""}, Contents::Empty, true, 1},
@@ -45,7 +43,20 @@ const CommandLineCase commandLineCases[] = {
     {"id beyond 32 bits", {"-wait=99999999999", "-dir=\"{F}\""}, Contents::Empty, false, 0},
     {"switches without blanks", {"-wait=0-recurse-dir=\"{F}\""}, Contents::HoldsFile, false, 0},
     {"missing folder", {"-dir=\"{F}\""}, Contents::Missing, false, 1},
+    {"help inside the quoted path", {"-dir=\"{S}/target", "--help\""}, Contents::Empty, true, 1},
 };
+
+// The arguments with {F}, {S} and {P} filled in.
+std::vector<std::string> Filled(const std::vector<std::string>& arguments, const fs::path& folder,
+                                const fs::path& scratch, pid_t process)
+{
+    std::vector<std::string> filled;
+    for (const std::string& argument : arguments)
+        filled.push_back(ReplaceAll(
+            ReplaceAll(ReplaceAll(argument, "{F}", folder.string()), "{S}", scratch.string()), "{P}",
+            std::to_string(process)));
+    return filled;
+}
 
 }  // namespace
 
@@ -62,16 +73,57 @@ TEST(PurgillCommandLineTest, RemovesOnlyWhatTheCommandLineAsksFor)
             TestSupport::WriteFile(folder / "file.txt", "content");
         ProcessToWaitFor unrelated;
 
-        std::vector<std::string> arguments;
-        for (const std::string& argument : row.arguments)
-            arguments.push_back(ReplaceAll(ReplaceAll(ReplaceAll(argument, "{F}", folder.string()), "{S}",
-                                                      scratch.string()),
-                                           "{P}", std::to_string(unrelated.Id())));
-        const Outcome outcome = RunPurgill(arguments, home);
+        const Outcome outcome = RunPurgill(Filled(row.arguments, folder, scratch, unrelated.Id()), home);
 
         EXPECT_EQ(fs::exists(folder), row.folderRemains);
         EXPECT_EQ(outcome.exitCode, row.exitCode);
         EXPECT_EQ(outcome.errorText, "") << "plain mode and successes say nothing";
         EXPECT_TRUE(unrelated.IsRunning()) << "no row asks to wait for this process";
+    }
+}
+
+TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
+{
+    const std::string usage = "Usage: Purgill -dir=\"FOLDER\" [-wait=ID] [-recurse]\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* unknown;  // the switch named before the usage, if any
+        bool onOutput;        // the usage on standard output, not on standard error
+    } cases[] = {
+        {"no arguments", {}, nullptr, false},
+        {"help", {"--help"}, nullptr, true},
+        {"help beside a folder", {"-dir=\"{F}\"", "--help"}, nullptr, true},
+        {"a plain path", {"{F}"}, nullptr, false},
+        {"no folder", {"-wait=0", "-recurse"}, nullptr, false},
+        {"an empty folder name", {"-dir=\"\""}, nullptr, false},
+        {"an empty folder name, recursive", {"-recurse", "-dir=\"\""}, nullptr, false},
+        {"a lone opening quote", {"-recurse", "-dir=\""}, nullptr, false},
+        {"dir without its quote", {"-dir={F}"}, "-dir={F}", false},
+        {"dir in another case", {"-DIR=\"{F}\""}, "-DIR=\"{F}\"", false},
+        {"wait in another case", {"-Wait={P}", "-dir=\"{F}\""}, "-Wait={P}", false},
+        {"a short switch", {"-dir=\"{F}\"", "-r"}, "-r", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const fs::path scratch = TestSupport::MakeScratchFolder("usage");
+        const fs::path folder = scratch / "target";
+        fs::create_directory(folder);
+        ProcessToWaitFor unrelated;
+        const auto fill = [&](const std::vector<std::string>& texts) {
+            return Filled(texts, folder, scratch, unrelated.Id());
+        };
+
+        const Outcome outcome = RunPurgill(fill(row.arguments), TestSupport::MakeScratchFolder("home"));
+
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_TRUE(fs::exists(folder));
+        const std::string& shown = row.onOutput ? outcome.outputText : outcome.errorText;
+        const std::string named =
+            row.unknown ? "Purgill: unknown switch \"" + fill({row.unknown}).front() + "\"\n" : "";
+        EXPECT_EQ(shown.substr(0, named.size() + usage.size()), named + usage);
+        EXPECT_NE(shown.find("Exit status: 0 when the folder was removed"), std::string::npos) << shown;
+        EXPECT_EQ(row.onOutput ? outcome.errorText : outcome.outputText, "");
+        EXPECT_TRUE(unrelated.IsRunning());
     }
 }

@@ -17,7 +17,7 @@ namespace {
 // What the program says when it will not remove `path`.
 std::string Refusal(const std::string& path, const std::string& systemText = "Operation not permitted")
 {
-    return "Orvane Configuration Program Setup: Failed to delete " + path + ".\n" + systemText + "\n";
+    return "Purgill: Failed to delete " + path + ".\n" + systemText + "\n";
 }
 
 }  // namespace
@@ -57,21 +57,6 @@ TEST(PurgillRefusalTest, NeverRemovesTheRootFolder)
         const Outcome outcome = RunPurgill({"-dir=\"" + std::string(path) + "\""}, home);
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.errorText, Refusal(std::string(path)));
-    }
-}
-
-TEST(PurgillRefusalTest, EmptyOrMissingPathIsRefusedInEitherMode)
-{
-    const fs::path home = TestSupport::MakeScratchFolder("home");
-    for (const std::vector<std::string>& arguments : {std::vector<std::string> {},
-                                                      {"-wait=0", "-recurse"},
-                                                      {"-dir=/no/quote"},
-                                                      {"-dir=\"\""},
-                                                      {"-recurse", "-dir=\"\""},
-                                                      {"-recurse", "-dir=\""}}) {
-        const Outcome outcome = RunPurgill(arguments, home);
-        EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errorText, "");
     }
 }
 

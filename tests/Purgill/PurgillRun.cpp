@@ -73,6 +73,23 @@ private:
     bool active_ = false;
 };
 
+// Appends what the pipe brings until its writer closes it, then closes it.
+void ReadToEnd(int& pipe, std::string& text)
+{
+    if (pipe < 0)
+        return;
+    char buffer[512];
+    ssize_t count;
+    while ((count = read(pipe, buffer, sizeof buffer)) != 0) {
+        if (count > 0)
+            text.append(buffer, static_cast<std::size_t>(count));
+        else if (errno != EINTR)
+            break;
+    }
+    close(pipe);
+    pipe = -1;
+}
+
 }  // namespace
 
 PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home,
@@ -84,21 +101,31 @@ PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::fil
     std::vector<char*> argv = Pointers(argumentTexts);
     std::vector<char*> envp = Pointers(environmentTexts);
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+    int errorEnds[2];
+    int outputEnds[2];
+    if (pipe2(errorEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    if (pipe2(outputEnds, O_CLOEXEC) != 0) {
+        close(errorEnds[0]);
+        close(errorEnds[1]);
+        throw std::runtime_error("pipe failed");
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errorEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputEnds[1], STDOUT_FILENO);
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     const OpenFileLimit limit(options.openFileLimit);
     const int spawnError = posix_spawn(&pid_, PURGILL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    errorPipe_ = pipeEnds[0];
+    close(errorEnds[1]);
+    close(outputEnds[1]);
+    errorPipe_ = errorEnds[0];
+    outputPipe_ = outputEnds[0];
     if (spawnError != 0) {
         close(errorPipe_);
+        close(outputPipe_);
         throw std::runtime_error("cannot start " PURGILL_PROGRAM);
     }
 }
@@ -124,18 +151,9 @@ bool PurgillRun::IsRunning()
 
 Outcome PurgillRun::Finish()
 {
-    if (errorPipe_ >= 0) {
-        char buffer[512];
-        ssize_t count;
-        while ((count = read(errorPipe_, buffer, sizeof buffer)) != 0) {
-            if (count > 0)
-                outcome_.errorText.append(buffer, static_cast<std::size_t>(count));
-            else if (errno != EINTR)
-                break;
-        }
-        close(errorPipe_);
-        errorPipe_ = -1;
-    }
+    // Both streams are short: one is read to its end, then the other.
+    ReadToEnd(errorPipe_, outcome_.errorText);
+    ReadToEnd(outputPipe_, outcome_.outputText);
     if (!finished_) {
         int status = 0;
         Reap(pid_, 0, status);

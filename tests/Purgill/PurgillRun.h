@@ -16,7 +16,8 @@ struct RunOptions {
 
 struct Outcome {
     int exitCode = -1;
-    std::string errorText;  // everything the program wrote to standard error
+    std::string errorText;   // everything the program wrote to standard error
+    std::string outputText;  // and to standard output
 };
 
 // Purgill started with the given arguments. HOME points at `home` for it, so that
@@ -35,6 +36,7 @@ public:
 private:
     pid_t pid_ = -1;
     int errorPipe_ = -1;
+    int outputPipe_ = -1;
     bool finished_ = false;
     Outcome outcome_;
 };

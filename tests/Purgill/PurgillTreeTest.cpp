@@ -13,7 +13,7 @@ using namespace PurgillTest;
 
 namespace {
 
-const std::string caption = "Orvane Configuration Program Setup: ";
+const std::string caption = "Purgill: ";
 
 Outcome RemoveRecursively(const std::string& folder)
 {
