@@ -332,7 +332,9 @@ void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName
                 ReplaceOwnProgramLater(replacement);
             }
         } else if (!archive.UnzipFile(destination, Util::FileName(installFolder).GetFullPath())) {
-            Util::ReportError(Util::String::FormatWithLastError("Failed to create %s", destination.c_str()).c_str());
+            Util::ReportError(Util::String::Format("Failed to create %s.\n%s", destination.c_str(),
+                                                   archive.GetFailureReason().c_str())
+                                  .c_str());
         }
         list.AddLine(destination);
     } while (archive.GotoNextFile());

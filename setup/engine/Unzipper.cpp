@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -18,6 +19,10 @@ constexpr std::size_t blockSize = 20480;
 constexpr std::uint64_t ratioCheckSize = 1 << 20;
 constexpr std::uint64_t maximumRatio = 1000;
 constexpr unsigned long unixHost = 3;
+// Why an entry was not extracted.
+constexpr const char* leavesFolder = "The name leads out of the folder it is unpacked into.";
+constexpr const char* unreadable = "The archive entry cannot be read: it is damaged or packed in an unknown way.";
+constexpr const char* damaged = "The archive data is damaged.";
 
 unzFile Handle(void* archive) { return static_cast<unzFile>(archive); }
 
@@ -89,13 +94,14 @@ bool IsInside(const Util::String& path, const Util::String& folder)
 }
 
 // Creates the folders from `within` down to `folder` (which lies inside it),
-// mode 0755, refusing any part that is a link or no folder.
-bool CreateFoldersInside(const Util::FileName& within, const Util::FileName& folder)
+// mode 0755, refusing any part that is a link or no folder. Answers why it
+// failed, empty on success.
+Util::String CreateFoldersInside(const Util::FileName& within, const Util::FileName& folder)
 {
     if (folder == within)
-        return IsRealDirectory(within);
+        return IsRealDirectory(within) ? Util::String() : Util::String(std::strerror(ENOTDIR));
     if (!IsInside(folder, within))
-        return false;
+        return leavesFolder;
     Util::String path = within;
     const Util::String rest(folder.substr(within.size() + (within.back() == '/' ? 0 : 1)));
     std::size_t start = 0;
@@ -107,16 +113,18 @@ bool CreateFoldersInside(const Util::FileName& within, const Util::FileName& fol
         struct stat status;
         if (lstat(path.c_str(), &status) != 0) {
             if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
+                return std::strerror(errno);
             chmod(path.c_str(), 0755);  // whatever the umask
             if (lstat(path.c_str(), &status) != 0)
-                return false;
+                return std::strerror(errno);
         }
+        if (S_ISLNK(status.st_mode))
+            return "A link stands where a folder belongs.";
         if (!S_ISDIR(status.st_mode))
-            return false;
+            return "A file stands where a folder belongs.";
         start = end + 1;
     }
-    return true;
+    return Util::String();
 }
 
 class TemporaryOutput {
@@ -154,12 +162,12 @@ public:
         const timespec times[2] = {{0, UTIME_OMIT}, DosTimeToTimespec(dosDate)};
         if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || futimens(fd, times) != 0 || close(fd) != 0) {
             fd = -1;
-            unlink(path.data());
+            DiscardKeepingErrno();
             return false;
         }
         fd = -1;
         if (rename(path.data(), destination.c_str()) != 0) {
-            unlink(path.data());
+            DiscardKeepingErrno();
             return false;
         }
         committed = true;
@@ -168,6 +176,13 @@ public:
     bool IsOpen() const { return fd >= 0; }
 
 private:
+    void DiscardKeepingErrno()
+    {
+        const int error = errno;
+        unlink(path.data());
+        errno = error;
+    }
+
     std::vector<char> path;
     int fd = -1;
     bool committed = false;
@@ -342,60 +357,87 @@ bool CUnzipper::UnzipFile(const Util::FileName& path, const Util::FileName& with
 {
     FileInfo info;
     if (!GetFileInfo(info))
-        return false;
+        return Refuse(unreadable);
     return ExtractCurrent(path, within, info, modeOf.empty() ? path : modeOf);
+}
+
+bool CUnzipper::Refuse(Util::String reason)
+{
+    failure = std::move(reason);
+    return false;
+}
+
+bool CUnzipper::RefuseWithSystemError()
+{
+    return Refuse(Util::String(std::strerror(errno)));
 }
 
 bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info,
                                const Util::FileName& modeOf)
 {
+    failure.clear();
     if (SafeEntryName(info.name).empty())
-        return false;
+        return Refuse(leavesFolder);
     const int mode = EntryMode(info, modeOf);
     if (mode < 0)
-        return false;
+        return Refuse("The archive holds a link, a device or a pipe here, not a file.");
     const Util::FileName destination = path.GetFullPath();
     const Util::FileName folder = within.empty() ? destination.GetDirectory() : within.GetFullPath();
     if (destination == folder || !IsInside(destination, folder))
-        return false;
+        return Refuse(leavesFolder);
     const bool unixFolder =
         (info.versionMadeBy >> 8) == unixHost && ((info.externalAttributes >> 16) & S_IFMT) == S_IFDIR;
-    if (info.isFolder || unixFolder)
-        return CreateFoldersInside(folder, destination);
-    if (!CreateFoldersInside(folder, destination.GetDirectory()))
+    if (info.isFolder || unixFolder) {
+        failure = CreateFoldersInside(folder, destination);
+        return failure.empty();
+    }
+    failure = CreateFoldersInside(folder, destination.GetDirectory());
+    if (!failure.empty())
         return false;
     const Util::String realFolder = RealPath(folder);
     const Util::String realParent = RealPath(destination.GetDirectory());
     if (!IsInside(realParent, realFolder))
-        return false;
+        return Refuse("A link on the way leads out of the folder it is unpacked into.");
     if (info.uncompressedSize > ratioCheckSize &&
         (info.compressedSize == 0 || info.uncompressedSize / info.compressedSize > maximumRatio))
-        return false;
+        return Refuse(Util::String::Format("The entry claims to unpack to over %llu times its packed size.",
+                                           static_cast<unsigned long long>(maximumRatio)));
     if (totalWritten + info.uncompressedSize > totalLimit)
-        return false;
+        return Refuse(Util::String::Format("The archive unpacks to more than %s in all.",
+                                           Util::FormatByteSize(totalLimit, 1).c_str()));
 
     TemporaryOutput output(destination);
-    if (!output.IsOpen() || unzOpenCurrentFile(Handle(archive)) != UNZ_OK)
-        return false;
+    if (!output.IsOpen())
+        return RefuseWithSystemError();
+    if (unzOpenCurrentFile(Handle(archive)) != UNZ_OK)
+        return Refuse(unreadable);
     std::vector<char> block(blockSize);
     std::uint64_t written = 0;
-    bool good = true;
     for (;;) {
         const int count = unzReadCurrentFile(Handle(archive), block.data(), static_cast<unsigned>(block.size()));
         if (count == 0)
             break;
-        if (count < 0 || written + static_cast<std::uint64_t>(count) > info.uncompressedSize ||
-            !output.Write(block.data(), static_cast<std::size_t>(count))) {
-            good = false;
+        if (count < 0)
+            failure = count == UNZ_ERRNO ? Util::String(std::strerror(errno)) : Util::String(damaged);
+        else if (written + static_cast<std::uint64_t>(count) > info.uncompressedSize)
+            failure = "The entry holds more data than the archive says.";
+        else if (!output.Write(block.data(), static_cast<std::size_t>(count)))
+            failure = std::strerror(errno);
+        if (!failure.empty())
             break;
-        }
         written += static_cast<std::uint64_t>(count);
     }
-    const bool closedClean = unzCloseCurrentFile(Handle(archive)) == UNZ_OK;
-    if (!good || !closedClean || written != info.uncompressedSize)
+    const int closed = unzCloseCurrentFile(Handle(archive));
+    if (!failure.empty())
         return false;
+    if (closed == UNZ_CRCERROR)
+        return Refuse("The unpacked data does not match its checksum.");
+    if (closed != UNZ_OK)
+        return Refuse(damaged);
+    if (written != info.uncompressedSize)
+        return Refuse("The entry holds less data than the archive says.");
     totalWritten += written;
-    return output.Commit(destination, mode, info.dosDate);
+    return output.Commit(destination, mode, info.dosDate) || RefuseWithSystemError();
 }
 
 bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)
@@ -412,7 +454,7 @@ bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)
         return true;
     Util::String name = SafeEntryName(info.name);
     if (name.empty())
-        return false;
+        return Refuse(leavesFolder);
     if (ignorePath)
         name = Util::FileName(name).GetFileName();
     const Util::FileName destination(target, name);

@@ -88,12 +88,20 @@ public:
     // Whether the entry was stored with Unix permission bits.
     static bool HasUnixMode(const FileInfo& info);
 
+    // Why the last extraction failed, as a sentence for the user (the system's
+    // text for a failed system call); empty after a success.
+    const Util::String& GetFailureReason() const { return failure; }
+
 private:
     bool ExtractCurrent(const Util::FileName& path, const Util::FileName& within, const FileInfo& info,
                         const Util::FileName& modeOf);
+    // Keep the reason and answer false.
+    bool Refuse(Util::String reason);
+    bool RefuseWithSystemError();
 
     void* archive = nullptr;  // unzFile
     Util::FileName outputFolder;
     std::uint64_t totalLimit = defaultTotalLimit;
     std::uint64_t totalWritten = 0;
+    Util::String failure;
 };

@@ -139,6 +139,32 @@ TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
     EXPECT_EQ(Count(ReadText(Installed("Manifest.txt")), folder + "/setup\r\n"), 1);
 }
 
+TEST_F(InstallTest, ArchiveEntriesThatCannotBeCreatedSayWhy)
+{
+    TestZip::Write(source / "tool.zip",
+                   {TestZip::File("good", "1"), TestZip::Entry {"bad crc", "data", 0, 0x12345678},
+                    TestZip::Entry {"link", "/etc/passwd", S_IFLNK | 0777},
+                    TestZip::Entry {"bomb", std::string(100, 'x'), 0, 0, 2u << 20, 100}});
+    LoadLocal("<component name=\"Tool\" id=\"tool\" href=\"tool.zip\" selectifnewer=\"true\"/>");
+
+    engine.InstallAll();
+
+    EXPECT_EQ(ReadText(Installed("good")), "1");
+    const struct {
+        const char* entry;
+        const char* reason;
+    } cases[] = {
+        {"bad crc", "The unpacked data does not match its checksum."},
+        {"link", "The archive holds a link, a device or a pipe here, not a file."},
+        {"bomb", "The entry claims to unpack to over 1000 times its packed size."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(stream.Reported("2 Failed to create " + Installed(c.entry).string() + ".\n" + c.reason))
+            << testing::PrintToString(stream.reports);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Installed(c.entry))));
+    }
+}
+
 TEST_F(InstallTest, NothingSelectedTouchesNothing)
 {
     WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, (std::string(Setup::uninstallKey) + "\\Orvane Old").c_str())

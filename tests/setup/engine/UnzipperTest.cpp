@@ -121,21 +121,27 @@ TEST(UnzipperTest, HostileArchivesWriteNothingOutsideAndKeepExistingFiles)
 {
     const std::string data = "new content";
     const std::uint32_t wrongCrc = 0x12345678;
+    const std::string leaves = "The name leads out of the folder it is unpacked into.";
+    const std::string notAFile = "The archive holds a link, a device or a pipe here, not a file.";
     struct Case {
         const char* what;
         TestZip::Entry entry;
+        std::string reason;  // what the unzipper says
     } cases[] = {
-        {"climbs", TestZip::File("../outside/victim", data)},
-        {"climbs later", TestZip::File("in/../../outside/victim", data)},
-        {"absolute", TestZip::File("/outside-absolute", data)},
-        {"drive", TestZip::File("C:\\victim", data)},
-        {"link", TestZip::Entry{"victim", "../outside/victim", S_IFLNK | 0777}},
-        {"fifo", TestZip::Entry{"victim", "", S_IFIFO | 0644}},
-        {"device", TestZip::Entry{"victim", "", S_IFCHR | 0644}},
-        {"bad crc", TestZip::Entry{"victim", data, 0, wrongCrc}},
-        {"size too small", TestZip::Entry{"victim", data, 0, std::nullopt, 4}},
-        {"size too large", TestZip::Entry{"victim", data, 0, std::nullopt, 4000}},
-        {"bomb", TestZip::Entry{"victim", std::string(100, 'x'), 0, 0, 2u << 20, 100}},
+        {"climbs", TestZip::File("../outside/victim", data), leaves},
+        {"climbs later", TestZip::File("in/../../outside/victim", data), leaves},
+        {"absolute", TestZip::File("/outside-absolute", data), leaves},
+        {"drive", TestZip::File("C:\\victim", data), leaves},
+        {"link", TestZip::Entry{"victim", "../outside/victim", S_IFLNK | 0777}, notAFile},
+        {"fifo", TestZip::Entry{"victim", "", S_IFIFO | 0644}, notAFile},
+        {"device", TestZip::Entry{"victim", "", S_IFCHR | 0644}, notAFile},
+        {"bad crc", TestZip::Entry{"victim", data, 0, wrongCrc}, "The unpacked data does not match its checksum."},
+        {"size too small", TestZip::Entry{"victim", data, 0, std::nullopt, 4},
+         "The unpacked data does not match its checksum."},
+        {"size too large", TestZip::Entry{"victim", data, 0, std::nullopt, 4000},
+         "The entry holds less data than the archive says."},
+        {"bomb", TestZip::Entry{"victim", std::string(100, 'x'), 0, 0, 2u << 20, 100},
+         "The entry claims to unpack to over 1000 times its packed size."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +153,7 @@ TEST(UnzipperTest, HostileArchivesWriteNothingOutsideAndKeepExistingFiles)
 
         CUnzipper unzipper((scratch / "a.zip").c_str());
         EXPECT_FALSE(unzipper.UnzipAll(target.c_str(), false));
+        EXPECT_EQ(unzipper.GetFailureReason(), c.reason);
         EXPECT_EQ(ReadText(target / "victim"), "old");
         EXPECT_EQ(ReadText(scratch / "outside/victim"), "outside");
         EXPECT_FALSE(fs::exists("/outside-absolute"));
@@ -172,8 +179,11 @@ TEST(UnzipperTest, LinksInTheTargetAreNeverFollowed)
     EXPECT_EQ(ReadText(target / "file"), "inside");
     EXPECT_EQ(ReadText(scratch / "outside/file"), "outside");
 
+    EXPECT_EQ(unzipper.GetFailureReason(), "");
+
     ASSERT_TRUE(unzipper.GotoNextFile());
     EXPECT_FALSE(unzipper.UnzipTo(target.c_str(), false));
+    EXPECT_EQ(unzipper.GetFailureReason(), "A link stands where a folder belongs.");
     EXPECT_FALSE(fs::exists(scratch / "outside/planted"));
 }
 
@@ -184,5 +194,7 @@ TEST(UnzipperTest, TotalOutputIsCapped)
     CUnzipper unzipper((scratch / "a.zip").c_str());
     unzipper.SetTotalLimit(100);
     EXPECT_FALSE(unzipper.UnzipAll((scratch / "out").c_str(), false));
+    EXPECT_EQ(unzipper.GetFailureReason(),
+              "The archive unpacks to more than " + Util::FormatByteSize(100, 1) + " in all.");
     EXPECT_EQ(Listing(scratch / "out"), "one;");
 }
