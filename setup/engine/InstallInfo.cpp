@@ -19,8 +19,10 @@ const Util::Version noVersion(0, 0, 0, 0);
 
 bool IsZero(const Util::Version& version) { return version == noVersion; }
 
-// A path attribute that must stay inside the install folder: relative, no "..".
-Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char* attribute)
+// A path attribute that must stay inside a folder (by default the install
+// folder): relative, no "..".
+Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char* attribute,
+                                     const char* folder = "the installation folder")
 {
     const char* text = element.GetAttribute(attribute);
     if (!text || !*text)
@@ -37,8 +39,8 @@ Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char
     }
     if (climbs)
         throw Util::Exception(element, Util::String::Format("The \"%s\" attribute \"%s\" must be a relative path "
-                                                            "inside the installation folder.",
-                                                            attribute, text)
+                                                            "inside %s.",
+                                                            attribute, text, folder)
                                            .c_str());
     return Util::FileName(slashed);
 }
@@ -312,8 +314,10 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
     const char* href = element.GetAttribute("href");
     const Util::String hrefText = href ? href : "";
     if (local || !engine.localFolder.empty()) {
-        file = Util::FileName(manifest.GetFullPath().GetDirectory(), hrefText);
-        if (hrefText.empty() || !file.Exists())
+        // A file beside the manifest, never one elsewhere on this machine.
+        const Util::FileName relative = RelativePathAttribute(element, "href", "the manifest's folder");
+        file = Util::FileName(manifest.GetFullPath().GetDirectory(), relative);
+        if (relative.empty() || !file.Exists())
             return;
         installedSize = SizeOnDisk(file, IsZip());
         if (!local)
