@@ -47,7 +47,7 @@ void ForEachInSubtree(CItem* top, Visit visit)
 
 }  // namespace
 
-CPresetProduct::CPresetProduct(CProduct* product) : product(product)
+CPresetProduct::CPresetProduct(CProduct* product)
 {
     CItem* root = product ? product->GetRootItem() : nullptr;
     CItem* folder = root ? root->Find("Presets") : nullptr;

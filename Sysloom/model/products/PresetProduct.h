@@ -44,6 +44,5 @@ public:
     void UpdateSpeakerDependentItems();
 
 private:
-    CProduct* product;
     CFolderItem* presets = nullptr;
 };
