@@ -445,13 +445,17 @@ bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)
     if (!archive)
         return false;
     const Util::FileName target = folder ? Util::FileName(folder) : outputFolder;
-    if (target.empty() || !CreateFolder(target))
-        return false;
+    if (target.empty())
+        return Refuse(std::strerror(ENOENT));
+    if (!CreateFolder(target))
+        return RefuseWithSystemError();
     FileInfo info;
     if (!GetFileInfo(info))
-        return false;
-    if (info.isFolder && ignorePath)
+        return Refuse(unreadable);
+    if (info.isFolder && ignorePath) {
+        failure.clear();
         return true;
+    }
     Util::String name = SafeEntryName(info.name);
     if (name.empty())
         return Refuse(leavesFolder);

@@ -1,0 +1,42 @@
+// HTTPS URL building: a host ("name" or "name:port") and a server path, split at
+// the input's first newline, make a URL whose scheme, host and port are the
+// ones given whatever the path holds, or a Util::Exception. Parsing any text as
+// a URL, form encoding and UTF-8 decoding take any bytes.
+
+#include "FuzzInput.h"
+#include "foundation/Exception.h"
+#include "setup/net/HttpsRequest.h"
+#include "setup/net/InetUtils.h"
+
+#include <cstdlib>
+
+using MFCUtil::CInetUtils;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const Util::String text = FuzzInput::Text(data, size);
+    (void)CInetUtils::CURL(text);
+    (void)CInetUtils::UrlEncode(text);
+    (void)CInetUtils::Utf8ToText(data, data + size);
+
+    const std::size_t newline = text.find('\n');
+    if (newline == Util::String::npos)
+        return 0;
+    const Util::String host(text.substr(0, newline));
+    const Util::String path(text.substr(newline + 1));
+    Util::String url;
+    try {
+        url = Setup::BuildHttpsUrl(host, path);
+    } catch (const Util::Exception&) {
+        return 0;
+    }
+    // Nothing in the path reaches the scheme, the host or the port.
+    const CInetUtils::CURL parsed(url);
+    const std::size_t colon = host.rfind(':');
+    const unsigned long port = colon == Util::String::npos ? 443 : std::strtoul(host.c_str() + colon + 1, nullptr, 10);
+    if (url.compare(0, 8, "https://") != 0 || parsed.port != port ||
+        parsed.host.CompareNoCase(Util::String(host.substr(0, colon)).c_str()) != 0 || parsed.path.empty() ||
+        parsed.path[0] != '/')
+        std::abort();
+    return 0;
+}
