@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Util::Exception&) {
         return 0;
     }
-    // Nothing in the path reaches the scheme, the host or the port.
+    // Nothing in the path reaches the scheme, the host or the port: they are
+    // what the host text alone makes of them (a number as a name is an IPv4
+    // address there too).
     const CInetUtils::CURL parsed(url);
-    const std::size_t colon = host.rfind(':');
-    const unsigned long port = colon == Util::String::npos ? 443 : std::strtoul(host.c_str() + colon + 1, nullptr, 10);
-    if (url.compare(0, 8, "https://") != 0 || parsed.port != port ||
-        parsed.host.CompareNoCase(Util::String(host.substr(0, colon)).c_str()) != 0 || parsed.path.empty() ||
-        parsed.path[0] != '/')
+    const CInetUtils::CURL server("https://" + host + "/");
+    if (url.compare(0, 8, "https://") != 0 || parsed.host.empty() || parsed.port != server.port ||
+        parsed.host.CompareNoCase(server.host.c_str()) != 0 || parsed.path.empty() || parsed.path[0] != '/')
         std::abort();
     return 0;
 }
