@@ -37,9 +37,16 @@ function(orvane_test_compile_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
 endfunction()
 
+# GCC takes every source of a batch but the batch file for a header, and warns
+# when a class there derives from one in an anonymous namespace (a test fixture
+# and its TEST_F cases): a header's class is seen by several files, a source's
+# is not, so the warning is off for batched targets.
 function(orvane_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${ORVANE_UNITY}
     UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+  if(ORVANE_UNITY)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
