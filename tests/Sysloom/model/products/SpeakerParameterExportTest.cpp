@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string ByteItem(const std::string& name, int byte, int value)
+std::string OutputByteItem(const std::string& name, int byte, int value)
 {
     return "<item name=\"" + name + "\" type=\"Byte\"><address byte=\"" + std::to_string(byte) +
            "\" bit=\"0\" length=\"8\"/>" + std::to_string(value) + "</item>";
@@ -37,9 +37,9 @@ std::string OutputFolder(const OutputSpec& o)
     const int base = 100 + o.number * 8;
     return "<node name=\"" + std::to_string(o.number) + "\" optional=\"true\" type=\"bool\"><address byte=\"" +
            std::to_string(base) + "\" bit=\"0\" length=\"1\"/>" + (o.used ? "Yes" : "No") +
-           ByteItem("Output type", base + 1, o.type) + ByteItem("Sub", base + 2, o.sub) +
-           ByteItem("Music output", base + 3, o.music) + ByteItem("Logic output", base + 4, o.logic) +
-           ByteItem("5.1 output", base + 5, o.surround) + "</node>";
+           OutputByteItem("Output type", base + 1, o.type) + OutputByteItem("Sub", base + 2, o.sub) +
+           OutputByteItem("Music output", base + 3, o.music) + OutputByteItem("Logic output", base + 4, o.logic) +
+           OutputByteItem("5.1 output", base + 5, o.surround) + "</node>";
 }
 
 // A controller with outputs 1 (analogue), 2 (digital), 4 (a subwoofer that is
@@ -56,7 +56,7 @@ std::string ControllerDefinition(bool withOutputs)
                TextItem("LFE LPF 5.1", 320, "255") + TextItem("LFE LPF Music", 330, "90") + "</node>";
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><product><xinclude href=\"Common.ovl\" once=\"true\"/>"
            "<node name=\"Mirta\"><node name=\"Setup\">" +
-           ByteItem("Boundary gain compensation", 20, 1) + "</node>" + (withOutputs ? outputs : "") +
+           OutputByteItem("Boundary gain compensation", 20, 1) + "</node>" + (withOutputs ? outputs : "") +
            "</node></product>";
 }
 

@@ -172,8 +172,9 @@ TEST_F(CardWindowTest, ConnectorsAreLaidOutCardByCard)
             const CCard* card = window->GetContainer().FindCardOfConnection(group.connectors.front());
             for (const CConnection* c : group.connectors)
                 EXPECT_EQ(window->GetContainer().FindCardOfConnection(c), card) << "one card per group";
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_FALSE(window->CompareGroups(group, (*list)[i - 1])) << "sorted by card code";
+            }
         }
     std::size_t shownOnCards = 0;
     for (const CConnection* c : kalvo->GetConnections())
@@ -191,8 +192,9 @@ TEST_F(CardWindowTest, ConnectorsAreLaidOutCardByCard)
             EXPECT_EQ(window->GetConnectorAnchor(c).x(), width);
     // The last group of each column reaches down to the bottom.
     for (const auto* column : {&window->GetInputGroups(), &window->GetOutputGroups()})
-        if (!column->empty())
+        if (!column->empty()) {
             EXPECT_EQ(column->back().rect.top() + column->back().rect.height(), window->height());
+        }
     EXPECT_GE(window->height(), window->GetTitleSize().height() + 4 + h);
 }
 
