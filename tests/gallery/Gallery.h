@@ -55,5 +55,6 @@ void ShowOperationDialogs(Pictures& pictures);
 void ShowDiagram(Pictures& pictures);
 void ShowMainWindow(Pictures& pictures);
 void ShowPropertyPages(Pictures& pictures);
+void ShowRoomCorrection(Pictures& pictures);
 
 }  // namespace Gallery

@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     Gallery::ShowDiagram(pictures);
     Gallery::ShowMainWindow(pictures);
     Gallery::ShowPropertyPages(pictures);
+    Gallery::ShowRoomCorrection(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

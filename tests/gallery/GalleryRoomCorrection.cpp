@@ -1,0 +1,194 @@
+// Room correction's windows: a measurement's plot window in each view (the
+// waterfall alone, the low-frequency response of the room beside the corrected
+// one, the impulse responses stacked with the range panel) and the
+// edit-filters dialog on its graph and on its list.
+
+#include "Gallery.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/ModelTest.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "roomcorrection/Biquad.h"
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/ModeIdentification.h"
+#include "roomcorrection/Profile.h"
+#include "roomcorrection/RoomCorrection.h"
+#include "ui/roomcorrection/EditFiltersDialog.h"
+#include "ui/roomcorrection/FilterGraphEditor.h"
+#include "ui/roomcorrection/PlotMeasurementGraph.h"
+#include "ui/roomcorrection/PlotMeasurementWindow.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace Gallery {
+
+namespace {
+
+struct RoomMode {
+    double hertz, rt60, amplitude;
+};
+constexpr RoomMode roomModes[] = {{42, 1.4, 0.4}, {63, 0.7, 0.2}, {85, 0.9, 0.3}, {160, 0.25, 0.2}};
+
+// A made-up room's impulse response: decaying modes over a faint noise floor.
+void FillRoom(Tulme::CMeasurement& measurement, int channel, unsigned seed)
+{
+    constexpr int n = 16384;
+    constexpr double Fs = 3000.0;
+    double* samples = measurement.SetChannel(0, channel, n, Fs, 40, 20);
+    if (!samples)
+        return;
+    std::mt19937 generator(seed);
+    std::normal_distribution<double> noise(0.0, 0.001);
+    for (int i = 0; i < n; ++i) {
+        double value = noise(generator);
+        for (const RoomMode& mode : roomModes) {
+            const double tau = mode.rt60 / (3.0 * std::log(10.0));
+            value += mode.amplitude * std::exp(-i / Fs / tau) * std::cos(2.0 * std::numbers::pi * mode.hertz * i / Fs);
+        }
+        samples[i] = value;
+    }
+}
+
+Tulme::CProfile* CorrectionProfile()
+{
+    Tulme::CProfile* profile = Tulme::CProfile::Create(0, "Lounge");
+    std::uint32_t channels = 0;
+    for (int k = 0; k < Tulme::CLayout::channelCount; ++k)
+        if (Tulme::CLayout::At(0).HasChannel(k))
+            channels |= 1u << k;
+    for (const RoomMode& mode : roomModes) {
+        Tulme::ModeFilter values;
+        if (!Tulme::DesignModeFilter(mode.rt60, 0.3, values))
+            continue;
+        Tulme::CBiquad& filter = *profile->GetBiquad(profile->AddBiquad());
+        filter.Fc = int(mode.hertz);
+        filter.channels = mode.hertz < 60 ? channels : channels & ~1u;
+        filter.RT60 = values.rt60;
+        filter.TRT60 = values.trt60;
+        filter.Fr = values.Fr;
+        filter.Fe = values.Fe;
+        filter.G = values.G;
+        filter.Fp = values.Fp;
+    }
+    return profile;
+}
+
+void Press(QWidget& window, int id)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&window, id)))
+        button->click();
+}
+
+void ChooseTab(Tulme::CPlotMeasurementWindow& window, int kind)
+{
+    auto* tabs = qobject_cast<QTabBar*>(MFCUtil::GetDlgItem(&window, Tulme::CPlotMeasurementWindow::IDC_TABS));
+    for (int i = 0; tabs && i < tabs->count(); ++i)
+        if (tabs->tabData(i).toInt() == kind)
+            tabs->setCurrentIndex(i);
+}
+
+void ShowPlots(Pictures& pictures, Tulme::CMeasurement& measurement)
+{
+    Tulme::CPlotMeasurementWindow* plot = Tulme::CPlotMeasurementWindow::Open(&measurement, 0);
+    if (!plot)
+        return;
+    plot->resize(820, 620);
+    QApplication::processEvents();
+    plot->OnKickIdle();
+    pictures.Save(*plot, "roomcorrection-plot-waterfall");
+
+    Press(*plot, Tulme::CPlotMeasurementWindow::IDC_SIDE_BY_SIDE);
+    plot->resize(1000, 620);
+    ChooseTab(*plot, Tulme::CPlotGraph::FrequencyResponse);
+    Tulme::CPlotMeasurementGraph& corrected = *plot->GetGraph(1);
+    corrected.GetSelector()->setCurrentIndex(1);
+    plot->Update(Tulme::CPlotMeasurementWindow::ProfileChosen);
+    QApplication::processEvents();
+    for (Tulme::CPlotMeasurementGraph* graph : {plot->GetGraph(0), &corrected})
+        graph->PlotMeasurementGraph(70 + (graph->width() - 140) * 42 / 250, graph->height() / 2);
+    pictures.Save(*plot, "roomcorrection-plot-low-frequency-corrected");
+
+    Press(*plot, Tulme::CPlotMeasurementWindow::IDC_STACKED);
+    Press(*plot, Tulme::CPlotMeasurementWindow::IDC_AXES);
+    ChooseTab(*plot, Tulme::CPlotGraph::TimePlot);
+    plot->resize(820, 760);
+    QApplication::processEvents();
+    pictures.Save(*plot, "roomcorrection-plot-impulse-with-ranges");
+
+    ChooseTab(*plot, Tulme::CPlotGraph::Waterfall);
+    QApplication::processEvents();
+    pictures.Save(*plot, "roomcorrection-plot-waterfalls-with-ranges");
+    plot->Close();
+}
+
+void ShowEditFilters(Pictures& pictures, Tulme::CProfile& profile)
+{
+    Tulme::CDialogTabEditGrphGraph::SetRateSource([] { return 3000.0; });
+    Tulme::CEditFiltersDialog* dialog = Tulme::CEditFiltersDialog::Open(&profile);
+    if (!dialog)
+        return;
+    dialog->resize(720, 460);
+    QApplication::processEvents();
+    dialog->OnKickIdle();
+    pictures.Save(*dialog, "roomcorrection-edit-filters-graphical");
+    if (auto* numeric = qobject_cast<QRadioButton*>(
+            MFCUtil::GetDlgItem(dialog, Tulme::CEditFiltersDialog::IDC_NUMERIC)))
+        numeric->click();
+    QApplication::processEvents();
+    pictures.Save(*dialog, "roomcorrection-edit-filters-numeric");
+    dialog->Close();
+    Tulme::CDialogTabEditGrphGraph::SetRateSource({});
+}
+
+}  // namespace
+
+void ShowRoomCorrection(Pictures& pictures)
+{
+    BuildCatalogues();
+    CItemType::RegisterBuiltInTypes();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItem::CreateRoot("Products");
+    CBassConfig::ResetAll();
+    if (CProduct::Create(ProductRoles::Hovan(), false, false)) {
+        for (int position : {int(CSpeakerType::FrontLeft), int(CSpeakerType::FrontRight),
+                             int(CSpeakerType::FrontCentre)})
+            CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), position);
+        Tulme::CLayout::BuildLayouts();
+    }
+    if (Tulme::CLayout::GetCount() > 0) {
+        Tulme::CMeasurement& measurement = *Tulme::CMeasurement::Create("Lounge");
+        for (int k = 0; k < Tulme::CLayout::channelCount; ++k)
+            if (Tulme::CLayout::At(0).HasChannel(k))
+                FillRoom(measurement, k, unsigned(k + 1));
+        Tulme::CProfile* profile = CorrectionProfile();
+        ShowPlots(pictures, measurement);
+        ShowEditFilters(pictures, *profile);
+    } else {
+        std::printf("fault: room correction: the gallery's system has no measurement layout\n");
+    }
+    Tulme::ResetRoomCorrection();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DestroySystem();
+    CBassConfig::ResetAll();
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    DefinitionFiles::SetDataFolder({});
+}
+
+}  // namespace Gallery
