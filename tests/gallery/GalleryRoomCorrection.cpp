@@ -1,7 +1,8 @@
 // Room correction's windows: a measurement's plot window in each view (the
 // waterfall alone, the low-frequency response of the room beside the corrected
 // one, the impulse responses stacked with the range panel) and the
-// edit-filters dialog on its graph and on its list.
+// edit-filters dialog on its graph and on its list; the measurement and
+// profile lists.
 
 #include "Gallery.h"
 
@@ -22,8 +23,10 @@
 #include "roomcorrection/RoomCorrection.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
 #include "ui/roomcorrection/FilterGraphEditor.h"
+#include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/PlotMeasurementGraph.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
+#include "ui/roomcorrection/ProfilesListCtrl.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
@@ -137,6 +140,24 @@ void ShowPlots(Pictures& pictures, Tulme::CMeasurement& measurement)
     plot->Close();
 }
 
+void ShowRoomLists(Pictures& pictures)
+{
+    Tulme::CMeasurementsListCtrl measurements;
+    measurements.InsertColumns();
+    measurements.Refresh();
+    measurements.AutoSizeColumns(true);
+    measurements.resize(560, 160);
+    measurements.show();
+    pictures.Save(measurements, "roomcorrection-measurements-list");
+    Tulme::CProfilesListCtrl profiles;
+    profiles.InsertColumns();
+    profiles.Refresh();
+    profiles.AutoSizeColumns(true);
+    profiles.resize(560, 160);
+    profiles.show();
+    pictures.Save(profiles, "roomcorrection-profiles-list");
+}
+
 void ShowEditFilters(Pictures& pictures, Tulme::CProfile& profile)
 {
     Tulme::CDialogTabEditGrphGraph::SetRateSource([] { return 3000.0; });
@@ -177,7 +198,10 @@ void ShowRoomCorrection(Pictures& pictures)
             if (Tulme::CLayout::At(0).HasChannel(k))
                 FillRoom(measurement, k, unsigned(k + 1));
         Tulme::CProfile* profile = CorrectionProfile();
+        Tulme::CMeasurement::Create("Before the sofa moved");
+        Tulme::CProfile::Create(0, "Flat");
         ShowPlots(pictures, measurement);
+        ShowRoomLists(pictures);
         ShowEditFilters(pictures, *profile);
     } else {
         std::printf("fault: room correction: the gallery's system has no measurement layout\n");

@@ -5,6 +5,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Profile.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
+#include "ui/roomcorrection/MenuChoice.h"
 #include "ui/roomcorrection/RoomCorrectionImages.h"
 #include "uiframework/app/Menus.h"
 
@@ -262,7 +263,7 @@ void CDialogTabEditGrphGraph::contextMenuEvent(QContextMenuEvent* event)
     AppendMenuItem(&menu, profile && profile->CanAddFilter(dialog->GetChannel()) ? MF_STRING : MF_GRAYED, ID_NEW,
                    QStringLiteral("&New"), IDB_ADD);
     AppendMenuItem(&menu, hit.filter ? MF_STRING : MF_GRAYED, ID_DELETE, QStringLiteral("&Delete"), IDB_DELETE);
-    const int command = ShowContextMenu(&menu, fromKeys ? QPoint(-1, -1) : event->globalPos());
+    const int command = OfferedCommand(menu, ShowContextMenu(&menu, fromKeys ? QPoint(-1, -1) : event->globalPos()));
     if (command == ID_NEW) {
         dialog->AddFilter(Geometry().FrequencyAtX(point.x()));
     } else if (command == ID_DELETE && hit.filter) {

@@ -1,0 +1,166 @@
+#include "RoomWindowsFixture.h"
+
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
+#include "roomcorrection/Windows.h"
+#include "ui/roomcorrection/MeasurementsListCtrl.h"
+#include "ui/roomcorrection/PlotMeasurementWindow.h"
+#include "ui/roomcorrection/ProfilesListCtrl.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/lists/ListCtrlBase.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Tulme;
+
+namespace {
+
+class RoomListsTest : public RoomWindowsTest {
+protected:
+    template <class List>
+    void Show(List& list)
+    {
+        list.InsertColumns();
+        list.Refresh();
+        list.resize(640, 300);
+        list.show();
+        QApplication::processEvents();
+    }
+    // A right click on the list at the cell (row -1: below the rows), answered with the command.
+    static void ContextMenu(MFCUtil::CListCtrlBase& list, int row, int column, int answer)
+    {
+        const QRect cell = row >= 0 ? list.GetCellRect(row, column) : QRect(20, list.viewport()->height() - 10, 4, 4);
+        const QPoint at = cell.center();
+        MFCUtil::CResponder::Instance().ScriptResult(answer);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    static void TypeName(MFCUtil::CListCtrlBase& list, const char* text)
+    {
+        // The editor of this edit (one that ended may not be deleted yet).
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* candidate : list.viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                editor = candidate;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(RoomListsTest, MeasurementRowsNameTheChannelsMeasuredPerLayout)
+{
+    CMeasurement& full = MeasureRoom("Full");
+    CMeasurement& empty = *CMeasurement::Create("Empty");
+    CMeasurementsListCtrl list;
+    Show(list);
+    ASSERT_EQ(list.GetColumnCount(), 1 + CLayout::GetCount());
+    Util::String names;
+    for (int k = 0; k < CLayout::channelCount; ++k)
+        if (CLayout::At(0).HasChannel(k))
+            names += (names.empty() ? "" : ",") + CLayout::At(0).GetChannelShortName(k);
+    EXPECT_EQ(list.GetItemObject(0), &full);
+    EXPECT_EQ(list.GetCellText(0, 1), names);
+    EXPECT_EQ(list.GetItemObject(1), &empty);
+    EXPECT_EQ(list.GetCellText(1, 1), "No channels measured");
+}
+
+TEST_F(RoomListsTest, CommandsActOnTheRowsMeasurementAfterSorting)
+{
+    CMeasurement& b = *CMeasurement::Create("B");
+    CMeasurement& a = *CMeasurement::Create("A");
+    CMeasurementsListCtrl list;
+    Show(list);
+    list.OnColumnClick(0);
+    ASSERT_EQ(list.GetItemObject(0), &a);
+    QSignalSpy commands(&list, &CMeasurementsListCtrl::Command);
+    list.SelectRow(1);
+    QTest::keyClick(list.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), int(CMeasurementsListCtrl::ID_DELETE));
+    EXPECT_EQ(list.GetItemObject(list.GetSelectedRow()), &b);
+    list.BeginRename(1);
+    TypeName(list, "Lounge");
+    EXPECT_EQ(b.GetName(), "Lounge");
+    EXPECT_EQ(a.GetName(), "A");
+    // On empty space the menu offers only New.
+    ContextMenu(list, -1, -1, CMeasurementsListCtrl::ID_DELETE);
+    EXPECT_EQ(commands.count(), 0);
+    ContextMenu(list, -1, -1, CMeasurementsListCtrl::ID_NEW);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(commands.takeFirst().at(0).toInt(), int(CMeasurementsListCtrl::ID_NEW));
+    EXPECT_TRUE(document.modified);
+}
+
+TEST_F(RoomListsTest, MeasurementMenuOffersPlotsOfMeasuredSets)
+{
+    MeasureRoom("Room");
+    CMeasurement::Create("Empty");
+    CMeasurementsListCtrl list;
+    Show(list);
+    QSignalSpy measure(&list, &CMeasurementsListCtrl::MeasureSelected);
+    ContextMenu(list, 1, 1, CMeasurementsListCtrl::ID_REMEASURE);  // nothing measured yet
+    EXPECT_EQ(measure.count(), 0);
+    ContextMenu(list, 1, 1, CMeasurementsListCtrl::ID_MEASURE);
+    ASSERT_EQ(measure.count(), 1);
+    EXPECT_FALSE(measure.takeFirst().at(0).toBool());
+    const auto plots = [] {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            count += dynamic_cast<CPlotMeasurementWindow*>(window) && window->isVisible() ? 1 : 0;
+        return count;
+    };
+    ContextMenu(list, 0, 1, CMeasurementsListCtrl::ID_VIEW_PLOT);
+    EXPECT_EQ(plots(), 1);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetCellRect(1, 1).center());
+    EXPECT_EQ(plots(), 1);  // no samples: no plot
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetCellRect(0, 0).center());
+    EXPECT_EQ(plots(), 2);
+}
+
+TEST_F(RoomListsTest, ProfileRowsCountFiltersAndRenamesStayUnique)
+{
+    CProfile& first = CorrectionProfile("First");
+    CProfile& second = *CProfile::Create(0, "Second");
+    CProfilesListCtrl list;
+    Show(list);
+    const int budget = CLayout::At(0).GetMaxFilters();
+    EXPECT_EQ(list.GetCellText(0, 2), Util::String::Format("%d", first.GetTotalFilterCount()));
+    EXPECT_EQ(list.GetCellText(0, 3), Util::String::Format("%d", budget - first.GetTotalFilterCount()));
+    EXPECT_EQ(list.GetCellText(1, 1), CLayout::At(0).GetName());
+
+    list.BeginRename(1);
+    TypeName(list, "First");
+    EXPECT_EQ(second.GetName(), "Second");
+    EXPECT_TRUE(MFCUtil::CListCtrlBase::IsCellEditActive());  // started again
+    TypeName(list, "Second");
+    EXPECT_EQ(second.GetName(), "Second");
+    list.BeginRename(1);
+    TypeName(list, "A very long name");
+    EXPECT_EQ(second.GetName(), "A very lon");
+
+    QSignalSpy commands(&list, &CProfilesListCtrl::Command);
+    ContextMenu(list, 0, 0, CProfilesListCtrl::ID_BUILD);
+    ASSERT_EQ(commands.count(), 1);
+    EXPECT_EQ(list.GetItemObject(list.GetSelectedRow()), &first);
+    struct OpenEditor : IClosableWindow {
+        void Close() override {}
+    } editor;
+    first.SetEditor(&editor);
+    ContextMenu(list, 0, 0, CProfilesListCtrl::ID_BUILD);
+    EXPECT_EQ(commands.count(), 1);
+    first.SetEditor(nullptr);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetCellRect(1, 0).center());
+    EXPECT_EQ(commands.last().at(0).toInt(), int(CProfilesListCtrl::ID_EDIT));
+}
+
+}  // namespace
