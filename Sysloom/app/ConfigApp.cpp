@@ -20,6 +20,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
+#include "ui/productspage/connections/ConnectionDialogs.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -97,6 +98,7 @@ void CConfigApp::RegisterSeams()
     CProductType::SetDeveloperMode(developerMode);
     BuildCatalogues();
     Tulme::RegisterModelRoomCorrection();
+    RegisterConnectionDialogs();
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
     SetProductLink(&link);

@@ -56,5 +56,6 @@ void ShowDiagram(Pictures& pictures);
 void ShowMainWindow(Pictures& pictures);
 void ShowPropertyPages(Pictures& pictures);
 void ShowRoomCorrection(Pictures& pictures);
+void ShowConnections(Pictures& pictures);
 
 }  // namespace Gallery

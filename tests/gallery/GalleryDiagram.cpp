@@ -2,6 +2,7 @@
 // and a room full of loudspeakers around the listening position.
 
 #include "Gallery.h"
+#include "GalleryLinks.h"
 
 #include "catalogues/Catalogues.h"
 #include "model/ModelTest.h"
@@ -25,24 +26,6 @@
 
 namespace Gallery {
 
-namespace {
-
-void Link(CProduct* from, CProduct* to)
-{
-    for (CConnection* output : from->GetConnections()) {
-        if (!output->IsOutput() || output->IsComms() || output->IsConnected())
-            continue;
-        for (CConnection* input : to->GetConnections())
-            if (input->IsInput() && !input->IsOutput() && !input->IsConnected() && output->IsCompatibleWith(input)) {
-                output->Connect(input, false);
-                if (output->IsConnectedTo(input))
-                    return;
-            }
-    }
-}
-
-}  // namespace
-
 void ShowDiagram(Pictures& pictures)
 {
     BuildCatalogues();
@@ -63,9 +46,9 @@ void ShowDiagram(Pictures& pictures)
         CProduct* amplifier = CProduct::Create(ProductRoles::Velmar(), false, false);
         for (CProduct* source : {player, tuner})
             if (source && controller)
-                Link(source, controller);
+                LinkFirstFree(source, controller);
         if (controller && amplifier)
-            Link(controller, amplifier);
+            LinkFirstFree(controller, amplifier);
         canvas.AutoArrange();
         pictures.Save(canvas, "diagram-controller-sources-amplifier");
 

@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     Gallery::ShowMainWindow(pictures);
     Gallery::ShowPropertyPages(pictures);
     Gallery::ShowRoomCorrection(pictures);
+    Gallery::ShowConnections(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

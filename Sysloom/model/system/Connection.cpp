@@ -15,6 +15,13 @@ CConnection::CConnection(const CConnectionType& type)
 {
 }
 
+void CConnection::Redefine(std::uint32_t kind, std::uint64_t flags)
+{
+    type = CConnectionType(kind, flags, type.GetLabel().c_str(), type.GetConnectorNumber(), type.GetGroupNumber(),
+                           type.GetGroupLabel().c_str());
+    channelMask = ChannelsOf(type);
+}
+
 CConnection::~CConnection()
 {
     if (IsConnected())

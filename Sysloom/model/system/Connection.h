@@ -31,6 +31,9 @@ public:
 
     const Util::String& GetName() const { return name; }
     void SetName(const Util::String& text) { name = text; }
+    // The user's edit of an unlinked connector: another kind and flag word.
+    // Its label, numbers and name stay; its channels follow the new flags.
+    void Redefine(std::uint32_t kind, std::uint64_t flags);
 
     bool IsInput() const { return HasFlags(ConnectorFlag::Input); }
     bool IsOutput() const { return HasFlags(ConnectorFlag::Output); }

@@ -1,0 +1,89 @@
+// The connection dialogs, the connection lists and the legend over a small
+// system: a controller with cards, a disc player and an amplifier feeding a
+// loudspeaker.
+
+#include "Gallery.h"
+#include "GalleryLinks.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/ModelTest.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Connection.h"
+#include "ui/productspage/connections/ConnectionPropertiesDialog.h"
+#include "ui/productspage/connections/ConnectorDialog.h"
+#include "ui/productspage/connections/ConnectorRenameDialog.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+namespace Gallery {
+
+namespace {
+
+void ShowDialogs(Pictures& pictures, CProduct* controller, CProduct* player, CConnection* playerOutput)
+{
+    if (playerOutput) {
+        CConnectionPropertiesDialog single(playerOutput, nullptr, nullptr);
+        Pictures::WhileModal([&] { return single.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connection-properties"); }, MFCUtil::IDOK);
+        CConnectionPropertiesDialog line(playerOutput->GetFirstPeer(), playerOutput, nullptr);
+        Pictures::WhileModal([&] { return line.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connection-properties-line"); },
+                             MFCUtil::IDOK);
+    }
+    if (controller && !controller->GetConnections().empty()) {
+        CConnectionPropertiesDialog onCard(controller->GetConnections().back(), nullptr, nullptr);
+        Pictures::WhileModal([&] { return onCard.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connection-properties-card"); },
+                             MFCUtil::IDOK);
+    }
+    if (player) {
+        CConnectorDialog add(player, ConnectorFlag::Directions, nullptr, nullptr);
+        Pictures::WhileModal([&] { return add.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connector-add"); }, MFCUtil::IDCANCEL);
+        CConnectorDialog edit(player, ConnectorFlag::Directions, player->GetConnections().front(), nullptr);
+        Pictures::WhileModal([&] { return edit.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connector-edit"); }, MFCUtil::IDCANCEL);
+        CConnectorRenameDialog rename(player->GetConnections().front(), nullptr);
+        Pictures::WhileModal([&] { return rename.DoModal(); },
+                             [&](QWidget& shown) { pictures.Save(shown, "connector-rename"); }, MFCUtil::IDCANCEL);
+    }
+}
+
+}  // namespace
+
+void ShowConnections(Pictures& pictures)
+{
+    // Each picture answers its own dialog: nothing left over from elsewhere.
+    MFCUtil::CResponder::Instance().Reset();
+    BuildCatalogues();
+    CItemType::RegisterBuiltInTypes();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItem::CreateRoot("Products");
+    {
+        CProduct* controller = CProduct::Create(ProductRoles::TavinV6(), false, false);
+        if (CCardContainer* cards = controller ? controller->GetCardContainer() : nullptr) {
+            cards->AddCard(CardRoles::SixDigitalOut(), 0);
+            cards->AddCard(CardRoles::Analogue4(), 0);
+            cards->AddCard(CardRoles::Digital51(), 0);
+        }
+        CProduct* player = CProduct::Create(CProductType::Find("CDP10"), false, false);
+        CProduct* amplifier = CProduct::Create(ProductRoles::Velmar(), false, false);
+        CConnection* playerOutput = player && controller ? LinkFirstFree(player, controller) : nullptr;
+        if (controller && amplifier)
+            LinkFirstFree(controller, amplifier);
+        ShowDialogs(pictures, controller, player, playerOutput);
+        DestroySystem();
+    }
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    DefinitionFiles::SetDataFolder({});
+}
+
+}  // namespace Gallery
