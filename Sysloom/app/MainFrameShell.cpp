@@ -7,6 +7,7 @@
 #include "app/PortScan.h"
 #include "foundation/Settings.h"
 #include "ui/operations/AutoStoreDialog.h"
+#include "ui/productspage/connections/ProductConnectionList.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/WindowUtil.h"
@@ -210,7 +211,11 @@ int CMainFrameShell::GetLastDonePage() const
 
 // The product pages' data: the property pages fill and read their controls
 // when they join the program; the placeholders hold no data.
-void CMainFrameShell::FillSourceConnections(PageId) {}
+void CMainFrameShell::FillSourceConnections(PageId page)
+{
+    if (auto* list = dynamic_cast<CProductConnectionList*>(frame.FindPageByWindowId(page)))
+        list->Refresh();
+}
 
 void CMainFrameShell::ExchangePageData(const CProduct&, bool) {}
 

@@ -2,6 +2,7 @@
 
 #include "app/PlaceholderParts.h"
 #include "ui/operations/StoreDialog.h"
+#include "ui/properties/SourceConnectionsView.h"
 
 std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
 {
@@ -23,5 +24,7 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
 {
     if (kind == PageKind::Store)
         return new CStoreCtrl(product, mainWindow);
+    if (kind == PageKind::SourceConnections)
+        return new CSourceConnectionsView(product, mainWindow);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
 }

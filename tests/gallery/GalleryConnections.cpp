@@ -19,6 +19,9 @@
 #include "ui/productspage/connections/ConnectionPropertiesDialog.h"
 #include "ui/productspage/connections/ConnectorDialog.h"
 #include "ui/productspage/connections/ConnectorRenameDialog.h"
+#include "ui/productspage/connections/ConnectionsPage.h"
+#include "ui/properties/SourceConnectionsView.h"
+#include "uiframework/dialogs/PropertySheet.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
@@ -56,6 +59,23 @@ void ShowDialogs(Pictures& pictures, CProduct* controller, CProduct* player, CCo
     }
 }
 
+void ShowLists(Pictures& pictures, CProduct* controller)
+{
+    if (!controller)
+        return;
+    MFCUtil::CPropertySheetBase sheet(controller->GetDefaultName() + " Properties");
+    auto* page = new CConnectionsPage(&sheet, &controller->GetConnections());
+    sheet.AddPage(page);
+    Pictures::WhileModal([&] { return sheet.DoModal(); },
+                         [&](QWidget& shown) { pictures.Save(shown, "connections-page"); }, MFCUtil::IDCANCEL);
+
+    CSourceConnectionsView guide(controller, nullptr);
+    guide.resize(640, 260);
+    guide.OnEnter(1);
+    guide.show();
+    pictures.Save(guide, "wiring-guide-page");
+}
+
 }  // namespace
 
 void ShowConnections(Pictures& pictures)
@@ -78,7 +98,10 @@ void ShowConnections(Pictures& pictures)
         CConnection* playerOutput = player && controller ? LinkFirstFree(player, controller) : nullptr;
         if (controller && amplifier)
             LinkFirstFree(controller, amplifier);
+        if (CProduct* tuner = CProduct::Create(ProductRoles::FmTuner(), false, false); tuner && controller)
+            LinkFirstFree(tuner, controller);
         ShowDialogs(pictures, controller, player, playerOutput);
+        ShowLists(pictures, controller);
         DestroySystem();
     }
     CItem::DeleteRoot();

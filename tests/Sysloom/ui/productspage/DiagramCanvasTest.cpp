@@ -1,5 +1,7 @@
 #include "DiagramFixture.h"
 
+#include "shared/uiframework/printing/PrintRecorder.h"
+
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -200,19 +202,7 @@ TEST_F(DiagramCanvasTest, TheDiagramPrintsOnOnePageWithEveryWindow)
     MakeSmallSystem();
     // One page in a PDF file, through the print command.
     const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("diagram") / "layout.pdf").string());
-    MFCUtil::CPrintView::SetPrinterSource([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
-    EXPECT_TRUE(canvas->OnPrintCommand(MFCUtil::ID_FILE_PRINT, MFCUtil::CN_COMMAND, nullptr, nullptr));
-    MFCUtil::CPrintView::SetPrinterSource(nullptr);
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1) << "one page";
+    EXPECT_EQ(UiTest::PrintCommandToPdf(*canvas, pdf), 1) << "one page";
 
     // The same page drawn into an image: ink where each window stands.
     QImage page(2000, 1500, QImage::Format_RGB32);

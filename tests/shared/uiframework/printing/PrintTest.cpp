@@ -3,6 +3,7 @@
 
 #include "support/Sandbox.h"
 #include "uiframework/printing/PrintView.h"
+#include "shared/uiframework/printing/PrintRecorder.h"
 #include "uiframework/printing/PrintableListCtrls.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/app/Commands.h"
@@ -21,61 +22,6 @@ namespace UiTest {
 namespace {
 
 using namespace MFCUtil;
-
-// A page-sized device that keeps the texts drawn on each page.
-class TextRecorder : public QPaintEngine {
-public:
-    explicit TextRecorder(std::vector<QStringList>& pages) : QPaintEngine(AllFeatures), pages(pages) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawTextItem(const QPointF&, const QTextItem& item) override { pages.back() << item.text(); }
-    Type type() const override { return User; }
-
-private:
-    std::vector<QStringList>& pages;
-};
-
-class RecordingTarget : public CPrintTarget, public QPaintDevice {
-public:
-    RecordingTarget() : pages(1), engine(pages) {}
-    QPaintDevice* Device() override { return this; }
-    bool NewPage() override
-    {
-        pages.emplace_back();
-        return true;
-    }
-    QRect PrintableArea() const override { return QRect(0, 0, 2400, 3400); }
-    QPaintEngine* paintEngine() const override { return &engine; }
-
-    std::vector<QStringList> pages;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return 2400;
-        case PdmHeight: return 3400;
-        case PdmWidthMM: return 203;
-        case PdmHeightMM: return 288;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 300;
-        case PdmDepth: return 32;
-        case PdmNumColors: return 0x7fffffff;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    mutable TextRecorder engine;
-};
 
 QString PageText(const std::vector<QStringList>& pages, size_t page)
 {
@@ -113,14 +59,7 @@ protected:
         UiTest::TearDown();
     }
 
-    int PdfPageCount() const
-    {
-        QFile file(pdfPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QString text = QString::fromLatin1(file.readAll());
-        return static_cast<int>(text.count(QRegularExpression("/Type\\s*/Page[^s]")));
-    }
+    int PdfPageCount() const { return CountPdfPages(pdfPath); }
 
     // Prepares a job on the scripted printer and runs it on a recorder.
     // Answers the texts drawn, one list per page.

@@ -21,6 +21,10 @@ class CDialogBase;
 
 class ConnectionsTest : public ModelTest {
 protected:
+    static constexpr std::uint64_t kInput = ConnectorFlag::Input;
+    static constexpr std::uint64_t kOutput = ConnectorFlag::Output;
+    static constexpr std::uint64_t kBoth = ConnectorFlag::Directions;
+
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;

@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr std::uint64_t kInput = ConnectorFlag::Input;
-constexpr std::uint64_t kOutput = ConnectorFlag::Output;
-constexpr std::uint64_t kBoth = ConnectorFlag::Directions;
-
 class ConnectorDialogTest : public ConnectionsTest {
 protected:
     void SetUp() override
