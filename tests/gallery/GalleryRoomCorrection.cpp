@@ -2,7 +2,7 @@
 // waterfall alone, the low-frequency response of the room beside the corrected
 // one, the impulse responses stacked with the range panel) and the
 // edit-filters dialog on its graph and on its list; the measurement and
-// profile lists.
+// profile lists; the choice of the measurement set a build uses.
 
 #include "Gallery.h"
 
@@ -21,12 +21,15 @@
 #include "roomcorrection/ModeIdentification.h"
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrection.h"
+#include "ui/roomcorrection/ChooseLayoutDialogs.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
 #include "ui/roomcorrection/FilterGraphEditor.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/PlotMeasurementGraph.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
 #include "ui/roomcorrection/ProfilesListCtrl.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
@@ -156,6 +159,14 @@ void ShowRoomLists(Pictures& pictures)
     profiles.resize(560, 160);
     profiles.show();
     pictures.Save(profiles, "roomcorrection-profiles-list");
+
+    std::vector<Tulme::CMeasurement*> sets;
+    for (int i = 0; i < Tulme::CMeasurement::GetCount(); ++i)
+        sets.push_back(Tulme::CMeasurement::GetAt(i));
+    Tulme::CDialogSelectMeasurementBuild build(sets);
+    Pictures::WhileModal([&] { return build.DoModal(); },
+                         [&](QWidget& shown) { pictures.Save(shown, "roomcorrection-select-measurement-build"); },
+                         MFCUtil::IDCANCEL);
 }
 
 void ShowEditFilters(Pictures& pictures, Tulme::CProfile& profile)
@@ -181,6 +192,8 @@ void ShowEditFilters(Pictures& pictures, Tulme::CProfile& profile)
 
 void ShowRoomCorrection(Pictures& pictures)
 {
+    // An answer an earlier window left unused must not answer these.
+    MFCUtil::CResponder::Instance().Reset();
     BuildCatalogues();
     CItemType::RegisterBuiltInTypes();
     DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
