@@ -20,6 +20,7 @@
 #include "ui/productspage/connections/ConnectorDialog.h"
 #include "ui/productspage/connections/ConnectorRenameDialog.h"
 #include "ui/productspage/connections/ConnectionsPage.h"
+#include "ui/productspage/connections/LegendDialog.h"
 #include "ui/properties/SourceConnectionsView.h"
 #include "uiframework/dialogs/PropertySheet.h"
 #include "uiframework/core/Responder.h"
@@ -76,6 +77,16 @@ void ShowLists(Pictures& pictures, CProduct* controller)
     pictures.Save(guide, "wiring-guide-page");
 }
 
+void ShowLegend(Pictures& pictures)
+{
+    QWidget page;
+    auto* legend = new CLegendDialog(&page);
+    legend->CreateModeless(&legend);
+    pictures.Save(*legend, "legend");
+    if (legend)
+        legend->DestroyWindow();
+}
+
 }  // namespace
 
 void ShowConnections(Pictures& pictures)
@@ -102,6 +113,7 @@ void ShowConnections(Pictures& pictures)
             LinkFirstFree(tuner, controller);
         ShowDialogs(pictures, controller, player, playerOutput);
         ShowLists(pictures, controller);
+        ShowLegend(pictures);
         DestroySystem();
     }
     CItem::DeleteRoot();
