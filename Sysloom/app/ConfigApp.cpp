@@ -20,6 +20,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
+#include "ui/options/OptionsHost.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
@@ -107,6 +108,9 @@ void CConfigApp::RegisterSeams()
     MFCUtil::COrletFile::SetProgramPeers(peers.get());
     SetLinkState([this] { return link.IsOpen() ? WinUtil::ParsePortName(link.GetPortName().c_str()) : 0; },
                  [this] { return link.IsOpen(); });
+    SetOptionsHost({[this] { ApplySimulatedProduct(); },
+                    [](int modelNumber) { return SimulatedFlashGeometry(modelNumber).flashBase != 0; },
+                    {}});
 }
 
 void CConfigApp::UnregisterSeams()
@@ -119,6 +123,7 @@ void CConfigApp::UnregisterSeams()
     SetItemApplication(nullptr);
     MFCUtil::COrletFile::SetProgramPeers(nullptr);
     SetLinkState({}, {});
+    SetOptionsHost({});
 }
 
 bool CConfigApp::InitInstance()

@@ -157,6 +157,11 @@ void CMainFrame::SetDisplayMode(int mode)
     RequestIdleUpdate();
 }
 
+QSize CMainFrame::GetPageAreaSize() const
+{
+    return pageArea->size();
+}
+
 bool CMainFrame::UseMetricUnits() const
 {
     return metric;

@@ -21,6 +21,9 @@
 #include <vector>
 
 class CConfigDoc;
+namespace Util {
+class ProductID;
+}
 class CPropertyPageInfo;
 class CPropertyPageTopbar;
 class CStartConfigHtmlView;
@@ -96,9 +99,17 @@ public:
     CFinishConfigHtmlView* GetFinishPage() const { return finishPage; }
     QLabel* GetStatusText() const { return statusText; }
     QToolBar* GetToolBar() const { return toolBar; }
+    // The size of a page's window while it is shown.
+    QSize GetPageAreaSize() const;
 
     // Runs a command as the menu would; false when nothing handles it.
     bool RunCommand(int command);
+    // The options sheet on the page (COptionsDialog's page numbers; -1 the
+    // page shown last).
+    void ShowOptions(int page);
+    // How web and help addresses are opened; the desktop's program unless
+    // replaced (tests). Null puts the desktop's back.
+    static void SetUrlOpener(std::function<bool(const Util::String&)> opener);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,8 +132,14 @@ private:
     bool RelayDrag(QEvent* event);
     void EndEditOnClickOutside(QEvent* event);
     void ShowContextHelpAt(const QPoint& globalPoint);
+    void RegisterOwnCommands();
+    void OnIdentify();
     void OnFetch();
     void OnStore();
+    // The firmware tool (true) or the command-console tool on the current port.
+    void StartTool(bool firmware);
+    static void CheckForUpdates();
+    void OnHelp();
 
     MFCUtil::CAppBase& app;
     std::function<CConfigDoc*()> document;
@@ -156,4 +173,12 @@ private:
     QPoint dragStart;
     MFCUtil::CCellEdit* cellEditor = nullptr;
     bool contextHelp = false;
+    bool firmwareToolStarted = false;
+    bool consoleToolStarted = false;
 };
+
+// What Identify tells about the product answering on the port.
+Util::String IdentifyText(const Util::String& port, const Util::ProductID& identity);
+// The port's number as the maker's tools take it: the digits after "COM" or
+// "USB", nothing else.
+Util::String ToolPortNumber(const Util::String& port);

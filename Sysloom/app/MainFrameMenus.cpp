@@ -10,8 +10,6 @@
 #include "app/TopBar.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
-#include "ui/operations/FetchDialog.h"
-#include "ui/operations/StoreDialog.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/app/StringTable.h"
@@ -285,9 +283,10 @@ void CMainFrame::RegisterCommands()
     update(AppCommand::InformationBar, [this](CCmdUI& state) { state.SetCheck(topBar->IsInformationShown()); });
     handle(AppCommand::BreadcrumbTrail, [this] { topBar->ShowTrail(!topBar->IsTrailShown()); });
     update(AppCommand::BreadcrumbTrail, [this](CCmdUI& state) { state.SetCheck(topBar->IsTrailShown()); });
-    handle(AppCommand::Metric, [this] { SetMetric(!metric); });
+    // Each unit item sets its own unit.
+    handle(AppCommand::Metric, [this] { SetMetric(true); });
     update(AppCommand::Metric, [this](CCmdUI& state) { state.SetCheck(metric); });
-    handle(AppCommand::Imperial, [this] { SetMetric(!metric); });
+    handle(AppCommand::Imperial, [this] { SetMetric(false); });
     update(AppCommand::Imperial, [this](CCmdUI& state) { state.SetCheck(!metric); });
     handle(AppCommand::NextPage, [this] { StepPage(true); });
     update(AppCommand::NextPage, [this](CCmdUI& state) {
@@ -311,6 +310,7 @@ void CMainFrame::RegisterCommands()
         ShowLastFinishedPage();
     });
     update(AppCommand::PropertyPages, [this](CCmdUI& state) { state.SetCheck(propertyPages); });
+    RegisterOwnCommands();
     if (app.developerMode) {
         handle(AppCommand::Wizard, [this] { SetDisplayMode(0); });
         update(AppCommand::Wizard, [this](CCmdUI& state) { state.SetCheck(displayMode == 0); });
@@ -319,17 +319,4 @@ void CMainFrame::RegisterCommands()
         handle(AppCommand::Console, [this] { app.ShowConsole(!app.IsConsoleOpen()); });
         update(AppCommand::Console, [this](CCmdUI& state) { state.SetCheck(app.IsConsoleOpen()); });
     }
-}
-
-void CMainFrame::OnFetch()
-{
-    ShowPage(&productsPart->GetPage());
-    CFetchDialog dialog(nullptr, this, {});
-    dialog.DoModal();
-}
-
-void CMainFrame::OnStore()
-{
-    CStoreDialog dialog(nullptr, this);
-    dialog.DoModal();
 }

@@ -309,7 +309,7 @@ bool CMainFrameShell::IsGreltSwitchOn() const
 
 void CMainFrameShell::ShowSerialPortOptions()
 {
-    frame.RunCommand(AppCommand::Options);
+    frame.ShowOptions(1);
 }
 
 bool CMainFrameShell::GetAutoAutoPosition() const

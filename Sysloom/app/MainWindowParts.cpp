@@ -1,6 +1,8 @@
 #include "app/MainWindowParts.h"
 
+#include "app/MainFrame.h"
 #include "app/PlaceholderParts.h"
+#include "app/PrintAllView.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/properties/SourceConnectionsView.h"
 
@@ -16,7 +18,12 @@ std::unique_ptr<IExplorerPart> MakeExplorerPart(QWidget* parent)
 
 std::unique_ptr<IPrintAllPart> MakePrintAllPart(QWidget* parent)
 {
-    return std::make_unique<CPlaceholderPrintAll>(parent);
+    CPrintAllView::Pages pages{
+        [] { return CMainFrame::Get() ? CMainFrame::Get()->GetPages() : std::vector<CPropertyPageInfo*>(); },
+        [] { return CMainFrame::Get() ? CMainFrame::Get()->GetCurrentPage() : nullptr; },
+        [] { return CMainFrame::Get() ? CMainFrame::Get()->GetPageAreaSize() : QSize(); },
+    };
+    return std::make_unique<CPrintAllView>(parent, std::move(pages));
 }
 
 CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util::String& category,

@@ -65,9 +65,3 @@ CPlaceholderExplorer::CPlaceholderExplorer(QWidget* parent)
     splitter->setStretchFactor(1, 1);
     window = splitter;
 }
-
-CPlaceholderPrintAll::CPlaceholderPrintAll(QWidget* parent) : window(new QWidget(parent))
-{
-    window->setObjectName(QStringLiteral("Print All"));
-    window->hide();
-}

@@ -80,14 +80,3 @@ private:
     QWidget* window;
     CHeadlessShell headless;
 };
-
-class CPlaceholderPrintAll final : public IPrintAllPart {
-public:
-    explicit CPlaceholderPrintAll(QWidget* parent);
-
-    QWidget* GetWindow() override { return window; }
-    bool IsPrinting() const override { return false; }
-
-private:
-    QWidget* window;
-};

@@ -71,4 +71,9 @@ public:
     virtual QWidget* GetWindow() = 0;
     // Whether a print or print preview runs now (commands then go to it).
     virtual bool IsPrinting() const = 0;
+    // File > Print, Print Preview and Printer Setup; false when nothing was
+    // printed or shown.
+    virtual bool PrintAll() = 0;
+    virtual bool PreviewAll() = 0;
+    virtual bool PrinterSetup() = 0;
 };

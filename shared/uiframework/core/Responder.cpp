@@ -1,5 +1,6 @@
 #include "uiframework/core/Responder.h"
 
+#include <QDialog>
 #include <QGuiApplication>
 
 namespace MFCUtil {
@@ -83,6 +84,21 @@ void CResponder::Reset()
     hook = nullptr;
     asked.clear();
     unanswered = 0;
+}
+
+bool RunDialog(QDialog& dialog)
+{
+    Question question;
+    question.kind = Question::Kind::Dialog;
+    question.caption = dialog.windowTitle();
+    question.text = QString::fromLatin1(dialog.metaObject()->className());
+    question.defaultAnswer = 2;  // IDCANCEL
+    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
+        if (answer->fill)
+            answer->fill(&dialog);
+        return answer->result == 1;  // IDOK
+    }
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace MFCUtil

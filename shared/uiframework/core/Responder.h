@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace MFCUtil {
@@ -80,5 +81,10 @@ private:
     std::vector<Question> asked;
     int unanswered = 0;
 };
+
+// Runs a dialog that is not one of the programs' own (the toolkit's colour,
+// print and page set-up dialogs) as a question of kind Dialog: a scripted
+// answer fills it and decides, else it runs modally. True for OK.
+bool RunDialog(QDialog& dialog);
 
 }  // namespace MFCUtil

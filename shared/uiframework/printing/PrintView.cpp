@@ -22,10 +22,12 @@ namespace {
 
 CPrintView* currentView = nullptr;
 
+// The system's default printer; where there is none (as on many desktops
+// without a print service), a PDF file.
 std::unique_ptr<QPrinter> DefaultPrinter()
 {
     if (QPrinterInfo::defaultPrinter().isNull())
-        return nullptr;
+        return CPrintView::MakePdfPrinter();
     return std::make_unique<QPrinter>(QPrinter::HighResolution);
 }
 
@@ -33,22 +35,6 @@ CPrintView::PrinterSource& PrinterSourceSlot()
 {
     static CPrintView::PrinterSource source = DefaultPrinter;
     return source;
-}
-
-// Shows the dialog unless the responder answers for it; true for OK.
-bool AskDialog(QDialog& dialog)
-{
-    Question question;
-    question.kind = Question::Kind::Dialog;
-    question.caption = dialog.windowTitle();
-    question.text = QString::fromLatin1(dialog.metaObject()->className());
-    question.defaultAnswer = IDCANCEL;
-    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
-        if (answer->fill)
-            answer->fill(&dialog);
-        return answer->result == IDOK;
-    }
-    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace
@@ -88,6 +74,32 @@ CPrintView* CPrintView::GetCurrent()
     return currentView;
 }
 
+std::unique_ptr<QPrinter> CPrintView::MakePdfPrinter()
+{
+    auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    pdf->setOutputFormat(QPrinter::PdfFormat);
+    return pdf;
+}
+
+std::unique_ptr<QPrinter> CPrintView::MakePrinter()
+{
+    return PrinterSourceSlot()();
+}
+
+void CPrintView::ReportNoPrinter()
+{
+    ShowMessageBox("No printers are installed. Install a printer, then print again.", "No Printer",
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CPrintView::RunPrintDialog(CPrintInfo& info)
+{
+    printer->setFromTo(0, 0);
+    QPrintDialog dialog(printer.get(), GetMainWnd());
+    dialog.setMinMax(info.minPage, std::max(info.minPage, info.maxPage));
+    return RunDialog(dialog);
+}
+
 void CPrintView::SetPrinterSource(PrinterSource source)
 {
     PrinterSourceSlot() = source ? std::move(source) : PrinterSource(DefaultPrinter);
@@ -110,10 +122,9 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
 {
     MakeContext(info);
     info.currentPage = info.minPage = info.maxPage = 1;
-    printer = PrinterSourceSlot()();
+    printer = MakePrinter();
     if (!printer) {
-        ShowMessageBox("No printers are installed. Install a printer, then print again.", "No Printer",
-                       MB_OK | MB_ICONEXCLAMATION);
+        ReportNoPrinter();
         return false;
     }
     info.printer = printer.get();
@@ -135,13 +146,8 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
     info.maxPage = printable->GetPageCount();
     info.painter = nullptr;
 
-    if (showDialog) {
-        printer->setFromTo(0, 0);
-        QPrintDialog dialog(printer.get(), GetMainWnd());
-        dialog.setMinMax(info.minPage, std::max(info.minPage, info.maxPage));
-        if (!AskDialog(dialog))
-            return false;
-    }
+    if (showDialog && !RunPrintDialog(info))
+        return false;
     if (!printable->PreparePrinting())
         return false;
     landscape = IsLandscape();
@@ -177,6 +183,7 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
 
 bool CPrintView::Print()
 {
+    currentView = this;
     if (!OnPreparePrinting(job, true))
         return false;
     CPrinterTarget target(*printer);
@@ -185,6 +192,7 @@ bool CPrintView::Print()
 
 bool CPrintView::PrintPreview()
 {
+    currentView = this;
     if (!OnPreparePrinting(job, false))
         return false;
     job.preview = true;
@@ -193,7 +201,7 @@ bool CPrintView::PrintPreview()
         CPrinterTarget target(*previewPrinter);
         RunJob(job, target);
     });
-    AskDialog(dialog);
+    RunDialog(dialog);
     return true;
 }
 

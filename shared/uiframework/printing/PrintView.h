@@ -4,7 +4,7 @@
 // default printer, computes the page count, shows the print dialog or the
 // preview, and hands every step of the job to the printable. Each print or
 // preview command makes its own view, which is the current print view while
-// it exists.
+// it exists; a longer-lived view becomes current again for each job it runs.
 
 #include "uiframework/printing/Printable.h"
 
@@ -48,6 +48,10 @@ public:
     explicit CPrintView(CPrintable* printable);
     ~CPrintView() override;
 
+    // Where jobs print when there is no other printer: a PDF file the print
+    // dialog lets the user name.
+    static std::unique_ptr<QPrinter> MakePdfPrinter();
+
     // The view constructed last, null once it is gone.
     static CPrintView* GetCurrent();
 
@@ -77,11 +81,23 @@ public:
 
     std::int64_t GetTime() const { return time; }
     CPrintable* GetPrintable() const { return printable; }
+    // The printer of the job being prepared or run; null between jobs.
+    QPrinter* GetPrinter() const { return printer.get(); }
 
     // Where jobs find the default printer; null means there is none. The
-    // default asks the system for its default printer.
+    // default asks the system for its default printer, and prints to a PDF
+    // file when the system has none.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
     static void SetPrinterSource(PrinterSource source);
+
+protected:
+    // The printer of a new job; null when there is none. The printer source's.
+    virtual std::unique_ptr<QPrinter> MakePrinter();
+    // Tells the user that there is no printer.
+    virtual void ReportNoPrinter();
+    // The print dialog on the job's printer, with the page range of the job;
+    // false when the user cancelled.
+    virtual bool RunPrintDialog(CPrintInfo& info);
 
 private:
     void MakeContext(CPrintInfo& info);

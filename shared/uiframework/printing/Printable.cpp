@@ -155,7 +155,7 @@ void CPrintable::PrintHeader(const Util::String& title)
     const CPrintView* view = CPrintView::GetCurrent();
     drawRight(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
     if (info.maxPage > 0)
-        drawRight(Util::String::Format("Page %d of %d", info.currentPage, info.maxPage));
+        drawRight(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
     painter.restore();
 }
 

@@ -39,6 +39,10 @@ struct CPrintInfo {
     int currentPage = 1;
     int minPage = 1;
     int maxPage = 0;               // 0: not known
+    // Pages of the job before the printable's own first page: a printable that
+    // is one part of a larger job counts its pages from 1, and the page header
+    // adds this.
+    int pageOffset = 0;
     QPrinter* printer = nullptr;   // the printer and its settings, null when printing elsewhere
     bool preview = false;
 };

@@ -45,6 +45,7 @@ public:
         return connectedType;
     }
     Util::String GetCommPort() const override { return port; }
+    void SetCommPort(const Util::String& newPort) override { port = newPort; }
     bool IsUpdateInProgress() const override { return updateInProgress; }
 
     // Stored system documents read, by content (the file goes after the read).

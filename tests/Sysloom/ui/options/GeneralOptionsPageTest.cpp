@@ -1,5 +1,7 @@
 #include "ui/options/GeneralOptionsPage.h"
 
+#include "OptionsTestApp.h"
+
 #include "foundation/Settings.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/controls/TooltipBase.h"
@@ -19,15 +21,7 @@ using namespace MFCUtil;
 
 CAppBase& App()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_options";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new CAppBase(argc, argv, CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    return *app;
+    return OptionsTest::App();
 }
 
 // The options sheet with the General page, shown as the user opens it.

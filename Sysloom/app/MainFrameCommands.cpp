@@ -1,0 +1,277 @@
+// The main window's own commands: the product operations with the questions
+// that follow a fetch or a store, identification, the maker's tools, the
+// options, help, the maker's web pages and the update check.
+
+#include "app/MainFrame.h"
+
+#include "app/AppCommands.h"
+#include "comms/OrletFile.h"
+#include "foundation/Exception.h"
+#include "foundation/ProductID.h"
+#include "foundation/WinUtil.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/products/families/Falvo.h"
+#include "model/products/ModelDocument.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "ui/options/OptionsDialog.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cctype>
+
+namespace {
+
+constexpr const char* kFirmwareTool = "Palquin.exe";
+constexpr const char* kConsoleTool = "Vorrim.exe";
+
+// The maker's web site.
+constexpr const char* kHomePage = "https://www.orvane.example/";
+constexpr const char* kFaqPage = "https://www.orvane.example/support/configuration-faq/";
+constexpr const char* kToolsPage = "https://www.orvane.example/support/tools-and-updates/";
+
+// Models that answer the identity question with a name but no model number.
+constexpr const char* kNumberlessAnswers[] = {"Pello", "Mavet"};
+
+std::function<bool(const Util::String&)>& UrlOpener()
+{
+    static std::function<bool(const Util::String&)> opener = [](const Util::String& url) {
+        return WinUtil::OpenUrl(url.c_str());
+    };
+    return opener;
+}
+
+bool IsRegistered(const char* program)
+{
+    return !Util::String(WinUtil::FindAppPath(program)).empty();
+}
+
+// The products that follow-up questions are asked about, last first: neither
+// loudspeakers, nor the product just done, and only those on the control bus.
+template <class Ask>
+void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
+{
+    for (size_t index = SystemProducts().size(); index-- > 0;) {
+        if (index >= SystemProducts().size())
+            continue;
+        CProduct* product = SystemProducts()[index];
+        if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(0x1000))
+            continue;
+        ask(*product);
+    }
+}
+
+void ValidateAllItems()
+{
+    if (CItem* root = CItem::GetRoot())
+        root->VisitWith([](CItem* item) {
+            item->Validate();
+            return true;
+        });
+}
+
+}  // namespace
+
+void CMainFrame::SetUrlOpener(std::function<bool(const Util::String&)> opener)
+{
+    UrlOpener() = opener ? std::move(opener) : [](const Util::String& url) { return WinUtil::OpenUrl(url.c_str()); };
+}
+
+Util::String ToolPortNumber(const Util::String& port)
+{
+    // The tools take the number alone; nothing but its digits goes on their
+    // command line.
+    Util::String digits;
+    for (char c : port.size() > 3 ? port.substr(3) : Util::String())
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            digits += c;
+    return digits;
+}
+
+Util::String IdentifyText(const Util::String& port, const Util::ProductID& identity)
+{
+    bool known = identity.IsIdentified();
+    for (const char* name : kNumberlessAnswers)
+        known = known || identity.GetModelName().CompareNoCase(name) == 0;
+    if (!known)
+        return Util::String::Format(
+            "No product connected to %s can be identified.\n\nHowever only Brisca series products, and Kalvo series "
+            "products running\nrecent firmware, will respond to the Identify operation.",
+            port.c_str());
+    Util::String text = Util::String::Format("The product connected to %s is a Orvane %s.\n\n", port.c_str(),
+                                             identity.GetModelName().c_str());
+    for (const auto& [key, value] : identity.GetProperties())
+        text += Util::String::Format("    %s: %s\n", key.c_str(), value.c_str());
+    return text;
+}
+
+void CMainFrame::RegisterOwnCommands()
+{
+    using MFCUtil::CCmdUI;
+    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
+    const auto handle = [&](int command, std::function<void()> handler) {
+        commands.SetHandler(command, this, std::move(handler));
+    };
+    const auto update = [&](int command, std::function<void(CCmdUI&)> handler) {
+        commands.SetUpdateHandler(command, this, std::move(handler));
+    };
+
+    handle(AppCommand::Identify, [this] { OnIdentify(); });
+    handle(AppCommand::UpdateFirmware, [this] { StartTool(true); });
+    update(AppCommand::UpdateFirmware, [](CCmdUI& state) { state.Enable(IsRegistered(kFirmwareTool)); });
+    handle(AppCommand::ControlWindow, [this] { StartTool(false); });
+    update(AppCommand::ControlWindow, [](CCmdUI& state) { state.Enable(IsRegistered(kConsoleTool)); });
+    handle(AppCommand::Options, [this] { ShowOptions(COptionsDialog::LastShown); });
+    handle(AppCommand::Help, [this] { OnHelp(); });
+    handle(AppCommand::CheckForUpdates, [] { CheckForUpdates(); });
+    handle(AppCommand::CheckForUpdatesFromPeer, [] { CheckForUpdates(); });
+    update(AppCommand::CheckForUpdates, [](CCmdUI& state) {
+        const MFCUtil::CAppBase::AppInfo& setup = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP];
+        state.Enable(IsRegistered(MFCUtil::CAppBase::SETUP_PROGRAM) && !setup.FindRunningInstance());
+    });
+    const auto canPrint = [](CCmdUI& state) { state.Enable(GetFirstProduct() != nullptr); };
+    handle(AppCommand::Print, [this] { printAll->PrintAll(); });
+    update(AppCommand::Print, canPrint);
+    handle(AppCommand::PrintDirect, [this] { printAll->PrintAll(); });
+    update(AppCommand::PrintDirect, canPrint);
+    handle(AppCommand::PrintPreview, [this] { printAll->PreviewAll(); });
+    update(AppCommand::PrintPreview, canPrint);
+    handle(AppCommand::PrintSetup, [this] { printAll->PrinterSetup(); });
+    handle(AppCommand::HomePage, [] { UrlOpener()(kHomePage); });
+    handle(AppCommand::FaqPage, [] { UrlOpener()(kFaqPage); });
+    handle(AppCommand::ToolsPage, [] { UrlOpener()(kToolsPage); });
+}
+
+void CMainFrame::ShowOptions(int page)
+{
+    COptionsDialog options(page, nullptr);
+    options.DoModal();
+}
+
+void CMainFrame::OnIdentify()
+{
+    const Util::String port = GetModelDocument().GetCommPort();
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Util::String text;
+        {
+            // A link of its own: the application's stays as it is. It closes
+            // when it goes out of scope, also when identifying throws.
+            volatile unsigned char cancel = 0;
+            MFCUtil::COrletFile link(&cancel);
+            link.Open(port.c_str(), true, true);
+            text = IdentifyText(port, link.Identify());
+        }
+        QApplication::restoreOverrideCursor();
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), QStringLiteral("Connected Product"),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION, this);
+    } catch (const Util::Exception& failure) {
+        QApplication::restoreOverrideCursor();
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(failure.GetMessage()), QStringLiteral("Open Error"),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONEXCLAMATION, this);
+    }
+}
+
+void CMainFrame::OnFetch()
+{
+    ShowPage(&productsPart->GetPage());
+    bool firstProductFetch = false;
+    {
+        CFetchDialog dialog(nullptr, this, {});
+        dialog.DoModal();
+        firstProductFetch = dialog.IsFirstProductFetch();
+    }
+    if (!firstProductFetch)
+        return;
+    const CProduct* controller = GetFirstProduct();
+    ForEachFurtherProduct(controller, [this](CProduct& product) {
+        const Util::String name = product.GetDefaultName();
+        const Util::String text = Util::String::Format(
+            "The %s refers to a Orvane %s. You can now fetch settings from the %s.\nIf you choose not to fetch now, "
+            "the Configuration Program will not acquire the\nproduct's settings, which will be overwritten by the next "
+            "store.\n\nFetch data from the %s now?",
+            GetControllerTypeName().c_str(), name.c_str(), name.c_str(), name.c_str());
+        if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
+                                        0) == MFCUtil::IDYES) {
+            CFetchDialog dialog(&product, this, {});
+            dialog.DoModal();
+            return;
+        }
+        // A Falvo left unfetched still gets its internal tuner.
+        if (auto* falvo = dynamic_cast<CFalvo*>(&product); falvo && !falvo->GetTunerProduct())
+            if (const CProductType* tunerType = CProductType::Find("Falvo Tuner"))
+                if (CProduct* tuner = CProduct::Create(tunerType, false, true))
+                    falvo->SetTunerProduct(tuner, true);
+    });
+    ValidateAllItems();
+}
+
+void CMainFrame::OnStore()
+{
+    CProduct* stored = nullptr;
+    {
+        CStoreDialog dialog(nullptr, this);
+        dialog.DoModal();
+        if (dialog.GetCompletedRuns() > 0)
+            stored = dialog.GetProduct();
+    }
+    if (!stored || !stored->IsController())
+        return;
+    const Util::String storedName = stored->GetDefaultName();
+    ForEachFurtherProduct(stored, [this, &storedName](CProduct& product) {
+        const Util::String name = product.GetDefaultName();
+        const Util::String text = Util::String::Format(
+            "The %s refers to a Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
+            storedName.c_str(), name.c_str(), name.c_str(), name.c_str());
+        if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Store to Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
+                                        0) == MFCUtil::IDYES) {
+            CStoreDialog dialog(&product, this);
+            dialog.DoModal();
+        }
+    });
+}
+
+void CMainFrame::StartTool(bool firmware)
+{
+    const Util::String number = ToolPortNumber(GetModelDocument().GetCommPort());
+    if (firmware) {
+        firmwareToolStarted = true;
+        MFCUtil::RunProgram(kFirmwareTool, {"-noupdatechecks", "-c", number}, MFCUtil::RP_APP_PATHS);
+    } else {
+        MFCUtil::RunProgram(kConsoleTool, {"-noupdatechecks", "-c" + number}, MFCUtil::RP_APP_PATHS);
+        consoleToolStarted = true;
+    }
+}
+
+void CMainFrame::CheckForUpdates()
+{
+    MFCUtil::RunProgram(MFCUtil::CAppBase::SETUP_PROGRAM, {"-c"}, MFCUtil::RP_APP_PATHS);
+}
+
+void CMainFrame::OnHelp()
+{
+    const Util::String help = app.LocateFile("help/index.html");
+    if (!QFileInfo(MFCUtil::ToQString(help)).isFile()) {
+        MFCUtil::ShowMessageBox(
+            MFCUtil::ToQString(Util::String::Format(
+                "Failed to load the help file \"%s\".\nPlease check the Configuration Program installation and repair "
+                "if necessary.\nIf the problem persists, please contact Orvane support.",
+                help.c_str())),
+            QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
+        return;
+    }
+    UrlOpener()(MFCUtil::ToLatin1(QUrl::fromLocalFile(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath()).toString()));
+}

@@ -1,0 +1,302 @@
+#include "app/PrintAllView.h"
+
+#include "app/ConfigPrintDialog.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/printing/PrintableListCtrls.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QQueue>
+
+#include <numeric>
+
+using namespace MFCUtil;
+
+namespace {
+
+// Device units cut off the printer's area around every page: the sides, and
+// the bottom (the page header sits at the top).
+constexpr int kSideMargin = 480;
+constexpr int kBottomMargin = 240;
+// The framework's job keeps this margin all round; the pages take their own.
+constexpr int kJobMargin = 100;
+
+bool IsList(CPrintable* printable)
+{
+    return dynamic_cast<CListCtrlBase*>(printable) != nullptr;
+}
+
+// Restores the flag on leaving the scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag;
+};
+
+}  // namespace
+
+CPrintAllView::CPrintAllView(QWidget* parent, Pages pages) : CPrintView(this), pages(std::move(pages))
+{
+    setParent(parent);
+    setObjectName(QStringLiteral("Print All"));
+    hide();
+    CConfigPrintDialog::UseLandscapeAsNecessary();
+}
+
+CPrintAllView::~CPrintAllView() = default;
+
+CPrintable* CPrintAllView::FindPrintable(CPropertyPageInfo& page)
+{
+    if (auto* printable = dynamic_cast<CPrintable*>(&page))
+        return printable;
+    QWidget* window = page.GetWnd();
+    if (!window)
+        return nullptr;
+    if (auto* printable = dynamic_cast<CPrintable*>(window))
+        return printable;
+    // A page that holds its printable window (a diagram, a list) prints it.
+    QQueue<QWidget*> waiting;
+    waiting.enqueue(window);
+    while (!waiting.isEmpty()) {
+        for (QObject* child : waiting.dequeue()->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget)
+                continue;
+            if (auto* printable = dynamic_cast<CPrintable*>(widget))
+                return printable;
+            waiting.enqueue(widget);
+        }
+    }
+    return nullptr;
+}
+
+bool CPrintAllView::Collect()
+{
+    printables.clear();
+    counts.clear();
+    joinedLists.clear();
+    currentPrintable = nullptr;
+    currentTitle.clear();
+    CPropertyPageInfo* current = pages.current ? pages.current() : nullptr;
+    for (CPropertyPageInfo* page : pages.all ? pages.all() : std::vector<CPropertyPageInfo*>()) {
+        CPrintable* printable = page ? FindPrintable(*page) : nullptr;
+        if (!printable)
+            continue;
+        if (page == current)
+            currentTitle = page->GetTitle();
+        // A page never shown has no size yet: it gets the one it would have.
+        if (QWidget* window = page->GetWnd(); window && window->rect().isEmpty() && pages.clientSize)
+            window->resize(pages.clientSize());
+        if (page != current) {
+            // Entering a page lets it fill itself; it is not visited by that.
+            const bool done = page->IsDone();
+            page->OnEnter(1);
+            page->SetDone(done);
+        }
+        if (!printable->CanPrint())
+            continue;
+        printables.push_back(printable);
+        if (page == current)
+            currentPrintable = printable;
+    }
+    JoinLists();
+    return !printables.empty();
+}
+
+void CPrintAllView::JoinLists()
+{
+    std::vector<CPrintable*> joined;
+    for (size_t first = 0; first < printables.size();) {
+        if (!IsList(printables[first])) {
+            joined.push_back(printables[first++]);
+            continue;
+        }
+        Util::Vector<CListCtrlBase*> lists;
+        bool holdsCurrent = false;
+        size_t next = first;
+        for (; next < printables.size() && IsList(printables[next]); ++next) {
+            lists.push_back(dynamic_cast<CListCtrlBase*>(printables[next]));
+            holdsCurrent = holdsCurrent || printables[next] == currentPrintable;
+        }
+        joinedLists.push_back(std::make_unique<CPrintableListCtrls>(lists));
+        joined.push_back(joinedLists.back().get());
+        if (holdsCurrent)
+            currentPrintable = joined.back();
+        first = next;
+    }
+    printables = std::move(joined);
+}
+
+int CPrintAllView::GetPageCount()
+{
+    if (counts.size() != printables.size()) {
+        counts.clear();
+        for (CPrintable* printable : printables)
+            counts.push_back(std::max(0, printable->GetPageCount()));
+    }
+    return std::accumulate(counts.begin(), counts.end(), 0);
+}
+
+std::pair<int, int> CPrintAllView::CurrentPageRange() const
+{
+    int first = 1;
+    for (size_t index = 0; index < printables.size() && index < counts.size(); ++index) {
+        if (printables[index] == currentPrintable)
+            return {first, first + counts[index] - 1};
+        first += counts[index];
+    }
+    return {0, 0};
+}
+
+std::unique_ptr<QPrinter> CPrintAllView::MakePrinter()
+{
+    std::unique_ptr<QPrinter> printer = CPrintView::MakePrinter();
+    if (printer && setupPrinter)
+        printer->setPageLayout(setupPrinter->pageLayout());
+    return printer;
+}
+
+void CPrintAllView::ReportNoPrinter()
+{
+    ShowMessageBox("Printing is not possible because no printer is currently installed.", "No Printer",
+                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CPrintAllView::RunPrintDialog(CPrintInfo& info)
+{
+    QPrinter& printer = *GetPrinter();
+    printer.setFromTo(0, 0);
+    printer.setPrintRange(QPrinter::AllPages);
+    CConfigPrintDialog dialog(false, printer, GetMainWnd());
+    dialog.SetMinMax(info.minPage, std::max(info.minPage, info.maxPage));
+    if (currentPrintable)
+        dialog.OfferCurrentPage(currentTitle);
+    if (!dialog.DoModal())
+        return false;
+    if (dialog.IsCurrentPageChosen()) {
+        printer.setPrintRange(QPrinter::PageRange);
+        if (const auto [first, last] = CurrentPageRange(); first > 0) {
+            printer.setFromTo(first, last);
+            info.minPage = first;
+        }
+    }
+    return true;
+}
+
+bool CPrintAllView::RunJob(bool preview)
+{
+    if (printing)
+        return false;
+    if (!Collect()) {
+        ShowMessageBox("None of the pages can be printed yet. Add products to the system first.", "Print",
+                       MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    bool done = false;
+    {
+        FlagScope running(printing);
+        previewing = preview;
+        done = preview ? PrintPreview() : Print();
+        previewing = false;
+    }
+    // The joined lists lived for the job only; the pages stay listed.
+    for (CPrintable*& printable : printables)
+        for (const auto& joined : joinedLists)
+            if (printable == joined.get())
+                printable = nullptr;
+    std::erase(printables, nullptr);
+    joinedLists.clear();
+    currentPrintable = nullptr;
+    return done;
+}
+
+bool CPrintAllView::PrintAll()
+{
+    return RunJob(false);
+}
+
+bool CPrintAllView::PreviewAll()
+{
+    return RunJob(true);
+}
+
+bool CPrintAllView::PrinterSetup()
+{
+    if (!setupPrinter) {
+        setupPrinter = CPrintView::MakePrinter();
+        if (!setupPrinter) {
+            ReportNoPrinter();
+            return false;
+        }
+    }
+    CConfigPrintDialog dialog(true, *setupPrinter, GetMainWnd());
+    return dialog.DoModal();
+}
+
+bool CPrintAllView::PreparePrinting()
+{
+    for (CPrintable* printable : printables)
+        if (!printable->PreparePrinting())
+            return false;
+    return true;
+}
+
+void CPrintAllView::BeginPrinting()
+{
+    for (CPrintable* printable : printables)
+        printable->BeginPrinting();
+}
+
+void CPrintAllView::EndPrinting()
+{
+    for (CPrintable* printable : printables)
+        printable->EndPrinting();
+}
+
+void CPrintAllView::PrepareDC()
+{
+    DispatchPage([](CPrintable& printable) { printable.PrepareDC(); });
+}
+
+void CPrintAllView::PrintPage()
+{
+    DispatchPage([](CPrintable& printable) { printable.PrintPage(); });
+}
+
+void CPrintAllView::DispatchPage(const std::function<void(CPrintable&)>& operation)
+{
+    CPrintInfo& info = GetPrintContext();
+    GetPageCount();
+    const int jobPage = info.currentPage;
+    const QRect jobRect = info.drawRect;
+    int page = jobPage;
+    int offset = 0;
+    for (size_t index = 0; index < printables.size(); ++index) {
+        if (page > counts[index]) {
+            page -= counts[index];
+            offset += counts[index];
+            continue;
+        }
+        info.currentPage = page;
+        info.pageOffset = offset;
+        const QRect whole = jobRect.adjusted(-kJobMargin, -kJobMargin, kJobMargin, kJobMargin);
+        info.drawRect = whole.adjusted(kSideMargin, 0, -kSideMargin, -kBottomMargin);
+        if (info.painter)
+            info.painter->save();
+        operation(*printables[index]);
+        if (info.painter)
+            info.painter->restore();
+        break;
+    }
+    info.currentPage = jobPage;
+    info.pageOffset = 0;
+    info.drawRect = jobRect;
+}

@@ -1,0 +1,55 @@
+#include "ui/options/ColorBox.h"
+
+#include "uiframework/core/Responder.h"
+
+#include <QColorDialog>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+CColorBox::CColorBox(const QColor& colour, QWidget* parent) : QPushButton(parent), colour(colour) {}
+
+void CColorBox::SetColor(const QColor& newColour)
+{
+    if (newColour == colour)
+        return;
+    colour = newColour;
+    update();
+}
+
+QSize CColorBox::sizeHint() const
+{
+    const int height = QPushButton::sizeHint().height();
+    return {height * 2, height};
+}
+
+void CColorBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = inside;
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+    // An outline one pixel inside the contents, the colour one pixel further in.
+    const QRect outline = inside.adjusted(1, 1, -2, -2);
+    painter.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(outline);
+    painter.fillRect(outline.adjusted(2, 2, -1, -1), isEnabled() ? colour : palette().color(QPalette::Disabled, QPalette::Button));
+}
+
+bool CColorBox::ChooseColour(QColor& chosen, QWidget* parent)
+{
+    QColorDialog dialog(chosen, parent);
+    if (!MFCUtil::RunDialog(dialog))
+        return false;
+    chosen = dialog.currentColor();
+    return true;
+}

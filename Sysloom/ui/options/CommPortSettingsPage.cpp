@@ -1,0 +1,212 @@
+#include "ui/options/CommPortSettingsPage.h"
+
+#include "foundation/Serial.h"
+#include "foundation/Settings.h"
+#include "model/products/ModelDocument.h"
+#include "uiframework/controls/SerialPortCombo.h"
+#include "uiframework/controls/SpinButton.h"
+#include "uiframework/core/DataExchange.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+using namespace MFCUtil;
+
+namespace {
+
+const int kRates[] = {2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
+constexpr int kMaxInterval = 100;
+
+bool OpensAt9600(const Util::String& port)
+{
+    WinUtil::CSerial link;
+    return link.Open(port.c_str(), 9600, false);
+}
+
+CCommPortSettingsPage::PortProbe& Probe()
+{
+    static CCommPortSettingsPage::PortProbe probe = OpensAt9600;
+    return probe;
+}
+
+bool& CheckPort()
+{
+    return WinUtil::_CStatic<bool>::Get("Options", "Check Port", true);
+}
+
+int& TransferRate()
+{
+    return WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
+}
+
+int& PacketDelay()
+{
+    return WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55);
+}
+
+// The whole text as a signed decimal number; false for anything else.
+bool ParseInterval(const QString& text, int& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+QLabel* Text(QWidget* page, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), page);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+void CCommPortSettingsPage::SetPortProbe(PortProbe probe)
+{
+    Probe() = probe ? std::move(probe) : PortProbe(OpensAt9600);
+}
+
+CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
+    : CPropertyPageBase(sheet, IDD, "Serial Port"),
+      portName(GetModelDocument().GetCommPort()),
+      ports(new CSerialPortCombo(this)),
+      rates(new QComboBox(this)),
+      checkPort(new QCheckBox(QStringLiteral("Monitor ports to detect connected products"), this)),
+      interval(new QLineEdit(this)),
+      spin(new CSpinButtonCtrl(this))
+{
+    SetControlId(ports, IDC_PORT);
+    SetControlId(rates, IDC_TRANSFER_RATE);
+    SetControlId(checkPort, IDC_CHECK_PORT);
+    SetControlId(interval, IDC_INTERVAL);
+    SetControlId(spin, IDC_INTERVAL_SPIN);
+    ports->Refresh(CheckPort());
+    ports->setMinimumContentsLength(12);
+    interval->setMaxLength(4);
+    interval->setMaximumWidth(interval->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                              DialogUnitsToPixelsX(8));
+    connect(spin, &CSpinButtonCtrl::DeltaPos, this, &CCommPortSettingsPage::StepInterval);
+    connect(ports, &QComboBox::currentIndexChanged, this, [this] { OnKickIdle(); });
+
+    auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
+    portLabel->setBuddy(ports);
+    auto* rateLabel = new QLabel(QStringLiteral("Data transfer rate:"), this);
+    rateLabel->setBuddy(rates);
+    auto* intervalLabel = new QLabel(QStringLiteral("Interval:"), this);
+    intervalLabel->setBuddy(interval);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(portLabel, 0, 0);
+    grid->addWidget(ports, 0, 1);
+    grid->addWidget(Text(this, "If a port in the list is marked with an exclamation mark, it cannot currently be "
+                               "accessed, usually because another program is using it."),
+                    1, 1);
+    grid->addWidget(rateLabel, 2, 0);
+    grid->addWidget(rates, 2, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addSpacing(DialogUnitsToPixelsX(10));
+    intervalRow->addWidget(intervalLabel);
+    intervalRow->addWidget(interval);
+    intervalRow->addWidget(spin);
+    intervalRow->addWidget(new QLabel(QStringLiteral("msec"), this));
+    intervalRow->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text(this, "Select which serial port is to be used to communicate with products:"));
+    layout->addLayout(grid);
+    layout->addWidget(checkPort);
+    layout->addLayout(intervalRow);
+    layout->addStretch();
+}
+
+bool CCommPortSettingsPage::OnInitDialog()
+{
+    rates->clear();
+    for (int rate : kRates)
+        rates->addItem(QString::number(rate), rate);
+    spin->SetRange(0, kMaxInterval);
+    return CPropertyPageBase::OnInitDialog();
+}
+
+void CCommPortSettingsPage::StepInterval(int step)
+{
+    int value = 0;
+    if (!ParseInterval(interval->text(), value))
+        value = 0;
+    value = std::clamp(value + step, spin->GetMinimum(), spin->GetMaximum());
+    interval->setText(QString::number(value));
+}
+
+void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
+{
+    CPropertyPageBase::DoDataExchange(exchange);
+    if (!exchange->saveAndValidate) {
+        portName = GetModelDocument().GetCommPort();
+        // The chooser fills its list when it is first shown; the port is
+        // selected then.
+        preselect = Probe()(portName);
+        if (preselect && ports->count() > 0)
+            ports->SelectPort(portName.c_str());
+        SelectComboData(rates, static_cast<std::uintptr_t>(TransferRate()));
+        checkPort->setChecked(CheckPort());
+        interval->setText(QString::number(PacketDelay()));
+        OnKickIdle();
+        return;
+    }
+    int delay = 0;
+    exchange->PrepareCtrl(IDC_INTERVAL);
+    if (!ParseInterval(interval->text(), delay) || delay < 0 || delay > kMaxInterval) {
+        ShowMessageBox(QStringLiteral("The interval must be an integer between 0 and 100 inclusive"),
+                       QStringLiteral("Error"), MB_OK | MB_ICONEXCLAMATION, this);
+        exchange->Fail();
+    }
+    PacketDelay() = delay;
+    const Util::String chosen = ports->GetSelectedPortName();
+    if (!chosen.empty()) {
+        GetModelDocument().SetCommPort(chosen);
+        // The next start begins on the port chosen here.
+        WinUtil::_CStatic<Util::String>::Get("Options", "Comms Port", "COM1") = chosen;
+    }
+    if (rates->currentIndex() >= 0)
+        TransferRate() = static_cast<int>(GetComboSelectedData(rates));
+    CheckPort() = checkPort->isChecked();
+}
+
+void CCommPortSettingsPage::showEvent(QShowEvent* event)
+{
+    CPropertyPageBase::showEvent(event);
+    if (preselect)
+        ports->SelectPort(portName.c_str());
+    preselect = false;
+    OnKickIdle();
+}
+
+bool CCommPortSettingsPage::OnCommand(int id)
+{
+    if (id == IDC_CHECK_PORT) {
+        ports->Refresh(checkPort->isChecked());
+        OnKickIdle();
+        return true;
+    }
+    return CPropertyPageBase::OnCommand(id);
+}
+
+void CCommPortSettingsPage::OnKickIdle()
+{
+    CPropertyPageBase::OnKickIdle();
+    // A USB adapter's link ignores the rate.
+    rates->setEnabled(ports->GetSelectedPortName().Left(3) == "COM");
+}

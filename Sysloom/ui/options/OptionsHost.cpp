@@ -1,0 +1,21 @@
+#include "ui/options/OptionsHost.h"
+
+namespace {
+
+OptionsHost& Host()
+{
+    static OptionsHost host;
+    return host;
+}
+
+}  // namespace
+
+void SetOptionsHost(OptionsHost host)
+{
+    Host() = std::move(host);
+}
+
+const OptionsHost& GetOptionsHost()
+{
+    return Host();
+}

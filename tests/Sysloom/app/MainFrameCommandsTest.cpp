@@ -1,0 +1,331 @@
+// The main window's own commands: when each is enabled, the questions after a
+// fetch and a store, Identify over a pseudo-terminal, the maker's tools and
+// the update check started with their argument vectors, the units and help.
+
+#include "AppTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/MainFrame.h"
+#include "catalogues/Roles.h"
+#include "foundation/RegistryKey.h"
+#include "model/ModelTest.h"
+#include "model/products/families/Falvo.h"
+#include "model/system/Speaker.h"
+#include "platform/Clock.h"
+#include "support/Sandbox.h"
+#include "support/TestFiles.h"
+#include "support/serial/SimulatedProduct.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/MessageBox.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace MFCUtil;
+
+void RegisterProgram(const char* program, const std::filesystem::path& path)
+{
+    WinUtil::CRegistryKey key(HKEY_LOCAL_MACHINE,
+                              Util::String("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + program);
+    if (path.empty())
+        key.DeleteTree();
+    else
+        key.WriteString("", path.string().c_str());
+}
+
+class MainFrameCommandsTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::App();
+        ModelTest::SetUp();
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+        CMainFrame::SetUrlOpener([this](const Util::String& url) {
+            opened.emplace_back(url.c_str());
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CMainFrame::SetUrlOpener(nullptr);
+        for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
+            RegisterProgram(program, {});
+        CResponder::Instance().Reset();
+        ModelTest::TearDown();
+    }
+
+    bool Enabled(int command) const
+    {
+        CCmdUI state(command);
+        if (!CCommands::Instance().Update(state, frame.get()))
+            return CCommands::Instance().HasHandler(command, frame.get());
+        return state.enabled.value_or(true);
+    }
+
+    // The texts of the message boxes asked since the last look, in order.
+    std::vector<std::string> Asked(Question::Kind kind = Question::Kind::MessageBox)
+    {
+        std::vector<std::string> texts;
+        for (const Question& question : CResponder::Instance().Asked())
+            if (question.kind == kind)
+                texts.push_back((question.caption + ": " + question.text).toStdString());
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        return texts;
+    }
+
+    // A stand-in program that notes its arguments, one a line, in its log.
+    std::filesystem::path StandIn(const char* program)
+    {
+        const std::filesystem::path folder = TestSupport::MakeScratchFolder(program);
+        const std::filesystem::path script = folder / "program";
+        logs[program] = folder / "arguments.log";
+        TestSupport::WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '" +
+                                           logs[program].string() + "'\necho --- >> '" + logs[program].string() +
+                                           "'\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        RegisterProgram(program, script);
+        return script;
+    }
+    // What the stand-in noted once it has run the expected times (waited for).
+    std::string Log(const char* program, int runs)
+    {
+        std::string text;
+        for (int tries = 0; tries < 500; ++tries) {
+            if (std::filesystem::exists(logs[program]))
+                text = TestSupport::ReadFile(logs[program]);
+            int ends = 0;
+            for (size_t at = text.find("---"); at != std::string::npos; at = text.find("---", at + 1))
+                ++ends;
+            if (ends >= runs)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return text;
+    }
+
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<std::string> opened;
+    std::map<std::string, std::filesystem::path> logs;
+};
+
+}  // namespace
+
+TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
+{
+    enum State { Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered };
+    const auto build = [this](State state) {
+        DestroySystem();
+        for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
+            RegisterProgram(program, {});
+        switch (state) {
+        case Empty:
+            break;
+        case ControllerOnly:
+            Make(ProductRoles::TavinV4());
+            break;
+        case ControllerAndTwo:
+            Make(ProductRoles::TavinV4());
+            Make(CProductType::Find("CND473"));
+            Make(CProductType::Find("GRL3"));
+            break;
+        case SpeakerOnly:
+            CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), CSpeakerType::FrontLeft);
+            break;
+        case ToolsRegistered:
+            for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
+                RegisterProgram(program, "/bin/true");
+            break;
+        }
+    };
+    const struct {
+        int command;
+        bool enabled[5];  // Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered
+    } table[] = {
+        {AppCommand::Print, {false, true, true, false, false}},
+        {AppCommand::PrintDirect, {false, true, true, false, false}},
+        {AppCommand::PrintPreview, {false, true, true, false, false}},
+        {AppCommand::PrintSetup, {true, true, true, true, true}},
+        {AppCommand::Identify, {true, true, true, true, true}},
+        {AppCommand::Fetch, {true, true, true, true, true}},
+        {AppCommand::Store, {false, true, true, false, false}},
+        {AppCommand::UpdateFirmware, {false, false, false, false, true}},
+        {AppCommand::ControlWindow, {false, false, false, false, true}},
+        {AppCommand::CheckForUpdates, {false, false, false, false, true}},
+        {AppCommand::Metric, {true, true, true, true, true}},
+        {AppCommand::Imperial, {true, true, true, true, true}},
+        {AppCommand::Options, {true, true, true, true, true}},
+        {AppCommand::Help, {true, true, true, true, true}},
+        {AppCommand::HomePage, {true, true, true, true, true}},
+    };
+    for (State state : {Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered}) {
+        build(state);
+        for (const auto& row : table)
+            EXPECT_EQ(Enabled(row.command), row.enabled[state]) << "command " << row.command << ", state " << state;
+    }
+    // The developer's views exist in developer mode only.
+    EXPECT_FALSE(CCommands::Instance().HasHandler(AppCommand::Advanced, frame.get()));
+    AppTest::App().developerMode = true;
+    CMainFrame developer(AppTest::App(), [] { return nullptr; });
+    AppTest::App().developerMode = false;
+    EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Advanced, &developer));
+    EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
+}
+
+TEST_F(MainFrameCommandsTest, MetricAndImperialEachSetTheirOwnUnit)
+{
+    frame->SetMetric(false);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        frame->RunCommand(AppCommand::Metric);
+        EXPECT_TRUE(frame->UseMetricUnits());
+    }
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        frame->RunCommand(AppCommand::Imperial);
+        EXPECT_FALSE(frame->UseMetricUnits());
+    }
+}
+
+TEST_F(MainFrameCommandsTest, FetchAsksAboutTheFurtherProductsLastFirstAndGivesAnUnfetchedFalvoItsTuner)
+{
+    Make(ProductRoles::TavinV4());
+    CProduct* falvo = nullptr;
+    CProduct* player = nullptr;
+    // The fetch itself is answered; it brings the products the controller's
+    // stored system names, as a real first fetch does.
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+        falvo = Make(ProductRoles::Falvo());
+        player = Make(CProductType::Find("CND473"));
+    });
+    CResponder::Instance().ScriptResult(IDNO);   // the player
+    CResponder::Instance().ScriptResult(IDYES);  // the Falvo: its fetch (cancelled)
+    frame->RunCommand(AppCommand::Fetch);
+    ASSERT_NE(falvo, nullptr);
+    const std::vector<std::string> asked = Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find(player->GetDefaultName().c_str()), std::string::npos) << asked[0];
+    EXPECT_NE(asked[1].find(falvo->GetDefaultName().c_str()), std::string::npos) << asked[1];
+    EXPECT_EQ(asked[0].rfind("Fetch from Product: ", 0), 0u);
+
+    // No to the Falvo, remembered: nothing is asked and the Falvo, left
+    // without its tuner by the fetch, gets one.
+    DestroySystem();
+    Make(ProductRoles::TavinV4());
+    CFalvo* bare = nullptr;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+        bare = dynamic_cast<CFalvo*>(Make(ProductRoles::Falvo()));
+        if (CProduct* tuner = bare ? bare->GetTunerProduct() : nullptr) {
+            bare->SetTunerProduct(nullptr, false);
+            CProduct::Destroy(tuner);
+        }
+    });
+    CMessageBoxNoRemind::RememberAnswer("Fetch from Product", IDNO);
+    frame->RunCommand(AppCommand::Fetch);
+    CMessageBoxNoRemind::RememberAnswer("Fetch from Product", -1);
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(bare->GetTunerProduct(), nullptr);
+    EXPECT_EQ(bare->GetTunerProduct()->GetProductType(), ProductRoles::FalvoTuner());
+}
+
+TEST_F(MainFrameCommandsTest, FetchForASystemOfSeveralControlBusProductsAsksNothingAfter)
+{
+    Make(ProductRoles::TavinV4());
+    Make(CProductType::Find("CND473"));
+    Make(CProductType::Find("GRL3"));
+    frame->RunCommand(AppCommand::Fetch);  // not a first-product fetch
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+}
+
+TEST_F(MainFrameCommandsTest, IdentifyTellsWhatAnswersAndAlwaysClosesItsLink)
+{
+    {
+        TestSupport::SimulatedProduct product("9TV40\rS/N 4711");
+        Platform::ScopedClock clock{product.Clock()};
+        document.port = product.SlavePath().c_str();
+        frame->RunCommand(AppCommand::Identify);
+        const std::vector<std::string> asked = Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], "Connected Product: The product connected to " + product.SlavePath() +
+                                " is a Orvane 9TV40.\n\n    Serial number: 4711\n");
+        // The link was closed: the port opens again at once.
+        frame->RunCommand(AppCommand::Identify);
+        EXPECT_EQ(Asked().size(), 1u);
+    }
+    {
+        TestSupport::SimulatedProduct silent("");
+        Platform::ScopedClock clock{silent.Clock()};
+        document.port = silent.SlavePath().c_str();
+        frame->RunCommand(AppCommand::Identify);
+        const std::vector<std::string> asked = Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].rfind("Connected Product: No product connected to ", 0), 0u) << asked[0];
+        EXPECT_EQ(CResponder::Instance().Asked().size(), 0u);
+    }
+    document.port = "/nonexistent/serial-port";
+    frame->RunCommand(AppCommand::Identify);
+    const std::vector<std::string> asked = Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Open Error: ", 0), 0u) << asked[0];
+}
+
+TEST_F(MainFrameCommandsTest, ToolsAndTheUpdateCheckStartWithTheirArgumentVectors)
+{
+    StandIn("Palquin.exe");
+    StandIn("Vorrim.exe");
+    StandIn("OrvaneSetup.exe");
+    for (const char* port : {"COM1", "USB1", "COM1;touch /tmp/x"}) {
+        document.port = port;
+        frame->RunCommand(AppCommand::UpdateFirmware);
+        frame->RunCommand(AppCommand::ControlWindow);
+    }
+    EXPECT_EQ(Log("Palquin.exe", 3), "-noupdatechecks\n-c\n1\n---\n-noupdatechecks\n-c\n1\n---\n"
+                                     "-noupdatechecks\n-c\n1\n---\n");
+    EXPECT_EQ(Log("Vorrim.exe", 3), "-noupdatechecks\n-c1\n---\n-noupdatechecks\n-c1\n---\n-noupdatechecks\n-c1\n---\n");
+    frame->RunCommand(AppCommand::CheckForUpdates);
+    frame->RunCommand(AppCommand::CheckForUpdatesFromPeer);
+    EXPECT_EQ(Log("OrvaneSetup.exe", 2), "-c\n---\n-c\n---\n");
+}
+
+TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
+{
+    // The help folder found in the start folder (none lies beside the test).
+    const std::filesystem::path savedStart = AppTest::App().startDirectory;
+    const std::filesystem::path start = TestSupport::MakeScratchFolder("help-start");
+    AppTest::App().startDirectory = start;
+    frame->RunCommand(AppCommand::Help);
+    std::vector<std::string> asked = Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("Failed to load the help file \"help/index.html\""), std::string::npos) << asked[0];
+    EXPECT_TRUE(opened.empty());
+
+    std::filesystem::create_directories(start / "help");
+    TestSupport::WriteFile(start / "help" / "index.html", "<html></html>");
+    frame->RunCommand(AppCommand::Help);
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+    EXPECT_EQ(opened, std::vector<std::string>{"file://" + (start / "help" / "index.html").string()});
+    AppTest::App().startDirectory = savedStart;
+
+    opened.clear();
+    for (int command : {AppCommand::HomePage, AppCommand::FaqPage, AppCommand::ToolsPage})
+        frame->RunCommand(command);
+    ASSERT_EQ(opened.size(), 3u);
+    for (const std::string& url : opened)
+        EXPECT_EQ(url.rfind("https://www.orvane.example/", 0), 0u) << url;
+}

@@ -1,0 +1,305 @@
+// The options sheet: which pages it has, and what the serial-port, colour and
+// developer pages load, check and store, driven by clicks and typing.
+
+#include "OptionsTestApp.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/ModelTest.h"
+#include "model/items/Item.h"
+#include "model/system/Speaker.h"
+#include "ui/options/ColorBox.h"
+#include "ui/options/ColorPage.h"
+#include "ui/options/ColourTable.h"
+#include "ui/options/CommPortSettingsPage.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/options/OptionsHost.h"
+#include "ui/options/OrvaneOptionsPage.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/controls/SerialPortCombo.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace MFCUtil;
+
+class OptionsSheetTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        OptionsTest::App();
+        ModelTest::SetUp();
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        CCommPortSettingsPage::SetPortProbe([](const Util::String& port) { return port != "COM9"; });
+        SetOptionsHost({[this] { ++applied; }, [](int model) { return model == 30 || model == 20; }, {}});
+        document.port = "COM2";
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        SetOptionsHost({});
+        CCommPortSettingsPage::SetPortProbe(nullptr);
+        OptionsTest::App().developerMode = false;
+        CResponder::Instance().Reset();
+        ModelTest::TearDown();
+    }
+
+    // The sheet shown on the page, as View > Options opens it.
+    template <class Page>
+    Page* Open(int index)
+    {
+        sheet = std::make_unique<COptionsDialog>(index, nullptr);
+        sheet->show();
+        auto* page = dynamic_cast<Page*>(sheet->GetActivePage());
+        EXPECT_NE(page, nullptr);
+        return page;
+    }
+    QWidget* Control(int id) const { return GetDlgItem(sheet->GetActivePage(), id); }
+    void Click(int id) const
+    {
+        // On a check box's or radio button's mark, the middle of anything else.
+        QWidget* control = Control(id);
+        const bool marked = qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+        const QPoint at = marked ? QPoint(6, control->height() / 2) : control->rect().center();
+        QTest::mouseClick(control, Qt::LeftButton, {}, at);
+    }
+    void Type(int id, const char* text) const
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Control(id));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        if (!*text)
+            QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    // OK as the user presses it: the page's settings are stored unless it
+    // refuses (and stays).
+    bool Ok() const { return sheet->GetActivePage()->OnKillActive(); }
+    // The captions of the message boxes asked since the last look.
+    std::vector<std::string> Messages()
+    {
+        std::vector<std::string> captions;
+        for (const Question& question : CResponder::Instance().Asked())
+            if (question.kind == Question::Kind::MessageBox)
+                captions.push_back(question.caption.toStdString());
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        return captions;
+    }
+
+    std::unique_ptr<COptionsDialog> sheet;
+    int applied = 0;
+};
+
+std::vector<std::string> TabTitles(const COptionsDialog& sheet)
+{
+    std::vector<std::string> titles;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        titles.emplace_back(sheet.GetPage(i)->GetTitle().c_str());
+    return titles;
+}
+
+}  // namespace
+
+TEST_F(OptionsSheetTest, PagesInOrderWithTheDeveloperPageOnlyInDeveloperMode)
+{
+    COptionsDialog plain(COptionsDialog::LastShown, nullptr);
+    EXPECT_EQ(TabTitles(plain), (std::vector<std::string>{"General", "Serial Port", "Colours"}));
+    OptionsTest::App().developerMode = true;
+    COptionsDialog developer(COptionsDialog::LastShown, nullptr);
+    EXPECT_EQ(TabTitles(developer), (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
+}
+
+TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)
+{
+    WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400) = 19200;
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55) = 40;
+    auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    auto* ports = &page->GetPortChooser();
+    auto* rates = qobject_cast<QComboBox*>(Control(CCommPortSettingsPage::IDC_TRANSFER_RATE));
+    EXPECT_FALSE(ports->IsMonitoring()) << "monitoring off lists COM1 to COM16 unchecked";
+    EXPECT_EQ(ports->GetSelectedPortName(), "COM2");
+    EXPECT_EQ(rates->count(), 9);
+    EXPECT_EQ(rates->currentText(), "19200");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Control(CCommPortSettingsPage::IDC_INTERVAL))->text(), "40");
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+
+    ports->setCurrentIndex(ports->findText("COM5"));
+    rates->setCurrentIndex(rates->findText("57600"));
+    Click(CCommPortSettingsPage::IDC_CHECK_PORT);
+    EXPECT_TRUE(ports->IsMonitoring()) << "the box refills the chooser in its new state";
+    ports->Refresh(false);
+    ports->setCurrentIndex(ports->findText("COM5"));
+    Type(CCommPortSettingsPage::IDC_INTERVAL, "70");
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(document.port, "COM5");
+    EXPECT_EQ(WinUtil::_CStatic<Util::String>::Get("Options", "Comms Port", "COM1"), "COM5");
+    EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400), 57600);
+    EXPECT_TRUE(WinUtil::_CStatic<bool>::Get("Options", "Check Port", true));
+    EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55), 70);
+}
+
+TEST_F(OptionsSheetTest, SerialPortPageRefusesAnIntervalOutside0To100AndGreysTheRateForUsb)
+{
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    document.port = "COM9";  // does not open: not preselected
+    auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    EXPECT_NE(page->GetPortChooser().GetSelectedPortName(), "COM9");
+
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {{"101", false}, {"-1", false}, {"ten", false}, {"", false}, {"0", true}, {"100", true}};
+    for (const auto& entry : cases) {
+        Type(CCommPortSettingsPage::IDC_INTERVAL, entry.text);
+        EXPECT_EQ(page->OnKillActive(), entry.accepted) << entry.text;
+        EXPECT_EQ(Messages(), entry.accepted ? std::vector<std::string>{} : std::vector<std::string>{"Error"})
+            << entry.text;
+    }
+
+    auto* rates = Control(CCommPortSettingsPage::IDC_TRANSFER_RATE);
+    page->GetPortChooser().SetPortSource([] { return Util::Vector<Util::String>{"COM1", "USB1"}; },
+                                         [](const Util::String&) { return Util::String(); });
+    page->GetPortChooser().Refresh(true);
+    page->GetPortChooser().SelectPort("USB1");
+    page->OnKickIdle();
+    EXPECT_FALSE(rates->isEnabled());
+    page->GetPortChooser().SelectPort("COM1");
+    page->OnKickIdle();
+    EXPECT_TRUE(rates->isEnabled());
+}
+
+TEST_F(OptionsSheetTest, ColourPageChangesAKindsColourWhichTheDiagramReadsAndRemembersTheChoices)
+{
+    const std::uint32_t kind = 0x20;  // the sixth kind
+    const int entry = ColourTable::KindEntry(kind);
+    const int saved = ColourTable::Entry(entry);
+    Open<CColorPage>(COptionsDialog::Colours);
+    auto* generic = qobject_cast<QComboBox*>(Control(CColorPage::IDC_GENERIC_LIST));
+    auto* connectors = qobject_cast<QComboBox*>(Control(CColorPage::IDC_CONNECTOR_LIST));
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(CColorPage::IDC_ORVANE_LIST))->count(), 8);
+    EXPECT_EQ(generic->count(), 5);
+    EXPECT_EQ(connectors->count(), 24);
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+
+    connectors->setCurrentIndex(5);
+    auto* swatch = qobject_cast<CColorBox*>(Control(CColorPage::IDC_CONNECTOR_BOX));
+    EXPECT_EQ(swatch->GetColor(), ColourTable::KindColour(kind)) << "the swatch follows the list";
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* dialog) {
+        qobject_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(10, 200, 30));
+    });
+    Click(CColorPage::IDC_CONNECTOR_BOX);
+    EXPECT_EQ(ColourTable::KindColour(kind), QColor(10, 200, 30));
+    EXPECT_EQ(swatch->GetColor(), QColor(10, 200, 30));
+
+    generic->setCurrentIndex(3);
+    ASSERT_TRUE(Ok());
+    sheet.reset();
+    Open<CColorPage>(COptionsDialog::LastShown);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(CColorPage::IDC_GENERIC_LIST))->currentIndex(), 3);
+    EXPECT_EQ(qobject_cast<QComboBox*>(Control(CColorPage::IDC_CONNECTOR_LIST))->currentIndex(), 5);
+    ColourTable::Entry(entry) = saved;
+}
+
+TEST_F(OptionsSheetTest, DeveloperPageSwitchesTheSimulationOnAndOffAndChecksWhatItIsGiven)
+{
+    OptionsTest::App().developerMode = true;
+    auto& product = WinUtil::_CStatic<Util::String>::Get("Internal", "Simulated Product", "");
+    auto& useOvfs = WinUtil::_CStatic<bool>::Get("Internal", "Use OVFs", false);
+    auto& file = WinUtil::_CStatic<Util::String>::Get("Internal", "OVFFile", "");
+    product = "";
+    useOvfs = false;
+    file = "";
+    auto* page = Open<COrvaneOptionsPage>(3);  // the fourth page: no room correction here
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(GetDlgItem(page, COrvaneOptionsPage::IDC_PROCESS_AFTER_LOAD)->isVisible());
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+
+    // A model the simulation does not know: "Use OVFs" is cleared and greyed.
+    Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "TAV60");
+    page->UpdateDialogControls();
+    EXPECT_FALSE(Control(COrvaneOptionsPage::IDC_USE_OVFS)->isEnabled());
+    Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "FALVO20");
+    page->UpdateDialogControls();
+    ASSERT_TRUE(Control(COrvaneOptionsPage::IDC_USE_OVFS)->isEnabled());
+    Click(COrvaneOptionsPage::IDC_USE_OVFS);
+    Click(COrvaneOptionsPage::IDC_USE_FILE);
+    page->UpdateDialogControls();
+    EXPECT_TRUE(Control(COrvaneOptionsPage::IDC_FILE)->isEnabled());
+    EXPECT_FALSE(page->OnKillActive()) << "a file is needed for the simulated product";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Filename Required"});
+
+    Type(COrvaneOptionsPage::IDC_FILE, "/tmp/image.ovf");
+    Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "nothing");
+    EXPECT_FALSE(page->OnKillActive());
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(CResponder::Instance().Asked()[0].text.left(16), "Illegal product.");
+    Messages();
+
+    Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "FALVO20");
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(product, "FALVO20");
+    EXPECT_TRUE(useOvfs);
+    EXPECT_EQ(file, "/tmp/image.ovf");
+    EXPECT_EQ(applied, 1) << "the simulation is applied at once";
+
+    // An empty product ends the simulation; "Use OVFs" without a file is fine then.
+    Open<COrvaneOptionsPage>(COptionsDialog::LastShown);
+    Type(COrvaneOptionsPage::IDC_FILE, "");
+    Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "");
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(product, "");
+    EXPECT_EQ(applied, 2);
+}
+
+TEST_F(OptionsSheetTest, TwelveFeetSetsDistancesByTheControllersFamily)
+{
+    struct Case {
+        const CProductType* controller;
+        int distance;
+        bool delayCleared;
+    } cases[] = {
+        {ProductRoles::Falvo(), 144, false},
+        {ProductRoles::TavinV4(), 24, true},
+    };
+    OptionsTest::App().developerMode = true;
+    for (const Case& entry : cases) {
+        ASSERT_NE(Make(entry.controller), nullptr);
+        CSpeaker* left = CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontLeft);
+        ASSERT_NE(left, nullptr);
+        CItem* outputs = left->GetOutputItem();
+        ASSERT_NE(outputs, nullptr) << entry.controller->GetCode();
+        if (CItem* delay = outputs->Find("Delay"))
+            delay->SetValue(3);
+        left->SetAngle(1.0);
+        auto* page = Open<COrvaneOptionsPage>(COptionsDialog::LastShown);
+        page->UpdateDialogControls();
+        ASSERT_TRUE(Control(COrvaneOptionsPage::IDC_SPEAKERS_12)->isEnabled());
+        Click(COrvaneOptionsPage::IDC_SPEAKERS_12);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"12' Setting"});
+        EXPECT_EQ(outputs->Find("Distance")->GetValue(), entry.distance) << entry.controller->GetCode();
+        if (CItem* delay = outputs->Find("Delay")) {
+            EXPECT_EQ(delay->GetValue() == 0, entry.delayCleared) << entry.controller->GetCode();
+        }
+        EXPECT_NE(left->GetAngle(), 1.0);
+        sheet.reset();
+        DestroySystem();
+    }
+}
