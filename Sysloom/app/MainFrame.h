@@ -21,6 +21,7 @@
 #include <vector>
 
 class CConfigDoc;
+class CFindDialog;
 namespace Util {
 class ProductID;
 }
@@ -140,6 +141,8 @@ private:
     void StartTool(bool firmware);
     static void CheckForUpdates();
     void OnHelp();
+    void OnFind();
+    void OnFindNext(const Util::String& text, unsigned flags);
 
     MFCUtil::CAppBase& app;
     std::function<CConfigDoc*()> document;
@@ -175,6 +178,13 @@ private:
     bool contextHelp = false;
     bool firmwareToolStarted = false;
     bool consoleToolStarted = false;
+    // The open find dialog (it deletes itself and clears this when closed),
+    // and whether its next search starts from the top.
+    CFindDialog* findDialog = nullptr;
+    bool findFromStart = true;
+
+public:
+    CFindDialog* GetFindDialog() const { return findDialog; }
 };
 
 // What Identify tells about the product answering on the port.

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/FindDialog.h"
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
@@ -150,6 +151,8 @@ void CMainFrame::RegisterOwnCommands()
     handle(AppCommand::PrintPreview, [this] { printAll->PreviewAll(); });
     update(AppCommand::PrintPreview, canPrint);
     handle(AppCommand::PrintSetup, [this] { printAll->PrinterSetup(); });
+    handle(AppCommand::Find, [this] { OnFind(); });
+    update(AppCommand::Find, [this](CCmdUI& state) { state.Enable(displayMode == 1 && !findDialog); });
     handle(AppCommand::HomePage, [] { UrlOpener()(kHomePage); });
     handle(AppCommand::FaqPage, [] { UrlOpener()(kFaqPage); });
     handle(AppCommand::ToolsPage, [] { UrlOpener()(kToolsPage); });
@@ -274,4 +277,32 @@ void CMainFrame::OnHelp()
         return;
     }
     UrlOpener()(MFCUtil::ToLatin1(QUrl::fromLocalFile(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath()).toString()));
+}
+
+void CMainFrame::OnFind()
+{
+    if (displayMode != 1 || findDialog)
+        return;
+    findFromStart = true;
+    auto* dialog = new CFindDialog(this, [this](const Util::String& text, unsigned flags) { OnFindNext(text, flags); });
+    dialog->CreateModeless(&findDialog);
+    findDialog = dialog;
+}
+
+void CMainFrame::OnFindNext(const Util::String& text, unsigned flags)
+{
+    QRect found;
+    if (!explorer->FindNext(text, flags, findFromStart, found)) {
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot find \"%s\"", text.c_str())),
+                                MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION, findDialog);
+        return;
+    }
+    findFromStart = false;
+    // The dialog steps aside from what it found.
+    if (findDialog) {
+        const QRect covered = findDialog->frameGeometry() & found;
+        if (!covered.isEmpty())
+            findDialog->move(covered.right() + 1, findDialog->y());
+    }
 }

@@ -7,6 +7,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/printing/PrintableListCtrls.h"
 
+#include <QDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QQueue>
@@ -62,7 +63,10 @@ CPrintable* CPrintAllView::FindPrintable(CPropertyPageInfo& page)
         return nullptr;
     if (auto* printable = dynamic_cast<CPrintable*>(window))
         return printable;
-    // A page that holds its printable window (a diagram, a list) prints it.
+    // A page that holds its printable window (a diagram, a list) prints it;
+    // a dialog page (an operation's) does not print its lists.
+    if (qobject_cast<QDialog*>(window))
+        return nullptr;
     QQueue<QWidget*> waiting;
     waiting.enqueue(window);
     while (!waiting.isEmpty()) {
@@ -92,10 +96,11 @@ bool CPrintAllView::Collect()
             continue;
         if (page == current)
             currentTitle = page->GetTitle();
-        // A page never shown has no size yet: it gets the one it would have.
-        if (QWidget* window = page->GetWnd(); window && window->rect().isEmpty() && pages.clientSize)
-            window->resize(pages.clientSize());
         if (page != current) {
+            // A page not shown (perhaps never) prints at the size it would
+            // have now.
+            if (QWidget* window = page->GetWnd(); window && pages.clientSize && window->size() != pages.clientSize())
+                window->resize(pages.clientSize());
             // Entering a page lets it fill itself; it is not visited by that.
             const bool done = page->IsDone();
             page->OnEnter(1);
@@ -208,11 +213,16 @@ bool CPrintAllView::RunJob(bool preview)
         previewing = false;
     }
     // The joined lists lived for the job only; the pages stay listed.
-    for (CPrintable*& printable : printables)
-        for (const auto& joined : joinedLists)
-            if (printable == joined.get())
-                printable = nullptr;
-    std::erase(printables, nullptr);
+    for (size_t index = printables.size(); index-- > 0;) {
+        for (const auto& joined : joinedLists) {
+            if (printables[index] != joined.get())
+                continue;
+            printables.erase(printables.begin() + static_cast<std::ptrdiff_t>(index));
+            if (index < counts.size())
+                counts.erase(counts.begin() + static_cast<std::ptrdiff_t>(index));
+            break;
+        }
+    }
     joinedLists.clear();
     currentPrintable = nullptr;
     return done;

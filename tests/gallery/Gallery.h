@@ -51,6 +51,7 @@ void ShowControls(Pictures& pictures);
 void ShowPrinting(Pictures& pictures);
 void ShowTypeChoiceDialogs(Pictures& pictures);
 void ShowOptionsPages(Pictures& pictures);
+void ShowOptionsSheet(Pictures& pictures);
 void ShowOperationDialogs(Pictures& pictures);
 void ShowDiagram(Pictures& pictures);
 void ShowMainWindow(Pictures& pictures);

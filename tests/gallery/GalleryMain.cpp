@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     Gallery::ShowPrinting(pictures);
     Gallery::ShowTypeChoiceDialogs(pictures);
     Gallery::ShowOptionsPages(pictures);
+    Gallery::ShowOptionsSheet(pictures);
     Gallery::ShowOperationDialogs(pictures);
     Gallery::ShowDiagram(pictures);
     Gallery::ShowMainWindow(pictures);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -96,6 +97,9 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     interval->setMaxLength(4);
     interval->setMaximumWidth(interval->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
                               DialogUnitsToPixelsX(8));
+    // The spin sits against the edit at its right, a scroll bar wide.
+    spin->setFixedSize(spin->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, spin),
+                       interval->sizeHint().height());
     connect(spin, &CSpinButtonCtrl::DeltaPos, this, &CCommPortSettingsPage::StepInterval);
     connect(ports, &QComboBox::currentIndexChanged, this, [this] { OnKickIdle(); });
 
@@ -119,8 +123,11 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addSpacing(DialogUnitsToPixelsX(10));
     intervalRow->addWidget(intervalLabel);
-    intervalRow->addWidget(interval);
-    intervalRow->addWidget(spin);
+    auto* withSpin = new QHBoxLayout;
+    withSpin->setSpacing(0);
+    withSpin->addWidget(interval);
+    withSpin->addWidget(spin);
+    intervalRow->addLayout(withSpin);
     intervalRow->addWidget(new QLabel(QStringLiteral("msec"), this));
     intervalRow->addStretch();
 

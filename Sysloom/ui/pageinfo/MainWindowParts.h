@@ -12,6 +12,7 @@
 class CConnection;
 class CItem;
 class CProduct;
+class QRect;
 class QWidget;
 
 // The Products page and its diagram of product windows.
@@ -61,6 +62,14 @@ public:
     // none is possible.
     virtual bool CanStep(bool forward) const = 0;
     virtual void Step(bool forward) = 0;
+    // Find (Ctrl+F): selects the next folder or item whose name matches the
+    // text, after the one found last or from the start when restart; flags 1
+    // downwards, 2 whole names only, 4 case as typed. False when none matches;
+    // else found is the screen rectangle of what was found.
+    virtual bool FindNext(const Util::String& /*text*/, unsigned /*flags*/, bool /*restart*/, QRect& /*found*/)
+    {
+        return false;
+    }
 };
 
 // The hidden view through which every page of the sequence is printed.

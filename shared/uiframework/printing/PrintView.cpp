@@ -5,12 +5,14 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
@@ -78,6 +80,9 @@ std::unique_ptr<QPrinter> CPrintView::MakePdfPrinter()
 {
     auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
     pdf->setOutputFormat(QPrinter::PdfFormat);
+    // A name to start from; the print dialog lets the user choose another.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    pdf->setOutputFileName(QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(QStringLiteral("print.pdf")));
     return pdf;
 }
 

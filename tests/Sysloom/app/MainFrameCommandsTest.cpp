@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppCommands.h"
+#include "app/FindDialog.h"
 #include "app/MainFrame.h"
 #include "catalogues/Roles.h"
 #include "foundation/RegistryKey.h"
@@ -18,7 +19,9 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
+#include "uicheck/WindowCheck.h"
 
 #include <QApplication>
 #include <QTest>
@@ -328,4 +331,30 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     ASSERT_EQ(opened.size(), 3u);
     for (const std::string& url : opened)
         EXPECT_EQ(url.rfind("https://www.orvane.example/", 0), 0u) << url;
+}
+
+TEST_F(MainFrameCommandsTest, FindOpensOneDialogInTheAdvancedViewAndSaysWhenNothingMatches)
+{
+    EXPECT_FALSE(Enabled(AppCommand::Find)) << "the wizard view has no settings tree";
+    frame->SetDisplayMode(1);
+    ASSERT_TRUE(Enabled(AppCommand::Find));
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->OnIdleUpdate();  // the idle pass enables the accelerator's command
+    QTest::keyClick(frame.get(), Qt::Key_F, Qt::ControlModifier);
+    CFindDialog* dialog = frame->GetFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(Enabled(AppCommand::Find)) << "one find dialog at a time";
+    EXPECT_TRUE(UiCheck::LooksRight(*dialog));
+
+    QTest::keyClicks(GetDlgItem(dialog, CFindDialog::IDC_TEXT), "Volume");
+    QTest::keyClick(GetDlgItem(dialog, CFindDialog::IDC_TEXT), Qt::Key_Return);
+    EXPECT_EQ(Asked(), std::vector<std::string>{"Configuration Program: Cannot find \"Volume\""});
+    EXPECT_TRUE(dialog->isVisible()) << "Find Next leaves the dialog open";
+
+    dialog->close();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->GetFindDialog(), nullptr);
+    EXPECT_TRUE(Enabled(AppCommand::Find));
+    frame->SetDisplayMode(0);
 }
