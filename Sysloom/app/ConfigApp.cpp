@@ -18,6 +18,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
+#include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "ui/options/OptionsHost.h"
@@ -110,7 +111,10 @@ void CConfigApp::RegisterSeams()
                  [this] { return link.IsOpen(); });
     SetOptionsHost({[this] { ApplySimulatedProduct(); },
                     [](int modelNumber) { return SimulatedFlashGeometry(modelNumber).flashBase != 0; },
-                    {}});
+                    [this] {
+                        const CProduct* first = GetFirstProduct();
+                        return first && first->HasTypeFlag(0x2000000) && document && document->CanUseRoomCorrection();
+                    }});
 }
 
 void CConfigApp::UnregisterSeams()

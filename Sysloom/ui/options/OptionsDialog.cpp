@@ -16,8 +16,10 @@ COptionsDialog::COptionsDialog(int page, QWidget* parent) : CPropertySheetBase("
     AddPage(new CGeneralOptionsPage(this));
     AddPage(new CCommPortSettingsPage(this));
     AddPage(new CColorPage(this));
-    if (const OptionsHost& host = GetOptionsHost(); host.makeRoomCorrectionPage)
-        if (MFCUtil::CPropertyPageBase* roomCorrection = host.makeRoomCorrectionPage(this))
+    const OptionsHost& host = GetOptionsHost();
+    if (const OptionsPageFactory& preferences = GetRoomCorrectionPreferences();
+        preferences && host.canUseRoomCorrection && host.canUseRoomCorrection())
+        if (MFCUtil::CPropertyPageBase* roomCorrection = preferences(this))
             AddPage(roomCorrection);
     if (const MFCUtil::CAppBase* app = MFCUtil::CAppBase::GetApp(); app && app->developerMode)
         AddPage(new COrvaneOptionsPage(this));

@@ -19,3 +19,23 @@ const OptionsHost& GetOptionsHost()
 {
     return Host();
 }
+
+namespace {
+
+OptionsPageFactory& RoomCorrectionPreferences()
+{
+    static OptionsPageFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void RegisterRoomCorrectionPreferences(OptionsPageFactory factory)
+{
+    RoomCorrectionPreferences() = std::move(factory);
+}
+
+const OptionsPageFactory& GetRoomCorrectionPreferences()
+{
+    return RoomCorrectionPreferences();
+}

@@ -126,6 +126,24 @@ TEST_F(OptionsSheetTest, PagesInOrderWithTheDeveloperPageOnlyInDeveloperMode)
     EXPECT_EQ(TabTitles(developer), (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
 }
 
+TEST_F(OptionsSheetTest, TheRoomCorrectionPageComesFourthWhileTheSystemCanUseRoomCorrection)
+{
+    bool canUse = false;
+    SetOptionsHost({{}, {}, [&canUse] { return canUse; }});
+    RegisterRoomCorrectionPreferences(
+        [](CPropertySheetBase* owner) { return new CPropertyPageBase(owner, 0, "Room Correction"); });
+    OptionsTest::App().developerMode = true;
+    EXPECT_EQ(TabTitles(COptionsDialog(COptionsDialog::LastShown, nullptr)),
+              (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
+    canUse = true;
+    EXPECT_EQ(TabTitles(COptionsDialog(COptionsDialog::LastShown, nullptr)),
+              (std::vector<std::string>{"General", "Serial Port", "Colours", "Room Correction", "Orvane"}));
+    COptionsDialog opened(COptionsDialog::RoomCorrection, nullptr);
+    opened.show();
+    EXPECT_EQ(opened.GetActivePage()->GetTitle(), "Room Correction");
+    RegisterRoomCorrectionPreferences(nullptr);
+}
+
 TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)
 {
     WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400) = 19200;
