@@ -4,12 +4,20 @@
 // shipped model's file with its includes set against the bare parse of the
 // files it reads, and the memory a load keeps once its items and types are
 // gone. Exits non-zero when the flat or the shipped load takes more than twice
-// its parse, the templated load 10 ms or more, or a load keeps 0.5 MB or more.
+// its parse (by the medians), the templated load 10 ms or more, or a load
+// keeps 0.5 MB or more.
+//
+// Each load and its bare parse are timed in turns, after one untimed run of
+// each, with the allocator keeping the memory freed for the process (no
+// trimming, no separate mappings below 32 MB): otherwise the parse, whose
+// whole tree is freed each time, would pay fresh page faults that the load,
+// which keeps the heap it grew, does not.
 //
 //   bench_items [repetitions]
 
 #include "support/BenchmarkProduct.h"
 #include "GeneratedDefinitions.h"
+#include "Timing.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -50,36 +58,17 @@ struct Timings {
     double Median() const { return milliseconds[milliseconds.size() / 2]; }
 };
 
-// Parsing the text alone, the way the loader reads it; the tree is destroyed
-// outside the time taken.
-Timings MeasureParse(const std::filesystem::path& path, int repetitions)
+// Parsing every file of the list, the way the loader reads them; the trees
+// are destroyed outside the time taken.
+double ParseOnce(const std::vector<std::filesystem::path>& paths)
 {
-    Timings timings;
-    for (int i = 0; i < repetitions; ++i) {
-        auto document = std::make_unique<Util::XMLDoc>();
-        const auto start = Clock::now();
-        document->Load(Util::String(path.string()));
-        timings.milliseconds.push_back(MillisecondsSince(start));
-    }
-    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
-    return timings;
-}
-
-// Parsing every file of the list, the way the loader reads them.
-Timings MeasureParseAll(const std::vector<std::filesystem::path>& paths, int repetitions)
-{
-    Timings timings;
-    for (int i = 0; i < repetitions; ++i) {
-        std::vector<std::unique_ptr<Util::XMLDoc>> documents;
-        for (std::size_t n = 0; n < paths.size(); ++n)
-            documents.push_back(std::make_unique<Util::XMLDoc>());
-        const auto start = Clock::now();
-        for (std::size_t n = 0; n < paths.size(); ++n)
-            documents[n]->Load(Util::String(paths[n].string()));
-        timings.milliseconds.push_back(MillisecondsSince(start));
-    }
-    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
-    return timings;
+    std::vector<std::unique_ptr<Util::XMLDoc>> documents;
+    for (std::size_t n = 0; n < paths.size(); ++n)
+        documents.push_back(std::make_unique<Util::XMLDoc>());
+    const auto start = Clock::now();
+    for (std::size_t n = 0; n < paths.size(); ++n)
+        documents[n]->Load(Util::String(paths[n].string()));
+    return MillisecondsSince(start);
 }
 
 struct ShippedFile {
@@ -117,34 +106,71 @@ ShippedFile LargestShippedFile()
     return largest;
 }
 
-// Loading name into a fresh document, each time with the built-in types only;
-// the items and types are deleted after each load.
-Timings MeasureLoad(const char* name, std::size_t imageSize, int repetitions)
+// Loading name into a fresh document with the built-in types only; the items
+// and types are deleted afterwards, outside the time taken.
+double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
+{
+    CItemType::RegisterBuiltInTypes();
+    CItem::CreateRoot("Products");
+    BenchmarkProduct product;
+    Util::Buffer image(imageSize);
+    const auto start = Clock::now();
+    CItem::LoadDefinitionFile(&product, name, CItem::GetRoot(), &image);
+    const double milliseconds = MillisecondsSince(start);
+    itemCount = 0;
+    CItem::GetRoot()->Visit(
+        [&itemCount](CItem*, void*) {
+            ++itemCount;
+            return true;
+        },
+        nullptr, Util::Tree<CItem>::VISIT_SKIP_SELF);
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    return milliseconds;
+}
+
+void Sort(Timings& timings)
+{
+    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
+}
+
+Timings MeasureLoad(const Util::String& name, std::size_t imageSize, int repetitions)
 {
     Timings timings;
+    LoadOnce(name, imageSize, timings.itemCount);
     const std::size_t heapBefore = HeapInUse();
-    for (int i = 0; i < repetitions; ++i) {
-        CItemType::RegisterBuiltInTypes();
-        CItem::CreateRoot("Products");
-        BenchmarkProduct product;
-        Util::Buffer image(imageSize);
-        const auto start = Clock::now();
-        CItem::LoadDefinitionFile(&product, name, CItem::GetRoot(), &image);
-        timings.milliseconds.push_back(MillisecondsSince(start));
-        timings.itemCount = 0;
-        CItem::GetRoot()->Visit(
-            [&timings](CItem*, void*) {
-                ++timings.itemCount;
-                return true;
-            },
-            nullptr, Util::Tree<CItem>::VISIT_SKIP_SELF);
-        CItem::DeleteRoot();
-        CItemType::ClearRegistry();
-    }
+    for (int i = 0; i < repetitions; ++i)
+        timings.milliseconds.push_back(LoadOnce(name, imageSize, timings.itemCount));
     const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
     timings.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
-    std::sort(timings.milliseconds.begin(), timings.milliseconds.end());
+    Sort(timings);
     return timings;
+}
+
+// The bare parse of the files a load reads and the load itself, in turns,
+// after one of each untimed.
+struct ParseAndLoad {
+    Timings parse;
+    Timings load;
+    double Ratio() const { return load.Median() / parse.Median(); }
+};
+
+ParseAndLoad MeasureParseAndLoad(const std::vector<std::filesystem::path>& files, const Util::String& name,
+                                 std::size_t imageSize, int repetitions)
+{
+    ParseAndLoad measured;
+    ParseOnce(files);
+    LoadOnce(name, imageSize, measured.load.itemCount);
+    const std::size_t heapBefore = HeapInUse();
+    for (int i = 0; i < repetitions; ++i) {
+        measured.parse.milliseconds.push_back(ParseOnce(files));
+        measured.load.milliseconds.push_back(LoadOnce(name, imageSize, measured.load.itemCount));
+    }
+    const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
+    measured.load.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
+    Sort(measured.parse);
+    Sort(measured.load);
+    return measured;
 }
 
 void Print(const char* what, const Timings& timings)
@@ -172,6 +198,8 @@ bool Within(bool ok, const char* what, double value, double bound, const char* u
 int main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
     bool ok = true;
     try {
@@ -182,37 +210,37 @@ int main(int argc, char** argv)
         std::printf("flat file: %ju bytes; %d repetitions\n",
                     static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "Flat.ovl")), repetitions);
 
-        // The bare parse runs first, on a heap that no load has grown.
-        const Timings parse = MeasureParse(folder / "Flat.ovl", repetitions);
         DefinitionFiles::SetDataFolder(folder);
-        const Timings flat = MeasureLoad("ovl\\Flat.ovl", GeneratedDefinitions::kImageBytes, repetitions);
+        const ParseAndLoad flat =
+            MeasureParseAndLoad({folder / "Flat.ovl"}, "ovl\\Flat.ovl", GeneratedDefinitions::kImageBytes, repetitions);
         const Timings templated = MeasureLoad("ovl\\Templated.ovl", GeneratedDefinitions::kImageBytes, repetitions);
         DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
         const Timings reference = MeasureLoad("ovl\\Reference.ovl", 2048, repetitions);
         const ShippedFile largest = LargestShippedFile();
-        const Timings shippedParse = MeasureParseAll(largest.files, repetitions);
-        const Timings shipped =
-            MeasureLoad(Util::String("ovl\\" + largest.name).c_str(), 4096, repetitions);
+        const ParseAndLoad shipped =
+            MeasureParseAndLoad(largest.files, Util::String("ovl\\" + largest.name), 4096, repetitions);
 
-        Print("flat, bare XML parse", parse);
-        Print("flat, full load", flat);
+        Print("flat, bare XML parse", flat.parse);
+        Print("flat, full load", flat.load);
         Print("templated, full load", templated);
         Print("ovl/Reference.ovl", reference);
-        const double ratio = flat.Fastest() / parse.Fastest();
-        std::printf("flat load / bare parse: %.2f (fastest), %.2f (median)\n", ratio, flat.Median() / parse.Median());
+        std::printf("flat load / bare parse: %.2f (medians), %.2f (fastest); goal at most %.1f, aim 1.5\n",
+                    flat.Ratio(), flat.load.Fastest() / flat.parse.Fastest(), kLoadToParseBound);
         const std::string shippedName = "ovl/" + largest.name;
-        Print((shippedName + ", bare parse").c_str(), shippedParse);
-        Print((shippedName + ", full load").c_str(), shipped);
-        const double shippedRatio = shipped.Fastest() / shippedParse.Fastest();
-        std::printf("%s: %zu files; load / bare parse: %.2f (fastest), %.2f (median)\n", shippedName.c_str(),
-                    largest.files.size(), shippedRatio, shipped.Median() / shippedParse.Median());
+        Print((shippedName + ", bare parse").c_str(), shipped.parse);
+        Print((shippedName + ", full load").c_str(), shipped.load);
+        std::printf("%s: %zu files; load / bare parse: %.2f (medians), %.2f (fastest); goal at most %.1f\n",
+                    shippedName.c_str(), largest.files.size(), shipped.Ratio(),
+                    shipped.load.Fastest() / shipped.parse.Fastest(), kLoadToParseBound);
+        Bench::PrintMachine();
 
-        ok = Within(ratio <= kLoadToParseBound, "Flat load against bare parse", ratio, kLoadToParseBound, "x") && ok;
-        ok = Within(shippedRatio <= kLoadToParseBound, "Largest shipped load against bare parse", shippedRatio,
+        ok = Within(flat.Ratio() <= kLoadToParseBound, "Flat load against bare parse", flat.Ratio(),
+                    kLoadToParseBound, "x") && ok;
+        ok = Within(shipped.Ratio() <= kLoadToParseBound, "Largest shipped load against bare parse", shipped.Ratio(),
                     kLoadToParseBound, "x") && ok;
         ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
                     kTemplatedBoundMilliseconds, " ms") && ok;
-        for (const Timings* load : {&flat, &templated, &reference, &shipped})
+        for (const Timings* load : {&flat.load, &templated, &reference, &shipped.load})
             ok = Within(load->keptMegabytesPerLoad < kKeptBoundMegabytes, "Memory kept per load",
                         load->keptMegabytesPerLoad, kKeptBoundMegabytes, " MB") && ok;
     } catch (const Util::Exception& error) {
