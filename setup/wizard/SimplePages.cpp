@@ -24,9 +24,7 @@ QAbstractButton* AddChoice(QWidget* page, QGridLayout* grid, int row, int id, in
 {
     const QString whole = QString::fromLatin1(text);
     const qsizetype gap = whole.indexOf(QStringLiteral("\n\n"));
-    auto* picture = new QLabel(page);
-    // Drawn for the screen's pixel ratio, so that a finer screen does not blur it.
-    picture->setPixmap(icon.pixmap(QSize(32, 32), page->devicePixelRatioF()));
+    QLabel* picture = MakeSharpPicture(page, [icon](qreal ratio) { return icon.pixmap(QSize(32, 32), ratio); });
     picture->setFixedSize(32, 32);
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     MFCUtil::SetControlId(picture, iconId);
@@ -40,6 +38,8 @@ QAbstractButton* AddChoice(QWidget* page, QGridLayout* grid, int row, int id, in
         auto* explanation = new QLabel(whole.mid(gap + 2), page);
         explanation->setWordWrap(true);
         explanation->setIndent(20);
+        // A one-line explanation sits under its button, not in the middle of its two lines' room.
+        explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         explanation->setMinimumHeight(explanation->fontMetrics().lineSpacing() * 2 + 4);
         explanation->setObjectName(QStringLiteral("explanation%1").arg(id));
         column->addWidget(explanation);
@@ -94,7 +94,7 @@ CWelcomePage::CWelcomePage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(she
     Setup::AddChoice(this, Grid(), 1, IDC_REPAIR, IDC_REPAIR_ICON,
                      "&Repair or update the installation.\n\nYou will have the opportunity to reinstall or update "
                      "your installation. Your preferences will be preserved.",
-                     Setup::StandardIcon(QStyle::SP_BrowserReload));
+                     Setup::RepairIcon());
     Setup::AddChoice(this, Grid(), 2, IDC_REMOVE, IDC_REMOVE_ICON,
                      "Re&move the installation.\n\nAll files and preferences will be removed from your computer.",
                      Setup::StandardIcon(QStyle::SP_TrashIcon));

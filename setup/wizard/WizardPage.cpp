@@ -9,6 +9,7 @@
 
 #include <QGridLayout>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,55 +17,116 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QStyle>
+#include <QStyleOption>
+#include <QtMath>
 
+#include <cmath>
 #include <functional>
 
 namespace Setup {
 
-QPixmap WizardPicture()
+QPixmap WizardPicture(qreal pixelRatio)
 {
-    static const QPixmap picture = [] {
-        QPixmap image(112, 260);
-        QPainter painter(&image);
-        QLinearGradient shade(0, 0, 0, image.height());
-        shade.setColorAt(0, QColor(24, 52, 96));
-        shade.setColorAt(1, QColor(70, 130, 180));
-        painter.fillRect(image.rect(), shade);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 255, 255, 90), 2));
-        for (int ring = 0; ring < 4; ++ring)
-            painter.drawEllipse(QPoint(56, 190), 14 + ring * 12, 14 + ring * 12);
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPointSize(13);
-        painter.setFont(font);
-        painter.drawText(QRect(0, 24, image.width(), 30), Qt::AlignCenter, QStringLiteral("Orvane"));
-        return image;
-    }();
-    return picture;
+    QPixmap image(QSize(112, 260) * pixelRatio);
+    image.setDevicePixelRatio(pixelRatio);
+    const QRect area(0, 0, 112, 260);
+    QPainter painter(&image);
+    QLinearGradient shade(0, 0, 0, area.height());
+    shade.setColorAt(0, QColor(24, 52, 96));
+    shade.setColorAt(1, QColor(70, 130, 180));
+    painter.fillRect(area, shade);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(255, 255, 255, 90), 2));
+    for (int ring = 0; ring < 4; ++ring)
+        painter.drawEllipse(QPoint(56, 190), 14 + ring * 12, 14 + ring * 12);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(13);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 24, area.width(), 30), Qt::AlignCenter, QStringLiteral("Orvane"));
+    return image;
 }
 
 namespace {
 
-// An icon of the size drawn by draw (in a size x size square) at 1x and 2x.
-QIcon DrawnIcon(int size, const std::function<void(QPainter&)>& draw)
-{
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        QPixmap image(QSize(size, size) * ratio);
+// A label whose picture is drawn for the pixel ratio of its screen.
+class CSharpPicture : public QLabel {
+public:
+    CSharpPicture(QWidget* parent, std::function<QPixmap(qreal)> draw) : QLabel(parent), draw(std::move(draw))
+    {
+        Redraw();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+            Redraw();
+        return QLabel::event(event);
+    }
+
+private:
+    void Redraw()
+    {
+        const qreal ratio = devicePixelRatioF();
+        if (ratio != drawnFor) {
+            drawnFor = ratio;
+            setPixmap(draw(ratio));
+        }
+    }
+
+    std::function<QPixmap(qreal)> draw;
+    qreal drawnFor = 0;
+};
+
+// An icon that paints its drawing, made for a size x size square, at every
+// size and pixel ratio asked of it; greyed by the style when disabled.
+class CDrawnIconEngine : public QIconEngine {
+public:
+    CDrawnIconEngine(int size, std::function<void(QPainter&)> draw) : size(size), draw(std::move(draw)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap image = pixmap(rect.size() * ratio, mode, state);
         image.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), image);
+    }
+    QPixmap pixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap image(pixels);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(qreal(pixels.width()) / size, qreal(pixels.height()) / size);
         draw(painter);
         painter.end();
-        icon.addPixmap(image);
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            return QApplication::style()->generatedIconPixmap(mode, image, &option);
+        }
+        return image;
     }
-    return icon;
+    QSize actualSize(const QSize& asked, QIcon::Mode, QIcon::State) override { return asked; }
+    QIconEngine* clone() const override { return new CDrawnIconEngine(size, draw); }
+
+private:
+    int size;
+    std::function<void(QPainter&)> draw;
+};
+
+QIcon DrawnIcon(int size, std::function<void(QPainter&)> draw)
+{
+    return QIcon(new CDrawnIconEngine(size, std::move(draw)));
 }
 
 }  // namespace
+
+QLabel* MakeSharpPicture(QWidget* parent, std::function<QPixmap(qreal)> draw)
+{
+    return new CSharpPicture(parent, std::move(draw));
+}
 
 QIcon LocalFilesIcon()
 {
@@ -105,6 +167,30 @@ QIcon WebSiteIcon()
     });
 }
 
+QIcon RepairIcon()
+{
+    // Two green arrows chasing each other round a circle.
+    return DrawnIcon(32, [](QPainter& painter) {
+        const QRectF ring(7, 7, 18, 18);
+        const QColor green(46, 150, 70);
+        painter.setPen(QPen(green, 3.2, Qt::SolidLine, Qt::FlatCap));
+        painter.setBrush(Qt::NoBrush);
+        // Qt's angles are in sixteenths of a degree, counter-clockwise from three o'clock.
+        painter.drawArc(ring, 100 * 16, 150 * 16);
+        painter.drawArc(ring, 280 * 16, 150 * 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(green);
+        // A head at each arc's end, pointing on round the circle.
+        for (const double degrees : {250.0, 70.0}) {
+            const double angle = qDegreesToRadians(degrees);
+            const QPointF end = ring.center() + QPointF(std::cos(angle), -std::sin(angle)) * 9;
+            const QPointF onwards(-std::sin(angle), -std::cos(angle));
+            const QPointF outwards(std::cos(angle), -std::sin(angle));
+            painter.drawPolygon(QPolygonF{end + onwards * 5, end - outwards * 4, end + outwards * 4});
+        }
+    });
+}
+
 void RegisterMenuImages()
 {
     const auto standard = [](QStyle::StandardPixmap which) {
@@ -119,8 +205,7 @@ CWizardPage::CWizardPage(MFCUtil::CPropertySheetBase* sheet, int templateId, con
 {
     setWindowTitle(QString::fromLatin1(caption));
     grid = new QGridLayout(this);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(WizardPicture());
+    QLabel* picture = MakeSharpPicture(this, WizardPicture);
     picture->setAlignment(Qt::AlignTop);
     MFCUtil::SetControlId(picture, IDC_PICTURE);
     grid->addWidget(picture, 0, 0, 20, 1, Qt::AlignTop);

@@ -6,6 +6,8 @@
 #include "foundation/String.h"
 #include "uiframework/dialogs/PropertySheet.h"
 
+#include <functional>
+
 class CSetupApp;
 class QGridLayout;
 class QLabel;
@@ -20,12 +22,19 @@ enum : int {
 // The answers of the message box with "Yes to All" and "No to All".
 enum : int { IDYESTOALL = 14, IDNOTOALL = 15 };
 
-// The wizard's picture (a tall banner), drawn once.
-QPixmap WizardPicture();
-// The choices of the update-check page: files on this computer, and the maker's
-// web site; 32 pixels, drawn for 1x and 2x screens.
+// The wizard's picture, a tall banner of 112 x 260, drawn for a screen of the
+// pixel ratio.
+QPixmap WizardPicture(qreal pixelRatio);
+// A picture that draw makes for a pixel ratio, shown at the ratio of the
+// screen the label is on: drawn again when the window moves to a screen of
+// another ratio, so it is sharp at every scale.
+QLabel* MakeSharpPicture(QWidget* parent, std::function<QPixmap(qreal pixelRatio)> draw);
+// The choices of the update-check page (files on this computer, the maker's
+// web site) and of the maintenance page (repairing the installation); 32
+// pixels, drawn at whatever size and pixel ratio they are asked for.
 QIcon LocalFilesIcon();
 QIcon WebSiteIcon();
+QIcon RepairIcon();
 // Setup's menu images: "About Setup..." of the window menu and "Details" of
 // the component trees.
 enum : int { IDB_ABOUT_MENU = 20059, IDB_DETAILS_MENU = 20061 };

@@ -44,6 +44,25 @@ void RestoreFocusLater(QWidget* page)
 constexpr int WIZARD_PAGE_WIDTH = 317;
 constexpr int WIZARD_PAGE_HEIGHT = 143;
 
+// The wizard's page area: at least the classic size, and never smaller than
+// what its largest page needs (an explicit minimum size would override the
+// pages' own, and a taller page would be squeezed until its controls overlap).
+class CWizardPageArea : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+
+    void SetLeastSize(const QSize& size)
+    {
+        least = size;
+        updateGeometry();
+    }
+    QSize minimumSizeHint() const override { return QStackedWidget::minimumSizeHint().expandedTo(least); }
+    QSize sizeHint() const override { return QStackedWidget::sizeHint().expandedTo(least); }
+
+private:
+    QSize least;
+};
+
 void FocusFirstControl(QWidget* page)
 {
     for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
@@ -66,7 +85,7 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
       heading(new QWidget(this)),
       headingTitle(new QLabel(heading)),
       headingLine(new QFrame(this)),
-      stack(new QStackedWidget(this)),
+      stack(new CWizardPageArea(this)),
       buttonLine(new QFrame(this)),
       buttonRow(new QHBoxLayout)
 {
@@ -125,7 +144,8 @@ void CPropertySheetBase::SetWizardMode()
     wizard = true;
     tabs->hide();
     stack->show();
-    stack->setMinimumSize(DialogUnitsToPixelsX(WIZARD_PAGE_WIDTH), DialogUnitsToPixelsY(WIZARD_PAGE_HEIGHT));
+    static_cast<CWizardPageArea*>(stack)->SetLeastSize(
+        QSize(DialogUnitsToPixelsX(WIZARD_PAGE_WIDTH), DialogUnitsToPixelsY(WIZARD_PAGE_HEIGHT)));
     for (QWidget* wizardPart : {heading, static_cast<QWidget*>(headingLine), static_cast<QWidget*>(buttonLine)})
         wizardPart->show();
     BuildButtons();

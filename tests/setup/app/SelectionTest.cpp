@@ -13,6 +13,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QMenu>
+#include <QTest>
 #include <QTabBar>
 
 #include <cstdlib>
@@ -181,6 +182,44 @@ TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
     EXPECT_TRUE(page->GetTabs()->isHidden());
     EXPECT_EQ(&page->GetVisibleTree(), &page->GetTree(false));
     EXPECT_FALSE(MFCUtil::GetDlgItem(page, CStatusPage::IDC_DOWNLOAD)->isHidden());
+}
+
+// However long the names, the page's controls keep clear of one another: the
+// tree scrolls, and the sizes below it stay whole and readable.
+TEST_F(SelectionTest, LongNamesLeaveTheTreeClearOfTheSizesBelowIt)
+{
+    for (const int length : {1, 60, 300}) {
+        SCOPED_TRACE(length);
+        Setup::ResetComponentTrees();
+        const std::string name(static_cast<std::size_t>(length), 'N');
+        const fs::path folder = TestSupport::MakeScratchFolder("long-names");
+        TestFiles::WriteText(folder / "x.txt", "x");
+        const Util::String manifest = Util::String::Format(
+            R"(<components><node name="Group %s"><component id="a" name="A %s" version="3.0.0.0" href="x.txt"/>
+               <component id="b" name="B %s" version="3.0.0.0" href="x.txt"/></node></components>)",
+            name.c_str(), name.c_str(), name.c_str());
+        TestFiles::WriteText(folder / "local.xml", manifest);
+        app.LoadManifest((folder / "local.xml").c_str(), true);
+        app.localFolder = folder.c_str();
+        TestFiles::WriteText(folder / "components.xml", manifest);
+        app.LoadManifest((folder / "components.xml").c_str(), false);
+        CStatusPage* page = Open();
+        ASSERT_NE(page, nullptr);
+        QTest::qWait(20);
+
+        const QWidget& tree = page->GetVisibleTree();
+        const QWidget* download = MFCUtil::GetDlgItem(page, CStatusPage::IDC_DOWNLOAD);
+        const QWidget* space = MFCUtil::GetDlgItem(page, CStatusPage::IDC_SPACE);
+        const QWidget* location = MFCUtil::GetDlgItem(page, CStatusPage::IDC_LOCATION);
+        ASSERT_TRUE(download && space && location);
+        EXPECT_LE(tree.geometry().bottom(), download->geometry().top());
+        EXPECT_LE(download->geometry().bottom(), space->geometry().top());
+        EXPECT_LE(space->geometry().bottom(), location->geometry().top());
+        EXPECT_LE(location->geometry().bottom(), page->height());
+        EXPECT_GE(tree.height(), tree.minimumHeight());
+        EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+        sheet.reset();
+    }
 }
 
 TEST_F(SelectionTest, InstalledComponentsAreAskedAboutOnNext)
