@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,10 +102,16 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--sysloom") == 0)
         return RunSysloom(argv);
 
-    // Settings and instance marks stay in a folder of the benchmark's own.
-    const std::filesystem::path sandbox = std::filesystem::temp_directory_path() / "bench_startup";
-    std::filesystem::create_directories(sandbox);
-    setenv("ORVANE_SANDBOX", sandbox.c_str(), 0);
+    // Settings and instance marks stay in a folder of this run's own: an
+    // instance of another run or program holding the mark there would make
+    // every start ask it whether it is running.
+    std::string folder = (std::filesystem::temp_directory_path() / "bench_startup-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        std::perror("bench_startup");
+        return 2;
+    }
+    const std::filesystem::path sandbox = folder;
+    setenv("ORVANE_SANDBOX", sandbox.c_str(), 1);
     // The scan of the machine's serial ports runs beside the window, on a
     // thread of its own; it is left out here so that every run does the same.
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
@@ -118,6 +125,8 @@ int main(int argc, char** argv)
         empty.push_back(TimeRun(argv[0], "--empty"));
         sysloom.push_back(TimeRun(argv[0], "--sysloom"));
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(sandbox, ignored);
     const double emptyMs = Median(empty);
     const double sysloomMs = Median(sysloom);
     std::printf("empty Qt window: %.1f ms\nSysloom main window: %.1f ms\nratio: %.2f (goal at most 3, and under "

@@ -1,8 +1,14 @@
 // What opening and saving the document of a large system cost: a controller,
-// amplifiers and sources, 45 products, the sources on the controller's inputs. Opening it is set against a bare XML parse of its file,
-// saving it against a bare XML write of the parsed file through the same
-// writer and the same atomic replacement (a temporary file, synced and
-// renamed). Each pair is timed in turns; the bounds are 2 times on the medians.
+// amplifiers and sources, 45 products, the sources on the controller's
+// inputs. Opening it is set against a bare XML parse of its file, both
+// opening it again and opening it first in a process (its products'
+// definition files parsed too); saving it against a bare XML write of the
+// parsed file through the same writer and the same atomic replacement (a
+// temporary file, synced and renamed). Each pair is timed in turns, with the
+// allocator keeping the memory freed for the process (no trimming, no
+// separate mappings below 32 MB), so that neither side pays page faults for
+// memory the other's last run handed back; the bounds are 2 times on the
+// medians.
 //
 //   bench_document [repetitions]
 
@@ -18,10 +24,13 @@
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/items/ParsedDefinitions.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "platform/Folders.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +123,8 @@ void BareWrite(const Util::XMLDoc& parsed, const std::filesystem::path& path)
 int main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const std::filesystem::path folder = Platform::TempFolder() / "document-benchmark";
     std::filesystem::create_directories(folder);
     const std::filesystem::path document = folder / "Large.ovl";
@@ -145,23 +156,38 @@ int main(int argc, char** argv)
         std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(document)), repetitions);
 
-        const Bench::Pair open = Bench::TimeInTurns(
-            repetitions, [&] { doc.OnOpenDocument(document.string()); },
-            [&] {
-                Util::XMLDoc parsed;
-                parsed.Load(Util::String(document.string()));
-            });
+        const auto bareParse = [&] {
+            Util::XMLDoc parsed;
+            parsed.Load(Util::String(document.string()));
+        };
+        bareParse();
+        // Opening again, as a user opens one document after another: the
+        // products' definition files were parsed by the first.
+        const Bench::Pair open =
+            Bench::TimeInTurns(repetitions, [&] { doc.OnOpenDocument(document.string()); }, bareParse);
+        // The first open in a process: every definition file is read and parsed too.
+        std::vector<double> firstOpens, firstParses;
+        for (int i = 0; i < repetitions; ++i) {
+            ParsedDefinitions::Forget();
+            firstOpens.push_back(Bench::Milliseconds([&] { doc.OnOpenDocument(document.string()); }));
+            firstParses.push_back(Bench::Milliseconds(bareParse));
+        }
+        const Bench::Pair firstOpen{Bench::Summarise(firstOpens), Bench::Summarise(firstParses)};
         Util::XMLDoc parsed;
         parsed.Load(Util::String(document.string()));
         const Bench::Pair save = Bench::TimeInTurns(
             repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { BareWrite(parsed, copy); });
-        std::printf("open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
+        std::printf("open again %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
                     open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
+        std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", firstOpen.a.fastest,
+                    firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median, firstOpen.Ratio(),
+                    kOpenToParseBound);
         std::printf("save %.2f / %.2f ms, bare write with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
                     save.a.fastest, save.a.median, save.b.fastest, save.b.median, save.Ratio(), kSaveToWriteBound);
         std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
         Bench::PrintMachine();
-        ok = open.Ratio() <= kOpenToParseBound && save.Ratio() <= kSaveToWriteBound;
+        ok = open.Ratio() <= kOpenToParseBound && firstOpen.Ratio() <= kOpenToParseBound &&
+             save.Ratio() <= kSaveToWriteBound;
         doc.DeleteContents();
     }
     SetModelPrompt(nullptr);

@@ -25,6 +25,7 @@
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/items/ParsedDefinitions.h"
 #include "platform/Folders.h"
 
 #include <malloc.h>
@@ -106,10 +107,13 @@ ShippedFile LargestShippedFile()
     return largest;
 }
 
-// Loading name into a fresh document with the built-in types only; the items
-// and types are deleted afterwards, outside the time taken.
+// Loading name into a fresh document with the built-in types only, as the
+// first load in a process (its files read and parsed, none kept from an
+// earlier load); the items and types are deleted afterwards, outside the time
+// taken.
 double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
 {
+    ParsedDefinitions::Forget();
     CItemType::RegisterBuiltInTypes();
     CItem::CreateRoot("Products");
     BenchmarkProduct product;

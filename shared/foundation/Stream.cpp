@@ -51,7 +51,7 @@ ReportCounts GetReportCounts()
                         reportCounters[Stream::LEVEL_ERROR].load()};
 }
 
-Stream::Stream(unsigned flags) : writer(std::make_unique<XHTML::Writer>(*this)), flags(flags)
+Stream::Stream(unsigned flags) : flags(flags)
 {
     Stream::Reset();
 }
@@ -120,6 +120,9 @@ void Stream::Unindent()
 
 XHTML::Writer& Stream::GetWriter()
 {
+    // Made when first needed: most streams (a file read, an error count) write no markup.
+    if (!writer)
+        writer = std::make_unique<XHTML::Writer>(*this);
     return *writer;
 }
 
@@ -209,7 +212,8 @@ void Stream::WriteAt(std::uint64_t, const void*, std::size_t) {}
 
 void Stream::Reset()
 {
-    writer->Reset();
+    if (writer)
+        writer->Reset();
     indent = 0;
     position = 0;
     size = 0;

@@ -8,6 +8,7 @@
 #include "model/items/ItemKindSelection.h"
 #include "model/items/ItemProduct.h"
 #include "model/items/ItemType.h"
+#include "model/items/ParsedDefinitions.h"
 
 #include <cstdint>
 #include <cstring>
@@ -38,15 +39,13 @@ bool IsDocumentRoot(const Util::XMLElement& element)
 
 std::shared_ptr<const Util::XMLDoc> ReadDocument(const std::filesystem::path& path)
 {
-    auto document = std::make_shared<Util::XMLDoc>();
     try {
-        document->Load(Util::String(path.string()));
+        return ParsedDefinitions::Read(path);
     } catch (const Util::Exception&) {
         throw;
     } catch (const std::exception&) {
         throw Util::Exception(Util::String::Format("Failed to load %s", path.string().c_str()).c_str());
     }
-    return document;
 }
 
 // Puts the item tree and the product's root item back as they were before a

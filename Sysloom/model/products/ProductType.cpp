@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -23,6 +24,34 @@ bool IsCodeSeparator(char c)
     return c == ' ' || c == '-' || c == '_';
 }
 
+// A searched code as the rows are compared with it: "Amp" at its end (and
+// nowhere before) stands for "Amplifier". Made once per search, not per row.
+std::string SearchedCode(const char* searched)
+{
+    std::string code = searched;
+    const std::size_t amp = code.find("Amp");
+    if (code.size() > 3 && amp != std::string::npos && amp + 3 == code.size())
+        code += "lifier";
+    return code;
+}
+
+// Whether the codes are equal ignoring case and separators.
+bool SameCode(const char* p, const char* q)
+{
+    for (;;) {
+        while (IsCodeSeparator(*p))
+            ++p;
+        while (IsCodeSeparator(*q))
+            ++q;
+        if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*q)))
+            return false;
+        if (*p == '\0')
+            return true;
+        ++p;
+        ++q;
+    }
+}
+
 template <class Predicate>
 const CProductType* FirstProductRow(Predicate predicate)
 {
@@ -36,24 +65,27 @@ const CProductType* FirstProductRow(Predicate predicate)
 }
 
 template <class Rows>
-const CProductType* FirstByCode(const Rows& rows, const char* searched)
+const CProductType* FirstByCode(const Rows& rows, const char* code)
 {
     for (const CProductType* row : rows)
-        if (CProductType::CodesMatch(searched, row->GetCode()))
+        if (row->GetCode() && SameCode(code, row->GetCode()))
             return row;
     return nullptr;
 }
 
 const CProductType* FindExisting(const char* searched)
 {
-    if (const CProductType* row =
-            FirstProductRow([&](const CProductType* r) { return CProductType::CodesMatch(searched, r->GetCode()); }))
+    if (!searched)
+        return nullptr;
+    const std::string code = SearchedCode(searched);
+    const auto matches = [&code](const char* text) { return text && SameCode(code.c_str(), text); };
+    if (const CProductType* row = FirstProductRow([&](const CProductType* r) { return matches(r->GetCode()); }))
         return row;
-    if (const CProductType* row = FirstByCode(GenericAmplifierTypes(), searched))
+    if (const CProductType* row = FirstByCode(GenericAmplifierTypes(), code.c_str()))
         return row;
-    if (const CProductType* row = FirstByCode(SourceTypes(), searched))
+    if (const CProductType* row = FirstByCode(SourceTypes(), code.c_str()))
         return row;
-    return FirstProductRow([&](const CProductType* r) { return CProductType::CodesMatch(searched, r->GetShortCode()); });
+    return FirstProductRow([&](const CProductType* r) { return matches(r->GetShortCode()); });
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix, std::size_t length)
@@ -108,26 +140,7 @@ bool CProductType::Is(const char* searched) const
 
 bool CProductType::CodesMatch(const char* searched, const char* catalogueText)
 {
-    if (!searched || !catalogueText)
-        return false;
-    std::string a = searched;
-    const std::size_t amp = a.find("Amp");
-    if (a.size() > 3 && amp != std::string::npos && amp + 3 == a.size())
-        a += "lifier";
-    const char* p = a.c_str();
-    const char* q = catalogueText;
-    for (;;) {
-        while (IsCodeSeparator(*p))
-            ++p;
-        while (IsCodeSeparator(*q))
-            ++q;
-        if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*q)))
-            return false;
-        if (*p == '\0')
-            return true;
-        ++p;
-        ++q;
-    }
+    return searched && catalogueText && SameCode(SearchedCode(searched).c_str(), catalogueText);
 }
 
 const CProductType* CProductType::Find(const char* searched)

@@ -5,6 +5,8 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
+#include <QThread>
 
 #include <mutex>
 #include <set>
@@ -75,12 +77,25 @@ CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QO
         HeldMarks().insert(markName);
     }
     this->markName = markName;
+    // The socket is served from a thread of its own: a probe is answered at
+    // once while this program's own thread is busy (starting, opening a
+    // document), instead of holding the probing instance's start for seconds.
+    serverThread = new QThread;
+    serverThread->setObjectName(QStringLiteral("instance mark"));
+    serverContext = new QObject;
+    serverContext->moveToThread(serverThread);
+    serverThread->start();
     const QString socketPath = QString::fromStdString(InstanceSocketPath(markName).string());
-    QLocalServer::removeServer(socketPath);  // left by an instance that ended abruptly
-    server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server, &QLocalServer::newConnection, this, &CInstanceMark::OnConnection);
-    server->listen(socketPath);
+    QMetaObject::invokeMethod(
+        serverContext,
+        [this, socketPath] {
+            QLocalServer::removeServer(socketPath);  // left by an instance that ended abruptly
+            server = new QLocalServer(serverContext);
+            server->setSocketOptions(QLocalServer::UserAccessOption);
+            QObject::connect(server, &QLocalServer::newConnection, serverContext, [this] { OnConnection(); });
+            server->listen(socketPath);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 CInstanceMark::~CInstanceMark()
@@ -89,8 +104,15 @@ CInstanceMark::~CInstanceMark()
         std::lock_guard<std::mutex> guard(heldMutex);
         HeldMarks().erase(markName);
     }
-    if (server)
-        server->close();
+    if (serverThread) {
+        // The server and its connections end on their own thread, then the thread.
+        QMetaObject::invokeMethod(
+            serverContext, [this] { qDeleteAll(serverContext->children()); }, Qt::BlockingQueuedConnection);
+        serverThread->quit();
+        serverThread->wait();
+        delete serverContext;
+        delete serverThread;
+    }
     if (lock >= 0)
         ::close(lock);  // releases the lock
 }
@@ -98,38 +120,58 @@ CInstanceMark::~CInstanceMark()
 void CInstanceMark::OnConnection()
 {
     while (QLocalSocket* peer = server->nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         if (!IsSameUserPeer(static_cast<int>(peer->socketDescriptor()))) {
             peer->abort();
             continue;
         }
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { OnRequest(peer); });
+        QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] { OnRequest(peer); });
         if (peer->canReadLine())
             OnRequest(peer);
     }
 }
 
+// On the server's thread; what the program itself must answer or do is handed
+// to this object's thread, and an answer comes back to the socket's.
 void CInstanceMark::OnRequest(QLocalSocket* peer)
 {
+    const auto reply = [peer](const QByteArray& line) {
+        peer->write(line);
+        peer->flush();
+    };
     while (peer->canReadLine()) {
         const QString line = QString::fromLatin1(peer->readLine()).chopped(1);
         QStringList parts = line.split(QLatin1Char('\t'));
         const QString command = parts.takeFirst();
         if (command == QLatin1String("PROBE")) {
-            peer->write(QByteArray::number(instanceNumber) + '\n');
+            reply(QByteArray::number(instanceNumber.load()) + '\n');
         } else if (command == QLatin1String("ACTIVATE")) {
-            peer->write("OK\n");
-            emit Activated(parts);
-        } else if (command == QLatin1String("PORT")) {
-            peer->write(QByteArray::number(linkState.heldPort ? linkState.heldPort() : 0) + '\n');
-        } else if (command == QLatin1String("BUSY")) {
-            peer->write(linkState.busy && linkState.busy() ? "1\n" : "0\n");
+            reply("OK\n");
+            QMetaObject::invokeMethod(this, [this, parts] { emit Activated(parts); }, Qt::QueuedConnection);
+        } else if (command == QLatin1String("PORT") || command == QLatin1String("BUSY")) {
+            const bool port = command == QLatin1String("PORT");
+            QMetaObject::invokeMethod(
+                this,
+                [this, port, socket = QPointer<QLocalSocket>(peer)] {
+                    const QByteArray answer =
+                        port ? QByteArray::number(linkState.heldPort ? linkState.heldPort() : 0) + '\n'
+                             : QByteArray(linkState.busy && linkState.busy() ? "1\n" : "0\n");
+                    QMetaObject::invokeMethod(
+                        serverContext,
+                        [socket, answer] {
+                            if (socket) {
+                                socket->write(answer);
+                                socket->flush();
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         } else if (command == QLatin1String("RELEASE")) {
-            peer->write("OK\n");
+            reply("OK\n");
         } else {
-            peer->write("?\n");
+            reply("?\n");
         }
-        peer->flush();
     }
 }
 

@@ -10,11 +10,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
 class QLocalServer;
 class QLocalSocket;
+class QThread;
 
 namespace MFCUtil {
 
@@ -28,8 +30,10 @@ bool IsMarkHeldHere(const Util::String& markName);
 bool IsSameUserPeer(int socketDescriptor);
 
 // Holds the mark: the lock file stays locked while the object lives. Answers
-// the instance number of the main window to probes (0 while there is none) and
-// emits Activated when another instance asks this one to come forward.
+// the instance number of the main window to probes (0 while there is none),
+// from a thread of its own so that a busy program still answers at once, and
+// emits Activated (on the object's thread) when another instance asks this one
+// to come forward.
 class CInstanceMark : public QObject {
     Q_OBJECT
 public:
@@ -60,8 +64,12 @@ private:
     int lock = -1;
     bool first = false;
     Util::String markName;
-    unsigned instanceNumber = 0;
+    std::atomic<unsigned> instanceNumber = 0;
+    // Asked on this object's thread.
     LinkState linkState;
+    // The server and its connections live on serverThread, under serverContext.
+    QThread* serverThread = nullptr;
+    QObject* serverContext = nullptr;
     QLocalServer* server = nullptr;
 };
 

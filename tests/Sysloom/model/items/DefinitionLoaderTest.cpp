@@ -268,6 +268,23 @@ TEST_F(DefinitionLoaderTest, DamagedFileNamesLineAndColumnAndLeavesNoHalfMadePro
     EXPECT_NE(CItem::GetRoot()->Find("Kept"), nullptr);
 }
 
+// Parsed files are kept for the next product of their type, but a file that
+// changed in between (here at once and to a text of the same size) loads as
+// it now stands.
+TEST_F(DefinitionLoaderTest, AFileChangedBetweenTwoLoadsLoadsAsItNowStands)
+{
+    Write("Changing.ovl", R"(<p><node name="First"/></p>)");
+    ItemTest::FakeProduct first;
+    Util::Buffer firstImage(16);
+    LoadFile("ovl\\Changing.ovl", first, firstImage);
+    ASSERT_NE(CItem::GetRoot()->Find("First"), nullptr);
+    Write("Changing.ovl", R"(<p><node name="Other"/></p>)");
+    ItemTest::FakeProduct second;
+    Util::Buffer secondImage(16);
+    LoadFile("ovl\\Changing.ovl", second, secondImage);
+    EXPECT_NE(CItem::GetRoot()->Find("Other"), nullptr);
+}
+
 TEST_F(DefinitionLoaderTest, TemplatesOfAnotherFileAreNotFound)
 {
     Write("Shared.ovl", R"(<p><template name="T"><item name="X" type="int" internal="true"/></template></p>)");

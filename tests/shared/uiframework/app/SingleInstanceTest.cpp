@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 using namespace MFCUtil;
 
@@ -77,6 +78,21 @@ TEST_F(SingleInstanceTest, ProbeForAProgramThatIsNotRunningFindsNothingAndLeaves
         EXPECT_TRUE(ended.IsFirst());
     }
     EXPECT_FALSE(other.FindRunningInstance());
+}
+
+// A program whose own thread is busy (still starting, opening a large
+// document) answers a probe at once: another instance's start does not wait
+// for it. The probe runs beside this thread, which handles no events meanwhile.
+TEST_F(SingleInstanceTest, ABusyInstanceStillAnswersAProbe)
+{
+    const CAppBase::AppInfo& other = CAppBase::s_appInfo[5];
+    CInstanceMark mark(other.GetMutexName());
+    ASSERT_TRUE(mark.IsFirst());
+    mark.SetInstanceNumber(other.instanceNumber);
+    QString answer;
+    std::thread probe([&] { answer = CRunningInstance::Request(InstanceSocketPath(other.GetMutexName()), "PROBE"); });
+    probe.join();
+    EXPECT_EQ(answer, QString::number(other.instanceNumber));
 }
 
 // Connects to a listening socket from a process running as the user and answers

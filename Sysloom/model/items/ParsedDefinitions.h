@@ -1,0 +1,20 @@
+#pragma once
+
+// Definition files as parsed documents, kept once read: making a product again
+// (every product of a document that is opened again) reads its files but does
+// not parse them anew. A file whose text has changed since is parsed again.
+
+#include "foundation/XML.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace ParsedDefinitions {
+
+// The parsed file; throws Util::Exception as Util::XMLDoc::Load does.
+std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path);
+// Forgets the kept files (documents in use stay with their items), so that the
+// next read of each parses it: what a program's first read of it costs.
+void Forget();
+
+}  // namespace ParsedDefinitions
