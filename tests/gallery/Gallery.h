@@ -58,5 +58,6 @@ void ShowMainWindow(Pictures& pictures);
 void ShowPropertyPages(Pictures& pictures);
 void ShowRoomCorrection(Pictures& pictures);
 void ShowConnections(Pictures& pictures);
+void ShowProductRuns(Pictures& pictures);
 
 }  // namespace Gallery

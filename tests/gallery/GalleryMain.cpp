@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     Gallery::ShowPropertyPages(pictures);
     Gallery::ShowRoomCorrection(pictures);
     Gallery::ShowConnections(pictures);
+    Gallery::ShowProductRuns(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

@@ -11,13 +11,12 @@ CFetchPropertiesList::CFetchPropertiesList(CProduct* product, QWidget* parent)
 
 void CFetchPropertiesList::Refresh()
 {
-    DeleteAll();
     properties.clear();
     if (product)
         for (const auto& [name, value] : product->GetIdentity().GetProperties())
             properties.emplace_back(name, value);
-    for (std::size_t row = 0; row < properties.size(); ++row)
-        AddItem(nullptr);
+    // The rows only: the columns stay.
+    ReplaceRows(std::vector<void*>(properties.size(), nullptr));
     AutoSizeColumns(false);
     setVisible(!properties.empty());
 }

@@ -256,7 +256,9 @@ TEST_F(FetchDialogTest, ThePropertiesListShowsTheIdentityInKeyOrderAndHidesWhenE
     identity.SetProperty("Serial number", "SN42");
     product->SetIdentity(identity);
     list.Refresh();
+    list.Refresh();  // refreshed twice, it still has its two columns
     EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.GetColumnCount(), 2);
     ASSERT_EQ(list.GetRowCount(), 2);
     EXPECT_EQ(list.GetCellText(0, 0), "Serial number");
     EXPECT_EQ(list.GetCellText(0, 1), "SN42");
