@@ -4,12 +4,12 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
+#include "uiframework/resources/DrawnIcon.h"
 
 #include <QApplication>
 
 #include <QGridLayout>
 #include <QIcon>
-#include <QIconEngine>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QStyle>
-#include <QStyleOption>
 #include <QtMath>
 
 #include <cmath>
@@ -80,47 +79,6 @@ private:
     qreal drawnFor = 0;
 };
 
-// An icon that paints its drawing, made for a size x size square, at every
-// size and pixel ratio asked of it; greyed by the style when disabled.
-class CDrawnIconEngine : public QIconEngine {
-public:
-    CDrawnIconEngine(int size, std::function<void(QPainter&)> draw) : size(size), draw(std::move(draw)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap image = pixmap(rect.size() * ratio, mode, state);
-        image.setDevicePixelRatio(ratio);
-        painter->drawPixmap(rect.topLeft(), image);
-    }
-    QPixmap pixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State) override
-    {
-        QPixmap image(pixels);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(qreal(pixels.width()) / size, qreal(pixels.height()) / size);
-        draw(painter);
-        painter.end();
-        if (mode == QIcon::Disabled) {
-            QStyleOption option;
-            return QApplication::style()->generatedIconPixmap(mode, image, &option);
-        }
-        return image;
-    }
-    QSize actualSize(const QSize& asked, QIcon::Mode, QIcon::State) override { return asked; }
-    QIconEngine* clone() const override { return new CDrawnIconEngine(size, draw); }
-
-private:
-    int size;
-    std::function<void(QPainter&)> draw;
-};
-
-QIcon DrawnIcon(int size, std::function<void(QPainter&)> draw)
-{
-    return QIcon(new CDrawnIconEngine(size, std::move(draw)));
-}
-
 }  // namespace
 
 QLabel* MakeSharpPicture(QWidget* parent, std::function<QPixmap(qreal)> draw)
@@ -131,7 +89,7 @@ QLabel* MakeSharpPicture(QWidget* parent, std::function<QPixmap(qreal)> draw)
 QIcon LocalFilesIcon()
 {
     // A drive: a grey case with a light front and a green lamp.
-    return DrawnIcon(32, [](QPainter& painter) {
+    return MFCUtil::DrawnIcon(32, [](QPainter& painter) {
         painter.setPen(QPen(QColor(70, 76, 86), 1.5));
         QLinearGradient body(0, 8, 0, 26);
         body.setColorAt(0, QColor(222, 226, 232));
@@ -149,7 +107,7 @@ QIcon LocalFilesIcon()
 QIcon WebSiteIcon()
 {
     // A globe: a blue sphere with its meridians and parallels.
-    return DrawnIcon(32, [](QPainter& painter) {
+    return MFCUtil::DrawnIcon(32, [](QPainter& painter) {
         const QRectF globe(3.5, 3.5, 25, 25);
         QRadialGradient sea(QPointF(12, 11), 20);
         sea.setColorAt(0, QColor(120, 190, 245));
@@ -170,7 +128,7 @@ QIcon WebSiteIcon()
 QIcon RepairIcon()
 {
     // Two green arrows chasing each other round a circle.
-    return DrawnIcon(32, [](QPainter& painter) {
+    return MFCUtil::DrawnIcon(32, [](QPainter& painter) {
         const QRectF ring(7, 7, 18, 18);
         const QColor green(46, 150, 70);
         painter.setPen(QPen(green, 3.2, Qt::SolidLine, Qt::FlatCap));

@@ -1,5 +1,7 @@
 #include "uiframework/resources/Icon.h"
 
+#include "uiframework/resources/DrawnIcon.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPixmap>
@@ -30,6 +32,12 @@ bool CIcon::LoadShared(const QString& name)
     static QHash<QString, QIcon> cache;
     auto cached = cache.find(name);
     if (cached == cache.end()) {
+        if (QIcon drawn = DrawnSharedIcon(name); !drawn.isNull()) {
+            icon = drawn;
+            cache.insert(name, drawn);
+            shared = true;
+            return true;
+        }
         const QString path = ResourcePath(name);
         if (!QFile::exists(path))
             return false;
@@ -53,6 +61,11 @@ bool CIcon::Load(int id, int width, int height)
 
 bool CIcon::Load(const QString& name, int width, int height)
 {
+    if (QIcon drawn = DrawnSharedIcon(name); !drawn.isNull()) {
+        icon = drawn;
+        shared = false;
+        return true;
+    }
     const QPixmap image(ResourcePath(name));
     if (image.isNull())
         return false;

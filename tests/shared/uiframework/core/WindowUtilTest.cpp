@@ -4,6 +4,7 @@
 #include "uiframework/resources/Icon.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/app/StringTable.h"
+#include "uiframework/core/Framework.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/WndHelper.h"
 
@@ -281,6 +282,20 @@ TEST_F(WindowUtilTest, SharedIconsAreKeptAndOwnedOnesReplaced)
     EXPECT_FALSE(icon.Load(99999, 16, 16));
     EXPECT_FALSE(icon.LoadShared(99999));
     EXPECT_EQ(icon.GetHandle().cacheKey(), before);
+}
+
+// The message and window icons are drawn for the screen: as many pixels as
+// the place has at every pixel ratio, none scaled up.
+TEST_F(WindowUtilTest, SystemIconsAreSharpAtEveryPixelRatio)
+{
+    for (const SystemIcon which : {SystemIcon::Application, SystemIcon::Hand, SystemIcon::Question,
+                                   SystemIcon::Exclamation, SystemIcon::Asterisk}) {
+        for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+            const QPixmap picture = GetSystemIcon(which).GetHandle().pixmap(QSize(32, 32), ratio);
+            EXPECT_EQ(picture.size(), QSize(32, 32) * ratio) << static_cast<int>(which) << " at " << ratio;
+            EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        }
+    }
 }
 
 }  // namespace
