@@ -19,8 +19,6 @@
 #include "platform/Clock.h"
 #include "ui/operations/AutoStoreDialog.h"
 #include "ui/operations/FetchPropertiesList.h"
-#include "uiframework/status/ScrollableStatic.h"
-#include "uiframework/status/StatusListBox.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,15 +33,16 @@ namespace Gallery {
 
 namespace {
 
-// A controller in memory whose first write waits until the picture is taken.
+// A controller in memory whose fifth write waits until the picture is taken,
+// so that the store shows its progress.
 class HeldLink : public FakeLink {
 public:
-    std::atomic<bool> writing = false;
+    std::atomic<bool> holding = false;
 
     void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override
     {
-        writing = true;
-        {
+        if (++writes == kHeldWrite) {
+            holding = true;
             std::unique_lock lock(mutex);
             released.wait(lock, [this] { return !held; });
         }
@@ -59,6 +58,8 @@ public:
     }
 
 private:
+    static constexpr int kHeldWrite = 5;
+    std::atomic<int> writes = 0;
     std::mutex mutex;
     std::condition_variable released;
     bool held = true;
@@ -96,19 +97,17 @@ void ShowAutomaticStore(Pictures& pictures, const CProductType* type)
         CAutoStoreDialog* store = new CAutoStoreDialog(nullptr);
         CAutoStoreDialog* open = store;
         store->CreateModeless(&open);
-        const auto statusLines = [store] {
-            return store->GetStatusPane() ? store->GetStatusPane()->GetStatusList().GetLineCount() : 0;
-        };
-        if (!QTest::qWaitFor([&] { return link.writing.load() && statusLines() > 0; }, 30000))
-            std::fprintf(stderr, "gallery: the automatic store wrote nothing\n");
-        QTest::qWait(100);
+        if (!QTest::qWaitFor([&] { return link.holding.load(); }, 30000))
+            std::fprintf(stderr, "gallery: the automatic store did not reach its fifth block\n");
+        QTest::qWait(200);
         pictures.Save(*store, "automatic-store");
         link.Release();
         // A store without errors ends the dialog by itself.
-        if (!QTest::qWaitFor([&] { return open == nullptr; }, 30000)) {
+        if (!QTest::qWaitFor([&] { return !open || (!store->IsRunning() && !store->HasWorker()); }, 30000))
             std::fprintf(stderr, "gallery: the automatic store did not end\n");
+        QTest::qWait(50);
+        if (open)
             store->DestroyWindow();
-        }
     }
     DestroySystem();
     SetModelDocument(nullptr);
