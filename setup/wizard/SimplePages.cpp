@@ -37,7 +37,8 @@ QAbstractButton* AddChoice(QWidget* page, QGridLayout* grid, int row, int id, in
     if (gap >= 0) {
         auto* explanation = new QLabel(whole.mid(gap + 2), page);
         explanation->setWordWrap(true);
-        explanation->setIndent(20);
+        // Indented by a margin: a label's own indent would also push top-aligned text down.
+        explanation->setContentsMargins(20, 0, 0, 0);
         // A one-line explanation sits under its button, not in the middle of its two lines' room.
         explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         explanation->setMinimumHeight(explanation->fontMetrics().lineSpacing() * 2 + 4);
