@@ -23,6 +23,7 @@
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
+#include "ui/properties/ItemEditorFactory.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -97,6 +98,7 @@ void CConfigApp::RegisterSeams()
 {
     itemServices = std::make_unique<CAppItemServices>(*this);
     SetItemApplication(itemServices.get());
+    RegisterItemEditors();
     CProductType::SetDeveloperMode(developerMode);
     BuildCatalogues();
     Tulme::RegisterModelRoomCorrection();

@@ -94,8 +94,9 @@ bool CMainFrame::RelayDrag(QEvent* event)
         return true;
     }
     case QEvent::MouseButtonDblClick:
+        // The double click still reaches its window: a palette inserts its row.
         EndDrag();
-        return true;
+        return false;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             EndDrag();

@@ -3,12 +3,13 @@
 #include "app/MainFrame.h"
 #include "app/PlaceholderParts.h"
 #include "app/PrintAllView.h"
+#include "ui/productspage/ProductsPagePart.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/properties/SourceConnectionsView.h"
 
 std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
 {
-    return std::make_unique<CPlaceholderProductsPage>(parent);
+    return std::make_unique<CProductsPagePart>(parent);
 }
 
 std::unique_ptr<IExplorerPart> MakeExplorerPart(QWidget* parent)

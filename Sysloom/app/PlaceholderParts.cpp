@@ -48,11 +48,6 @@ Util::String PlaceholderPageTitle(PageKind kind, const Util::String& category)
     return "Page";
 }
 
-CPlaceholderProductsPage::CPlaceholderProductsPage(QWidget* parent)
-    : page(new CPlaceholderPage("Products", nullptr, parent))
-{
-}
-
 CPlaceholderExplorer::CPlaceholderExplorer(QWidget* parent)
 {
     auto* splitter = new QSplitter(Qt::Horizontal, parent);

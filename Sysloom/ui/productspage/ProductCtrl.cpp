@@ -405,38 +405,3 @@ void CProductCtrl::InvalidateBox(const Diagram::Box& box)
     if (box.Width() > 0 && box.Height() > 0)
         update(box.ToRect());
 }
-
-void CProductCtrl::mousePressEvent(QMouseEvent* event)
-{
-    const QPoint point = event->position().toPoint();
-    CConnection* first = nullptr;
-    CConnection* second = nullptr;
-    if (event->button() == Qt::LeftButton && IsOverDivider(point.x()) && !ProductWindowFromPoint(point) &&
-        !ConnectionFromPoint(point, first, second)) {
-        // The press grabs the mouse for the canvas until the release.
-        draggingDivider = true;
-        setCursor(Qt::SizeHorCursor);
-        return;
-    }
-    MFCUtil::CWndBase::mousePressEvent(event);
-}
-
-void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
-{
-    const int x = event->position().toPoint().x();
-    if (draggingDivider) {
-        DragDividerTo(x);
-        return;
-    }
-    setCursor(IsOverDivider(x) ? Qt::SizeHorCursor : Qt::ArrowCursor);
-    MFCUtil::CWndBase::mouseMoveEvent(event);
-}
-
-void CProductCtrl::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (draggingDivider) {
-        draggingDivider = false;
-        return;
-    }
-    MFCUtil::CWndBase::mouseReleaseEvent(event);
-}

@@ -18,8 +18,12 @@
 #include <vector>
 
 class CConnection;
+class CDropObject;
 class CProduct;
+class CResourceBar;
 class CWndProduct;
+class QMenu;
+struct InsertedSource;
 
 class CProductCtrl : public MFCUtil::CWndBase, public MFCUtil::CPrintable {
     Q_OBJECT
@@ -114,14 +118,75 @@ public:
     // The divider drag.
     bool IsDraggingDivider() const { return draggingDivider; }
 
+    // --- mouse, menus and the main window's drag (ProductCtrlMouse.cpp,
+    // ProductCtrlDrop.cpp) ---
+    enum : int {
+        ID_SOFA_ADD = 32426,
+        ID_SOFA_REMOVE = 32427,
+        ID_INSERT_CONTROLLER = 32260,
+        ID_INSERT_SPEAKER = 457,
+        ID_INSERT_ORVANE_SOURCE = 32231,
+        ID_INSERT_OTHER_SOURCE = 458,
+        ID_INSERT_AMPLIFIER = 32292,
+        ID_INSERT_OTHER_PRODUCT = 32291,
+        ID_INSERT_PHANTOM = 32219,
+        ID_CONNECTIONS_SOURCE = 32237,
+        ID_CONNECTIONS_SPEAKER = 32238,
+        ID_CONNECTIONS_COMMS = 32232,
+        ID_PAGE_QUERY = 0x8000 + 25,
+    };
+    // What a drop would do, as the main window's drag takes it: 0 refused
+    // (nothing is dropped), else one plus the application's cursor index.
+    enum : int { DRAG_REFUSED = 0, DRAG_ALLOWED = 1, DRAG_DISCONNECT = 3, DRAG_ADD_CARD = 4 };
+
+    // The resource bar whose palettes the Insert commands show.
+    void SetResourceBar(CResourceBar* bar) { resourceBar = bar; }
+    bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
+                  MFCUtil::LRESULT* result) override;
+    // The answer for a dragged object at a client point, with the refusal's
+    // text; the tooltip shows it.
+    int OnDragOverMessage(const CDropObject* object, QPoint point);
+    int OnDragOverObject(const CDropObject* object, QPoint point, Util::String* text);
+    int OnDragOver(CConnection& dragged, QPoint point, Util::String* text);
+    void OnDrop(const CDropObject* object, QPoint point);
+    void DropConnection(CConnection& dragged, QPoint point);
+    void OnDragEnd();
+    // The status bar's text while the front loudspeakers are missing: 1 (the
+    // warning icon) when set, else 0.
+    int OnPageQuery(Util::String& text) const;
+    const Util::String& GetLastDragText() const { return lastTooltip; }
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+    // The context menu at a client point; r and s receive the line's ends.
+    void BuildContextMenu(QMenu& menu, QPoint point, CConnection*& r, CConnection*& s);
+    void OnContextCommand(int command, QPoint point, CConnection* r, CConnection* s);
+    // The Insert commands and whether each is enabled.
+    void OnInsertController();
+    void OnInsertSpeaker(int position = 10);
+    void OnInsertOrvaneSource();
+    void OnInsertOtherSource();
+    void OnInsertAmplifier();
+    void OnInsertOtherProduct();
+    void OnInsertPhantom();
+    static bool CanInsertCommand(int id);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static constexpr unsigned kPageQuery = ID_PAGE_QUERY;
+    // The re-plug test: whether the dragged connector's former peers would
+    // link to the target connector; the system stays as it was.
+    bool TrialReplug(CConnection& dragged, CConnection& target);
+    void AddCardAndConnect(CProduct& target, CConnection& dragged);
+    // Inserts the product of an insert-source dialog's choice.
+    void InsertChosenSource(const InsertedSource& choice, bool generic);
+
     // The four View toggles, in the order they are saved while printing.
     enum ToggleIndex : int { kCommsToggle, kSourceToggle, kVideoToggle, kSpeakerToggle, kToggleCount };
     bool& ViewToggle(int index) const { return *toggles[index]; }
@@ -156,6 +221,10 @@ private:
     QPoint dragCursor;
     CConnection* selected = nullptr;
     bool draggingDivider = false;
+    CWndProduct* movingWindow = nullptr;
+    QPoint lastMousePoint;
+    Util::String lastTooltip;
+    CResourceBar* resourceBar = nullptr;
     bool savedToggles[kToggleCount] = {};
     bool* toggles[kToggleCount] = {};
     int nextChildId = 1;

@@ -13,9 +13,31 @@
 
 class CCard;
 class CCardContainer;
+class CCardType;
 class CConnection;
 class CProduct;
+class CProductType;
 class QWidget;
+
+// What the insert-source dialogs chose: the type (the generic source row for
+// the template dialog), the system-remote key (12 for none), the name, and for
+// the template dialog the number of connectors of each kind bit (0x1 << index)
+// for outputs and for inputs.
+struct InsertedSource {
+    const CProductType* type = nullptr;
+    int key = 12;
+    Util::String name;
+    int outputs[24] = {};
+    int inputs[24] = {};
+};
+
+// What the card-and-connect dialog chose: the card type, its instance and the
+// index, among the new card's connectors, of the one to connect to.
+struct CardAndConnectChoice {
+    const CCardType* card = nullptr;
+    int instance = -1;
+    int connector = -1;
+};
 
 struct ProductWindowDialogs {
     // "Connection Properties" for the connector.
@@ -47,6 +69,29 @@ struct ProductWindowDialogs {
     std::function<bool(QWidget* parent, CCard& card)> cardProperties;
     // The main window's drag of a connector, started by a press on it.
     std::function<void(QWidget* source, CConnection& connection)> beginConnectorDrag;
+    // --- the Products page: each insert dialog answers the user's choice,
+    // null (false) for Cancel; the page makes the product ---
+    std::function<const CProductType*(QWidget* parent)> insertController;
+    std::function<const CProductType*(QWidget* parent)> insertOtherProduct;
+    // The amplifier chosen and whether to connect its inputs automatically.
+    std::function<const CProductType*(QWidget* parent, bool& autoConnect)> insertAmplifier;
+    // The insert-loudspeaker dialog preset to the position (10 for none) and
+    // the type (null for none); on OK it inserts its loudspeakers and answers
+    // true.
+    std::function<bool(QWidget* parent, int position, const CProductType* type)> insertSpeaker;
+    std::function<bool(QWidget* parent, InsertedSource& choice)> insertOrvaneSource;
+    std::function<bool(QWidget* parent, InsertedSource& choice)> insertSource;
+    // The phantom source dialog of the Insert menu: the source row and key.
+    std::function<bool(QWidget* parent, int& sourceRow, int& key)> insertPhantom;
+    // A card to add so that the connector can be linked to the product.
+    std::function<bool(QWidget* parent, CProduct& product, CConnection& connection, const Util::String& text,
+                       CardAndConnectChoice& choice)>
+        insertCardAndConnect;
+    // "Connection Properties" for a line between two connectors.
+    std::function<void(QWidget* parent, CConnection& first, CConnection& second)> lineProperties;
+    // The legend of the connection colours: a window the page shows and hides
+    // (it lives until the user closes it).
+    std::function<QWidget*(QWidget* parent)> makeLegend;
 };
 
 ProductWindowDialogs& GetProductWindowDialogs();

@@ -7,8 +7,12 @@
 #include "app/PortScan.h"
 #include "app/StartOptions.h"
 #include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
 #include "model/items/DefinitionFiles.h"
 #include "platform/SerialPortNames.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/WndProduct.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -120,6 +124,28 @@ TEST_F(AppStartTest, ADocumentIsOpenedAndNoPortIsScanned)
     EXPECT_TRUE(outcome.mainWindowShown);
     EXPECT_FALSE(outcome.scanStarted);
     EXPECT_EQ(outcome.documentPath, document.string());
+}
+
+TEST_F(AppStartTest, TheDocumentsProductsStandOnTheProductsPageDiagram)
+{
+    const fs::path document = Sample();
+    size_t products = 0;
+    const Outcome outcome = Start({document.string()}, [&products](CConfigApp& app) {
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        auto* part = dynamic_cast<CProductsPagePart*>(&frame->GetProductsPart());
+        ASSERT_NE(part, nullptr);
+        ASSERT_TRUE(frame->ShowPage(&part->GetPage(), true));
+        products = SystemProducts().size();
+        for (const CProduct* product : SystemProducts()) {
+            const CWndProduct* window = part->GetCanvas().GetProductWindow(product);
+            ASSERT_NE(window, nullptr) << product->GetDefaultName().c_str();
+            EXPECT_EQ(window->isVisible(), !product->IsSubUnit()) << product->GetDefaultName().c_str();
+        }
+        EXPECT_TRUE(frame->GetProductsPart().HasDiagram());
+    });
+    EXPECT_TRUE(outcome.started);
+    EXPECT_GT(products, 2u);
 }
 
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)

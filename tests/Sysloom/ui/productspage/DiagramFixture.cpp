@@ -60,6 +60,11 @@ void DiagramTest::TearDown()
 
 CConnection* DiagramTest::LinkFirstPair(CProduct* from, CProduct* to)
 {
+    return LinkFirstFreePair(from, to);
+}
+
+CConnection* LinkFirstFreePair(CProduct* from, CProduct* to)
+{
     for (CConnection* output : from->GetConnections()) {
         if (!output->IsOutput() || output->IsComms() || output->IsConnected())
             continue;

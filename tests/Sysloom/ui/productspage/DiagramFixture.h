@@ -45,5 +45,9 @@ protected:
 // "popup: text"; separators as "-".
 std::vector<std::string> MenuEntries(const QMenu& menu);
 
+// Links the first free output of from that the rules let feed a free input of
+// to; answers the output, null when none could be linked.
+CConnection* LinkFirstFreePair(CProduct* from, CProduct* to);
+
 // The application object the diagram tests run under.
 void EnsureDiagramApp();

@@ -1,0 +1,406 @@
+// The diagram's mouse: moving product windows, the divider, selecting a line,
+// double clicks, the context menu, hover texts and the Insert commands.
+
+#include "ui/productspage/ProductCtrl.h"
+
+#include "document/ConfigDoc.h"
+#include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "model/system/InteractiveConnection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/app/Menus.h"
+#include "uiframework/app/StringTable.h"
+#include "uiframework/controls/TooltipBase.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+using MFCUtil::AppendMenuItem;
+using MFCUtil::AppendMenuSeparator;
+using MFCUtil::MF_CHECKED;
+using MFCUtil::MF_GRAYED;
+using MFCUtil::MF_STRING;
+
+constexpr int kSofaTip = 42;
+constexpr int kOwnTip = 1000;
+constexpr int kRoomTip = 32460;
+constexpr int kSourceKeys = 12;
+
+unsigned GrayedIf(bool grayed)
+{
+    return grayed ? MF_GRAYED : MF_STRING;
+}
+
+template <class Get>
+bool DocumentListEmpty(Get get)
+{
+    const CConfigDoc* document = CConfigDoc::GetCurrent();
+    return !document || (document->*get)().empty();
+}
+
+int SourcesWithProducts()
+{
+    int used = 0;
+    for (const SystemSource& source : SystemSources())
+        used += source.used && source.product ? 1 : 0;
+    return used;
+}
+
+}  // namespace
+
+// --- the left button ---
+
+void CProductCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    lastMousePoint = point;
+    if (event->button() == Qt::RightButton) {
+        CConnection* first = nullptr;
+        CConnection* second = nullptr;
+        if (!ProductWindowFromPoint(point) && ConnectionFromPoint(point, first, second))
+            SelectConnection(first);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        MFCUtil::CWndBase::mousePressEvent(event);
+        return;
+    }
+    if (CWndProduct* window = ProductWindowFromPoint(point)) {
+        // Loudspeakers stand where their position puts them.
+        if (window->GetProduct().IsSpeaker())
+            return;
+        movingWindow = window;
+        window->raise();
+        MFCUtil::CTooltipBase::Instance().Hide();
+        return;
+    }
+    CConnection* first = nullptr;
+    CConnection* second = nullptr;
+    if (ConnectionFromPoint(point, first, second)) {
+        SelectConnection(first);
+        return;
+    }
+    if (IsOverDivider(point.x())) {
+        draggingDivider = true;
+        setCursor(Qt::SizeHorCursor);
+        MFCUtil::CTooltipBase::Instance().Hide();
+        return;
+    }
+    MFCUtil::CWndBase::mousePressEvent(event);
+}
+
+void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (movingWindow) {
+        if (rect().contains(point)) {
+            const QPoint to = movingWindow->pos() + (point - lastMousePoint);
+            MoveProductWindow(*movingWindow, to.x(), to.y());
+        }
+        lastMousePoint = point;
+        return;
+    }
+    lastMousePoint = point;
+    if (draggingDivider) {
+        DragDividerTo(point.x());
+        return;
+    }
+    setCursor(IsOverDivider(point.x()) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    MFCUtil::CWndBase::mouseMoveEvent(event);
+}
+
+void CProductCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (selected)
+        SelectConnection(nullptr);
+    movingWindow = nullptr;
+    draggingDivider = false;
+    setCursor(Qt::ArrowCursor);
+    for (const QPoint& anchor : dragPoints)
+        InvalidateSegment(anchor.x(), anchor.y(), point.x(), point.y());
+    dragPoints.clear();
+    MFCUtil::CWndBase::mouseReleaseEvent(event);
+}
+
+void CProductCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() != Qt::LeftButton || !GetFirstProduct())
+        return;
+    CConnection* first = nullptr;
+    CConnection* second = nullptr;
+    if (ConnectionFromPoint(point, first, second)) {
+        ProductWindowDialogs& dialogs = GetProductWindowDialogs();
+        if (dialogs.lineProperties)
+            dialogs.lineProperties(this, *first, *second);
+        else if (dialogs.connectionProperties)
+            dialogs.connectionProperties(this, *first);
+        return;
+    }
+    const int position = SpeakerPositionFromPoint(point);
+    if (!ProductWindowFromPoint(point) && position != CSpeakerType::NoPosition) {
+        CWaitCursor wait;
+        OnInsertSpeaker(position);
+    }
+}
+
+// --- hover texts ---
+
+int CProductCtrl::GetHelpText(const QPoint& point, Util::String& text)
+{
+    if (GetSofaRect().ToRect().contains(point)) {
+        text = SofaOccupantsSetting() != 0 ? "You are here." : "You are normally here.";
+        return kSofaTip;
+    }
+    if (!GetFirstProduct()) {
+        text = "You can drag a controller from the resource bar into this area.";
+        return kOwnTip;
+    }
+    if (GetRoomRect().ToRect().contains(point)) {
+        const int position = SpeakerPositionFromPoint(point);
+        if (position == CSpeakerType::NoPosition) {
+            text = "You can drag speakers from the resource bar into one of the locations defined by a broken line.";
+            return kRoomTip;
+        }
+        text = Util::String(SpeakerPositionNames[position]) + " speaker position.";
+        if (CanInsertSpeakerAt(position))
+            text += " You can drag a speaker here from the speaker tab of the resource bar.";
+        return position + 1;
+    }
+    text = "You can drag sources from the resource bar into this area.";
+    return kOwnTip;
+}
+
+// --- the context menu ---
+
+void CProductCtrl::BuildContextMenu(QMenu& menu, QPoint point, CConnection*& r, CConnection*& s)
+{
+    r = nullptr;
+    s = nullptr;
+    if (GetSofaRect().ToRect().contains(point)) {
+        switch (SofaOccupantsSetting()) {
+        case 0:
+            AppendMenuItem(&menu, MF_STRING, ID_SOFA_ADD, tr("&Return"), 20063);
+            break;
+        case 1:
+            AppendMenuItem(&menu, MF_STRING, ID_SOFA_REMOVE, tr("&Leave"), 20053);
+            AppendMenuItem(&menu, MF_STRING, ID_SOFA_ADD, tr("Add &Friend"), 20063);
+            break;
+        case 2:
+            AppendMenuItem(&menu, MF_STRING, ID_SOFA_REMOVE, tr("Remove &Friend"), 20053);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (ConnectionFromPoint(point, r, s)) {
+        SelectConnection(r);
+        AppendMenuItem(&menu, MF_STRING, CWndProduct::ID_CONNECTION_PROPERTIES, tr("P&roperties"), 670);
+        AppendMenuItem(&menu, GrayedIf(!(r->IsUserConnectable() && s->IsUserConnectable())),
+                       CWndProduct::ID_CONNECTION_DISCONNECT, tr("&Disconnect"), 20053);
+        return;
+    }
+    QMenu* insert = menu.addMenu(tr("&Insert"));
+    AppendMenuItem(insert, GrayedIf(!CanInsertCommand(ID_INSERT_CONTROLLER)), ID_INSERT_CONTROLLER,
+                   tr("&Controller..."));
+    AppendMenuItem(insert, GrayedIf(CSpeaker::GetSpeakerTypes().empty()), ID_INSERT_SPEAKER, tr("&Speaker..."),
+                   433);
+    const bool controller = GetFirstProduct() != nullptr;
+    AppendMenuItem(insert, GrayedIf(!controller), ID_INSERT_ORVANE_SOURCE, tr("&Orvane Source..."), 20046);
+    AppendMenuItem(insert, GrayedIf(!controller), ID_INSERT_OTHER_SOURCE, tr("&Other Source..."), 32471);
+    AppendMenuItem(insert, GrayedIf(!CanInsertCommand(ID_INSERT_AMPLIFIER)), ID_INSERT_AMPLIFIER,
+                   tr("&Amplifier..."), 32280);
+    AppendMenuItem(insert, GrayedIf(!CanInsertCommand(ID_INSERT_OTHER_PRODUCT)), ID_INSERT_OTHER_PRODUCT,
+                   tr("&Other Product..."));
+    if (controller) {
+        QMenu* connections = menu.addMenu(tr("&Connections"));
+        AppendMenuItem(connections, IsShowingAudioSourceConnections() ? MF_CHECKED : MF_STRING,
+                       ID_CONNECTIONS_SOURCE, tr("&Source"), ID_CONNECTIONS_SOURCE);
+        AppendMenuItem(connections, IsShowingSpeakerConnections() ? MF_CHECKED : MF_STRING, ID_CONNECTIONS_SPEAKER,
+                       tr("S&peaker"), ID_CONNECTIONS_SPEAKER);
+        AppendMenuItem(connections, IsShowingCommsConnections() ? MF_CHECKED : MF_STRING, ID_CONNECTIONS_COMMS,
+                       tr("&Comms"), ID_CONNECTIONS_COMMS);
+    }
+    AppendMenuSeparator(&menu);
+    AppendMenuItem(&menu, GrayedIf(!controller), ID_VIEW_AUTO_ARRANGE, tr("&Auto-arrange"));
+}
+
+void CProductCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : event->pos();
+    QMenu menu;
+    CConnection* r = nullptr;
+    CConnection* s = nullptr;
+    BuildContextMenu(menu, point, r, s);
+    const int command = ShowContextMenu(&menu, mapToGlobal(point));
+    SelectConnection(nullptr);
+    OnContextCommand(command, point, r, s);
+}
+
+void CProductCtrl::OnContextCommand(int command, QPoint point, CConnection* r, CConnection* s)
+{
+    switch (command) {
+    case 0:
+        break;
+    case CWndProduct::ID_CONNECTION_PROPERTIES:
+        if (r && s) {
+            ProductWindowDialogs& dialogs = GetProductWindowDialogs();
+            if (dialogs.lineProperties)
+                dialogs.lineProperties(this, *r, *s);
+            else if (dialogs.connectionProperties)
+                dialogs.connectionProperties(this, *r);
+        }
+        break;
+    case CWndProduct::ID_CONNECTION_DISCONNECT:
+        if (r) {
+            ValidateSourceInputs(r);
+            update();
+        }
+        break;
+    case ID_INSERT_SPEAKER:
+        OnInsertSpeaker(SpeakerPositionFromPoint(point));
+        break;
+    case ID_SOFA_ADD:
+        ++SofaOccupantsSetting();
+        update(GetSofaRect().ToRect().adjusted(-20, -20, 20, 20));
+        break;
+    case ID_SOFA_REMOVE:
+        update(GetSofaRect().ToRect().adjusted(-20, -20, 20, 20));
+        --SofaOccupantsSetting();
+        break;
+    default:
+        // The main window routes it back to the page.
+        GetModelShell().SendCommand(command);
+        break;
+    }
+}
+
+// --- the Insert commands ---
+
+bool CProductCtrl::CanInsertCommand(int id)
+{
+    const bool controller = GetFirstProduct() != nullptr;
+    switch (id) {
+    case ID_INSERT_CONTROLLER: return !controller;
+    case ID_INSERT_SPEAKER: return !InsertableSpeakerTypes().empty();
+    case ID_INSERT_ORVANE_SOURCE:
+    case ID_INSERT_OTHER_SOURCE: return controller;
+    case ID_INSERT_AMPLIFIER: return !DocumentListEmpty(&CConfigDoc::GetAmplifierTypes);
+    case ID_INSERT_OTHER_PRODUCT: return !DocumentListEmpty(&CConfigDoc::GetOtherProductTypes);
+    case ID_INSERT_PHANTOM: {
+        const int used = SourcesWithProducts();
+        return controller && used >= 1 && used <= kSourceKeys - 1;
+    }
+    case ID_VIEW_AUTO_ARRANGE: return controller;
+    default: return false;
+    }
+}
+
+void CProductCtrl::OnInsertController()
+{
+    const auto& dialog = GetProductWindowDialogs().insertController;
+    if (const CProductType* type = dialog ? dialog(this) : nullptr)
+        CProduct::Create(type, true, true);
+}
+
+void CProductCtrl::OnInsertOtherProduct()
+{
+    if (resourceBar)
+        resourceBar->SelectPalette(&resourceBar->GetOtherPalette());
+    const auto& dialog = GetProductWindowDialogs().insertOtherProduct;
+    if (const CProductType* type = dialog ? dialog(this) : nullptr)
+        CProduct::Create(type, true, true);
+}
+
+void CProductCtrl::OnInsertAmplifier()
+{
+    if (resourceBar)
+        resourceBar->SelectPalette(&resourceBar->GetAmplifierPalette());
+    const auto& dialog = GetProductWindowDialogs().insertAmplifier;
+    bool autoConnect = false;
+    const CProductType* type = dialog ? dialog(this, autoConnect) : nullptr;
+    if (!type)
+        return;
+    CWaitCursor wait;
+    if (CProduct* amplifier = CProduct::Create(type, true, true); amplifier && autoConnect)
+        amplifier->AutoConnectAmplifier(CSpeakerType::NoPosition);
+}
+
+void CProductCtrl::OnInsertSpeaker(int position)
+{
+    if (resourceBar)
+        resourceBar->SelectPalette(&resourceBar->GetSpeakerPalette());
+    if (const auto& dialog = GetProductWindowDialogs().insertSpeaker)
+        dialog(this, position, nullptr);
+}
+
+void CProductCtrl::OnInsertOrvaneSource()
+{
+    if (resourceBar)
+        resourceBar->SelectPalette(&resourceBar->GetSourcePalette());
+    const auto& dialog = GetProductWindowDialogs().insertOrvaneSource;
+    InsertedSource choice;
+    if (dialog && dialog(this, choice) && choice.type)
+        InsertChosenSource(choice, false);
+}
+
+void CProductCtrl::OnInsertOtherSource()
+{
+    if (resourceBar)
+        resourceBar->SelectPalette(&resourceBar->GetSourcePalette());
+    const auto& dialog = GetProductWindowDialogs().insertSource;
+    InsertedSource choice;
+    if (dialog && dialog(this, choice))
+        InsertChosenSource(choice, true);
+}
+
+void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic)
+{
+    const CProductType* type = generic ? CProductType::GetDefault() : choice.type;
+    CProduct* product = CProduct::Create(type, false, true);
+    if (!product)
+        return;
+    if (generic) {
+        for (const std::uint64_t direction : {ConnectorFlag::Output, ConnectorFlag::Input}) {
+            const int* counts = direction == ConnectorFlag::Output ? choice.outputs : choice.inputs;
+            for (int bit = 0; bit < 24; ++bit) {
+                const std::uint32_t kind = 1u << bit;
+                const int n = counts[bit];
+                const std::uint64_t grouped = n == 3 && (kind == 0x1 || kind == 0x4) ? ConnectorFlag::MultichannelGroup : 0;
+                const Util::String code = CConnectionType::KindCode(kind);
+                for (int index = 1; index <= n; ++index)
+                    if (CConnection* connector = product->AddConnection(kind, direction | grouped))
+                        connector->SetName(n > 1 ? Util::String::Format("%s%d", code.c_str(), index) : code);
+            }
+        }
+    }
+    const CProductType* slotType = choice.type ? choice.type : type;
+    if (product->OnInserted(choice.key, choice.name))
+        GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot());
+    else
+        CProduct::Destroy(product);
+}
+
+void CProductCtrl::OnInsertPhantom()
+{
+    const auto& dialog = GetProductWindowDialogs().insertPhantom;
+    int sourceRow = -1;
+    int key = kSourceKeys;
+    if (dialog && dialog(this, sourceRow, key))
+        CProduct::CreatePhantomSource(sourceRow, key);
+}

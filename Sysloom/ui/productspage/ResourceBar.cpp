@@ -1,0 +1,213 @@
+#include "ui/productspage/ResourceBar.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Speaker.h"
+#include "ui/productspage/Palettes.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/controls/SplitterView.h"
+
+#include <QHeaderView>
+#include <QResizeEvent>
+
+namespace {
+
+bool ShowsSpeakers(const CProduct* controller)
+{
+    if (!controller)
+        return false;
+    const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
+    return controller->HasTypeFlag(0x20000) || !frontLeft ||
+           (controller->HasTypeFlag2(0x40) && frontLeft->HasTessaroInputConnected());
+}
+
+bool HasKalvo()
+{
+    const auto& products = SystemProducts();
+    for (auto it = products.rbegin(); it != products.rend(); ++it)
+        if (!(*it)->IsSpeaker() && (*it)->GetProductType() == ProductRoles::KalvoV3())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+CResourceBar::CResourceBar(CProductCtrl& canvas, QWidget* parent)
+    : MFCUtil::CTabCtrlBase(parent),
+      canvas(canvas),
+      details(WinUtil::_CStatic<bool>::Get("ResourceBar", "Details", false)),
+      controllers(new CControllerPalette(*this)),
+      speakers(new CSpeakerPalette(*this)),
+      amplifiers(new CAmplifierPalette(*this)),
+      tavinCards(new CTavinCardPalette(*this)),
+      kalvoCards(new CKalvoCardPalette(*this)),
+      sources(new CSourcePalette(*this)),
+      others(new COtherPalette(*this))
+{
+    setShape(QTabBar::RoundedWest);
+    setExpanding(false);
+    setDrawBase(false);
+    setUsesScrollButtons(true);
+    if (MFCUtil::CAppBase* app = MFCUtil::CAppBase::GetApp())
+        setFont(app->GetFont(MFCUtil::CAppBase::FONT_NORMAL));
+    setToolTip(QStringLiteral(
+        "Resource bar. Drag items from here to the main Products page to the right. You can also double-click items."));
+    for (CProductPalette* palette : {static_cast<CProductPalette*>(controllers), static_cast<CProductPalette*>(sources),
+                                     static_cast<CProductPalette*>(others), static_cast<CProductPalette*>(amplifiers),
+                                     static_cast<CProductPalette*>(speakers), static_cast<CProductPalette*>(tavinCards),
+                                     static_cast<CProductPalette*>(kalvoCards)}) {
+        palette->hide();
+        palette->SetupColumns();
+    }
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            ShowPalette(index);
+    });
+    UpdateTabs();
+}
+
+CResourceBar::~CResourceBar() = default;
+
+int CResourceBar::FindTab(const CProductPalette* palette) const
+{
+    for (int index = 0; index < count(); ++index)
+        if (GetTabPalette(index) == palette)
+            return index;
+    return -1;
+}
+
+CProductPalette* CResourceBar::GetTabPalette(int index) const
+{
+    return reinterpret_cast<CProductPalette*>(GetItemData(index));
+}
+
+CProductPalette* CResourceBar::GetCurrentPalette() const
+{
+    return currentIndex() < 0 ? nullptr : GetTabPalette(currentIndex());
+}
+
+void CResourceBar::AddTab(CProductPalette* palette, const char* text)
+{
+    const QSignalBlocker quiet(this);
+    const int index = addTab(QString::fromLatin1(text));
+    SetItemData(index, reinterpret_cast<std::intptr_t>(palette));
+    palette->SetupColumns();
+    palette->Refresh();
+}
+
+void CResourceBar::RemoveTab(int index)
+{
+    const QSignalBlocker quiet(this);
+    if (CProductPalette* palette = GetTabPalette(index))
+        palette->hide();
+    removeTab(index);
+}
+
+bool CResourceBar::ShowTab(CProductPalette* palette, const char* text, bool shown)
+{
+    const int index = FindTab(palette);
+    if (shown && index < 0) {
+        AddTab(palette, text);
+        return true;
+    }
+    if (!shown && index >= 0) {
+        RemoveTab(index);
+        return true;
+    }
+    return false;
+}
+
+void CResourceBar::UpdateTabs()
+{
+    CProductPalette* remembered = GetCurrentPalette();
+    const CProduct* controller = GetFirstProduct();
+    bool changed = ShowTab(controllers, "Controllers", !controller);
+    changed = ShowTab(speakers, "Speakers", ShowsSpeakers(controller)) || changed;
+    changed = ShowTab(amplifiers, "Amplifiers", controller != nullptr) || changed;
+    changed = ShowTab(tavinCards, "Tavin Cards", controller && controller->IsTavin()) || changed;
+    changed = ShowTab(kalvoCards, "Kalvo Cards", HasKalvo()) || changed;
+    for (int index = 0; index < count(); ++index)
+        GetTabPalette(index)->Refresh();
+    changed = ShowTab(sources, "Sources", controller != nullptr) || changed;
+    const int again = FindTab(remembered);
+    if (count() > 0)
+        ShowPalette(again >= 0 ? again : 0);
+    if (changed)
+        FitWidth();
+}
+
+void CResourceBar::SelectPalette(CProductPalette* palette)
+{
+    const int index = FindTab(palette);
+    if (index >= 0)
+        ShowPalette(index);
+}
+
+void CResourceBar::ShowPalette(int index)
+{
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(index);
+    }
+    CProductPalette* shown = GetTabPalette(index);
+    for (int other = 0; other < count(); ++other)
+        if (GetTabPalette(other) != shown)
+            GetTabPalette(other)->hide();
+    if (shown) {
+        shown->show();
+        shown->raise();
+    }
+    LayoutPalettes();
+}
+
+void CResourceBar::SetDetails(bool on)
+{
+    if (details == on)
+        return;
+    details = on;
+    for (int index = 0; index < count(); ++index)
+        GetTabPalette(index)->SetupColumns();
+    FitWidth();
+}
+
+void CResourceBar::FitWidth()
+{
+    CProductPalette* palette = GetCurrentPalette();
+    if (!palette)
+        return;
+    int width = 75;
+    for (int column = 0; column < palette->GetColumnCount(); ++column)
+        width += palette->columnWidth(column);
+    resize(width, height());
+    if (auto* splitter = qobject_cast<MFCUtil::CSplitterView*>(parentWidget()))
+        splitter->FitPane(false);
+}
+
+void CResourceBar::LayoutPalettes()
+{
+    QRect area = rect();
+    if (shape() == QTabBar::RoundedWest || shape() == QTabBar::TriangularWest)
+        area.setLeft(area.left() + TAB_STRIP);
+    else
+        area.setTop(area.top() + TAB_STRIP);
+    for (CProductPalette* palette : findChildren<CProductPalette*>(QString(), Qt::FindDirectChildrenOnly)) {
+        palette->setGeometry(area);
+        palette->update();
+    }
+}
+
+void CResourceBar::resizeEvent(QResizeEvent* event)
+{
+    MFCUtil::CTabCtrlBase::resizeEvent(event);
+    LayoutPalettes();
+}
+
+int CResourceBar::GetHelpText(const QPoint&, Util::String& text)
+{
+    text = "Resource bar. Drag items from here to the main Products page to the right. You can also double-click "
+           "items.";
+    return 469;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The Products page's left pane: a tab control whose tabs are palettes of what
+// may be inserted into the system now. Which tabs exist follows the system:
+// controllers while it is empty; amplifiers, sources and loudspeakers once a
+// controller is there; a card palette for each card-holding model present.
+// The Details setting adds a description column to every palette.
+
+#include "uiframework/controls/TabCtrlBase.h"
+
+#include <array>
+
+class CProductCtrl;
+class CProductPalette;
+class CControllerPalette;
+class CSpeakerPalette;
+class CAmplifierPalette;
+class CTavinCardPalette;
+class CKalvoCardPalette;
+class CSourcePalette;
+class COtherPalette;
+
+class CResourceBar : public MFCUtil::CTabCtrlBase {
+    Q_OBJECT
+public:
+    // The strip the vertical tabs take at the left.
+    enum : int { TAB_STRIP = 24 };
+
+    // The canvas is where the palettes' rows are dropped.
+    CResourceBar(CProductCtrl& canvas, QWidget* parent);
+    ~CResourceBar() override;
+
+    // Adds and removes tabs to fit the system and refreshes the palettes.
+    void UpdateTabs();
+    // Makes the palette's tab current; nothing when it has none.
+    void SelectPalette(CProductPalette* palette);
+    void SetDetails(bool on);
+    bool GetDetails() const { return details; }
+    // Sets the bar's width to the current palette's columns and lets the page's
+    // splitter follow.
+    void FitWidth();
+
+    int FindTab(const CProductPalette* palette) const;
+    CProductPalette* GetTabPalette(int index) const;
+    CProductPalette* GetCurrentPalette() const;
+    CProductCtrl& GetCanvas() const { return canvas; }
+
+    CControllerPalette& GetControllerPalette() const { return *controllers; }
+    CSourcePalette& GetSourcePalette() const { return *sources; }
+    COtherPalette& GetOtherPalette() const { return *others; }
+    CAmplifierPalette& GetAmplifierPalette() const { return *amplifiers; }
+    CSpeakerPalette& GetSpeakerPalette() const { return *speakers; }
+    CTavinCardPalette& GetTavinCardPalette() const { return *tavinCards; }
+    CKalvoCardPalette& GetKalvoCardPalette() const { return *kalvoCards; }
+
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void AddTab(CProductPalette* palette, const char* text);
+    void RemoveTab(int index);
+    void ShowPalette(int index);
+    void LayoutPalettes();
+    // Shows or hides the palette's tab; true when that changed the tabs.
+    bool ShowTab(CProductPalette* palette, const char* text, bool shown);
+
+    CProductCtrl& canvas;
+    bool& details;
+    CControllerPalette* controllers;
+    CSpeakerPalette* speakers;
+    CAmplifierPalette* amplifiers;
+    CTavinCardPalette* tavinCards;
+    CKalvoCardPalette* kalvoCards;
+    CSourcePalette* sources;
+    COtherPalette* others;
+};

@@ -1,0 +1,202 @@
+// The diagram under the mouse: moving windows, the divider, holding a line,
+// double clicks, the context menus with their enabling, and hover texts.
+
+#include "ProductsPageFixture.h"
+
+#include "DiagramFixture.h"
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "uiframework/core/Responder.h"
+
+#include <QMenu>
+#include <QTest>
+
+class DiagramMouseTest : public ProductsPageTest {
+protected:
+    void MakeSmallSystem()
+    {
+        controller = Insert(ProductRoles::KalvoV4());
+        player = Insert(CProductType::Find("CDP10"));
+        ASSERT_NE(player, nullptr);
+        playerOutput = LinkFirstPair(player, controller);
+        ASSERT_NE(playerOutput, nullptr);
+    }
+    QPoint LineMiddle() const
+    {
+        const std::vector<QPoint> points =
+            Canvas().GetConnectionStubs(*WindowOf(player), *playerOutput, *playerOutput->GetFirstPeer());
+        return (points[points.size() / 2 - 1] + points[points.size() / 2]) / 2;
+    }
+    std::vector<std::string> MenuAt(QPoint point)
+    {
+        QMenu menu;
+        CConnection* r = nullptr;
+        CConnection* s = nullptr;
+        Canvas().BuildContextMenu(menu, point, r, s);
+        Canvas().SelectConnection(nullptr);
+        return MenuEntries(menu);
+    }
+    QPoint SofaCentre() const { return Canvas().GetSofaRect().ToRect().center(); }
+    QPoint EquipmentPoint() const
+    {
+        const Diagram::Box equipment = Canvas().GetEquipmentRect();
+        return {equipment.left + 8, equipment.bottom - 8};
+    }
+
+    CProduct* controller = nullptr;
+    CProduct* player = nullptr;
+    CConnection* playerOutput = nullptr;
+};
+
+TEST_F(DiagramMouseTest, DraggingAWindowMovesItButALoudspeakerStays)
+{
+    MakeSmallSystem();
+    CWndProduct* window = WindowOf(player);
+    const QPoint start = window->pos();
+    const QPoint grip(window->width() / 2, 4);  // the title, not a connector
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window, grip + QPoint(30, 25));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(30, 25));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 25));
+
+    CSpeaker* speaker = InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false);
+    ASSERT_NE(speaker, nullptr);
+    CWndProduct* speakerWindow = WindowOf(speaker);
+    ASSERT_NE(speakerWindow, nullptr);
+    const QPoint placed = speakerWindow->pos();
+    QTest::mousePress(speakerWindow, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseMove(speakerWindow, QPoint(40, 40));
+    QTest::mouseRelease(speakerWindow, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(speakerWindow->pos(), placed);
+}
+
+TEST_F(DiagramMouseTest, TheDividerFollowsTheMouseWithinItsLimits)
+{
+    MakeSmallSystem();
+    const int width = Canvas().width();
+    const int x = width * Canvas().GetDivider() / 100;
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, QPoint(x, 5));
+    QTest::mouseMove(&Canvas(), QPoint(width / 2, 5));
+    EXPECT_EQ(Canvas().GetDivider(), 50);
+    QTest::mouseMove(&Canvas(), QPoint(width - 50, 5));  // the room keeps 100 pixels
+    EXPECT_EQ(Canvas().GetDivider(), 50);
+    QTest::mouseMove(&Canvas(), QPoint(1, 5));
+    EXPECT_EQ(Canvas().GetDivider(), 5);
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, QPoint(1, 5));
+    EXPECT_FALSE(Canvas().IsDraggingDivider());
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, QPoint(width * 5 / 100, 5));
+    QTest::mouseMove(&Canvas(), QPoint(width * 60 / 100, 5));
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, QPoint(width * 60 / 100, 5));
+    EXPECT_NEAR(Canvas().GetDivider(), 60, 1);
+}
+
+TEST_F(DiagramMouseTest, ALineIsHeldSelectedOnlyWhileTheButtonIs)
+{
+    MakeSmallSystem();
+    QTest::mousePress(&Canvas(), Qt::LeftButton, {}, LineMiddle());
+    EXPECT_TRUE(Canvas().IsConnectionSelected(playerOutput));
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, LineMiddle());
+    EXPECT_EQ(Canvas().GetSelectedConnection(), nullptr);
+}
+
+TEST_F(DiagramMouseTest, DoubleClicksOpenTheLinesPropertiesOrInsertAtTheZone)
+{
+    MakeSmallSystem();
+    std::vector<std::pair<const CConnection*, const CConnection*>> lines;
+    GetProductWindowDialogs().lineProperties = [&lines](QWidget*, CConnection& first, CConnection& second) {
+        lines.emplace_back(&first, &second);
+    };
+    std::vector<int> positions;
+    GetProductWindowDialogs().insertSpeaker = [&positions](QWidget*, int position, const CProductType*) {
+        positions.push_back(position);
+        return false;
+    };
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, LineMiddle());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, playerOutput->GetFirstPeer());  // the input first
+    EXPECT_EQ(lines[0].second, playerOutput);
+    const QPoint zone = Canvas().GetSpeakerZoneRect(CSpeakerType::FrontRight).ToRect().center();
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, zone);
+    EXPECT_EQ(positions, std::vector<int>{CSpeakerType::FrontRight});
+}
+
+TEST_F(DiagramMouseTest, TheContextMenusFollowThePointAndTheSystem)
+{
+    // Without a controller: only a controller can be inserted.
+    EXPECT_EQ(MenuAt(EquipmentPoint()),
+              (std::vector<std::string>{"&Insert: &Controller...", "&Insert: &Speaker... (greyed)",
+                                        "&Insert: &Orvane Source... (greyed)", "&Insert: &Other Source... (greyed)",
+                                        "&Insert: &Amplifier... (greyed)", "&Insert: &Other Product... (greyed)",
+                                        "-", "&Auto-arrange (greyed)"}));
+    MakeSmallSystem();
+    const std::vector<std::string> withController = MenuAt(EquipmentPoint());
+    EXPECT_EQ(withController.front(), "&Insert: &Controller... (greyed)");
+    EXPECT_EQ(std::count(withController.begin(), withController.end(), "&Connections: &Source"), 1);
+    EXPECT_EQ(withController.back(), "&Auto-arrange");
+    EXPECT_EQ(MenuAt(LineMiddle()), (std::vector<std::string>{"P&roperties", "&Disconnect"}));
+
+    struct Sofa {
+        int occupants;
+        std::vector<std::string> entries;
+    };
+    for (const Sofa& sofa : {Sofa{0, {"&Return"}}, Sofa{1, {"&Leave", "Add &Friend"}},
+                             Sofa{2, {"Remove &Friend"}}, Sofa{3, {}}}) {
+        CProductCtrl::SofaOccupantsSetting() = sofa.occupants;
+        EXPECT_EQ(MenuAt(SofaCentre()), sofa.entries) << sofa.occupants;
+    }
+    CProductCtrl::SofaOccupantsSetting() = 1;
+}
+
+TEST_F(DiagramMouseTest, MenuChoicesAreCarriedOut)
+{
+    MakeSmallSystem();
+    // Disconnect on a line, chosen as a user would.
+    MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_CONNECTION_DISCONNECT);
+    QContextMenuEvent onLine(QContextMenuEvent::Mouse, LineMiddle(), Canvas().mapToGlobal(LineMiddle()));
+    QCoreApplication::sendEvent(&Canvas(), &onLine);
+    EXPECT_FALSE(playerOutput->IsConnected());
+    EXPECT_EQ(Canvas().GetSelectedConnection(), nullptr);
+    // A friend joins on the sofa.
+    CProductCtrl::SofaOccupantsSetting() = 1;
+    MFCUtil::CResponder::Instance().ScriptResult(CProductCtrl::ID_SOFA_ADD);
+    QContextMenuEvent onSofa(QContextMenuEvent::Mouse, SofaCentre(), Canvas().mapToGlobal(SofaCentre()));
+    QCoreApplication::sendEvent(&Canvas(), &onSofa);
+    EXPECT_EQ(CProductCtrl::SofaOccupantsSetting(), 2);
+    CProductCtrl::SofaOccupantsSetting() = 1;
+    // Any other choice goes to the main window.
+    MFCUtil::CResponder::Instance().ScriptResult(CProductCtrl::ID_VIEW_AUTO_ARRANGE);
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, EquipmentPoint(), Canvas().mapToGlobal(EquipmentPoint()));
+    QCoreApplication::sendEvent(&Canvas(), &elsewhere);
+    EXPECT_EQ(pageShell->commands, std::vector<int>{CProductCtrl::ID_VIEW_AUTO_ARRANGE});
+}
+
+TEST_F(DiagramMouseTest, HoverTextsSayWhatMayBeDroppedWhere)
+{
+    Util::String text;
+    EXPECT_EQ(Canvas().GetHelpText(EquipmentPoint(), text), 1000);
+    EXPECT_EQ(text, "You can drag a controller from the resource bar into this area.");
+    EXPECT_EQ(Canvas().GetHelpText(SofaCentre(), text), 42);
+    EXPECT_EQ(text, "You are here.");
+    MakeSmallSystem();
+    Bar().UpdateTabs();
+    EXPECT_EQ(Canvas().GetHelpText(EquipmentPoint(), text), 1000);
+    EXPECT_EQ(text, "You can drag sources from the resource bar into this area.");
+    const QPoint frontLeft = Canvas().GetSpeakerZoneRect(CSpeakerType::FrontLeft).ToRect().center();
+    EXPECT_EQ(Canvas().GetHelpText(frontLeft, text), CSpeakerType::FrontLeft + 1);
+    EXPECT_EQ(text.substr(0, 28), "Front left speaker position.");
+    const Diagram::Box room = Canvas().GetRoomRect();
+    const QPoint between((room.left + room.right) / 2 + 20, room.top + 40);
+    if (Canvas().SpeakerPositionFromPoint(between) == 10 && !Canvas().GetSofaRect().ToRect().contains(between)) {
+        EXPECT_EQ(Canvas().GetHelpText(between, text), 32460);
+    }
+    CProductCtrl::SofaOccupantsSetting() = 0;
+    Canvas().GetHelpText(SofaCentre(), text);
+    EXPECT_EQ(text, "You are normally here.");
+    CProductCtrl::SofaOccupantsSetting() = 1;
+}

@@ -1,0 +1,118 @@
+// The Products page as a page: its information text, done and ready flags,
+// entering it, the status text, and the checks when the user moves on.
+
+#include "ProductsPageFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+class ProductViewTest : public ProductsPageTest {};
+
+TEST_F(ProductViewTest, TheInformationTextAsksForWhatIsMissing)
+{
+    const std::string empty = View().GetInfoText().c_str();
+    EXPECT_EQ(empty.rfind("This page allows you to insert <a helpid=\"32458\">products</a>", 0), 0u);
+    EXPECT_NE(empty.find(" To begin, you must <a cmdid=\"32423\">fetch from</a> or <a cmdid=\"32260\">insert</a> a "
+                         "controller."),
+              std::string::npos);
+    EXPECT_FALSE(View().IsReady());
+
+    CProduct* controller = Insert(ProductRoles::KalvoV4());
+    CProduct* player = Insert(CProductType::Find("CDP10"));
+    ASSERT_NE(player, nullptr);
+    Bar().UpdateTabs();
+    EXPECT_TRUE(View().IsReady());
+    std::string text = View().GetInfoText().c_str();
+    EXPECT_NE(text.find(" You can <a cmdid=\"458\">insert a source</a>"), std::string::npos);
+    EXPECT_EQ(GetProductsWithUnconnectedAudio(), std::vector<CProduct*>{player});
+    // The audio source connections are shown: drag from the outputs.
+    EXPECT_NE(text.find(" Drag from source outputs to connect them to the " + std::string(controller->GetDefaultName().c_str()) +
+                        "."),
+              std::string::npos);
+    pageShell->SetViewOption(ViewOption::AudioSource, false);
+    text = View().GetInfoText().c_str();
+    EXPECT_NE(text.find("<a cmdid=\"32237\">showing source connections</a> [toolbar button <img src=\"32237\"/>]"),
+              std::string::npos);
+    ASSERT_NE(LinkFirstPair(player, controller), nullptr);
+    EXPECT_TRUE(GetProductsWithUnconnectedAudio().empty());
+    text = View().GetInfoText().c_str();
+    EXPECT_EQ(text.find("showing source connections"), std::string::npos);
+}
+
+TEST_F(ProductViewTest, EnteringMarksItDoneAndAsksForTheConnectionButtons)
+{
+    EXPECT_FALSE(View().IsDone());
+    EXPECT_TRUE(View().OnEnter(1));
+    EXPECT_TRUE(View().IsDone());
+    EXPECT_EQ(services.toolbars, std::vector<int>{300});
+    EXPECT_EQ(View().GetTitle(), "Products");
+}
+
+TEST_F(ProductViewTest, TheStatusTextAsksForFrontSpeakers)
+{
+    Util::String text;
+    EXPECT_EQ(Canvas().OnPageQuery(text), 0);
+    Insert(ProductRoles::KalvoV4());
+    EXPECT_EQ(Canvas().OnPageQuery(text), 1);
+    EXPECT_EQ(text, "You must add front speakers");
+    ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
+    text.clear();
+    EXPECT_EQ(Canvas().OnPageQuery(text), 0);
+    EXPECT_TRUE(text.empty());
+}
+
+TEST_F(ProductViewTest, MovingOnWithoutFrontSpeakersOfAHovanControllerIsRefused)
+{
+    Insert(ProductRoles::Hovan());
+    ASSERT_TRUE(SystemProducts().front()->IsHovanFamily());
+    int opened = 0;
+    GetProductWindowDialogs().insertSpeaker = [&opened](QWidget*, int position, const CProductType*) {
+        EXPECT_EQ(position, CSpeakerType::FrontLeft);
+        ++opened;
+        return false;
+    };
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    EXPECT_FALSE(View().OnLeave(1));
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    if (CProductCtrl::CanInsertSpeakerAt(CSpeakerType::FrontLeft)) {
+        EXPECT_EQ(asked[0].text.toStdString(),
+                  "You must place speakers at the front left and right positions.\nDo you wish to do this now?");
+        EXPECT_EQ(opened, 1);
+    } else {
+        EXPECT_EQ(asked[0].caption.toStdString(), "Cannot Insert Front Speakers");
+        EXPECT_EQ(opened, 0);
+    }
+    // Going back checks nothing of it.
+    EXPECT_TRUE(View().OnLeave(-1));
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().size(), 1u);
+    // Not done while the front left loudspeaker is missing.
+    View().SetDone(true);
+    EXPECT_FALSE(View().IsDone());
+}
+
+TEST_F(ProductViewTest, MovingOnWithoutSourcesAsks)
+{
+    Insert(ProductRoles::KalvoV4());
+    ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
+    const bool left = View().OnLeave(1);
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_FALSE(asked.empty());
+    if (asked.back().caption == "Connect all Speakers") {
+        EXPECT_FALSE(left);
+        return;
+    }
+    EXPECT_EQ(asked.back().caption.toStdString(), "Insert Sources");
+    EXPECT_FALSE(left);
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    EXPECT_TRUE(View().OnLeave(1));
+}

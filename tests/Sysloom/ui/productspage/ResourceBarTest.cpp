@@ -1,0 +1,168 @@
+// The resource bar: which palettes it offers as the system grows, what each
+// lists, the Details columns, and the rows' drag and double click.
+
+#include "ProductsPageFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "uiframework/core/Responder.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::string> Headings(CProductPalette& palette)
+{
+    std::vector<std::string> headings;
+    for (int column = 0; column < palette.GetColumnCount(); ++column)
+        headings.push_back(palette.model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    return headings;
+}
+
+}  // namespace
+
+class ResourceBarTest : public ProductsPageTest {};
+
+TEST_F(ResourceBarTest, TheTabsFollowTheSystem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ResourceBarTest&)> build;
+        std::vector<std::string> tabs;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](ResourceBarTest&) {}, {"Controllers"}},
+        {"a Kalvo controller", [](ResourceBarTest& t) { t.Insert(ProductRoles::KalvoV4()); },
+         {"Speakers", "Amplifiers", "Sources"}},
+        {"a Tavin controller", [](ResourceBarTest& t) { t.Insert(ProductRoles::TavinV6()); },
+         {"Speakers", "Amplifiers", "Tavin Cards", "Sources"}},
+        {"a controller with a slotted Kalvo",
+         [](ResourceBarTest& t) {
+             t.Insert(ProductRoles::KalvoV4());
+             t.Insert(ProductRoles::KalvoV3());
+         },
+         {"Speakers", "Amplifiers", "Sources", "Kalvo Cards"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DestroySystem();
+        Bar().UpdateTabs();
+        c.build(*this);
+        EXPECT_EQ(Tabs(), c.tabs);
+    }
+}
+
+TEST_F(ResourceBarTest, EachPaletteListsWhatMayBeInsertedNow)
+{
+    // Empty: the controllers the document offers, nothing else.
+    CProductPalette& controllers = Bar().GetControllerPalette();
+    const std::vector<std::string> offered = Rows(controllers);
+    EXPECT_FALSE(offered.empty());
+    EXPECT_EQ(offered.size(), doc->GetControllerTypes().size());
+    EXPECT_EQ(Bar().GetCurrentPalette(), &controllers);
+
+    Insert(ProductRoles::TavinV6());
+    // The generic source row comes last, whatever the sort.
+    const std::vector<std::string> sources = Rows(Bar().GetSourcePalette());
+    ASSERT_FALSE(sources.empty());
+    EXPECT_EQ(sources.back(), CProductType::GetName(CProductType::GetDefault()).c_str());
+    EXPECT_EQ(sources.size(), doc->GetSourceTypes().size() + 1);
+    EXPECT_EQ(Rows(Bar().GetAmplifierPalette()).size(), doc->GetAmplifierTypes().size());
+    EXPECT_EQ(Rows(Bar().GetSpeakerPalette()).size(), CSpeaker::GetSpeakerTypes().size());
+    // The Tavin's cards: only those it can still take.
+    CProduct* tavin = SystemProducts().front();
+    for (int row = 0; row < Bar().GetTavinCardPalette().GetRowCount(); ++row)
+        EXPECT_TRUE(tavin->GetCardContainer()->CanAddCard(Bar().GetTavinCardPalette().GetRowCard(row), nullptr));
+    EXPECT_GT(Bar().GetTavinCardPalette().GetRowCount(), 0);
+}
+
+TEST_F(ResourceBarTest, DetailsAddTheDescriptionColumnsToEveryPaletteAndWidenTheBar)
+{
+    Insert(ProductRoles::KalvoV4());
+    Bar().SelectPalette(&Bar().GetAmplifierPalette());
+    const int narrow = Bar().width();
+    Bar().SetDetails(true);
+    EXPECT_EQ(Headings(Bar().GetAmplifierPalette()), (std::vector<std::string>{"Type", "Description"}));
+    EXPECT_EQ(Headings(Bar().GetSpeakerPalette()), (std::vector<std::string>{"Name", "Type", "Kind"}));
+    EXPECT_GT(Bar().width(), narrow);
+    Bar().SetDetails(false);
+    EXPECT_EQ(Headings(Bar().GetAmplifierPalette()), (std::vector<std::string>{"Type"}));
+    EXPECT_EQ(Headings(Bar().GetSpeakerPalette()), (std::vector<std::string>{"Name"}));
+}
+
+TEST_F(ResourceBarTest, APressOnARowStartsTheMainWindowsDragOfItsEntry)
+{
+    CProductPalette& controllers = Bar().GetControllerPalette();
+    ASSERT_GT(controllers.GetRowCount(), 0);
+    const QRect cell = controllers.GetCellRect(0, 0);
+    QTest::mousePress(controllers.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(services.dragSource, &controllers);
+    EXPECT_EQ(services.dragTarget, &Canvas());
+    EXPECT_EQ(services.dragObject, controllers.GetRowObject(0));
+    QTest::mouseRelease(controllers.viewport(), Qt::LeftButton, {}, cell.center());
+    services.EndDrag();
+}
+
+TEST_F(ResourceBarTest, DoubleClickInsertsTheRowsEntry)
+{
+    CProductPalette& controllers = Bar().GetControllerPalette();
+    const CProductType* wanted = ProductRoles::KalvoV4();
+    int row = 0;
+    while (row < controllers.GetRowCount() && controllers.GetRowType(row) != wanted)
+        ++row;
+    ASSERT_LT(row, controllers.GetRowCount());
+    QTest::mouseDClick(controllers.viewport(), Qt::LeftButton, {}, controllers.GetCellRect(row, 0).center());
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    EXPECT_EQ(SystemProducts().front()->GetProductType(), wanted);
+    EXPECT_NE(WindowOf(SystemProducts().front()), nullptr);
+    // The controller is in: its tab goes.
+    const std::vector<std::string> tabs = Tabs();
+    EXPECT_EQ(std::count(tabs.begin(), tabs.end(), "Controllers"), 0);
+
+    // The generic source row opens Insert > Other Source instead.
+    CProductPalette& sources = Bar().GetSourcePalette();
+    const int generic = sources.GetRowCount() - 1;
+    QTest::mouseDClick(sources.viewport(), Qt::LeftButton, {}, sources.GetCellRect(generic, 0).center());
+    EXPECT_EQ(pageShell->commands, std::vector<int>{458});
+    EXPECT_EQ(SystemProducts().size(), 1u);
+}
+
+TEST_F(ResourceBarTest, KalvoCardsWithTwoKalvosAskForADropInstead)
+{
+    Insert(ProductRoles::KalvoV4());
+    CProduct* first = Insert(ProductRoles::KalvoV3());
+    CProduct* second = Insert(ProductRoles::KalvoV3());
+    CCardPalette& cards = Bar().GetKalvoCardPalette();
+    ASSERT_GT(cards.GetRowCount(), 0);
+    const int before = first->GetCardContainer()->GetCardCount() + second->GetCardContainer()->GetCardCount();
+    cards.OnDoubleClickRow(0);
+    EXPECT_EQ(first->GetCardContainer()->GetCardCount() + second->GetCardContainer()->GetCardCount(), before);
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().text.toStdString(), "Please drag and drop to the Kalvo to which you wish to add the card");
+}
+
+TEST_F(ResourceBarTest, ASpeakerRowOpensTheInsertDialogWithItsType)
+{
+    Insert(ProductRoles::KalvoV4());
+    std::vector<std::pair<int, const CProductType*>> opened;
+    GetProductWindowDialogs().insertSpeaker = [&opened](QWidget*, int position, const CProductType* type) {
+        opened.emplace_back(position, type);
+        return false;
+    };
+    CProductPalette& speakers = Bar().GetSpeakerPalette();
+    ASSERT_GT(speakers.GetRowCount(), 0);
+    speakers.OnDoubleClickRow(0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, 10);
+    EXPECT_EQ(opened[0].second, speakers.GetRowType(0));
+}
