@@ -59,5 +59,6 @@ void ShowPropertyPages(Pictures& pictures);
 void ShowRoomCorrection(Pictures& pictures);
 void ShowConnections(Pictures& pictures);
 void ShowProductRuns(Pictures& pictures);
+void ShowProductsPage(Pictures& pictures);
 
 }  // namespace Gallery

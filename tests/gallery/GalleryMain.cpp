@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     Gallery::ShowRoomCorrection(pictures);
     Gallery::ShowConnections(pictures);
     Gallery::ShowProductRuns(pictures);
+    Gallery::ShowProductsPage(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

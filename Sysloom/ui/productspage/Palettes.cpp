@@ -1,5 +1,6 @@
 #include "ui/productspage/Palettes.h"
 
+#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
 #include "foundation/Settings.h"
@@ -246,7 +247,8 @@ void COtherPalette::Refresh()
 void CSourcePalette::Refresh()
 {
     std::vector<const CProductType*> types = DocumentList(&CConfigDoc::GetSourceTypes);
-    types.push_back(CProductType::GetDefault());
+    if (AreCataloguesBuilt())
+        types.push_back(CProductType::GetDefault());
     Fill(types);
 }
 

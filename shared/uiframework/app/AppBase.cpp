@@ -222,8 +222,14 @@ void CAppBase::InitResources()
     uiThreadId = static_cast<unsigned long>(pthread_self());
     Util::SetCurrentStream(&GetMessageBoxErrorStream());
 
-    const auto ownCursor = [](int id) {
-        const QPixmap image(CIcon::ResourcePath(QString::number(id)));
+    // The drag cursors, drawn at 1x and 2x: the 2x picture on a dense screen.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const auto ownCursor = [ratio](int id) {
+        QPixmap image(CIcon::ResourcePath(QString::number(id) + (ratio > 1.25 ? QStringLiteral("@2x") : QString())));
+        if (image.isNull())
+            image = QPixmap(CIcon::ResourcePath(QString::number(id)));
+        else if (ratio > 1.25)
+            image.setDevicePixelRatio(2.0);
         return image.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(image, 0, 0);
     };
     cursors = {ownCursor(20006),          ownCursor(20008),          ownCursor(20005), ownCursor(20007),

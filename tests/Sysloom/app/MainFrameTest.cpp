@@ -167,26 +167,26 @@ TEST_F(MainFrameTest, TheTrailLinksDonePagesMarksTheCurrentOneAndEndsAtNext)
     EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(pages, frame->GetCurrentPage()),
               "<ul><red>Start</red></ul> &gt; <a cmdid=\"59649\">Next</a>");
 
-    TestPage* product = Add("Kalvo <Lounge> & \"Den\"");
+    // The Products page is not ready without a controller: the product's
+    // page goes before it.
+    TestPage* product = Add("Kalvo <Lounge> & \"Den\"", -1);
     product->SetDone(true);
-    frame->GetPages()[1]->SetDone(true);
     frame->SortPages();
     ASSERT_TRUE(frame->ShowPage(product));
     EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(frame->GetPages(), product),
-              "<a cmdid=\"59648\">Start</a> &gt; <a cmdid=\"59649\">Products</a> &gt; "
-              "<ul><red>Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</red></ul> &gt; <a cmdid=\"59650\">Next</a>");
+              "<a cmdid=\"59648\">Start</a> &gt; "
+              "<ul><red>Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</red></ul> &gt; <a cmdid=\"59649\">Next</a>");
     frame->OnIdleUpdate();
-    EXPECT_EQ(frame->GetTopBar().GetTrail().GetText(), "Start > Products > Kalvo <Lounge> & \"Den\" > Next");
+    EXPECT_EQ(frame->GetTopBar().GetTrail().GetText(), "Start > Kalvo <Lounge> & \"Den\" > Next");
 
     // A page that is done but not ready ends the trail after itself.
     product->ready = false;
     EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(frame->GetPages(), frame->GetStartPage()),
-              "<ul><red>Start</red></ul> &gt; <a cmdid=\"59649\">Products</a> &gt; "
-              "<a cmdid=\"59651\">Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</a>");
+              "<ul><red>Start</red></ul> &gt; <a cmdid=\"59651\">Kalvo &lt;Lounge&gt; &amp; &quot;Den&quot;</a>");
 
     // A trail link shows its page.
     EXPECT_TRUE(frame->RunCommand(AppCommand::FirstPageId + 1));
-    EXPECT_EQ(frame->GetCurrentPage(), frame->GetPages()[1]);
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetPages()[2]);
 }
 
 TEST_F(MainFrameTest, TheInformationBarShowsTheCurrentPagesTextAndFollowsIt)

@@ -1,0 +1,238 @@
+// The Products page in the main window, driven by the mouse alone through the
+// main window's drag: a controller, two sources, an amplifier and five
+// loudspeakers are put on the diagram from the resource bar and a source is
+// wired to the controller by dragging one connector onto another.
+
+#include "AppTestSupport.h"
+
+#include "app/MainFrame.h"
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "document/ConfigDoc.h"
+#include "model/ModelTest.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "ui/productspage/DiagramShell.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductView.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/core/Responder.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The diagram's shell in the main window: the palettes follow the system and
+// commands go through the main window.
+class FrameShell : public CDiagramShell {
+public:
+    FrameShell(CMainFrame& frame, CProductsPagePart& part) : CDiagramShell(part.GetCanvas()), frame(frame), part(part) {}
+    void UpdatePaletteTabs() override { part.UpdatePaletteTabs(); }
+    void SendCommand(int command) override { frame.RunCommand(command); }
+    bool HasMainWindow() const override { return true; }
+
+private:
+    CMainFrame& frame;
+    CProductsPagePart& part;
+};
+
+class ProductsPageMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppTest::App();
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        BuildCatalogues();
+        CItemType::RegisterBuiltInTypes();
+        DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+        if (!CItem::GetRoot())
+            CItem::CreateRoot("Products");
+        GetSystemState().Reset();
+        GetProductWindowDialogs() = {};
+        frame = std::make_unique<CMainFrame>(AppTest::App(), [this] { return doc.get(); });
+        part = dynamic_cast<CProductsPagePart*>(&frame->GetProductsPart());
+        ASSERT_NE(part, nullptr);
+        shell = std::make_unique<FrameShell>(*frame, *part);
+        SetModelShell(shell.get());
+        doc = std::make_unique<CConfigDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        frame->resize(1280, 820);
+        frame->show();
+        ASSERT_TRUE(frame->ShowPage(&part->GetPage(), true));
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (doc)
+            doc->DeleteContents();
+        doc.reset();
+        DestroySystem();
+        SetModelShell(nullptr);
+        frame.reset();
+        shell.reset();
+        GetProductWindowDialogs() = {};
+        CItem::DeleteRoot();
+        CItemType::ClearRegistry();
+        DefinitionFiles::SetDataFolder({});
+        MFCUtil::CResponder::Instance().Reset();
+    }
+
+    CProductCtrl& Canvas() const { return part->GetCanvas(); }
+    CResourceBar& Bar() const { return part->GetView().GetResourceBar(); }
+    // The main window's idle pass.
+    void Idle()
+    {
+        frame->OnIdleUpdate();
+        QApplication::processEvents();
+    }
+    static int FindRow(CProductPalette& palette, const CProductType* type)
+    {
+        for (int row = 0; row < palette.GetRowCount(); ++row)
+            if (palette.GetRowType(row) == type)
+                return row;
+        return -1;
+    }
+    // Presses on the row, moves over the diagram and lets go there.
+    void DragRow(CProductPalette& palette, int row, QPoint to)
+    {
+        Bar().SelectPalette(&palette);
+        QApplication::processEvents();
+        QTest::mousePress(palette.viewport(), Qt::LeftButton, {}, palette.GetCellRect(row, 0).center());
+        QTest::mouseMove(&Canvas(), to - QPoint(12, 12));
+        QTest::mouseMove(&Canvas(), to);
+        QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, to);
+        Idle();
+    }
+    void DoubleClickRow(CProductPalette& palette, int row)
+    {
+        Bar().SelectPalette(&palette);
+        QApplication::processEvents();
+        QTest::mouseDClick(palette.viewport(), Qt::LeftButton, {}, palette.GetCellRect(row, 0).center());
+        Idle();
+    }
+    QPoint ConnectorPoint(const CConnection* connector) const
+    {
+        CWndProduct* window = Canvas().GetProductWindow(connector->GetProduct());
+        return window->GetConnectorRect(connector).center();
+    }
+
+    std::unique_ptr<CConfigDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
+    CProductsPagePart* part = nullptr;
+    std::unique_ptr<FrameShell> shell;
+};
+
+TEST_F(ProductsPageMouseTest, ASystemIsBuiltWithTheMouseAlone)
+{
+    // The insert-loudspeaker dialog answers OK with the type dropped.
+    GetProductWindowDialogs().insertSpeaker = [](QWidget*, int position, const CProductType* type) {
+        return type && position < CSpeakerType::NoPosition &&
+               InsertSpeaker(static_cast<const CSpeakerType*>(type), position, false, false) != nullptr;
+    };
+
+    // The controller, dropped on the empty diagram.
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    const QPoint controllerPlace((equipment.left + equipment.right) / 2, equipment.top + 60);
+    const int controllerRow = FindRow(Bar().GetControllerPalette(), ProductRoles::KalvoV4());
+    ASSERT_GE(controllerRow, 0);
+    DragRow(Bar().GetControllerPalette(), controllerRow, controllerPlace);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CProduct* controller = SystemProducts().front();
+    EXPECT_TRUE(Canvas().GetProductWindow(controller)->geometry().contains(controllerPlace));
+
+    // Two sources: one dragged, one double-clicked.
+    CProductPalette& sources = Bar().GetSourcePalette();
+    const int playerRow = FindRow(sources, CProductType::Find("CDP10"));
+    ASSERT_GE(playerRow, 0);
+    DragRow(sources, playerRow, QPoint(equipment.left + 40, equipment.bottom - 60));
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    const int tunerRow = FindRow(sources, ProductRoles::FmTuner());
+    ASSERT_GE(tunerRow, 0);
+    DoubleClickRow(sources, tunerRow);
+    ASSERT_EQ(SystemProducts().size(), 3u);
+
+    // An amplifier.
+    CProductPalette& amplifiers = Bar().GetAmplifierPalette();
+    ASSERT_GT(amplifiers.GetRowCount(), 0);
+    DragRow(amplifiers, 0, QPoint(equipment.right - 60, equipment.bottom - 40));
+    ASSERT_EQ(SystemProducts().size(), 4u);
+
+    // Five loudspeakers, each dropped on a zone that takes it.
+    int placed = 0;
+    for (int position : {7, 1, 0, 6, 2, 5, 3, 4}) {
+        if (placed == 5)
+            break;
+        CProductPalette& speakers = Bar().GetSpeakerPalette();
+        Bar().SelectPalette(&speakers);
+        const QPoint zone = Canvas().GetSpeakerZoneRect(position).ToRect().center();
+        int row = 0;
+        while (row < speakers.GetRowCount() &&
+               Canvas().OnDragOverObject(speakers.GetRowObject(row), zone, nullptr) != CProductCtrl::DRAG_ALLOWED)
+            ++row;
+        if (row == speakers.GetRowCount())
+            continue;
+        DragRow(speakers, row, zone);
+        placed += CSpeaker::GetSpeakerAt(position) ? 1 : 0;
+    }
+    EXPECT_EQ(placed, 5);
+    int loudspeakers = 0;
+    for (const auto& place : SpeakerTable())
+        loudspeakers += (place[0] ? 1 : 0) + (place[1] ? 1 : 0);
+    EXPECT_EQ(loudspeakers, 5);
+
+    // The player wired to the controller: its output dragged onto an input.
+    CProduct* player = SystemProducts()[1];
+    CConnection* output = nullptr;
+    CConnection* input = nullptr;
+    for (CConnection* c : player->GetConnections())
+        for (CConnection* in : controller->GetConnections())
+            if (!output && c->IsOutput() && !c->IsComms() && !c->IsConnected() && c->IsShownInDiagram() &&
+                in->IsInput() && !in->IsOutput() && !in->IsConnected() && in->IsShownInDiagram() &&
+                c->IsCompatibleWith(in)) {
+                output = c;
+                input = in;
+            }
+    ASSERT_NE(output, nullptr);
+    CWndProduct* from = Canvas().GetProductWindow(player);
+    CWndProduct* to = Canvas().GetProductWindow(controller);
+    QTest::mousePress(from, Qt::LeftButton, {}, ConnectorPoint(output));
+    QTest::mouseMove(to, ConnectorPoint(input) + QPoint(0, 1));
+    QTest::mouseMove(to, ConnectorPoint(input));
+    QTest::mouseRelease(to, Qt::LeftButton, {}, ConnectorPoint(input));
+    Idle();
+    EXPECT_TRUE(output->IsConnectedTo(input));
+    EXPECT_FALSE(frame->IsDragging());
+}
+
+TEST_F(ProductsPageMouseTest, EscapeCancelsADragAndNothingIsDropped)
+{
+    const int row = FindRow(Bar().GetControllerPalette(), ProductRoles::KalvoV4());
+    ASSERT_GE(row, 0);
+    CProductPalette& controllers = Bar().GetControllerPalette();
+    QTest::mousePress(controllers.viewport(), Qt::LeftButton, {}, controllers.GetCellRect(row, 0).center());
+    ASSERT_TRUE(frame->IsDragging());
+    QTest::mouseMove(&Canvas(), QPoint(200, 200));
+    QTest::keyClick(&Canvas(), Qt::Key_Escape);
+    EXPECT_FALSE(frame->IsDragging());
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, QPoint(200, 200));
+    Idle();
+    EXPECT_TRUE(SystemProducts().empty());
+}
+
+}  // namespace
