@@ -69,6 +69,22 @@ const MenuEntry kViewMenu[] = {
     {0, nullptr},
     {AppCommand::Options, "&Options"},
 };
+// The Products page's own items: they reach the page while it is current.
+const MenuEntry kProductsViewMenu[] = {
+    {0, nullptr},
+    {32307, "&Resource Bar"},
+    {32274, "&Legend"},
+    {32275, "&Auto Arrange"},
+};
+const MenuEntry kInsertMenu[] = {
+    {32260, "&Controller..."},
+    {457, "Spea&ker..."},
+    {32231, "&Orvane Source..."},
+    {458, "&Other Source..."},
+    {32292, "&Amplifier..."},
+    {32291, "&Other Product..."},
+    {32219, "&Phantom..."},
+};
 const MenuEntry kDeveloperViewMenu[] = {
     {0, nullptr},
     {AppCommand::Advanced, "A&dvanced"},
@@ -143,6 +159,12 @@ bool IsMenuCommand(int command)
     for (const MenuEntry& entry : kDeveloperViewMenu)
         if (entry.command == command)
             return true;
+    for (const MenuEntry& entry : kProductsViewMenu)
+        if (entry.command == command)
+            return true;
+    for (const MenuEntry& entry : kInsertMenu)
+        if (entry.command == command)
+            return true;
     for (const MenuEntry& entry : kHelpMenu)
         if (entry.command == command)
             return true;
@@ -177,9 +199,14 @@ void CMainFrame::CreateMenus()
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
     AddEntries(view, kViewMenu);
+    AddEntries(view, kProductsViewMenu);
     if (app.developerMode)
         AddEntries(view, kDeveloperViewMenu);
     connect(view, &QMenu::aboutToShow, view, [view] { MFCUtil::UpdateMenu(view); });
+    QMenu* insert = menuBar()->addMenu(QStringLiteral("&Insert"));
+    insert->setObjectName(QStringLiteral("InsertMenu"));
+    AddEntries(insert, kInsertMenu);
+    connect(insert, &QMenu::aboutToShow, insert, [insert] { MFCUtil::UpdateMenu(insert); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     AddEntries(help, kHelpMenu);

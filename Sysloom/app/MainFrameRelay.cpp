@@ -62,10 +62,9 @@ MFCUtil::LRESULT CMainFrame::AskDragCursor()
         MFCUtil::SendMessage(dragTarget, WM_DRAG_OVER, reinterpret_cast<MFCUtil::WPARAM>(dragSource.data()),
                              reinterpret_cast<MFCUtil::LPARAM>(dragObject));
     if (QApplication::overrideCursor()) {
-        if (answer > 0 && answer <= 7)
-            QApplication::changeOverrideCursor(app.GetCursor(static_cast<int>(answer) - 1));
-        else
-            QApplication::changeOverrideCursor(Qt::ForbiddenCursor);
+        // Nothing to drop here: the refused cursor.
+        const int cursor = answer > 0 && answer <= 7 ? static_cast<int>(answer) - 1 : MFCUtil::CAppBase::CURSOR_20008;
+        QApplication::changeOverrideCursor(app.GetCursor(cursor));
     }
     return answer;
 }

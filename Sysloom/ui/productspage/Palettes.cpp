@@ -187,8 +187,12 @@ bool CProductPalette::OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil
     return MFCUtil::CTListCtrlBase<CDropObject>::OnWndMsg(message, wParam, lParam, result);
 }
 
-int CProductPalette::ShowItemMenu(int x, int y, int row, int column, QMenu* menu)
+int CProductPalette::ShowItemMenu(int x, int y, int row, int /*column*/, QMenu* /*base*/)
 {
+    // The palette's own entries, set as the palette sees them (not by the
+    // command registry, which knows none of them).
+    QMenu own;
+    QMenu* menu = &own;
     if (row >= 0) {
         MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, ID_INSERT, tr("&Insert"));
         MFCUtil::AppendMenuSeparator(menu);
@@ -212,7 +216,6 @@ int CProductPalette::ShowItemMenu(int x, int y, int row, int column, QMenu* menu
     default:
         break;
     }
-    (void)column;
     return command;
 }
 

@@ -14,6 +14,7 @@
 #include "uiframework/core/Responder.h"
 
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -165,4 +166,39 @@ TEST_F(ResourceBarTest, ASpeakerRowOpensTheInsertDialogWithItsType)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].first, 10);
     EXPECT_EQ(opened[0].second, speakers.GetRowType(0));
+}
+
+TEST_F(ResourceBarTest, ThePaletteMenuInsertsTogglesDetailsAndHidesTheBar)
+{
+    CProductPalette& controllers = Bar().GetControllerPalette();
+    const int row = [&controllers] {
+        for (int index = 0; index < controllers.GetRowCount(); ++index)
+            if (controllers.GetRowType(index) == ProductRoles::KalvoV4())
+                return index;
+        return -1;
+    }();
+    ASSERT_GE(row, 0);
+    const QPoint point = controllers.GetCellRect(row, 0).center();
+    const auto openMenu = [&controllers, point](int choice) {
+        MFCUtil::CResponder::Instance().ScriptResult(choice);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, controllers.viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(controllers.viewport(), &event);
+    };
+    openMenu(CProductPalette::ID_DETAILS);
+    EXPECT_TRUE(Bar().GetDetails());
+    EXPECT_EQ(Headings(controllers), (std::vector<std::string>{"Type", "Description"}));
+    openMenu(CProductPalette::ID_INSERT);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    EXPECT_EQ(SystemProducts().front()->GetProductType(), ProductRoles::KalvoV4());
+
+    CProductPalette& sources = Bar().GetSourcePalette();
+    Bar().SelectPalette(&sources);
+    MFCUtil::CResponder::Instance().ScriptResult(CProductPalette::ID_HIDE);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), sources.viewport()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(sources.viewport(), &event);
+    EXPECT_FALSE(View().IsLeftShown());
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().caption.toStdString(), "Hide Resource Bar");
+    View().ShowLeftPane(true);
 }
