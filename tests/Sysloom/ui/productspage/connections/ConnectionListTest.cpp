@@ -9,6 +9,7 @@
 #include "ui/productspage/connections/ConnectionsPage.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/PropertySheet.h"
 #include "uiframework/resources/BitmapResource.h"
 
