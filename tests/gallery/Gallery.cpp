@@ -4,8 +4,12 @@
 
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTest>
 #include <QFile>
 #include <QTextStream>
 #include <QWidget>
@@ -36,10 +40,32 @@ void Pictures::SaveImage(const QImage& image, const QString& name)
         faults.push_back(name.toStdString() + ": the picture could not be saved");
 }
 
+void Pictures::NoteMissing(const QString& name)
+{
+    faults.push_back(name.toStdString() + ": the window to show is missing");
+}
+
 void Pictures::WhileModal(const std::function<int()>& run, const std::function<void(QWidget&)>& act, int answer)
 {
     MFCUtil::CResponder::Instance().ScriptDialog(answer, [act](QWidget* window) { act(*window); });
     run();
+}
+
+void ScriptPrintPreview(Pictures& pictures, const QString& name)
+{
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&pictures, name](QWidget* window) {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(window);
+        if (!dialog)
+            return;
+        dialog->resize(820, 900);
+        dialog->show();
+        QTest::qWait(200);
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+            preview->fitToWidth();
+        QTest::qWait(200);
+        pictures.Save(*dialog, name);
+        dialog->close();
+    });
 }
 
 void Prepare(const QString& output)

@@ -8,12 +8,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QWidget>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class QWidget;
 
 namespace Gallery {
 
@@ -24,6 +24,17 @@ public:
     // Grabs the shown window, saves it and notes its faults.
     void Save(QWidget& window, const QString& name, const UiCheck::Options& options = {});
     void SaveImage(const QImage& image, const QString& name);
+    // Saves the first window of the kind inside parent on its own, or notes
+    // that parent holds none.
+    template <class Window>
+    void SaveChild(QWidget& parent, const QString& name)
+    {
+        if (auto* child = parent.findChild<Window*>())
+            Save(*child, name);
+        else
+            NoteMissing(name);
+    }
+    void NoteMissing(const QString& name);
 
     // Runs a modal dialog; act grabs it while it is up (the answer then ends it).
     static void WhileModal(const std::function<int()>& run, const std::function<void(QWidget&)>& act,
@@ -38,6 +49,18 @@ private:
     int count = 0;
     std::vector<std::string> faults;
 };
+
+// Whether parent holds a shown window of the kind.
+template <class Window>
+bool Shows(QWidget& parent)
+{
+    const Window* window = parent.findChild<Window*>();
+    return window && window->isVisible();
+}
+
+// Grabs the next print preview dialog as name, once it has laid out its
+// pages fitted to its width, and closes it.
+void ScriptPrintPreview(Pictures& pictures, const QString& name);
 
 // Sets the process up before its application object exists: a sandbox inside
 // the output folder and, unless chosen, the offscreen platform.

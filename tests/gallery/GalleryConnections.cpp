@@ -1,9 +1,13 @@
 // The connection dialogs, the connection lists and the legend over a small
 // system: a controller with cards, a disc player and an amplifier feeding a
-// loudspeaker.
+// loudspeaker; the wiring guide page as the main window's print preview
+// shows it.
 
 #include "Gallery.h"
 #include "GalleryLinks.h"
+
+#include "app/MainFrame.h"
+#include "app/PrintAllView.h"
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
@@ -18,13 +22,18 @@
 #include "model/system/Connection.h"
 #include "ui/productspage/connections/ConnectionPropertiesDialog.h"
 #include "ui/productspage/connections/ConnectorDialog.h"
+#include "ui/productspage/connections/ConnectionList.h"
 #include "ui/productspage/connections/ConnectorRenameDialog.h"
 #include "ui/productspage/connections/ConnectionsPage.h"
 #include "ui/productspage/connections/LegendDialog.h"
 #include "ui/properties/SourceConnectionsView.h"
+#include "uiframework/app/AppBase.h"
 #include "uiframework/dialogs/PropertySheet.h"
+#include "uiframework/printing/PrintView.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+
+#include <QPrinter>
 
 namespace Gallery {
 
@@ -70,11 +79,44 @@ void ShowLists(Pictures& pictures, CProduct* controller)
     Pictures::WhileModal([&] { return sheet.DoModal(); },
                          [&](QWidget& shown) { pictures.Save(shown, "connections-page"); }, MFCUtil::IDCANCEL);
 
+    // The inputs alone, as the list's filter menu leaves them.
+    CConnectionList inputs(&controller->GetConnections(), CConnectionList::MatchAll());
+    inputs.OnFilterCommand(CConnectionList::ID_OUTPUT);
+    inputs.resize(560, 220);
+    inputs.show();
+    pictures.Save(inputs, "connection-list-inputs");
+
     CSourceConnectionsView guide(controller, nullptr);
     guide.resize(640, 260);
     guide.OnEnter(1);
     guide.show();
     pictures.Save(guide, "wiring-guide-page");
+}
+
+// File > Print Preview of a main window whose pages include the controller's
+// wiring guide.
+void ShowPrintPreview(Pictures& pictures, CProduct* controller)
+{
+    if (!controller)
+        return;
+    MFCUtil::CPrintView::SetPrinterSource([] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return printer;
+    });
+    {
+        CMainFrame frame(*MFCUtil::CAppBase::GetApp(), [] { return nullptr; });
+        frame.resize(1000, 700);
+        frame.show();
+        CProductConnectionList* guide = new CSourceConnectionsView(controller, &frame);
+        frame.AddPage(guide);
+        frame.SortPages();
+        ScriptPrintPreview(pictures, QStringLiteral("print-all-preview"));
+        if (auto* printAll = dynamic_cast<CPrintAllView*>(&frame.GetPrintAll()); !printAll || !printAll->PreviewAll())
+            pictures.NoteMissing(QStringLiteral("print-all-preview"));
+        MFCUtil::CResponder::Instance().Reset();
+    }
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
 }
 
 void ShowLegend(Pictures& pictures)
@@ -114,6 +156,7 @@ void ShowConnections(Pictures& pictures)
         ShowDialogs(pictures, controller, player, playerOutput);
         ShowLists(pictures, controller);
         ShowLegend(pictures);
+        ShowPrintPreview(pictures, controller);
         DestroySystem();
     }
     CItem::DeleteRoot();

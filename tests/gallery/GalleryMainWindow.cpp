@@ -1,13 +1,30 @@
-// Sysloom's main window on its start page, and on the Products page.
+// Sysloom's main window on its start page (with its top bar and information
+// bar on their own), on the Products page, on a page whose window has not
+// joined the program yet, and on its finish page.
 
 #include "Gallery.h"
 
+#include "app/HtmlPages.h"
 #include "app/MainFrame.h"
+#include "app/PlaceholderParts.h"
+#include "app/TopBar.h"
 #include "uiframework/app/AppBase.h"
 
 #include <QApplication>
 
 namespace Gallery {
+
+namespace {
+
+// Shows the page and saves the main window with it.
+void SavePage(Pictures& pictures, CMainFrame& frame, CPropertyPageInfo* page, const QString& name)
+{
+    frame.ShowPage(page);
+    frame.OnIdleUpdate();
+    pictures.Save(frame, name);
+}
+
+}  // namespace
 
 void ShowMainWindow(Pictures& pictures)
 {
@@ -22,12 +39,24 @@ void ShowMainWindow(Pictures& pictures)
         QApplication::processEvents();
         frame.OnIdleUpdate();
         pictures.Save(frame, QStringLiteral("MainWindowStart"));
-        frame.ShowPage(frame.GetPages()[1]);
-        frame.OnIdleUpdate();
-        pictures.Save(frame, QStringLiteral("MainWindowProducts"));
-        frame.ShowPage(frame.GetPages().back());
-        frame.OnIdleUpdate();
-        pictures.Save(frame, QStringLiteral("MainWindowFinish"));
+        if (auto* start = dynamic_cast<CStartConfigHtmlView*>(frame.GetPages().front()))
+            pictures.Save(*start, QStringLiteral("start-page"));
+        else
+            pictures.NoteMissing(QStringLiteral("start-page"));
+        pictures.SaveChild<CPropertyPageTopbar>(frame, QStringLiteral("main-window-topbar"));
+        pictures.SaveChild<CInformationBar>(frame, QStringLiteral("main-window-information-bar"));
+
+        SavePage(pictures, frame, frame.GetPages()[1], QStringLiteral("MainWindowProducts"));
+
+        CPropertyPageInfo* finish = frame.GetPages().back();
+        auto* placeholder = new CPlaceholderPage(PlaceholderPageTitle(PageKind::Presets, {}), nullptr, &frame);
+        frame.AddPage(placeholder);
+        frame.SortPages();
+        SavePage(pictures, frame, placeholder, QStringLiteral("MainWindowPlaceholder"));
+
+        SavePage(pictures, frame, finish, QStringLiteral("MainWindowFinish"));
+        if (!dynamic_cast<CFinishConfigHtmlView*>(finish))
+            pictures.NoteMissing(QStringLiteral("MainWindowFinish"));
     }
     app.startDirectory = previous;
 }

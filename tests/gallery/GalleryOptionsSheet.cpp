@@ -8,7 +8,11 @@
 #include "app/ConfigPrintDialog.h"
 #include "app/FindDialog.h"
 #include "foundation/Settings.h"
+#include "ui/options/ColorPage.h"
+#include "ui/options/CommPortSettingsPage.h"
+#include "ui/options/GeneralOptionsPage.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/options/OrvaneOptionsPage.h"
 #include "ui/options/OptionsHost.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
@@ -31,12 +35,22 @@ void ShowOptionsSheet(Pictures& pictures)
     WinUtil::_CStatic<bool>::Get("Internal", "Use OVFs", false) = true;
     WinUtil::_CStatic<Util::String>::Get("Internal", "OVFFile", "") = "/home/user/Images/falvo20.ovf";
 
-    const char* const names[] = {"options-sheet-general", "options-sheet-serial-port", "options-sheet-colours",
-                                 "options-sheet-developer"};
+    const std::pair<const char*, bool (*)(QWidget&)> pages[] = {
+        {"options-sheet-general", Shows<CGeneralOptionsPage>},
+        {"options-sheet-serial-port", Shows<CCommPortSettingsPage>},
+        {"options-sheet-colours", Shows<CColorPage>},
+        {"options-sheet-developer", Shows<COrvaneOptionsPage>}};
     for (int page = 0; page < 4; ++page) {
+        const char* name = pages[page].first;
+        bool (*shows)(QWidget&) = pages[page].second;
         COptionsDialog sheet(page, nullptr);
         Pictures::WhileModal([&] { return sheet.DoModal(); },
-                             [&](QWidget& shown) { pictures.Save(shown, names[page]); }, MFCUtil::IDCANCEL);
+                             [&](QWidget& shown) {
+                                 pictures.Save(shown, name);
+                                 if (!shows(shown))
+                                     pictures.NoteMissing(name);
+                             },
+                             MFCUtil::IDCANCEL);
     }
 
     std::unique_ptr<QPrinter> printer = MFCUtil::CPrintView::MakePdfPrinter();

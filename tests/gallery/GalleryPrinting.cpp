@@ -4,15 +4,11 @@
 #include "Gallery.h"
 
 #include "SpeakerList.h"
-#include "uiframework/printing/PrintView.h"
-#include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/printing/PrintView.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTest>
 
 #include <memory>
 
@@ -63,19 +59,7 @@ void ShowPrinting(Pictures& pictures)
             pictures.SaveImage(page.image.scaledToWidth(1240, Qt::SmoothTransformation), "print-page");
         SetPrintContext(nullptr);  // the job ran on this block's context
     }
-    CResponder::Instance().ScriptDialog(IDCANCEL, [&pictures](QWidget* window) {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(window);
-        if (!dialog)
-            return;
-        dialog->resize(820, 900);
-        dialog->show();
-        QTest::qWait(200);
-        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
-            preview->fitToWidth();
-        QTest::qWait(200);
-        pictures.Save(*dialog, "print-preview");
-        dialog->close();
-    });
+    ScriptPrintPreview(pictures, QStringLiteral("print-preview"));
     list.OnPrintCommand(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, nullptr);
     CPrintView::SetPrinterSource(nullptr);
     SetActiveDocumentPathSource(nullptr);

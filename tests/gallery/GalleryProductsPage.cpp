@@ -105,12 +105,13 @@ void ShowProductsPage(Pictures& pictures)
         auto* layout = new QVBoxLayout(&host);
         layout->setContentsMargins(0, 0, 0, 0);
         CProductsPagePart part(&host);
-        layout->addWidget(&part.GetView());
+        CProductView& page = part.GetView();
+        layout->addWidget(&page);
         PageShell shell(part);
         SetModelShell(&shell);
         CConfigDoc document;
         document.OnNewDocument();
-        CResourceBar& bar = part.GetView().GetResourceBar();
+        CResourceBar& bar = page.GetResourceBar();
         bar.SetDetails(false);
         host.resize(1100, 640);
         host.show();

@@ -1,6 +1,7 @@
 // The property pages: the reference controller's Setup items as a category
-// list, each in-place editor open over its cell, and the explorer view with
-// the settings tree beside the list of a folder, plain and with more columns.
+// list, each in-place editor open over its cell, the check box that takes a
+// two-choice value's control in a dialog, and the explorer view with the
+// settings tree beside the list of a folder, plain and with more columns.
 
 #include "Gallery.h"
 
@@ -16,9 +17,11 @@
 #include "ui/properties/ItemEditors.h"
 #include "ui/properties/PropertyList.h"
 #include "ui/properties/PropertyTree.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/lists/CellEdit.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QTreeWidgetItem>
@@ -83,14 +86,17 @@ void ShowLists(Pictures& pictures, CItem& root)
             const char* folder;
             const char* item;
             const char* picture;
+            bool (*shows)(QWidget&);
         };
-        const Editor editors[] = {{"Setup", "Name", "properties-edit-text"},
-                                  {"Setup", "Delay time", "properties-edit-integer"},
-                                  {"Setup\\Audio", "Max audio rate (main)", "properties-edit-choice"}};
+        const Editor editors[] = {{"Setup", "Name", "properties-edit-text", Shows<CStringEdit>},
+                                  {"Setup", "Delay time", "properties-edit-integer", Shows<CPeeredItemEdit>},
+                                  {"Setup\\Audio", "Max audio rate (main)", "properties-edit-choice", Shows<CComboEdit>}};
         for (const Editor& editor : editors) {
             page.list->SetFolder(root.Find(editor.folder));
             page.Edit(editor.item);
             pictures.Save(page.window, editor.picture);
+            if (!editor.shows(page.window))
+                pictures.NoteMissing(editor.picture);
             EndEdit();
         }
     }
@@ -123,6 +129,26 @@ void ShowLists(Pictures& pictures, CItem& root)
         pictures.Save(page.window, "properties-edit-check-list");
         EndEdit();
     }
+}
+
+// A two-choice value in a dialog: a check box takes the place of its control.
+void ShowCheckBoxEditor(Pictures& pictures)
+{
+    QWidget dialog;
+    dialog.setWindowTitle(QStringLiteral("Zone 2"));
+    auto* layout = new QFormLayout(&dialog);
+    auto* placeholder = new QWidget(&dialog);
+    placeholder->setMinimumSize(120, 20);
+    MFCUtil::SetControlId(placeholder, 1021);
+    layout->addRow(QStringLiteral("Zone 2 output:"), placeholder);
+    dialog.resize(260, 60);
+    dialog.show();
+    QApplication::processEvents();
+    ItemEditorParent parent(dialog);
+    if (dynamic_cast<CCheckBoxEdit*>(CItemType::CreateEditorInDialog(parent, CItemType::Find("Off/On"), 1021, "On")))
+        pictures.Save(dialog, QStringLiteral("properties-edit-check-box"));
+    else
+        pictures.NoteMissing(QStringLiteral("properties-edit-check-box"));
 }
 
 void ShowExplorer(Pictures& pictures, CItem& root)
@@ -171,6 +197,7 @@ void ShowPropertyPages(Pictures& pictures)
             });
             root->Find("Setup\\Volume")->SetText("-12.0 dB");  // one value changed: its row is starred
             ShowLists(pictures, *root);
+            ShowCheckBoxEditor(pictures);
             ShowExplorer(pictures, *root);
         }
     }

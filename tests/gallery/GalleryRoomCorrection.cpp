@@ -1,8 +1,10 @@
 // Room correction's windows: a measurement's plot window in each view (the
 // waterfall alone, the low-frequency response of the room beside the corrected
 // one, the impulse responses stacked with the range panel) and the
-// edit-filters dialog on its graph and on its list; the measurement and
-// profile lists; the choice of the measurement set a build uses.
+// edit-filters dialog on its graph and on its list, and its choice of the
+// channels a new filter goes to; the measurement and profile lists; the choice
+// of the measurement set a build uses, and of the layout a new profile serves
+// once the music and movie layouts differ.
 
 #include "Gallery.h"
 
@@ -22,8 +24,10 @@
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "ui/roomcorrection/ChooseLayoutDialogs.h"
+#include "ui/roomcorrection/DialogSelectChannels.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
 #include "ui/roomcorrection/FilterGraphEditor.h"
+#include "ui/roomcorrection/FilterListCtrl.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/PlotMeasurementGraph.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
@@ -184,8 +188,33 @@ void ShowEditFilters(Pictures& pictures, Tulme::CProfile& profile)
         numeric->click();
     QApplication::processEvents();
     pictures.Save(*dialog, "roomcorrection-edit-filters-numeric");
+    if (!Shows<Tulme::CFilterListCtrl>(*dialog))
+        pictures.NoteMissing("roomcorrection-edit-filters-numeric");
+    Tulme::CDialogSelectChannels channels(0, &profile, dialog);
+    Pictures::WhileModal([&] { return channels.DoModal(); },
+                         [&](QWidget& shown) { pictures.Save(shown, "roomcorrection-select-channels"); },
+                         MFCUtil::IDCANCEL);
     dialog->Close();
     Tulme::CDialogTabEditGrphGraph::SetRateSource({});
+}
+
+// The movies' bass configuration made another than music's: two layouts to
+// choose from.
+void ShowChooseLayout(Pictures& pictures)
+{
+    CBassConfig& movies = CBassConfig::Get(1);
+    for (const BassConfigRow& row : BassConfigTable)
+        if (movies.Find(row.front, row.centre, row.subwooferOption, 0) && !(movies == CBassConfig::Get(0)))
+            break;
+    Tulme::CLayout::BuildLayouts();
+    if (Tulme::CLayout::GetCount() < 2) {
+        pictures.NoteMissing("roomcorrection-choose-layout");
+        return;
+    }
+    Tulme::CChooseLayout choose;
+    Pictures::WhileModal([&] { return choose.DoModal(); },
+                         [&](QWidget& shown) { pictures.Save(shown, "roomcorrection-choose-layout"); },
+                         MFCUtil::IDCANCEL);
 }
 
 }  // namespace
@@ -216,6 +245,7 @@ void ShowRoomCorrection(Pictures& pictures)
         ShowPlots(pictures, measurement);
         ShowRoomLists(pictures);
         ShowEditFilters(pictures, *profile);
+        ShowChooseLayout(pictures);
     } else {
         std::printf("fault: room correction: the gallery's system has no measurement layout\n");
     }

@@ -216,11 +216,11 @@ bool CProductView::OnLeave(int step)
         if (document && !(document->CheckSpeakerLayoutChange(true) && document->CheckRoomCorrectionCards(true)))
             return false;
     }
-    if (legendShown && legend) {
+    if (legendShown && legend)
         legend->hide();
-        if (IMainWindowServices* services = GetMainWindowServices())
-            services->SetPageToolbar(kPageToolbarNone);
-    }
+    // The next page shows its own buttons, if any, not the diagram's.
+    if (IMainWindowServices* services = GetMainWindowServices())
+        services->SetPageToolbar(kPageToolbarNone);
     return true;
 }
 

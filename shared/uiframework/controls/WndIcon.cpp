@@ -43,7 +43,7 @@ CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}
 
 void CWndInfo::SetDefaultSize()
 {
-    resize(32, 32);
+    setFixedSize(32, 32);  // a layout keeps it too
 }
 
 CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}

@@ -54,6 +54,9 @@ TEST_F(ProductViewTest, EnteringMarksItDoneAndAsksForTheConnectionButtons)
     EXPECT_TRUE(View().IsDone());
     EXPECT_EQ(services.toolbars, std::vector<int>{300});
     EXPECT_EQ(View().GetTitle(), "Products");
+    // Leaving takes the buttons away again, for a next page that has none.
+    EXPECT_TRUE(View().OnLeave(-1));
+    EXPECT_EQ(services.toolbars, (std::vector<int>{300, 302}));
 }
 
 TEST_F(ProductViewTest, TheStatusTextAsksForFrontSpeakers)
