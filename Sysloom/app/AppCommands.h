@@ -72,14 +72,6 @@ inline constexpr int FirstPageId = 59648;
 inline constexpr int LastPageId = 60648;
 }  // namespace AppCommand
 
-// The page toolbar sets.
-namespace PageToolbar {
-inline constexpr int Products = 300;
-inline constexpr int Browser = 301;
-inline constexpr int None = 302;
-inline constexpr int UndoRedo = 304;
-}  // namespace PageToolbar
-
 // Whether a page may send the command through an "action:" link: the menu
 // commands, the web-page commands, next page without the leave check and the
 // page links. Nothing else.

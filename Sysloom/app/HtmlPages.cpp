@@ -1,6 +1,7 @@
 #include "app/HtmlPages.h"
 
 #include "app/AppCommands.h"
+#include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"

@@ -23,6 +23,14 @@ namespace MFCUtil {
 class CCellEdit;
 }
 
+// The page toolbar sets, for SetPageToolbar.
+namespace PageToolbar {
+inline constexpr int Products = 300;
+inline constexpr int Browser = 301;
+inline constexpr int None = 302;
+inline constexpr int UndoRedo = 304;
+}  // namespace PageToolbar
+
 class IMainWindowServices {
 public:
     // The drag messages.
@@ -35,8 +43,7 @@ public:
 
     virtual ~IMainWindowServices() = default;
 
-    // The page's buttons between "Options" and context help: 300 the
-    // Products page's, 301 the web pages', 302 none, 304 undo and redo.
+    // The page's buttons between "Options" and context help: a PageToolbar set.
     virtual void SetPageToolbar(int set) = 0;
     virtual bool ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck) = 0;
     virtual void BeginDrag(QWidget* source, QWidget* target, const CDropObject* object) = 0;

@@ -29,8 +29,6 @@ constexpr std::uint32_t kVideoKinds = 0x235C0;
 constexpr std::uint32_t kKestruxKind = 0x200000;
 constexpr int kFrontLeft = 7;
 constexpr int kSideLeft = 6;
-constexpr int kPageToolbarProducts = 300;
-constexpr int kPageToolbarNone = 302;
 
 // Whether the product has outputs of the kinds and none of them is linked.
 bool HasOnlyUnconnectedOutputs(const CProduct& product, std::uint32_t kinds)
@@ -195,7 +193,7 @@ bool CProductView::OnEnter(int step)
 {
     CPropertyPageInfo::OnEnter(step);
     if (IMainWindowServices* services = GetMainWindowServices())
-        services->SetPageToolbar(kPageToolbarProducts);
+        services->SetPageToolbar(PageToolbar::Products);
     resourceBar->UpdateTabs();
     return true;
 }
@@ -220,7 +218,7 @@ bool CProductView::OnLeave(int step)
         legend->hide();
     // The next page shows its own buttons, if any, not the diagram's.
     if (IMainWindowServices* services = GetMainWindowServices())
-        services->SetPageToolbar(kPageToolbarNone);
+        services->SetPageToolbar(PageToolbar::None);
     return true;
 }
 

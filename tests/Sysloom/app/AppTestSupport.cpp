@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "uicheck/TestApplication.h"
 #include "uiframework/core/Responder.h"
 
 #include "uiframework/core/WindowUtil.h"
@@ -12,17 +13,12 @@ namespace AppTest {
 
 MFCUtil::CAppBase& App()
 {
-    static int argc = 1;
-    static char name[] = "test_app";
-    static char* argv[] = {name, nullptr};
-    static MFCUtil::CAppBase* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        QApplication::setStyle(QStringLiteral("Fusion"));
+    static MFCUtil::CAppBase& app = [] () -> MFCUtil::CAppBase& {
+        MFCUtil::CAppBase& created = UiCheck::TestApplication("test_app", true);
         MFCUtil::CResponder::Instance().SetUnattended(true);
         return created;
     }();
-    return *app;
+    return app;
 }
 
 TestOperation::TestOperation(std::function<void()> body, QWidget* parent)

@@ -1,18 +1,12 @@
 #include "UiTestApp.h"
 
+#include "uicheck/TestApplication.h"
+
 namespace UiTest {
 
 MFCUtil::CAppBase& App()
 {
-    static int argc = 1;
-    static char name[] = "test_uiframework";
-    static char* argv[] = {name, nullptr};
-    static MFCUtil::CAppBase* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    return *app;
+    return UiCheck::TestApplication("test_uiframework");
 }
 
 void UiTest::SetUp()

@@ -4,6 +4,7 @@
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
 #include "model/products/Typeable.h"
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -25,15 +26,7 @@ using namespace MFCUtil;
 
 MFCUtil::CAppBase& App()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_operations";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new CAppBase(argc, argv, CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    return *app;
+    return UiCheck::TestApplication("test_ui_operations");
 }
 
 class ChooseTypeDialogTest : public ModelTest {

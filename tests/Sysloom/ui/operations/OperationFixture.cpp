@@ -5,6 +5,7 @@
 #include "model/products/ProductType.h"
 #include "model/products/Typeable.h"
 #include "support/Sandbox.h"
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/status/ScrollableStatic.h"
@@ -20,15 +21,7 @@ namespace {
 
 MFCUtil::CAppBase& OperationApp()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_operations";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    return *app;
+    return UiCheck::TestApplication("test_ui_operations");
 }
 
 }  // namespace

@@ -2,21 +2,14 @@
 
 // The application object the options tests run under: made once per process.
 
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 
 namespace OptionsTest {
 
 inline MFCUtil::CAppBase& App()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_options";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    return *app;
+    return UiCheck::TestApplication("test_ui_options");
 }
 
 }  // namespace OptionsTest

@@ -5,6 +5,7 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 
@@ -15,15 +16,7 @@
 
 void EnsureDiagramApp()
 {
-    static int argc = 1;
-    static char name[] = "test_productspage";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        return created;
-    }();
-    (void)app;
+    UiCheck::TestApplication("test_productspage");
 }
 
 void DiagramTest::SetUpTestSuite()

@@ -3,6 +3,7 @@
 #include "model/items/DefinitionFiles.h"
 #include "ui/properties/ItemEditorFactory.h"
 #include "ui/properties/PropertyList.h"
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/core/Responder.h"
@@ -14,16 +15,7 @@
 
 void EnsureApplication()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_properties";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        return created;
-    }();
-    (void)app;
+    UiCheck::TestApplication("test_ui_properties", true);
 }
 
 void PropertiesTest::SetUp()

@@ -7,6 +7,7 @@
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "ui/roomcorrection/FilterLimits.h"
+#include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 
@@ -28,16 +29,7 @@ std::vector<TestSupport::Mode> FixtureRoom()
 
 void EnsureRoomApplication()
 {
-    static int argc = 1;
-    static char name[] = "test_ui_roomcorrection";
-    static char* argv[] = {name, nullptr};
-    static auto* app = [] {
-        auto* created = new MFCUtil::CAppBase(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
-        created->InitResources();
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        return created;
-    }();
-    (void)app;
+    UiCheck::TestApplication("test_ui_roomcorrection", true);
 }
 
 void RoomWindowsTest::SetUp()
