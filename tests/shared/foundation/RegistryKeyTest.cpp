@@ -96,7 +96,8 @@ TEST_F(RegistryKey, KeysBelowAnotherKeyAndCopiesOutliveTheirOrigin)
     CRegistryKey copy(child);
     EXPECT_TRUE(copy.WriteInt("Answer", 6));
     EXPECT_EQ(child.ReadInt("Answer"), 6u);
-    copy = copy;
+    CRegistryKey& same = copy;
+    copy = same;  // assigning a key to itself keeps it open
     EXPECT_TRUE(copy.IsOpen());
 }
 

@@ -136,7 +136,8 @@ TEST_F(BinaryItemTest, FileNameItemIsPlainTextWithItsOwnIconAndCopiesAsPlainText
     file.SetText("ovl/a.ovl");  // cut to the four bytes of the fields when written
     EXPECT_EQ(file.GetText(), "ovl/a.ovl");
     std::unique_ptr<CItem> copy(file.Clone());
-    EXPECT_EQ(typeid(*copy), typeid(CStringItem));
+    const CItem& copied = *copy;
+    EXPECT_EQ(typeid(copied), typeid(CStringItem));
     EXPECT_EQ(copy->GetText(), "ovl/a.ovl");
     EXPECT_NE(copy->GetImageIndex(), file.GetImageIndex());
     EXPECT_EQ(static_cast<const CStringItemType*>(CItemType::Find("filename"))->GetMaxLength(), 256);

@@ -113,7 +113,8 @@ TEST_F(DefinitionLoaderTest, ItemsOfTheirOwnTypes)
     EXPECT_EQ(limited->GetUnits(), "V");
     EXPECT_EQ(limited->GetSpecialText(), "<undefined>");
     EXPECT_EQ(At("Short").AsStringItem()->GetMaxLength(), 12);
-    EXPECT_EQ(typeid(*At("Packed").GetType()), typeid(CZarsciiItemType));
+    const auto& packedType = *At("Packed").GetType();
+    EXPECT_EQ(typeid(packedType), typeid(CZarsciiItemType));
     EXPECT_EQ(CItemType::Find(At("Short").GetType()->GetName()), At("Short").GetType());
 }
 
