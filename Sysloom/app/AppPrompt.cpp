@@ -1,6 +1,9 @@
 #include "app/AppPrompt.h"
 
+#include "model/products/Product.h"
+#include "model/system/Speaker.h"
 #include "ui/operations/FetchDialog.h"
+#include "ui/productspage/insert/InsertDialogs.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
@@ -23,47 +26,48 @@ FetchOutcome CAppPrompt::RunFetchDialog(CProduct& product, const Util::String& p
     return {dialog.GetCompletedRuns(), dialog.GetWorstReportLevel()};
 }
 
-// The insert dialogs, the connection wizard, the card and amplifier choices and
-// the properties sheet come with the Products page and the property pages;
-// until then they answer as an unattended run.
 const CProductType* CAppPrompt::ChooseHovanType()
 {
-    return unattended.ChooseHovanType();
+    return ChooseHovanTypeFromDialog(owner);
 }
 
 void CAppPrompt::RunInsertDialog(InsertDialog dialog, CProduct& product)
 {
-    unattended.RunInsertDialog(dialog, product);
+    RunInsertConfigurationDialog(owner, dialog, product);
 }
 
+bool CAppPrompt::ChooseTessaroVariant(const Util::String& typeName)
+{
+    return AskTessaroVariant(owner, typeName);
+}
+
+bool CAppPrompt::ChooseAmplifier(const CSpeaker& speaker, const CProductType*& type, bool& autoConnect)
+{
+    return ChooseAmplifierFromDialog(owner, &speaker, type, autoConnect);
+}
+
+void CAppPrompt::RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text)
+{
+    if (CCardContainer* cards = container.GetCardContainer())
+        AddCardFromDialog(owner, *cards, &speaker, text);
+}
+
+void CAppPrompt::RunAddPatchDialog()
+{
+    ::RunAddPatchDialog(owner);
+}
+
+// The connection wizard, the card instance choice and the properties sheet
+// come with the Products page and the property pages; until then they answer
+// as an unattended run.
 void CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
 {
     unattended.RunConnectionWizard(product, sourceSlot);
 }
 
-bool CAppPrompt::ChooseTessaroVariant(const Util::String& typeName)
-{
-    return unattended.ChooseTessaroVariant(typeName);
-}
-
 int CAppPrompt::ChooseCardInstance(CProduct& container, const CCardType& card)
 {
     return unattended.ChooseCardInstance(container, card);
-}
-
-bool CAppPrompt::ChooseAmplifier(const CProductType*& type, bool& autoConnect)
-{
-    return unattended.ChooseAmplifier(type, autoConnect);
-}
-
-void CAppPrompt::RunAddCardDialog(CProduct& container, const Util::String& text)
-{
-    unattended.RunAddCardDialog(container, text);
-}
-
-void CAppPrompt::RunAddPatchDialog()
-{
-    unattended.RunAddPatchDialog();
 }
 
 void CAppPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)

@@ -23,8 +23,8 @@ public:
     FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) override;
     bool ChooseTessaroVariant(const Util::String& typeName) override;
     int ChooseCardInstance(CProduct& container, const CCardType& card) override;
-    bool ChooseAmplifier(const CProductType*& type, bool& autoConnect) override;
-    void RunAddCardDialog(CProduct& container, const Util::String& text) override;
+    bool ChooseAmplifier(const CSpeaker& speaker, const CProductType*& type, bool& autoConnect) override;
+    void RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text) override;
     void RunAddPatchDialog() override;
     void ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
     Util::String ChooseMeasurementFile(const Util::String& path) override;

@@ -24,6 +24,7 @@
 #include "ui/options/OptionsHost.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/properties/ItemEditorFactory.h"
+#include "ui/productspage/insert/InsertDialogs.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -105,6 +106,7 @@ void CConfigApp::RegisterSeams()
     RegisterConnectionDialogs();
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
+    RegisterInsertDialogs();
     SetProductLink(&link);
     SetSerialLine(&serialLine);
     peers = std::make_unique<CInstancePeers>(ROW_SYSLOOM);

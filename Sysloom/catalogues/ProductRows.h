@@ -26,6 +26,7 @@ inline constexpr int Kemro = 25;
 inline constexpr int Jultz = 26;
 inline constexpr int Hovan = 27;
 inline constexpr int FirstHovanVariant = 28;
+inline constexpr int HovanWithTessaro = 31;  // the Hovan variant with the Tessaro output card
 inline constexpr int Falvo = 36;
 // The Falvo model's two versions as the Falvo-family rules know them: the
 // first variant's output groups say digital or analogue and it counts as a

@@ -61,6 +61,8 @@ const CProductType* Kemro();
 const CProductType* Jultz();
 const CProductType* Hovan();
 const CProductType* FirstHovanVariant();
+// The Hovan variant with the Tessaro link, which the Hovan chooser proposes.
+const CProductType* HovanTessaroVariant();
 const CProductType* Falvo();
 // The Falvo model's first version: a Falvo variant whose output groups say
 // digital or analogue; the same row as Falvo().
@@ -222,6 +224,15 @@ const CCardType* Tape();
 // right (the input card) or from the bottom (the two output cards, whose block
 // stands at the card's right).
 bool SharesDiagramGroup(const CCardType* type);
+
+// The cards the Kalvo and Tavin insert dialogs fit for a configuration (0 the
+// minimal set, 1 and 2 the two theatre set-ups in the order the dialogs offer
+// them), as (card type, instance) pairs in fitting order; empty for any other
+// configuration.
+std::vector<std::pair<const CCardType*, int>> KalvoConfigurationCards(int configuration);
+std::vector<std::pair<const CCardType*, int>> TavinConfigurationCards(int configuration);
+// The tuner card of a Hovan with a USB audio input, or of one without.
+const CCardType* HovanUsbChoiceCard(bool usbAudio);
 bool CountsJumpersFromOtherEnd(const CCardType* type);
 
 // The flag word a Tavin of the given generation reads for a card type: the

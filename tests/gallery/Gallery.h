@@ -83,5 +83,6 @@ void ShowRoomCorrection(Pictures& pictures);
 void ShowConnections(Pictures& pictures);
 void ShowProductRuns(Pictures& pictures);
 void ShowProductsPage(Pictures& pictures);
+void ShowInsertDialogs(Pictures& pictures);
 
 }  // namespace Gallery

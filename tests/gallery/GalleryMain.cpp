@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     Gallery::ShowConnections(pictures);
     Gallery::ShowProductRuns(pictures);
     Gallery::ShowProductsPage(pictures);
+    Gallery::ShowInsertDialogs(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

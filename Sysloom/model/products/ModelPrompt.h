@@ -11,6 +11,7 @@
 class CCardType;
 class CProduct;
 class CProductType;
+class CSpeaker;
 
 // Answers and message-box styles (buttons, icon, default button).
 namespace Answer {
@@ -67,10 +68,12 @@ public:
     virtual bool ChooseTessaroVariant(const Util::String& typeName) = 0;
     // The instance (0 to 7) of a multi-instance card; -1 for Cancel.
     virtual int ChooseCardInstance(CProduct& container, const CCardType& card) = 0;
-    // The "Insert Amplifier" dialog: false for Cancel; else the amplifier type
-    // chosen (null for none) and whether to connect it automatically.
-    virtual bool ChooseAmplifier(const CProductType*& type, bool& autoConnect) = 0;
-    virtual void RunAddCardDialog(CProduct& container, const Util::String& text) = 0;
+    // The "Insert Amplifier" dialog for the loudspeaker: false for Cancel; else
+    // the amplifier type chosen (null for none) and whether to connect it
+    // automatically.
+    virtual bool ChooseAmplifier(const CSpeaker& speaker, const CProductType*& type, bool& autoConnect) = 0;
+    // The "Add Card" dialog for a card that must drive the loudspeaker.
+    virtual void RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text) = 0;
     virtual void RunAddPatchDialog() = 0;
     // The product's properties sheet opened at the page of that title.
     virtual void ShowProductProperties(CProduct& product, const Util::String& pageTitle) = 0;
@@ -102,8 +105,13 @@ public:
     FetchOutcome RunFetchDialog(CProduct& /*product*/, const Util::String& /*port*/) override { return {}; }
     bool ChooseTessaroVariant(const Util::String& /*typeName*/) override { return false; }
     int ChooseCardInstance(CProduct& /*container*/, const CCardType& /*card*/) override { return -1; }
-    bool ChooseAmplifier(const CProductType*& /*type*/, bool& /*autoConnect*/) override { return false; }
-    void RunAddCardDialog(CProduct& /*container*/, const Util::String& /*text*/) override {}
+    bool ChooseAmplifier(const CSpeaker& /*speaker*/, const CProductType*& /*type*/, bool& /*autoConnect*/) override
+    {
+        return false;
+    }
+    void RunAddCardDialog(CProduct& /*container*/, const CSpeaker& /*speaker*/, const Util::String& /*text*/) override
+    {
+    }
     void RunAddPatchDialog() override {}
     void ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) override {}
     Util::String ChooseMeasurementFile(const Util::String& /*path*/) override { return {}; }

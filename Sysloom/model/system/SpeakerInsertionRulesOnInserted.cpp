@@ -36,7 +36,7 @@ void OfferOutputCard(CSpeaker& speaker, CSpeaker* partner)
     if (HasConnectedNonCommsInput(&speaker) && (!partner || HasConnectedNonCommsInput(partner)))
         return;
     GetModelPrompt().RunAddCardDialog(
-        *controller, Util::String::Format("No outputs are available for this speaker; you must add an output card to "
+        *controller, speaker, Util::String::Format("No outputs are available for this speaker; you must add an output card to "
                                           "the %s.",
                                           CProductType::GetName(controller->GetProductType()).c_str()));
 }
@@ -108,7 +108,7 @@ void OfferAmplifier(CSpeaker& speaker, CSpeaker* partner)
     }
     const CProductType* type = nullptr;
     bool autoConnect = false;
-    if (!prompt.ChooseAmplifier(type, autoConnect) || !type)
+    if (!prompt.ChooseAmplifier(speaker, type, autoConnect) || !type)
         return;
     CProduct* first = CProduct::Create(type, false, true);
     CProduct* second = type->HasFlag(0x8000) && partner ? CProduct::Create(type, false, true) : nullptr;

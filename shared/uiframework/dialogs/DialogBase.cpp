@@ -46,7 +46,8 @@ int CDialogBase::DoModal()
             ApplyScriptedAnswer(result, fill);
         });
     }
-    const int result = exec();
+    InitDialog();
+    const int result = endedDuringInit ? this->result() : exec();
     // The dialog has ended; its object may live on with the caller.
     if (GetCurrentDialog() == this)
         SetCurrentDialog(nullptr);
@@ -61,6 +62,9 @@ int CDialogBase::DoModal()
 
 void CDialogBase::ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill)
 {
+    // A dialog that ended while it was initialised was never up to answer.
+    if (endedDuringInit)
+        return;
     if (fill)
         fill(this);
     if (!isVisible())
@@ -152,6 +156,8 @@ bool CDialogBase::UpdateData(bool saveAndValidate)
 
 void CDialogBase::EndDialog(int result)
 {
+    if (inInit)
+        endedDuringInit = true;
     done(result);
 }
 

@@ -10,7 +10,9 @@
 //  - embedded: CreateEmbedded as a child window of its parent (a page of a tab
 //    control); OK and Cancel do nothing there.
 // Buttons with control ids send their id to OnCommand; IDOK and IDCANCEL go to
-// OnOK and OnCancel, other ids to the command handlers.
+// OnOK and OnCancel, other ids to the command handlers. A modal dialog that
+// ends while it is initialised (nothing to choose) is never shown: DoModal
+// answers that result at once.
 
 #include "uiframework/core/DataExchange.h"
 #include "uiframework/dialogs/DialogHelper.h"
@@ -77,6 +79,7 @@ private:
     void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
 
     bool windowDestroyed = false;
+    bool endedDuringInit = false;
 };
 
 }  // namespace MFCUtil

@@ -79,7 +79,7 @@ int ScriptedPrompt::ChooseCardInstance(CProduct&, const CCardType&)
     return *cardInstanceChoice;
 }
 
-bool ScriptedPrompt::ChooseAmplifier(const CProductType*& type, bool& autoConnect)
+bool ScriptedPrompt::ChooseAmplifier(const CSpeaker&, const CProductType*& type, bool& autoConnect)
 {
     if (amplifierChoice) {
         std::tie(type, autoConnect) = *amplifierChoice;
@@ -89,7 +89,7 @@ bool ScriptedPrompt::ChooseAmplifier(const CProductType*& type, bool& autoConnec
     return false;
 }
 
-void ScriptedPrompt::RunAddCardDialog(CProduct&, const Util::String& text)
+void ScriptedPrompt::RunAddCardDialog(CProduct&, const CSpeaker&, const Util::String& text)
 {
     addCardTexts.push_back(text);
 }

@@ -1,0 +1,209 @@
+#include "InsertFixture.h"
+
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
+#include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <bit>
+
+using namespace MFCUtil;
+
+namespace {
+
+constexpr int kAnalogueBit = 0;
+
+class InsertSourceTest : public InsertDialogTest {
+protected:
+    void SetUp() override
+    {
+        InsertDialogTest::SetUp();
+        controller = Make(ProductRoles::KalvoV4());
+        ASSERT_NE(controller, nullptr);
+    }
+    static CInsertSourceConnectionList* List(QWidget& open)
+    {
+        return qobject_cast<CInsertSourceConnectionList*>(GetDlgItem(&open, CInsertSourceDialog::IDC_CONNECTIONS));
+    }
+    static QLineEdit* Legend(QWidget& open)
+    {
+        return qobject_cast<QLineEdit*>(GetDlgItem(&open, CInsertSourceDialog::IDC_LEGEND));
+    }
+    // The row of the kind in the list.
+    static int RowOf(std::uint32_t kind)
+    {
+        const auto kinds = CInsertSourceConnectionList::RowKinds();
+        return static_cast<int>(std::find(kinds.begin(), kinds.end(), kind) - kinds.begin());
+    }
+    // Types the text into the count cell by a click and the keyboard.
+    static void EditCount(CInsertSourceConnectionList& list, std::uint32_t kind, bool input, const char* text)
+    {
+        const int row = RowOf(kind);
+        const int column = input ? CInsertSourceConnectionList::COLUMN_INPUTS : CInsertSourceConnectionList::COLUMN_OUTPUTS;
+        list.scrollTo(list.model()->index(row, column));
+        const QRect cell = list.GetCellRect(row, column);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* edit : list.viewport()->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                editor = edit;
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+    CProduct* controller = nullptr;
+};
+
+TEST_F(InsertSourceTest, TheGenericTemplateClearsTheCountsAndOffersNoKey)
+{
+    CInsertSourceDialog dialog;
+    Run(dialog, [&](QWidget& open) {
+        QComboBox* templates = Combo(open, CInsertSourceDialog::IDC_TEMPLATE);
+        EXPECT_EQ(templates->itemText(0), "<generic>");
+        // Every built-in source type that is a template, by its long name.
+        int templatesListed = 0;
+        for (const CProductType* row : SourceTypes())
+            templatesListed += row->HasFlag(0x1000000) ? 0 : 1;
+        EXPECT_EQ(templates->count(), 1 + templatesListed);
+        // A template with connectors first, then back to the generic one.
+        Pick(templates, templates->itemText(1));
+        EXPECT_TRUE(List(open)->HasConnectors());
+        Pick(templates, "<generic>");
+        EXPECT_FALSE(List(open)->HasConnectors());
+        EXPECT_EQ(Combo(open, CInsertSourceDialog::IDC_KEY)->currentText(), "<none>");
+        EXPECT_EQ(Legend(open)->text(), QString::fromLatin1(CProductType::GetDefault()->GetShortCode()));
+        EXPECT_EQ(List(open)->GetRowCount(), 22);
+    });
+}
+
+TEST_F(InsertSourceTest, ATemplateGivesItsCountsAndKeyAndCountsAreEditedWithinBounds)
+{
+    const CProductType* row = SourceTypes()[0];
+    CInsertSourceDialog dialog;
+    ASSERT_EQ(Run(dialog,
+                  [&](QWidget& open) {
+                      Pick(Combo(open, CInsertSourceDialog::IDC_TEMPLATE), ToQString(row->GetLongName()));
+                      CInsertSourceConnectionList& list = *List(open);
+                      for (const CConnection* connector : row->GetConnections()) {
+                          const int bit = std::countr_zero(connector->GetKind());
+                          int expected = 0;
+                          for (const CConnection* other : row->GetConnections())
+                              expected += other->GetKind() == connector->GetKind() &&
+                                          other->IsInput() == connector->IsInput();
+                          EXPECT_EQ(list.GetCount(bit, connector->IsInput()), expected);
+                      }
+                      EXPECT_EQ(Combo(open, CInsertSourceDialog::IDC_KEY)->currentData().value<std::uintptr_t>(),
+                                static_cast<std::uintptr_t>(row->GetFreeSourceIndex()));
+                      // The advanced section opens for the counts.
+                      Click(open, CInsertSourceDialog::IDC_ADVANCED_TOGGLE);
+                      EditCount(list, 0x1, false, "3");
+                      EXPECT_EQ(list.GetCount(kAnalogueBit, false), 3);
+                      EditCount(list, 0x1, true, "40");
+                      EXPECT_LE(list.GetCount(kAnalogueBit, true), CInsertSourceConnectionList::kMaxCount);
+                      EXPECT_EQ(list.GetCellText(RowOf(0x1), CInsertSourceConnectionList::COLUMN_TYPE),
+                                CConnectionType::KindName(0x1));
+                      ClickOk(open);
+                  }),
+              IDOK);
+    EXPECT_EQ(dialog.GetChosenTemplate(), row);
+    EXPECT_EQ(dialog.GetConnectionList().GetCount(kAnalogueBit, false), 3);
+}
+
+TEST_F(InsertSourceTest, NoConnectionsAsksAndCancelKeepsTheDialog)
+{
+    CInsertSourceDialog dialog;
+    int asked = 0;
+    const int result = Run(dialog, [&](QWidget& open) {
+        Pick(Combo(open, CInsertSourceDialog::IDC_TEMPLATE), "<generic>");
+        CResponder::Instance().ScriptResult(IDCANCEL);
+        ClickOk(open);
+        asked = static_cast<int>(CResponder::Instance().Asked().size());
+        EXPECT_TRUE(open.isVisible());
+        EXPECT_FALSE(List(open)->HasConnectors());
+        CResponder::Instance().ScriptResult(IDOK);
+        ClickOk(open);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_GE(asked, 2);
+    bool noConnection = false;
+    for (const Question& question : CResponder::Instance().Asked())
+        noConnection = noConnection || (question.caption == "No Connection" &&
+                                         question.text == "The source you are inserting has no input or output "
+                                                          "connections.");
+    EXPECT_TRUE(noConnection);
+}
+
+TEST_F(InsertSourceTest, AKeyNeedsALegendThatASourceMayHave)
+{
+    CInsertSourceDialog dialog;
+    const int result = Run(dialog, [&](QWidget& open) {
+        Pick(Combo(open, CInsertSourceDialog::IDC_TEMPLATE), ToQString(SourceTypes()[0]->GetLongName()));
+        QComboBox* keys = Combo(open, CInsertSourceDialog::IDC_KEY);
+        Pick(keys, keys->itemText(1));
+        Legend(open)->setFocus();
+        QTest::keyClick(Legend(open), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Legend(open), Qt::Key_Delete);
+        ClickOk(open);
+        EXPECT_TRUE(open.isVisible()) << "an empty legend is refused";
+        QTest::keyClicks(Legend(open), "ABCDEFG");
+        EXPECT_LE(Legend(open)->text().size(), 5);
+        ClickOk(open);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(dialog.GetChosenLegend().empty());
+    EXPECT_LE(dialog.GetChosenLegend().size(), 5u);
+}
+
+TEST_F(InsertSourceTest, TheCountsBecomeNamedConnectorsWithTheKeyAndLegend)
+{
+    int counts[48] = {};
+    counts[2 * kAnalogueBit] = 3;                        // three analogue outputs
+    counts[2 * std::countr_zero(0x4u)] = 1;              // one digital coax output
+    counts[2 * std::countr_zero(0x4u) + 1] = 2;          // two digital coax inputs
+    const int key = 4;
+    CProduct* source = CreateGenericSource(counts, key, "Deck");
+    ASSERT_NE(source, nullptr);
+    std::vector<std::string> names;
+    for (const CConnection* connector : source->GetConnections()) {
+        names.push_back(connector->GetName());
+        const bool analogueOutput = connector->GetKind() == 0x1 && connector->IsOutput();
+        EXPECT_EQ(connector->HasFlags(ConnectorFlag::MultichannelGroup), analogueOutput) << connector->GetName();
+    }
+    const Util::String a = CConnectionType::KindCode(0x1);
+    const Util::String d = CConnectionType::KindCode(0x4);
+    const std::vector<std::string> expected = {Util::String::Format("%s1", a.c_str()),
+                                               Util::String::Format("%s2", a.c_str()),
+                                               Util::String::Format("%s3", a.c_str()), d,
+                                               Util::String::Format("%s1", d.c_str()),
+                                               Util::String::Format("%s2", d.c_str())};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(source->GetSourceIndex(), key);
+    EXPECT_EQ(GetPexilKeyLegend(key), "Deck");
+}
+
+TEST_F(InsertSourceTest, CancelLeavesTheSystemAsItWas)
+{
+    const std::size_t before = SystemProducts().size();
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* open) { QTest::keyClick(open, Qt::Key_Escape); });
+    EXPECT_EQ(InsertGenericSourceFromDialog(nullptr), nullptr);
+    EXPECT_EQ(SystemProducts().size(), before);
+}
+
+}  // namespace

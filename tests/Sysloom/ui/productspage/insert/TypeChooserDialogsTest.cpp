@@ -1,0 +1,195 @@
+#include "InsertFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/core/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace MFCUtil;
+
+namespace {
+
+QStringList Codes(const Util::Vector<const CProductType*>& rows)
+{
+    QStringList codes;
+    for (const CProductType* row : rows)
+        codes << QString::fromLatin1(row->GetCode());
+    return codes;
+}
+
+class TypeChooserTest : public InsertDialogTest {
+protected:
+    // Every system-remote key held by the product.
+    static void HoldAllKeys(CProduct* product)
+    {
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            UseKey(key, "K", product);
+    }
+};
+
+TEST_F(TypeChooserTest, ControllerChooserOffersTheDocumentsControllersAndHandsTheChosenRowBack)
+{
+    CInsertControllerDialog dialog;
+    QStringList shown;
+    ASSERT_EQ(Run(dialog,
+                  [&](QWidget& open) {
+                      shown = Entries(Combo(open, CInsertTypeDialog::IDC_TYPE));
+                      Pick(Combo(open, CInsertTypeDialog::IDC_TYPE), shown.value(2));
+                      ClickOk(open);
+                  }),
+              IDOK);
+    EXPECT_EQ(shown, Codes(configDoc->GetControllerTypes()));
+    ASSERT_GE(shown.size(), 3);
+    for (const CProductType* row : configDoc->GetControllerTypes())
+        EXPECT_FALSE(row->GetFlags2() & 0x2) << row->GetCode();
+    ASSERT_NE(dialog.GetChosenType(), nullptr);
+    EXPECT_EQ(QString::fromLatin1(dialog.GetChosenType()->GetCode()), shown[2]);
+
+    // With a controller in the system there is none to offer.
+    Make(ProductRoles::KalvoV4());
+    CInsertControllerDialog second;
+    ASSERT_EQ(Run(second, [&](QWidget& open) {
+                  EXPECT_EQ(Combo(open, CInsertTypeDialog::IDC_TYPE)->count(), 0);
+                  ClickOk(open);
+              }),
+              IDOK);
+    EXPECT_EQ(second.GetChosenType(), nullptr);
+}
+
+TEST_F(TypeChooserTest, CancelAndEscapeInsertNothing)
+{
+    for (const auto& end : std::vector<std::function<void(QWidget&)>>{
+             [](QWidget& open) { Click(open, IDCANCEL); },
+             [](QWidget& open) { QTest::keyClick(&open, Qt::Key_Escape); }}) {
+        CResponder::Instance().ScriptDialog(IDOK, [&end](QWidget* open) { end(*open); });
+        EXPECT_EQ(InsertControllerFromDialog(nullptr), nullptr);
+        EXPECT_TRUE(SystemProducts().empty());
+    }
+    Make(ProductRoles::KalvoV4());
+    const std::size_t before = SystemProducts().size();
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* open) { Click(*open, IDCANCEL); });
+    EXPECT_EQ(InsertOtherProductFromDialog(nullptr), nullptr);
+    EXPECT_EQ(SystemProducts().size(), before);
+}
+
+TEST_F(TypeChooserTest, HovanChooserProposesTheTessaroVariant)
+{
+    CInsertHovanDialog dialog;
+    QStringList shown;
+    QString current;
+    Run(dialog, [&](QWidget& open) {
+        QComboBox* combo = Combo(open, CInsertHovanDialog::IDC_HOVAN_TYPE);
+        shown = Entries(combo);
+        current = combo->currentText();
+        ClickOk(open);
+    });
+    EXPECT_EQ(shown, Codes(configDoc->GetHovanControllerTypes()));
+    EXPECT_EQ(current, QString::fromLatin1(ProductRoles::HovanTessaroVariant()->GetCode()));
+    EXPECT_EQ(dialog.GetChosenType(), ProductRoles::HovanTessaroVariant());
+}
+
+TEST_F(TypeChooserTest, AmplifiersForALoudspeakerAreTheOnesThatCanDriveIt)
+{
+    Make(ProductRoles::KalvoV4());
+    struct Case {
+        const CSpeakerType* speaker;
+        int position;
+        bool dravikOnly;
+    } cases[] = {
+        {SpeakerRoles::YorrinSubwoofer(), CSpeakerType::FrontCentre, true},
+        {CSpeakerType::Find("PTV1"), CSpeakerType::FrontLeft, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.speaker, nullptr);
+        CSpeaker* speaker = CSpeaker::CreateAt(c.speaker, c.position);
+        ASSERT_NE(speaker, nullptr);
+        CInsertAmplifierDialog dialog(speaker);
+        QStringList shown;
+        Run(dialog, [&](QWidget& open) { shown = Entries(Combo(open, CInsertTypeDialog::IDC_TYPE)); });
+        ASSERT_FALSE(shown.isEmpty()) << c.speaker->GetCode();
+        for (const QString& entry : shown) {
+            const bool dravik = entry.startsWith(QString::fromLatin1(ProductRoles::Dravik()->GetCode()));
+            EXPECT_EQ(dravik, c.dravikOnly) << entry.toStdString();
+            EXPECT_EQ(entry.endsWith(" [pair]"), false) << "no partner placed: " << entry.toStdString();
+        }
+        CProduct::Destroy(speaker);
+    }
+
+    // A loudspeaker with a partner gets mono amplifiers as pairs.
+    CSpeaker* left = CSpeaker::CreateAt(CSpeakerType::Find("PTV1"), CSpeakerType::FrontLeft);
+    CSpeaker::CreateAt(CSpeakerType::Find("PTV1"), CSpeakerType::FrontRight);
+    CInsertAmplifierDialog paired(left);
+    QStringList shown;
+    Run(paired, [&](QWidget& open) { shown = Entries(Combo(open, CInsertTypeDialog::IDC_TYPE)); });
+    EXPECT_FALSE(shown.filter(" [pair]").isEmpty()) << shown.join(", ").toStdString();
+}
+
+TEST_F(TypeChooserTest, AmplifierDialogKeepsTheAutomaticConnectionChoice)
+{
+    Make(ProductRoles::KalvoV4());
+    for (const bool ticked : {false, true}) {
+        CInsertAmplifierDialog dialog(nullptr);
+        Run(dialog, [&](QWidget& open) {
+            auto* box = qobject_cast<QCheckBox*>(GetDlgItem(&open, CInsertAmplifierDialog::IDC_AUTO_CONNECT));
+            ASSERT_NE(box, nullptr);
+            EXPECT_NE(box->isChecked(), ticked) << "shows the value OK left last time";
+            Click(open, CInsertAmplifierDialog::IDC_AUTO_CONNECT);
+            ClickOk(open);
+        });
+        EXPECT_EQ(dialog.GetAutoConnect(), ticked);
+    }
+}
+
+TEST_F(TypeChooserTest, OrvaneSourceProposesTheNextFreeKeyAndItsLegend)
+{
+    CProduct* controller = Make(ProductRoles::KalvoV4());
+    const Util::Vector<const CProductType*> sources = configDoc->GetSourceTypes();
+    const CProductType* row = nullptr;
+    for (const CProductType* candidate : sources)
+        if (candidate->GetSourceSlot() < kSourceKeyCount - 1) {
+            row = candidate;
+            break;
+        }
+    ASSERT_NE(row, nullptr);
+    // Its own key is taken: the next one is proposed.
+    UseKey(row->GetSourceSlot(), "Own", controller);
+    CInsertOrvaneSourceDialog dialog;
+    int proposed = -1;
+    Run(dialog, [&](QWidget& open) {
+        Pick(Combo(open, CInsertTypeDialog::IDC_TYPE), ToQString(row->GetLongName()));
+        QComboBox* keys = Combo(open, CInsertOrvaneSourceDialog::IDC_KEY);
+        proposed = static_cast<int>(keys->currentData().value<std::uintptr_t>());
+        auto* legend = qobject_cast<QLineEdit*>(GetDlgItem(&open, CInsertOrvaneSourceDialog::IDC_LEGEND));
+        EXPECT_EQ(legend->text(), QString::fromLatin1(row->GetShortCode()));
+        EXPECT_TRUE(legend->isEnabled());
+        EXPECT_EQ(keys->itemText(0), "<none>");
+        EXPECT_EQ(keys->count(), kSourceKeyCount);
+        ClickOk(open);
+    });
+    EXPECT_EQ(proposed, row->GetSourceSlot() + 1);
+    EXPECT_EQ(dialog.GetChosenType(), row);
+    EXPECT_EQ(dialog.GetChosenKey(), proposed);
+    EXPECT_EQ(dialog.GetChosenLegend(), row->GetShortCode());
+
+    // Every key held: only "<none>", and no legend to give.
+    HoldAllKeys(controller);
+    CInsertOrvaneSourceDialog full;
+    Run(full, [&](QWidget& open) {
+        EXPECT_EQ(Entries(Combo(open, CInsertOrvaneSourceDialog::IDC_KEY)), QStringList{"<none>"});
+        EXPECT_FALSE(GetDlgItem(&open, CInsertOrvaneSourceDialog::IDC_LEGEND)->isEnabled());
+    });
+}
+
+}  // namespace
