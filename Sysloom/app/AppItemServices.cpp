@@ -23,7 +23,8 @@ bool CAppItemServices::UseMetricUnits() const
     return frame ? frame->UseMetricUnits() : true;
 }
 
-void CAppItemServices::SetItemTreeIcon(CItem&, int)
+void CAppItemServices::SetItemTreeIcon(CItem& folder, int iconId)
 {
-    // The explorer's tree draws its folders' icons when it joins the program.
+    if (CMainFrame* frame = app.GetMainFrame())
+        frame->GetExplorer().SetFolderIcon(folder, iconId);
 }

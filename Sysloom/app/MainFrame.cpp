@@ -149,6 +149,8 @@ void CMainFrame::SetDisplayMode(int mode)
         mode = 0;
     if (mode == displayMode)
         return;
+    if (mode == 1)
+        explorer->RefreshPropertyTree();
     views->setCurrentWidget(mode == 1 ? explorer->GetWindow() : wizardView);
     displayMode = mode;
     storedDisplayMode = mode;

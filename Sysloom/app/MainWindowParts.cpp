@@ -5,6 +5,8 @@
 #include "app/PrintAllView.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/operations/StoreDialog.h"
+#include "ui/properties/ExplorerView.h"
+#include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/SourceConnectionsView.h"
 
 std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
@@ -14,7 +16,7 @@ std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
 
 std::unique_ptr<IExplorerPart> MakeExplorerPart(QWidget* parent)
 {
-    return std::make_unique<CPlaceholderExplorer>(parent);
+    return std::make_unique<CExplorerView>(parent);
 }
 
 std::unique_ptr<IPrintAllPart> MakePrintAllPart(QWidget* parent)
@@ -34,5 +36,7 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CStoreCtrl(product, mainWindow);
     if (kind == PageKind::SourceConnections)
         return new CSourceConnectionsView(product, mainWindow);
+    if (kind == PageKind::ListProperties && product)
+        return new CListPropertiesView(product, category);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
 }

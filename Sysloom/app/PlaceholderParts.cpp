@@ -1,8 +1,6 @@
 #include "app/PlaceholderParts.h"
 
 #include <QLabel>
-#include <QSplitter>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 CPlaceholderPage::CPlaceholderPage(const Util::String& title, CProduct* product, QWidget* parent)
@@ -46,17 +44,4 @@ Util::String PlaceholderPageTitle(PageKind kind, const Util::String& category)
         return "Tuner Presets";
     }
     return "Page";
-}
-
-CPlaceholderExplorer::CPlaceholderExplorer(QWidget* parent)
-{
-    auto* splitter = new QSplitter(Qt::Horizontal, parent);
-    splitter->setObjectName(QStringLiteral("Explorer"));
-    auto* tree = new QTreeWidget(splitter);
-    tree->setHeaderHidden(true);
-    auto* list = new QTreeWidget(splitter);
-    list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    list->setRootIsDecorated(false);
-    splitter->setStretchFactor(1, 1);
-    window = splitter;
 }

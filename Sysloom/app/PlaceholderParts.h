@@ -25,19 +25,3 @@ private:
 // The title of a product's page of the kind.
 Util::String PlaceholderPageTitle(PageKind kind, const Util::String& category);
 
-class CPlaceholderExplorer final : public IExplorerPart {
-public:
-    explicit CPlaceholderExplorer(QWidget* parent);
-
-    QWidget* GetWindow() override { return window; }
-    void AddToItemTree(CItem& root) override { headless.AddToItemTree(root); }
-    void RemoveFromItemTree(CItem& root) override { headless.RemoveFromItemTree(root); }
-    void RefreshPropertyTree() override { headless.RefreshPropertyTree(); }
-    void ShowFolder(CItem* /*folder*/) override {}
-    bool CanStep(bool /*forward*/) const override { return false; }
-    void Step(bool /*forward*/) override {}
-
-private:
-    QWidget* window;
-    CHeadlessShell headless;
-};

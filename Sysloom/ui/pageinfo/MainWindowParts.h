@@ -70,6 +70,9 @@ public:
     {
         return false;
     }
+    // The folder's picture in the tree changed (an optional folder was
+    // switched on or off).
+    virtual void SetFolderIcon(CItem& /*folder*/, int /*iconId*/) {}
 };
 
 // The hidden view through which every page of the sequence is printed.

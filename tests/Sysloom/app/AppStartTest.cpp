@@ -6,9 +6,16 @@
 #include "app/MainFrame.h"
 #include "app/PortScan.h"
 #include "app/StartOptions.h"
-#include "foundation/Settings.h"
+#include "app/AppCommands.h"
+#include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "ui/properties/ExplorerRightList.h"
+#include "ui/properties/ExplorerView.h"
+#include "ui/properties/ListPropertiesView.h"
+#include "ui/properties/ProductPropertyList.h"
+#include "ui/properties/PropertyTree.h"
+#include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
 #include "platform/SerialPortNames.h"
 #include "ui/productspage/ProductsPagePart.h"
@@ -18,6 +25,8 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QProcess>
+#include <QTest>
+#include <QTreeWidgetItem>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -146,6 +155,86 @@ TEST_F(AppStartTest, TheDocumentsProductsStandOnTheProductsPageDiagram)
     });
     EXPECT_TRUE(outcome.started);
     EXPECT_GT(products, 2u);
+}
+
+TEST_F(AppStartTest, TheExplorerShowsTheDocumentsSettingsTreeAndAFoldersItems)
+{
+    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        frame.SetDisplayMode(1);
+        auto& explorer = dynamic_cast<CExplorerView&>(frame.GetExplorer());
+        ASSERT_TRUE(explorer.GetWindow()->isVisible());
+        CPropertyTree& tree = explorer.GetTree();
+        CExplorerRightList& list = explorer.GetList();
+        ASSERT_FALSE(SystemProducts().empty());
+        CProduct* product = SystemProducts().front();
+        CItem* productRoot = product->GetRootItem();
+        ASSERT_NE(productRoot, nullptr);
+        QTreeWidgetItem* top = tree.FindTreeItem(productRoot);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->text(0).toStdString(), productRoot->GetName());
+
+        // The user opens the product's folder and clicks two of its folders in turn.
+        std::vector<CItem*> folders;
+        for (CItem* child = productRoot->GetFirstChild(); child; child = child->GetNextSibling())
+            if (child->IsFolder() && tree.FindTreeItem(child))
+                folders.push_back(child);
+        ASSERT_GE(folders.size(), 2u);
+        top->setExpanded(true);
+        auto click = [&](CItem* folder) {
+            const QRect cell = tree.visualItemRect(tree.FindTreeItem(folder));
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        auto rowsOf = [](CItem* folder) {
+            int count = 0;
+            for (CItem* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+                ++count;
+            return count;
+        };
+        click(folders[0]);
+        EXPECT_EQ(list.GetFolder(), folders[0]);
+        EXPECT_EQ(list.GetRowCount(), rowsOf(folders[0]));
+        click(folders[1]);
+        EXPECT_EQ(list.GetFolder(), folders[1]);
+        EXPECT_EQ(list.GetItemObject(0), folders[1]->GetFirstChild());
+
+        // Back and Forward walk the folders visited.
+        EXPECT_TRUE(frame.RunCommand(AppCommand::PreviousPage));
+        EXPECT_EQ(list.GetFolder(), folders[0]);
+        EXPECT_TRUE(frame.RunCommand(AppCommand::NextPage));
+        EXPECT_EQ(list.GetFolder(), folders[1]);
+
+        // A product that goes takes its folders with it, and the list lets go of them.
+        const Util::String name = productRoot->GetName();
+        CProduct::Destroy(product);
+        EXPECT_EQ(list.GetFolder(), nullptr);
+        EXPECT_EQ(list.GetRowCount(), 0);
+        EXPECT_TRUE(tree.findItems(QString::fromStdString(name), Qt::MatchExactly).isEmpty());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+TEST_F(AppStartTest, AProductsCategoriesArePropertyListPagesOfTheMainWindow)
+{
+    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        std::vector<CListPropertiesView*> views;
+        for (CPropertyPageInfo* page : frame.GetPages())
+            if (auto* view = dynamic_cast<CListPropertiesView*>(page))
+                views.push_back(view);
+        ASSERT_FALSE(views.empty());
+        CListPropertiesView& view = *views.front();
+        CItem* folder = view.GetProduct()->GetRootItem()->Find(view.GetCategory().c_str());
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(view.GetTitle(), view.GetProduct()->GetDefaultName() + " " + view.GetCategoryWord() + " properties");
+        ASSERT_TRUE(frame.ShowPage(&view, true));
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.GetList()->GetFolder(), folder);
+        EXPECT_GT(view.GetList()->GetRowCount(), 0);
+        EXPECT_TRUE(view.GetList()->isVisible());
+        EXPECT_LE(view.GetList()->width(), CListPropertiesView::MAX_LIST_WIDTH);
+    });
+    EXPECT_TRUE(outcome.started);
 }
 
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)

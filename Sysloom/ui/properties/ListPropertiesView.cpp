@@ -1,0 +1,48 @@
+#include "ui/properties/ListPropertiesView.h"
+
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "ui/properties/ProductPropertyList.h"
+#include "uiframework/controls/Hyperlink.h"
+#include "uiframework/core/Text.h"
+
+#include <QLabel>
+#include <QLayout>
+
+CListPropertiesView::CListPropertiesView(CProduct* product, const Util::String& category)
+    : CAnyView<CListPropertiesPage>(product, category, category.c_str())
+{
+}
+
+Util::String CListPropertiesView::GetInfoText() const
+{
+    // The information bar reads mark-up: the product's name is shown as it is.
+    return Util::String::Format(
+        "This page shows %s properties of the %s. Click a property's value to modify it.",
+        MFCUtil::CHyperlink::Escape(GetCategoryWord()).c_str(),
+        GetProduct() ? MFCUtil::CHyperlink::Escape(GetProduct()->GetDefaultName()).c_str() : "");
+}
+
+bool CListPropertiesView::IsAvailable() const
+{
+    return WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false);
+}
+
+Util::String CListPropertiesView::GetTitle() const
+{
+    return Util::String::Format("%s %s properties", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "",
+                                GetCategoryWord().c_str());
+}
+
+bool CListPropertiesView::OnInitDialog()
+{
+    CListPropertiesPage::OnInitDialog();
+    list->setWindowTitle(MFCUtil::ToQString(GetTitle()));
+    infoText->hide();
+    if (QWidget* icon = GetInfoIcon())
+        icon->hide();
+    // A wide main window leaves the list at the size of a sheet's page.
+    list->setMaximumSize(MAX_LIST_WIDTH, MAX_LIST_HEIGHT);
+    layout()->setAlignment(list, Qt::AlignLeft | Qt::AlignTop);
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// One category of a product's settings as a page of the main window (offered
+// while View > Property Pages is on). The main window's information bar
+// carries the page's sentence, so the page shows its list alone, no larger
+// than a page of the properties sheet would make it.
+
+#include "ui/properties/AnyView.h"
+#include "ui/properties/ListPropertiesPage.h"
+
+class CListPropertiesView : public CAnyView<CListPropertiesPage> {
+    Q_OBJECT
+
+public:
+    enum : int { MAX_LIST_WIDTH = 600, MAX_LIST_HEIGHT = 440 };
+
+    CListPropertiesView(CProduct* product, const Util::String& category);
+
+    Util::String GetInfoText() const override;
+    bool IsAvailable() const override;
+    bool IsPageApplicable() override { return IsAvailable(); }
+    // "<product> <category word> properties".
+    Util::String GetTitle() const override;
+
+protected:
+    bool OnInitDialog() override;
+};
