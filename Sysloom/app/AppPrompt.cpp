@@ -4,6 +4,8 @@
 #include "model/system/Speaker.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/properties/CardPropertiesSheet.h"
+#include "ui/properties/ProductPropertiesSheet.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
@@ -57,9 +59,8 @@ void CAppPrompt::RunAddPatchDialog()
     ::RunAddPatchDialog(owner);
 }
 
-// The connection wizard, the card instance choice and the properties sheet
-// come with the Products page and the property pages; until then they answer
-// as an unattended run.
+// The connection wizard comes with its own windows; until then it answers as
+// an unattended run.
 void CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
 {
     unattended.RunConnectionWizard(product, sourceSlot);
@@ -67,12 +68,13 @@ void CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
 
 int CAppPrompt::ChooseCardInstance(CProduct& container, const CCardType& card)
 {
-    return unattended.ChooseCardInstance(container, card);
+    CCardContainer* cards = container.GetCardContainer();
+    return cards ? ::ChooseCardInstance(*cards, card, owner) : -1;
 }
 
 void CAppPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
 {
-    unattended.ShowProductProperties(product, pageTitle);
+    ::ShowProductProperties(product, pageTitle, owner);
 }
 
 Util::String CAppPrompt::ChooseMeasurementFile(const Util::String& path)

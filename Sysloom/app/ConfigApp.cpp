@@ -25,6 +25,7 @@
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/properties/ItemEditorFactory.h"
 #include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/properties/PropertyPagesRegistration.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -104,6 +105,7 @@ void CConfigApp::RegisterSeams()
     BuildCatalogues();
     Tulme::RegisterModelRoomCorrection();
     RegisterConnectionDialogs();
+    RegisterPropertyPages();
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
     RegisterInsertDialogs();

@@ -84,5 +84,6 @@ void ShowConnections(Pictures& pictures);
 void ShowProductRuns(Pictures& pictures);
 void ShowProductsPage(Pictures& pictures);
 void ShowInsertDialogs(Pictures& pictures);
+void ShowProductSheet(Pictures& pictures);
 
 }  // namespace Gallery

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     Gallery::ShowProductRuns(pictures);
     Gallery::ShowProductsPage(pictures);
     Gallery::ShowInsertDialogs(pictures);
+    Gallery::ShowProductSheet(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

@@ -190,9 +190,23 @@ void CDialogHelper::InitLayout()
     UpdateDialogControls();
 }
 
+// The control with the id among the window's own controls: the controls of a
+// dialog inside it (a property sheet's pages) are that dialog's.
+static QWidget* FindOwnControl(const QWidget* window, int id)
+{
+    for (QWidget* child : ChildWindows(window))
+        if (GetControlId(child) == id)
+            return child;
+    for (QWidget* child : ChildWindows(window))
+        if (!dynamic_cast<CDialogHelper*>(child))
+            if (QWidget* found = FindOwnControl(child, id))
+                return found;
+    return nullptr;
+}
+
 bool CDialogHelper::TakeOver(int id, CWndIcon& member)
 {
-    QWidget* placeholder = GetDlgItem(GetWindow(), id);
+    QWidget* placeholder = FindOwnControl(GetWindow(), id);
     if (!placeholder || placeholder == &member)
         return false;
     QWidget* parent = placeholder->parentWidget();

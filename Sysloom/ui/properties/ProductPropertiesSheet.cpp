@@ -1,0 +1,103 @@
+#include "ui/properties/ProductPropertiesSheet.h"
+
+#include "document/ConfigDoc.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/Typeable.h"
+#include "model/system/CardContainer.h"
+#include "ui/properties/CardPage.h"
+#include "ui/properties/IdentificationPage.h"
+#include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/TypesPages.h"
+#include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
+#include "model/products/ModelShell.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QPushButton>
+
+using namespace MFCUtil;
+
+namespace {
+
+constexpr std::uint32_t kSheetCategoriesFlag = 0x1000;
+constexpr std::uint32_t kSheetCardsFlag = 0x400000;
+
+}  // namespace
+
+CProductPropertiesSheet::CProductPropertiesSheet(CProduct& product, QWidget* parent, const Util::String& pageName)
+    : CPropertySheetBase(Util::String::Format("%s Properties", product.GetDescription().c_str()), parent, -1),
+      product(product)
+{
+    CWaitCursor wait;
+    if (CConfigDoc* document = CConfigDoc::GetCurrent())
+        document->UpdateProducts(true, true);
+    AddPages();
+    if (!pageName.empty())
+        this->pageName = pageName;
+}
+
+void CProductPropertiesSheet::AddPages()
+{
+    auto* typeable = dynamic_cast<CTypeable*>(&product);
+    if (typeable)
+        AddPage(new CTypeableIdentificationPage(this, *typeable));
+    else if (!(product.GetProductType() && product.GetProductType()->IsCindro()) && !product.IsKemro() &&
+             !product.IsJultz())
+        AddPage(new CIdentificationPage(this, product, product.IsSubUnit() ? "Internal Source" : "Identification"));
+    if (CProduct* tuner = product.GetTunerProduct())
+        AddPage(new CIdentificationPage(this, *tuner, "Internal Tuner"));
+
+    CItem* root = product.GetRootItem();
+    if (root && product.HasTypeFlag(kSheetCategoriesFlag)) {
+        for (CItem* folder = root->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
+            if (folder->IsFolder() && folder->IsVisible() && folder->GetVisibleChildCount() > 0)
+                AddPage(new CListPropertiesPage(this, &product, folder->GetName(), folder->GetName().c_str()));
+        }
+    }
+    if (product.HasTypeFlag(kSheetCardsFlag))
+        if (CCardContainer* container = product.GetCardContainer())
+            AddPage(new CCardPage(this, *container));
+    if (typeable)
+        AddPage(new CTypesPage(this, *typeable));
+    else if (product.GetProductType() && product.GetProductType()->GetFamily() >= 1)
+        AddPage(new CFactoryTypesPage(this, product));
+}
+
+bool CProductPropertiesSheet::OnInitDialog()
+{
+    const bool result = CPropertySheetBase::OnInitDialog();
+    if (!pageName.empty()) {
+        const int before = GetActiveIndex();
+        bool found = false;
+        for (int index = 0; index < GetPageCount() && !found; ++index) {
+            SetActivePage(index);
+            found = GetPage(index)->GetTitle() == pageName;
+        }
+        if (!found && before >= 0)
+            SetActivePage(before);
+    }
+    if (QWidget* cancel = GetDlgItem(this, IDCANCEL))
+        cancel->hide();
+    if (auto* close = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK)))
+        close->setText(tr("&Close"));
+    return result;
+}
+
+int CProductPropertiesSheet::DoModal()
+{
+    const int result = CPropertySheetBase::DoModal();
+    if (product.IsFalvoFamily())
+        if (CConfigDoc* document = CConfigDoc::GetCurrent())
+            document->OnSystemChanged();
+    if (QWidget* main = GetMainWnd())
+        main->setFocus();
+    return result;
+}
+
+void ShowProductProperties(CProduct& product, const Util::String& pageName, QWidget* parent)
+{
+    CProductPropertiesSheet sheet(product, parent, pageName);
+    sheet.DoModal();
+}

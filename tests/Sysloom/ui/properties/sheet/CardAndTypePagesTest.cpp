@@ -1,0 +1,391 @@
+// The cards page with a card's own sheet and the instance question, the
+// types page over a product with user types on the in-memory link, and the
+// identification page's change of a source's key.
+
+#include "OperationFixture.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "model/products/SystemState.h"
+#include "model/products/Typeable.h"
+#include "model/system/Card.h"
+#include "model/system/CardInsertable.h"
+#include "model/system/CardType.h"
+#include "ui/operations/TypeOperationDialogs.h"
+#include "ui/productspage/WndJumpers.h"
+#include "ui/productspage/WndNovraSlots.h"
+#include "ui/properties/CardPage.h"
+#include "ui/properties/CardPropertiesSheet.h"
+#include "ui/properties/IdentificationPage.h"
+#include "ui/properties/LabelEdit.h"
+#include "ui/properties/PropertyPagesRegistration.h"
+#include "ui/properties/SourceKeyChange.h"
+#include "ui/properties/TypesPages.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uicheck/WindowCheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace MFCUtil;
+
+constexpr std::uint32_t kJumperFlag = 0x2000;
+
+class CardAndTypePagesTest : public OperationTest {
+protected:
+    void SetUp() override
+    {
+        OperationTest::SetUp();
+        RegisterPropertyPages();
+    }
+
+    // A card type of the container's list with connectors and no jumper settings.
+    static const CCardType* PlainCardTypeOf(const CCardContainer& container)
+    {
+        for (const CCardType* const* type = container.GetAllowedCardTypes(); type && *type; ++type)
+            if (!(container.GetCardFlags(*type) & kJumperFlag) && !(*type)->GetConnectors().empty())
+                return *type;
+        return nullptr;
+    }
+    // The container's first card type whose jumper setting the user chooses.
+    static const CCardType* ChosenJumperCardType(const CCardContainer& container)
+    {
+        for (const CCardType* const* type = container.GetAllowedCardTypes(); type && *type; ++type)
+            if ((*type)->HasFlag(kJumperFlag) && !(*type)->HasFlag(0x10000) && !(*type)->DescribeJumper(0).empty())
+                return *type;
+        return nullptr;
+    }
+    static void RightClick(CListCtrlBase& list, int row)
+    {
+        const QPoint local = list.GetCellRect(row, 0).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, list.viewport()->mapToGlobal(local));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    static std::vector<std::string> Row(CListCtrlBase& list, int row)
+    {
+        std::vector<std::string> cells;
+        for (int column = 0; column < list.GetColumnCount(); ++column)
+            cells.push_back(list.GetCellText(row, column));
+        return cells;
+    }
+};
+
+// --- cards ---
+
+TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
+    ASSERT_NE(container, nullptr);
+    const CCardType* plain = PlainCardTypeOf(*container);
+    ASSERT_NE(plain, nullptr);
+    CCard* card = nullptr;
+    ASSERT_TRUE(container->AddCard(plain, 0, &card));
+    const int cards = container->GetCardCount();
+
+    WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = false;
+    CCardPage page(nullptr, *container);
+    page.resize(560, 420);
+    page.show();
+    CCardList& list = *page.GetList();
+    ASSERT_EQ(list.GetRowCount(), cards);
+    EXPECT_TRUE(list.isVisible());
+    int row = -1;
+    for (int at = 0; at < list.GetRowCount(); ++at)
+        if (list.GetItemObject(at) == card)
+            row = at;
+    ASSERT_GE(row, 0);
+    const Util::String slotText = DescribeCardSlots(*container, *card);
+    const int width = plain->GetSlotWidth();
+    const int last = container->GetSlotOf(card) + 1;
+    EXPECT_EQ(slotText, width <= 1 ? Util::String::Format("%d", last) : Util::String::Format("%d-%d", last - width + 1, last));
+    EXPECT_EQ(list.GetCellText(row, 0), plain->GetCode());
+    EXPECT_EQ(list.GetCellText(row, 1), "");  // no jumper settings
+
+    // "&Graphic" from the list's menu, "&Details" from the picture's.
+    CResponder::Instance().ScriptResult(CCardList::ID_GRAPHIC);
+    RightClick(list, row);
+    ASSERT_NE(page.GetGraphic(), nullptr);
+    EXPECT_TRUE(page.GetGraphic()->isVisible());
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_TRUE(WinUtil::_CStatic<bool>::Get("View", "Graphic", true));
+    EXPECT_TRUE(UiCheck::LooksRight(page));
+    page.GetGraphic()->OnCommand(CWndNovraSlots::ID_DETAILS, nullptr);
+    EXPECT_TRUE(list.isVisible());
+
+    // The row goes first, then the card; the list is built again.
+    CResponder::Instance().ScriptResult(CCardList::ID_REMOVE);
+    RightClick(list, row);
+    EXPECT_EQ(container->FindCard(plain, 0), nullptr);
+    EXPECT_EQ(list.GetRowCount(), container->GetCardCount());
+}
+
+TEST_F(CardAndTypePagesTest, ACardsSheetShowsItsTypeSlotsAndJumperAndAppliesTheChoice)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    ASSERT_NE(controller, nullptr);
+    CCardContainer& container = *controller->GetCardContainer();
+    const CCardType* type = ChosenJumperCardType(container);
+    ASSERT_NE(type, nullptr);
+    CCard* card = nullptr;
+    ASSERT_TRUE(container.AddCard(type, 0, &card));
+    ASSERT_NE(card, nullptr);
+
+    CCardPropertiesSheet sheet(*card, nullptr);
+    EXPECT_EQ(sheet.windowTitle().toStdString(), card->GetName() + " Properties");
+    int chosen = -1;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        auto* page = dynamic_cast<CCardPropertiesPage*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(UiCheck::LooksRight(sheet));
+        const auto* typeText = qobject_cast<QLabel*>(GetDlgItem(page, CCardPropertiesPage::IDC_TYPE));
+        EXPECT_EQ(typeText->text().toStdString(), type->GetCode() + " (" + type->GetDescription() + ")");
+        QComboBox* jumper = page->GetJumperCombo();
+        ASSERT_TRUE(jumper->isVisible());
+        EXPECT_EQ(jumper->currentData().toInt(), 0);
+        EXPECT_EQ(jumper->currentText().toStdString(), type->DescribeJumper(0));
+        ASSERT_GT(jumper->count(), 1);
+        // Down to the next setting, as the user does with the keyboard.
+        jumper->setFocus();
+        QTest::keyClick(jumper, Qt::Key_Down);
+        chosen = jumper->currentData().toInt();
+        EXPECT_EQ(page->GetPicture()->GetJumpers(), chosen);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(card->GetInstance(), chosen);
+}
+
+TEST_F(CardAndTypePagesTest, NoFreeSettingLeftMeansNoFurtherCardAndNoCardAdded)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    ASSERT_NE(controller, nullptr);
+    CCardContainer& container = *controller->GetCardContainer();
+    const CCardType* type = ChosenJumperCardType(container);
+    ASSERT_NE(type, nullptr);
+    {
+        CChooseCardInstance dialog(container, *type, nullptr);
+        ASSERT_GT(dialog.GetChoiceCount(), 0);
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* shown) {
+            EXPECT_TRUE(UiCheck::LooksRight(*shown));
+            EXPECT_EQ(dialog.GetJumperCombo()->currentData().toInt(), 0);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+        EXPECT_EQ(dialog.GetInstance(), 0);
+    }
+    // Every described setting taken: the question is not asked, a message says why.
+    for (int setting = 0; setting < 8; ++setting)
+        if (!type->DescribeJumper(setting).empty() && !container.FindCard(type, setting))
+            container.AddCard(type, setting);
+    CChooseCardInstance full(container, *type, nullptr);
+    if (full.GetChoiceCount() > 0)
+        GTEST_SKIP() << "the container refused some of the settings";
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+    const int cards = container.GetCardCount();
+    EXPECT_EQ(ChooseCardInstance(container, *type, nullptr), -1);
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(CResponder::Instance().Asked()[0].kind, Question::Kind::MessageBox);
+    EXPECT_EQ(container.GetCardCount(), cards);
+}
+
+// --- types ---
+
+TEST_F(CardAndTypePagesTest, TheTypesPageListsTheProductsTypesAndDeletesOne)
+{
+    Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
+    CProduct* product = Make(ProductRoles::Mirta());
+    ASSERT_NE(product, nullptr);
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    typeable->ReadTypeDirectory(nullptr, nullptr);
+    if (CItem* serial = product->GetItem("Serial number"))
+        serial->SetText("12345678");
+
+    CTypesPage page(nullptr, *typeable);
+    page.resize(520, 400);
+    page.show();
+    page.OnSetActive();
+    CTypesList& list = *page.GetList();
+    const int factory = product->GetProductType()->GetFamily();
+    ASSERT_EQ(list.GetRowCount(), factory + 3);
+    EXPECT_EQ(Row(list, factory), (std::vector<std::string>{"Film", typeable->GetDocumentName(1).c_str(), ""}));
+    EXPECT_EQ(Row(list, factory + 1)[2], "In use");
+    EXPECT_EQ(list.GetCellText(0, 0), "Type 0");
+    EXPECT_TRUE(UiCheck::LooksRight(page));
+
+    // Delete "Party" from its row's menu; the operation runs against the product.
+    CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* shown) {
+        auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
+        ASSERT_NE(operation, nullptr);
+        ASSERT_TRUE(operation->Start(0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
+    });
+    RightClick(list, factory + 2);
+    ASSERT_EQ(list.GetRowCount(), factory + 2);
+    EXPECT_EQ(list.GetCellText(factory + 1, 0), "Music");
+}
+
+TEST_F(CardAndTypePagesTest, DeletingTheTypeInUseAsksFirst)
+{
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 7);
+    CProduct* product = Make(ProductRoles::Mirta());
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    typeable->ReadTypeDirectory(nullptr, nullptr);
+    CTypesList list(*product);
+    list.resize(400, 300);
+    list.show();
+    list.Refresh();
+    const int factory = product->GetProductType()->GetFamily();
+    CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
+    CResponder::Instance().ScriptResult(IDNO);
+    RightClick(list, factory + 1);
+    ASSERT_GE(CResponder::Instance().Asked().size(), 2u);
+    EXPECT_EQ(CResponder::Instance().Asked()[1].caption, "Confirm Delete");
+    EXPECT_EQ(list.GetRowCount(), factory + 2);  // nothing was deleted
+    // A factory row offers neither delete nor rename.
+    CResponder::Instance().ScriptResult(CTypesList::ID_DELETE);
+    RightClick(list, 0);
+    EXPECT_EQ(list.GetRowCount(), factory + 2);
+}
+
+// --- the key of a source ---
+
+TEST_F(CardAndTypePagesTest, ASourceMovesToAFreeKeyOrToAPhantomsKeyOnlyWhenTheUserAgrees)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    CProduct* source = Make(ProductRoles::Mavet1());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(source, nullptr);
+    ASSERT_TRUE(source->CanHaveSourceKey());
+    const int first = source->GetSourceIndex();
+    // A free key, and a key a phantom source holds.
+    int free = -1;
+    int phantom = -1;
+    for (int key = 0; key < kSourceKeyCount; ++key) {
+        if (IsSourceInUse(key))
+            continue;
+        if (free < 0)
+            free = key;
+        else if (phantom < 0)
+            phantom = key;
+    }
+    ASSERT_GE(phantom, 0);
+    UseKey(phantom, "Aux");
+
+    EXPECT_TRUE(ChangeSourceKey(*source, free, "Deck", true));
+    EXPECT_EQ(source->GetSourceIndex(), free);
+    if (first != kNoSourceKey) {
+        EXPECT_FALSE(IsSourceInUse(first) && CProduct::GetPexilKeyProduct(first) == source);
+    }
+
+    CResponder::Instance().ScriptResult(IDNO);
+    EXPECT_FALSE(ChangeSourceKey(*source, phantom, "Deck", false));
+    EXPECT_EQ(source->GetSourceIndex(), free);
+    CResponder::Instance().ScriptResult(IDYES);
+    EXPECT_TRUE(ChangeSourceKey(*source, phantom, "Deck", false));
+    EXPECT_EQ(source->GetSourceIndex(), phantom);
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(phantom), source);
+    // The inputs every product kept for the key given up are cleared.
+    for (CProduct* product : SystemProducts())
+        for (std::uint32_t kind : product->SourceInputKinds())
+            EXPECT_EQ(product->FindInputConnection(free, kind), nullptr);
+
+    // An empty legend for a new key is refused and changes nothing.
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+    EXPECT_FALSE(ChangeSourceKey(*source, free, "", true));
+    EXPECT_EQ(source->GetSourceIndex(), phantom);
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(CResponder::Instance().Asked()[0].caption, "Pexil Legend");
+}
+
+TEST_F(CardAndTypePagesTest, TheIdentificationPageOffersOnlyKeysTheSourceMayTake)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    CProduct* source = Make(ProductRoles::Mavet1());
+    CProduct* other = Make(ProductRoles::Mavet2());
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(other, nullptr);
+    (void)controller;
+    CIdentificationPage page(nullptr, *source, "Identification");
+    page.EnsureInitialised();
+    page.OnSetActive();
+    QComboBox* keys = page.GetKeyCombo();
+    EXPECT_EQ(keys->itemText(0), "<none>");
+    std::vector<int> offered;
+    for (int index = 1; index < keys->count(); ++index)
+        offered.push_back(keys->itemData(index).toInt());
+    for (int key : offered)
+        EXPECT_TRUE(CProduct::GetPexilKeyProduct(key) == nullptr || CProduct::GetPexilKeyProduct(key) == source);
+    if (other->GetSourceIndex() != kNoSourceKey) {
+        EXPECT_EQ(std::count(offered.begin(), offered.end(), other->GetSourceIndex()), 0);
+    }
+    // Listed by the number the remote shows: key 8 (shown as 3) before key 2 (4).
+    const auto at8 = std::find(offered.begin(), offered.end(), 8);
+    const auto at2 = std::find(offered.begin(), offered.end(), 2);
+    if (at8 != offered.end() && at2 != offered.end()) {
+        EXPECT_LT(at8, at2);
+    }
+    EXPECT_EQ(keys->currentData().toInt(), source->GetSourceIndex());
+
+    // "<none>": the legend is greyed and shows the product's name.
+    keys->setCurrentIndex(0);
+    EXPECT_FALSE(page.GetLegendEdit()->isEnabled());
+    EXPECT_EQ(CIdentificationPage::CommsTypeText(1), "CD");
+    EXPECT_EQ(CIdentificationPage::CommsTypeText(5), "5C");
+}
+
+TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirectoryKeepsThem)
+{
+    Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    CProduct* product = Make(ProductRoles::Mirta());
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    typeable->ReadTypeDirectory(nullptr, nullptr);
+    CTypeableIdentificationPage page(nullptr, *typeable);
+    page.show();
+    page.EnsureInitialised();
+    page.UpdateData(false);
+
+    page.GetDealerEdit()->setFocus();
+    page.GetDealerEdit()->selectAll();
+    QTest::keyClicks(page.GetDealerEdit(), "Sound and Vision Ltd");
+    EXPECT_EQ(page.GetDealerEdit()->text(), "Sound and Visio");  // fifteen characters, the rest refused
+    EXPECT_FALSE(page.GetCustomerEdit()->isEnabled());           // not on this model
+
+    // Five words that fill the directory's five lines; the 76th character is refused.
+    const std::string word = "abcdefghijklmn";
+    const std::string seventyFive = word + " " + word + " " + word + " " + word + " " + word + "x";
+    page.GetDescriptionEdit()->setFocus();
+    page.GetDescriptionEdit()->clear();
+    QTest::keyClicks(page.GetDescriptionEdit(), QString::fromStdString(seventyFive + "yz"));
+    EXPECT_EQ(page.GetDescriptionEdit()->toPlainText().toStdString(), seventyFive);
+    EXPECT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(typeable->GetDealer(), "Sound and Visio");
+    EXPECT_EQ(typeable->GetDescription(), seventyFive);
+    EXPECT_EQ(CTypeableIdentificationPage::NormaliseDescription("A\r\nB  C \n"), "A B C");
+}
+
+}  // namespace

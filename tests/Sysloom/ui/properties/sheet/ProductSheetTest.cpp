@@ -1,0 +1,218 @@
+// A product's properties sheet: the pages each kind of product gets, the
+// category lists, the cards page with its card sheet and instance question,
+// the types page over a product with user types, and the identification
+// page's change of the key that selects a source.
+
+#include "OperationFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "model/products/SystemState.h"
+#include "model/products/Typeable.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "model/system/CardType.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/WndNovraSlots.h"
+#include "ui/properties/CardPage.h"
+#include "ui/properties/CardPropertiesSheet.h"
+#include "ui/properties/IdentificationPage.h"
+#include "ui/properties/LabelEdit.h"
+#include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/properties/ProductPropertyList.h"
+#include "ui/properties/PropertyPagesRegistration.h"
+#include "ui/properties/TypesPages.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uicheck/WindowCheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace MFCUtil;
+
+class ProductSheetTest : public OperationTest {
+protected:
+    void SetUp() override
+    {
+        OperationTest::SetUp();
+        RegisterPropertyPages();
+    }
+
+    static std::vector<std::string> Titles(CPropertySheetBase& sheet)
+    {
+        std::vector<std::string> titles;
+        for (int index = 0; index < sheet.GetPageCount(); ++index)
+            titles.push_back(sheet.GetPage(index)->GetTitle());
+        return titles;
+    }
+    // The categories a product's sheet shows: the visible top folders with a
+    // visible item.
+    static std::vector<std::string> Categories(CProduct& product)
+    {
+        std::vector<std::string> names;
+        if (!product.GetRootItem() || !product.HasTypeFlag(0x1000))
+            return names;
+        for (CItem* folder = product.GetRootItem()->GetFirstChild(); folder; folder = folder->GetNextSibling())
+            if (folder->IsFolder() && folder->IsVisible() && folder->GetVisibleChildCount() > 0)
+                names.push_back(folder->GetName());
+        return names;
+    }
+    // A right click on the list's row (-1: below the rows), as the user makes it.
+    static void RightClick(CListCtrlBase& list, int row)
+    {
+        const QRect cell = row >= 0 ? list.GetCellRect(row, 0) : QRect(QPoint(4, list.viewport()->height() - 4), QSize());
+        const QPoint local = row >= 0 ? cell.center() : cell.topLeft();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, list.viewport()->mapToGlobal(local));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+};
+
+// --- the pages of the sheet ---
+
+TEST_F(ProductSheetTest, EachKindOfProductGetsItsPages)
+{
+    struct Case {
+        const CProductType* type;
+        const char* first;  // the identification page's title, empty for none
+        bool tuner;         // an internal tuner's page follows it
+        bool cards;
+        const char* types;  // "user", "factory" or ""
+    };
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    const Case cases[] = {
+        {ProductRoles::TavinV6(), "Identification", false, true, "user"},
+        {ProductRoles::Falvo(), "Identification", true, false, "factory"},
+        {ProductRoles::Mavet1(), "Identification", false, false, ""},
+        {ProductRoles::Cindro(), "", false, false, ""},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.type->GetCode());
+        CProduct* product = each.type == ProductRoles::TavinV6() ? controller : Make(each.type);
+        ASSERT_NE(product, nullptr) << (operationPrompt.asked.empty() ? "" : operationPrompt.asked.back().text);
+        CProductPropertiesSheet sheet(*product, nullptr);
+        std::vector<std::string> expected;
+        if (*each.first)
+            expected.push_back(each.first);
+        if (each.tuner)
+            expected.push_back("Internal Tuner");
+        for (const std::string& category : Categories(*product))
+            expected.push_back(category);
+        if (each.cards)
+            expected.push_back("Cards");
+        if (*each.types)
+            expected.push_back("Types");
+        EXPECT_EQ(Titles(sheet), expected);
+        if (*each.types) {
+            auto* typesPage = sheet.GetPage(sheet.GetPageCount() - 1);
+            EXPECT_EQ(dynamic_cast<CTypesPage*>(typesPage) != nullptr, std::string(each.types) == "user");
+            EXPECT_EQ(dynamic_cast<CFactoryTypesPage*>(typesPage) != nullptr, std::string(each.types) == "factory");
+        }
+    }
+}
+
+TEST_F(ProductSheetTest, TheSheetOpensOnTheNamedPageAndHasOneCloseButton)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    // Opened on "Cards", then on names that match no title: the page shown
+    // last stays (a name differing in case matches nothing).
+    const std::vector<std::string> categories = Categories(*controller);
+    ASSERT_FALSE(categories.empty());
+    struct Case {
+        std::string name;
+        std::string active;
+    };
+    const Case cases[] = {{"Cards", "Cards"}, {categories.back(), categories.back()}, {"cards", categories.back()},
+                          {"No such page", categories.back()}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        CProductPropertiesSheet sheet(*controller, nullptr, each.name);
+        std::string active;
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+            active = sheet.GetActivePage()->GetTitle();
+            EXPECT_FALSE(GetDlgItem(&sheet, IDCANCEL)->isVisible());
+            EXPECT_EQ(qobject_cast<QPushButton*>(GetDlgItem(&sheet, IDOK))->text(), "&Close");
+        });
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        EXPECT_EQ(sheet.windowTitle().toStdString(), controller->GetDescription() + " Properties");
+        EXPECT_EQ(active, each.active);
+    }
+}
+
+// --- category pages ---
+
+TEST_F(ProductSheetTest, ACategoryPageListsItsFolderUnderItsSentence)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    struct Case {
+        const char* title;
+        const char* word;
+    };
+    for (const Case& each : {Case{"Setup", "general"}, Case{"Orvane", "advanced"}, Case{"System", "system"}}) {
+        CListPropertiesPage page(nullptr, controller, each.title, each.title);
+        EXPECT_EQ(page.GetCategoryWord(), each.word);
+        EXPECT_EQ(page.GetInfoSentence(), Util::String::Format("This page shows %s properties of the %s. Click a "
+                                                               "property's value to modify it.",
+                                                               each.word, controller->GetDefaultName().c_str()));
+    }
+    const std::vector<std::string> categories = Categories(*controller);
+    ASSERT_FALSE(categories.empty());
+    CListPropertiesPage page(nullptr, controller, categories.front(), categories.front().c_str());
+    page.EnsureInitialised();
+    CItem* folder = controller->GetRootItem()->Find(categories.front().c_str());
+    EXPECT_EQ(page.GetList()->GetFolder(), folder);
+    EXPECT_EQ(page.GetList()->GetSelectedRow(), 0);
+}
+
+TEST_F(ProductSheetTest, OneControllerAtATimeAndAWarningWhenNoneIsLeft)
+{
+    // Products whose "Controller" item makes them the IR controller.
+    std::vector<CProduct*> holders;
+    for (const CProductType* type : {ProductRoles::TavinV6(), ProductRoles::Falvo(), ProductRoles::Mavet1()}) {
+        CProduct* product = Make(type);
+        if (product && product->GetItem("Controller"))
+            holders.push_back(product);
+    }
+    if (holders.size() < 2)
+        GTEST_SKIP() << "the reference definitions give fewer than two products a Controller item";
+    CProductPropertyList list(holders[0]);
+    list.SetFolder(holders[0]->GetItem("Controller")->GetParent());
+    int row = -1;
+    for (int at = 0; at < list.GetRowCount(); ++at)
+        if (list.GetItemObject(at)->GetName() == "Controller")
+            row = at;
+    ASSERT_GE(row, 0);
+    holders[1]->GetItem("Controller")->SetValue(CProductPropertyList::CONTROLLER);
+    EXPECT_TRUE(list.ValidateCellText(row, 1, "Controller"));
+    for (std::size_t at = 1; at < holders.size(); ++at)
+        EXPECT_EQ(holders[at]->GetItem("Controller")->GetValue(), CProductPropertyList::NOT_CONTROLLER);
+
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+    EXPECT_TRUE(list.ValidateCellText(row, 1, "Not controller"));
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_EQ(CResponder::Instance().Asked()[0].caption, "No Controller");
+    holders[1]->GetItem("Controller")->SetValue(CProductPropertyList::AUTOMATIC);
+    EXPECT_TRUE(list.ValidateCellText(row, 1, "Not controller"));
+    EXPECT_EQ(CResponder::Instance().Asked().size(), 1u);  // another product still is one
+}
+
+}  // namespace
