@@ -2,10 +2,14 @@
 
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/properties/CardPropertiesSheet.h"
+#include "ui/properties/ProductRenameDialog.h"
 
 void RegisterPropertyPages()
 {
     GetProductWindowDialogs().cardProperties = [](QWidget* parent, CCard& card) {
         return RunCardProperties(parent, card);
+    };
+    GetProductWindowDialogs().renameProduct = [](QWidget* parent, CProduct& product) {
+        RenameProductSource(parent, product);
     };
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // Gives the product windows the dialogs of this folder (a card's properties
-// sheet). Called once at start-up.
+// sheet, the renaming of a source's key). Called once at start-up.
 void RegisterPropertyPages();

@@ -21,6 +21,7 @@
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/LabelEdit.h"
+#include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyPagesRegistration.h"
 #include "ui/properties/SourceKeyChange.h"
 #include "ui/properties/TypesPages.h"
@@ -138,6 +139,39 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
     RightClick(list, row);
     EXPECT_EQ(container->FindCard(plain, 0), nullptr);
     EXPECT_EQ(list.GetRowCount(), container->GetCardCount());
+}
+
+TEST_F(CardAndTypePagesTest, ACardHolderWithoutNumberedSlotsShowsItsListAndNoSlots)
+{
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_NE(hovan, nullptr);
+    CCardContainer* container = hovan->GetCardContainer();
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(dynamic_cast<CCardInsertable*>(container), nullptr);
+    ASSERT_GT(container->GetCardCount(), 0);
+    // The picture chosen for other products: this one has none, so the list shows.
+    WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = true;
+    CCardPage page(nullptr, *container);
+    page.resize(520, 360);
+    page.show();
+    EXPECT_EQ(page.GetGraphic(), nullptr);
+    EXPECT_TRUE(page.GetList()->isVisible());
+    EXPECT_TRUE(WinUtil::_CStatic<bool>::Get("View", "Graphic", true));  // the choice stays for the others
+    // No menu without numbered slots.
+    CResponder::Instance().ScriptResult(CCardList::ID_REMOVE);
+    const int cards = container->GetCardCount();
+    RightClick(*page.GetList(), 0);
+    EXPECT_EQ(container->GetCardCount(), cards);
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+
+    CCardPropertiesSheet sheet(*container->GetCard(0), nullptr);
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+        const auto* slotText = qobject_cast<QLabel*>(GetDlgItem(sheet.GetActivePage(), CCardPropertiesPage::IDC_SLOTS));
+        ASSERT_NE(slotText, nullptr);
+        EXPECT_EQ(slotText->text(), "none");
+    });
+    sheet.DoModal();
 }
 
 TEST_F(CardAndTypePagesTest, ACardsSheetShowsItsTypeSlotsAndJumperAndAppliesTheChoice)
@@ -355,6 +389,38 @@ TEST_F(CardAndTypePagesTest, TheIdentificationPageOffersOnlyKeysTheSourceMayTake
     EXPECT_FALSE(page.GetLegendEdit()->isEnabled());
     EXPECT_EQ(CIdentificationPage::CommsTypeText(1), "CD");
     EXPECT_EQ(CIdentificationPage::CommsTypeText(5), "5C");
+}
+
+TEST_F(CardAndTypePagesTest, ANewLegendIsStoredUnlessItIsEmptyOrTheUserDeclinesAClash)
+{
+    UseKey(3, "TV");
+    UseKey(5, "Sat");
+    struct Case {
+        const char* typed;
+        int answer;  // to the clash question; 0 for none asked
+        bool okEnabled;
+        const char* stored;
+    };
+    const Case cases[] = {{"Movie", 0, true, "Movie"}, {"", 0, false, "Movie"}, {"Sat", IDNO, true, "Movie"},
+                          {"Sat", IDYES, true, "Sat"}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.typed);
+        if (each.answer)
+            operationPrompt.Expect("Name not Unique", each.answer);
+        CProductRenameDialog dialog(3, nullptr);
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* shown) {
+            CLabelEdit* legend = dialog.GetLegendEdit();
+            EXPECT_TRUE(legend->hasSelectedText());
+            legend->selectAll();
+            QTest::keyClick(legend, Qt::Key_Delete);
+            QTest::keyClicks(legend, each.typed);
+            EXPECT_EQ(GetDlgItem(shown, IDOK)->isEnabled(), each.okEnabled);
+            EXPECT_TRUE(UiCheck::LooksRight(*shown));
+        });
+        dialog.DoModal();
+        EXPECT_EQ(GetPexilKeyLegend(3), each.stored);
+        operationPrompt.ExpectScriptDone();
+    }
 }
 
 TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirectoryKeepsThem)
