@@ -26,6 +26,7 @@
 #include "ui/properties/ItemEditorFactory.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/properties/PropertyPagesRegistration.h"
+#include "ui/editors/ChooseDABStation.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -106,6 +107,7 @@ void CConfigApp::RegisterSeams()
     Tulme::RegisterModelRoomCorrection();
     RegisterConnectionDialogs();
     RegisterPropertyPages();
+    RegisterDABStationChooser();
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
     RegisterInsertDialogs();

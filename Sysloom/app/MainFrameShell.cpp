@@ -6,6 +6,7 @@
 #include "app/MainWindowParts.h"
 #include "app/PortScan.h"
 #include "foundation/Settings.h"
+#include "ui/editors/ButtonSplitter.h"
 #include "ui/operations/AutoStoreDialog.h"
 #include "ui/productspage/connections/ProductConnectionList.h"
 #include "uiframework/app/Commands.h"
@@ -219,9 +220,15 @@ void CMainFrameShell::FillSourceConnections(PageId page)
 
 void CMainFrameShell::ExchangePageData(const CProduct&, bool) {}
 
-void CMainFrameShell::ReloadSoftKeyPages() {}
+void CMainFrameShell::ReloadSoftKeyPages()
+{
+    ::ReloadSoftKeyPages();
+}
 
-void CMainFrameShell::ExchangeSoftKeyPageData(const CProduct&, bool) {}
+void CMainFrameShell::ExchangeSoftKeyPageData(const CProduct& product, bool save)
+{
+    ::ExchangeSoftKeyPageData(product, save);
+}
 
 void CMainFrameShell::SendCommand(int command)
 {

@@ -4,6 +4,10 @@
 #include "app/PlaceholderParts.h"
 #include "app/PrintAllView.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "model/products/Product.h"
+#include "model/products/SoftButtons.h"
+#include "ui/editors/ButtonSplitter.h"
+#include "ui/editors/TunerPresetView.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/properties/ExplorerView.h"
 #include "ui/properties/ListPropertiesView.h"
@@ -38,5 +42,9 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CSourceConnectionsView(product, mainWindow);
     if (kind == PageKind::ListProperties && product)
         return new CListPropertiesView(product, category);
+    if (auto* keys = dynamic_cast<CSoftButtons*>(product); kind == PageKind::SoftKeys && keys)
+        return new CButtonSplitter(*product, *keys, mainWindow);
+    if (kind == PageKind::TunerPresets && product)
+        return new CTunerPresetView(*product, mainWindow);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
 }

@@ -34,6 +34,8 @@ public:
     // The description when there is one, else the label.
     const Util::String& GetDescription() const { return description.empty() ? label : description; }
     void SetLabel(const Util::String& text) { label = text; }
+    // The soft-keys page describes the source keys by the products they select.
+    void SetDescription(const Util::String& text) { description = text; }
     // Very small for a label over five characters or a row so marked, and for
     // the half of a pair whose partner is; the partner's own label and mark
     // decide, so the two halves never ask each other in turn.

@@ -85,5 +85,6 @@ void ShowProductRuns(Pictures& pictures);
 void ShowProductsPage(Pictures& pictures);
 void ShowInsertDialogs(Pictures& pictures);
 void ShowProductSheet(Pictures& pictures);
+void ShowEditors(Pictures& pictures);
 
 }  // namespace Gallery

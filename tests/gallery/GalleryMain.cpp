@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     Gallery::ShowProductsPage(pictures);
     Gallery::ShowInsertDialogs(pictures);
     Gallery::ShowProductSheet(pictures);
+    Gallery::ShowEditors(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

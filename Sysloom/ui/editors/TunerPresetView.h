@@ -1,0 +1,69 @@
+#pragma once
+
+// The "Tuner presets" page of a product with a tuner: the preset list, the
+// tuner region (a change clears the presets), the DAB scan range of a DAB
+// tuner, and the preset files (".ovt") that carry enabled presets from one
+// product to the free presets of another.
+
+#include "ui/pageinfo/PrintingDelegatedToList.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "uiframework/dialogs/DialogBase.h"
+
+class CItem;
+class CProduct;
+class CTunerPresetList;
+class QComboBox;
+class QLabel;
+
+class CTunerPresetView : public MFCUtil::CDialogBase, public CPrintingDelegatedToList, public CPropertyPageInfo {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 3191,
+        IDC_LIST = 2238,
+        IDC_REGION_LABEL = 2515,
+        IDC_DAB_LABEL = 2516,
+        IDC_LOAD = 2518,
+        IDC_REGION = 2569,
+        IDC_DAB_BAND = 2570,
+        IDC_SAVE = 2572,
+    };
+
+    CTunerPresetView(CProduct& product, QWidget* parent = nullptr);
+    ~CTunerPresetView() override;
+
+    Util::String GetInfoText() const override;
+    Util::String GetTitle() const override;
+    bool OnEnter(int step) override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+
+    // Writes the enabled presets to the file (replacing it whole); false after
+    // reporting the failure.
+    bool SavePresets(const Util::String& fileName);
+    // Loads the file's presets into the free presets, after clearing them
+    // unless keepExisting; false after reporting a failure.
+    bool LoadPresets(const Util::String& fileName, bool keepExisting);
+    void ClearPresets();
+
+    // The region combo's selection changed (to index).
+    void OnRegionChange();
+    // The DAB scan-range combo's selection changed.
+    void OnDabBandChange();
+
+    CTunerPresetList& GetList() const { return *list; }
+    QComboBox* GetRegionCombo() const { return regionCombo; }
+    QComboBox* GetDabBandCombo() const { return dabBandCombo; }
+
+private:
+    void FillCombo(QComboBox& combo, CItem* item);
+    void SelectCurrent(QComboBox& combo, CItem* item);
+
+    CProduct& product;
+    CItem* regionItem;
+    CItem* dabBandItem;
+    CTunerPresetList* list;
+    QComboBox* regionCombo;
+    QComboBox* dabBandCombo;
+    QLabel* dabBandLabel;
+};

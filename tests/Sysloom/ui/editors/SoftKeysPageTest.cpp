@@ -1,0 +1,290 @@
+// The soft-keys page with real input: functions dragged into the grid, moved,
+// inserted with Ctrl, removed, undone and redone; a source renamed from a
+// cell's menu; the recommended keys after the question; the exchange with the
+// product on entering and leaving; the functions each model offers; the key
+// list printed.
+
+#include "EditorsFixture.h"
+
+#include "catalogues/ButtonInfo.h"
+#include "catalogues/Catalogues.h"
+#include "catalogues/Roles.h"
+#include "model/products/SoftButtons.h"
+#include "model/products/SourceTable.h"
+#include "support/Sandbox.h"
+#include "ui/editors/AvailableTab.h"
+#include "ui/editors/ButtonCtrl.h"
+#include "ui/editors/ButtonSplitter.h"
+#include "ui/editors/SoftKeyList.h"
+#include "ui/editors/SoftKeyWindows.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/printing/PrintView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Key = CSoftButtons::Key;
+
+// Function-table rows by role.
+constexpr int kDsp = 15;
+constexpr int kBrightness = 16;  // "- Bri", its right half is 17
+constexpr int kSpeakers = 30;
+
+class SoftKeysPageTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        product = Make(ProductRoles::HovanModel3());
+        ASSERT_NE(product, nullptr);
+        keys = dynamic_cast<CSoftButtons*>(product);
+        ASSERT_NE(keys, nullptr);
+        UseKey(0, "CD", product);
+        UseKey(1, "Radio", product);
+        page = std::make_unique<CButtonSplitter>(*product, *keys);
+        page->resize(620, 300);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        page->OnEnter(1);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        SetSourceRenamer(nullptr);
+        EditorsTest::TearDown();
+    }
+
+    CButtonCtrl& Grid() { return page->GetGrid(); }
+    CButtonCell& Cell(int column, int row = 0) { return *Grid().GetCell(column, row); }
+    static const CButtonInfo* Function(int row) { return &SoftKeyFunctions()[static_cast<std::size_t>(row)]; }
+    CAvailableButton& Offered(int row)
+    {
+        for (CAvailableButton* button : page->GetAvailableTab().GetButtons())
+            if (button->GetKey() == Function(row))
+                return *button;
+        throw std::runtime_error("function not offered");
+    }
+    // The grid's first row as table rows, -1 for an empty cell.
+    std::vector<int> FirstRow()
+    {
+        std::vector<int> rows;
+        for (int column = 0; column < 5; ++column) {
+            const CButtonInfo* key = Cell(column).GetKey();
+            rows.push_back(key ? static_cast<int>(key - SoftKeyFunctions().data()) : -1);
+        }
+        return rows;
+    }
+    long LastCursor() const { return mainWindow.cursorAnswers.empty() ? -99 : mainWindow.cursorAnswers.back(); }
+
+    CProduct* product = nullptr;
+    CSoftButtons* keys = nullptr;
+    std::unique_ptr<CButtonSplitter> page;
+};
+
+}  // namespace
+
+TEST_F(SoftKeysPageTest, FunctionsAreDroppedMovedInsertedWithCtrlAndRemoved)
+{
+    EXPECT_TRUE(UiCheck::LooksRight(*page));
+    DragTo(Offered(0), Cell(0));
+    DragTo(Offered(kBrightness), Cell(1));
+    EXPECT_EQ(FirstRow(), (std::vector<int>{0, kBrightness, kBrightness + 1, -1, -1})) << "a pair fills two cells";
+
+    DragTo(Cell(0), Cell(3));
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kBrightness, kBrightness + 1, 0, -1})) << "moved";
+
+    // Ctrl on a filled cell shifts the row right from it.
+    DragTo(Offered(kDsp), Cell(1), true);
+    EXPECT_EQ(LastCursor(), 1 + MFCUtil::CAppBase::CURSOR_20007) << "the insert cursor";
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, kBrightness, kBrightness + 1, 0}));
+
+    // Ctrl on the last column and a pair on the last column are refused.
+    DragTo(Offered(kDsp), Cell(4), true);
+    EXPECT_EQ(LastCursor(), 0);
+    DragTo(Offered(kBrightness + 1), Cell(4));
+    EXPECT_EQ(LastCursor(), 0) << "a pair dragged by its right half is placed by its left half";
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, kBrightness, kBrightness + 1, 0}));
+
+    // A single function on a right half replaces it and empties the left half.
+    DragTo(Offered(1), Cell(3));
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, -1, 1, 0}));
+
+    // A grid key dropped on free grid space goes; dropped outside the grid
+    // nothing happens.
+    const QPoint freeSpace = Grid().rect().bottomRight() - QPoint(4, 4);
+    DragTo(Cell(4), Grid(), freeSpace);
+    EXPECT_EQ(LastCursor(), 1 + MFCUtil::CAppBase::CURSOR_20005) << "the remove cursor";
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, -1, 1, -1}));
+    DragTo(Cell(1), page->GetAvailableTab());
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, kDsp, -1, 1, -1}));
+
+    EXPECT_EQ(keys->GetKey(0, 1), Key()) << "the product changes only when the grid is written";
+    EXPECT_TRUE(page->OnLeave(1));
+    EXPECT_EQ(keys->GetKey(0, 1), Key::ForCommand(Function(kDsp)->GetKeyCode()));
+    EXPECT_EQ(keys->GetKey(0, 3), Key::ForSource(1));
+}
+
+TEST_F(SoftKeysPageTest, UndoRestoresEveryCellAndRedoRepeats)
+{
+    DragTo(Offered(kBrightness), Cell(2));
+    DragTo(Offered(0), Cell(3));
+    const std::vector<int> before = FirstRow();
+    ASSERT_EQ(before, (std::vector<int>{-1, -1, -1, 0, -1})) << "the pair's right half replaced, its left emptied";
+    Grid().Undo();
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, kBrightness, kBrightness + 1, -1})) << "the partner cell too";
+    Grid().Undo();
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, -1, -1, -1}));
+    EXPECT_FALSE(Grid().GetHistory().Undo());
+    Grid().Redo();
+    Grid().Redo();
+    EXPECT_EQ(FirstRow(), before);
+
+    // Removing from the cell's menu is a step of its own.
+    MFCUtil::CResponder::Instance().ScriptResult(CButtonCell::ID_REMOVE);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, Cell(3).rect().center(), Cell(3).mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&Cell(3), &menu);
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(keys->GetKey(0, 3), Key()) << "the menu writes the grid into the product";
+    Grid().Undo();
+    EXPECT_EQ(FirstRow(), before);
+}
+
+TEST_F(SoftKeysPageTest, ARenamedSourceShowsItsNewLegend)
+{
+    DragTo(Offered(0), Cell(0));
+    SetSourceRenamer([](QWidget*, int source) {
+        SetPexilKeyLegend(source, "Vinyl");
+        return true;
+    });
+    MFCUtil::CResponder::Instance().ScriptResult(CButtonCell::ID_RENAME);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), Cell(0).mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&Cell(0), &menu);
+    EXPECT_EQ(Function(0)->GetLabel(), "Vinyl");
+    EXPECT_EQ(keys->GetLabel(0), "Vinyl");
+    EXPECT_EQ(keys->GetKey(0, 0), Key::ForSource(0));
+}
+
+TEST_F(SoftKeysPageTest, ResetAsksAndShowsTheRecommendedKeys)
+{
+    DragTo(Offered(kDsp), Cell(2));
+    auto* reset = qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&Grid(), CButtonCtrl::IDC_RESET));
+    ASSERT_NE(reset, nullptr);
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(FirstRow(), (std::vector<int>{-1, -1, kDsp, -1, -1}));
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    ASSERT_EQ(MFCUtil::CResponder::Instance().Asked().size(), 2u);
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked()[1].caption, QStringLiteral("Use Recommended Assignments"));
+    // The Hovan order gives source 1 its key first, with the "DSP" companion.
+    EXPECT_EQ(FirstRow(), (std::vector<int>{1, 0, -1, -1, kDsp}));
+    EXPECT_EQ(keys->GetKey(0, 4), Key::ForCommand(Function(kDsp)->GetKeyCode()));
+}
+
+TEST_F(SoftKeysPageTest, EnteringLoadsTheProductsKeysAndTheModelReloadsThePage)
+{
+    keys->AssignKey(1, 0, Key::ForSource(1));
+    keys->AssignKey(1, 1, Key::ForSource(5));
+    keys->AssignKey(1, 2, Key::ForCommand(Function(kDsp)->GetKeyCode()));
+    EXPECT_EQ(Cell(0, 1).GetKey(), nullptr);
+    page->OnEnter(1);
+    EXPECT_EQ(Cell(0, 1).GetKey(), Function(1));
+    EXPECT_EQ(Cell(1, 1).GetKey(), nullptr) << "source 5 is not in use";
+    EXPECT_EQ(Cell(2, 1).GetKey(), Function(kDsp));
+    EXPECT_EQ(mainWindow.toolbars.back(), 304);
+
+    keys->AssignKey(1, 3, Key::ForSource(0));
+    ReloadSoftKeyPages();
+    EXPECT_EQ(Cell(3, 1).GetKey(), Function(0));
+    keys->AssignKey(1, 4, Key::ForSource(0));
+    ExchangeSoftKeyPageData(*product, false);
+    EXPECT_EQ(Cell(4, 1).GetKey(), Function(0));
+
+    EXPECT_TRUE(page->OnLeave(1));
+    EXPECT_EQ(mainWindow.toolbars.back(), 302);
+    EXPECT_EQ(keys->GetKey(1, 1), Key()) << "a key of a source not in use is dropped";
+}
+
+TEST_F(SoftKeysPageTest, TheAvailablePaneOffersTheModelsFunctions)
+{
+    struct Case {
+        const char* name;
+        const CProductType* type;
+        std::vector<int> offered;
+        std::vector<int> notOffered;
+    };
+    const Case cases[] = {
+        {"Hovan 3", ProductRoles::HovanModel3(), {12, kDsp, 20, kBrightness}, {13, 14, kSpeakers}},
+        {"Hovan", ProductRoles::Hovan(), {13, 14, kDsp}, {kSpeakers}},
+        {"Falvo", ProductRoles::Falvo(), {}, {12, 13, kBrightness, 18, kDsp}},
+        {"Grelt", ProductRoles::Grelt(), {12}, {13}},
+        {"Lurvo 3", ProductRoles::LurvoModel3(), {kSpeakers, 13}, {kDsp, 14, 20}},
+    };
+    for (const Case& test : cases) {
+        for (int row : test.offered)
+            EXPECT_TRUE(CAvailableTab::IsOffered(test.type, row)) << test.name << " " << row;
+        for (int row : test.notOffered)
+            EXPECT_FALSE(CAvailableTab::IsOffered(test.type, row)) << test.name << " " << row;
+    }
+    // The first twelve keys are the sources; those not in use cannot be dragged.
+    const auto& buttons = page->GetAvailableTab().GetButtons();
+    for (int source = 0; source < 12; ++source)
+        EXPECT_EQ(buttons[static_cast<std::size_t>(source)]->GetKey(), Function(source));
+    EXPECT_TRUE(buttons[0]->isEnabled());
+    EXPECT_FALSE(buttons[2]->isEnabled());
+    DragTo(*buttons[2], Cell(0));
+    EXPECT_EQ(Cell(0).GetKey(), nullptr);
+    // A product with four rows shows four row labels.
+    EXPECT_NE(MFCUtil::GetDlgItem(&Grid(), CButtonCtrl::IDC_FIRST_ROW_LABEL + 3), nullptr);
+    EXPECT_EQ(MFCUtil::GetDlgItem(&Grid(), CButtonCtrl::IDC_FIRST_ROW_LABEL + 4), nullptr);
+}
+
+TEST_F(SoftKeysPageTest, TheKeyListPrintsOnlyRowsWithKeys)
+{
+    EXPECT_FALSE(page->CanPrint()) << "no keys, nothing to print";
+    keys->SetLabel(0, "CD");
+    keys->AssignKey(2, 0, Key::ForSource(0));
+    keys->AssignKey(2, 1, Key::ForCommand(Function(kBrightness)->GetKeyCode()));
+    keys->AssignKey(2, 2, Key::ForCommand(Function(kBrightness + 1)->GetKeyCode()));
+    page->OnEnter(1);
+    CSoftKeyList& list = page->GetKeyList();
+    ASSERT_EQ(list.GetRowCount(), 4);
+    EXPECT_TRUE(page->CanPrint());
+    EXPECT_EQ(list.GetTitle(), Util::String::Format("%s Soft Keys", product->GetDefaultName().c_str()));
+    EXPECT_FALSE(list.IsRowPrinted(0));
+    EXPECT_TRUE(list.IsRowPrinted(2));
+    EXPECT_EQ(list.GetCellText(2, 0), "CD");
+    EXPECT_EQ(list.GetPrintCellFormat(2, 1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(list.GetPrintCellFormat(2, 2) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(list.GetPrintCellFormat(2, 0) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("softkeys") / "keys.pdf").string());
+    MFCUtil::CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
+    EXPECT_TRUE(page->OnPrintCommand(MFCUtil::ID_FILE_PRINT, MFCUtil::CN_COMMAND, nullptr, nullptr));
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("/Type /Page\n") + 0, 1);
+}
