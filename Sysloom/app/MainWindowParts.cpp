@@ -6,6 +6,7 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
+#include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/TunerPresetView.h"
 #include "ui/operations/StoreDialog.h"
@@ -44,6 +45,8 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CListPropertiesView(product, category);
     if (auto* keys = dynamic_cast<CSoftButtons*>(product); kind == PageKind::SoftKeys && keys)
         return new CButtonSplitter(*product, *keys, mainWindow);
+    if (kind == PageKind::BassManagement && product)
+        return new CBassManagementCtrl(*product, mainWindow);
     if (kind == PageKind::TunerPresets && product)
         return new CTunerPresetView(*product, mainWindow);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);

@@ -1,7 +1,8 @@
-// The soft-key, tuner-preset and DAB station windows: a Hovan's soft keys
-// with sources, pairs and a disabled source key; a DAB tuner's presets with
-// the scan range, one preset in edit; the station chooser over the shipped
-// station list.
+// The soft-key, tuner-preset, DAB station and bass management windows: a
+// Hovan's soft keys with sources, pairs and a disabled source key; a DAB
+// tuner's presets with the scan range, one preset in edit; the station chooser
+// over the shipped station list; the bass management page of a Hovan and of a
+// Tavin with placed loudspeakers and their bass flow.
 
 #include "Gallery.h"
 
@@ -16,6 +17,9 @@
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SystemState.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/ChooseDABStation.h"
 #include "ui/editors/TunerPresetList.h"
@@ -94,6 +98,32 @@ void ShowTunerPresets(Pictures& pictures)
     DestroySystem();
 }
 
+void ShowBassManagement(Pictures& pictures)
+{
+    using SP = CSpeakerType;
+    for (const auto& [type, name] : {std::pair{ProductRoles::Hovan(), "bass-management-hovan"},
+                                     std::pair{ProductRoles::TavinV6(), "bass-management-tavin"}}) {
+        CBassConfig::ResetAll();
+        CProduct* controller = CProduct::Create(type, false, false);
+        if (!controller)
+            continue;
+        for (int position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::SideLeft, SP::SideRight,
+                             SP::RearLeft, SP::RearRight})
+            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+        if (type == ProductRoles::TavinV6())
+            CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), SP::RearCentre);
+        CBassConfig::Get(CBassConfig::Music).Find(0, 0, 1, 2);
+        CBassManagementCtrl page(*controller);
+        page.resize(940, 560);
+        page.show();
+        page.OnEnter(1);
+        pictures.Save(page, name);
+        DestroySystem();
+    }
+    CBassConfig::ResetAll();
+}
+
 void ShowStationChooser(Pictures& pictures)
 {
     Pictures::WhileModal(
@@ -119,6 +149,7 @@ void ShowEditors(Pictures& pictures)
     ShowSoftKeys(pictures);
     ShowTunerPresets(pictures);
     ShowStationChooser(pictures);
+    ShowBassManagement(pictures);
     CItem::DeleteRoot();
     CItemType::ClearRegistry();
     SetDynamicTypeResolver(nullptr);

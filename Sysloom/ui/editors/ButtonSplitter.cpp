@@ -32,7 +32,7 @@ CButtonSplitter::CButtonSplitter(CProduct& product, CSoftButtons& keys, QWidget*
       keyList(static_cast<CSoftKeyList*>(GetPrintedList()))
 {
     keyList->setParent(this);
-    keyList->setWindowTitle(ToQString(Util::String::Format("%s Soft Keys", product.GetDefaultName().c_str())));
+    keyList->setWindowTitle(MFCUtil::ToQString(Util::String::Format("%s Soft Keys", product.GetDefaultName().c_str())));
     keyList->resize(0, 0);
     keyList->hide();
     grid = new CButtonCtrl(nullptr, this, keys);

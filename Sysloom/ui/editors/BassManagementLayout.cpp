@@ -1,0 +1,226 @@
+// The bass management page's layout tab: showing a layout's configuration
+// and items in the controls, the choices the configuration table allows, and
+// taking the controls back into the configuration and the items.
+
+#include "ui/editors/BassManagementCtrl.h"
+
+#include "model/items/Item.h"
+#include "model/items/ItemEditor.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "ui/editors/BassFlow.h"
+#include "uiframework/core/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabBar>
+
+using SP = CSpeakerType;
+
+namespace {
+
+// The feed of a row as the front subwoofer's button names it.
+QString FeedName(int feed, const char* none)
+{
+    switch (feed) {
+    case 1:
+        return QStringLiteral("Mono");
+    case 2:
+        return QStringLiteral("Centre");
+    case 3:
+        return QStringLiteral("LFE");
+    default:
+        return QString::fromLatin1(none);
+    }
+}
+
+}  // namespace
+
+void CBassManagementCtrl::ShowTab(int layout)
+{
+    updating = true;
+    if (tabs->currentIndex() != layout)
+        tabs->setCurrentIndex(layout);
+    shownLayout = layout;
+    roleCombo->clear();
+    if (layout != CBassConfig::Logic)
+        roleCombo->addItem(QStringLiteral("LFE Only"), 1);
+    roleCombo->addItem(QStringLiteral("Bass-neutral (centre)"), 0);
+    roleCombo->addItem(QStringLiteral("Bass-heavy (mono)"), 2);
+    const bool lfe = layout != CBassConfig::Logic && lfeItems[static_cast<std::size_t>(layout)] && lfeEditor;
+    lfeLabel->setVisible(lfe);
+    lfeSlot->setVisible(lfe);
+    flow->layout = layout;
+    flow->update();
+    updating = false;
+    ShowLayout();
+    multichannel->setVisible(layout != CBassConfig::Movie);
+    twoChannel->setVisible(layout != CBassConfig::Movie);
+    UpdateFlowMode();
+}
+
+void CBassManagementCtrl::ShowLayout()
+{
+    updating = true;
+    const int layout = GetCurrentLayout();
+    const CBassConfig& config = CBassConfig::Get(layout);
+    if (boundaryItem)
+        boundaryBox->setChecked(boundaryItem->GetValue() != 0);
+    if (thxItem)
+        thxBox->setChecked(thxItem->GetValue() != 0);
+    if (QRadioButton* radio = GetSubwooferRadio(std::clamp(config.GetSubwooferOption(), 0, 4)))
+        radio->setChecked(true);
+    SelectData(*roleCombo, config.GetOwnVariant());
+    if (CItem* item = crossoverItems[static_cast<std::size_t>(layout)]; item && crossoverEditor)
+        crossoverEditor->SetText(item->GetText());
+    if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor)
+        lfeEditor->SetText(item->GetText());
+    updating = false;
+    RefreshOptions();
+}
+
+void CBassManagementCtrl::RefreshOptions()
+{
+    updating = true;
+    const int layout = GetCurrentLayout();
+    CBassConfig& config = CBassConfig::Get(layout);
+    const int option = config.GetSubwooferOption();
+    const bool frontLarge = config.GetFrontMode() == CBassConfig::Large;
+    const int centreMode = config.GetCentreMode();
+    const bool logic = layout == CBassConfig::Logic;
+    const bool centreSpeaker = CSpeaker::GetSpeakerAt(SP::FrontCentre) != nullptr;
+
+    std::vector<std::pair<const char*, int>> fronts;
+    std::vector<std::pair<const char*, int>> centres;
+    switch (option) {
+    case 0:
+        fronts = {{"Large", 1}};
+        centres = {{"Small", 0}, {"Large", 1}, {"Not used", 2}};
+        break;
+    case 1:
+        if (centreMode != CBassConfig::Large)
+            fronts.push_back({"Small", 0});
+        if (!(centreMode != CBassConfig::Small && logic))
+            fronts.push_back({"Large", 1});
+        centres.push_back({"Small", 0});
+        if (frontLarge && !logic)
+            centres.push_back({"Large", 1});
+        if (!(frontLarge && logic))
+            centres.push_back({"Not used", 2});
+        break;
+    case 2:
+        fronts = {{"Small", 0}};
+        if (!frontLarge)
+            centres.push_back({"Small", 0});
+        centres.push_back({"Not used", 2});
+        break;
+    case 3:
+        fronts = {{"Small", 0}, {"Large", 1}};
+        centres = {{"Small", 0}};
+        break;
+    default:
+        fronts = {{"Small", 0}};
+        centres = {{"Small", 0}};
+        break;
+    }
+    QComboBox& frontCombo = *sizeCombos[FRONTS];
+    QComboBox& centreCombo = *sizeCombos[CENTRE];
+    frontCombo.clear();
+    for (const auto& [text, data] : fronts)
+        frontCombo.addItem(QString::fromLatin1(text), data);
+    centreCombo.clear();
+    for (const auto& [text, data] : centres)
+        if (centreSpeaker || data == 2)
+            centreCombo.addItem(QString::fromLatin1(text), data);
+    frontCombo.setEnabled(frontCombo.count() > 1);
+    centreCombo.setEnabled(centreCombo.count() > 1);
+    SelectData(frontCombo, config.GetFrontMode());
+    SelectData(centreCombo, centreMode);
+
+    // The front subwoofer's buttons say how it would be fed with the role chosen.
+    const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
+    for (const int probed : {1, 3}) {
+        CBassConfig probe = config;
+        QRadioButton* radio = GetSubwooferRadio(probed);
+        const bool found = probe.SetSubwooferOption(probed, role);
+        radio->setEnabled(found);
+        if (found)
+            radio->setText(probed == 1 ? FeedName(probe.GetSubwooferFeed(), "Front")
+                                       : FeedName(probe.GetSubwooferFeed(), "Front") + QStringLiteral(" and rear"));
+    }
+    const bool roleShown = frontLarge && centreMode == CBassConfig::Small && option == 1;
+    roleLabel->setVisible(roleShown);
+    roleCombo->setVisible(roleShown);
+    AssignMnemonics();
+    config.WriteToProduct();
+    updating = false;
+    UpdateExplanations();
+    flow->update();
+    sizeCombos[SIDES]->setCurrentIndex(CBassConfig::AreSidesLarge() ? 1 : 0);
+    sizeCombos[REARS]->setCurrentIndex(CBassConfig::AreRearsLarge() ? 1 : 0);
+    UpdateEnabledStates();
+}
+
+void CBassManagementCtrl::ApplyControls(int layout)
+{
+    CBassConfig& config = CBassConfig::Get(layout);
+    const bool centreSpeaker = CSpeaker::GetSpeakerAt(SP::FrontCentre) != nullptr;
+    const QComboBox& centreCombo = *sizeCombos[CENTRE];
+    const int centre = centreSpeaker && centreCombo.currentData().isValid() ? centreCombo.currentData().toInt() : 2;
+    const int front = sizeCombos[FRONTS]->currentData().toInt();
+    int option = 0;
+    if (!radios[0]->isHidden())
+        for (int at = 0; at < 5; ++at)
+            if (radios[static_cast<std::size_t>(at)]->isChecked())
+                option = at;
+    const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
+    const bool rearsChosen = sizeCombos[REARS]->currentIndex() == 1;
+    const bool sidesChosen = sizeCombos[SIDES]->currentIndex() == 1;
+    config.Select(front, centre, option, rearsChosen, sidesChosen, role);
+    SetItemFromBox(boundaryItem, *boundaryBox);
+    SetItemFromBox(thxItem, *thxBox);
+    if (CItem* item = crossoverItems[static_cast<std::size_t>(layout)]; item && crossoverEditor)
+        item->EndEdit(*crossoverEditor);
+    if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor && layout != CBassConfig::Logic)
+        item->EndEdit(*lfeEditor);
+    const bool rears = CSpeaker::GetSpeakerAt(SP::RearLeft) || CSpeaker::GetSpeakerAt(SP::RearRight);
+    const bool sides = CSpeaker::GetSpeakerAt(SP::SideLeft) || CSpeaker::GetSpeakerAt(SP::SideRight);
+    config.SetRearsLarge(rears && rearsChosen ? 1 : 0);
+    config.SetSidesLarge(sides && sidesChosen ? 1 : 0);
+}
+
+void CBassManagementCtrl::OnSizeChanged(Kind kind)
+{
+    if (updating)
+        return;
+    if (kind == CENTRE && !IsCentreUsedSomewhere()) {
+        const int subwoofers = [] {
+            int count = 0;
+            for (int position = 0; position < 10; ++position)
+                count += CSpeaker::GetSubwooferAt(position) ? 1 : 0;
+            return count;
+        }();
+        WarnUnused(subwoofers == 3
+                       ? "The front centre speaker would not be used in any layout.\nIt cannot be removed completely "
+                         "without first removing one or more subwoofers."
+                       : "The Front Centre speaker would not be used in any layout.\nIf you wish to remove speakers "
+                         "please return to the Products page.");
+        ShowLayout();
+        return;
+    }
+    ApplyControls(GetCurrentLayout());
+    RefreshOptions();
+}
+
+bool CBassManagementCtrl::IsCentreUsedSomewhere() const
+{
+    if (sizeCombos[CENTRE]->currentData().toInt() != 2)
+        return true;
+    const CSpeaker* centre = CSpeaker::GetSpeakerAt(SP::FrontCentre);
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        if (layout != GetCurrentLayout() && centre && centre->IsEnabledForOutput(layout))
+            return true;
+    return false;
+}

@@ -1,0 +1,216 @@
+// The bass management page over a Hovan controller with placed loudspeakers:
+// sizes, subwoofer buttons and roles written into the layouts'
+// configurations and the controller's items, the warnings that undo a choice,
+// the THX and maker defaults, the exchange on entering and leaving, and the
+// printed table.
+
+#include "EditorsFixture.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/items/Item.h"
+#include "model/items/ItemEditor.h"
+#include "model/products/Product.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "ui/editors/BassFlow.h"
+#include "ui/editors/BassManagementCtrl.h"
+#include "ui/editors/BassManagementList.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SP = CSpeakerType::SpeakerPosition;
+using MFCUtil::CResponder;
+
+class BassManagementPageTest : public EditorsTest {
+protected:
+    void SetUp() override
+    {
+        EditorsTest::SetUp();
+        CBassConfig::ResetAll();
+        controller = Make(ProductRoles::Hovan());
+        ASSERT_NE(controller, nullptr);
+        for (SP position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
+            Place(position);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        EditorsTest::TearDown();
+        CBassConfig::ResetAll();
+    }
+    static CSpeaker* Place(SP position, bool subwoofer = false)
+    {
+        return CSpeaker::CreateAt(subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive(),
+                                  position);
+    }
+    CBassManagementCtrl& Show()
+    {
+        page = std::make_unique<CBassManagementCtrl>(*controller);
+        page->resize(900, 560);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        page->OnEnter(1);
+        return *page;
+    }
+    CItem& Outputs(const char* name) { return *controller->GetRootItem()->Find("Outputs")->Find(name); }
+    // Picks the entry with key presses, as a user would; the page may undo it.
+    static void Choose(QComboBox& combo, const QString& text)
+    {
+        combo.setFocus();
+        const int wanted = combo.findText(text);
+        ASSERT_GE(wanted, 0) << text.toStdString();
+        const Qt::Key key = wanted > combo.currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+        for (int steps = std::abs(wanted - combo.currentIndex()); steps > 0; --steps)
+            QTest::keyClick(&combo, key);
+    }
+    static QStringList Entries(const QComboBox& combo)
+    {
+        QStringList entries;
+        for (int at = 0; at < combo.count(); ++at)
+            entries << combo.itemText(at);
+        return entries;
+    }
+    static void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    CProduct* controller = nullptr;
+    std::unique_ptr<CBassManagementCtrl> page;
+};
+
+}  // namespace
+
+TEST_F(BassManagementPageTest, AFrontSubwooferOffersNoneAndItsRoleAndTheChoicesFollowTheTable)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    EXPECT_TRUE(UiCheck::LooksRight(shown));
+    EXPECT_TRUE(shown.GetSubwooferRadio(0)->isVisible());
+    EXPECT_TRUE(shown.GetSubwooferRadio(1)->isVisible());
+    for (int option : {2, 3, 4})
+        EXPECT_FALSE(shown.GetSubwooferRadio(option)->isVisible()) << option;
+
+    // "None": large fronts only.
+    Click(*shown.GetSubwooferRadio(0));
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetSubwooferOption(), 0);
+    EXPECT_EQ(Entries(*shown.GetCombo(CBassManagementCtrl::FRONTS)), QStringList{"Large"});
+    EXPECT_FALSE(shown.GetCombo(CBassManagementCtrl::FRONTS)->isEnabled());
+
+    // The front subwoofer with small fronts and centre: row "A", fed mono.
+    Click(*shown.GetSubwooferRadio(1));
+    Choose(*shown.GetCombo(CBassManagementCtrl::FRONTS), "Small");
+    Choose(*shown.GetCombo(CBassManagementCtrl::CENTRE), "Small");
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetName(), "A");
+    EXPECT_EQ(Outputs("Music layout").GetValue(), 0) << "the row's code in the controller";
+    EXPECT_TRUE(shown.GetExplanation(CBassManagementCtrl::FRONTS)->text().startsWith(
+        "Bass for the front speakers will be redirected to subwoofers"));
+
+    // Large fronts and a small centre: the role chooses the row and names the button.
+    Choose(*shown.GetCombo(CBassManagementCtrl::FRONTS), "Large");
+    ASSERT_TRUE(shown.GetRoleCombo()->isVisible());
+    struct Case {
+        const char* role;
+        const char* row;
+        const char* button;
+    };
+    for (const Case& test : {Case{"Bass-neutral (centre)", "B", "Centre"}, Case{"LFE Only", "G+LFE", "LFE"},
+                             Case{"Bass-heavy (mono)", "N", "Mono"}}) {
+        Choose(*shown.GetRoleCombo(), test.role);
+        EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetName(), test.row) << test.role;
+        EXPECT_EQ(shown.GetSubwooferRadio(1)->text().remove('&'), test.button) << test.role;
+    }
+
+    // The Logic tab: no "LFE Only", no LFE filter.
+    shown.GetTabs()->setCurrentIndex(CBassConfig::Logic);
+    EXPECT_EQ(shown.GetRoleCombo()->findText("LFE Only"), -1);
+    EXPECT_EQ(shown.GetFlow().layout, CBassConfig::Logic);
+}
+
+TEST_F(BassManagementPageTest, ChoicesThatLeaveASpeakerUnusedEverywhereAreUndone)
+{
+    Place(SP::FrontCentre, true);
+    // The centre plays in Music ("L") only; elsewhere "M" leaves it out.
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Music).Find(1, 1, 0, 2));
+    for (int layout : {CBassConfig::Logic, CBassConfig::Movie})
+        ASSERT_TRUE(CBassConfig::Get(layout).Find(1, 2, 0, 2));
+    CBassManagementCtrl& shown = Show();
+    ASSERT_EQ(shown.GetCombo(CBassManagementCtrl::CENTRE)->currentText(), "Large");
+    CResponder::Instance().Reset();
+    Choose(*shown.GetCombo(CBassManagementCtrl::CENTRE), "Not used");
+    ASSERT_FALSE(CResponder::Instance().Asked().empty());
+    EXPECT_EQ(CResponder::Instance().Asked().back().caption, "Speaker Unused in all Layouts");
+    EXPECT_EQ(shown.GetCombo(CBassManagementCtrl::CENTRE)->currentText(), "Large") << "the choice is undone";
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetName(), "L");
+
+    // With the subwoofer playing in Music only, "None" there is refused.
+    shown.GetTabs()->setCurrentIndex(CBassConfig::Music);
+    Click(*shown.GetSubwooferRadio(1));
+    ASSERT_EQ(CBassConfig::Get(CBassConfig::Music).GetSubwooferOption(), 1);
+    CResponder::Instance().Reset();
+    Click(*shown.GetSubwooferRadio(0));
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+    EXPECT_TRUE(CResponder::Instance().Asked()[0].text.startsWith("This change would cause one or more subwoofers"));
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetSubwooferOption(), 1);
+    EXPECT_TRUE(shown.GetSubwooferRadio(1)->isChecked());
+}
+
+TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAndTheFlowSetting)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    Outputs("Crossover (Logic)").SetText("120 Hz");
+    Outputs("LFE LPF 5.1").SetText("80 Hz");
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    Click(*qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_RESET)));
+    EXPECT_EQ(Outputs("Crossover (Logic)").GetText(), "80 Hz");
+    EXPECT_EQ(Outputs("LFE LPF 5.1").GetText(), "120 Hz");
+    EXPECT_EQ(Outputs("LFE LPF music").GetText(), "Off");
+
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    Click(*qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_DEFAULTS)));
+    EXPECT_EQ(Outputs("LFE LPF music").GetText(), "80 Hz");
+    EXPECT_EQ(shown.GetLfeEditor()->GetText(), "80 Hz");
+
+    // The editor's text goes into the layout's item when the page is left.
+    shown.GetCrossoverEditor()->SetText("150 Hz");
+    auto* flowBox = qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_DISPLAY_FLOW));
+    const bool flowShown = flowBox->isChecked();
+    Click(*flowBox);
+    EXPECT_EQ(shown.GetFlow().mode, flowShown ? CWndBassFlow::NO_ARROWS : CWndBassFlow::MULTICHANNEL);
+    EXPECT_TRUE(shown.OnLeave(1));
+    EXPECT_EQ(Outputs("Crossover (Music)").GetText(), "150 Hz");
+    EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
+}
+
+TEST_F(BassManagementPageTest, TheTableListsEveryLoudspeakerByLayout)
+{
+    Place(SP::FrontCentre, true);
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Music).Find(0, 0, 1, 2));
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Movie).Find(1, 2, 0, 2));
+    CBassManagementCtrl& shown = Show();
+    CBassManagementList& list = shown.GetList();
+    ASSERT_EQ(list.GetRowCount(), 5 + 1 + 2);
+    EXPECT_TRUE(list.GetCellText(0, 0).ends_with(" [C]"));
+    EXPECT_EQ(list.GetCellText(0, 1), "Small");
+    EXPECT_EQ(list.GetCellText(0, 3), "(disabled)") << "M has no centre";
+    EXPECT_EQ(list.GetCellText(5, 1), "Mono") << "the front subwoofer's feed";
+    EXPECT_EQ(list.GetCellText(6, 0), "Crossover");
+    EXPECT_EQ(list.GetCellText(6, 1), "80 Hz");
+    EXPECT_EQ(list.GetCellText(7, 2), "n/a");
+}
