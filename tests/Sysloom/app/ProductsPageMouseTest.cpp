@@ -1,7 +1,9 @@
 // The Products page in the main window, driven by the mouse alone through the
 // main window's drag: a controller, two sources, an amplifier and five
 // loudspeakers are put on the diagram from the resource bar and a source is
-// wired to the controller by dragging one connector onto another.
+// wired to the controller by dragging one connector onto another. The same
+// system is then built from the main window's Insert menu, answering the
+// insert dialogs the application registers.
 
 #include "AppTestSupport.h"
 
@@ -26,16 +28,32 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "model/products/SourceTable.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
+
+using MFCUtil::GetDlgItem;
 
 // The diagram's shell in the main window: the palettes follow the system and
 // commands go through the main window.
@@ -130,6 +148,68 @@ protected:
     {
         CWndProduct* window = Canvas().GetProductWindow(connector->GetProduct());
         return window->GetConnectorRect(connector).center();
+    }
+
+    // Opens the main window's menu with the mouse and clicks the entry.
+    void ClickMenuEntry(const char* menuName, const QString& entry)
+    {
+        QMenuBar* bar = frame->menuBar();
+        auto* menu = frame->findChild<QMenu*>(QString::fromLatin1(menuName));
+        ASSERT_NE(menu, nullptr);
+        // Clicking the menu bar brings the main window to the front, as the
+        // window manager does (offscreen nothing else does it).
+        QApplication::setActiveWindow(frame.get());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        EXPECT_TRUE(menu->isVisible());
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == entry)
+                item = action;
+        EXPECT_TRUE(item && item->isEnabled()) << entry.toStdString();
+        if (item)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        menu->hide();
+        Idle();
+    }
+    // Clicks the entry of the Insert menu, whose dialog the fill answers; the
+    // products that entry made.
+    std::vector<CProduct*> InsertFromMenu(const QString& entry, std::function<void(QWidget&)> fill)
+    {
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [fill](QWidget* open) { fill(*open); });
+        const std::vector<CProduct*> before(SystemProducts().begin(), SystemProducts().end());
+        ClickMenuEntry("InsertMenu", entry);
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << entry.toStdString() << " opened no dialog";
+        std::vector<CProduct*> made;
+        for (CProduct* product : SystemProducts())
+            if (std::find(before.begin(), before.end(), product) == before.end())
+                made.push_back(product);
+        return made;
+    }
+    // Picks the entry of the dialog's combo by keyboard, then clicks OK.
+    static void PickAndOk(QWidget& dialog, int comboId, const QString& text)
+    {
+        auto* combo = qobject_cast<QComboBox*>(GetDlgItem(&dialog, comboId));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_GE(combo->findText(text), 0) << text.toStdString();
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int step = 0; step < combo->count() && combo->currentText() != text; ++step)
+            QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(combo->currentText(), text);
+        ClickButton(dialog, MFCUtil::IDOK);
+    }
+    static std::vector<bool> KeysInUse()
+    {
+        std::vector<bool> keys;
+        for (int key = 0; key < kNoSourceKey; ++key)
+            keys.push_back(IsSourceInUse(key));
+        return keys;
+    }
+    static void ClickButton(QWidget& dialog, int id)
+    {
+        QWidget* button = GetDlgItem(&dialog, id);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
     std::unique_ptr<CConfigDoc> doc;
@@ -233,6 +313,91 @@ TEST_F(ProductsPageMouseTest, EscapeCancelsADragAndNothingIsDropped)
     QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, QPoint(200, 200));
     Idle();
     EXPECT_TRUE(SystemProducts().empty());
+}
+
+TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
+{
+    RegisterInsertDialogs();
+    const auto ok = [](QWidget& dialog) { ClickButton(dialog, MFCUtil::IDOK); };
+
+    // The controller chosen in the dialog.
+    std::vector<CProduct*> made = InsertFromMenu("&Controller...", [](QWidget& dialog) {
+        PickAndOk(dialog, CInsertTypeDialog::IDC_TYPE, MFCUtil::ToQString(ProductRoles::KalvoV4()->GetCode()));
+    });
+    ASSERT_EQ(made.size(), 1u);
+    CProduct* controller = made[0];
+    EXPECT_EQ(controller->GetProductType(), ProductRoles::KalvoV4());
+    EXPECT_NE(Canvas().GetProductWindow(controller), nullptr);
+
+    // One of the maker's sources, keyed as the dialog proposed.
+    const CProductType* player = CProductType::Find("CDP10");
+    ASSERT_NE(player, nullptr);
+    made = InsertFromMenu("&Orvane Source...", [player](QWidget& dialog) {
+        PickAndOk(dialog, CInsertTypeDialog::IDC_TYPE, MFCUtil::ToQString(player->GetLongName()));
+    });
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetProductType(), player);
+    const int playerKey = made[0]->GetSourceIndex();
+    EXPECT_NE(playerKey, kNoSourceKey);
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(playerKey), made[0]);
+
+    // A source of another make from the first template with connectors: it
+    // gets the template's connectors.
+    int connectors = 0;
+    made = InsertFromMenu("&Other Source...", [&connectors](QWidget& dialog) {
+        auto* templates = qobject_cast<QComboBox*>(GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+        ASSERT_NE(templates, nullptr);
+        templates->setFocus();
+        QTest::keyClick(templates, Qt::Key_Down);
+        auto& source = static_cast<CInsertSourceDialog&>(dialog);
+        for (int bit = 0; bit < CInsertSourceConnectionList::kKinds; ++bit)
+            connectors += source.GetConnectionList().GetCount(bit, false) + source.GetConnectionList().GetCount(bit, true);
+        ClickButton(dialog, MFCUtil::IDOK);
+    });
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetProductType(), CProductType::GetDefault());
+    EXPECT_GT(connectors, 0);
+    EXPECT_EQ(static_cast<int>(made[0]->GetConnections().size()), connectors);
+    EXPECT_NE(made[0]->GetSourceIndex(), kNoSourceKey);
+
+    // The first amplifier offered, and another product.
+    made = InsertFromMenu("&Amplifier...", ok);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->GetProductType()->IsAmplifier());
+    made = InsertFromMenu("&Other Product...", ok);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->GetProductType(), doc->GetOtherProductTypes().front());
+
+    // Loudspeakers of the first type at the first place offered.
+    ASSERT_EQ(CountSpeakers(), 0);
+    EXPECT_TRUE(InsertFromMenu("Spea&ker...", ok).empty());
+    EXPECT_GT(CountSpeakers(), 0);
+
+    // A phantom of the player on the first free key.
+    const std::vector<bool> keysInUse = KeysInUse();
+    EXPECT_TRUE(InsertFromMenu("&Phantom...", ok).empty());
+    int newKeys = 0;
+    for (int key = 0; key < kNoSourceKey; ++key)
+        newKeys += IsSourceInUse(key) && !keysInUse[static_cast<std::size_t>(key)] ? 1 : 0;
+    EXPECT_EQ(newKeys, 1);
+}
+
+TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
+{
+    RegisterInsertDialogs();
+    CProduct::Create(ProductRoles::KalvoV4(), false, true);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CProduct::Create(CProductType::Find("CDP10"), false, true)->OnInserted(3, "CD");
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    Idle();
+    for (const char* entry : {"&Orvane Source...", "&Other Source...", "&Amplifier...", "&Other Product...",
+                              "Spea&ker...", "&Phantom..."}) {
+        const std::vector<bool> keysInUse = KeysInUse();
+        EXPECT_TRUE(InsertFromMenu(entry, [](QWidget& dialog) { ClickButton(dialog, MFCUtil::IDCANCEL); }).empty()) << entry;
+        EXPECT_EQ(SystemProducts().size(), 2u) << entry;
+        EXPECT_EQ(CountSpeakers(), 0) << entry;
+        EXPECT_EQ(KeysInUse(), keysInUse) << entry;
+    }
 }
 
 }  // namespace

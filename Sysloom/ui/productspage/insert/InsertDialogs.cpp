@@ -29,6 +29,9 @@ constexpr int kKindBits = 24;
 // The controller's position for an amplifier connected to it.
 constexpr int kControllerPosition = 10;
 
+// The system-remote key index that stands for none.
+constexpr int kNoKey = 12;
+
 // The insertion step of a product made without it: the key and legend, then
 // the connection wizard; a refused product goes again.
 CProduct* FinishInsertion(CProduct* product, int key, const Util::String& legend)
@@ -47,6 +50,32 @@ CProduct* FinishInsertion(CProduct* product, int key, const Util::String& legend
     return product;
 }
 
+const CProductType* ChooseType(CInsertTypeDialog& dialog)
+{
+    return dialog.DoModal() == IDOK ? dialog.GetChosenType() : nullptr;
+}
+
+// The index of the connector in the card type's own set; -1 when absent.
+int ConnectorIndex(const CCardType& type, const CConnection* connector)
+{
+    const CConnections& set = type.GetConnectors();
+    for (int index = 0; index < set.GetCount(); ++index)
+        if (set[static_cast<std::size_t>(index)] == connector)
+            return index;
+    return -1;
+}
+
+// "Create Phantom Source" proposing the key (12 for none).
+bool ChoosePhantomKeysFrom(QWidget* parent, int proposedKey, int& sourceKey, int& phantomKey)
+{
+    CCreatePhantom dialog(proposedKey, parent);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    sourceKey = dialog.GetSourceKey();
+    phantomKey = dialog.GetPhantomKey();
+    return true;
+}
+
 CProduct* CreateChosen(const CProductType* type)
 {
     if (!type)
@@ -62,13 +91,13 @@ CProduct* CreateChosen(const CProductType* type)
 CProduct* InsertControllerFromDialog(QWidget* parent)
 {
     CInsertControllerDialog dialog(parent);
-    return dialog.DoModal() == IDOK ? CreateChosen(dialog.GetChosenType()) : nullptr;
+    return CreateChosen(ChooseType(dialog));
 }
 
 CProduct* InsertOtherProductFromDialog(QWidget* parent)
 {
     CInsertOtherDialog dialog(parent);
-    return dialog.DoModal() == IDOK ? CreateChosen(dialog.GetChosenType()) : nullptr;
+    return CreateChosen(ChooseType(dialog));
 }
 
 CProduct* InsertAmplifierFromDialog(QWidget* parent)
@@ -147,14 +176,11 @@ bool InsertCardAndConnect(QWidget* parent, CCardContainer& container, CConnectio
     if (dialog.DoModal() != IDOK || !dialog.GetChosenType() || !dialog.GetChosenConnector())
         return false;
     const CCardType* type = dialog.GetChosenType();
-    const CConnections& set = type->GetConnectors();
-    int index = 0;
-    while (index < set.GetCount() && set[static_cast<std::size_t>(index)] != dialog.GetChosenConnector())
-        ++index;
+    const int index = ConnectorIndex(*type, dialog.GetChosenConnector());
     CCard* card = nullptr;
     if (!container.AddCard(type, dialog.GetChosenJumper(), &card) || !card)
         return false;
-    CConnection* own = index < static_cast<int>(card->GetConnections().size())
+    CConnection* own = index >= 0 && index < static_cast<int>(card->GetConnections().size())
                            ? card->GetConnections()[static_cast<std::size_t>(index)]
                            : nullptr;
     if (own && own->ConnectInteractive(&dropped, -1, false) == 1 && own->IsConnectedTo(&dropped)) {
@@ -230,13 +256,74 @@ void RunAddPatchDialog(QWidget* parent)
 
 bool ChoosePhantomKeys(QWidget* parent, CProduct& product, int& sourceKey, int& phantomKey)
 {
-    CCreatePhantom dialog(product.GetSourceIndex(), parent);
-    if (dialog.DoModal() != IDOK)
-        return false;
-    sourceKey = dialog.GetSourceKey();
-    phantomKey = dialog.GetPhantomKey();
-    return true;
+    return ChoosePhantomKeysFrom(parent, product.GetSourceIndex(), sourceKey, phantomKey);
 }
+
+namespace {
+
+// The dialogs of the Products page's Insert commands and of a connection
+// dropped on a card holder: each answers the user's choice and the page makes
+// the product or fits the card.
+void RegisterInsertCommandDialogs(ProductWindowDialogs& dialogs)
+{
+    dialogs.insertController = [](QWidget* parent) {
+        CInsertControllerDialog dialog(parent);
+        return ChooseType(dialog);
+    };
+    dialogs.insertOtherProduct = [](QWidget* parent) {
+        CInsertOtherDialog dialog(parent);
+        return ChooseType(dialog);
+    };
+    dialogs.insertAmplifier = [](QWidget* parent, bool& autoConnect) {
+        CInsertAmplifierDialog dialog(nullptr, parent);
+        const CProductType* type = ChooseType(dialog);
+        autoConnect = type && dialog.GetAutoConnect();
+        return type;
+    };
+    dialogs.insertSpeaker = [](QWidget* parent, int position, const CProductType* type) {
+        return InsertSpeakerFromDialog(parent, position, static_cast<const CSpeakerType*>(type)) != nullptr;
+    };
+    dialogs.insertOrvaneSource = [](QWidget* parent, InsertedSource& choice) {
+        CInsertOrvaneSourceDialog dialog(parent);
+        if (dialog.DoModal() != IDOK || !dialog.GetChosenType())
+            return false;
+        choice.type = dialog.GetChosenType();
+        choice.key = dialog.GetChosenKey();
+        choice.name = dialog.GetChosenLegend();
+        return true;
+    };
+    dialogs.insertSource = [](QWidget* parent, InsertedSource& choice) {
+        CInsertSourceDialog dialog(parent);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        choice.type = dialog.GetChosenTemplate();
+        choice.key = dialog.GetChosenKey();
+        choice.name = dialog.GetChosenLegend();
+        for (int bit = 0; bit < kKindBits; ++bit) {
+            choice.outputs[bit] = dialog.GetConnectionList().GetCount(bit, false);
+            choice.inputs[bit] = dialog.GetConnectionList().GetCount(bit, true);
+        }
+        return true;
+    };
+    dialogs.insertPhantom = [](QWidget* parent, int& sourceRow, int& key) {
+        return ChoosePhantomKeysFrom(parent, kNoKey, sourceRow, key);
+    };
+    dialogs.insertCardAndConnect = [](QWidget* parent, CProduct& product, CConnection& connection,
+                                      const Util::String& text, CardAndConnectChoice& choice) {
+        CCardContainer* cards = product.GetCardContainer();
+        if (!cards)
+            return false;
+        CInsertCardAndConnectDialog dialog(*cards, connection, text, parent);
+        if (dialog.DoModal() != IDOK || !dialog.GetChosenType() || !dialog.GetChosenConnector())
+            return false;
+        choice.card = dialog.GetChosenType();
+        choice.instance = dialog.GetChosenJumper();
+        choice.connector = ConnectorIndex(*choice.card, dialog.GetChosenConnector());
+        return choice.connector >= 0;
+    };
+}
+
+}  // namespace
 
 void RegisterInsertDialogs()
 {
@@ -250,4 +337,5 @@ void RegisterInsertDialogs()
     dialogs.dspStyleChoice = [](QWidget* parent, const Util::String& typeName) {
         return AskTessaroVariant(parent, typeName);
     };
+    RegisterInsertCommandDialogs(dialogs);
 }

@@ -62,5 +62,6 @@ void RunAddPatchDialog(QWidget* parent);
 bool ChoosePhantomKeys(QWidget* parent, CProduct& product, int& sourceKey, int& phantomKey);
 
 // Registers the dialogs a product window starts ("Add Card", "Create Phantom
-// Source", the Tessaro question); called once at start-up.
+// Source", the Tessaro question) and those of the Products page's Insert
+// commands and card-and-connect drop; called once at start-up.
 void RegisterInsertDialogs();
