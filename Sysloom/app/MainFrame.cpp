@@ -8,6 +8,7 @@
 #include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "ui/productspage/connections/LegendDialog.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
@@ -49,6 +50,8 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
       storedDisplayMode(WinUtil::_CStatic<int>::Get("View", "DisplayMode", 0))
 {
     g_mainFrame = this;
+    // The legend's "Modify..." opens the options at the page it asks for.
+    CLegendDialog::SetOptionsSheet([this](QWidget*, int page) { ShowOptions(page); });
     RegisterProgramImages();
     WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
     setObjectName(QStringLiteral("MainFrame"));
@@ -98,8 +101,10 @@ CMainFrame::~CMainFrame()
     // The pages go with their windows; the list must not outlive them.
     pages.clear();
     currentPage = nullptr;
-    if (g_mainFrame == this)
+    if (g_mainFrame == this) {
         g_mainFrame = nullptr;
+        CLegendDialog::SetOptionsSheet(nullptr);
+    }
 }
 
 CMainFrame* CMainFrame::Get()

@@ -98,10 +98,18 @@ void CProductView::RegisterCommands()
 {
     MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
     commands.SetHandler(ID_VIEW_LEGEND, this, [this] { OnViewLegend(); });
-    commands.SetUpdateHandler(ID_VIEW_LEGEND, this, [this](MFCUtil::CCmdUI& state) { state.SetCheck(legendShown); });
+    // The toggles are always available on the page; the update enables them
+    // again after a pass that found no page to ask.
+    commands.SetUpdateHandler(ID_VIEW_LEGEND, this, [this](MFCUtil::CCmdUI& state) {
+        state.Enable();
+        state.SetCheck(legendShown);
+    });
     commands.SetHandler(ID_VIEW_RESOURCE_BAR, this, [this] { OnViewResourceBar(); });
     commands.SetUpdateHandler(ID_VIEW_RESOURCE_BAR, this,
-                              [this](MFCUtil::CCmdUI& state) { state.SetCheck(IsLeftShown()); });
+                              [this](MFCUtil::CCmdUI& state) {
+                                  state.Enable();
+                                  state.SetCheck(IsLeftShown());
+                              });
 
     const std::pair<int, void (CProductCtrl::*)()> inserts[] = {
         {CProductCtrl::ID_INSERT_CONTROLLER, &CProductCtrl::OnInsertController},

@@ -27,7 +27,11 @@
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/productspage/connections/ConnectionDialogs.h"
+#include "ui/productspage/connections/LegendDialog.h"
+#include "uicheck/WindowCheck.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
@@ -398,6 +402,35 @@ TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
         EXPECT_EQ(CountSpeakers(), 0) << entry;
         EXPECT_EQ(KeysInUse(), keysInUse) << entry;
     }
+}
+
+TEST_F(ProductsPageMouseTest, TheLegendShowsFromTheViewMenuAndModifyOpensTheColours)
+{
+    RegisterConnectionDialogs();
+    ClickMenuEntry("ViewMenu", "&Legend");
+    auto* legend = qobject_cast<CLegendDialog*>(part->GetView().GetLegend());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_TRUE(UiCheck::LooksRight(*legend));
+
+    int page = -2;
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&page](QWidget* open) {
+        if (auto* options = dynamic_cast<COptionsDialog*>(open))
+            page = options->GetActiveIndex();
+    });
+    QWidget* modify = GetDlgItem(legend, CLegendDialog::IDC_MODIFY);
+    ASSERT_NE(modify, nullptr);
+    ASSERT_TRUE(modify->isEnabled());
+    QTest::mouseClick(modify, Qt::LeftButton);
+    EXPECT_EQ(page, COptionsDialog::Colours);
+
+    // Hide goes back through the page's command: the menu shows it again.
+    QTest::mouseClick(GetDlgItem(legend, CLegendDialog::IDC_HIDE), Qt::LeftButton);
+    EXPECT_FALSE(legend->isVisible());
+    EXPECT_FALSE(part->GetView().IsLegendShown());
+    ClickMenuEntry("ViewMenu", "&Legend");
+    EXPECT_EQ(part->GetView().GetLegend(), legend) << "one legend, shown again";
+    EXPECT_TRUE(legend->isVisible());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/productspage/connections/ConnectionPropertiesDialog.h"
 #include "ui/productspage/connections/ConnectorDialog.h"
 #include "ui/productspage/connections/ConnectorRenameDialog.h"
+#include "ui/productspage/connections/LegendDialog.h"
 
 void RegisterConnectionDialogs()
 {
@@ -17,6 +18,15 @@ void RegisterConnectionDialogs()
     };
     dialogs.renameConnector = [](QWidget* parent, CConnection& connection) {
         CConnectorRenameDialog(&connection, parent).DoModal();
+    };
+    dialogs.lineProperties = [](QWidget* parent, CConnection& first, CConnection& second) {
+        CConnectionPropertiesDialog(&first, &second, parent).DoModal();
+    };
+    // The legend stays until its page goes; the page shows and hides it.
+    dialogs.makeLegend = [](QWidget* parent) -> QWidget* {
+        auto* legend = new CLegendDialog(parent);
+        legend->CreateModeless<CLegendDialog>(nullptr);
+        return legend;
     };
     // A loudspeaker takes inputs only.
     dialogs.speakerConnector = [](QWidget* parent, CProduct& speaker) {

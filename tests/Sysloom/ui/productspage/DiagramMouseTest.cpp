@@ -12,10 +12,16 @@
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/connections/ConnectionDialogs.h"
+#include "ui/productspage/connections/ConnectionPropertiesDialog.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <map>
 
 class DiagramMouseTest : public ProductsPageTest {
 protected:
@@ -124,6 +130,27 @@ TEST_F(DiagramMouseTest, DoubleClicksOpenTheLinesPropertiesOrInsertAtTheZone)
     const QPoint zone = Canvas().GetSpeakerZoneRect(CSpeakerType::FrontRight).ToRect().center();
     QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, zone);
     EXPECT_EQ(positions, std::vector<int>{CSpeakerType::FrontRight});
+}
+
+TEST_F(DiagramMouseTest, ADoubleClickedLineShowsBothEndsInTheConnectionProperties)
+{
+    MakeSmallSystem();
+    RegisterConnectionDialogs();
+    std::vector<std::pair<std::string, std::string>> rows;
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&rows](QWidget* open) {
+        auto* dialog = dynamic_cast<CConnectionPropertiesDialog*>(open);
+        ASSERT_NE(dialog, nullptr);
+        for (int row = 0; row < dialog->GetList()->topLevelItemCount(); ++row)
+            rows.emplace_back(dialog->GetList()->topLevelItem(row)->text(0).toStdString(),
+                              dialog->GetList()->topLevelItem(row)->text(1).toStdString());
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, LineMiddle());
+    EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "the dialog opened";
+    std::map<std::string, std::string> shown(rows.begin(), rows.end());
+    EXPECT_EQ(shown.count("Location:"), 0u) << "a line has two ends, not one place";
+    EXPECT_EQ(shown["From:"], playerOutput->GetFirstPeer()->GetPeerNames().c_str());
+    EXPECT_EQ(shown["To:"], playerOutput->GetPeerNames().c_str());
 }
 
 TEST_F(DiagramMouseTest, TheContextMenusFollowThePointAndTheSystem)
