@@ -73,11 +73,15 @@ void CProductRenameDialog::DoDataExchange(CDataExchange* exchange)
     SetPexilKeyLegend(key, text);
 }
 
-bool RenameProductSource(QWidget* parent, CProduct& product)
+bool RenameSourceKey(QWidget* parent, int key)
 {
-    const int key = product.GetSourceIndex();
     if (key < 0 || key >= kSourceKeyCount)
         return false;
     CProductRenameDialog dialog(key, parent);
     return dialog.DoModal() == IDOK;
+}
+
+bool RenameProductSource(QWidget* parent, CProduct& product)
+{
+    return RenameSourceKey(parent, product.GetSourceIndex());
 }

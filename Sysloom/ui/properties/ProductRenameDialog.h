@@ -33,5 +33,7 @@ private:
     QPushButton* ok = nullptr;
 };
 
+// Renames the key (0 to 11); true when a new legend was stored.
+bool RenameSourceKey(QWidget* parent, int key);
 // Renames the product's key, when it has one; true when a new legend was stored.
 bool RenameProductSource(QWidget* parent, CProduct& product);

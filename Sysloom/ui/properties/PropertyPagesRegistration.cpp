@@ -1,5 +1,6 @@
 #include "ui/properties/PropertyPagesRegistration.h"
 
+#include "ui/editors/SoftKeyWindows.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/ProductRenameDialog.h"
@@ -12,4 +13,6 @@ void RegisterPropertyPages()
     GetProductWindowDialogs().renameProduct = [](QWidget* parent, CProduct& product) {
         RenameProductSource(parent, product);
     };
+    // The soft keys page renames a source's key with the same dialog.
+    SetSourceRenamer(RenameSourceKey);
 }

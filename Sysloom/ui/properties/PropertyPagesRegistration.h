@@ -1,5 +1,6 @@
 #pragma once
 
-// Gives the product windows the dialogs of this folder (a card's properties
-// sheet, the renaming of a source's key). Called once at start-up.
+// Gives the product windows and the soft keys page the dialogs of this folder
+// (a card's properties sheet, the renaming of a source's key). Called once at
+// start-up.
 void RegisterPropertyPages();

@@ -17,6 +17,9 @@
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/SoftKeyList.h"
 #include "ui/editors/SoftKeyWindows.h"
+#include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/properties/ProductRenameDialog.h"
+#include "ui/properties/PropertyPagesRegistration.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +71,7 @@ protected:
     {
         page.reset();
         SetSourceRenamer(nullptr);
+        GetProductWindowDialogs() = {};
         EditorsTest::TearDown();
     }
 
@@ -178,6 +183,39 @@ TEST_F(SoftKeysPageTest, ARenamedSourceShowsItsNewLegend)
     EXPECT_EQ(Function(0)->GetLabel(), "Vinyl");
     EXPECT_EQ(keys->GetLabel(0), "Vinyl");
     EXPECT_EQ(keys->GetKey(0, 0), Key::ForSource(0));
+}
+
+TEST_F(SoftKeysPageTest, RenameAsksTheRenameSourceDialog)
+{
+    RegisterPropertyPages();
+    DragTo(Offered(0), Cell(0));
+    struct Case {
+        QString shown;
+        QString typed;
+        int button;
+        const char* legend;
+    };
+    for (const Case& step :
+         {Case{"CD", "Vinyl", MFCUtil::IDOK, "Vinyl"}, Case{"Vinyl", "Tape", MFCUtil::IDCANCEL, "Vinyl"}}) {
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().ScriptResult(CButtonCell::ID_RENAME);
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&step](QWidget* open) {
+            auto* legend = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(open, CProductRenameDialog::IDC_LEGEND));
+            ASSERT_NE(legend, nullptr);
+            EXPECT_EQ(legend->text(), step.shown);
+            legend->selectAll();
+            QTest::keyClicks(legend, step.typed);
+            QWidget* button = MFCUtil::GetDlgItem(open, step.button);
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), Cell(0).mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&Cell(0), &menu);
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "the dialog was asked";
+        EXPECT_EQ(GetPexilKeyLegend(0), step.legend);
+        EXPECT_EQ(Function(0)->GetLabel(), step.legend);
+        EXPECT_EQ(keys->GetLabel(0), step.legend);
+    }
 }
 
 TEST_F(SoftKeysPageTest, ResetAsksAndShowsTheRecommendedKeys)
