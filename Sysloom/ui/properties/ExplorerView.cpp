@@ -102,3 +102,22 @@ void CExplorerView::SetFolderIcon(CItem& folder, int iconId)
     if (QTreeWidgetItem* item = tree->FindTreeItem(&folder))
         item->setIcon(0, ItemImage(iconId));
 }
+
+bool CExplorerView::FindNext(const Util::String& text, unsigned flags, bool restart, QRect& found)
+{
+    QTreeWidgetItem* start = restart || !lastFound ? nullptr : tree->FindTreeItem(lastFound);
+    int row = -1;
+    QTreeWidgetItem* item = tree->FindNext(text, flags, start, row);
+    if (!item)
+        return false;
+    lastFound = CPropertyTree::GetFolder(item);
+    if (row >= 0) {
+        const QRect cell = list->GetCellRect(row, -1);
+        found = QRect(list->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    } else {
+        tree->scrollToItem(item);
+        const QRect cell = tree->visualItemRect(item);
+        found = QRect(tree->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    }
+    return true;
+}

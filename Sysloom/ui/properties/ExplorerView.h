@@ -31,6 +31,10 @@ public:
     bool CanStep(bool forward) const override;
     void Step(bool forward) override;
     void SetFolderIcon(CItem& folder, int iconId) override;
+    // Walks the tree from the folder found last (from its top when restart or
+    // when that folder is gone); found is the tree row of a matching folder,
+    // or the list row of a matching item.
+    bool FindNext(const Util::String& text, unsigned flags, bool restart, QRect& found) override;
 
     CPropertyTree& GetTree() { return *tree; }
     CExplorerRightList& GetList() { return *list; }
@@ -39,4 +43,6 @@ private:
     CExplorerRightList* list;
     CPropertyTree* tree;
     MFCUtil::CSplitterView* splitter;
+    // The folder the next Find goes on from, while the tree shows it.
+    const CItem* lastFound = nullptr;
 };
