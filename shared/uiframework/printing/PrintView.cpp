@@ -162,14 +162,18 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
 bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
 {
     MakeContext(info);
+    const int first = std::max(info.minPage, printer && printer->fromPage() > 0 ? printer->fromPage() : 1);
+    const int last = printer && printer->toPage() > 0 ? printer->toPage() : INT_MAX;
+    // A page keeps the layout it began with, and the painter begins the
+    // first page: its orientation is chosen before.
+    info.currentPage = first;
     SetLandscape(landscape);
+    printable->PrepareDC();
     QPainter painter;
     if (!painter.begin(target.Device()))
         return false;
     info.painter = &painter;
     OnBeginPrinting(info);
-    const int first = std::max(info.minPage, printer && printer->fromPage() > 0 ? printer->fromPage() : 1);
-    const int last = printer && printer->toPage() > 0 ? printer->toPage() : INT_MAX;
     for (info.currentPage = first; info.currentPage <= last; ++info.currentPage) {
         OnPrepareDC(info, target);
         if (info.currentPage > info.maxPage)

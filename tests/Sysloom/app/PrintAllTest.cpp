@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,17 @@ public:
     bool printable = true;
     int begun = 0;
     int ended = 0;
+};
+
+// A page whose sheets are landscape, as the system diagram's are.
+class LandscapePage : public PrintablePage {
+public:
+    using PrintablePage::PrintablePage;
+    void PrepareDC() override
+    {
+        if (CPrintView* view = CPrintView::GetCurrent())
+            view->SetLandscape(true);
+    }
 };
 
 struct Row {
@@ -141,6 +153,19 @@ protected:
                 pages.push_back(page.simplified().toStdString());
         return pages;
     }
+    // Whether each page of the PDF is wider than it is high.
+    std::vector<bool> LandscapeSheets(int pages) const
+    {
+        QProcess process;
+        process.start("pdfinfo", {"-f", "1", "-l", QString::number(pages), Pdf()});
+        EXPECT_TRUE(process.waitForFinished(30000));
+        std::vector<bool> landscape;
+        const QRegularExpression size(QStringLiteral("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+) pts"));
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+            if (const QRegularExpressionMatch match = size.match(QString::fromLatin1(line)); match.hasMatch())
+                landscape.push_back(match.captured(1).toDouble() > match.captured(2).toDouble());
+        return landscape;
+    }
     // Every page of the PDF as a picture has ink.
     int PagesWithInk() const
     {
@@ -216,6 +241,22 @@ TEST_F(PrintAllTest, EveryPrintablePageInPageOrderWithNeighbouringListsJoined)
     EXPECT_FALSE(alpha->entered.empty());
     EXPECT_FALSE(alpha->IsDone());
     EXPECT_EQ(alpha->size(), frame->GetPageAreaSize()) << "a page not shown prints at the page area's size";
+}
+
+TEST_F(PrintAllTest, EverySheetHasTheOrientationItsPageAsksFor)
+{
+    Add<LandscapePage>("Diagram", 2);
+    Add<PrintablePage>("Alpha", 1);
+    Add<LandscapePage>("Flow", 1);
+    frame->SortPages();
+    Print();
+    EXPECT_EQ(LandscapeSheets(4), (std::vector<bool>{true, true, false, true}));
+    const std::vector<std::string> pages = PageTexts();
+    ASSERT_EQ(pages.size(), 4u);
+    for (const auto& [page, text] : std::vector<std::pair<int, std::string>>{
+             {0, "Diagram sheet 1"}, {1, "Diagram sheet 2"}, {2, "Alpha sheet 1"}, {3, "Flow sheet 1"}})
+        EXPECT_TRUE(Contains(pages[static_cast<size_t>(page)], text)) << pages[static_cast<size_t>(page)];
+    EXPECT_EQ(PagesWithInk(), 4);
 }
 
 TEST_F(PrintAllTest, TheCurrentPageAlonePrintsOnlyItsOwnPages)
