@@ -107,7 +107,9 @@ CProductType::CProductType(const char* code, const char* shortCode, std::uint32_
       sourceSlot(sourceSlot),
       commsType(commsType)
 {
-    Util::Check(std::strlen(this->shortCode) <= 5);
+    // A row without a short code goes by its code, which may be longer (two
+    // controller rows' codes are); a short code given is at most 5 characters.
+    Util::Check(this->shortCode == this->code || std::strlen(this->shortCode) <= 5);
     for (int i = 0; i < count; ++i)
         connections.push_back(new CConnection(connectors[i]));
 }
