@@ -157,10 +157,10 @@ void FeedPartner(const CSpeaker& speaker, const CSpeaker& partner)
     const PartnerLink link = ChoosePartnerLink(speaker, partner);
     if (!link.source || !link.target)
         return;
-    // A centre loudspeaker that feeds a Dravik amplifier driving the Yorrin
-    // subwoofer keeps feeding the amplifier.
-    if (IsDravikInput(FirstPeerOf(link.source)) && speaker.IsCentre() &&
-        partner.GetProductType() == SpeakerRoles::YorrinSubwoofer())
+    // A centre loudspeaker that feeds a Dravik amplifier keeps feeding it,
+    // whatever its partner: the strip kept that link, and taking the output for
+    // the partner would undo the user's link each time the wiring is laid.
+    if (IsDravikInput(FirstPeerOf(link.source)) && speaker.IsCentre())
         return;
     link.target->Disconnect();
     const CProduct* owner = link.source->GetProduct();

@@ -149,6 +149,36 @@ TEST_F(SpeakerWiringTest, ACentreLoudspeakersLinkToADravikSurvivesAndItsFeedCome
     EXPECT_TRUE(centreFeed->IsConnectedTo(dravikIn)) << "links between other products stay";
 }
 
+TEST_F(SpeakerWiringTest, ACentreThatFeedsADravikKeepsItWhenTheWiringIsLaidAgain)
+{
+    MakeDigitalController();
+    CProduct* dravik = Make(ProductRoles::Dravik());
+    Place(Digital(), SP::FrontLeft);
+    CSpeaker* centre = Place(Digital(), SP::FrontCentre, false);
+    CSpeaker* subwoofer = Place(SpeakerRoles::DefaultDigitalSubwoofer(), SP::FrontCentre, false);
+    ASSERT_EQ(centre->GetDigitalPartner(), subwoofer);
+    RewireAllSpeakers();
+    CConnection* centreOut = centre->GetConnections().Find(DigitalCoax, Out, "DO");
+    CConnection* dravikIn = dravik->GetConnections().Find(DigitalCoax, In, "DI");
+    ASSERT_NE(centreOut, nullptr);
+    ASSERT_NE(dravikIn, nullptr);
+    // The user gives the centre's output to the amplifier instead of the
+    // subwoofer.
+    centreOut->Disconnect();
+    centreOut->Connect(dravikIn, false);
+    ASSERT_TRUE(centreOut->IsConnectedTo(dravikIn));
+    // As after opening a document: the wiring is not marked done, and the
+    // question about the front loudspeakers lays it again; so does the idle
+    // pass later.
+    GetSystemState().autoWiringDone = false;
+    AreFrontSpeakersConnected();
+    EXPECT_TRUE(centreOut->IsConnectedTo(dravikIn));
+    GetSystemState().autoWiringDone = false;
+    RewireAllSpeakers();
+    EXPECT_TRUE(centreOut->IsConnectedTo(dravikIn));
+    EXPECT_TRUE(centre->HasDigitalInputConnected()) << "the centre itself is still fed";
+}
+
 namespace {
 
 CConnectionType AmplifiedFeed(std::uint64_t channels, const char* label)
