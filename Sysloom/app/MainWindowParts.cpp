@@ -4,10 +4,12 @@
 #include "app/PlaceholderParts.h"
 #include "app/PrintAllView.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
 #include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
+#include "ui/editors/PresetView.h"
 #include "ui/editors/TunerPresetView.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/properties/ExplorerView.h"
@@ -47,6 +49,8 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CButtonSplitter(*product, *keys, mainWindow);
     if (kind == PageKind::BassManagement && product)
         return new CBassManagementCtrl(*product, mainWindow);
+    if (auto* presets = dynamic_cast<CPresetProduct*>(product); kind == PageKind::Presets && presets)
+        return new CPresetView(*product, *presets, mainWindow);
     if (kind == PageKind::TunerPresets && product)
         return new CTunerPresetView(*product, mainWindow);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);

@@ -86,5 +86,6 @@ void ShowProductsPage(Pictures& pictures);
 void ShowInsertDialogs(Pictures& pictures);
 void ShowProductSheet(Pictures& pictures);
 void ShowEditors(Pictures& pictures);
+void ShowPresets(Pictures& pictures);
 
 }  // namespace Gallery

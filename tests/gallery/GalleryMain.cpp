@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     Gallery::ShowInsertDialogs(pictures);
     Gallery::ShowProductSheet(pictures);
     Gallery::ShowEditors(pictures);
+    Gallery::ShowPresets(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

@@ -4,6 +4,7 @@
 #include "foundation/Stream.h"
 #include "model/items/EnumItem.h"
 #include "model/items/FolderItem.h"
+#include "model/items/IntegerItem.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
 
@@ -108,7 +109,12 @@ Util::Vector<PresetSummary> CPresetProduct::GetPresetSummaries() const
 
 CFolderItem* CPresetProduct::CreateUserPreset(int base, int target, bool readValues)
 {
-    CFolderItem* basePreset = base >= 0 && base < kBuiltInPresetCount ? GetPreset(base) : nullptr;
+    CFolderItem* basePreset = base != target ? GetPreset(base) : nullptr;
+    if (base >= kBuiltInPresetCount) {
+        CItem* used = PresetItem(basePreset, "Used");
+        if (!used || used->GetValue() == 0)
+            basePreset = nullptr;
+    }
     CFolderItem* targetPreset = target >= kBuiltInPresetCount ? GetPreset(target) : nullptr;
     if (!Util::Check(basePreset && targetPreset))
         return nullptr;
@@ -152,7 +158,10 @@ CFolderItem* CPresetProduct::CreateUserPreset(int base, int target, bool readVal
         label->SaveRevertValue();
         label->SaveDefault();
     }
+    // The copy and its name can be changed, unlike the built-in preset's.
     copy->SetWritable(true);
+    if (name)
+        name->SetWritable(true);
     return copy;
 }
 
@@ -196,6 +205,15 @@ void CPresetProduct::ApplyUserPresetDefaults(bool fresh)
         if (CFolderItem* copy = CreateUserPreset(base, position, true))
             for (CItem* child = copy->GetFirstChild(); child; child = child->GetNextSibling())
                 child->ReadFromImage();
+    }
+}
+
+void CPresetProduct::ResetSurroundDelays(CItem& preset)
+{
+    for (const char* name : {"Centre depth", "Rear delay", "Side delay"}) {
+        CItem* item = preset.Find(name);
+        if (CIntegerItem* integer = item ? item->AsInteger() : nullptr)
+            integer->ResetValue();
     }
 }
 

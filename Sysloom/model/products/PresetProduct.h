@@ -38,10 +38,14 @@ public:
     Util::Vector<PresetSummary> GetPresetSummaries() const;
 
     // Makes the target position (20 or later) a user preset copied from the
-    // built-in preset at base (0..19); null, with nothing changed, otherwise.
+    // preset at base: a built-in one (0..19) or another user preset in use;
+    // null, with nothing changed, otherwise.
     CFolderItem* CreateUserPreset(int base, int target, bool readValues);
     void ApplyUserPresetDefaults(bool fresh);
     void UpdateSpeakerDependentItems();
+    // After a preset's "Surround option" changed: its "Centre depth", "Rear
+    // delay" and "Side delay" go back to their saved defaults.
+    static void ResetSurroundDelays(CItem& preset);
 
 private:
     CFolderItem* presets = nullptr;

@@ -80,6 +80,12 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     // Sorts by the column the user chose last, texts without case.
     void SortAgain();
+    // Ends the stepping of a held press, as its release would.
+    void StopStepping()
+    {
+        steppingRow = -1;
+        StopRepeat();
+    }
 
 private:
     void StopRepeat();

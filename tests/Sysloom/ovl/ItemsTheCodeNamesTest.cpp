@@ -93,7 +93,7 @@ const Named kBassManagement[] = {
 // The DSP presets, a built-in one and a user one, and their groups.
 const Named kPresets[] = {
     {"Presets", Folder}, {"Presets\\[0]", Folder}, {"Presets\\[27]", Folder},
-    {"Presets\\[0]\\DSP mode", Enumeration}, {"Presets\\[0]\\Label", Text}, {"Presets\\[20]\\Label", PackedText},
+    {"Presets\\[0]\\DSP mode", Enumeration}, {"Presets\\[0]\\Label", PackedText}, {"Presets\\[20]\\Label", PackedText},
     {"Presets\\[0]\\Used", TwoChoice}, {"Presets\\[0]\\Layout mask", Integer},
     {"Presets\\[0]\\Multichannel", TwoChoice}, {"Presets\\[0]\\RC profile", Enumeration},
     {"Presets\\[0]\\EBA", TwoChoice},
@@ -106,6 +106,8 @@ const Named kPresets[] = {
     {"Preset groups\\All presets\\Multichannel music\\Multichannel", TwoChoice},
     {"Preset groups\\All presets\\Logic\\Layout mask", Integer},
     {"Preset groups\\All presets\\Movie\\Layout mask", Integer},
+    {"Sources\\[0]\\Music2 preset", Enumeration}, {"Sources\\[0]\\Music6 preset", Enumeration},
+    {"Sources\\[11]\\Movie2 preset", Enumeration}, {"Sources\\[11]\\Movie6 preset", Enumeration},
 };
 
 // The loudspeaker menus of the controllers that follow Tessaro loudspeakers.

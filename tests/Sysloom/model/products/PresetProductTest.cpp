@@ -192,6 +192,7 @@ TEST_F(PresetProductTest, SpeakerDependentItemsTakeTheHighestRemainingChoice)
     TwoTwoTwoRule rule;
     SetDynamicTypeResolver(&rule);
     CPresetProduct& presets = Presets();
+    ASSERT_NE(presets.CreateUserPreset(4, 27, false), nullptr) << "a user preset in use; a free one is hidden";
     struct Case {
         std::initializer_list<SP> mains;
         int expected;
