@@ -47,14 +47,17 @@ void ShowPresetPages(Pictures& pictures)
         UsePresetSource(0, "CD");
         UsePresetSource(3, "TV");
         UsePresetSource(8, "DVD");
-        CPresetView page(*controller, *presets);
-        page.resize(1000, 520);
-        page.show();
-        page.OnEnter(1);
-        CPresetTree& tree = page.GetTree();
-        tree.CopyToNew(tree.GetGroupItem(0)->child(1));
-        tree.setCurrentItem(type == ProductRoles::TavinV4() ? tree.GetGroupItem(0)->child(8) : tree.GetGroupItem(3));
-        pictures.Save(page, name);
+        {
+            CPresetView page(*controller, *presets);
+            page.resize(1000, 520);
+            page.show();
+            page.OnEnter(1);
+            CPresetTree& tree = page.GetTree();
+            tree.CopyToNew(tree.GetGroupItem(0)->child(1));
+            tree.setCurrentItem(type == ProductRoles::TavinV4() ? tree.GetGroupItem(0)->child(8)
+                                                                : tree.GetGroupItem(3));
+            pictures.Save(page, name);
+        }
         DestroySystem();
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/editors/PresetList.h"
 #include "ui/editors/PresetMappingList.h"
 #include "ui/editors/PresetTree.h"
+#include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -41,6 +42,8 @@ CPresetView::CPresetView(CProduct& controller, CPresetProduct& presets, QWidget*
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     mapping->setWindowTitle(QStringLiteral("Preset Mapping"));
     tree->SetPresetsChanged([this] { mapping->Refresh(); });
+    // The information text's link.
+    CCommands::Instance().SetHandler(ID_COPY_PRESET, this, [this] { OnCommand(ID_COPY_PRESET); });
 
     auto* layout = new QGridLayout(this);
     const auto addPane = [this, layout](int column, const char* caption, QWidget* pane) {
@@ -58,10 +61,8 @@ CPresetView::CPresetView(CProduct& controller, CPresetProduct& presets, QWidget*
     layout->setRowStretch(1, 1);
 }
 
-CPresetView::~CPresetView()
-{
-    EndPrinting();
-}
+// The lists made for a print job are the page's children and go with it.
+CPresetView::~CPresetView() = default;
 
 Util::String CPresetView::GetTitle() const
 {
