@@ -55,9 +55,10 @@ CPresetView::CPresetView(CProduct& controller, CPresetProduct& presets, QWidget*
     addPane(0, "&Preset:", tree);
     addPane(1, "P&roperties:", list);
     addPane(2, "&Default preset (by audio stream type):", mapping);
+    // The mapping table has five columns of preset names.
     layout->setColumnStretch(0, 2);
     layout->setColumnStretch(1, 3);
-    layout->setColumnStretch(2, 4);
+    layout->setColumnStretch(2, 5);
     layout->setRowStretch(1, 1);
 }
 
