@@ -16,6 +16,7 @@
 #include "model/products/Typeable.h"
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
+#include "ui/properties/CardPage.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/ProductPropertiesSheet.h"
@@ -90,6 +91,12 @@ void ShowProductSheet(Pictures& pictures)
                                      sheet.SetActivePage(index);
                                      QApplication::processEvents();
                                      pictures.Save(shown, PictureName(sheet.GetPage(index)->GetTitle()));
+                                     if (auto* cardPage = dynamic_cast<CCardPage*>(sheet.GetPage(index))) {
+                                         cardPage->ShowGraphic(false);
+                                         QApplication::processEvents();
+                                         pictures.Save(shown, "sheet-cards-list");
+                                         cardPage->ShowGraphic(true);
+                                     }
                                  }
                              },
                              MFCUtil::IDOK);
@@ -97,7 +104,13 @@ void ShowProductSheet(Pictures& pictures)
         if (jumperCard) {
             CCardPropertiesSheet cardSheet(*jumperCard, nullptr);
             Pictures::WhileModal([&] { return cardSheet.DoModal(); },
-                                 [&](QWidget& shown) { pictures.Save(shown, "card-sheet"); }, MFCUtil::IDCANCEL);
+                                 [&](QWidget& shown) {
+                                     pictures.Save(shown, "card-sheet");
+                                     cardSheet.SetActivePage(1);
+                                     QApplication::processEvents();
+                                     pictures.Save(shown, "card-sheet-connections");
+                                 },
+                                 MFCUtil::IDCANCEL);
             CChooseCardInstance choose(*cards, *CardRoles::Jumper16(), nullptr);
             Pictures::WhileModal([&] { return choose.DoModal(); },
                                  [&](QWidget& shown) { pictures.Save(shown, "choose-card-instance"); },

@@ -5,10 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace {
-
-// One picture drawn in a 16-unit square, scaled for the pixel ratio.
-QPixmap Draw(int id, qreal ratio)
+QPixmap PaletteImage::Pixmap(int id, qreal ratio)
 {
     QPixmap pixmap(QSize(16, 16) * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -65,16 +62,14 @@ QPixmap Draw(int id, qreal ratio)
     return pixmap;
 }
 
-}  // namespace
-
 QIcon PaletteImage::Icon(int id)
 {
     static QHash<int, QIcon> cache;
     auto found = cache.find(id);
     if (found == cache.end()) {
         QIcon icon;
-        icon.addPixmap(Draw(id, 1.0));
-        icon.addPixmap(Draw(id, 2.0));
+        icon.addPixmap(Pixmap(id, 1.0));
+        icon.addPixmap(Pixmap(id, 2.0));
         found = cache.insert(id, icon);
     }
     return found.value();

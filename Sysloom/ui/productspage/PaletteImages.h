@@ -17,5 +17,7 @@ enum : int {
 };
 
 QIcon Icon(int id);
+// The picture drawn at the pixel ratio (16 device-independent pixels square).
+QPixmap Pixmap(int id, qreal pixelRatio);
 
 }  // namespace PaletteImage

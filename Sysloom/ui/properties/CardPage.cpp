@@ -9,6 +9,7 @@
 #include "ui/productspage/WndNovraSlots.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/MenuStates.h"
+#include "ui/properties/PageListPictures.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -45,6 +46,7 @@ Util::String DescribeCardSlots(const CCardContainer& container, const CCard& car
 
 CCardList::CCardList(CCardContainer& container, QWidget* parent) : CTListCtrlBase(parent), container(container)
 {
+    RegisterPageListPictures();
     setSelectionMode(QAbstractItemView::SingleSelection);
     int column = 0;
     cardColumn = column++;

@@ -11,6 +11,7 @@
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
 #include "ui/productspage/WndJumpers.h"
+#include "ui/productspage/connections/ConnectionsPage.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -165,6 +166,7 @@ CCardPropertiesSheet::CCardPropertiesSheet(CCard& card, QWidget* parent)
     : CPropertySheetBase(card.GetName() + " Properties", parent, 0)
 {
     AddPage(new CCardPropertiesPage(this, card));
+    AddPage(new CConnectionsPage(this, &card.GetConnections()));
 }
 
 void CCardPropertiesSheet::OnOK()

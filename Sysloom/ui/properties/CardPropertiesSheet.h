@@ -2,7 +2,7 @@
 
 // A fitted card's own properties sheet ("<card> Properties"): its "General"
 // page with the card's type, the slots it takes and its jumper setting, which
-// cannot change while the card is connected. Also the "Choose Card Instance"
+// cannot change while the card is connected, and the card's connections. Also the "Choose Card Instance"
 // question of a card type that can be fitted several times.
 
 #include "foundation/String.h"

@@ -6,6 +6,7 @@
 #include "model/products/ProductType.h"
 #include "model/products/Typeable.h"
 #include "model/system/CardContainer.h"
+#include "ui/productspage/connections/ConnectionsPage.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/ListPropertiesPage.h"
@@ -63,6 +64,8 @@ void CProductPropertiesSheet::AddPages()
         AddPage(new CTypesPage(this, *typeable));
     else if (product.GetProductType() && product.GetProductType()->GetFamily() >= 1)
         AddPage(new CFactoryTypesPage(this, product));
+    if (!product.IsSubUnit())
+        AddPage(new CConnectionsPage(this, &product.GetConnections()));
 }
 
 bool CProductPropertiesSheet::OnInitDialog()

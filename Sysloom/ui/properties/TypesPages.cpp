@@ -8,6 +8,7 @@
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/properties/FactoryTypeNames.h"
 #include "ui/properties/MenuStates.h"
+#include "ui/properties/PageListPictures.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/controls/WndIcon.h"
@@ -45,6 +46,7 @@ bool AskConfirmDelete(const char* question)
 CTypesList::CTypesList(CProduct& product, QWidget* parent)
     : CListCtrlBase(parent), product(product), typeable(dynamic_cast<CTypeable*>(&product))
 {
+    RegisterPageListPictures();
     setSelectionMode(QAbstractItemView::SingleSelection);
     InsertColumn(0, "Type");
     if (typeable) {

@@ -17,6 +17,8 @@
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/productspage/WndJumpers.h"
 #include "ui/productspage/WndNovraSlots.h"
+#include "ui/productspage/connections/ConnectionList.h"
+#include "ui/productspage/connections/ConnectionsPage.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/IdentificationPage.h"
@@ -29,6 +31,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/resources/BitmapResource.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
@@ -141,6 +144,44 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
     EXPECT_EQ(list.GetRowCount(), container->GetCardCount());
 }
 
+TEST_F(CardAndTypePagesTest, TheCardAndTypeRowsShowTheirPicturesDrawnForEachPixelRatio)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    CCardContainer& container = *controller->GetCardContainer();
+    CCard* card = nullptr;
+    ASSERT_TRUE(container.AddCard(PlainCardTypeOf(container), 0, &card));
+    CCardList cards(container);
+    cards.Refresh();
+    CTypesList types(*controller);
+    types.Refresh();
+    struct Case {
+        CListCtrlBase* list;
+        int picture;
+    };
+    for (const Case& each : {Case{&cards, CCardList::IDB_CARD}, Case{&types, CTypesList::IDB_TYPE}}) {
+        SCOPED_TRACE(each.picture);
+        ASSERT_GT(each.list->GetRowCount(), 0);
+        EXPECT_EQ(each.list->GetItemIconId(0), each.picture);
+        const QVariant shown = each.list->model()->index(0, 0).data(Qt::DecorationRole);
+        ASSERT_TRUE(shown.canConvert<QPixmap>()) << "the row shows no picture";
+        EXPECT_EQ(shown.value<QPixmap>().deviceIndependentSize().toSize(), QSize(16, 16));
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QPixmap picture = LoadBitmapResource(each.picture, ratio);
+            EXPECT_EQ(picture.size(), QSize(16, 16) * ratio);
+            EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        }
+        // Drawn at twice the size, not a plain one enlarged: some pixel differs
+        // from its diagonal neighbour within a 2 x 2 block.
+        const QImage fine = LoadBitmapResource(each.picture, 2.0).toImage();
+        bool finerThanDoubled = false;
+        for (int y = 0; y + 1 < fine.height(); y += 2)
+            for (int x = 0; x + 1 < fine.width(); x += 2)
+                finerThanDoubled |= fine.pixel(x, y) != fine.pixel(x + 1, y + 1);
+        EXPECT_TRUE(finerThanDoubled);
+    }
+}
+
 TEST_F(CardAndTypePagesTest, ACardHolderWithoutNumberedSlotsShowsItsListAndNoSlots)
 {
     CProduct* hovan = Make(ProductRoles::Hovan());
@@ -204,6 +245,14 @@ TEST_F(CardAndTypePagesTest, ACardsSheetShowsItsTypeSlotsAndJumperAndAppliesTheC
         QTest::keyClick(jumper, Qt::Key_Down);
         chosen = jumper->currentData().toInt();
         EXPECT_EQ(page->GetPicture()->GetJumpers(), chosen);
+        // The second page lists the card's own connectors.
+        ASSERT_EQ(sheet.GetPageCount(), 2);
+        auto* connections = dynamic_cast<CConnectionsPage*>(sheet.GetPage(1));
+        ASSERT_NE(connections, nullptr);
+        EXPECT_EQ(connections->GetTitle(), "Connections");
+        sheet.SetActivePage(connections);
+        EXPECT_GT(card->GetConnections().GetCount(), 0);
+        EXPECT_EQ(connections->GetList()->GetRowCount(), card->GetConnections().GetCount());
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(card->GetInstance(), chosen);

@@ -16,6 +16,8 @@
 #include "model/system/CardType.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/WndNovraSlots.h"
+#include "ui/productspage/connections/ConnectionList.h"
+#include "ui/productspage/connections/ConnectionsPage.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/IdentificationPage.h"
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,40 +92,62 @@ TEST_F(ProductSheetTest, EachKindOfProductGetsItsPages)
 {
     struct Case {
         const CProductType* type;
+        bool tunerPart;     // the sheet of the product's internal tuner, a sub-unit
         const char* first;  // the identification page's title, empty for none
         bool tuner;         // an internal tuner's page follows it
         bool cards;
         const char* types;  // "user", "factory" or ""
+        bool connections;
     };
-    CProduct* controller = Make(ProductRoles::TavinV6());
-    ASSERT_NE(controller, nullptr);
+    // One product per type: the Falvo's tuner part is that of the Falvo made
+    // for the row before.
+    std::map<const CProductType*, CProduct*> made;
+    made[ProductRoles::TavinV6()] = Make(ProductRoles::TavinV6());
+    ASSERT_NE(made[ProductRoles::TavinV6()], nullptr);
     const Case cases[] = {
-        {ProductRoles::TavinV6(), "Identification", false, true, "user"},
-        {ProductRoles::Falvo(), "Identification", true, false, "factory"},
-        {ProductRoles::Mavet1(), "Identification", false, false, ""},
-        {ProductRoles::Cindro(), "", false, false, ""},
+        {ProductRoles::TavinV6(), false, "Identification", false, true, "user", true},
+        {ProductRoles::Falvo(), false, "Identification", true, false, "factory", true},
+        {ProductRoles::Falvo(), true, "Internal Source", false, false, "", false},
+        {ProductRoles::Mavet1(), false, "Identification", false, false, "", true},
+        {ProductRoles::Cindro(), false, "", false, false, "", true},
     };
     for (const Case& each : cases) {
-        SCOPED_TRACE(each.type->GetCode());
-        CProduct* product = each.type == ProductRoles::TavinV6() ? controller : Make(each.type);
+        SCOPED_TRACE(std::string(each.type->GetCode()) + (each.tunerPart ? " tuner" : ""));
+        CProduct*& product = made[each.type];
+        if (!product)
+            product = Make(each.type);
         ASSERT_NE(product, nullptr) << (operationPrompt.asked.empty() ? "" : operationPrompt.asked.back().text);
-        CProductPropertiesSheet sheet(*product, nullptr);
+        CProduct* shown = each.tunerPart ? product->GetTunerProduct() : product;
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->IsSubUnit(), each.tunerPart);
+        CProductPropertiesSheet sheet(*shown, nullptr);
         std::vector<std::string> expected;
         if (*each.first)
             expected.push_back(each.first);
         if (each.tuner)
             expected.push_back("Internal Tuner");
-        for (const std::string& category : Categories(*product))
+        for (const std::string& category : Categories(*shown))
             expected.push_back(category);
         if (each.cards)
             expected.push_back("Cards");
         if (*each.types)
             expected.push_back("Types");
+        if (each.connections)
+            expected.push_back("Connections");
         EXPECT_EQ(Titles(sheet), expected);
         if (*each.types) {
-            auto* typesPage = sheet.GetPage(sheet.GetPageCount() - 1);
+            auto* typesPage = sheet.GetPage(static_cast<int>(expected.size()) - (each.connections ? 2 : 1));
             EXPECT_EQ(dynamic_cast<CTypesPage*>(typesPage) != nullptr, std::string(each.types) == "user");
             EXPECT_EQ(dynamic_cast<CFactoryTypesPage*>(typesPage) != nullptr, std::string(each.types) == "factory");
+        }
+        if (each.connections) {
+            auto* connections = dynamic_cast<CConnectionsPage*>(sheet.GetPage(sheet.GetPageCount() - 1));
+            ASSERT_NE(connections, nullptr);
+            CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+                sheet.SetActivePage(connections);
+                EXPECT_EQ(connections->GetList()->GetRowCount(), shown->GetConnections().GetCount());
+            });
+            sheet.DoModal();
         }
     }
 }
