@@ -11,6 +11,7 @@
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
+#include "ui/properties/LabelEdit.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
@@ -51,16 +52,6 @@ bool ConfirmKeyInUse(int key)
     return MessageBoxNoRemind(text.c_str(), "Pexil+ Key in Use", MB_YESNO, 1u << IDNO) == IDYES;
 }
 
-bool AcceptLegend(int key, const Util::String& legend)
-{
-    if (legend.empty()) {
-        ShowMessageBox(QStringLiteral("You must provide a non-empty legend if an Pexil setting is used."),
-                       QStringLiteral("Pexil Legend"), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return IsSourceNameUnique(key, legend);
-}
-
 // Every product stops taking the key given up from the source on its inputs.
 void DisconnectInputsOf(int key, const CProduct& source)
 {
@@ -78,6 +69,22 @@ void DisconnectInputsOf(int key, const CProduct& source)
 }
 
 }  // namespace
+
+bool AcceptSourceLegend(int key, const Util::String& legend, QWidget* parent)
+{
+    if (legend.empty()) {
+        ShowMessageBox(QStringLiteral("You must provide a non-empty legend if an Pexil setting is used."),
+                       QStringLiteral("Pexil Legend"), MB_OK | MB_ICONEXCLAMATION, parent);
+        return false;
+    }
+    if (!CLabelEdit::IsValidLegend(legend)) {
+        ShowMessageBox(QStringLiteral("The legend may not exceed 5 characters in length, and must contain only "
+                                      "alphanumeric, space, hyphen (-) and period characters."),
+                       QStringLiteral("Pexil Legend"), MB_OK | MB_ICONEXCLAMATION, parent);
+        return false;
+    }
+    return IsSourceNameUnique(key, legend);
+}
 
 int ShownKeyNumber(int key)
 {
@@ -103,7 +110,7 @@ bool ChangeSourceKey(CProduct& product, int newKey, const Util::String& legend, 
             return false;
         // The legend is checked before anything changes, so that a refused
         // legend leaves the key where it was.
-        if (checkLegend && !AcceptLegend(newKey, legend))
+        if (checkLegend && !AcceptSourceLegend(newKey, legend))
             return false;
         if (takenByOther)
             CProduct::UpdateSourceItems(newKey, false);

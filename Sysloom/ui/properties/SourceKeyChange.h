@@ -9,6 +9,7 @@
 #include "foundation/String.h"
 
 class CProduct;
+class QWidget;
 
 // The keys as the user counts them: key index 0 to 11 shows as this number.
 int ShownKeyNumber(int key);
@@ -19,3 +20,7 @@ const int* KeysInShownOrder();
 // declined a question or the legend is refused. checkLegend: the legend was
 // edited and must be a non-empty one no other source has.
 bool ChangeSourceKey(CProduct& product, int newKey, const Util::String& legend, bool checkLegend);
+
+// A legend for the key: refused with a message when empty or not one a key
+// may have; another key's legend only when the user agrees to share it.
+bool AcceptSourceLegend(int key, const Util::String& legend, QWidget* parent = nullptr);

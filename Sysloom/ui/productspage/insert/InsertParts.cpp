@@ -4,6 +4,8 @@
 #include "model/products/ProductType.h"
 #include "model/products/SourceKeys.h"
 #include "model/products/SourceTable.h"
+#include "ui/properties/SourceKeyChange.h"
+#include "uiframework/core/DataExchange.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -93,6 +95,16 @@ int ProposeKey(QComboBox& keys, const CProductType* row)
     const int key = row ? row->GetFreeSourceIndex() : kNoSourceKey;
     SelectNumber(keys, key);
     return key;
+}
+
+void CheckKeyLegend(MFCUtil::CDataExchange* exchange, int legendId, int key, const Util::String& legend,
+                    QWidget* dialog)
+{
+    if (key == kNoSourceKey)
+        return;
+    exchange->PrepareCtrl(legendId);
+    if (!AcceptSourceLegend(key, legend, dialog))
+        exchange->Fail();
 }
 
 }  // namespace InsertParts

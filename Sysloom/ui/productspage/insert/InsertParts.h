@@ -53,8 +53,17 @@ void FillFreeKeys(QComboBox& combo);
 }  // namespace InsertParts
 
 class CProductType;
+namespace MFCUtil {
+class CDataExchange;
+}
 
 namespace InsertParts {
+
+// While saving: with a key chosen (not 12), a legend that is empty, not one a
+// key may have, or another key's legend the user declines to share fails the
+// exchange at the legend edit.
+void CheckKeyLegend(MFCUtil::CDataExchange* exchange, int legendId, int key, const Util::String& legend,
+                    QWidget* dialog);
 
 // Selects the key the row would take (its own when free, else the next free
 // one; "<none>" when that key is not listed) and answers it.

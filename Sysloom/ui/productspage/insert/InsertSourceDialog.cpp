@@ -8,6 +8,7 @@
 #include "ui/operations/TypeChoiceParts.h"
 #include "ui/productspage/insert/InsertParts.h"
 #include "ui/properties/LabelEdit.h"
+#include "uiframework/controls/WndIcon.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <bit>
@@ -150,9 +150,8 @@ CInsertSourceDialog::CInsertSourceDialog(QWidget* parent)
 
     auto* advanced = new QGridLayout(AdvancedSection());
     advanced->setContentsMargins(0, 0, 0, 0);
-    auto* secondIcon = new QLabel(AdvancedSection());
-    secondIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
-    secondIcon->setFixedSize(32, 32);
+    auto* secondIcon = new CWndInfo(AdvancedSection());
+    secondIcon->SetDefaultSize();
     SetControlId(secondIcon, IDC_SECOND_ICON);
     advanced->addWidget(secondIcon, 0, 0, Qt::AlignTop);
     advanced->addWidget(MakeText(QStringLiteral("The template selected above corresponds to a suggested set of "
@@ -228,12 +227,7 @@ void CInsertSourceDialog::DoDataExchange(CDataExchange* exchange)
         }
     const int key = SelectedNumber(*keyCombo, kNoSourceKey);
     const Util::String text = Util::String(ToLatin1(legend->text())).Trim();
-    if (key != kNoSourceKey && (text.empty() || !CLabelEdit::IsValidLegend(text))) {
-        exchange->PrepareCtrl(IDC_LEGEND);
-        ShowMessageBox(QStringLiteral("Please enter a legend of 1 to 5 characters for the Pexil+ key."),
-                       QStringLiteral("Insert Source"), MB_OK | MB_ICONWARNING, this);
-        exchange->Fail();
-    }
+    CheckKeyLegend(exchange, IDC_LEGEND, key, text, this);
     chosenTemplate = SelectedEntry<CProductType>(*templateCombo);
     chosenKey = key;
     chosenLegend = text;

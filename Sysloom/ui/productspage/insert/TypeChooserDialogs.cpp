@@ -279,6 +279,9 @@ void CInsertOrvaneSourceDialog::DoDataExchange(CDataExchange* exchange)
     CInsertTypeDialog::DoDataExchange(exchange);
     if (!exchange->saveAndValidate)
         return;
-    chosenKey = SelectedNumber(*keyCombo, kNoSourceKey);
-    chosenLegend = ToLatin1(legend->text());
+    const int key = SelectedNumber(*keyCombo, kNoSourceKey);
+    const Util::String text = Util::String(ToLatin1(legend->text())).Trim();
+    CheckKeyLegend(exchange, IDC_LEGEND, key, text, this);
+    chosenKey = key;
+    chosenLegend = text;
 }

@@ -9,6 +9,7 @@
 #include "model/system/ConnectionType.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -21,6 +22,10 @@
 #include <QTest>
 
 #include <bit>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace MFCUtil;
 
@@ -169,6 +174,90 @@ TEST_F(InsertSourceTest, AKeyNeedsALegendThatASourceMayHave)
     EXPECT_EQ(result, IDOK);
     EXPECT_FALSE(dialog.GetChosenLegend().empty());
     EXPECT_LE(dialog.GetChosenLegend().size(), 5u);
+}
+
+TEST_F(InsertSourceTest, BothSourceDialogsRefuseAnEmptyLegendAndAskBeforeSharingOne)
+{
+    // The dialogs as the user meets them: the type or template combo, then a
+    // key, then the legend typed over the proposed one.
+    struct Dialog {
+        const char* name;
+        std::function<std::unique_ptr<CDialogBase>()> make;
+        std::function<Util::String(const CDialogBase&)> legend;
+    };
+    const Dialog dialogs[] = {
+        {"Insert Source", [] { return std::make_unique<CInsertSourceDialog>(); },
+         [](const CDialogBase& done) { return static_cast<const CInsertSourceDialog&>(done).GetChosenLegend(); }},
+        {"Insert Orvane Source", [] { return std::make_unique<CInsertOrvaneSourceDialog>(); },
+         [](const CDialogBase& done) { return static_cast<const CInsertOrvaneSourceDialog&>(done).GetChosenLegend(); }},
+    };
+    struct Case {
+        const char* typed;
+        int answer;  // to "Name not Unique"; 0 when it is not asked
+        bool closes;
+    };
+    const Case cases[] = {{"Deck", 0, true}, {"", 0, false}, {"Sat", IDNO, false}, {"Sat", IDYES, true}};
+    for (const Dialog& kind : dialogs) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE(std::string(kind.name) + " \"" + each.typed + "\"");
+            CResponder::Instance().Reset();
+            CResponder::Instance().SetUnattended(true);
+            if (each.answer)
+                prompt.Expect("Name not Unique", each.answer);
+            std::unique_ptr<CDialogBase> dialog = kind.make();
+            bool closed = false;
+            const int result = Run(*dialog, [&](QWidget& open) {
+                QComboBox* keys = Combo(open, CInsertSourceDialog::IDC_KEY);
+                ASSERT_GT(keys->count(), 2);
+                Pick(keys, keys->itemText(1));
+                // Another key, one the chosen one is not, already has "Sat".
+                const int other = static_cast<int>(keys->itemData(2).value<std::uintptr_t>());
+                UseKey(other, "Sat");
+                QLineEdit* legend = Legend(open);
+                ASSERT_TRUE(legend->isEnabled());
+                legend->setFocus();
+                legend->selectAll();
+                QTest::keyClick(legend, Qt::Key_Delete);
+                QTest::keyClicks(legend, each.typed);
+                ClickOk(open);
+                closed = !open.isVisible();
+            });
+            prompt.ExpectScriptDone();
+            EXPECT_EQ(closed, each.closes);
+            EXPECT_EQ(result, each.closes ? IDOK : IDCANCEL);
+            if (each.closes) {
+                EXPECT_EQ(kind.legend(*dialog), each.typed);
+            }
+            bool toldEmpty = false;
+            for (const Question& question : CResponder::Instance().Asked())
+                toldEmpty = toldEmpty || question.caption == "Pexil Legend";
+            EXPECT_EQ(toldEmpty, !*each.typed);
+        }
+    }
+}
+
+TEST_F(InsertSourceTest, ACountBeyondTheBoundIsRefusedAtOkWithItsMessage)
+{
+    CInsertSourceDialog dialog;
+    bool stayed = false;
+    const int result = Run(dialog, [&](QWidget& open) {
+        // A count that did not come through the cell editor.
+        List(open)->SetCount(kAnalogueBit, true, CInsertSourceConnectionList::kMaxCount + 1);
+        ClickOk(open);
+        stayed = open.isVisible();
+        List(open)->SetCount(kAnalogueBit, true, CInsertSourceConnectionList::kMaxCount);
+        ClickOk(open);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dialog.GetConnectionList().GetCount(kAnalogueBit, true), CInsertSourceConnectionList::kMaxCount);
+    std::vector<QString> told;
+    for (const Question& question : CResponder::Instance().Asked())
+        if (question.kind == Question::Kind::MessageBox)
+            told.push_back(question.text);
+    EXPECT_EQ(told, std::vector<QString>{ToQString(Util::String::Format(
+                        "A source can have at most %d %s input connections.", CInsertSourceConnectionList::kMaxCount,
+                        CConnectionType::KindName(0x1).c_str()))});
 }
 
 TEST_F(InsertSourceTest, TheCountsBecomeNamedConnectorsWithTheKeyAndLegend)

@@ -3,8 +3,10 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
+#include "model/products/ModelPrompt.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
 #include "model/system/SpeakerInsertionRules.h"
 #include "model/system/SpeakerType.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <vector>
 
 using namespace MFCUtil;
 using SP = CSpeakerType::SpeakerPosition;
@@ -159,6 +163,62 @@ TEST_F(InsertSpeakerTest, ASystemWithoutSurroundOutputsTakesTheFrontPair)
     EXPECT_EQ(Run(dialog, [&](QWidget&) { shown = true; }), IDOK);
     EXPECT_FALSE(shown);
     EXPECT_EQ(dialog.GetPosition(), SP::FrontLeft);
+}
+
+TEST_F(InsertSpeakerTest, InsertPlacesOneOrAPairAndSetsTheSubwoofersCrossover)
+{
+    MakeSurroundSystem();
+    struct Case {
+        const char* name;
+        int position;
+        bool subwoofer;
+        bool wide;  // the subwoofer's answer
+        bool pair;
+    };
+    const Case cases[] = {
+        {"main at the centre", SP::FrontCentre, false, false, false},
+        {"main pair at the rear", SP::RearLeft, false, false, true},
+        {"subwoofer at the centre, wide", SP::FrontCentre, true, true, false},
+        {"subwoofer pair at the sides, narrow", SP::SideLeft, true, false, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const CSpeakerType* type = each.subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericActive();
+        ASSERT_TRUE(CanInsertSpeaker(each.position, type, nullptr));
+        CInsertSpeakerDialog dialog(each.position, type);
+        ASSERT_EQ(Run(dialog,
+                      [&](QWidget& open) {
+                          Click(open, each.wide ? CInsertSpeakerDialog::IDC_WIDE : CInsertSpeakerDialog::IDC_NARROW);
+                          ClickOk(open);
+                      }),
+                  IDOK);
+        // The front pair is not wired: a single loudspeaker says so.
+        if (!each.pair)
+            prompt.Expect("Could not Connect Speakers", Answer::Ok);
+        CSpeaker* speaker = dialog.Insert();
+        prompt.ExpectScriptDone();
+        ASSERT_NE(speaker, nullptr);
+        const auto placedAt = [&](int position) {
+            return each.subwoofer ? CSpeaker::GetSubwooferAt(position) : CSpeaker::GetSpeakerAt(position);
+        };
+        EXPECT_EQ(placedAt(each.position), speaker);
+        std::vector<const CSpeaker*> placed{speaker};
+        if (each.pair) {
+            ASSERT_NE(speaker->GetPartner(), nullptr);
+            EXPECT_EQ(placedAt(GetMirrorPosition(each.position)), speaker->GetPartner());
+            placed.push_back(speaker->GetPartner());
+        } else {
+            EXPECT_EQ(speaker->GetPartner(), nullptr);
+        }
+        if (!each.subwoofer)
+            continue;
+        for (const CSpeaker* subwoofer : placed) {
+            CItem* outputs = subwoofer->GetOutputItem();
+            CItem* width = outputs ? outputs->Find("Width") : nullptr;
+            ASSERT_NE(width, nullptr) << "the controller keeps the subwoofer's crossover";
+            EXPECT_EQ(width->GetValue(), each.wide ? 1 : 0);
+        }
+    }
 }
 
 TEST_F(InsertSpeakerTest, TheTessaroQuestionNamesTheTypeAndAnswersYesOrNo)
