@@ -1,4 +1,4 @@
-// The bass management page over a Hovan controller with placed loudspeakers:
+// The bass management page over a Hovan (and a Tavin) controller with placed loudspeakers:
 // sizes, subwoofer buttons and roles written into the layouts'
 // configurations and the controller's items, the warnings that undo a choice,
 // the THX and maker defaults, the exchange on entering and leaving, and the
@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,13 @@ protected:
     void SetUp() override
     {
         EditorsTest::SetUp();
+        MakeSystem();
+    }
+    // The controller with five main loudspeakers.
+    void MakeSystem()
+    {
         CBassConfig::ResetAll();
-        controller = Make(ProductRoles::Hovan());
+        controller = Make(controllerType);
         ASSERT_NE(controller, nullptr);
         for (SP position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
             Place(position);
@@ -90,8 +96,19 @@ protected:
     }
     static void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5)); }
 
+    // The item of the controller's settings folder or of "Outputs".
+    CItem* SettingsItem(const char* name) { return controller->GetItem()->Find(name); }
+    CItem* OutputsItem(const char* name) { return controller->GetRootItem()->Find("Outputs")->Find(name); }
+
+    const CProductType* controllerType = ProductRoles::Hovan();
     CProduct* controller = nullptr;
     std::unique_ptr<CBassManagementCtrl> page;
+};
+
+// The same page over a Tavin, the other family that has it.
+class TavinBassManagementPageTest : public BassManagementPageTest {
+protected:
+    TavinBassManagementPageTest() { controllerType = ProductRoles::TavinV6(); }
 };
 
 }  // namespace
@@ -213,4 +230,102 @@ TEST_F(BassManagementPageTest, TheTableListsEveryLoudspeakerByLayout)
     EXPECT_EQ(list.GetCellText(6, 0), "Crossover");
     EXPECT_EQ(list.GetCellText(6, 1), "80 Hz");
     EXPECT_EQ(list.GetCellText(7, 2), "n/a");
+}
+
+TEST_F(BassManagementPageTest, AMissingItemHidesItsControlAndTheRestStillWorks)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> settings;  // items deleted from the settings folder
+        std::vector<const char*> outputs;   // and from "Outputs"
+        bool thx, boundary, crossover, musicLfe, movieLfe;
+    };
+    const Case cases[] = {
+        {"every item", {}, {}, true, true, true, true, true},
+        {"no THX Ultra II", {"THX Ultra II"}, {}, false, true, true, true, true},
+        {"no boundary gain compensation", {"Boundary gain compensation"}, {}, true, false, true, true, true},
+        {"no crossovers", {}, {"Crossover (Music)", "Crossover (Logic)", "Crossover (5.1)"}, true, true, false, true,
+         true},
+        {"no music LFE filter", {}, {"LFE LPF music"}, true, true, true, false, true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        page.reset();
+        DestroySystem();
+        MakeSystem();
+        Place(SP::FrontCentre, true);
+        for (const char* name : each.settings) {
+            ASSERT_NE(SettingsItem(name), nullptr) << name;
+            DeleteItemTree(SettingsItem(name));
+        }
+        for (const char* name : each.outputs) {
+            ASSERT_NE(OutputsItem(name), nullptr) << name;
+            DeleteItemTree(OutputsItem(name));
+        }
+        CBassManagementCtrl& shown = Show();
+        const auto visible = [&](int id) { return MFCUtil::GetDlgItem(&shown, id)->isVisible(); };
+        auto* thxBox = qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_ULTRA));
+        auto* boundaryBox =
+            qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_BOUNDARY_GAIN));
+        EXPECT_EQ(thxBox->isVisible(), each.thx);
+        EXPECT_EQ(boundaryBox->isVisible(), each.boundary);
+        EXPECT_EQ(visible(CBassManagementCtrl::IDC_CROSSOVER), each.crossover);
+        EXPECT_EQ(visible(CBassManagementCtrl::IDC_LFE), each.musicLfe);
+        if (!each.thx) {
+            // Never ticked, so the boundary box stays greyed.
+            EXPECT_FALSE(thxBox->isChecked());
+            EXPECT_FALSE(boundaryBox->isEnabled());
+        }
+        shown.GetTabs()->setCurrentIndex(CBassConfig::Movie);
+        EXPECT_EQ(visible(CBassManagementCtrl::IDC_LFE), each.movieLfe);
+        EXPECT_EQ(visible(CBassManagementCtrl::IDC_CROSSOVER), each.crossover);
+
+        // The choices and the defaults still go into the items that exist.
+        Click(*shown.GetSubwooferRadio(1));
+        CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+        Click(*qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_DEFAULTS)));
+        if (CItem* crossover = OutputsItem("Crossover (5.1)")) {
+            EXPECT_EQ(crossover->GetText(), "80 Hz");
+        }
+        EXPECT_TRUE(shown.OnLeave(1));
+        EXPECT_EQ(CBassConfig::Get(CBassConfig::Movie).GetSubwooferOption(), 1);
+    }
+}
+
+TEST_F(TavinBassManagementPageTest, ATavinsPageWritesItsLayoutsAndShowsItsThxSettings)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    EXPECT_TRUE(UiCheck::LooksRight(shown));
+    ASSERT_EQ(shown.GetTabs()->count(), 3);
+    EXPECT_TRUE(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_ULTRA)->isVisible());
+    EXPECT_TRUE(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_BOUNDARY_GAIN)->isVisible());
+    EXPECT_TRUE(shown.GetSubwooferRadio(1)->isVisible());
+
+    // The front subwoofer with small fronts and centre: row "A" in the
+    // controller's own layout item.
+    Click(*shown.GetSubwooferRadio(1));
+    Choose(*shown.GetCombo(CBassManagementCtrl::FRONTS), "Small");
+    Choose(*shown.GetCombo(CBassManagementCtrl::CENTRE), "Small");
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Music).GetName(), "A");
+    EXPECT_EQ(Outputs("Music layout").GetValue(), 0);
+
+    // THX: ticking the box sets the item and frees the boundary box.
+    auto* thxBox = qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_ULTRA));
+    auto* boundaryBox = qobject_cast<QCheckBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_BOUNDARY_GAIN));
+    ASSERT_FALSE(thxBox->isChecked());
+    EXPECT_FALSE(boundaryBox->isEnabled());
+    Click(*thxBox);
+    EXPECT_EQ(SettingsItem("THX Ultra II")->GetValue(), 1);
+    ASSERT_TRUE(boundaryBox->isEnabled());
+    Click(*boundaryBox);
+    EXPECT_EQ(SettingsItem("Boundary gain compensation")->GetValue(), 1);
+    // Unticking THX also unticks boundary gain compensation, whose item
+    // follows when the page's controls are applied.
+    Click(*thxBox);
+    EXPECT_EQ(SettingsItem("THX Ultra II")->GetValue(), 0);
+    EXPECT_FALSE(boundaryBox->isChecked());
+    EXPECT_FALSE(boundaryBox->isEnabled());
+    shown.ApplyControls(shown.GetCurrentLayout());
+    EXPECT_EQ(SettingsItem("Boundary gain compensation")->GetValue(), 0);
 }
