@@ -52,6 +52,10 @@ inline constexpr int Wizard = 32419;
 inline constexpr int Advanced = 32420;
 inline constexpr int Console = 32425;
 inline constexpr int NextPageNoCheck = 710;
+// The explorer list's switchable columns: command 420 + n - 3 shows or hides
+// column n, from 3 "Description" to 10 "Memory Address" (427).
+inline constexpr int ExplorerColumnFirst = 420;
+inline constexpr int ExplorerColumnLast = 427;
 
 // The diagram's connection views (the Products page's toolbar set).
 inline constexpr int AudioSourceView = 32237;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -91,6 +92,17 @@ const MenuEntry kDeveloperViewMenu[] = {
     {AppCommand::Wizard, "&Wizard"},
     {0, nullptr},
     {AppCommand::Console, "Conso&le"},
+};
+// The explorer list's columns, a submenu of the developer's view items.
+const MenuEntry kExplorerColumnsMenu[] = {
+    {AppCommand::ExplorerColumnFirst, "&Description"},
+    {AppCommand::ExplorerColumnFirst + 1, "&Type"},
+    {AppCommand::ExplorerColumnFirst + 2, "&Raw Value"},
+    {AppCommand::ExplorerColumnFirst + 3, "&Byte Address"},
+    {AppCommand::ExplorerColumnFirst + 4, "&Word Address"},
+    {AppCommand::ExplorerColumnFirst + 5, "&Initial"},
+    {AppCommand::ExplorerColumnFirst + 6, "De&fault"},
+    {AppCommand::ExplorerColumnFirst + 7, "&Memory Address"},
 };
 const MenuEntry kHelpMenu[] = {
     {AppCommand::Help, "Configuration Program &Help"},
@@ -200,8 +212,13 @@ void CMainFrame::CreateMenus()
     view->setObjectName(QStringLiteral("ViewMenu"));
     AddEntries(view, kViewMenu);
     AddEntries(view, kProductsViewMenu);
-    if (app.developerMode)
+    if (app.developerMode) {
         AddEntries(view, kDeveloperViewMenu);
+        QMenu* columns = view->addMenu(QStringLiteral("Explorer &Columns"));
+        columns->setObjectName(QStringLiteral("ExplorerColumnsMenu"));
+        AddEntries(columns, kExplorerColumnsMenu);
+        connect(columns, &QMenu::aboutToShow, columns, [columns] { MFCUtil::UpdateMenu(columns); });
+    }
     connect(view, &QMenu::aboutToShow, view, [view] { MFCUtil::UpdateMenu(view); });
     QMenu* insert = menuBar()->addMenu(QStringLiteral("&Insert"));
     insert->setObjectName(QStringLiteral("InsertMenu"));
@@ -345,5 +362,17 @@ void CMainFrame::RegisterCommands()
         update(AppCommand::Advanced, [this](CCmdUI& state) { state.SetCheck(displayMode == 1); });
         handle(AppCommand::Console, [this] { app.ShowConsole(!app.IsConsoleOpen()); });
         update(AppCommand::Console, [this](CCmdUI& state) { state.SetCheck(app.IsConsoleOpen()); });
+        // The explorer list's columns 3 to 10, switched in the advanced view only.
+        for (int command = AppCommand::ExplorerColumnFirst; command <= AppCommand::ExplorerColumnLast; ++command) {
+            const int column = command - AppCommand::ExplorerColumnFirst + 3;
+            handle(command, [this, column] {
+                if (displayMode == 1)
+                    explorer->SetColumnVisible(column, !explorer->IsColumnVisible(column));
+            });
+            update(command, [this, column](CCmdUI& state) {
+                state.Enable(displayMode == 1);
+                state.SetCheck(explorer->IsColumnVisible(column));
+            });
+        }
     }
 }

@@ -73,6 +73,11 @@ public:
     // The folder's picture in the tree changed (an optional folder was
     // switched on or off).
     virtual void SetFolderIcon(CItem& /*folder*/, int /*iconId*/) {}
+    // The list's switchable columns by index (3 "Description" to 10 "Memory
+    // Address"): whether one is shown; showing or hiding it (kept in the
+    // settings).
+    virtual bool IsColumnVisible(int /*index*/) const { return false; }
+    virtual void SetColumnVisible(int /*index*/, bool /*on*/) {}
 };
 
 // The hidden view through which every page of the sequence is printed.

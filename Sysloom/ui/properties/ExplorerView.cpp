@@ -121,3 +121,13 @@ bool CExplorerView::FindNext(const Util::String& text, unsigned flags, bool rest
     }
     return true;
 }
+
+bool CExplorerView::IsColumnVisible(int index) const
+{
+    return list->IsColumnVisible(index);
+}
+
+void CExplorerView::SetColumnVisible(int index, bool on)
+{
+    list->SetColumnVisible(index, on);
+}

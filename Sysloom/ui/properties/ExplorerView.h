@@ -35,6 +35,8 @@ public:
     // when that folder is gone); found is the tree row of a matching folder,
     // or the list row of a matching item.
     bool FindNext(const Util::String& text, unsigned flags, bool restart, QRect& found) override;
+    bool IsColumnVisible(int index) const override;
+    void SetColumnVisible(int index, bool on) override;
 
     CPropertyTree& GetTree() { return *tree; }
     CExplorerRightList& GetList() { return *list; }

@@ -9,10 +9,13 @@
 #include "app/MainFrame.h"
 #include "catalogues/Roles.h"
 #include "foundation/RegistryKey.h"
+#include "foundation/Settings.h"
 #include "model/ModelTest.h"
 #include "model/products/families/Falvo.h"
 #include "model/system/Speaker.h"
 #include "platform/Clock.h"
+#include "ui/properties/ExplorerRightList.h"
+#include "ui/properties/ExplorerView.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 #include "support/serial/SimulatedProduct.h"
@@ -28,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -331,6 +335,56 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     ASSERT_EQ(opened.size(), 3u);
     for (const std::string& url : opened)
         EXPECT_EQ(url.rfind("https://www.orvane.example/", 0), 0u) << url;
+}
+
+TEST_F(MainFrameCommandsTest, TheColumnCommandsSwitchTheExplorerListsColumnsInTheAdvancedView)
+{
+    WinUtil::CStaticObject::ResetSection("View");
+    frame.reset();
+    AppTest::App().developerMode = true;
+    frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+    AppTest::App().developerMode = false;
+    auto* explorer = dynamic_cast<CExplorerView*>(&frame->GetExplorer());
+    ASSERT_NE(explorer, nullptr);
+    CExplorerRightList& list = explorer->GetList();
+    const auto headers = [&list] {
+        std::vector<std::string> texts;
+        for (int column = 0; column < list.GetColumnCount(); ++column)
+            texts.push_back(list.GetFieldName(list.GetColumnField(column)));
+        return texts;
+    };
+    const auto checked = [this](int command) {
+        CCmdUI state(command);
+        CCommands::Instance().Update(state, frame.get());
+        return state.checked.value_or(false);
+    };
+    const std::vector<std::string> plain = headers();
+    for (int command = AppCommand::ExplorerColumnFirst; command <= AppCommand::ExplorerColumnLast; ++command) {
+        const int column = command - 417;
+        const std::string name = CExplorerRightList::GetFieldName(column);
+        SCOPED_TRACE(name);
+        // The wizard view has no explorer: greyed, and nothing happens.
+        frame->SetDisplayMode(0);
+        EXPECT_FALSE(Enabled(command));
+        frame->RunCommand(command);
+        EXPECT_FALSE(list.IsColumnVisible(column));
+
+        frame->SetDisplayMode(1);
+        ASSERT_TRUE(Enabled(command));
+        EXPECT_FALSE(checked(command));
+        frame->RunCommand(command);
+        EXPECT_TRUE(list.IsColumnVisible(column));
+        EXPECT_TRUE(checked(command));
+        std::vector<std::string> shown = headers();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end());
+        EXPECT_TRUE(WinUtil::_CStatic<bool>::Get("View", name.c_str(), false)) << "kept in the settings";
+        frame->RunCommand(command);
+        EXPECT_FALSE(list.IsColumnVisible(column));
+        EXPECT_FALSE(checked(command));
+        EXPECT_EQ(headers(), plain);
+    }
+    frame->SetDisplayMode(0);
+    WinUtil::CStaticObject::ResetSection("View");
 }
 
 TEST_F(MainFrameCommandsTest, FindOpensOneDialogInTheAdvancedViewAndSaysWhenNothingMatches)
