@@ -15,8 +15,12 @@
 #include "model/system/SpeakerType.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
+#include "ui/productspage/insert/InsertDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+
+#include <QTest>
 
 class DiagramDropTest : public ProductsPageTest {
 protected:
@@ -287,4 +291,33 @@ TEST_F(DiagramDropTest, ACardDialogCancelledHalfWayChangesNothing)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(tavin->GetCardContainer()->GetCardCount(), cards);
     EXPECT_EQ(SystemLinks(), before);
+}
+
+TEST_F(DiagramDropTest, TheInsertCardDialogFitsTheCardAndLinksItsConnector)
+{
+    DestroySystem();
+    Bar().UpdateTabs();
+    CProduct* tavin = Insert(ProductRoles::TavinV6());
+    player = Insert(CProductType::Find("CDP10"));
+    CConnection* dragged = nullptr;
+    for (CConnection* c : player->GetConnections())
+        if (c->IsOutput() && !c->IsComms() && !c->CanConnect(tavin) && tavin->GetCardContainer()->CanAddCardFor(c))
+            dragged = c;
+    ASSERT_NE(dragged, nullptr);
+    RegisterInsertDialogs();
+    const int cards = tavin->GetCardContainer()->GetCardCount();
+    // Linking a source to the controller asks how its input is set up.
+    prompt.Expect("Configure Connection", Answer::No);
+    // The dialog, when it has a choice to offer, is answered with its first
+    // card and connector.
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [](QWidget* open) {
+        ASSERT_NE(dynamic_cast<CInsertCardAndConnectDialog*>(open), nullptr);
+        QTest::keyClick(open, Qt::Key_Return);
+    });
+    Canvas().DropConnection(*dragged, WindowOf(tavin)->geometry().center());
+    EXPECT_GT(tavin->GetCardContainer()->GetCardCount(), cards) << "the card, with any card it needs";
+    ASSERT_TRUE(dragged->IsConnected());
+    const CConnection* linked = dragged->GetFirstPeer();
+    EXPECT_EQ(linked->GetProduct(), tavin);
+    EXPECT_NE(tavin->GetCardContainer()->FindCardOfConnection(linked), nullptr) << "the new card's connector";
 }
