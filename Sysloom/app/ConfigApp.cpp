@@ -27,6 +27,7 @@
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/properties/PropertyPagesRegistration.h"
 #include "ui/editors/ChooseDABStation.h"
+#include "ui/editors/SpeakerConnectorDialog.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -106,6 +107,7 @@ void CConfigApp::RegisterSeams()
     BuildCatalogues();
     Tulme::RegisterModelRoomCorrection();
     RegisterConnectionDialogs();
+    RegisterSpeakerDialogs();
     RegisterPropertyPages();
     RegisterDABStationChooser();
     prompt = std::make_unique<CAppPrompt>();

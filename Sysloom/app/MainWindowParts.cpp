@@ -10,6 +10,8 @@
 #include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/PresetView.h"
+#include "ui/editors/SpeakerConnectionsView.h"
+#include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/editors/TunerPresetView.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/properties/ExplorerView.h"
@@ -51,6 +53,10 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CBassManagementCtrl(*product, mainWindow);
     if (auto* presets = dynamic_cast<CPresetProduct*>(product); kind == PageKind::Presets && presets)
         return new CPresetView(*product, *presets, mainWindow);
+    if (kind == PageKind::SpeakerConnections)
+        return new CSpeakerConnectionsView(product, mainWindow);
+    if (kind == PageKind::SpeakerDistance)
+        return new CSpeakerDistanceSplitter(product, mainWindow);
     if (kind == PageKind::TunerPresets && product)
         return new CTunerPresetView(*product, mainWindow);
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);

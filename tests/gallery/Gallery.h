@@ -87,5 +87,6 @@ void ShowInsertDialogs(Pictures& pictures);
 void ShowProductSheet(Pictures& pictures);
 void ShowEditors(Pictures& pictures);
 void ShowPresets(Pictures& pictures);
+void ShowSpeakerPages(Pictures& pictures);
 
 }  // namespace Gallery

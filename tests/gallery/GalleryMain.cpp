@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     Gallery::ShowProductSheet(pictures);
     Gallery::ShowEditors(pictures);
     Gallery::ShowPresets(pictures);
+    Gallery::ShowSpeakerPages(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

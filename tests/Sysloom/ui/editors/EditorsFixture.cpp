@@ -1,17 +1,24 @@
 #include "EditorsFixture.h"
 
 #include "model/items/DefinitionFiles.h"
+#include "support/Sandbox.h"
 #include "model/items/ItemType.h"
 #include "model/products/DynamicTypes.h"
 #include "ui/properties/ItemEditorFactory.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/CellEdit.h"
+#include "uiframework/printing/PrintView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTest>
+
+#include <memory>
 
 void EnsureApplication()
 {
@@ -102,4 +109,22 @@ void DragTo(QWidget& source, QWidget& target, QPoint point, bool control)
 void DragTo(QWidget& source, QWidget& target, bool control)
 {
     DragTo(source, target, target.rect().center(), control);
+}
+
+int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name)
+{
+    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder(name) / "printed.pdf").string());
+    MFCUtil::CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
+    printable.OnPrintCommand(MFCUtil::ID_FILE_PRINT, MFCUtil::CN_COMMAND, nullptr, nullptr);
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(file.readAll().count("/Type /Page\n"));
 }

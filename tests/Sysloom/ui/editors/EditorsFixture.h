@@ -54,3 +54,10 @@ void EnsureApplication();
 // release at the point of the target widget, Ctrl held when asked.
 void DragTo(QWidget& source, QWidget& target, QPoint point, bool control = false);
 void DragTo(QWidget& source, QWidget& target, bool control = false);
+
+namespace MFCUtil {
+class CPrintable;
+}
+// Prints the printable with the print command into a PDF file of the
+// sandbox and answers how many pages the file holds (-1 when none was made).
+int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name);

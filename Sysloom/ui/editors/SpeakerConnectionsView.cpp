@@ -1,0 +1,143 @@
+#include "ui/editors/SpeakerConnectionsView.h"
+
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+#include "model/system/InteractiveConnection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
+#include "ui/productspage/connections/ConnectionList.h"
+#include "uiframework/controls/Hyperlink.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPrintPreviewCommand = 57609;
+// The main window numbers its pages' windows from 59648: the start page, then
+// the Products page.
+constexpr int kProductsPageCommandId = 59649;
+
+bool IsRefusedFalvo(const CProduct* controller)
+{
+    return controller && controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4;
+}
+
+// Whether the connection is one end of a cable the guide lists.
+bool EndsAtSpeaker(const CConnection& connection)
+{
+    if (!connection.IsConnected())
+        return false;
+    if (connection.IsInput())
+        return true;
+    const CProduct* far = connection.GetPeerProduct();
+    return connection.IsOutput() && far && !far->IsSpeaker();
+}
+
+}  // namespace
+
+Util::String SpeakerListName(const CProduct& speaker)
+{
+    const auto* placed = dynamic_cast<const CSpeaker*>(&speaker);
+    const int position = placed ? placed->GetPosition() : -1;
+    const char* code = position >= 0 && position < kPositionCount ? SpeakerPositionCodes[position] : "";
+    return Util::String::Format("%s [%s]", speaker.GetDefaultName().c_str(), code);
+}
+
+CSpeakerConnectionsView::CSpeakerConnectionsView(CProduct* controller, QWidget* parent)
+    : CProductConnectionList(controller, parent)
+{
+    SetEmptyText(Util::String::Format("No speakers are defined for %s.",
+                                      controller ? controller->GetDescription().c_str() : ""));
+    OnCreate();
+}
+
+void CSpeakerConnectionsView::OnCreate()
+{
+    CProductConnectionList::OnCreate();
+    SetNoSortHeader(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SetGridLines(true);
+    DeleteAll();
+    while (GetColumnCount() > 0)
+        DeleteColumn(0);
+    InsertColumn(FROM, "From");
+    InsertColumn(TO, "To");
+    InsertColumn(LEAD, "Lead");
+}
+
+void CSpeakerConnectionsView::Refresh()
+{
+    std::vector<void*> rows;
+    auto listed = [&rows](const CConnection* connection) {
+        return std::find(rows.begin(), rows.end(), connection) != rows.end();
+    };
+    ForEachSpeaker([&](CSpeaker& speaker) {
+        for (CConnection* connection : speaker.GetConnections()) {
+            if (!EndsAtSpeaker(*connection))
+                continue;
+            if (CConnection* companion = connection->FindCompanion()) {
+                if (connection->IsComms() || listed(companion))
+                    continue;
+            }
+            rows.push_back(connection);
+        }
+    });
+    ReplaceRows(rows);
+    AutoSizeColumns(false);
+    ResortAsChosen(*this);
+}
+
+Util::String CSpeakerConnectionsView::GetCellText(int row, int column)
+{
+    const CConnection* connection = GetItemObject(row);
+    if (!connection)
+        return {};
+    switch (column) {
+    case FROM: {
+        const CProduct* far = connection->GetPeerProduct();
+        if (far && far->IsSpeaker())
+            return SpeakerListName(*far);
+        const CConnection* peer = connection->GetFirstPeer();
+        return peer ? peer->GetFullName() : Util::String();
+    }
+    case TO: {
+        const CProduct* owner = connection->GetProduct();
+        return owner && owner->IsSpeaker() ? SpeakerListName(*owner) : connection->GetFullName();
+    }
+    case LEAD:
+        return connection->GetLeadType();
+    default:
+        return {};
+    }
+}
+
+Util::String CSpeakerConnectionsView::GetInfoText() const
+{
+    return Util::String::Format(
+        "This page shows %s. You can <a cmdid=\"%d\">print</a> the page to provide a guide to wiring your system. "
+        "You can also view speaker connections in graphical form by returning to the <a cmdid=\"%d\">Products "
+        "Page</a> and clicking the Speaker or Comms Connections buttons on the toolbar.",
+        MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommand, kProductsPageCommandId);
+}
+
+Util::String CSpeakerConnectionsView::GetTitle() const
+{
+    return "Speaker connections";
+}
+
+bool CSpeakerConnectionsView::CanPrint()
+{
+    if (!product || IsRefusedFalvo(product))
+        return false;
+    const CConnections& connections = product->GetConnections();
+    return std::any_of(connections.begin(), connections.end(), [](const CConnection* connection) {
+        return connection->IsAudioPath() && connection->IsConnected();
+    });
+}
+
+bool CSpeakerConnectionsView::IsAvailable() const
+{
+    return CProductConnectionList::IsAvailable() && WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false) &&
+           const_cast<CSpeakerConnectionsView*>(this)->CanPrint();
+}

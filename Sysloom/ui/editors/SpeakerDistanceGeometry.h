@@ -1,0 +1,62 @@
+#pragma once
+
+// The arithmetic of the speaker distances plan: polar places around the
+// listening position in the plan's pixels, the sectors each loudspeaker
+// position may stand in, the corner of a cell that faces the listener, and
+// the texts of distances and angles. Distances are in units of half a foot;
+// angles are radians in screen coordinates, 0 to the right and growing
+// clockwise, 3pi/2 straight ahead.
+
+#include "foundation/String.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace SpeakerPlan {
+
+// Brings an angle into [0, 2pi) when it is negative.
+double Normalised(double angle);
+
+// The plan's drawing area (its client rectangle less a pixel on every side)
+// at a scale of pixels per distance unit.
+struct Geometry {
+    QRect area;
+    double scale = 1.0;
+
+    static Geometry OfClient(const QRect& client, double scale);
+    // The listening position: the middle of the area, integer halves.
+    QPoint Centre() const;
+    QPoint PointFromPolar(double angle, int distance) const;
+    // In [0, 2pi).
+    double AngleFromPoint(QPoint point) const;
+    int DistanceFromPoint(QPoint point) const;
+    // A cell of the size centred on the point lies inside the margins.
+    bool CellFits(QSize cell, QPoint centre) const;
+};
+
+// Whether a loudspeaker of the position (a subwoofer when asked) may stand at
+// the angle.
+bool IsAngleAllowed(int position, bool subwoofer, double angle);
+// The point of the cell rectangle that faces the listener for the position.
+QPoint AnchorPoint(int position, const QRect& cell);
+
+// "1.7m" in metres and tenths (rounded half up), else "5' 6\"".
+Util::String DistanceText(int units, bool metric);
+// Degrees clockwise from straight ahead, -179 to 180: the angle rounded to a
+// whole degree when asked, else truncated.
+int DegreesFromAhead(double angle, bool rounded);
+// "%+d", or "0".
+Util::String SignedDegrees(int degrees);
+
+// "Rear speaker separation" for rear loudspeakers the units apart: 2 close
+// together, 1 between 2 and 8 units, 0 further apart.
+int RearSeparationChoice(int units);
+// Each key step of a distance change: at least a unit, about 30 pixels.
+int DistanceStep(double scale);
+
+// The ruler's tick step for a width of w pixels at the scale: centimetres when
+// metric, else distance units; the ruler spans four steps.
+int RulerStep(int width, double scale, bool metric);
+
+}  // namespace SpeakerPlan

@@ -1,0 +1,236 @@
+// The printout of the speaker distances plan: the plan with the angle of
+// every loudspeaker, then the table of places.
+
+#include "ui/editors/SpeakerDistanceCtrl.h"
+
+#include "foundation/Settings.h"
+#include "model/products/ModelShell.h"
+#include "model/products/Product.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
+#include "ui/editors/SpeakerDistanceCell.h"
+#include "ui/productspage/DiagramPictures.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/printing/PrintView.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+enum DistanceColumn { POSITION, TYPE, DISTANCE, ANGLE };
+
+// The screen's font in the plan's pixels, so that it keeps its size when the
+// plan is mapped onto the page.
+QFont PlanFont()
+{
+    QFont font = CWndProduct::TitleFont();
+    font.setPixelSize(QFontInfo(CWndProduct::TitleFont()).pixelSize());
+    return font;
+}
+
+bool PlanSegmentTouches(const QLineF& line, const QRectF& area)
+{
+    if (area.contains(line.p1()) || area.contains(line.p2()))
+        return true;
+    const QLineF edges[4] = {{area.topLeft(), area.topRight()},
+                             {area.topRight(), area.bottomRight()},
+                             {area.bottomRight(), area.bottomLeft()},
+                             {area.bottomLeft(), area.topLeft()}};
+    for (const QLineF& edge : edges)
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+void DrawPlanArrow(QPainter& painter, QPointF from, QPointF to)
+{
+    painter.drawLine(from, to);
+    const double back = std::atan2(from.y() - to.y(), from.x() - to.x());
+    constexpr double kHalfAngle = std::numbers::pi / 8;
+    constexpr double kSize = 4;
+    const QPolygonF head{to, to + QPointF(std::cos(back + kHalfAngle), std::sin(back + kHalfAngle)) * kSize,
+                         to + QPointF(std::cos(back - kHalfAngle), std::sin(back - kHalfAngle)) * kSize};
+    painter.drawPolygon(head);
+}
+
+}  // namespace
+
+CSpeakerDistanceCtrl::CSpeakerDistanceList::CSpeakerDistanceList(std::vector<CSpeakerDistanceCtrl::Info> shown,
+                                                                  QWidget* parent)
+    : CTListCtrlBase(parent), rows(std::move(shown))
+{
+    InsertColumn(POSITION, "Position");
+    InsertColumn(TYPE, "Type");
+    InsertColumn(DISTANCE, "Distance");
+    InsertColumn(ANGLE, "Angle (degrees)");
+    for (CSpeakerDistanceCtrl::Info& info : rows)
+        AddItem(&info);
+}
+
+Util::String CSpeakerDistanceCtrl::CSpeakerDistanceList::GetCellText(int row, int column)
+{
+    const CSpeakerDistanceCtrl::Info* info = GetItemObject(row);
+    if (!info || !info->speaker)
+        return {};
+    const CSpeaker& speaker = *info->speaker;
+    switch (column) {
+    case POSITION: return SpeakerPositionNames[speaker.GetPosition()];
+    case TYPE: return speaker.GetDefaultName();
+    case DISTANCE: return SpeakerPlan::DistanceText(speaker.GetDistance(), GetModelShell().UseMetricUnits());
+    case ANGLE: return SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(speaker.GetAngle(), false));
+    default: return {};
+    }
+}
+
+std::unique_ptr<CSpeakerDistanceCtrl::CSpeakerDistanceList> CSpeakerDistanceCtrl::MakeTable()
+{
+    auto table = std::make_unique<CSpeakerDistanceList>(GetCells(), this);
+    MFCUtil::SetControlId(table.get(), IDC_TABLE);
+    table->setWindowTitle(QStringLiteral("Speaker Layout"));
+    table->hide();
+    return table;
+}
+
+bool CSpeakerDistanceCtrl::IsAreaOccupied(const QRect& area) const
+{
+    const QPoint listener = GetGeometry().Centre();
+    for (const Info& info : GetCells()) {
+        if (info.cell->geometry().intersects(area))
+            return true;
+        if (PlanSegmentTouches(QLineF(GetAnchorPoint(*info.cell), listener), QRectF(area)))
+            return true;
+    }
+    return false;
+}
+
+void CSpeakerDistanceCtrl::PrepareDC()
+{
+    if (MFCUtil::GetPrintContext().currentPage != 1)
+        return;
+    if (WinUtil::_CStatic<bool>::Get("Options", "Use landscape as necessary", true))
+        if (MFCUtil::CPrintView* view = MFCUtil::CPrintView::GetCurrent())
+            view->SetLandscape(true);
+}
+
+void CSpeakerDistanceCtrl::PrintPage()
+{
+    if (!MFCUtil::GetPrintContext().painter)
+        return;
+    if (MFCUtil::GetPrintContext().currentPage == 1)
+        PrintPlan();
+    else
+        PrintTable();
+}
+
+void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
+{
+    const QPointF anchor = GetAnchorPoint(*info.cell);
+    const QPointF listener = GetGeometry().Centre();
+    painter.setPen(QPen(QColor(128, 128, 128), 0, Qt::DashLine));
+    painter.drawLine(anchor, listener);
+
+    const QString degrees = MFCUtil::ToQString(
+        SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(info.speaker->GetAngle(), true)));
+    const QFont font = PlanFont();
+    QFont small = font;
+    small.setPixelSize(std::max(1, font.pixelSize() * 2 / 3));
+    const QFontMetrics metrics(font);
+    const QFontMetrics smallMetrics(small);
+    const QSize size(metrics.horizontalAdvance(degrees) + smallMetrics.horizontalAdvance(QLatin1Char('o')),
+                     metrics.height());
+
+    // Off the middle of the line, at right angles to it, until the label
+    // covers neither a cell nor a line.
+    const QPointF middle = (anchor + listener) / 2;
+    const QPointF along = listener - anchor;
+    const double length = std::hypot(along.x(), along.y());
+    QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF(1, 0);
+    if (across.x() < 0 || (across.x() == 0 && across.y() < 0))
+        across = -across;
+    const QRect page = rect();
+    QRect box;
+    int steps = 0;
+    for (;; ++steps) {
+        const QPointF centre = middle + across * (5.0 * steps);
+        box = QRect(QPoint(static_cast<int>(centre.x()) - size.width() / 2,
+                           static_cast<int>(centre.y()) - size.height() / 2),
+                    size);
+        if (!page.contains(box.topLeft()) || box.left() < 0 || box.top() < 0 || !IsAreaOccupied(box) ||
+            steps > 1000)
+            break;
+    }
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(box.topLeft(), QSize(metrics.horizontalAdvance(degrees), size.height())),
+                     Qt::AlignLeft | Qt::AlignVCenter, degrees);
+    painter.setFont(small);
+    painter.drawText(QPoint(box.left() + metrics.horizontalAdvance(degrees), box.top() + smallMetrics.ascent()),
+                     QStringLiteral("o"));
+    if (5.0 * steps > 20) {
+        const QPointF centre = QRectF(box).center();
+        const double halfW = box.width() / 2.0;
+        const double halfH = box.height() / 2.0;
+        const double reach = std::min(across.x() != 0 ? halfW / std::abs(across.x()) : 1e9,
+                                      across.y() != 0 ? halfH / std::abs(across.y()) : 1e9);
+        painter.setPen(QPen(QColor(128, 128, 128), 0));
+        painter.setBrush(QColor(128, 128, 128));
+        DrawPlanArrow(painter, centre - across * reach, middle);
+        painter.setBrush(Qt::NoBrush);
+    }
+}
+
+void CSpeakerDistanceCtrl::PrintPlan()
+{
+    MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
+    QPainter& painter = *info.painter;
+    PrintHeader("Speaker Layout");
+    QRect frame = info.drawRect;
+    frame.setTop(frame.top() + MFCUtil::PRINT_HEADER_HEIGHT);
+    frame.adjust(50, 50, -50, -50);
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+
+    const QRect page = info.drawRect;
+    info.drawRect = frame.adjusted(50, 50, -50, -50);
+    SetupPrintMapping();
+    info.drawRect = page;
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const std::vector<Info> shown = GetCells();
+    for (const Info& each : shown)
+        DrawAngleLabel(painter, each);
+    const QPoint listener = GetGeometry().Centre();
+    DrawListeningPosition(painter, QRect(listener - QPoint(16, 16), QSize(32, 32)), 1, false);
+    // Each cell as the screen shows it, finely rastered, so that its fonts keep
+    // their size on the page.
+    constexpr int kFineness = 4;
+    for (const Info& each : shown) {
+        QImage image(each.cell->size() * kFineness, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kFineness);
+        image.fill(Qt::transparent);
+        QPainter cellPainter(&image);
+        each.cell->Draw(cellPainter, QRect(QPoint(), each.cell->size()));
+        cellPainter.end();
+        painter.drawImage(each.cell->geometry(), image);
+    }
+    painter.restore();
+}
+
+void CSpeakerDistanceCtrl::PrintTable()
+{
+    MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
+    PrintHeader("Speaker Layout");
+    std::unique_ptr<CSpeakerDistanceList> table = MakeTable();
+    const QRect area = info.drawRect.adjusted(0, MFCUtil::PRINT_HEADER_HEIGHT, 0, 0);
+    table->PrintList(*info.painter, area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+}

@@ -1,0 +1,88 @@
+#include "ui/editors/SpeakerDistanceSplitter.h"
+
+#include "model/products/Product.h"
+#include "model/system/InteractiveConnection.h"
+#include "ui/editors/SpeakerDistanceBar.h"
+#include "ui/editors/SpeakerDistanceCtrl.h"
+#include "uiframework/core/WindowUtil.h"
+
+CSpeakerDistanceSplitter::CSpeakerDistanceSplitter(CProduct* controller, QWidget* parent)
+    : CSplitterView("SpeakerDistance", nullptr, nullptr, true, false, false, false, parent),
+      CPropertyPageInfo(this, controller),
+      plan(new CSpeakerDistanceCtrl(controller, this)),
+      bar(new CSpeakerDistanceBar(*plan, this))
+{
+    plan->SetBar(bar);
+    MFCUtil::SetControlId(bar, 1);
+    MFCUtil::SetControlId(plan, 2);
+    SetLeftPane(bar);
+    SetRightPane(plan);
+    SetSplitPos(BAR_HEIGHT);
+}
+
+CSpeakerDistanceSplitter::~CSpeakerDistanceSplitter() = default;
+
+Util::String CSpeakerDistanceSplitter::GetInfoText() const
+{
+    return "This page shows distances chosen for the speakers. Drag, or use the arrow keys, to place the speakers at "
+           "the required distance and angle from the listening position.";
+}
+
+Util::String CSpeakerDistanceSplitter::GetTitle() const
+{
+    return "Speaker distances";
+}
+
+bool CSpeakerDistanceSplitter::IsAvailable() const
+{
+    const CProduct* controller = GetOwner();
+    return !(controller && controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4);
+}
+
+bool CSpeakerDistanceSplitter::OnEnter(int)
+{
+    SetDone(true);
+    plan->CreateCells();
+    return true;
+}
+
+bool CSpeakerDistanceSplitter::OnLeave(int)
+{
+    plan->DestroyCells();
+    return true;
+}
+
+bool CSpeakerDistanceSplitter::PreparePrinting()
+{
+    return plan->PreparePrinting();
+}
+
+void CSpeakerDistanceSplitter::BeginPrinting()
+{
+    plan->BeginPrinting();
+}
+
+void CSpeakerDistanceSplitter::EndPrinting()
+{
+    plan->EndPrinting();
+}
+
+void CSpeakerDistanceSplitter::PrintPage()
+{
+    plan->PrintPage();
+}
+
+bool CSpeakerDistanceSplitter::CanPrint()
+{
+    return plan->CanPrint();
+}
+
+int CSpeakerDistanceSplitter::GetPageCount()
+{
+    return plan->GetPageCount();
+}
+
+void CSpeakerDistanceSplitter::PrepareDC()
+{
+    plan->PrepareDC();
+}
