@@ -77,3 +77,5 @@ struct HovanStandardCardSpec {
     std::pair<int, int> cards[10];
 };
 std::span<const HovanStandardCardSpec> HovanStandardCardRows();
+// The Hovan-family rows whose sources have one trigger output only.
+std::span<const char* const> HovanSingleTriggerRows();

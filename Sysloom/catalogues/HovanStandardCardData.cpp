@@ -3,7 +3,8 @@
 // switch cards follow component, S-Video and composite video; HVN17 follows its
 // component inputs only; every other row follows audio only), and its further
 // standard cards (video switch, zone, analogue and digital output cards and,
-// for the third model, the third digital input card).
+// for the third model, the third digital input card), and the rows whose
+// sources have a single trigger output.
 
 #include "catalogues/CardRows.h"
 #include "catalogues/CatalogueData.h"
@@ -38,9 +39,16 @@ const HovanStandardCardSpec kHovanStandardCards[] = {
     {"HVN18", HovanRowRole::Plain, kAudioOnly, {{ThreeOut96, 0}, {CoaxAnalogueOut, -1}, kEnd}},
 };
 
+const char* const kSingleTriggerRows[] = {"HVN11", "HVN18"};
+
 }  // namespace
 
 std::span<const HovanStandardCardSpec> HovanStandardCardRows()
 {
     return kHovanStandardCards;
+}
+
+std::span<const char* const> HovanSingleTriggerRows()
+{
+    return kSingleTriggerRows;
 }

@@ -353,6 +353,14 @@ HovanVideoInputs HovanVideoInputsOf(const CProductType* row)
     return HovanVideoInputs::None;
 }
 
+bool HasSingleSourceTrigger(const CProductType* row)
+{
+    for (const char* code : HovanSingleTriggerRows())
+        if (row && CProductType::Find(code) == row)
+            return true;
+    return false;
+}
+
 }  // namespace ProductRoles
 
 namespace CardRoles {

@@ -123,6 +123,9 @@ std::vector<std::pair<const CCardType*, int>> HovanStandardCards(const CProductT
 HovanRowRole HovanRoleOf(const CProductType* row);
 // The video source inputs of a Hovan-family row; None for any other row.
 HovanVideoInputs HovanVideoInputsOf(const CProductType* row);
+// The Hovan-family rows whose sources have a single trigger output (no
+// "Trigger2" or "Trigger3"); false for any other row.
+bool HasSingleSourceTrigger(const CProductType* row);
 
 }  // namespace ProductRoles
 
@@ -234,6 +237,11 @@ std::vector<std::pair<const CCardType*, int>> TavinConfigurationCards(int config
 // The tuner card of a Hovan with a USB audio input, or of one without.
 const CCardType* HovanUsbChoiceCard(bool usbAudio);
 bool CountsJumpersFromOtherEnd(const CCardType* type);
+
+// The digital input cards of the Novra series whose inputs take no "Poor
+// digital audio source" setting: every input of two cards, and input 4 of two
+// others. card id: the card type's id; input: the input number on the card.
+bool OmitsPoorSourceSetting(int cardId, int input);
 
 // The flag word a Tavin of the given generation reads for a card type: the
 // firmware-6 and -8 generations place the two DSP cards in fixed slots of the

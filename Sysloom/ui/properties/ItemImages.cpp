@@ -77,6 +77,23 @@ void Page(QPainter& painter, bool present)
     painter.drawLine(QPointF(5.5, 10.5), QPointF(10.5, 10.5));
 }
 
+// A small form: two lines of text beside a drop-down button.
+void InputForm(QPainter& painter)
+{
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(QColor(0xf4, 0xf4, 0xe8));
+    painter.drawRect(QRectF(0.5, 2.5, 15, 11));
+    painter.setPen(QPen(grey, 1));
+    painter.drawLine(QPointF(2.5, 6), QPointF(8, 6));
+    painter.drawLine(QPointF(2.5, 10), QPointF(6.5, 10));
+    painter.setPen(QPen(ink, 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(9.5, 4.5, 5, 7));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    painter.drawPolygon(QPolygonF({QPointF(10.5, 7), QPointF(13.5, 7), QPointF(12, 9.5)}));
+}
+
 void Folder(QPainter& painter, bool present)
 {
     painter.setPen(QPen(present ? QColor(0xa0, 0x78, 0x18) : grey, 1));
@@ -102,6 +119,7 @@ Drawing DrawingOf(int id)
     case 501: return [](QPainter& p) { Page(p, false); };
     case 423: return [](QPainter& p) { Folder(p, true); };
     case 498: return [](QPainter& p) { Folder(p, false); };
+    case kInputFormImage: return [](QPainter& p) { InputForm(p); };
     default: return nullptr;
     }
 }

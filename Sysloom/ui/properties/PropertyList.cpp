@@ -194,7 +194,8 @@ void CPropertyList::EditCell(int row, int column)
 {
     CItemType* type = GetEditType(row, column);
     CItem* item = GetCellItem(row, column);
-    if (!type || !item || item->AsBinary() || !GetItemEditorFactory())
+    // Rows of derived lists may be edited without an item of their own.
+    if (!type || (item && item->AsBinary()) || !GetItemEditorFactory())
         return;
     QRect cell = GetCellRect(row, column);
     const int needed = GetCellTextWidth(row, column);
@@ -232,14 +233,19 @@ void CPropertyList::SetCellText(int row, int column, const Util::String& text)
     Refresh();
 }
 
-int CPropertyList::GetHelpText(const QPoint& point, Util::String& text)
+bool CPropertyList::HelpCellAt(const QPoint& point, int& row, int& column)
 {
     if (IsCellEditActive())
-        return 0;
+        return false;
     const QPoint at = viewport()->mapFrom(this, point);
+    return HitTestCell(at.x(), at.y(), row, column);
+}
+
+int CPropertyList::GetHelpText(const QPoint& point, Util::String& text)
+{
     int row = -1;
     int column = -1;
-    if (!HitTestCell(at.x(), at.y(), row, column))
+    if (!HelpCellAt(point, row, column))
         return 0;
     CItem* item = GetCellItem(row, column);
     if (!item)

@@ -86,6 +86,9 @@ protected:
         steppingRow = -1;
         StopRepeat();
     }
+    // The cell under a tooltip's point (the list's coordinates); false while
+    // an edit is active or over no cell.
+    bool HelpCellAt(const QPoint& point, int& row, int& column);
 
 private:
     void StopRepeat();
