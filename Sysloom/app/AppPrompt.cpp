@@ -4,6 +4,7 @@
 #include "model/system/Speaker.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "uiframework/core/Text.h"
@@ -59,11 +60,10 @@ void CAppPrompt::RunAddPatchDialog()
     ::RunAddPatchDialog(owner);
 }
 
-// The connection wizard comes with its own windows; until then it answers as
-// an unattended run.
+// The model asks for the wizard after an insertion: it has no parent window.
 void CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
 {
-    unattended.RunConnectionWizard(product, sourceSlot);
+    ::RunConnectionWizard(product, sourceSlot, true, nullptr);
 }
 
 int CAppPrompt::ChooseCardInstance(CProduct& container, const CCardType& card)

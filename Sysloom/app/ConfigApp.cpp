@@ -23,6 +23,7 @@
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditorFactory.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/properties/PropertyPagesRegistration.h"
@@ -108,6 +109,7 @@ void CConfigApp::RegisterSeams()
     Tulme::RegisterModelRoomCorrection();
     RegisterConnectionDialogs();
     RegisterSpeakerDialogs();
+    RegisterConnectionWizard();
     RegisterPropertyPages();
     RegisterDABStationChooser();
     prompt = std::make_unique<CAppPrompt>();

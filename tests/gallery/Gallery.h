@@ -88,5 +88,6 @@ void ShowProductSheet(Pictures& pictures);
 void ShowEditors(Pictures& pictures);
 void ShowPresets(Pictures& pictures);
 void ShowSpeakerPages(Pictures& pictures);
+void ShowConnectionWizard(Pictures& pictures);
 
 }  // namespace Gallery

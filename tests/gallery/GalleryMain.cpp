@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     Gallery::ShowEditors(pictures);
     Gallery::ShowPresets(pictures);
     Gallery::ShowSpeakerPages(pictures);
+    Gallery::ShowConnectionWizard(pictures);
 
     return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
 }

@@ -47,6 +47,8 @@ struct ProductWindowDialogs {
     std::function<void(QWidget* parent, CProduct& product, CConnection* connection, std::uint64_t directions)>
         connector;
     std::function<void(QWidget* parent, CConnection& connection)> renameConnector;
+    // The connection wizard for the product, run from its window.
+    std::function<void(QWidget* parent, CProduct& product)> connectionWizard;
     // Renames the product's system source.
     std::function<void(QWidget* parent, CProduct& product)> renameProduct;
     // The phantom source dialog: false for Cancel, else the source row and

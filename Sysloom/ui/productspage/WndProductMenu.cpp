@@ -130,7 +130,8 @@ void CWndProduct::OnCommand(int id)
         }
         break;
     case ID_PRODUCT_CONNECT:
-        GetModelPrompt().RunConnectionWizard(product, -1);
+        if (dialogs.connectionWizard)
+            dialogs.connectionWizard(this, product);
         break;
     case ID_PRODUCT_FETCH:
         GetModelPrompt().RunFetchDialog(product, GetModelDocument().GetCommPort());

@@ -166,9 +166,14 @@ TEST_F(ProductWindowTest, MenuCommandsReachTheirDialogsAndTheModel)
     EXPECT_EQ(shown, playerOutput);
     GetProductWindowDialogs() = {};
 
+    CProduct* wizardFor = nullptr;
+    GetProductWindowDialogs().connectionWizard = [&](QWidget* parent, CProduct& product) {
+        EXPECT_EQ(parent, window);
+        wizardFor = &product;
+    };
     window->OnCommand(CWndProduct::ID_PRODUCT_CONNECT);
-    ASSERT_EQ(prompt.wizardRuns.size(), 1u);
-    EXPECT_EQ(prompt.wizardRuns[0], player);
+    EXPECT_EQ(wizardFor, player);
+    GetProductWindowDialogs() = {};
 
     window->OnCommand(CWndProduct::ID_CONNECTION_DISCONNECT);
     EXPECT_FALSE(playerOutput->IsConnected());
