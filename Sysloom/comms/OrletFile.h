@@ -56,6 +56,9 @@ public:
     Util::CancelToken* GetCancelToken() override { return nullptr; }
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
+    // Records where the product is when a text command moved it (room
+    // correction's measurement mode), so that closing brings it back.
+    void SetMode(Mode newMode) { mode = newMode; }
     bool SetBaudRate(int rate) override;
     void SetPacketDelay(int ms) { packetDelayMs = ms; }
     void SetTransferRate(int rate) { transferRate = rate; }

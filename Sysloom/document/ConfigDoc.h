@@ -116,6 +116,14 @@ public:
     // The measurement view's retries (a setting of the user's).
     static int& GetRetries();
     int GetMeasurementCardInstance() const { return measurementCardInstance; }
+    // The card and instance that take the microphone, as the preferences chose.
+    void SetMeasurementCard(const CCardType* card, int instance)
+    {
+        measurementCard = card;
+        measurementCardInstance = instance;
+    }
+    // The microphone's connector, by its position among the card's connectors.
+    static int& GetMicConnection();
 
     // --- the file ---
     void WriteSystem(Util::XHTML::Writer& writer, DocumentIds& ids);

@@ -25,11 +25,6 @@ constexpr int kUnset = -1;
 // The microphone input of a controller that measures through its own input.
 constexpr int kBuiltInMicInput = 7;
 
-int& MicConnection()
-{
-    return WinUtil::_CStatic<int>::Get(kSection, "Mic Connection", 0);
-}
-
 int& MicSensitivity(bool hovan)
 {
     return WinUtil::_CStatic<int>::Get(kSection, hovan ? "Hovan Mic Sensitivity" : "Tavin Mic Sensitivity", kUnset);
@@ -96,7 +91,7 @@ bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
     if (!ControllerIsTavin()) {
         measurementCard = rows.back().cardType;
         measurementCardInstance = 0;
-        MicConnection() = kBuiltInMicInput;
+        CConfigDoc::GetMicConnection() = kBuiltInMicInput;
         return true;
     }
     const CCard* candidate = nullptr;
@@ -118,7 +113,7 @@ bool CConfigDoc::CheckRoomCorrectionCards(bool ask)
         return true;
     measurementCard = candidate ? candidate->GetType() : nullptr;
     measurementCardInstance = candidate ? candidate->GetInstance() : 0;
-    MicConnection() = 0;
+    CConfigDoc::GetMicConnection() = 0;
     return true;
 }
 
@@ -142,7 +137,7 @@ int CConfigDoc::GetMeasurementInputNumber() const
         return 0;
     // The stored index reaches only the card's own connectors.
     const CConnections& connectors = measurementCard->GetConnectors();
-    const int index = MicConnection();
+    const int index = CConfigDoc::GetMicConnection();
     if (index < 0 || index >= connectors.GetCount())
         return connectors.empty() ? 0 : connectors.front()->GetConnectorNumber();
     return connectors[static_cast<std::size_t>(index)]->GetConnectorNumber();
@@ -161,6 +156,11 @@ int CConfigDoc::GetMicrophoneSensitivity() const
 void CConfigDoc::SetMicrophoneSensitivity(int value)
 {
     MicSensitivity(ControllerIsHovan()) = value;
+}
+
+int& CConfigDoc::GetMicConnection()
+{
+    return WinUtil::_CStatic<int>::Get(kSection, "Mic Connection", 0);
 }
 
 int& CConfigDoc::GetRetries()

@@ -12,6 +12,7 @@ class CCardType;
 struct MeasurementCardRow {
     const CCardType* cardType;
     int sampleRate;
+    const char* command;  // the card's measurement command: "AT" and two digits
 };
 
 inline constexpr int kMeasurementCardRowCount = 7;

@@ -80,6 +80,8 @@ public:
     // The product's thread runs the boot loader: these take its lock.
     FaultsHandle GetFaults() { return {product.Lock(), faults}; }
     void SetMemory(int areaCode, std::vector<unsigned char> bytes);
+    // The same for a handler of the product, which holds its lock already.
+    void SetMemoryFromHandler(int areaCode, std::vector<unsigned char> bytes) { memory[areaCode] = std::move(bytes); }
     std::vector<unsigned char> Memory(int areaCode) const;
     std::vector<Command> Commands() const;
     int Rate() const;

@@ -6,6 +6,7 @@
 #include "model/products/ProductClass.h"
 #include "model/products/Typeable.h"
 #include "model/system/BassConfig.h"
+#include "roomcorrection/Layout.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
@@ -107,6 +108,16 @@ CSpeaker* RoomCorrectionTest::Place(int position, bool subwoofer)
         subwoofer ? SpeakerRoles::GenericSubwoofer() : SpeakerRoles::GenericPassive(), position);
     EXPECT_NE(speaker, nullptr) << position;
     return speaker;
+}
+
+void RoomCorrectionTest::PlaceThreeFronts()
+{
+    for (int layout = 0; layout < 3; ++layout)
+        SetBass(layout, "L");
+    for (int position : {CSpeakerType::FrontLeft, CSpeakerType::FrontRight, CSpeakerType::FrontCentre})
+        Place(position);
+    Tulme::CLayout::BuildLayouts();
+    ASSERT_EQ(Tulme::CLayout::GetCount(), 1);
 }
 
 CTypeable& RoomCorrectionTest::Controller() const

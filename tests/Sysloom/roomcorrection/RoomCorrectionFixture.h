@@ -66,6 +66,9 @@ protected:
     static void SetCrossover(int layout, int hertz);
     // A generic loudspeaker (or subwoofer) at the position.
     static CSpeaker* Place(int position, bool subwoofer = false);
+    // Front left, right and centre (output channels 0, 1 and 2) in one
+    // measurement layout.
+    static void PlaceThreeFronts();
     CTypeable& Controller() const;
 
     std::filesystem::path dataFolder;

@@ -155,6 +155,12 @@ void SimulatedProduct::InjectFault(Fault fault, std::int64_t from, std::int64_t 
         cutAt = std::min(cutAt, from);
 }
 
+void SimulatedProduct::CutFromHandler(std::int64_t delay)
+{
+    cutAt = std::min(cutAt, clock->NowMicroseconds() + delay);
+    Wake();
+}
+
 void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)
 {
     std::lock_guard lock(mutex);

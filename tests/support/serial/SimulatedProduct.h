@@ -71,6 +71,8 @@ public:
     // a delay in clock µs, and changes the product's rate.
     void Reply(std::string bytes, std::int64_t delay = 0);
     void SetRateFromHandler(int newRate) { rate = newRate; }
+    // For handlers only: the line is cut `delay` clock µs from now.
+    void CutFromHandler(std::int64_t delay);
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
     void SetRate(int rate);

@@ -38,13 +38,7 @@ void RoomWindowsTest::SetUp()
     EnsureRoomApplication();
     MFCUtil::CResponder::Instance().Reset();
     MFCUtil::CResponder::Instance().SetUnattended(true);
-    for (int layout = 0; layout < 3; ++layout)
-        SetBass(layout, "L");
-    Place(CSpeakerType::FrontLeft);
-    Place(CSpeakerType::FrontRight);
-    Place(CSpeakerType::FrontCentre);
-    CLayout::BuildLayouts();
-    ASSERT_EQ(CLayout::GetCount(), 1);
+    PlaceThreeFronts();
 }
 
 void RoomWindowsTest::TearDown()
