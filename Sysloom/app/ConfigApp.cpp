@@ -29,6 +29,7 @@
 #include "ui/properties/PropertyPagesRegistration.h"
 #include "ui/editors/ChooseDABStation.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
+#include "ui/roomcorrection/DialogPreferences.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -112,6 +113,9 @@ void CConfigApp::RegisterSeams()
     RegisterConnectionWizard();
     RegisterPropertyPages();
     RegisterDABStationChooser();
+    RegisterRoomCorrectionPreferences([](MFCUtil::CPropertySheetBase* sheet) -> MFCUtil::CPropertyPageBase* {
+        return new Tulme::CDialogPreferences(sheet);
+    });
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
     RegisterInsertDialogs();

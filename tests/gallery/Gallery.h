@@ -80,6 +80,7 @@ void ShowDiagram(Pictures& pictures);
 void ShowMainWindow(Pictures& pictures);
 void ShowPropertyPages(Pictures& pictures);
 void ShowRoomCorrection(Pictures& pictures);
+void ShowMeasuringDialogs(Pictures& pictures);
 void ShowConnections(Pictures& pictures);
 void ShowProductRuns(Pictures& pictures);
 void ShowProductsPage(Pictures& pictures);

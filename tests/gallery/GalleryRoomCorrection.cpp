@@ -245,6 +245,7 @@ void ShowRoomCorrection(Pictures& pictures)
         ShowPlots(pictures, measurement);
         ShowRoomLists(pictures);
         ShowEditFilters(pictures, *profile);
+        ShowMeasuringDialogs(pictures);
         ShowChooseLayout(pictures);
     } else {
         std::printf("fault: room correction: the gallery's system has no measurement layout\n");
