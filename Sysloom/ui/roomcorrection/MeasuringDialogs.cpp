@@ -12,10 +12,13 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -214,6 +217,10 @@ bool CDialogSelectMeasurementChannels::OnInitDialog()
             if (IsMeasurable(layout, channel))
                 list->AddPair(layout, channel, selection[SelectionIndex(layout, channel)] != 0);
     list->AutoSizeColumns(false);
+    // The list is as wide as its columns, within reason.
+    list->setMinimumWidth(std::min(list->header()->length() + 2 * list->frameWidth() +
+                                       list->verticalScrollBar()->sizeHint().width(),
+                                   DialogUnitsToPixelsX(400)));
     ShowEstimate();
     list->onChange = [this] {
         CopyTicks();
