@@ -69,6 +69,9 @@ public:
     // The room-correction block of every stored profile's filters; false (and
     // the buffer emptied) when there is nothing to store or it does not fit.
     static bool BuildBlock(Util::Buffer& block);
+    // The same, answering false only when there is nothing to store: a block
+    // that cannot be made throws Util::Exception saying why.
+    static bool MakeBlock(Util::Buffer& block);
     // The length of a block whose records take pos bytes: the next multiple of
     // 384 above pos (a whole further 384 when pos is one).
     static int BlockLength(int pos) { return (pos / 384 + 1) * 384; }

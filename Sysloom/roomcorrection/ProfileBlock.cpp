@@ -52,32 +52,33 @@ bool InRange(double value, double high)
     return std::isfinite(value) && value >= 0.0 && value <= high;
 }
 
-// Each filter must fit its fields: index and Fc a byte, Fr and Fe 0..25.5 Hz.
-bool CheckFilters(const CProfile& profile)
+// Each filter must fit its fields: index and Fc a byte, Fr and Fe 0..25.5 Hz;
+// throws naming the profile and the filter that does not.
+void CheckFilters(const CProfile& profile)
 {
     const Util::String profileName = profile.GetName();
     const char* name = profileName.c_str();
     for (int k = 0; k < profile.GetBiquadCount(); ++k) {
         const CBiquad& filter = *profile.GetBiquad(k);
-        if (k > 255) {
-            Util::Error("Room correction profile \"%s\": filter %d is beyond the 256 a profile can hold.", name, k);
-            return false;
-        }
-        if (filter.Fc < 0 || filter.Fc > 255) {
-            Util::Error("Room correction profile \"%s\", filter %d: the frequency %d Hz is outside 0 to 255 Hz.",
-                        name, k, filter.Fc);
-            return false;
-        }
-        if (!InRange(filter.Fr, maxPoleBandwidth) || !InRange(filter.Fe, maxPoleBandwidth)) {
-            Util::Error("Room correction profile \"%s\", filter %d: the bandwidths %g and %g Hz are not both within 0 "
-                        "to 25.5 Hz.",
-                        name, k, filter.Fr, filter.Fe);
-            return false;
-        }
+        Util::String fault;
+        if (k > 255)
+            fault = Util::String::Format("Room correction profile \"%s\": filter %d is beyond the 256 a profile can "
+                                         "hold.",
+                                         name, k);
+        else if (filter.Fc < 0 || filter.Fc > 255)
+            fault = Util::String::Format("Room correction profile \"%s\", filter %d: the frequency %d Hz is outside 0 "
+                                         "to 255 Hz.",
+                                         name, k, filter.Fc);
+        else if (!InRange(filter.Fr, maxPoleBandwidth) || !InRange(filter.Fe, maxPoleBandwidth))
+            fault = Util::String::Format("Room correction profile \"%s\", filter %d: the bandwidths %g and %g Hz are "
+                                         "not both within 0 to 25.5 Hz.",
+                                         name, k, filter.Fr, filter.Fe);
+        if (!fault.empty())
+            throw Util::Exception(fault.c_str());
     }
-    return true;
 }
 
+// False when there is nothing to store; throws when the block cannot be made.
 bool Fill(Util::Buffer& block)
 {
     const int stored = std::min(CProfile::GetCount(), CProfile::maxStoredProfiles);
@@ -96,18 +97,16 @@ bool Fill(Util::Buffer& block)
         pos += 24 + 12 * profile.GetBiquadCount();
         area += 12 * profile.GetBiquadCount() + 15;
     }
-    if (stored == 0 || channelFilters == 0 || filters == 0 || area > areaSize)
+    if (stored == 0 || channelFilters == 0 || filters == 0)
         return false;
+    if (area > areaSize)
+        throw Util::Exception(Util::String::Format("The room correction profiles take %d bytes; the product's profile "
+                                                   "area holds %d.",
+                                                   area, areaSize)
+                                  .c_str());
     for (int j = 0; j < stored; ++j)
-        if (!CheckFilters(*CProfile::GetAt(j)))
-            return false;
-    Util::Buffer image;
-    try {
-        image = ReadFixedImage();
-    } catch (const Util::Exception& error) {
-        Util::ReportError(error.GetMessage());
-        return false;
-    }
+        CheckFilters(*CProfile::GetAt(j));
+    const Util::Buffer image = ReadFixedImage();
 
     block.assign(std::size_t(CProfile::BlockLength(pos)), 0x3F);
     std::fill(block.begin(), block.begin() + pos, 0xFF);
@@ -151,12 +150,25 @@ bool Fill(Util::Buffer& block)
     out.Word(0xFFFFFF);
     for (int j = stored - 1; j >= 0; --j)
         out.Word(offsets[j]);
-    return out.Position() == std::size_t(pos);
+    if (out.Position() != std::size_t(pos))
+        throw Util::Exception("The room correction block came out of another length than its records.");
+    return true;
 }
 
 }  // namespace
 
 bool CProfile::BuildBlock(Util::Buffer& block)
+{
+    try {
+        return MakeBlock(block);
+    } catch (const Util::Exception& error) {
+        Util::ReportError(error.GetMessage());
+    }
+    block.clear();
+    return false;
+}
+
+bool CProfile::MakeBlock(Util::Buffer& block)
 {
     block.clear();
     if (Fill(block))

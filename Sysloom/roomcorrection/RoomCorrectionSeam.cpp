@@ -3,7 +3,10 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "roomcorrection/ProfileStore.h"
 #include "roomcorrection/RoomCorrection.h"
+
+#include "foundation/Stream.h"
 
 namespace Tulme {
 
@@ -11,8 +14,17 @@ void CRoomCorrectionSeam::BuildDirectory()
 {
     // A directory naming profiles the controller's block does not hold would
     // offer the user profiles that are not there.
-    if (WritesProfileBlock())
+    if (ProfileStoreRefusal().empty())
         CProfile::BuildDirectory();
+}
+
+void CRoomCorrectionSeam::StoreProfiles(int progressShare)
+{
+    if (const Util::String refusal = ProfileStoreRefusal(); !refusal.empty()) {
+        Util::ReportWarning(refusal.c_str());
+        return;
+    }
+    Tulme::StoreProfiles(progressShare);
 }
 
 int CRoomCorrectionSeam::GetMeasurementCount() const

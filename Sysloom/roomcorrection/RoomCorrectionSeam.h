@@ -2,9 +2,8 @@
 
 // Room correction behind the model's seam: the document reaches the records it
 // owns (counts, reset, its "tulme" element), the layouts and the missing-data
-// check through it, and storing user types the controller's profile directory.
-// Writing the profiles themselves keeps the model's default (nothing) until the
-// room-correction page stores profiles.
+// check through it, and storing user types the controller's profile directory
+// and the profiles themselves.
 
 #include "model/products/ModelRoomCorrection.h"
 
@@ -15,7 +14,9 @@ public:
     // Leaves the profile block as the controller holds it while the block of
     // profiles it would list cannot be written in the same store.
     void BuildDirectory() override;
-    void StoreProfiles(int /*progressShare*/) override {}
+    // After the settings of a user type: a product that may not take the
+    // profiles keeps its own, with a warning; the settings stay stored.
+    void StoreProfiles(int progressShare) override;
     int GetMeasurementCount() const override;
     int GetProfileCount() const override;
     void Reset() override;
@@ -23,9 +24,6 @@ public:
     void WriteXml(Util::XHTML::Writer& writer) override;
     void BuildLayouts() override;
     void WarnMissingData() override;
-
-    // Whether a store writes the profiles' block along with the directory.
-    static bool WritesProfileBlock() { return false; }
 };
 
 // Registers room correction with the model (the program does it at start).

@@ -139,6 +139,12 @@ public:
     void RenameUserType(int type, const Util::String& name);
     // Type 6 to 17, or allUserTypes.
     void DeleteUserType(int type);
+    // Rewrites the region with the room-correction profile block in place of
+    // the one the product holds, every stored type and document kept.
+    // beforeErase (may be empty) runs once everything was read and checked,
+    // just before the erase: writes that belong with the block go there.
+    void RewriteProfileBlock(std::span<const unsigned char, profileBlockSize> block,
+                             const std::function<void()>& beforeErase);
 
     // Writes a backup file made before an erase back into the product: erase,
     // then directory, user types, FDI header and documents.

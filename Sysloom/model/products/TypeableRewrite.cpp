@@ -285,6 +285,27 @@ void CTypeable::RenameUserType(int type, const Util::String& name)
     });
 }
 
+void CTypeable::RewriteProfileBlock(std::span<const unsigned char, profileBlockSize> block,
+                                    const std::function<void()>& beforeErase)
+{
+    RequireProduct();
+    ReadTypeDirectoryKeepingImage(nullptr, nullptr);
+    Util::Vector<Util::Buffer> documents;
+    Util::Vector<Util::Buffer> types;
+    TransferProgress progress = ReadForRewrite(types, documents);
+    CheckFits(documents);
+    WriteBackup(Snapshot(types, documents));
+    if (beforeErase)
+        beforeErase();
+    EraseRegion();
+    std::copy(block.begin(), block.end(), GetProfileBlock().begin());
+    AfterErase([&] {
+        WriteTypeDirectory(&progress);
+        WriteTypeInfo(types, &progress);
+        WriteFDIAndDocuments(documents, &progress);
+    });
+}
+
 void CTypeable::ThrowUnlessStored(int type) const
 {
     if (type < firstUserType || type > lastUserType || type - firstUserType >= GetStoredCount())

@@ -24,7 +24,7 @@ namespace {
 class TypeableController : public CProduct, public CTypeable {
 public:
     explicit TypeableController(const CProductType* type)
-        : CProduct(type, ImageSizeOf(ProductClass::Hovan)), CTypeable(this)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CTypeable(this)
     {
     }
 };
@@ -62,10 +62,16 @@ void RoomCorrectionTest::SetUp()
     dataFolder = TestSupport::MakeScratchFolder("ovl");
     for (const char* shipped : {"Common.ovl", "RoomCorrection.img"})
         std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / shipped, dataFolder / shipped);
-    const CProductType* row = ProductRoles::Hovan();
-    TestSupport::WriteFile(dataFolder / std::string(Util::String(row->GetFileName())), ControllerDefinition());
     DefinitionFiles::SetDataFolder(dataFolder);
-    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new TypeableController(type); });
+    UseController(ProductRoles::Hovan());
+}
+
+void RoomCorrectionTest::UseController(const CProductType* row)
+{
+    DestroySystem();
+    TestSupport::WriteFile(dataFolder / std::string(Util::String(row->GetFileName())), ControllerDefinition());
+    makers.push_back(ClassifyProductType(row));
+    SetProductMaker(makers.back(), [](const CProductType* type) { return new TypeableController(type); });
     controller = Make(row);
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->GetRootItem(), nullptr);
@@ -75,7 +81,8 @@ void RoomCorrectionTest::TearDown()
 {
     Tulme::ResetRoomCorrection();
     ModelTest::TearDown();
-    SetProductMaker(ProductClass::Hovan, {});
+    for (ProductClass productClass : makers)
+        SetProductMaker(productClass, {});
     CBassConfig::ResetAll();
 }
 

@@ -70,7 +70,10 @@ protected:
     // measurement layout.
     static void PlaceThreeFronts();
     CTypeable& Controller() const;
+    // Replaces the controller by one of another row (its class keeps user types).
+    void UseController(const CProductType* row);
 
     std::filesystem::path dataFolder;
     CProduct* controller = nullptr;
+    std::vector<ProductClass> makers;
 };
