@@ -14,9 +14,11 @@
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/editors/TunerPresetView.h"
 #include "ui/operations/StoreDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/properties/ExplorerView.h"
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/SourceConnectionsView.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 
 std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent)
 {
@@ -59,5 +61,10 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CSpeakerDistanceSplitter(product, mainWindow);
     if (kind == PageKind::TunerPresets && product)
         return new CTunerPresetView(*product, mainWindow);
+    if (kind == PageKind::RoomCorrection && product) {
+        if (auto& showOptions = Tulme::CMeasurementsView::Steps().showOptions; !showOptions)
+            showOptions = [](QWidget* parent) { COptionsDialog(COptionsDialog::RoomCorrection, parent).DoModal(); };
+        return new Tulme::CMeasurementsView(product, mainWindow);
+    }
     return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
 }

@@ -29,6 +29,7 @@
 #include "ui/roomcorrection/FilterGraphEditor.h"
 #include "ui/roomcorrection/FilterListCtrl.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/roomcorrection/PlotMeasurementGraph.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
 #include "ui/roomcorrection/ProfilesListCtrl.h"
@@ -147,6 +148,20 @@ void ShowPlots(Pictures& pictures, Tulme::CMeasurement& measurement)
     plot->Close();
 }
 
+// The page with both tabs filled, and after a store with its status pane.
+void ShowMeasurementsView(Pictures& pictures)
+{
+    Tulme::CMeasurementsView page(GetFirstProduct(), nullptr);
+    page.resize(760, 460);
+    page.OnEnter(1);
+    page.show();
+    page.GetMeasurementsList().SelectRow(0);
+    pictures.Save(page, "roomcorrection-page-measurements");
+    page.ShowTab(Tulme::CMeasurementsView::PROFILES_TAB);
+    page.GetProfilesList().SelectRow(0);
+    pictures.Save(page, "roomcorrection-page-profiles");
+}
+
 void ShowRoomLists(Pictures& pictures)
 {
     Tulme::CMeasurementsListCtrl measurements;
@@ -244,6 +259,7 @@ void ShowRoomCorrection(Pictures& pictures)
         Tulme::CProfile::Create(0, "Flat");
         ShowPlots(pictures, measurement);
         ShowRoomLists(pictures);
+        ShowMeasurementsView(pictures);
         ShowEditFilters(pictures, *profile);
         ShowMeasuringDialogs(pictures);
         ShowChooseLayout(pictures);
