@@ -711,7 +711,11 @@ void CMeasurementsView::OnFinished()
     if (finished != OP_CLEANUP && GetWorstReportLevel() == 2) {
         FillMeasurementsList();
         FillProfilesList();
-        StartOperation(OP_CLEANUP, GetOperationName().c_str());
+        // Without the measurement run there is nothing to bring back.
+        if (Steps().cleanup)
+            StartOperation(OP_CLEANUP, GetOperationName().c_str());
+        else
+            operation = OP_NONE;
         return;
     }
     switch (finished) {

@@ -342,6 +342,39 @@ TEST_F(MeasurementsViewTest, ABuildUsesTheChosenTargetDecayAndItsMeasurement)
     EXPECT_FALSE(view.IsRunning());
 }
 
+TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudget)
+{
+    // A room of twenty long modes: the design fills every channel.
+    std::vector<TestSupport::Mode> modes;
+    for (int k = 0; k < 20; ++k)
+        modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
+    CMeasurement& measurement = *CMeasurement::Create("Echoes");
+    for (int channel = 0; channel < CLayout::channelCount; ++channel) {
+        if (!CLayout::At(0).HasChannel(channel))
+            continue;
+        const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
+        std::copy(samples.begin(), samples.end(),
+                  measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
+    }
+    CProfile& profile = *CProfile::Create(0, "Echoes");
+    CMeasurementsView& view = Page();
+    view.ShowTab(CMeasurementsView::PROFILES_TAB);
+    view.GetProfilesList().SelectRow(0);
+    const int budget = CLayout::At(0).GetMaxFilters();
+    CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);  // rebuild within the lip-sync budget
+    Command(CProfilesListCtrl::ID_BUILD);
+    WaitForOperations();
+    const std::vector<MFCUtil::Question> asked = CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 1u) << "one question, and none after the rebuild";
+    EXPECT_EQ(asked[0].caption.toStdString(), "Maximum Number of Filters Reached");
+    const std::string text = asked[0].text.toStdString();
+    EXPECT_NE(text.find("Profile \"Echoes\" contains "), std::string::npos) << text;
+    EXPECT_NE(text.find("rebuilt with a maximum of 52 filters."), std::string::npos) << text;
+    EXPECT_LE(profile.GetTotalFilterCount(), CMeasurementsView::lipSyncFilters);
+    EXPECT_GT(profile.GetTotalFilterCount(), 0);
+    EXPECT_EQ(CLayout::At(0).GetMaxFilters(), budget);
+}
+
 TEST_F(MeasurementsViewTest, StoreChecksEveryProfileFirstAndAMakersProductGetsNothing)
 {
     CMeasurementsView& view = Page();
