@@ -733,8 +733,6 @@ void CMeasurementsView::OnFinished()
     case OP_BUILD: FinishBuild(); break;
     default: break;
     }
-    if (operation == finished)  // nothing started again
-        operation = OP_NONE;
     FillMeasurementsList();
     FillProfilesList();
 }
