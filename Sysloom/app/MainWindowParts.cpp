@@ -17,6 +17,7 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/properties/ExplorerView.h"
 #include "ui/properties/ListPropertiesView.h"
+#include "ui/properties/LogicalConnectionsView.h"
 #include "ui/properties/SourceConnectionsView.h"
 #include "ui/roomcorrection/MeasurementsView.h"
 
@@ -47,6 +48,8 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CStoreCtrl(product, mainWindow);
     if (kind == PageKind::SourceConnections)
         return new CSourceConnectionsView(product, mainWindow);
+    if (kind == PageKind::LogicalConnections && product)
+        return new CLogicalConnectionsView(product);
     if (kind == PageKind::ListProperties && product)
         return new CListPropertiesView(product, category);
     if (auto* keys = dynamic_cast<CSoftButtons*>(product); kind == PageKind::SoftKeys && keys)

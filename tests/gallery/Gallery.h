@@ -87,6 +87,7 @@ void ShowProductsPage(Pictures& pictures);
 void ShowInsertDialogs(Pictures& pictures);
 void ShowProductSheet(Pictures& pictures);
 void ShowEditors(Pictures& pictures);
+void ShowSources(Pictures& pictures);
 void ShowPresets(Pictures& pictures);
 void ShowSpeakerPages(Pictures& pictures);
 void ShowConnectionWizard(Pictures& pictures);

@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     Gallery::ShowInsertDialogs(pictures);
     Gallery::ShowProductSheet(pictures);
     Gallery::ShowEditors(pictures);
+    Gallery::ShowSources(pictures);
     Gallery::ShowPresets(pictures);
     Gallery::ShowSpeakerPages(pictures);
     Gallery::ShowConnectionWizard(pictures);

@@ -10,6 +10,7 @@
 #include "ui/properties/CardPage.h"
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/TypesPages.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/StandardIds.h"
@@ -60,6 +61,8 @@ void CProductPropertiesSheet::AddPages()
     if (product.HasTypeFlag(kSheetCardsFlag))
         if (CCardContainer* container = product.GetCardContainer())
             AddPage(new CCardPage(this, *container));
+    if (product.GetSourcesItem())
+        AddPage(new CLogicalConnectionsPage(this, &product));
     if (typeable)
         AddPage(new CTypesPage(this, *typeable));
     else if (product.GetProductType() && product.GetProductType()->GetFamily() >= 1)

@@ -2,7 +2,7 @@
 
 // A product's modal properties sheet, "<description> Properties": the pages
 // that fit the product (identification, one list per settings category,
-// cards, types, connections) in that order. The pages change the model as the user works,
+// cards, sources, types, connections) in that order. The pages change the model as the user works,
 // so the sheet has one "&Close" button and nothing to apply or cancel.
 
 #include "foundation/String.h"

@@ -1,0 +1,111 @@
+#include "ui/properties/LogicalConnectionsView.h"
+
+#include "foundation/Settings.h"
+#include "model/products/Product.h"
+#include "model/products/SourceTable.h"
+#include "ui/properties/PexilList.h"
+#include "ui/properties/SourcePropertyList.h"
+#include "uiframework/controls/Hyperlink.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/printing/PrintableListCtrls.h"
+
+#include <QLabel>
+#include <QLayout>
+
+using namespace MFCUtil;
+
+CLogicalConnectionsView::CLogicalConnectionsView(CProduct* product) : CAnyView<CLogicalConnectionsPage>(product) {}
+
+CLogicalConnectionsView::~CLogicalConnectionsView() = default;
+
+Util::String CLogicalConnectionsView::GetInfoText() const
+{
+    return CHyperlink::Escape(GetInfoSentence());
+}
+
+bool CLogicalConnectionsView::IsAvailable() const
+{
+    return WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false);
+}
+
+Util::String CLogicalConnectionsView::GetTitle() const
+{
+    return Util::String::Format("%s sources", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "");
+}
+
+bool CLogicalConnectionsView::OnEnter(int step)
+{
+    if (!CAnyView<CLogicalConnectionsPage>::OnEnter(step))
+        return false;
+    grid->BuildInputChoices();
+    grid->viewport()->update();
+    return true;
+}
+
+bool CLogicalConnectionsView::OnInitDialog()
+{
+    CLogicalConnectionsPage::OnInitDialog();
+    infoText->hide();
+    if (QWidget* icon = GetInfoIcon())
+        icon->hide();
+    // The main window's information bar carries the sentence; a tall main
+    // window leaves the lists at the height of a sheet's page.
+    for (QWidget* list : {static_cast<QWidget*>(keys), static_cast<QWidget*>(grid)}) {
+        list->setMaximumHeight(MAX_LIST_HEIGHT);
+        layout()->setAlignment(list, Qt::AlignTop);
+    }
+    return true;
+}
+
+// --- printing ---
+
+bool CLogicalConnectionsView::PreparePrinting()
+{
+    return grid->PreparePrinting();
+}
+
+bool CLogicalConnectionsView::CanPrint()
+{
+    for (int key = 0; key < kSourceKeyCount; ++key)
+        if (IsSourceInUse(key))
+            return true;
+    return false;
+}
+
+int CLogicalConnectionsView::GetPageCount()
+{
+    if (printingLists.empty()) {
+        Util::Vector<CListCtrlBase*> lists;
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            if (!IsSourceInUse(key))
+                continue;
+            auto list = std::make_unique<CSourcePropertyList>(*GetProduct(), this);
+            list->setGeometry(0, 0, 0, 0);
+            list->BuildInputChoices();
+            list->setWindowTitle(ToQString(GetPexilKeyLegend(key)));
+            list->SetKey(key);
+            lists.push_back(list.get());
+            printingLists.push_back(std::move(list));
+        }
+        flow = std::make_unique<CPrintableListCtrls>(lists);
+    }
+    const CPrintView* view = CPrintView::GetCurrent();
+    printColumns = view && view->IsLandscape() ? 4 : 2;
+    return flow->CountPages(printColumns);
+}
+
+void CLogicalConnectionsView::PrintPage()
+{
+    PrintHeader(Util::String::Format("%s Source Properties",
+                                     GetProduct() ? GetProduct()->GetDefaultName().c_str() : ""));
+    if (flow)
+        flow->PrintColumns(printColumns);
+}
+
+void CLogicalConnectionsView::EndPrinting()
+{
+    flow.reset();
+    printingLists.clear();
+    printColumns = 0;
+}

@@ -1,0 +1,273 @@
+// The Sources page: the key list's order and check boxes, switching a logical
+// source on and off, new legends in place and through the dialog, deleting
+// the product behind a key, the remembered selection, and the page's look.
+
+#include "SourcesFixture.h"
+
+#include "catalogues/Roles.h"
+#include "model/items/IntegerItem.h"
+#include "model/products/SourceTable.h"
+#include "ui/properties/LabelEdit.h"
+#include "ui/properties/LogicalConnectionsPage.h"
+#include "ui/properties/PexilList.h"
+#include "ui/properties/SourcePropertyList.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/lists/CellEdit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTest>
+
+namespace {
+
+using namespace MFCUtil;
+
+class SourcesPageTest : public SourcesGridTest {
+protected:
+    void SetUp() override
+    {
+        SourcesGridTest::SetUp();
+        CLogicalConnectionsPage::RememberedSelection() = 0;
+        hovan = Make(ProductRoles::Hovan());
+        ASSERT_NE(hovan, nullptr);
+        // A CD player (fixed connectors) on key 8, a source of another make on
+        // key 0, a phantom on key 3.
+        player = Make(ProductRoles::Mavet1());
+        other = Make(ProductRoles::UserSource());
+        ASSERT_TRUE(player && other);
+        playerInput = Link(*player, *hovan, ConnectionKind::AudioMask);
+        ASSERT_NE(playerInput, nullptr);
+        UseKey(8, "DVD", player);
+        UseKey(0, "CD", other);
+        UseKey(3, "TV");
+        for (int key : {0, 3, 8})
+            CProduct::UpdateSourceItems(key, true);
+        hovan->SetInput(8, ConnectionKind::AudioMask, playerInput);
+    }
+
+    // The page shown in a window of its own and entered.
+    std::unique_ptr<CLogicalConnectionsPage> ShowPage()
+    {
+        auto page = std::make_unique<CLogicalConnectionsPage>(nullptr, hovan);
+        page->resize(560, 420);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        page->OnSetActive();
+        return page;
+    }
+
+    static void RightClick(CListCtrlBase& list, int row)
+    {
+        const QPoint local = list.GetCellRect(row, 0).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local, list.viewport()->mapToGlobal(local));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    static void ClickCheck(CPexilList& list, int row)
+    {
+        const QRect cell = list.GetCellRect(row, -1);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 8, cell.center().y()));
+    }
+    static std::vector<int> Keys(CPexilList& list)
+    {
+        std::vector<int> keys;
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            keys.push_back(list.GetKey(row));
+        return keys;
+    }
+    static Util::String Tip(CListCtrlBase& list, int row)
+    {
+        Util::String text;
+        list.GetHelpText(list.GetCellRect(row, 0).center() + list.viewport()->pos(), text);
+        return text;
+    }
+    static const Question* LastQuestion()
+    {
+        const auto& asked = CResponder::Instance().Asked();
+        return asked.empty() ? nullptr : &asked.back();
+    }
+
+    CProduct* hovan = nullptr;
+    CProduct* player = nullptr;
+    CProduct* other = nullptr;
+    CConnection* playerInput = nullptr;
+};
+
+TEST_F(SourcesPageTest, TheKeysListPhysicalSourcesFirstAndSwitchOnlyPhantoms)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    EXPECT_EQ(Keys(keys), (std::vector<int>{8, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}));
+    struct Case {
+        int key;
+        bool checked;
+        bool enabled;
+        const char* legend;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {8, true, false, "DVD", "Input assignment for " + player->GetDescription() + " (physical source)."},
+        {0, true, false, "CD", "Input assignment for " + other->GetDescription() + " (physical source)."},
+        {3, true, true, "TV", "Input assignment for TV (phantom source)."},
+        {5, false, true, "", "Input assignment for Sat (phantom source)."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.key);
+        const int row = keys.FindRow(each.key);
+        EXPECT_EQ(keys.GetItemCheck(row), each.checked);
+        EXPECT_EQ(keys.GetItemEnabled(row), each.enabled);
+        EXPECT_EQ(keys.GetCellText(row, 0), each.legend);
+        EXPECT_EQ(Tip(keys, row), each.tip);
+    }
+    EXPECT_EQ(page->GetInfoSentence(),
+              "This page displays the properties associated with each source in the system. Physical sources appear "
+              "with an icon in the left-hand pane. To enable additional (logical) sources, check the box against an "
+              "Pexil key name. You can then set the source's input (and other) properties.");
+
+    // The first row is shown; a click on another shows its key.
+    EXPECT_EQ(page->GetGrid()->GetKey(), 8);
+    QTest::mouseClick(keys.viewport(), Qt::LeftButton, Qt::NoModifier, keys.GetCellRect(keys.FindRow(3), 0).center());
+    EXPECT_EQ(page->GetGrid()->GetKey(), 3);
+    EXPECT_TRUE(UiCheck::LooksRight(*page));
+
+    // A physical source's box cannot be cleared.
+    ClickCheck(keys, keys.FindRow(8));
+    EXPECT_TRUE(IsSourceInUse(8));
+}
+
+TEST_F(SourcesPageTest, APhantomSourceIsSwitchedOnAndOff)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    CSourcePropertyList& grid = *page->GetGrid();
+    SystemSources()[5].legend = "Sat";
+
+    ClickCheck(keys, keys.FindRow(5));
+    EXPECT_TRUE(IsSourceInUse(5));
+    EXPECT_TRUE(hovan->GetSourceFolder(5)->GetValue()) << "the key's folder is present";
+    EXPECT_EQ(grid.GetKey(), 5);
+    EXPECT_NE(RowNamed(grid, "Main audio input"), -1);
+
+    ClickCheck(keys, keys.FindRow(5));
+    EXPECT_FALSE(IsSourceInUse(5));
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    EXPECT_EQ(grid.GetEmptyText(), "The Sat source is not in use. To enable it, check the box against its name in "
+                                   "the left-hand pane.");
+}
+
+TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    const int row = keys.FindRow(3);
+    keys.SelectRow(row);
+
+    // Longer than five characters: the edit takes the first five.
+    QTest::keyClick(&keys, Qt::Key_F2);
+    auto* edit = dynamic_cast<CLabelEdit*>(GetCurrentCellEdit());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "TV");
+    edit->selectAll();
+    QTest::keyClicks(edit, "Cinema");
+    EXPECT_EQ(edit->text(), "Cinem");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
+
+    // Emptied: told, and the edit starts again.
+    QTest::keyClick(&keys, Qt::Key_F2);
+    edit = dynamic_cast<CLabelEdit*>(GetCurrentCellEdit());
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(LastQuestion(), nullptr);
+    EXPECT_EQ(LastQuestion()->text.toStdString(), "Please supply a non-empty source legend.");
+    EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
+    QApplication::processEvents();
+    EXPECT_NE(dynamic_cast<CLabelEdit*>(GetCurrentCellEdit()), nullptr) << "the edit starts again";
+    GetCurrentCellEdit()->CancelEdit();
+
+    // Another key's legend: the user is asked, and No keeps the old one.
+    QTest::keyClick(&keys, Qt::Key_F2);
+    edit = dynamic_cast<CLabelEdit*>(GetCurrentCellEdit());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "DVD");
+    CResponder::Instance().ScriptResult(IDNO);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(LastQuestion()->caption.toStdString(), "Name not Unique");
+    EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
+
+    // A key not in use keeps its legend whichever way is tried.
+    const int unused = keys.FindRow(6);
+    keys.SelectRow(unused);
+    EXPECT_FALSE(keys.EditLegend(unused));
+    EXPECT_FALSE(keys.RenameKey(unused));
+    CResponder::Instance().ScriptResult(CPexilList::ID_RENAME);
+    const std::size_t asked = CResponder::Instance().Asked().size();
+    RightClick(keys, unused);
+    EXPECT_EQ(CResponder::Instance().Asked().size(), asked + 1) << "only the menu: its greyed Rename opens nothing";
+}
+
+TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    CIntegerItem* input = hovan->GetInputLabel(8, ConnectionKind::AudioMask);
+    ASSERT_TRUE(input && !input->IsUndefined());
+
+    // No keeps the product.
+    CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
+    CResponder::Instance().ScriptResult(IDNO);
+    RightClick(keys, keys.FindRow(8));
+    ASSERT_NE(LastQuestion(), nullptr);
+    EXPECT_EQ(LastQuestion()->caption.toStdString(), "Confirm Deletion");
+    EXPECT_EQ(LastQuestion()->text.toStdString(), "Are you sure you wish to delete the source associated with " +
+                                        player->GetDescription() + "?");
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(8), player);
+
+    CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
+    CResponder::Instance().ScriptResult(IDYES);
+    RightClick(keys, keys.FindRow(8));
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(8), nullptr);
+    EXPECT_EQ(Keys(keys).front(), 0) << "the list was filled again";
+    // Every product left: no input of the deleted source's key names an input
+    // that is not linked.
+    for (const CProduct* product : SystemProducts())
+        for (std::uint32_t kind : product->SourceInputKinds()) {
+            const CIntegerItem* item = product->GetInputLabel(8, kind);
+            if (item && item->GetIntegerType() && item->GetIntegerType()->HasUndefinedValue()) {
+                EXPECT_TRUE(item->IsUndefined()) << product->GetDescription() << " kind " << kind;
+            }
+        }
+
+    // The page's own product cannot be deleted from here.
+    UseKey(2, "Aux", hovan);
+    keys.Refresh();
+    CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
+    RightClick(keys, keys.FindRow(2));
+    EXPECT_EQ(LastQuestion()->kind, Question::Kind::Menu);
+    EXPECT_EQ(CProduct::GetPexilKeyProduct(2), hovan);
+}
+
+TEST_F(SourcesPageTest, LeavingThePageRemembersTheRow)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    keys.SelectRow(keys.FindRow(3));
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_EQ(CLogicalConnectionsPage::RememberedSelection(), keys.FindRow(3));
+    page.reset();
+
+    // A remembered row beyond the list selects the last one; -1 shows nothing.
+    CLogicalConnectionsPage::RememberedSelection() = 40;
+    page = ShowPage();
+    EXPECT_EQ(page->GetKeyList()->GetSelectedRow(), 11);
+    EXPECT_EQ(page->GetGrid()->GetKey(), page->GetKeyList()->GetKey(11));
+    page.reset();
+    CLogicalConnectionsPage::RememberedSelection() = -1;
+    page = ShowPage();
+    EXPECT_EQ(page->GetGrid()->GetKey(), kNoSourceKey);
+}
+
+}  // namespace

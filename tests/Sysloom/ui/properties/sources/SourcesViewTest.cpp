@@ -1,0 +1,111 @@
+// The Sources page as a page of the main window: offered only with View >
+// Property Pages on, entering it offers inputs wired meanwhile, leaving it
+// keeps the selected row, and its printout holds one grid per key in use.
+
+#include "SourcesFixture.h"
+
+#include "catalogues/Roles.h"
+#include "foundation/Settings.h"
+#include "model/products/SourceTable.h"
+#include "shared/uiframework/printing/PrintRecorder.h"
+#include "support/Sandbox.h"
+#include "ui/properties/LogicalConnectionsView.h"
+#include "ui/properties/PexilList.h"
+#include "ui/properties/SourcePropertyList.h"
+#include "uicheck/WindowCheck.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+class SourcesViewTest : public SourcesGridTest {
+protected:
+    void SetUp() override
+    {
+        SourcesGridTest::SetUp();
+        hovan = Make(ProductRoles::Hovan());
+        ASSERT_NE(hovan, nullptr);
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            SystemSources()[key].legend = CPexilList::GetKeyName(key);
+    }
+    void TearDown() override
+    {
+        WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false) = false;
+        window.reset();
+        SourcesGridTest::TearDown();
+    }
+
+    // The view in a main window's place, entered.
+    CLogicalConnectionsView& ShowView()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 640);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* view = new CLogicalConnectionsView(hovan);
+        view->setParent(window.get());
+        layout->addWidget(view);
+        window->show();
+        EXPECT_TRUE(view->OnEnter(1));
+        QApplication::processEvents();
+        return *view;
+    }
+
+    CProduct* hovan = nullptr;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(SourcesViewTest, OfferedWithPropertyPagesAndEnteredAndLeft)
+{
+    CLogicalConnectionsView& view = ShowView();
+    EXPECT_FALSE(view.IsAvailable());
+    EXPECT_FALSE(view.IsPageApplicable());
+    WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false) = true;
+    EXPECT_TRUE(view.IsAvailable());
+    EXPECT_EQ(view.GetTitle(), hovan->GetDefaultName() + " sources");
+    EXPECT_EQ(view.GetInfoText(), view.GetInfoSentence());
+    EXPECT_FALSE(view.GetKeyList()->isHidden());
+    EXPECT_LE(view.GetKeyList()->height(), CLogicalConnectionsView::MAX_LIST_HEIGHT);
+    EXPECT_LE(view.GetGrid()->height(), CLogicalConnectionsView::MAX_LIST_HEIGHT);
+    EXPECT_TRUE(UiCheck::LooksRight(view));
+
+    // A source wired while the view was away is offered when it is entered again.
+    UseKey(3, "TV");
+    CProduct::UpdateSourceItems(3, true);
+    CPexilList& keys = *view.GetKeyList();
+    keys.SelectRow(keys.FindRow(3));
+    EXPECT_TRUE(view.OnLeave(1));
+    EXPECT_EQ(CLogicalConnectionsPage::RememberedSelection(), keys.FindRow(3));
+    CProduct* player = Make(ProductRoles::Mavet1());
+    ASSERT_TRUE(player && Link(*player, *hovan, ConnectionKind::AudioMask));
+    const std::size_t before = view.GetGrid()->GetInputChoices(0).size();
+    EXPECT_TRUE(view.OnEnter(1));
+    EXPECT_EQ(view.GetGrid()->GetInputChoices(0).size(), before + 1);
+    EXPECT_EQ(view.GetGrid()->GetKey(), 3) << "the row left is shown again";
+}
+
+TEST_F(SourcesViewTest, PrintsOneGridPerKeyInUse)
+{
+    CLogicalConnectionsView& view = ShowView();
+    EXPECT_FALSE(view.CanPrint()) << "no source in use";
+    for (int key : {0, 3, 8}) {
+        UseKey(key, CPexilList::GetKeyName(key).c_str());
+        CProduct::UpdateSourceItems(key, true);
+    }
+    EXPECT_TRUE(view.CanPrint());
+
+    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("sources") / "sources.pdf").string());
+    EXPECT_EQ(UiTest::PrintCommandToPdf(view, pdf), 1);
+    EXPECT_TRUE(view.GetPrintingLists().empty()) << "the grids go with the run";
+    const std::vector<QStringList> pages = UiTest::RecordPrintJob(view, pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const QString page = pages[0].join('|');
+    EXPECT_TRUE(page.contains(QString::fromStdString(hovan->GetDefaultName() + " Source Properties")))
+        << page.toStdString();
+    for (const char* legend : {"CD", "TV", "DVD"})
+        EXPECT_TRUE(page.contains(legend)) << legend;
+    EXPECT_FALSE(page.contains("Radio")) << "a key not in use is not printed";
+    EXPECT_TRUE(page.contains("Main audio input"));
+}
+
+}  // namespace
