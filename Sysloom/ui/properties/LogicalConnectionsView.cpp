@@ -5,7 +5,6 @@
 #include "model/products/SourceTable.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/SourcePropertyList.h"
-#include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintableListCtrls.h"
@@ -21,7 +20,8 @@ CLogicalConnectionsView::~CLogicalConnectionsView() = default;
 
 Util::String CLogicalConnectionsView::GetInfoText() const
 {
-    return CHyperlink::Escape(GetInfoSentence());
+    // Program text without mark-up characters: the information bar shows it as it is.
+    return GetInfoSentence();
 }
 
 bool CLogicalConnectionsView::IsAvailable() const

@@ -7,8 +7,10 @@
 #include "model/products/SourceTable.h"
 #include "ui/productspage/PaletteImages.h"
 #include "ui/properties/LabelEdit.h"
+#include "ui/properties/MenuStates.h"
 #include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/SourcePropertyList.h"
+#include "uiframework/app/Menus.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
@@ -150,15 +152,10 @@ int CPexilList::ShowItemMenu(int x, int y, int row, int column, QMenu* menu)
     if (row < 0 || !menu)
         return 0;
     const int key = GetKey(row);
-    QAction* rename = menu->addAction(tr("&Rename"));
-    rename->setData(ID_RENAME);
-    rename->setEnabled(IsSourceInUse(key));
-    const CProduct* keyProduct = CProduct::GetPexilKeyProduct(key);
-    if (keyProduct) {
-        QAction* remove = menu->addAction(tr("&Delete..."));
-        remove->setData(ID_DELETE);
-        remove->setEnabled(!IsPagesOwnUnit(keyProduct));
-    }
+    AppendMenuItem(menu, IsSourceInUse(key) ? MF_STRING : MF_GRAYED, ID_RENAME, tr("&Rename"));
+    if (const CProduct* keyProduct = CProduct::GetPexilKeyProduct(key))
+        AppendMenuItem(menu, IsPagesOwnUnit(keyProduct) ? MF_GRAYED : MF_STRING, ID_DELETE, tr("&Delete..."));
+    KeepMenuStates(*menu);
     const int command = CListCtrlBase::ShowItemMenu(x, y, row, column, menu);
     if (command == ID_RENAME)
         RenameKey(row);
@@ -218,9 +215,15 @@ int CPexilList::GetHelpText(const QPoint& point, Util::String& text)
 
 // --- the legend edited in place ---
 
-bool CPexilList::CanEditCell(int, int)
+bool CPexilList::CanEditCell(int row, int column)
 {
-    return false;
+    // Only the edit EditLegend starts: a click on a row selects it.
+    return column == 0 && row == legendRow;
+}
+
+void CPexilList::EditCell(int row, int)
+{
+    EditLegend(row);
 }
 
 bool CPexilList::EditLegend(int row)
@@ -229,7 +232,9 @@ bool CPexilList::EditLegend(int row)
         return false;
     auto* editor = new CLegendCellEdit(viewport(), GetCellRect(row, 0));
     SetControlId(editor, GetUnusedControlId());
+    legendRow = row;
     BeginCellEdit(editor, row, 0);
+    legendRow = -1;
     editor->selectAll();
     return true;
 }

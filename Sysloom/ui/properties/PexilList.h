@@ -44,6 +44,7 @@ public:
     int GetHelpText(const QPoint& point, Util::String& text) override;
     // Legends change only through the label edit below.
     bool CanEditCell(int row, int column) override;
+    void EditCell(int row, int column) override;
     bool ValidateCellText(int row, int column, const Util::String& text) override;
     void SetCellText(int row, int column, const Util::String& text) override;
 
@@ -65,4 +66,6 @@ private:
     CProduct& product;
     CSourcePropertyList* grid;
     bool refilling = false;
+    // The row whose legend edit is being started.
+    int legendRow = -1;
 };

@@ -130,7 +130,7 @@ TEST_F(ProductSheetTest, EachKindOfProductGetsItsPages)
             expected.push_back(category);
         if (each.cards)
             expected.push_back("Cards");
-        if (product->GetSourcesItem())
+        if (shown->GetSourcesItem())
             expected.push_back("Sources");
         if (*each.types)
             expected.push_back("Types");

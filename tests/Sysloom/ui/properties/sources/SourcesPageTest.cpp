@@ -193,9 +193,9 @@ TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "DVD");
-    CResponder::Instance().ScriptResult(IDNO);
+    prompt.Expect("Name not Unique", Answer::No);
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(LastQuestion()->caption.toStdString(), "Name not Unique");
+    prompt.ExpectScriptDone();
     EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
 
     // A key not in use keeps its legend whichever way is tried.
