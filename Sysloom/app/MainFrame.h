@@ -53,6 +53,9 @@ public:
     bool ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck = false) override;
     // Removes and deletes every page that belongs to the product.
     void RemovePagesOf(const CProduct* owner);
+    // The product's visited pages that are dialogs load (save: save and
+    // validate) their controls' data.
+    void ExchangePageData(const CProduct& owner, bool save);
     CPropertyPageInfo* FindPageByWindowId(int id) const;
     int IndexOfPage(const CPropertyPageInfo* page) const;
     CPropertyPageInfo* GetNextPage() const;

@@ -7,6 +7,7 @@
 #include "app/TopBar.h"
 #include "model/products/ModelShell.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAction>
@@ -87,6 +88,14 @@ bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
     MFCUtil::InvalidateTree(this);
     RequestIdleUpdate();
     return true;
+}
+
+void CMainFrame::ExchangePageData(const CProduct& owner, bool save)
+{
+    for (CPropertyPageInfo* page : pages)
+        if (page->GetOwner() == &owner && page->IsDone())
+            if (auto* dialog = dynamic_cast<MFCUtil::CDialogBase*>(page->GetWnd()))
+                dialog->UpdateData(save);
 }
 
 void CMainFrame::RemovePagesOf(const CProduct* owner)

@@ -210,15 +210,16 @@ int CMainFrameShell::GetLastDonePage() const
     return frame.GetLastDonePage();
 }
 
-// The product pages' data: the property pages fill and read their controls
-// when they join the program; the placeholders hold no data.
 void CMainFrameShell::FillSourceConnections(PageId page)
 {
     if (auto* list = dynamic_cast<CProductConnectionList*>(frame.FindPageByWindowId(page)))
         list->Refresh();
 }
 
-void CMainFrameShell::ExchangePageData(const CProduct&, bool) {}
+void CMainFrameShell::ExchangePageData(const CProduct& product, bool save)
+{
+    RunWorkOnUiThread([this, &product, save] { frame.ExchangePageData(product, save); });
+}
 
 void CMainFrameShell::ReloadSoftKeyPages()
 {

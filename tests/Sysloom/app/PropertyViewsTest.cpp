@@ -1,6 +1,7 @@
 // A product's property views as pages of the main window, made as the model's
 // shell makes them: a settings category, the Sources page and the source
-// connections, each entered and left in turn.
+// connections, each entered and left in turn; the visited ones exchange their
+// data when the product asks for it.
 
 #include "AppTestSupport.h"
 
@@ -21,9 +22,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// A view that notes each exchange of its data (true: save).
+template <class View>
+class Counted : public View {
+public:
+    using View::View;
+    void DoDataExchange(MFCUtil::CDataExchange* exchange) override
+    {
+        exchanges.push_back(exchange->saveAndValidate);
+        View::DoDataExchange(exchange);
+    }
+    std::vector<bool> exchanges;
+};
+
+// The exchanges with repeats folded: a page loads more than once on its way in
+// (its start and its activation) and saves more than once on its way out.
+std::vector<bool> Runs(std::vector<bool> exchanges)
+{
+    exchanges.erase(std::unique(exchanges.begin(), exchanges.end()), exchanges.end());
+    return exchanges;
+}
 
 class PropertyViewsTest : public ModelTest {
 protected:
@@ -86,6 +110,42 @@ TEST_F(PropertyViewsTest, TheViewsArePagesOfTheMainWindow)
     frame->RemovePagesOf(hovan);
     for (const CPropertyPageInfo* page : frame->GetPages())
         EXPECT_NE(page->GetOwner(), hovan);
+}
+
+TEST_F(PropertyViewsTest, VisitedDialogPagesOfTheProductExchangeTheirData)
+{
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    CProduct* other = Make(ProductRoles::Hovan());
+    ASSERT_TRUE(hovan && other);
+    const Util::String category = hovan->GetRootItem()->GetFirstChild()->GetName();
+    auto* categoryPage = new Counted<CListPropertiesView>(hovan, category);
+    auto* sources = new Counted<CLogicalConnectionsView>(hovan);
+    auto* unvisited = new Counted<CListPropertiesView>(hovan, category);
+    auto* othersPage = new Counted<CListPropertiesView>(other, category);
+    for (CPropertyPageInfo* page : std::initializer_list<CPropertyPageInfo*>{categoryPage, sources, unvisited, othersPage})
+        frame->AddPage(page);
+    CPropertyPageInfo* connections = Add(PageKind::SourceConnections, hovan);
+
+    // Entering loads the controls, leaving saves them.
+    ASSERT_TRUE(frame->ShowPage(categoryPage));
+    EXPECT_EQ(Runs(categoryPage->exchanges), std::vector<bool>{false});
+    for (CPropertyPageInfo* page : std::initializer_list<CPropertyPageInfo*>{sources, othersPage, connections})
+        ASSERT_TRUE(frame->ShowPage(page));
+    EXPECT_EQ(Runs(categoryPage->exchanges), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Runs(sources->exchanges), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Runs(othersPage->exchanges), (std::vector<bool>{false, true}));
+    EXPECT_TRUE(unvisited->exchanges.empty());
+    EXPECT_TRUE(connections->IsDone()) << "a list page, visited but without controls to exchange";
+
+    // The product's own visited dialog pages, and no others, exchange on request.
+    for (auto* page : {&categoryPage->exchanges, &sources->exchanges, &othersPage->exchanges})
+        page->clear();
+    frame->ExchangePageData(*hovan, true);
+    frame->ExchangePageData(*hovan, false);
+    EXPECT_EQ(categoryPage->exchanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(sources->exchanges, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(unvisited->exchanges.empty());
+    EXPECT_TRUE(othersPage->exchanges.empty());
 }
 
 }  // namespace
