@@ -249,9 +249,18 @@ bool CPexilList::ValidateCellText(int row, int, const Util::String& text)
         return false;
     }
     const int key = GetKey(row);
+    // The legend type checks the characters; the length is the system
+    // sources' own limit, which the edit also keeps.
     Util::String reason;
     const CItemType* type = CItemType::Find("Source Legend");
-    if (type && !type->IsValidText(text, &reason)) {
+    bool valid = true;
+    if (text.size() > kLegendLength) {
+        reason.AssignFormat("The string exceeds the maximum length of %d characters", static_cast<int>(kLegendLength));
+        valid = false;
+    } else if (type) {
+        valid = type->IsValidText(text, &reason);
+    }
+    if (!valid) {
         ShowMessageBox(ToQString(reason + "."), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }

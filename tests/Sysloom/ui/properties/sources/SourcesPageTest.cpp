@@ -20,6 +20,10 @@
 #include <QContextMenuEvent>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 namespace {
 
 using namespace MFCUtil;
@@ -211,10 +215,33 @@ TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
 
 TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
 {
+    // The phantom TV is served through the player's input too.
+    hovan->SetInput(3, ConnectionKind::AudioMask, playerInput);
     auto page = ShowPage();
     CPexilList& keys = *page->GetKeyList();
-    CIntegerItem* input = hovan->GetInputLabel(8, ConnectionKind::AudioMask);
-    ASSERT_TRUE(input && !input->IsUndefined());
+
+    // Every source input of every product: its value, and whether it names
+    // the player's input.
+    struct Input {
+        const CProduct* product;
+        int key;
+        std::uint32_t kind;
+        bool undefined;
+        std::int32_t value;
+        bool namesPlayer;
+    };
+    auto inputs = [&] {
+        std::vector<Input> all;
+        for (const CProduct* product : SystemProducts())
+            for (std::uint32_t kind : product->SourceInputKinds())
+                for (int key = 0; key < kSourceKeyCount; ++key)
+                    if (const CIntegerItem* item = product->GetInputLabel(key, kind))
+                        all.push_back({product, key, kind, item->IsUndefined(), item->GetValue(),
+                                       product->FindInputConnection(key, kind) == playerInput});
+        return all;
+    };
+    const std::vector<Input> before = inputs();
+    ASSERT_EQ(std::count_if(before.begin(), before.end(), [](const Input& each) { return each.namesPlayer; }), 2);
 
     // No keeps the product.
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
@@ -224,22 +251,38 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     EXPECT_EQ(LastQuestion()->caption.toStdString(), "Confirm Deletion");
     EXPECT_EQ(LastQuestion()->text.toStdString(), "Are you sure you wish to delete the source associated with " +
                                         player->GetDescription() + "?");
+    EXPECT_EQ(LastQuestion()->type & MB_DEFMASK, static_cast<unsigned>(MB_DEFBUTTON2)) << "No is the default";
     EXPECT_EQ(CProduct::GetPexilKeyProduct(8), player);
 
+    // Yes deletes it through the product's own delete: the phantom left
+    // without an input is offered to be switched off (No keeps it).
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
     CResponder::Instance().ScriptResult(IDYES);
+    prompt.Expect("Disable Source", Answer::No);
     RightClick(keys, keys.FindRow(8));
+    prompt.ExpectScriptDone();
     EXPECT_EQ(CProduct::GetPexilKeyProduct(8), nullptr);
+    EXPECT_FALSE(IsSourceInUse(8));
+    EXPECT_TRUE(IsSourceInUse(3));
     EXPECT_EQ(Keys(keys).front(), 0) << "the list was filled again";
-    // Every product left: no input of the deleted source's key names an input
-    // that is not linked.
-    for (const CProduct* product : SystemProducts())
-        for (std::uint32_t kind : product->SourceInputKinds()) {
-            const CIntegerItem* item = product->GetInputLabel(8, kind);
-            if (item && item->GetIntegerType() && item->GetIntegerType()->HasUndefinedValue()) {
-                EXPECT_TRUE(item->IsUndefined()) << product->GetDescription() << " kind " << kind;
-            }
+    EXPECT_EQ(keys.GetSelectedRow(), 0) << "the same row is selected";
+
+    // Every input of every product left: those that named the player's input
+    // are cleared, every other one is as it was.
+    const std::vector<Input> after = inputs();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t at = 0; at < after.size(); ++at) {
+        const Input& was = before[at];
+        const Input& is = after[at];
+        SCOPED_TRACE(was.product->GetDescription() + " key " + std::to_string(was.key) + " kind " +
+                     std::to_string(was.kind));
+        if (was.namesPlayer) {
+            EXPECT_TRUE(is.undefined);
+        } else {
+            EXPECT_EQ(is.undefined, was.undefined);
+            EXPECT_EQ(is.value, was.value);
         }
+    }
 
     // The page's own product cannot be deleted from here.
     UseKey(2, "Aux", hovan);
@@ -248,6 +291,44 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     RightClick(keys, keys.FindRow(2));
     EXPECT_EQ(LastQuestion()->kind, Question::Kind::Menu);
     EXPECT_EQ(CProduct::GetPexilKeyProduct(2), hovan);
+}
+
+TEST_F(SourcesPageTest, ALegendLongerThanFiveCharactersIsRefusedAtTheEdit)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    const int row = keys.FindRow(3);
+    keys.SelectRow(row);
+
+    // Typed or pasted into the edit, the sixth character on never gets in.
+    struct Case {
+        const char* way;
+        std::function<void(CLabelEdit&)> enter;
+    };
+    const Case cases[] = {
+        {"typed", [](CLabelEdit& edit) { QTest::keyClicks(&edit, "Cinema"); }},
+        {"pasted", [](CLabelEdit& edit) { edit.insert(QStringLiteral("Cinema")); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.way);
+        SetPexilKeyLegend(3, "TV");
+        QTest::keyClick(&keys, Qt::Key_F2);
+        auto* edit = dynamic_cast<CLabelEdit*>(GetCurrentCellEdit());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        each.enter(*edit);
+        EXPECT_EQ(edit->text(), "Cinem");
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
+    }
+
+    // A longer text that reaches the list all the same is refused with the
+    // reason, and the legend stays.
+    const std::size_t asked = CResponder::Instance().Asked().size();
+    EXPECT_FALSE(keys.ValidateCellText(row, 0, "Cinema"));
+    ASSERT_EQ(CResponder::Instance().Asked().size(), asked + 1);
+    EXPECT_EQ(LastQuestion()->text.toStdString(), "The string exceeds the maximum length of 5 characters.");
+    EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
 }
 
 TEST_F(SourcesPageTest, LeavingThePageRemembersTheRow)
