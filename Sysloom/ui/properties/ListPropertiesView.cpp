@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLayout>
 
+#include <algorithm>
+
 CListPropertiesView::CListPropertiesView(CProduct* product, const Util::String& category)
     : CAnyView<CListPropertiesPage>(product, category, category.c_str())
 {
@@ -41,8 +43,21 @@ bool CListPropertiesView::OnInitDialog()
     infoText->hide();
     if (QWidget* icon = GetInfoIcon())
         icon->hide();
-    // A wide main window leaves the list at the size of a sheet's page.
-    list->setMaximumSize(MAX_LIST_WIDTH, MAX_LIST_HEIGHT);
-    layout()->setAlignment(list, Qt::AlignLeft | Qt::AlignTop);
+    // A wide main window leaves the list at the size of a sheet's page; the
+    // list is placed by hand, so that it never holds the page to its size.
+    layout()->removeWidget(list);
+    PlaceList();
     return true;
+}
+
+void CListPropertiesView::resizeEvent(QResizeEvent* event)
+{
+    CAnyView<CListPropertiesPage>::resizeEvent(event);
+    PlaceList();
+}
+
+void CListPropertiesView::PlaceList()
+{
+    if (list)
+        list->setGeometry(0, 0, std::min<int>(width(), MAX_LIST_WIDTH), std::min<int>(height(), MAX_LIST_HEIGHT));
 }

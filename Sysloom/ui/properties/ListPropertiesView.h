@@ -24,4 +24,10 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The list sits at the top-left corner, as large as the page allows up to
+    // the maximum size.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceList();
 };

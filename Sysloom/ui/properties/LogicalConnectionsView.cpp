@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLayout>
 
+#include <algorithm>
+
 using namespace MFCUtil;
 
 CLogicalConnectionsView::CLogicalConnectionsView(CProduct* product) : CAnyView<CLogicalConnectionsPage>(product) {}
@@ -50,12 +52,31 @@ bool CLogicalConnectionsView::OnInitDialog()
     if (QWidget* icon = GetInfoIcon())
         icon->hide();
     // The main window's information bar carries the sentence; a tall main
-    // window leaves the lists at the height of a sheet's page.
-    for (QWidget* list : {static_cast<QWidget*>(keys), static_cast<QWidget*>(grid)}) {
-        list->setMaximumHeight(MAX_LIST_HEIGHT);
-        layout()->setAlignment(list, Qt::AlignTop);
-    }
+    // window leaves the lists at the height of a sheet's page. The lists are
+    // placed by hand, so that they never hold the page to their size.
+    layout()->removeWidget(keys);
+    layout()->removeWidget(grid);
+    PlaceLists();
     return true;
+}
+
+void CLogicalConnectionsView::resizeEvent(QResizeEvent* event)
+{
+    CAnyView<CLogicalConnectionsPage>::resizeEvent(event);
+    PlaceLists();
+}
+
+void CLogicalConnectionsView::PlaceLists()
+{
+    if (!keys || !grid || !layout())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(layout()->spacing(), 0);
+    const int height = std::clamp(this->height() - margins.top() - margins.bottom(), 0, int{MAX_LIST_HEIGHT});
+    keys->setGeometry(margins.left(), margins.top(), KEY_LIST_WIDTH, height);
+    const int gridLeft = margins.left() + KEY_LIST_WIDTH + spacing;
+    grid->setGeometry(gridLeft, margins.top(), std::max(width() - gridLeft - margins.right(), grid->minimumWidth()),
+                      height);
 }
 
 // --- printing ---

@@ -21,7 +21,7 @@ class CLogicalConnectionsView : public CAnyView<CLogicalConnectionsPage>, public
     Q_OBJECT
 
 public:
-    enum : int { MAX_LIST_HEIGHT = 400 };
+    enum : int { MAX_LIST_HEIGHT = 400, KEY_LIST_WIDTH = 160 };
 
     explicit CLogicalConnectionsView(CProduct* product);
     ~CLogicalConnectionsView() override;
@@ -48,8 +48,13 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // The two lists keep their places side by side at the top; their height
+    // follows the page's up to the maximum.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PlaceLists();
+
     std::vector<std::unique_ptr<CSourcePropertyList>> printingLists;
     std::unique_ptr<MFCUtil::CPrintableListCtrls> flow;
     int printColumns = 0;

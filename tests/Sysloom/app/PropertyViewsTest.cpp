@@ -16,11 +16,15 @@
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/LogicalConnectionsView.h"
 #include "ui/properties/PexilList.h"
+#include "ui/properties/ProductPropertyList.h"
 #include "ui/properties/SourcePropertyList.h"
 #include "ui/properties/SourceConnectionsView.h"
 #include "uiframework/core/Responder.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStackedLayout>
 
 #include <algorithm>
 #include <memory>
@@ -122,7 +126,8 @@ TEST_F(PropertyViewsTest, VisitedDialogPagesOfTheProductExchangeTheirData)
     auto* sources = new Counted<CLogicalConnectionsView>(hovan);
     auto* unvisited = new Counted<CListPropertiesView>(hovan, category);
     auto* othersPage = new Counted<CListPropertiesView>(other, category);
-    for (CPropertyPageInfo* page : std::initializer_list<CPropertyPageInfo*>{categoryPage, sources, unvisited, othersPage})
+    for (CPropertyPageInfo* page :
+         std::initializer_list<CPropertyPageInfo*>{categoryPage, sources, unvisited, othersPage})
         frame->AddPage(page);
     CPropertyPageInfo* connections = Add(PageKind::SourceConnections, hovan);
 
@@ -146,6 +151,57 @@ TEST_F(PropertyViewsTest, VisitedDialogPagesOfTheProductExchangeTheirData)
     EXPECT_EQ(sources->exchanges, (std::vector<bool>{true, false}));
     EXPECT_TRUE(unvisited->exchanges.empty());
     EXPECT_TRUE(othersPage->exchanges.empty());
+}
+
+TEST_F(PropertyViewsTest, TheListsFollowTheMainWindowUpToTheirLimits)
+{
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_NE(hovan, nullptr);
+    const Util::String category = hovan->GetRootItem()->GetFirstChild()->GetName();
+    // The main window's page area: each page takes all of it.
+    QWidget area;
+    auto* stack = new QStackedLayout(&area);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* categoryPage =
+        dynamic_cast<CListPropertiesView*>(MakeProductPage(PageKind::ListProperties, hovan, category, frame.get()));
+    auto* sources =
+        dynamic_cast<CLogicalConnectionsView*>(MakeProductPage(PageKind::LogicalConnections, hovan, {}, frame.get()));
+    ASSERT_TRUE(categoryPage && sources);
+    stack->addWidget(categoryPage);
+    stack->addWidget(sources);
+    area.show();
+    ASSERT_TRUE(categoryPage->OnEnter(1) && sources->OnEnter(1));
+
+    struct Case {
+        QSize window;
+        bool limited;  // the area is larger than the lists may grow
+    };
+    const Case cases[] = {{QSize(520, 300), false}, {QSize(1400, 1000), true}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.window.width());
+        area.resize(each.window);
+        QApplication::processEvents();
+
+        // The category list at the top-left corner, as large as the page up
+        // to 600 by 440.
+        const QSize page = categoryPage->size();
+        const QRect list = categoryPage->GetList()->geometry();
+        EXPECT_EQ(list, QRect(0, 0, std::min(page.width(), 600), std::min(page.height(), 440)));
+        EXPECT_EQ(list.width() == 600 && list.height() == 440, each.limited);
+
+        // The key list and the grid side by side, as tall as the page up to 400.
+        const QRect keys = sources->GetKeyList()->geometry();
+        const QRect grid = sources->GetGrid()->geometry();
+        EXPECT_EQ(keys.top(), grid.top());
+        EXPECT_EQ(keys.height(), grid.height());
+        EXPECT_LT(keys.right(), grid.left());
+        EXPECT_LE(grid.right(), sources->width());
+        EXPECT_LE(keys.bottom(), sources->height());
+        EXPECT_EQ(keys.height() == 400, each.limited);
+        if (!each.limited) {
+            EXPECT_GT(keys.height(), sources->height() - 2 * keys.top() - 1) << "the page's height less its margins";
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,10 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 class SourcesViewTest : public SourcesGridTest {
@@ -88,24 +92,43 @@ TEST_F(SourcesViewTest, PrintsOneGridPerKeyInUse)
 {
     CLogicalConnectionsView& view = ShowView();
     EXPECT_FALSE(view.CanPrint()) << "no source in use";
-    for (int key : {0, 3, 8}) {
-        UseKey(key, CPexilList::GetKeyName(key).c_str());
-        CProduct::UpdateSourceItems(key, true);
-    }
-    EXPECT_TRUE(view.CanPrint());
+    CProduct* player = Make(ProductRoles::Mavet1());
+    ASSERT_TRUE(player && Link(*player, *hovan, ConnectionKind::AudioMask));
+    UseKey(8, "DVD", player);
 
-    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("sources") / "sources.pdf").string());
-    EXPECT_EQ(UiTest::PrintCommandToPdf(view, pdf), 1);
-    EXPECT_TRUE(view.GetPrintingLists().empty()) << "the grids go with the run";
-    const std::vector<QStringList> pages = UiTest::RecordPrintJob(view, pdf);
-    ASSERT_EQ(pages.size(), 1u);
-    const QString page = pages[0].join('|');
-    EXPECT_TRUE(page.contains(QString::fromStdString(hovan->GetDefaultName() + " Source Properties")))
-        << page.toStdString();
-    for (const char* legend : {"CD", "TV", "DVD"})
-        EXPECT_TRUE(page.contains(legend)) << legend;
-    EXPECT_FALSE(page.contains("Radio")) << "a key not in use is not printed";
-    EXPECT_TRUE(page.contains("Main audio input"));
+    // Three sources, then every source (a physical one among them).
+    std::vector<int> threeKeys{0, 3, 8};
+    std::vector<int> everyKey(static_cast<std::size_t>(kSourceKeyCount));
+    std::iota(everyKey.begin(), everyKey.end(), 0);
+    for (const std::vector<int>* keys : {&threeKeys, &everyKey}) {
+        SCOPED_TRACE(keys->size());
+        for (int key : *keys) {
+            if (key != 8)
+                UseKey(key, CPexilList::GetKeyName(key).c_str());
+            CProduct::UpdateSourceItems(key, true);
+        }
+        EXPECT_TRUE(view.CanPrint());
+
+        const QString pdf =
+            QString::fromStdString((TestSupport::MakeScratchFolder("sources") / "sources.pdf").string());
+        const int printed = UiTest::PrintCommandToPdf(view, pdf);
+        EXPECT_TRUE(view.GetPrintingLists().empty()) << "the grids go with the run";
+        const std::vector<QStringList> pages = UiTest::RecordPrintJob(view, pdf);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(printed, static_cast<int>(pages.size()));
+        QStringList texts;
+        for (const QStringList& page : pages) {
+            EXPECT_TRUE(page.contains(QString::fromStdString(hovan->GetDefaultName() + " Source Properties")))
+                << page.join('|').toStdString();
+            texts += page;
+        }
+        // One grid per key in use, titled with its legend.
+        for (int key = 0; key < kSourceKeyCount; ++key) {
+            const bool used = std::find(keys->begin(), keys->end(), key) != keys->end();
+            EXPECT_EQ(texts.contains(QString::fromStdString(GetPexilKeyLegend(key))), used) << key;
+        }
+        EXPECT_EQ(texts.count(QStringLiteral("Main audio input")), static_cast<int>(keys->size()));
+    }
 }
 
 }  // namespace
