@@ -12,18 +12,22 @@ using namespace ConnectionKind;
 const ConnectorSpec kComputerSetSet[] = {
     {Comms, 0x3000000, 0, "", -1, -1, ""},
     {Comms, 0x3000000, 0, "", -1, -1, ""}};
+// The Hovan numbers its analogue inputs across the controller: 1 and 2 are the
+// tuner card's, 16 the input beside the front panel's.
 const ConnectorSpec kHovanAnalogueInSet[] = {
     {Analogue, 0x1000000, 0, "1", 0, -1, ""},
-    {Analogue, 0x1000000, 0, "2", 1, -1, ""},
-    {Analogue, 0x1000000, 0, "3", 2, -1, ""},
-    {Analogue, 0x1000000, 0, "4", 3, -1, ""},
-    {Analogue, 0x1000000, 0, "5", 4, -1, ""},
-    {Analogue, 0x1000000, 0, "6", 5, -1, ""}};
+    {Analogue, 0x1000000, 0, "2", 3, -1, ""},
+    {Analogue, 0x1000000, 0, "3", 4, -1, ""},
+    {Analogue, 0x1000000, 0, "4", 5, -1, ""},
+    {Analogue, 0x1000000, 0, "5", 6, -1, ""},
+    {Analogue, 0x1000000, 0, "6", 16, -1, ""}};
+// The three multichannel digital input cards share the controller's digital
+// input numbers: coax inputs below 13, optical inputs from 13 on.
 const ConnectorSpec kMdi1Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "3", 2, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "4", 3, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "2", 6, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "3", 7, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "4", 8, -1, ""},
     {Optical, 0x1000000, 0, "1", 13, -1, ""},
     {Optical, 0x1000000, 0, "2", 14, -1, ""},
     {Optical, 0x1000000, 0, "3", 15, -1, ""},
@@ -52,16 +56,19 @@ const ConnectorSpec kMdi3Set[] = {
     {DigitalCoax, 0x1000000, 0, "3", 2, -1, ""},
     {DigitalCoax, 0x1000000, 0, "4", 3, -1, ""},
     {DigitalCoax, 0x1000000, 0, "5", 4, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "6", 5, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "6", 10, -1, ""},
     {Tessaro, 0x1000000, 0, "1", 6, -1, ""},
     {Tessaro, 0x1000000, 0, "2", 7, -1, ""}};
+// A tuner card's own tuner is the controller's input 0 of the card; its RF
+// inputs are 1 and 2.
 const ConnectorSpec kTuner1Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>", 0, -1, ""},
-    {RF, 0x1000000, 0, "<AUTO>", -1, -1, ""}};
+    {RF, 0x1000000, 0, "<AUTO>", 1, -1, ""},
+    {RF, 0x1000000, 0, "<AUTO>", 2, -1, ""}};
 const ConnectorSpec kTuner2Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>", 0, -1, ""},
-    {RF, 0x1000000, 0, "<AUTO>", -1, -1, ""},
-    {RF, 0x1000000, 0, "<AUTO>", -1, -1, ""}};
+    {RF, 0x1000000, 0, "<AUTO>", 1, -1, ""},
+    {RF, 0x1000000, 0, "<AUTO>", 2, -1, ""}};
 const ConnectorSpec kZone1Set[] = {
     {Analogue, 0x2000000, 0, "Z2", 0, -1, ""},
     {Analogue, 0x2000000, 0, "Z3", 1, -1, ""},
@@ -192,13 +199,15 @@ const ConnectorSpec kAnalogue96MirtaSet[] = {
     {Analogue, 0x1000000, 0, "4", 3, -1, ""},
     {Analogue, 0x1000000, 0, "5", 4, -1, ""},
     {Analogue, 0x1000000, 0, "6", 5, -1, ""}};
+// The Tavin's card takes its inputs singly or as two multichannel groups of
+// three, the groups numbered 0 and 1.
 const ConnectorSpec kAnalogue96TavinSet[] = {
-    {Analogue, 0x1000000, 0, "1", 0, -1, ""},
-    {Analogue, 0x1000000, 0, "2", 1, -1, ""},
-    {Analogue, 0x1000000, 0, "3", 2, -1, ""},
-    {Analogue, 0x1000000, 0, "4", 3, -1, ""},
-    {Analogue, 0x1000000, 0, "5", 4, -1, ""},
-    {Analogue, 0x1000000, 0, "6", 5, -1, ""}};
+    {Analogue, 0x1100000, 0, "1", 0, 0, "A1"},
+    {Analogue, 0x1100000, 0, "2", 1, 0, "A1"},
+    {Analogue, 0x1100000, 0, "3", 2, 0, "A1"},
+    {Analogue, 0x1100000, 0, "4", 3, 1, "A2"},
+    {Analogue, 0x1100000, 0, "5", 4, 1, "A2"},
+    {Analogue, 0x1100000, 0, "6", 5, 1, "A2"}};
 const ConnectorSpec kSixAnalogueInSet[] = {
     {Analogue, 0x1000000, 0, "1", 0, -1, ""},
     {Analogue, 0x1000000, 0, "2", 1, -1, ""},
@@ -276,6 +285,9 @@ const ConnectorSpec kDigital75Set[] = {
     {AesEbu, 0x1000000, 0, "3", 2, -1, ""},
     {Optical, 0x1000000, 0, "4", 3, -1, ""},
     {Optical, 0x1000000, 0, "5", 4, -1, ""}};
+// The host cards' multichannel numbers follow their single inputs (from 8 on
+// the nine-connector card, from 10 on the ten-connector card); the first is
+// the decoder's own, so the socket group takes the next.
 const ConnectorSpec kMultiDigital40Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
     {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
@@ -285,9 +297,9 @@ const ConnectorSpec kMultiDigital40Set[] = {
     {DigitalCoax, 0x1000000, 0, "6", 5, -1, ""},
     {DigitalCoax, 0x1000000, 0, "7", 6, -1, ""},
     {DigitalCoax, 0x1000000, 0, "8", 7, -1, ""},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 1, "D1"},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 1, "D1"},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 1, "D1"}};
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 9, "D1"},
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 9, "D1"},
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 8, 9, "D1"}};
 const ConnectorSpec kDigital42Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
     {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
@@ -299,9 +311,9 @@ const ConnectorSpec kDigital42Set[] = {
     {DigitalCoax, 0x1000000, 0, "8", 7, -1, ""},
     {DigitalCoax, 0x1000000, 0, "9", 8, -1, ""},
     {DigitalCoax, 0x1000000, 0, "10", 9, -1, ""},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 1, "D2"},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 1, "D2"},
-    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 1, "D2"}};
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 11, "D2"},
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 11, "D2"},
+    {DigitalCoax, 0x1100000, 0, "<AUTO>", 10, 11, "D2"}};
 const ConnectorSpec kDigital69Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
     {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
@@ -348,17 +360,18 @@ const ConnectorSpec kVideoInputSet[] = {
     {HDMI, 0x1000000, 0, "1", 12, -1, ""},
     {HDMI, 0x1000000, 0, "2", 13, -1, ""},
     {HDMI, 0x1000000, 0, "3", 14, -1, ""},
-    {HDMI, 0x1000000, 0, "4", 15, -1, ""},
-    {HDMI, 0x1000000, 0, "5", 16, -1, ""}};
+    {HDMI, 0x1000000, 0, "4", 15, -1, ""}};
+// Composite and S-Video inputs each count from 0: a source's video input item
+// holds the number for its own kind.
 const ConnectorSpec kSwitchCompositeSSet[] = {
     {Composite, 0x1000000, 0, "1", 0, -1, ""},
     {Composite, 0x1000000, 0, "2", 1, -1, ""},
     {Composite, 0x1000000, 0, "3", 2, -1, ""},
     {Composite, 0x1000000, 0, "4", 3, -1, ""},
-    {SVideo, 0x1000000, 0, "1", 4, -1, ""},
-    {SVideo, 0x1000000, 0, "2", 5, -1, ""},
-    {SVideo, 0x1000000, 0, "3", 6, -1, ""},
-    {SVideo, 0x1000000, 0, "4", 7, -1, ""},
+    {SVideo, 0x1000000, 0, "1", 0, -1, ""},
+    {SVideo, 0x1000000, 0, "2", 1, -1, ""},
+    {SVideo, 0x1000000, 0, "3", 2, -1, ""},
+    {SVideo, 0x1000000, 0, "4", 3, -1, ""},
     {Composite, 0x2000000, 0, "1", 8, -1, ""},
     {Composite, 0x2000000, 0, "Mon", 9, -1, ""},
     {SVideo, 0x2000000, 0, "1", 10, -1, ""},

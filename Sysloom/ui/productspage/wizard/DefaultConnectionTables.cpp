@@ -48,13 +48,15 @@ bool IsHovanBeforeModel3(const CProductType& type)
     return type.IsHovanFamily() && !type.IsHovanModel3();
 }
 
-// The Tavin's multichannel digital input card is its ten-input host card; the
-// firmware-6 and -8 generations take neither host card, so their letters name
-// the largest digital and analogue input cards of their lists.
-const Letters kTavinCards = {{"MD", CardRoles::Digital42}, {"UA", CardRoles::Analogue4}};
-const Letters kTavinV6Cards = {{"MD", CardRoles::Digital51}, {"MA", CardRoles::Analogue96Tavin}};
+// The Tavin's multichannel digital input card is the host card its input cards
+// need: the nine-connector card in the older Tavin, the ten-connector card in
+// the firmware-6 and -8 generations, whose lists offer it only with the input
+// cards that need it. Their multichannel analogue input card is the one that
+// groups its inputs.
+const Letters kTavinCards = {{"MD", CardRoles::MultiDigital40}, {"UA", CardRoles::Analogue4}};
+const Letters kTavinV6Cards = {{"MD", CardRoles::Digital42}, {"MA", CardRoles::Analogue96Tavin}};
 const Letters kTavinV8Cards = {
-    {"MD", CardRoles::Digital51}, {"MA", CardRoles::Analogue96Tavin}, {"DI", CardRoles::Digital51}};
+    {"MD", CardRoles::Digital42}, {"MA", CardRoles::Analogue96Tavin}, {"DI", CardRoles::Digital51}};
 const Letters kHovanCards = {{"MD", CardRoles::Mdi1},
                              {"UA", CardRoles::HovanAnalogueIn},
                              {"T", CardRoles::Tuner1},

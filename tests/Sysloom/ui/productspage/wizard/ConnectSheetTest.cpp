@@ -174,7 +174,7 @@ TEST_F(ConnectSheetTest, WithoutCandidatesOnlyTheUsersOwnRequestIsAnswered)
 TEST_F(ConnectSheetTest, FinishOnTheScenarioPageAppliesTheDefaults)
 {
     CProduct* controller = Make(ProductRoles::TavinV4());
-    controller->GetCardContainer()->AddCard(CardRoles::Digital42(), -1);
+    controller->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1);
     CProduct* player = Source("CD");
     bool checked = false;
     CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
@@ -220,7 +220,7 @@ TEST_F(ConnectSheetTest, DetailsDescribeAndClosingChangesNothing)
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked.back().caption, "Orvane Defaults");
     EXPECT_EQ(asked.back().text, "Output A will be disconnected.\nCD Digital Coax output D will be connected to "
-                                 "9TV40 DI42#1:D1.");
+                                 "9TV40 MD40#1:D1.");
     EXPECT_TRUE(player->GetConnections()[0]->IsConnectedTo(recorder->GetConnections()[0]));
     EXPECT_EQ(controller->GetCardContainer()->GetCardCount(), 0);
 }

@@ -111,10 +111,14 @@ TEST_F(DefaultConnectionsTest, EachSlotReachesItsTableInput)
         int input;
     };
     const Case cases[] = {
-        // The Tavin's primary table gives only "DVD"; the other slots fall back.
-        {ProductRoles::TavinV4(), {CardRoles::Digital42(), CardRoles::Analogue4()}, "DVD", CardRoles::Digital42(), 9},
-        {ProductRoles::TavinV4(), {CardRoles::Digital42(), CardRoles::Analogue4()}, "CD", CardRoles::Digital42(), 0},
-        {ProductRoles::TavinV4(), {CardRoles::Digital42(), CardRoles::Analogue4()}, "Tape", CardRoles::Analogue4(), 3},
+        // The Tavin's primary table gives only "DVD", a multichannel input the
+        // player's single coax output cannot use; it and the other slots fall back.
+        {ProductRoles::TavinV4(), {CardRoles::MultiDigital40(), CardRoles::Analogue4()}, "DVD",
+         CardRoles::MultiDigital40(), 3},
+        {ProductRoles::TavinV4(), {CardRoles::MultiDigital40(), CardRoles::Analogue4()}, "CD",
+         CardRoles::MultiDigital40(), 0},
+        {ProductRoles::TavinV4(), {CardRoles::MultiDigital40(), CardRoles::Analogue4()}, "Tape",
+         CardRoles::Analogue4(), 3},
         {ProductRoles::TavinV8(), {CardRoles::Analogue96Tavin(), CardRoles::Digital51()}, "Tape",
          CardRoles::Analogue96Tavin(), 5},
         {ProductRoles::TavinV8(), {CardRoles::Analogue96Tavin(), CardRoles::Digital51()}, "SVHS",
@@ -124,12 +128,12 @@ TEST_F(DefaultConnectionsTest, EachSlotReachesItsTableInput)
         {ProductRoles::Vexa(), {CardRoles::Digital75()}, "CD", CardRoles::Digital75(), 0},
         {ProductRoles::SorvekV2(), {CardRoles::TwoDigital70()}, "DVD", CardRoles::TwoDigital70(), 1},
         {ProductRoles::HovanModel3(), {CardRoles::HovanAnalogueIn()}, "Tape", CardRoles::HovanAnalogueIn(), 3},
-        // The Hovan's "Aux" input 16 is not on its analogue card: the fallback's input 0.
+        // The Hovan's primary table gives "Aux" its analogue card's input 16.
         {ProductRoles::Hovan(),
          {CardRoles::HovanAnalogueIn(), CardRoles::SwitchCompositeS(), CardRoles::SwitchComponent()},
          "LP",
          CardRoles::HovanAnalogueIn(),
-         0},
+         16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.controller->GetCode()) + " " + c.source);
@@ -176,11 +180,11 @@ TEST_F(DefaultConnectionsTest, DescribingTellsWhatConnectingWouldDoAndChangesNot
     EXPECT_TRUE(defaults.ApplyControllerDefaults(CDefaultConnections::Probe, nullptr));
     EXPECT_EQ(Shape(controller), shape);
 
-    controller->GetCardContainer()->AddCard(CardRoles::Digital42(), -1);
+    controller->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1);
     Util::String withCard;
     defaults.ApplyDefaultConnections(CDefaultConnections::Describe, &withCard);
     EXPECT_EQ(withCard, withoutCard);
-    EXPECT_EQ(std::string(withCard), "CD Digital Coax output D will be connected to 9TV40 DI42#1:D1.\n");
+    EXPECT_EQ(std::string(withCard), "CD Digital Coax output D will be connected to 9TV40 MD40#1:D1.\n");
     EXPECT_TRUE(Wiring().empty());
 }
 
@@ -204,10 +208,10 @@ TEST_F(DefaultConnectionsTest, AMissingCardIsAskedForAndKeptOnlyWhenUsed)
         prompt.ExpectScriptDone();
         ASSERT_FALSE(prompt.asked.empty());
         EXPECT_EQ(prompt.asked.back().text,
-                  "A DI42 card is required for the default connection.\nDo you wish to add this card now?");
-        EXPECT_EQ(controller->GetCardContainer()->FindCard(CardRoles::Digital42()) != nullptr, c.cardKept);
+                  "A MD40 card is required for the default connection.\nDo you wish to add this card now?");
+        EXPECT_EQ(controller->GetCardContainer()->FindCard(CardRoles::MultiDigital40()) != nullptr, c.cardKept);
         if (c.cardKept) {
-            EXPECT_EQ(Reached(source, controller).first, CardRoles::Digital42());
+            EXPECT_EQ(Reached(source, controller).first, CardRoles::MultiDigital40());
             EXPECT_FALSE(source->GetConnections()[1]->IsConnectedToProduct(recorder));
         } else {
             EXPECT_EQ(Wiring(), before) << "the old wiring comes back";
