@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -85,14 +87,39 @@ std::set<int> MissingSlots(DefaultTableId id, const CProduct* product)
     return missing;
 }
 
-// The cells that name inputs of the products themselves, whose connectors
-// carry no input numbers: they find nothing and connect nothing.
-const std::map<DefaultTableId, std::set<int>> kCellsWithoutInput = {
-    {DefaultTableId::FalvoGreltAudio, {2, 3, 4, 5, 6, 9, 11}},
-    {DefaultTableId::FalvoGreltVideo, {2, 3, 4, 5, 6, 9, 11}},
-    {DefaultTableId::LurvoModels1And3, {0, 2, 3, 4, 6, 8, 9}},
-    {DefaultTableId::LurvoModel2, {0, 1, 2, 3, 4, 6, 9}},
+// The cells whose input numbers go beyond the sockets of the products
+// themselves: the Grelt transports take no input at all, the Falvo units have
+// four or five audio and three or four video inputs, the Lurvo units five or
+// six audio inputs, fewer than the tables number. They find nothing.
+struct CellsWithoutInput {
+    DefaultTableId table;
+    const char* codes;  // the rows, by the start of their codes
+    std::set<int> missing;
 };
+const CellsWithoutInput kCellsWithoutInput[] = {
+    {DefaultTableId::FalvoGreltAudio, "GRL Ombrel", {2, 3, 4, 5, 6, 9, 11}},
+    {DefaultTableId::FalvoGreltVideo, "GRL Ombrel", {2, 3, 4, 5, 6, 9, 11}},
+    {DefaultTableId::FalvoGreltAudio, "FLV10 FLS30 IST40", {2, 4, 11}},
+    {DefaultTableId::FalvoGreltAudio, "FLV20", {2, 11}},
+    {DefaultTableId::FalvoGreltVideo, "FLV10 FLV20 IST40", {3, 11}},
+    {DefaultTableId::FalvoGreltVideo, "FLS30", {2, 3, 4, 11}},
+    {DefaultTableId::LurvoModels1And3, "LR15 LR39", {6}},
+    {DefaultTableId::LurvoModel2, "LR27", {1, 9}},
+};
+
+std::set<int> ExpectedMissing(DefaultTableId table, const CProductType* type)
+{
+    const std::string code = type->GetCode();
+    for (const CellsWithoutInput& cells : kCellsWithoutInput) {
+        if (cells.table != table)
+            continue;
+        std::istringstream starts(cells.codes);
+        for (std::string start; starts >> start;)
+            if (code.rfind(start, 0) == 0)
+                return cells.missing;
+    }
+    return {};
+}
 
 TEST_F(DefaultTablesTest, EveryCellNamesAnInputOfItsProducts)
 {
@@ -110,9 +137,7 @@ TEST_F(DefaultTablesTest, EveryCellNamesAnInputOfItsProducts)
         for (DefaultTableId id : AllTables()) {
             if (!UsesTable(type, id))
                 continue;
-            const auto known = kCellsWithoutInput.find(id);
-            const std::set<int> expected = known == kCellsWithoutInput.end() ? std::set<int>() : known->second;
-            EXPECT_EQ(MissingSlots(id, product), expected) << "table " << static_cast<int>(id);
+            EXPECT_EQ(MissingSlots(id, product), ExpectedMissing(id, type)) << "table " << static_cast<int>(id);
         }
         DestroySystem();
     }
