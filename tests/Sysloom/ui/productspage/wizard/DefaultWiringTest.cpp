@@ -83,6 +83,13 @@ protected:
             }
         return reached;
     }
+    static bool ReachesAudio(const CProduct* source, const CProduct* controller)
+    {
+        for (const CConnection* input : controller->GetConnections())
+            if ((input->GetKind() & ConnectionKind::AudioMask) && input->IsConnectedToProduct(source))
+                return true;
+        return false;
+    }
     // Each slot's source, inserted alone and connected by its defaults.
     void ExpectWiring(const std::vector<WiringCase>& cases, const std::function<CProduct*()>& makeController,
                       bool multichannelDvd = false)
@@ -95,6 +102,9 @@ protected:
             EXPECT_EQ(defaults.ApplyControllerDefaults(CDefaultConnections::Probe, nullptr), !c.reached.empty());
             defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
             EXPECT_EQ(Reached(source, controller), c.reached);
+            // The controller's source settings name the audio input it reached.
+            const CConnection* audio = controller->FindInputConnection(c.slot, ConnectionKind::AudioMask);
+            EXPECT_EQ(audio && audio->IsConnectedToProduct(source), ReachesAudio(source, controller));
             EXPECT_TRUE(prompt.asked.empty()) << "every card the rows need is fitted";
             DestroySystem();
         }
