@@ -30,6 +30,7 @@
 #include "ui/editors/ChooseDABStation.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
 #include "ui/roomcorrection/DialogPreferences.h"
+#include "ui/editors/SpeakerDialogs.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"

@@ -10,6 +10,7 @@
 #include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/PresetView.h"
+#include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 #include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/editors/TunerPresetView.h"
@@ -62,6 +63,8 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
         return new CSpeakerConnectionsView(product, mainWindow);
     if (kind == PageKind::SpeakerDistance)
         return new CSpeakerDistanceSplitter(product, mainWindow);
+    if (kind == PageKind::SpeakerCalibrationStore)
+        return new CSpeakerCalibrationStoreCtrl(product, mainWindow);
     if (kind == PageKind::TunerPresets && product)
         return new CTunerPresetView(*product, mainWindow);
     if (kind == PageKind::RoomCorrection && product) {

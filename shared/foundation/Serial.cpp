@@ -258,6 +258,10 @@ void CSerial::Discard()
 {
     if (!device)
         return;
+    // A simulated peer first delivers what it has sent by now, as a real line
+    // would have, so that nothing already sent turns up after the discard.
+    if (Platform::PeerClock* peer = Platform::CurrentPeerClock())
+        peer->Settle();
     if (pollInterval) {
         std::vector<unsigned char> bytes(maxDiscard);
         std::size_t taken = PopReceived(bytes.data(), bytes.size());

@@ -1,6 +1,8 @@
 // The loudspeaker pages: the distances plan of a Hovan with seven loudspeakers
-// and a subwoofer, its printout in the preview, and the dialog that adds an
-// analogue input to a loudspeaker.
+// and a subwoofer, its printout in the preview, the dialog that adds an
+// analogue input to a loudspeaker, "Speaker Properties", the wiring guide of
+// a small wired system, and the calibration page of a Tavin and a Falvo, idle
+// and calibrating.
 
 #include "Gallery.h"
 
@@ -15,7 +17,13 @@
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
+#include "model/products/ProductType.h"
+#include "model/system/Connection.h"
+#include "model/system/SpeakerWiring.h"
+#include "ui/editors/SpeakerCalibrationStoreCtrl.h"
+#include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
+#include "ui/editors/SpeakerPropertiesSheet.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/properties/ItemEditorFactory.h"
@@ -23,6 +31,9 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QLabel>
+
+#include <memory>
 
 namespace Gallery {
 
@@ -77,6 +88,69 @@ void ShowConnectorDialog(Pictures& pictures)
     DestroySystem();
 }
 
+void ShowPropertiesSheet(Pictures& pictures)
+{
+    if (!MakeRoom())
+        return;
+    Pictures::WhileModal(
+        [] {
+            CSpeakerPropertiesSheet sheet(*CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr);
+            return sheet.DoModal();
+        },
+        [&pictures](QWidget& sheet) { pictures.Save(sheet, "speaker-properties"); }, MFCUtil::IDOK);
+    DestroySystem();
+}
+
+void ShowWiringGuide(Pictures& pictures)
+{
+    using namespace ConnectionKind;
+    const CConnectionType outputs[] = {
+        CConnectionType(Balanced, ConnectorFlag::Output | (1u << SP::FrontLeft) | (1u << SP::FrontRight), "F"),
+        CConnectionType(Analogue, ConnectorFlag::Output | (1u << SP::FrontCentre), "C")};
+    auto row = std::make_unique<CProductType>("SSP1", nullptr, 0x20000u, 0u, outputs, 2, 12, "Surround processor",
+                                              WinUtil::CFileName(), 0);
+    CProduct* controller = CProduct::Create(row.get(), false, false);
+    if (!controller)
+        return;
+    for (int position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre})
+        CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position)->GetConnections().AssignAutoNames();
+    ResetAutoWiringDone();
+    RewireAllSpeakers();
+    CSpeakerConnectionsView view(controller, nullptr);
+    view.resize(640, 220);
+    view.show();
+    view.OnEnter(1);
+    pictures.Save(view, "speaker-connections");
+    DestroySystem();
+}
+
+void ShowCalibration(Pictures& pictures)
+{
+    for (const auto& [type, name] : {std::pair{ProductRoles::TavinV6(), "speaker-calibration"},
+                                     std::pair{ProductRoles::Falvo(), "speaker-calibration-falvo"}}) {
+        CProduct* controller = CProduct::Create(type, false, false);
+        if (!controller)
+            continue;
+        for (int position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
+            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+        QWidget frame;
+        frame.resize(820, 560);
+        auto* page = new CSpeakerCalibrationStoreCtrl(controller, &frame);
+        page->CreateEmbedded();
+        page->resize(820, 560);
+        frame.show();
+        page->OnEnter(1);
+        pictures.Save(*page, name);
+        page->ShowRemoteKeys(true);
+        if (QLabel* display = page->GetDisplayLine())
+            display->setText(QStringLiteral("Front left    +0.5dB"));
+        pictures.Save(*page, QString::fromLatin1(name) + "-keys");
+        delete page;
+        DestroySystem();
+    }
+}
+
 }  // namespace
 
 void ShowSpeakerPages(Pictures& pictures)
@@ -90,6 +164,9 @@ void ShowSpeakerPages(Pictures& pictures)
     CItem::CreateRoot("Products");
     ShowDistances(pictures);
     ShowConnectorDialog(pictures);
+    ShowPropertiesSheet(pictures);
+    ShowWiringGuide(pictures);
+    ShowCalibration(pictures);
     CItem::DeleteRoot();
     CItemType::ClearRegistry();
     SetDynamicTypeResolver(nullptr);

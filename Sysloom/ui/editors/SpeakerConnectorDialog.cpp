@@ -4,7 +4,6 @@
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
-#include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/connections/ConnectorDialogParts.h"
 #include "uiframework/controls/WndIcon.h"
 #include "uiframework/core/Text.h"
@@ -80,14 +79,4 @@ void CSpeakerConnectorDialog::OnOK()
     speaker.RefreshWindow();
     GetModelDocument().SetModifiedFlag();
     CDialogBase::OnOK();
-}
-
-void RegisterSpeakerDialogs()
-{
-    ProductWindowDialogs& dialogs = GetProductWindowDialogs();
-    // Takes over from the general connector dialog: a loudspeaker gets the
-    // analogue input that its sockets call for.
-    dialogs.speakerConnector = [](QWidget* parent, CProduct& speaker) {
-        CSpeakerConnectorDialog(speaker, parent).DoModal();
-    };
 }

@@ -40,6 +40,3 @@ private:
     QLineEdit* nameEdit;
     QPushButton* okButton;
 };
-
-// The loudspeaker window's "Connection" > "&New..." opens the dialog.
-void RegisterSpeakerDialogs();

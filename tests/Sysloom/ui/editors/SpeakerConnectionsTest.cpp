@@ -15,6 +15,7 @@
 #include "model/system/SpeakerWiring.h"
 #include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
+#include "ui/editors/SpeakerDialogs.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"

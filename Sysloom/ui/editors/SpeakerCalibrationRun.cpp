@@ -1,0 +1,239 @@
+// The calibration run: on the worker, the store into the controller, the
+// conversation while the user calibrates and the fetch of the results; on the
+// user-interface thread, the system cleared for the stored document and the
+// document loaded from the controller.
+
+#include "ui/editors/SpeakerCalibrationStoreCtrl.h"
+
+#include "foundation/CancelToken.h"
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+#include "model/products/SystemState.h"
+#include "model/products/Typeable.h"
+#include "model/system/CardContainer.h"
+#include "platform/Clock.h"
+#include "ui/editors/SpeakerCalibrationList.h"
+#include "ui/operations/StoreDialog.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The controller's calibration-mode item, set to the value on the
+// user-interface thread.
+void SetCalibrationMode(CItem* item, int value)
+{
+    if (!item)
+        return;
+    if (!MFCUtil::CAsyncOpDialog::HandOverFromWorker([item, value] { item->SetValue(value); }))
+        item->SetValue(value);
+}
+
+}  // namespace
+
+void CSpeakerCalibrationStoreCtrl::Post(std::function<void()> change)
+{
+    QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+}
+
+void CSpeakerCalibrationStoreCtrl::ThrowIfStopped()
+{
+    if (const auto token = GetCancelToken())
+        token->ThrowIfCancelled();
+}
+
+void CSpeakerCalibrationStoreCtrl::Wait(int milliseconds)
+{
+    // In slices, so that a stop ends the wait at once. A key or Exit waiting
+    // for the link goes first and the wait goes on after it: the clock never
+    // moves under an exchange's own time-outs, and the keys get their turn
+    // however often the worker comes back to the lock.
+    Platform::Clock& clock = Platform::CurrentClock();
+    const std::int64_t end = clock.NowMicroseconds() + std::int64_t(milliseconds) * 1000;
+    for (;;) {
+        ThrowIfStopped();
+        if (userExchanges.load() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        std::unique_lock lock(linkLock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            std::this_thread::yield();
+            continue;
+        }
+        const std::int64_t now = clock.NowMicroseconds();
+        if (now >= end)
+            return;
+        clock.Sleep(std::min<std::int64_t>(end - now, 20'000));
+    }
+}
+
+Util::String CSpeakerCalibrationStoreCtrl::ReadReply(int timeoutMs)
+{
+    // A key waiting for the link goes before the next read.
+    for (ThrowIfStopped(); userExchanges.load() > 0; ThrowIfStopped())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard lock(linkLock);
+    return GetSerialLine().ReadLine(timeoutMs);
+}
+
+void CSpeakerCalibrationStoreCtrl::ProcessReply(const Util::String& text)
+{
+    Util::String line = text;
+    line.Trim();
+    if (line.empty())
+        return;
+    const bool ready = line.find("ready") != Util::String::npos || line == ".";
+    const Util::String name = ControllerName();
+    // A transition happens only from the state the line was judged in: an
+    // Exit on the other thread meanwhile wins.
+    int now = state.load();
+    switch (now) {
+    case EnteringCalibration:
+        if ((ready || line.find("Left") != Util::String::npos) && state.compare_exchange_strong(now, Calibrating)) {
+            const Util::String status = Util::String::Format("The Orvane %s is now in calibration mode.", name.c_str());
+            Post([this, status] { AddStatus(status.c_str(), 3); });
+        }
+        break;
+    case Calibrating:
+        if (ready && state.compare_exchange_strong(now, Finished)) {
+            const Util::String status = Util::String::Format("The Orvane %s is now reset. Fetching...", name.c_str());
+            Post([this, status] { AddStatus(status.c_str(), 3); });
+        }
+        break;
+    case Exiting:
+        if (ready)
+            state.compare_exchange_strong(now, Finished);
+        break;
+    default:
+        break;
+    }
+    Post([this, line] {
+        if (display)
+            display->setText(QString::fromLatin1(line.c_str()));
+    });
+}
+
+void CSpeakerCalibrationStoreCtrl::StoreWithCalibrationMode()
+{
+    CProduct* controller = GetProduct();
+    CItem* mode = controller->IsHovanFamily() || controller->IsFalvoFamily() ? controller->GetItem("Calibration mode")
+                                                                             : nullptr;
+    SetCalibrationMode(mode, 1);
+    try {
+        WriteItemsToImage(*this, *controller);
+        if (dynamic_cast<CTypeable*>(controller))
+            GetProductTypes().WriteUserType(-1, "");
+        else
+            controller->Store(100);
+    } catch (...) {
+        SetCalibrationMode(mode, 0);
+        throw;
+    }
+    // The product keeps the stored 1; the document goes back to 0.
+    SetCalibrationMode(mode, 0);
+}
+
+void CSpeakerCalibrationStoreCtrl::RunCalibration()
+{
+    ReportOperationLine("Storing...");
+    StoreWithCalibrationMode();
+    ReportOperationLine("Entering calibration mode...");
+    GetProductLink().AwaitCommandMode(20000);
+
+    // From here on the controller may be in calibration mode: a stop tells it
+    // to leave, with a plain write that no cancel refuses.
+    struct LeaveOnStop {
+        CSpeakerCalibrationStoreCtrl& page;
+        ~LeaveOnStop()
+        {
+            const auto token = page.GetCancelToken();
+            if (!token || !token->IsCancelled())
+                return;
+            try {
+                std::lock_guard lock(page.linkLock);
+                GetSerialLine().Write("SB\r", 3);
+            } catch (...) {
+                // The link is gone; nothing more can be said to the controller.
+            }
+        }
+    } leaveOnStop{*this};
+
+    CProduct* controller = GetProduct();
+    const Util::String name = ControllerName();
+    if (controller->IsTavin()) {
+        std::lock_guard lock(linkLock);
+        GetSerialLine().Command("!C", 500);
+        GetSerialLine().Write("\r", 1);
+    } else {
+        state = Calibrating;
+        Post([this] { ShowRemoteKeys(true); });
+    }
+    Util::GetCurrentStream().Report(
+        Util::String::Format("Please calibrate the %s as described in the product manual.\nWhen you have finished, "
+                             "click Exit on this page or press Off from the %s's front panel or on the Pexil.",
+                             name.c_str(), name.c_str())
+            .c_str(),
+        0);
+
+    while (state.load() == EnteringCalibration)
+        ProcessReply(ReadReply(1000));
+    ReadReply(1000);
+    Post([this] { ShowRemoteKeys(true); });
+    for (int now = state.load(); now == EnteringCalibration || now == Calibrating; now = state.load()) {
+        ProcessReply(ReadReply(1000));
+        // Outside the lock, so that the keys get their turn.
+        Wait(1000);
+    }
+    Wait(3000);
+    while (state.load() == Exiting)
+        ProcessReply(ReadReply(1000));
+    state = Finished;
+}
+
+void CSpeakerCalibrationStoreCtrl::FetchResults()
+{
+    CProduct* controller = GetProduct();
+    auto* typeable = dynamic_cast<CTypeable*>(controller);
+    MFCUtil::CAsyncOpDialog::HandOverFromWorker([controller, typeable] {
+        if (CCardContainer* cards = controller->GetCardContainer())
+            cards->RemoveRemovableCards();
+        if (typeable)
+            typeable->ResetRoomProfiles();
+    });
+    if (typeable)
+        GetProductTypes().FetchType(-1);
+    try {
+        controller->Fetch(100);
+    } catch (...) {
+        controller->DiscardFetch();
+        throw;
+    }
+    storedDocument = controller->ReadStoredConfigFile(-1);
+}
+
+void CSpeakerCalibrationStoreCtrl::RemoveOtherProducts()
+{
+    CProduct* controller = GetProduct();
+    if (!controller || !controller->IsController())
+        return;
+    Util::Vector<CProduct*>& products = SystemProducts();
+    for (std::size_t index = products.size(); index-- > 0;) {
+        CProduct* other = index < products.size() ? products[index] : nullptr;
+        if (other && other != controller && !other->IsSpeaker() && !CProduct::IsSameUnit(other, controller))
+            CProduct::Destroy(other);
+    }
+}
+
+void CSpeakerCalibrationStoreCtrl::LoadStoredDocument()
+{
+    GetProduct()->OnFetched(storedDocument, false);
+    GetList().Refresh();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// A controller in calibration mode at the far end of a pseudo-terminal. It
+// answers the remote's menu keys ("MP", "MM", "ML", "MR", "EN", "RT", "N0" to
+// "N9") with the display line the key leads to, "SB" with "Standby" and, once
+// it has reset, "ready"; a Tavin's "!C" with "Bye" and then the "." prompt
+// (the simulated product's own answer). Replies and timings that a real
+// controller leaves open are this fixture's, here in one place.
+
+#include "support/serial/SimulatedProduct.h"
+
+#include <string>
+#include <vector>
+
+class CalibratingController {
+public:
+    // How long after "SB" the controller reports that it has reset.
+    static constexpr std::int64_t kResetMicroseconds = 2'000'000;
+
+    CalibratingController();
+
+    TestSupport::SimulatedProduct& Product() { return product; }
+    // The display line a key leads to, the same every time for the same
+    // sequence of keys.
+    static std::string DisplayAfter(const std::vector<std::string>& keys);
+    // Every command line the controller answered, in order.
+    std::vector<std::string> Commands() { return product.Commands(); }
+    // Sends a display line unasked, as the front panel's own use does.
+    void SendDisplayLine(const std::string& text, std::int64_t delayMicroseconds);
+
+private:
+    std::string Key(const std::string& command);
+
+    TestSupport::SimulatedProduct product;
+    std::vector<std::string> keys;
+};

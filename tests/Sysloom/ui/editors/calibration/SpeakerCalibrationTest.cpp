@@ -1,0 +1,352 @@
+// The speaker calibration page over a controller on a pseudo-terminal: whole
+// runs for a Tavin, a Hovan and a Falvo (commands in order, the display line,
+// the status lines, the results fetched back), keys from the buttons and the
+// PC keyboard while display lines stream in, Exit, Stop, a line cut mid-run,
+// and the list of loudspeakers edited offline.
+
+#include "CalibratingController.h"
+#include "OperationFixture.h"
+
+#include "catalogues/Roles.h"
+#include "comms/SerialLineAdapter.h"
+#include "foundation/Serial.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
+#include "ui/editors/SpeakerCalibrationList.h"
+#include "ui/editors/SpeakerCalibrationStoreCtrl.h"
+#include "ui/properties/ItemEditorFactory.h"
+#include "ui/properties/ItemEditors.h"
+#include "uiframework/lists/CellEdit.h"
+#include "uiframework/lists/ListCtrlBase.h"
+#include "uicheck/WindowCheck.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SP = CSpeakerType::SpeakerPosition;
+using Page = CSpeakerCalibrationStoreCtrl;
+using MFCUtil::CResponder;
+
+class SpeakerCalibrationTest : public OperationTest {
+protected:
+    void SetUp() override
+    {
+        OperationTest::SetUp();
+        mainWindow = std::make_unique<QWidget>();
+        RegisterItemEditors();
+        controllerClock = std::make_unique<Platform::ScopedClock>(controller.Product().Clock());
+        ASSERT_TRUE(port.Open(controller.Product().SlavePath().c_str(), 9600, false));
+        SetSerialLine(&line);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        mainWindow.reset();
+        SetSerialLine(&serial);
+        port.Close();
+        controllerClock.reset();
+        OperationTest::TearDown();
+    }
+    CProduct* MakeSystem(const CProductType* type)
+    {
+        Connect(type);
+        // The room profiles that a fetch of the current type resets.
+        operationLink.areas[12] = Util::Buffer(64);
+        CProduct* made = Make(type);
+        EXPECT_NE(made, nullptr);
+        for (SP position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre})
+            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        return made;
+    }
+    Page& ShowPage(CProduct* product)
+    {
+        page = std::make_unique<Page>(product, mainWindow.get());
+        EXPECT_TRUE(page->CreateEmbedded());
+        mainWindow->resize(800, 600);
+        page->resize(780, 560);
+        mainWindow->show();
+        page->OnEnter(1);
+        return *page;
+    }
+    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+    bool KeysShown() const { return page->GetExitButton()->isVisible() && page->GetKey(Page::IDC_MENU_UP)->isEnabled(); }
+    bool RunOver() const { return !page->IsRunning() && !page->HasWorker(); }
+    std::vector<std::string> Captions() const
+    {
+        std::vector<std::string> captions;
+        for (const auto& question : CResponder::Instance().Asked())
+            captions.push_back(question.caption.toStdString());
+        return captions;
+    }
+    bool Has(const std::vector<std::string>& lines, const std::string& wanted) const
+    {
+        return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    }
+    // The calibration's own commands: keys, Exit and the Tavin's "!C".
+    std::vector<std::string> CalibrationCommands()
+    {
+        std::vector<std::string> commands;
+        for (const std::string& command : controller.Commands())
+            if (command != "ID" && command.rfind("TY", 0) != 0)
+                commands.push_back(command);
+        return commands;
+    }
+
+    CalibratingController controller;
+    std::unique_ptr<Platform::ScopedClock> controllerClock;
+    WinUtil::CSerial port;
+    CSerialLineAdapter line{port};
+    // Made once the suite's application exists.
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<Page> page;
+};
+
+}  // namespace
+
+TEST_F(SpeakerCalibrationTest, ATavinIsCalibratedWithKeysFromThePageAndTheKeyboardAndFetchedBack)
+{
+    CProduct* tavin = MakeSystem(ProductRoles::TavinV6());
+    Page& shown = ShowPage(tavin);
+    EXPECT_EQ(shown.GetTitle(), "Speaker calibration");
+    EXPECT_TRUE(shown.IsAvailable());
+    EXPECT_TRUE(UiCheck::LooksRight(shown));
+    EXPECT_EQ(shown.GetList().GetRowCount(), 3);
+    EXPECT_TRUE(shown.GetList().isVisible());
+    EXPECT_FALSE(shown.GetExitButton()->isVisible());
+    // The PC's arrows do nothing while the keys are hidden.
+    QTest::keyClick(&shown, Qt::Key_Up);
+    EXPECT_TRUE(CalibrationCommands().empty());
+
+    QTest::mouseClick(shown.GetStartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); })) << ::testing::PrintToString(StatusLines(shown));
+    EXPECT_EQ(shown.GetState(), Page::Calibrating);
+    EXPECT_FALSE(shown.GetList().isVisible());
+    const std::string name = tavin->GetDefaultName();
+    ASSERT_TRUE(WaitFor([&] { return Has(StatusLines(shown), "The Orvane " + name + " is now in calibration mode."); }))
+        << ::testing::PrintToString(StatusLines(shown));
+    const std::vector<std::string> lines = StatusLines(shown);
+    EXPECT_TRUE(Has(lines, "Storing...")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Has(lines, "Entering calibration mode..."));
+    EXPECT_TRUE(UiCheck::LooksRight(shown));
+
+    QTest::mouseClick(shown.GetKey(Page::IDC_MENU_DOWN), Qt::LeftButton);
+    QTest::keyClick(&shown, Qt::Key_Right);
+    QTest::keyClick(&shown, Qt::Key_Right);
+    QTest::keyClick(&shown, Qt::Key_Backspace);
+    QTest::keyClick(&shown, Qt::Key_Return);
+    const std::string expected = CalibratingController::DisplayAfter({"MM", "MR", "MR", "RT", "EN"});
+    ASSERT_TRUE(WaitFor([&] { return shown.GetDisplayLine()->text().toStdString() == expected; }))
+        << shown.GetDisplayLine()->text().toStdString();
+
+    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
+    // The controller may have answered already.
+    EXPECT_TRUE(shown.GetState() == Page::Exiting || shown.GetState() == Page::Finished) << shown.GetState();
+    EXPECT_TRUE(Has(StatusLines(shown), "Please wait for the Orvane " + name + " to reset..."));
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    EXPECT_EQ(CalibrationCommands(), (std::vector<std::string>{"!C", "MM", "MR", "MR", "RT", "EN", "SB"}));
+    EXPECT_EQ(shown.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(shown));
+    EXPECT_EQ(shown.GetState(), Page::Idle);
+    EXPECT_TRUE(shown.GetList().isVisible());
+    EXPECT_FALSE(shown.GetExitButton()->isVisible());
+    EXPECT_EQ(operationLink.commandModeWaits, std::vector<int>{20000});
+    EXPECT_FALSE(Has(Captions(), "Fetch Failed"));
+    // The list shows the loudspeakers of the document read back.
+    EXPECT_EQ(shown.GetList().GetRowCount(), CountSpeakers());
+    EXPECT_GE(CountSpeakers(), 2);
+}
+
+TEST_F(SpeakerCalibrationTest, AHovanAndAFalvoEnterThroughTheStoredItemAndEndFromTheFrontPanel)
+{
+    for (const CProductType* type : {ProductRoles::Hovan(), ProductRoles::Falvo()}) {
+        SCOPED_TRACE(CProductType::GetName(type));
+        DestroySystem();
+        CProduct* product = MakeSystem(type);
+        if (type == ProductRoles::Falvo())
+            if (CItem* application = product->GetItem("Audio\\Application"))
+                application->SetValue(4);
+        Page& shown = ShowPage(product);
+        ASSERT_TRUE(shown.IsAvailable());
+        const std::size_t before = CalibrationCommands().size();
+        ASSERT_TRUE(shown.Start(0));
+        ASSERT_TRUE(WaitFor([&] { return KeysShown(); })) << ::testing::PrintToString(StatusLines(shown));
+        EXPECT_EQ(shown.GetState(), Page::Calibrating);
+        CItem* mode = product->GetItem("Calibration mode");
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->GetValue(), 0) << "the document keeps 0; the product got 1";
+        if (type == ProductRoles::Falvo()) {
+            EXPECT_EQ(shown.GetDisplayLine(), nullptr);
+            QTest::mouseClick(shown.GetKey(Page::IDC_DIGIT_0 + 3), Qt::LeftButton);
+            QTest::mouseClick(shown.GetKey(Page::IDC_ENTER), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(shown.GetKey(Page::IDC_MENU_UP), Qt::LeftButton);
+        }
+        // Off on the front panel: the controller says it has reset.
+        controller.SendDisplayLine("ready", 1'500'000);
+        ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+        std::vector<std::string> commands = CalibrationCommands();
+        commands.erase(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(commands, type == ProductRoles::Falvo() ? (std::vector<std::string>{"N3", "EN"})
+                                                          : (std::vector<std::string>{"MP"}));
+        const std::string name = product->GetDefaultName();
+        EXPECT_TRUE(Has(StatusLines(shown), "The Orvane " + name + " is now reset. Fetching..."))
+            << ::testing::PrintToString(StatusLines(shown));
+        EXPECT_EQ(shown.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(shown));
+        page.reset();
+    }
+}
+
+TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndFreesTheLink)
+{
+    Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
+    ASSERT_TRUE(shown.Start(0));
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+    shown.OnCancelCommand();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RunOver(); }, 5000)) << "the polling ends at once";
+    EXPECT_EQ(CalibrationCommands().back(), "SB") << "told to leave calibration mode";
+    EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
+    EXPECT_EQ(shown.GetState(), Page::Idle);
+    EXPECT_FALSE(shown.GetExitButton()->isVisible());
+    // The lock is free: once the controller has said its last, a key goes
+    // through at once.
+    while (!GetSerialLine().ReadLine(3000).empty()) {
+    }
+    EXPECT_TRUE(shown.SendRemoteKey("MP"));
+}
+
+TEST_F(SpeakerCalibrationTest, KeysGoThroughWhileDisplayLinesStreamIn)
+{
+    Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
+    ASSERT_TRUE(shown.Start(0));
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
+    // The front panel in use: a display line arrives around each key, which
+    // the page presses a tenth of a second apart on the controller's clock.
+    // No key waits for the worker's updates: each returns at once (one whose
+    // echo meets a streamed line is lost, as a real one would be), and what
+    // the worker reads meanwhile reaches the display.
+    QElapsedTimer slowest;
+    int through = 0;
+    bool noiseShown = false;
+    const auto sawNoise = [&] {
+        noiseShown = noiseShown || shown.GetDisplayLine()->text().startsWith("Noise");
+        return noiseShown;
+    };
+    for (int press = 0; press < 30; ++press) {
+        const std::int64_t pressed = controller.Product().Now();
+        controller.SendDisplayLine("Noise " + std::to_string(press), (press % 4) * 5'000);
+        slowest.start();
+        through += shown.SendRemoteKey(press % 2 ? "MR" : "ML") ? 1 : 0;
+        EXPECT_LT(slowest.elapsed(), 2000) << press;
+        ASSERT_TRUE(WaitFor([&] {
+            sawNoise();
+            return controller.Product().Now() > pressed + 100'000;
+        }));
+    }
+    EXPECT_GT(through, 15);
+    controller.SendDisplayLine("Noise end", 0);
+    EXPECT_TRUE(WaitFor(sawNoise));
+    // Once the panel is quiet every key goes through.
+    const std::int64_t quiet = controller.Product().Now() + 100'000;
+    ASSERT_TRUE(WaitFor([&] { return controller.Product().Now() > quiet; }));
+    EXPECT_TRUE(shown.SendRemoteKey("MP"));
+    EXPECT_TRUE(shown.SendRemoteKey("MM"));
+    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    EXPECT_EQ(shown.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(shown));
+}
+
+TEST_F(SpeakerCalibrationTest, ALineCutMidRunLosesKeysKeepsExitAndEndsOnStopWithAManualFetch)
+{
+    Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
+    ASSERT_TRUE(shown.Start(0));
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
+    controller.Product().InjectFault(TestSupport::SimulatedProduct::Fault::CutLine, controller.Product().Now());
+    const std::size_t asked = CResponder::Instance().Asked().size();
+    // A key is lost without a word.
+    EXPECT_FALSE(shown.SendRemoteKey("MP"));
+    EXPECT_EQ(CResponder::Instance().Asked().size(), asked);
+    // Exit says why it failed; the controller is still calibrating.
+    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
+    EXPECT_EQ(CResponder::Instance().Asked().size(), asked + 1);
+    EXPECT_EQ(shown.GetState(), Page::Calibrating);
+    EXPECT_TRUE(KeysShown());
+    // Stop ends it, with the advice to fetch by hand.
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+    shown.OnCancelCommand();
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    EXPECT_EQ(shown.GetCompletedRuns(), 0);
+    EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
+    EXPECT_EQ(shown.GetState(), Page::Idle);
+    EXPECT_TRUE(shown.GetList().isVisible());
+}
+
+TEST_F(SpeakerCalibrationTest, TheListShowsTheCalibrationOrderAndEditsOffline)
+{
+    CProduct* hovan = MakeSystem(ProductRoles::Hovan());
+    CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+    Page& shown = ShowPage(hovan);
+    CSpeakerCalibrationList& list = shown.GetList();
+    ASSERT_EQ(list.GetRowCount(), 4);
+    auto rowOf = [&](const CSpeaker* speaker) {
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            if (list.GetSpeaker(row) == speaker)
+                return row;
+        return -1;
+    };
+    struct Case {
+        const CSpeaker* speaker;
+        const char* order;
+    };
+    for (const Case& c : {Case{CSpeaker::GetSpeakerAt(SP::FrontLeft), "1"},
+                          Case{CSpeaker::GetSpeakerAt(SP::FrontCentre), "2"},
+                          Case{CSpeaker::GetSpeakerAt(SP::FrontRight), "3"},
+                          Case{CSpeaker::GetSubwooferAt(SP::FrontCentre), "4"}})
+        EXPECT_EQ(list.GetCellText(rowOf(c.speaker), list.orderColumn), c.order);
+    // Sorted by the calibration order.
+    EXPECT_EQ(list.GetSpeaker(0), CSpeaker::GetSpeakerAt(SP::FrontLeft));
+    const int centre = rowOf(CSpeaker::GetSpeakerAt(SP::FrontCentre));
+    EXPECT_EQ(list.GetCellText(centre, list.speakerColumn),
+              CProductType::GetName(SpeakerRoles::GenericActive()) + " [C]");
+    EXPECT_TRUE(list.IsCellDisabled(centre, list.orderColumn));
+    EXPECT_TRUE(list.IsCellDisabled(centre, list.speakerColumn));
+    EXPECT_FALSE(list.IsCellDisabled(centre, list.levelColumn));
+
+    // An offline edit goes into the controller's item: a click on the cell
+    // opens its editor, the spin raises the value, Enter commits it.
+    CItem* level = CSpeaker::GetSpeakerAt(SP::FrontCentre)->GetOutputItem()->Find("Level");
+    const Util::String before = level->GetText();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.GetCellRect(centre, list.levelColumn).center());
+    auto* editor = dynamic_cast<CIntegerEdit*>(MFCUtil::GetCurrentCellEdit());
+    ASSERT_NE(editor, nullptr);
+    for (int step = 0; step < 3; ++step)
+        editor->Spin(1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(MFCUtil::CListCtrlBase::IsCellEditActive());
+    EXPECT_NE(level->GetText(), before);
+    EXPECT_EQ(list.GetCellText(rowOf(CSpeaker::GetSpeakerAt(SP::FrontCentre)), list.levelColumn), level->GetText());
+    // The size of a loudspeaker without a crossover cannot be set.
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        const CSpeaker* speaker = list.GetSpeaker(row);
+        if (list.sizeColumn >= 0 && !speaker->UsesSizeSetting()) {
+            EXPECT_EQ(list.GetCellText(row, list.sizeColumn), "n/a");
+            EXPECT_TRUE(list.IsCellDisabled(row, list.sizeColumn));
+        }
+    }
+}
