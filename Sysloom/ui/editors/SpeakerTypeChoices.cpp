@@ -11,13 +11,16 @@
 #include "model/system/SpeakerType.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr std::uint32_t kHiddenRow = 0x100000;
 constexpr std::uint32_t kVariantRow = 0x400000;
 
-// Takes loudspeakers out of the position table for the life of the guard.
+// Takes loudspeakers out of the position table, and their links, for the
+// life of the guard: however the guarded step ends, each goes back to its
+// place and every link it had is made again.
 class TakenOut {
 public:
     TakenOut() = default;
@@ -27,11 +30,17 @@ public:
     {
         for (auto it = places.rbegin(); it != places.rend(); ++it)
             *it->slot = it->speaker;
+        for (const auto& [connector, peer] : links)
+            if (!connector->IsConnectedTo(peer))
+                connector->Connect(peer, false);
     }
     void Take(CSpeaker* speaker)
     {
         if (!speaker)
             return;
+        for (CConnection* connector : speaker->GetConnections())
+            for (CConnection* peer : connector->GetConnections())
+                links.emplace_back(connector, peer);
         CProduct*& slot = SpeakerTable()[static_cast<std::size_t>(speaker->GetPosition())][speaker->IsSubwoofer() ? 1 : 0];
         if (slot != speaker)
             return;
@@ -45,6 +54,7 @@ private:
         CProduct* speaker;
     };
     std::vector<Place> places;
+    std::vector<std::pair<CConnection*, CConnection*>> links;
 };
 
 // A centre loudspeaker of a DSP type keeps the link from a Dravik amplifier's

@@ -21,7 +21,8 @@ struct SpeakerTypeChoices {
 // Whether a type may stand at a position; a refusal's text in the message.
 using SpeakerInsertRule = std::function<bool(int position, const CSpeakerType* type, const char** message)>;
 
-// The loudspeaker and its partner are back in their places, though not yet
-// rewired, whichever way this ends (an exception included). The rule is the
+// The loudspeaker and its partner are back in their places with the links
+// they had, whichever way this ends (an exception included); the caller then
+// rewires the system. The rule is the
 // insertion rules' unless given.
 SpeakerTypeChoices ListSpeakerTypeChoices(CSpeaker& speaker, const SpeakerInsertRule& rule = {});

@@ -8,6 +8,7 @@
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
+#include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -70,9 +72,13 @@ protected:
         CBassConfig::ResetAll();
         controller = Make(ProductRoles::TavinV4());
         ASSERT_NE(controller, nullptr);
-        for (SP position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre})
-            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        // Digital loudspeakers, which the controller wires itself.
+        for (SP position : {SP::FrontLeft, SP::FrontRight})
+            CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), position);
+        CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalCentre(), SP::FrontCentre);
         CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre);
+        ResetAutoWiringDone();
+        RewireAllSpeakers();
         RegisterSpeakerDialogs();
     }
     void TearDown() override
@@ -175,14 +181,20 @@ TEST_F(SpeakerPropertiesTest, CloseLeavesTheWiringOfAFreshRewiringWithOrWithoutA
     left.GetConnections().DisconnectAll();
     Open(left, [](CSpeakerPropertiesSheet&, CSpeakerPropertiesPage&) {});
     const std::string afterOpen = Wiring();
+    EXPECT_FALSE(afterOpen.empty());
     EXPECT_EQ(afterOpen, FreshWiring());
 
-    // The digital loudspeaker, chosen with the keyboard.
+    // Another digital type, chosen with the keyboard.
     const CSpeakerType* before = left.GetSpeakerType();
     const CSpeakerType* chosen = nullptr;
     Open(left, [&](CSpeakerPropertiesSheet&, CSpeakerPropertiesPage& page) {
         QComboBox& combo = *page.GetTypeCombo();
-        const int wanted = combo.findText(MFCUtil::ToQString(CProductType::GetName(SpeakerRoles::DefaultDigitalLoudspeaker())));
+        int wanted = -1;
+        for (int at = 0; at < combo.count() && wanted < 0; ++at) {
+            const auto* type = static_cast<const CSpeakerType*>(combo.itemData(at).value<const void*>());
+            if (type != before && type->IsDSP())
+                wanted = at;
+        }
         ASSERT_GE(wanted, 0);
         combo.setFocus();
         for (int key = 0; key < combo.count() && combo.currentIndex() != wanted; ++key)
@@ -201,19 +213,30 @@ TEST_F(SpeakerPropertiesTest, TheLoudspeakersTakenOutComeBackWhenTheRulesFail)
 {
     CSpeaker* left = CSpeaker::GetSpeakerAt(SP::FrontLeft);
     CSpeaker* right = CSpeaker::GetSpeakerAt(SP::FrontRight);
+    const std::string wired = FreshWiring();
+    ASSERT_FALSE(wired.empty());
+    const auto linked = [](const CSpeaker& speaker) {
+        for (const CConnection* input : speaker.GetConnections())
+            if (input->IsConnected())
+                return true;
+        return false;
+    };
     int asked = 0;
     EXPECT_THROW(ListSpeakerTypeChoices(*left,
                                         [&](int position, const CSpeakerType*, const char**) -> bool {
                                             ++asked;
-                                            // Both out of the table while asked.
+                                            // Both out of the table and unwired while asked.
                                             EXPECT_EQ(CSpeaker::GetSpeakerAt(position), nullptr);
                                             EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontRight), nullptr);
+                                            EXPECT_FALSE(linked(*left));
+                                            EXPECT_FALSE(linked(*right));
                                             throw std::runtime_error("rules failed");
                                         }),
                  std::runtime_error);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), left);
     EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontRight), right);
+    EXPECT_EQ(Wiring(), wired) << "every link is back";
 
     // The ordinary way: the same two, in their places, the own type listed.
     const SpeakerTypeChoices choices = ListSpeakerTypeChoices(*left);
@@ -255,4 +278,89 @@ TEST_F(SpeakerPropertiesTest, AVariantShowsItsBaseRowAndCloseGivesThatRow)
         EXPECT_EQ(page.GetTypeCombo()->currentText().toStdString(), CProductType::GetName(base));
     });
     EXPECT_EQ(centre->GetSpeakerType(), base);
+}
+
+TEST_F(SpeakerPropertiesTest, TheSettingsListShowsWhatTheLoudspeakerUses)
+{
+    // Catalogue rows by their high-resolution flags: 64 offers the choice,
+    // 32 plays it always.
+    const auto row = [](std::uint32_t with, std::uint32_t without) -> const CSpeakerType* {
+        for (const CSpeakerType* type : SpeakerTypes())
+            if (!type->IsSubwoofer() && !type->IsVariant() && (type->GetFlags() & with) == with &&
+                (type->GetFlags() & without) == 0)
+                return type;
+        return nullptr;
+    };
+    const CSpeakerType* choosing = row(0x40, 0x20);
+    const CSpeakerType* always = row(0x60, 0);
+    const CSpeakerType* never = row(0x20, 0x40);
+    ASSERT_NE(choosing, nullptr);
+    ASSERT_NE(never, nullptr);
+    struct Case {
+        const char* what;
+        const CSpeakerType* type;
+        SP position;
+        bool choice;            // the loudspeaker's own high-resolution choice
+        const char* highRes;    // the row's value, null: no row
+    };
+    std::vector<Case> cases = {
+        {"generic", SpeakerRoles::GenericActive(), SP::FrontLeft, false, nullptr},
+        {"subwoofer", SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, false, nullptr},
+        {"high resolution always, no choice", never, SP::FrontLeft, true, nullptr},
+        {"choice off", choosing, SP::FrontLeft, false, "No"},
+        {"choice on", choosing, SP::FrontLeft, true, "Yes"},
+    };
+    if (always)
+        cases.push_back({"offered and always", always, SP::FrontLeft, false, "Yes"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool subwoofer = c.type->IsSubwoofer();
+        CProduct::Destroy(subwoofer ? CSpeaker::GetSubwooferAt(c.position) : CSpeaker::GetSpeakerAt(c.position));
+        CSpeaker* speaker = CSpeaker::CreateAt(c.type, c.position);
+        ASSERT_NE(speaker, nullptr);
+        speaker->SetHighResCapable(c.choice);
+        speaker->GetOutputItem()->Find("96kHz/24-bit capable")->SetValue(0);
+        CSpeakerPropertyList list(*speaker);
+        list.Refresh();
+        std::map<std::string, std::string> rows;
+        for (int at = 0; at < list.GetRowCount(); ++at)
+            rows[list.GetItemObject(at)->GetName()] = list.GetItemObject(at)->GetText();
+        EXPECT_EQ(rows.count("Width"), subwoofer ? 1u : 0u);
+        EXPECT_EQ(rows.count("Size"), speaker->UsesSizeSetting() ? 1u : 0u);
+        EXPECT_EQ(rows.count("Sub"), 0u) << "hidden items have no row";
+        EXPECT_EQ(rows.count("Level"), 1u);
+        if (c.highRes) {
+            EXPECT_EQ(rows["96kHz/24-bit capable"], c.highRes);
+        } else {
+            EXPECT_EQ(rows.count("96kHz/24-bit capable"), 0u);
+        }
+    }
+
+    // Editing the row sets the choice of the pair and then updates the page.
+    for (SP position : {SP::FrontLeft, SP::FrontRight}) {
+        CProduct::Destroy(CSpeaker::GetSpeakerAt(position));
+        CSpeaker::CreateAt(choosing, position);
+    }
+    CSpeaker& left = *CSpeaker::GetSpeakerAt(SP::FrontLeft);
+    CSpeaker& right = *CSpeaker::GetSpeakerAt(SP::FrontRight);
+    CSpeakerPropertyList list(left);
+    int updates = 0;
+    list.SetChangeHandler([&] { ++updates; });
+    list.Refresh();
+    const auto rowOf = [&](const char* name) {
+        for (int at = 0; at < list.GetRowCount(); ++at)
+            if (list.GetItemObject(at)->GetName() == name)
+                return at;
+        return -1;
+    };
+    for (const char* text : {"Yes", "No"}) {
+        const int at = rowOf("96kHz/24-bit capable");
+        ASSERT_GE(at, 0);
+        list.SetCellText(at, 1, text);
+        const bool on = std::string(text) == "Yes";
+        EXPECT_EQ(left.IsHighResCapable(), on) << text;
+        EXPECT_EQ(right.IsHighResCapable(), on) << text;
+        EXPECT_EQ(left.GetOutputItem()->Find("96kHz/24-bit capable")->GetText(), text);
+    }
+    EXPECT_EQ(updates, 2);
 }

@@ -178,9 +178,15 @@ TEST_F(SpeakerCalibrationTest, AHovanAndAFalvoEnterThroughTheStoredItemAndEndFro
         SCOPED_TRACE(CProductType::GetName(type));
         DestroySystem();
         CProduct* product = MakeSystem(type);
-        if (type == ProductRoles::Falvo())
-            if (CItem* application = product->GetItem("Audio\\Application"))
-                application->SetValue(4);
+        if (type == ProductRoles::Falvo()) {
+            // Offered only while the Falvo is in surround mode.
+            CItem* application = product->GetItem("Audio\\Application");
+            ASSERT_NE(application, nullptr);
+            application->SetValue(0);
+            EXPECT_FALSE(ShowPage(product).IsAvailable());
+            page.reset();
+            application->SetValue(4);
+        }
         Page& shown = ShowPage(product);
         ASSERT_TRUE(shown.IsAvailable());
         const std::size_t before = CalibrationCommands().size();
@@ -349,4 +355,16 @@ TEST_F(SpeakerCalibrationTest, TheListShowsTheCalibrationOrderAndEditsOffline)
             EXPECT_TRUE(list.IsCellDisabled(row, list.sizeColumn));
         }
     }
+
+    // A loudspeaker whose output folder lacks the item of a column shows an
+    // empty cell that cannot be edited.
+    CSpeaker* right = CSpeaker::GetSpeakerAt(SP::FrontRight);
+    ASSERT_NE(right->GetOutputItem(), hovan->GetRootItem()->Find("Outputs")->GetFolder(0));
+    DeleteItemTree(right->GetOutputItem()->Find("Distance"));
+    list.Refresh();
+    const int lacking = rowOf(right);
+    EXPECT_EQ(list.GetCellText(lacking, list.distanceColumn), "");
+    EXPECT_TRUE(list.IsCellDisabled(lacking, list.distanceColumn));
+    EXPECT_FALSE(list.CanEditCell(lacking, list.distanceColumn));
+    EXPECT_FALSE(list.GetCellText(rowOf(CSpeaker::GetSpeakerAt(SP::FrontLeft)), list.distanceColumn).empty());
 }
