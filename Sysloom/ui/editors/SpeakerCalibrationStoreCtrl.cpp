@@ -19,6 +19,7 @@
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/resources/BitmapResource.h"
 
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -197,6 +198,8 @@ void CSpeakerCalibrationStoreCtrl::BuildControls(bool falvo)
         colours.setColor(QPalette::Window, Qt::black);
         colours.setColor(QPalette::WindowText, QColor(204, 255, 255));
         display->setPalette(colours);
+        // The controller's display is a row of character cells.
+        display->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         display->setMinimumWidth(220);
         display->setMargin(4);
         keyRow->addWidget(display, 1, Qt::AlignVCenter);
