@@ -61,6 +61,7 @@ struct Catalogues {
 };
 
 std::unique_ptr<Catalogues> catalogues;
+std::uint64_t buildCount = 0;
 
 Catalogues& Built()
 {
@@ -131,6 +132,7 @@ void BuildCatalogues()
     if (catalogues)
         return;
     auto built = std::make_unique<Catalogues>();
+    ++buildCount;
     BuildSoftKeys(*built);
     BuildCards(*built);
     BuildProducts(*built);
@@ -141,6 +143,11 @@ void BuildCatalogues()
 void DestroyCatalogues()
 {
     catalogues.reset();
+}
+
+std::uint64_t CataloguesBuildCount()
+{
+    return buildCount;
 }
 
 bool AreCataloguesBuilt()

@@ -7,6 +7,7 @@
 // Nothing is built by static initialisation, and reading a table before the
 // build (or after the destruction) throws Util::Exception.
 
+#include <cstdint>
 #include <span>
 
 class CButtonInfo;
@@ -19,6 +20,9 @@ void BuildCatalogues();
 // Destroys every table, the last built first. Rows must no longer be in use.
 void DestroyCatalogues();
 bool AreCataloguesBuilt();
+// Rises with every build that makes the tables: what was worked out from the
+// rows of one build is stale once it differs.
+std::uint64_t CataloguesBuildCount();
 
 // The maker's products and the terminator row, whose first flag word is 0.
 std::span<const CProductType* const> ProductTypes();

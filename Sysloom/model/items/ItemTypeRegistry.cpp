@@ -1,30 +1,58 @@
 #include "model/items/ItemType.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-// Registry keys: the name folded to lower case once, so that a lookup is one
-// hash of the folded name instead of case-insensitive comparisons.
-std::string FoldedName(const Util::String& name)
+// Registry keys: the name folded to lower case (A-Z only). Lookups hash and
+// compare the name as it is asked for, folding as they go, so that finding a
+// type (once per item made) allocates nothing.
+char Folded(char ch)
 {
-    Util::String folded = name;
-    folded.MakeLower();
-    std::string key = std::move(folded);
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+std::string FoldedName(std::string_view name)
+{
+    std::string key(name);
+    for (char& ch : key)
+        ch = Folded(ch);
     return key;
 }
+
+struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t hash = 14695981039346656037ull;  // FNV-1a
+        for (char ch : name)
+            hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                                  [](char x, char y) { return Folded(x) == Folded(y); });
+    }
+};
 
 // The registry owns every type in it, and every type a later registration
 // replaced: items keep plain pointers to their types, so a replaced type lives
 // until the whole registry is cleared. Lookups come from a worker thread too.
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<CItemType>> types;
+    std::unordered_map<std::string, std::unique_ptr<CItemType>, FoldedHash, FoldedEqual> types;
     std::vector<std::unique_ptr<CItemType>> replaced;
     CItemType* defaultType = nullptr;
 };
@@ -68,7 +96,7 @@ void CItemType::Register(CItemType* type)
 CItemType* CItemType::Find(const Util::String& name, bool resolve, CItem* item)
 {
     CItemType* type = nullptr;
-    const std::string key = FoldedName(name);
+    const std::string_view key(name.data(), name.size());
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);

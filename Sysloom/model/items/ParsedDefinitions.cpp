@@ -3,7 +3,10 @@
 #include "foundation/BufferStream.h"
 #include "foundation/FileName.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include <fstream>
 #include <map>
@@ -18,9 +21,47 @@ namespace {
 // Far above the program's own definition files; past it the kept files go.
 constexpr std::size_t kKeptTextBytes = 16 << 20;
 
+// A file changed this soon after it was read may have changed again within
+// its modification time's resolution (whole seconds on some file systems).
+constexpr auto kSettleTime = std::chrono::seconds(2);
+
+// What stat tells of a file: when all of it is as it was and the file had
+// settled when its text was read, the text is the same.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+
+    bool operator==(const FileState& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::optional<FileState> StateOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+bool SettledBefore(const FileState& state, std::chrono::system_clock::time_point read)
+{
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(state.modified.tv_sec) + std::chrono::nanoseconds(state.modified.tv_nsec)));
+    return modified + kSettleTime < read;
+}
+
 struct Parsed {
     std::string text;
     std::shared_ptr<const Util::XMLDoc> document;
+    // Set when the file had settled as its text was read: a file in this
+    // state still has that text, and is not read again.
+    std::optional<FileState> settled;
 };
 
 std::mutex keptMutex;
@@ -59,12 +100,25 @@ std::optional<std::string> ReadText(const std::filesystem::path& path)
 
 std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
 {
-    std::optional<std::string> text = ReadText(path);
     const std::string key = path.string();
+    const std::optional<FileState> before = StateOf(path);
+    if (before) {
+        const std::lock_guard lock(keptMutex);
+        if (const auto found = kept.find(key); found != kept.end() && found->second.settled == before)
+            return found->second.document;
+    }
+    const auto readAt = std::chrono::system_clock::now();
+    std::optional<std::string> text = ReadText(path);
+    // Unchanged while it was read, and settled before: the text read is the file's.
+    std::optional<FileState> settled = StateOf(path);
+    if (!before || !settled || !(*settled == *before) || !SettledBefore(*settled, readAt))
+        settled.reset();
     if (text) {
         const std::lock_guard lock(keptMutex);
-        if (const auto found = kept.find(key); found != kept.end() && found->second.text == *text)
+        if (const auto found = kept.find(key); found != kept.end() && found->second.text == *text) {
+            found->second.settled = settled;
             return found->second.document;
+        }
     }
     auto document = std::make_shared<Util::XMLDoc>();
     if (!text) {
@@ -84,7 +138,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
         keptBytes = 0;
     }
     keptBytes += text->size();
-    kept.emplace(key, Parsed{std::move(*text), document});
+    kept.emplace(key, Parsed{std::move(*text), document, settled});
     return document;
 }
 

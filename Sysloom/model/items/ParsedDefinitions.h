@@ -2,7 +2,9 @@
 
 // Definition files as parsed documents, kept once read: making a product again
 // (every product of a document that is opened again) reads its files but does
-// not parse them anew. A file whose text has changed since is parsed again.
+// not parse them anew. A file whose text has changed since is parsed again; a
+// file that stat shows unchanged since a read long after its last change is not
+// read again.
 
 #include "foundation/XML.h"
 

@@ -5,9 +5,13 @@
 #include "foundation/ProductID.h"
 #include "model/system/Connection.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -35,21 +39,20 @@ std::string SearchedCode(const char* searched)
     return code;
 }
 
-// Whether the codes are equal ignoring case and separators.
+// A code as the searches compare it: in lower case, without separators. Two
+// codes are the same code when their keys are equal.
+std::string CodeKey(const char* code)
+{
+    std::string key;
+    for (; *code; ++code)
+        if (!IsCodeSeparator(*code))
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(*code)));
+    return key;
+}
+
 bool SameCode(const char* p, const char* q)
 {
-    for (;;) {
-        while (IsCodeSeparator(*p))
-            ++p;
-        while (IsCodeSeparator(*q))
-            ++q;
-        if (std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*q)))
-            return false;
-        if (*p == '\0')
-            return true;
-        ++p;
-        ++q;
-    }
+    return CodeKey(p) == CodeKey(q);
 }
 
 template <class Predicate>
@@ -64,28 +67,71 @@ const CProductType* FirstProductRow(Predicate predicate)
     return nullptr;
 }
 
-template <class Rows>
-const CProductType* FirstByCode(const Rows& rows, const char* code)
-{
-    for (const CProductType* row : rows)
-        if (row->GetCode() && SameCode(code, row->GetCode()))
-            return row;
-    return nullptr;
-}
+// The rows a searched code may name, by key, in the order of the search: the
+// maker's rows by code, the generic amplifiers, the sources, then the maker's
+// rows by short code. Rows of the maker count only while visible (which
+// developer mode changes), so they are checked at each search. Made once per
+// build of the catalogues: finding a type is one hash of the searched code, not
+// a comparison with every row (opening a document finds types thousands of
+// times).
+class CodeIndex {
+public:
+    const CProductType* Find(const std::string& searched)
+    {
+        const std::uint64_t build = CataloguesBuildCount();
+        std::lock_guard lock(mutex);
+        if (builtFor != build) {
+            Build();
+            builtFor = build;
+        }
+        const auto found = rows.find(CodeKey(searched.c_str()));
+        if (found == rows.end())
+            return nullptr;
+        for (const Candidate& candidate : found->second)
+            if (!candidate.makers || IsVisible(candidate.row))
+                return candidate.row;
+        return nullptr;
+    }
+
+private:
+    struct Candidate {
+        const CProductType* row;
+        bool makers;
+    };
+
+    void Add(const char* code, const CProductType* row, bool makers)
+    {
+        if (code)
+            rows[CodeKey(code)].push_back({row, makers});
+    }
+
+    void Build()
+    {
+        rows.clear();
+        const auto makers = ProductTypes();
+        const auto end = std::find_if(makers.begin(), makers.end(), [](const CProductType* row) { return row->GetFlags() == 0; });
+        for (auto row = makers.begin(); row != end; ++row)
+            Add((*row)->GetCode(), *row, true);
+        for (const CProductType* row : GenericAmplifierTypes())
+            Add(row->GetCode(), row, false);
+        for (const CProductType* row : SourceTypes())
+            Add(row->GetCode(), row, false);
+        for (auto row = makers.begin(); row != end; ++row)
+            Add((*row)->GetShortCode(), *row, true);
+    }
+
+    std::mutex mutex;
+    std::uint64_t builtFor = 0;
+    std::unordered_map<std::string, std::vector<Candidate>> rows;
+};
 
 const CProductType* FindExisting(const char* searched)
 {
     if (!searched)
         return nullptr;
-    const std::string code = SearchedCode(searched);
-    const auto matches = [&code](const char* text) { return text && SameCode(code.c_str(), text); };
-    if (const CProductType* row = FirstProductRow([&](const CProductType* r) { return matches(r->GetCode()); }))
-        return row;
-    if (const CProductType* row = FirstByCode(GenericAmplifierTypes(), code.c_str()))
-        return row;
-    if (const CProductType* row = FirstByCode(SourceTypes(), code.c_str()))
-        return row;
-    return FirstProductRow([&](const CProductType* r) { return matches(r->GetShortCode()); });
+    ProductTypes();  // throws before the catalogues are built
+    static CodeIndex index;
+    return index.Find(SearchedCode(searched));
 }
 
 bool StartsWithNoCase(const char* text, const char* prefix, std::size_t length)

@@ -29,4 +29,19 @@ TEST(CatalogueLifecycleTest, DestroyAndRebuildGiveEqualTables)
     EXPECT_EQ(DescribeCatalogues(), first);
 }
 
+// Finding a type by code goes through an index of the rows: after a rebuild it
+// answers the new rows, never those of the tables destroyed.
+TEST(CatalogueLifecycleTest, TypesFoundAfterARebuildAreTheNewRows)
+{
+    BuildCatalogues();
+    const std::string code = ProductTypes()[0]->GetCode();
+    ASSERT_EQ(CProductType::Find(code.c_str()), ProductTypes()[0]);
+    for (int build = 0; build < 3; ++build) {
+        DestroyCatalogues();
+        BuildCatalogues();
+        EXPECT_EQ(CProductType::Find(code.c_str()), ProductTypes()[0]) << "build " << build;
+        EXPECT_EQ(CProductType::Find(SourceTypes()[0]->GetCode()), SourceTypes()[0]) << "build " << build;
+    }
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include "model/items/StringItem.h"
 
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +287,50 @@ TEST_F(DefinitionLoaderTest, AFileChangedBetweenTwoLoadsLoadsAsItNowStands)
     Util::Buffer secondImage(16);
     LoadFile("ovl\\Changing.ovl", second, secondImage);
     EXPECT_NE(CItem::GetRoot()->Find("Other"), nullptr);
+}
+
+// A kept file loaded again gives its items the type its own "type" element
+// describes, also when another file replaced that type in between or the
+// registry was cleared.
+TEST_F(DefinitionLoaderTest, AFileLoadedAgainGivesItsItemsItsOwnTypes)
+{
+    const auto file = [](int maximum) {
+        return "<p><type name=\"Level\" display=\"int\" min=\"0\" max=\"" + std::to_string(maximum) +
+               "\"/><node name=\"F" + std::to_string(maximum) +
+               "\"><item name=\"L\" type=\"Level\"><address byte=\"0\" bit=\"0\" length=\"8\"/></item></node></p>";
+    };
+    Write("Nine.ovl", file(9));
+    Write("Ninety.ovl", file(90));
+    const auto maximumOf = [](CItem* root) {
+        auto* type = root ? dynamic_cast<CIntegerItemType*>(root->Find("L")->GetType()) : nullptr;
+        return type ? type->GetMaximum() : -1;
+    };
+    struct Step {
+        const char* file;
+        bool clearRegistry;
+        int maximum;
+    } const steps[] = {
+        {"ovl\\Nine.ovl", false, 9},   {"ovl\\Nine.ovl", false, 9},  {"ovl\\Ninety.ovl", false, 90},
+        {"ovl\\Nine.ovl", false, 9},   {"ovl\\Ninety.ovl", false, 90}, {"ovl\\Nine.ovl", true, 9},
+        {"ovl\\Nine.ovl", false, 9},
+    };
+    std::vector<std::unique_ptr<ItemTest::FakeProduct>> products;
+    std::vector<std::unique_ptr<Util::Buffer>> images;
+    int index = 0;
+    for (const Step& step : steps) {
+        if (step.clearRegistry) {
+            CItem::DeleteRoot();
+            CItemType::ClearRegistry();
+            CItemType::RegisterBuiltInTypes();
+            CItem::CreateRoot("Products");
+        }
+        products.push_back(std::make_unique<ItemTest::FakeProduct>());
+        images.push_back(std::make_unique<Util::Buffer>(4));
+        CItem* root = LoadFile(step.file, *products.back(), *images.back());
+        EXPECT_EQ(maximumOf(root), step.maximum) << "step " << index;
+        EXPECT_EQ(root->Find("L")->GetType(), CItemType::Find("Level")) << "step " << index;
+        ++index;
+    }
 }
 
 TEST_F(DefinitionLoaderTest, TemplatesOfAnotherFileAreNotFound)
