@@ -50,16 +50,30 @@ function(orvane_unity target)
 endfunction()
 
 # Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
-# QtTest). The first target of the kinds without Qt compiles it, later ones of the
-# same kind (same compile options) reuse it. Qt targets each compile their own:
-# their Qt macros differ (QT_TESTCASE_BUILDDIR names the target's folder, the
-# QT_*_LIB set follows the modules linked), which clang refuses in a shared one.
+# QtTest). The first target of a kind compiles it, later ones of the same kind
+# (same compile options) reuse it. GCC takes a precompiled header when every
+# macro defined for it is defined alike for the target, which may define more:
+# the Qt libraries all link the same Qt modules, and the Qt test programs share
+# one compiled by a target of their own with the fewest macros (the Qt modules
+# every Qt test program links, and GoogleTest's). Clang refuses a macro set that
+# differs at all, so there each Qt target compiles its own.
 function(orvane_precompile target kind)
   if(NOT ORVANE_PCH)
     return()
   endif()
+  if(kind STREQUAL "QtTest" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    if(NOT TARGET orvane_qt_test_pch)
+      add_library(orvane_qt_test_pch STATIC ${ORVANE_CMAKE_DIR}/pch/QtTestDonor.cpp)
+      target_link_libraries(orvane_qt_test_pch PRIVATE orvane_test_support
+        Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Test)
+      orvane_test_compile_options(orvane_qt_test_pch)
+      target_precompile_headers(orvane_qt_test_pch PRIVATE ${ORVANE_CMAKE_DIR}/pch/QtTest.h)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM orvane_qt_test_pch)
+    return()
+  endif()
   get_property(donor GLOBAL PROPERTY ORVANE_PCH_${kind})
-  if(donor AND NOT kind MATCHES "Qt")
+  if(donor AND (NOT kind MATCHES "Qt" OR CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
     target_precompile_headers(${target} REUSE_FROM ${donor})
   else()
     target_precompile_headers(${target} PRIVATE ${ORVANE_CMAKE_DIR}/pch/${kind}.h)
