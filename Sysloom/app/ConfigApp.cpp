@@ -31,6 +31,7 @@
 #include "ui/editors/SpeakerConnectorDialog.h"
 #include "ui/roomcorrection/DialogPreferences.h"
 #include "ui/editors/SpeakerDialogs.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
@@ -117,6 +118,7 @@ void CConfigApp::RegisterSeams()
     RegisterRoomCorrectionPreferences([](MFCUtil::CPropertySheetBase* sheet) -> MFCUtil::CPropertyPageBase* {
         return new Tulme::CDialogPreferences(sheet);
     });
+    Tulme::RegisterMeasurementSteps();
     prompt = std::make_unique<CAppPrompt>();
     SetModelPrompt(prompt.get());
     RegisterInsertDialogs();

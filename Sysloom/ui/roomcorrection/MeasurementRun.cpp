@@ -244,21 +244,36 @@ void CMeasurementRun::SetProductLayout(int layout)
                 "Product layout");
 }
 
+Util::String CMeasurementRun::DspExchange(const char* token, const char* description)
+{
+    // The DSP takes its address, the token and three "11"s as one request: a
+    // Stop in the middle would leave it waiting for the rest, deaf to the
+    // commands that bring the product back. The check after it ends the run.
+    const bool outer = shielded;
+    shielded = true;
+    try {
+        SendCommand(IsHovan() ? "%V1F10\r" : "%VDB08\r", description);
+        SendCommand(token, "");
+        SendCommand("11", "");
+        SendCommand("11", "");
+        Util::String reply = SendCommand("11", "");
+        shielded = outer;
+        return reply;
+    } catch (...) {
+        shielded = outer;
+        throw;
+    }
+}
+
 Util::String CMeasurementRun::QueryStatus()
 {
-    // The query runs to its end whatever a Stop says: a worker left in the
-    // middle of it would leave the DSP half asked. The check after it ends
-    // the run.
+    // The query runs to its end whatever a Stop says, and a Stop waits for
+    // it rather than leaving the worker behind in the middle of it.
     host.SetCancelTimeout(-1);
     shielded = true;
     Util::String line;
     try {
-        const bool hovan = IsHovan();
-        SendCommand(hovan ? "%V1F10\r" : "%VDB08\r", "Query DSPC status");
-        SendCommand("59", "");
-        SendCommand("11", "");
-        SendCommand("11", "");
-        line = SendCommand("11", "");
+        line = DspExchange("59", "Query DSPC status");
         Util::String rest;
         CurrentTokenScope whole(std::make_shared<Util::CancelToken>());
         if (Link().WaitForText("\r", statusWaitMs, rest))
@@ -383,10 +398,7 @@ void CMeasurementRun::MeasureChannel(CMeasurement* measurement, int layout, int 
         Link().SetBaudRate(9600);
         WinUtil::Trace("%s\n", "%%HV - HV mode true");
         SetHvMode(true);
-        SendCommand(hovan ? "%V1F10\r" : "%VDB08\r", hovan ? "Hovan DSPC - MLS" : "Tavin DSPC - MLS");
-        SendCommand("58", "");
-        for (int i = 0; i < 3; ++i)
-            SendCommand("11", "");
+        DspExchange("58", hovan ? "Hovan DSPC - MLS" : "Tavin DSPC - MLS");
         Wait(200);
         PollUntilDone(channel);
         SetHvMode(false);

@@ -119,6 +119,9 @@ private:
     void Wait(int milliseconds) const;
     void Status(const Util::String& text) const;
     [[noreturn]] void Fail(const Util::String& text) const;
+    // The DSP addressed, the token and the three "11"s after it, never cut
+    // short by a Stop; the reply to the last "11".
+    Util::String DspExchange(const char* token, const char* description);
     // One status query of the DSP: its status line.
     Util::String QueryStatus();
     // Polls until the DSP is done (power and SNR stay unmeasured when it

@@ -1,5 +1,6 @@
 #include "ui/roomcorrection/MeasurementsView.h"
 
+#include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
@@ -23,6 +24,7 @@
 #include "uiframework/status/ScrollableStatic.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Serial.h"
 #include "foundation/SerialLog.h"
 #include "foundation/Settings.h"
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace Tulme {
 
@@ -71,13 +74,18 @@ int Ask(const Util::String& text, const char* caption, unsigned type)
     return MessageBoxNoRemind(text.c_str(), caption, type);
 }
 
-// The link is closed on every way out of an operation that opened it.
+// The link is closed at the end of an operation that opened it. One that
+// fails leaves it open when the clean-up follows, which needs it to bring the
+// product back (and closes it itself).
 class CloseLinkOnExit {
 public:
-    explicit CloseLinkOnExit(bool active) : active(active) {}
+    CloseLinkOnExit(bool active, bool keepOnFailure)
+        : active(active), keepOnFailure(keepOnFailure), exceptions(std::uncaught_exceptions())
+    {
+    }
     ~CloseLinkOnExit()
     {
-        if (active)
+        if (active && !(keepOnFailure && std::uncaught_exceptions() > exceptions))
             GetProductLink().CloseLink(false);
     }
     CloseLinkOnExit(const CloseLinkOnExit&) = delete;
@@ -85,6 +93,8 @@ public:
 
 private:
     bool active;
+    bool keepOnFailure;
+    int exceptions;
 };
 
 // Runs the work on the user-interface thread from the operation's worker.
@@ -572,18 +582,7 @@ void CMeasurementsView::StoreProfiles(int progressShare)
 
 int CMeasurementsView::EstimateDuration(int channels)
 {
-    if (CLayout::GetCount() == 0)
-        return 0;
-    static constexpr std::pair<int, int> secondsPerChannel[] = {
-        {2400, 278}, {4800, 158},  {9600, 97},  {14400, 77},  {19200, 67},
-        {28800, 57}, {38400, 51}, {57600, 47}, {115200, 42},
-    };
-    const int rate = WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
-    int k = 0;
-    for (const auto& [bauds, seconds] : secondsPerChannel)
-        if (bauds == rate)
-            k = seconds;
-    return channels * k + 5 * CLayout::GetCount() + 9;
+    return CMeasurementRun::EstimateDuration(channels);
 }
 
 bool CMeasurementsView::BuildProfile(CProfile& profile, int layout, double targetSeconds)
@@ -607,12 +606,12 @@ void CMeasurementsView::RunOperation()
 {
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
+    const MeasurementSteps& steps = Steps();
     const bool usesLink = operation != OP_CLEANUP && operation != OP_REBUILD && operation != OP_BUILD;
-    CloseLinkOnExit closeLink(usesLink);
+    CloseLinkOnExit closeLink(usesLink, bool(steps.cleanup));
     CProduct* product = GetOwner();
     CConfigDoc* doc = CConfigDoc::GetCurrent();
     const bool reset = doc && doc->IsRoomCorrectionReset();
-    const MeasurementSteps& steps = Steps();
     auto resetProduct = [&] {
         StatusLine("Resetting product...");
         // Closing leaves maintenance mode with its long wait.
@@ -708,14 +707,21 @@ void CMeasurementsView::OnFinished()
     CAsyncOpDialog::OnFinished();
     CLayout::s_maxFilters = defaultFilterBudget;
     const int finished = operation;
-    if (finished != OP_CLEANUP && GetWorstReportLevel() == 2) {
+    const bool stopped = IsCancelling();
+    if (finished != OP_CLEANUP && (stopped || GetWorstReportLevel() == 2)) {
         FillMeasurementsList();
         FillProfilesList();
         // Without the measurement run there is nothing to bring back.
-        if (Steps().cleanup)
-            StartOperation(OP_CLEANUP, GetOperationName().c_str());
-        else
+        if (!Steps().cleanup) {
             operation = OP_NONE;
+        } else if (stopped) {
+            // A Stop is still ending the run: the clean-up starts once it has.
+            operation = OP_CLEANUP;
+            QMetaObject::invokeMethod(
+                this, [this] { StartOperation(OP_CLEANUP, "Cleanup"); }, Qt::QueuedConnection);
+        } else {
+            StartOperation(OP_CLEANUP, GetOperationName().c_str());
+        }
         return;
     }
     switch (finished) {
@@ -781,6 +787,33 @@ void CMeasurementsView::FinishBuild()
         return;
     CLayout::s_maxFilters = lipSyncFilters;
     StartOperation(OP_BUILD, "Build");
+}
+
+// --- the measurement run's host ---
+
+MFCUtil::COrletFile& CMeasurementsView::GetLink()
+{
+    auto* link = dynamic_cast<MFCUtil::COrletFile*>(&GetProductLink());
+    if (!link)
+        throw Util::Exception("The room cannot be measured: the program has no serial link to the controller.");
+    return *link;
+}
+
+void CMeasurementsView::ConnectToProduct()
+{
+    GetModelDocument().ConnectToProduct(GetOwner(), "", true);
+}
+
+void CMeasurementsView::AdvanceProgress(int points)
+{
+    const unsigned done = Util::GetProgressReporter().GetLastPercent() + unsigned(std::max(points, 0));
+    Util::ReportProgress(std::min(done, 100u), 100);
+}
+
+void CMeasurementsView::OnChannelMeasured()
+{
+    // The worker waits while the list shows the new channel.
+    OnUiThread([this] { FillMeasurementsList(); });
 }
 
 // --- printing ---

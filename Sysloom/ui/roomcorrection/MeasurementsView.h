@@ -11,6 +11,7 @@
 
 #include "roomcorrection/Layout.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/roomcorrection/MeasurementRun.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/printing/Printable.h"
 
@@ -41,9 +42,9 @@ class CProfilesListCtrl;
 using ChannelSelection = std::array<unsigned char, 3 * CLayout::channelCount>;
 
 // What the page has done by the measurement run and the dialogs around it.
-// The application sets them once at start-up; while the run is not set the
-// page refuses to measure, with a message, and builds aim at the automatic
-// target decay without asking.
+// The application sets them once at start-up (RegisterMeasurementSteps); while
+// the run is not set the page refuses to measure, with a message, and builds
+// aim at the automatic target decay without asking.
 struct MeasurementSteps {
     // "Speakers to Measure": fills the selection for the measurement; false
     // when the user cancels.
@@ -69,7 +70,15 @@ struct MeasurementSteps {
     std::function<void(QWidget* parent)> showOptions;
 };
 
-class CMeasurementsView : public MFCUtil::CAsyncOpDialog, public MFCUtil::CPrintable, public CPropertyPageInfo {
+// Sets the page's steps to the measurement run and its dialogs.
+void RegisterMeasurementSteps();
+
+// The page is also the measurement run's host: the run works in the page's
+// operation, over the program's product link.
+class CMeasurementsView : public MFCUtil::CAsyncOpDialog,
+                          public MFCUtil::CPrintable,
+                          public CPropertyPageInfo,
+                          public IMeasurementRunHost {
     Q_OBJECT
 public:
     enum : int { IDD = 3145, IDC_TABS = 1107, IDC_OPTIONS = 2530, ID_NEXT_PAGE = 32250 };
@@ -124,6 +133,15 @@ public:
     static int EstimateDuration(int channels);
     // Worker thread: writes the profiles into the controller.
     static void StoreProfiles(int progressShare);
+
+    // --- the measurement run's host (worker thread) ---
+    MFCUtil::COrletFile& GetLink() override;
+    void ConnectToProduct() override;
+    std::shared_ptr<Util::CancelToken> GetCancelToken() override { return CAsyncOpDialog::GetCancelToken(); }
+    void SetCancelTimeout(int milliseconds) override { CAsyncOpDialog::SetCancelTimeout(milliseconds); }
+    void AdvanceProgress(int points) override;
+    void OnChannelMeasured() override;
+    CMeasurementRun& GetMeasurementRun() { return run; }
 
     int GetOperation() const { return operation; }
     CMeasurementsListCtrl& GetMeasurementsList() const { return *measurements; }
@@ -193,6 +211,7 @@ private:
     CProfile* buildProfile = nullptr;
     int targetDecay = -1;
     std::vector<std::unique_ptr<CFilterListCtrl>> printedFilters;
+    CMeasurementRun run{*this};
 };
 
 }  // namespace Tulme

@@ -399,8 +399,8 @@ bool CAsyncOpDialog::Cancel()
     const std::shared_ptr<AsyncOpRun> run = currentRun;
     run->Cancel();
     std::optional<Util::CancelToken::Duration> timeout;
-    if (cancelTimeout >= 0)
-        timeout = Util::CancelToken::Duration(cancelTimeout);
+    if (const int limit = cancelTimeout; limit >= 0)
+        timeout = Util::CancelToken::Duration(limit);
     const bool ended = run->WaitForEnd(timeout);
     if (!finished)
         OnFinished();

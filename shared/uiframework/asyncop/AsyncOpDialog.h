@@ -184,7 +184,7 @@ private:
     Util::ReportCounts reportCounts;
     bool hasStatusPane = false;
     bool hasStartButton = false;
-    int cancelTimeout = DEFAULT_CANCEL_TIMEOUT;
+    std::atomic<int> cancelTimeout = DEFAULT_CANCEL_TIMEOUT;  // the worker may change it while a cancel waits
     CAsyncOpStream reportStream;
     int handOverResult = 0;
     unsigned openFileMark = 0;

@@ -436,6 +436,7 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
     const Case cases[] = {
         {"initialising", "LM2", 1},
         {"between channels", "%90002", 1},
+        {"starting the MLS measurement", "%V1F10", 1},
         {"in a status query", "%V1F10", 3},
     };
     for (const Case& c : cases) {
@@ -453,7 +454,8 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
         EXPECT_EQ(failure, "Aborted");
         const auto stopped = rig->simulated.Commands();
         // A query under way runs to its end: its status line was read.
-        if (c.line == "%V1F10") {
+        if (std::string(c.phase) == "in a status query") {
+            ASSERT_FALSE(rig->host.timeouts.empty());
             EXPECT_EQ(rig->host.timeouts.back(), 1000);
         }
         rig->run.Cleanup();

@@ -1,0 +1,318 @@
+// The room correction page as the program has it: its own measurement run and
+// dialogs, over the program's serial link to a controller on a pseudo-terminal
+// that measures a made-up room. Start measures every channel, builds a profile
+// and stores it; a channel measured on its own; a Stop and a cut line in the
+// middle of a run, and what the clean-up leaves behind.
+
+#include "RoomProduct.h"
+#include "RoomWindowsFixture.h"
+
+#include "comms/MaintenanceData.h"
+#include "comms/OrletFile.h"
+#include "document/ConfigDoc.h"
+#include "document/MeasurementCards.h"
+#include "foundation/CancelToken.h"
+#include "platform/Clock.h"
+#include "roomcorrection/Biquad.h"
+#include "roomcorrection/FixedImage.h"
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
+#include "support/TestFiles.h"
+#include "ui/roomcorrection/MeasurementsListCtrl.h"
+#include "ui/roomcorrection/MeasurementsView.h"
+#include "ui/roomcorrection/MeasuringDialogs.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace Tulme;
+using MFCUtil::CResponder;
+using TestSupport::RoomProduct;
+
+namespace {
+
+constexpr const char* lineIdentity = "KLV-30\rS/N 12345";
+
+// The program's document as far as the page needs it: its measurement card is
+// the controller's own, and connecting opens the program's link on the
+// product's terminal.
+class LinkedDocument : public CConfigDoc {
+public:
+    LinkedDocument(MFCUtil::COrletFile& link, std::string path) : link(link), path(std::move(path))
+    {
+        SetMeasurementCard(MeasurementCardRows().back().cardType, 0);
+    }
+    void ConnectToProduct(CProduct*, const Util::String&, bool identify) override
+    {
+        link.Open(path.c_str(), !identify, true);
+    }
+
+private:
+    MFCUtil::COrletFile& link;
+    std::string path;
+};
+
+// The controller at the far end of the program's link.
+struct RoomLine {
+    static RoomProduct::Room Room()
+    {
+        RoomProduct::Room room;
+        room.modes = FixtureRoom();
+        return room;
+    }
+
+    TestSupport::SimulatedProduct simulated{lineIdentity};
+    Platform::ScopedClock clock{simulated.Clock()};
+    TestSupport::BootLoader loader{simulated, {}};
+    RoomProduct product{simulated, loader, lineIdentity, true, Room()};
+    MFCUtil::COrletFile link;
+};
+
+class MeasurementsViewRunTest : public RoomWindowsTest {
+protected:
+    void SetUp() override
+    {
+        RoomWindowsTest::SetUp();
+        // The maker's image is in place: the product takes the profiles.
+        TestSupport::WriteFile(dataFolder / "RoomCorrection.img", std::string(std::size_t(fixedImageSize), 'I'));
+        line = std::make_unique<RoomLine>();
+        SetProductLink(&line->link);
+        configDoc = std::make_unique<LinkedDocument>(line->link, line->simulated.SlavePath());
+        retries = CConfigDoc::GetRetries();
+        CConfigDoc::GetRetries() = 1;
+        CMeasurementsView::Steps() = {};
+        RegisterMeasurementSteps();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        CMeasurementsView::Steps() = {};
+        CConfigDoc::GetRetries() = retries;
+        configDoc.reset();
+        SetModelDocument(&document);
+        SetProductLink(&link);
+        line->link.Close(true);
+        line.reset();
+        RoomWindowsTest::TearDown();
+    }
+    CMeasurementsView& Page()
+    {
+        if (!page) {
+            page = std::make_unique<CMeasurementsView>(controller, nullptr);
+            page->resize(720, 520);
+            page->OnEnter(1);
+            page->show();
+            QApplication::processEvents();
+        }
+        return *page;
+    }
+    std::vector<std::string> StatusLines()
+    {
+        std::vector<std::string> lines;
+        const MFCUtil::CStatusListBox& list = Page().GetStatusPane()->GetStatusList();
+        for (int index = 0; index < list.GetLineCount(); ++index)
+            lines.push_back(list.GetLine(index).text);
+        return lines;
+    }
+    bool HasLine(const std::string& text)
+    {
+        const std::vector<std::string> lines = StatusLines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    // Waits until the page is idle with the line shown (the last line of an
+    // operation, or of the clean-up that followed it).
+    void WaitForLine(const std::string& text)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().IsRunning() && !Page().HasWorker() && HasLine(text); },
+                                    120000))
+            << ::testing::PrintToString(StatusLines());
+    }
+    void ClickStart() { QTest::mouseClick(Page().GetStartButton(), Qt::LeftButton); }
+    std::vector<int> LayoutChannelList()
+    {
+        std::vector<int> channels;
+        for (int channel = 0; channel < CLayout::channelCount; ++channel)
+            if (CLayout::At(0).HasChannel(channel))
+                channels.push_back(channel);
+        return channels;
+    }
+    bool ProductBackToNormal()
+    {
+        const RoomProduct::State state = line->product.GetState();
+        return !state.roomMode && !state.hv && state.volume == 65;
+    }
+    std::vector<unsigned char> StoredBlockArea() { return line->loader.Memory(Maintenance::FindArea(10)->code); }
+
+    std::unique_ptr<RoomLine> line;
+    std::unique_ptr<LinkedDocument> configDoc;
+    std::unique_ptr<CMeasurementsView> page;
+    int retries = 3;
+};
+
+TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStoresIt)
+{
+    CMeasurementsView& view = Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [](QWidget* shown) {
+        EXPECT_NE(dynamic_cast<CDialogBeginMeasurement*>(shown), nullptr);
+    });
+    prompt.Expect("Apply Room Profiles", Answer::Yes);
+    ClickStart();
+    WaitForLine("Measurement completed successfully.");
+    prompt.ExpectScriptDone();
+
+    // Every loudspeaker measured: the samples are the product's, bit for bit.
+    ASSERT_EQ(CMeasurement::GetCount(), 1);
+    const CMeasurement& automatic = *CMeasurement::GetAt(0);
+    EXPECT_EQ(automatic.GetName(), "Auto");
+    const std::vector<int> channels = LayoutChannelList();
+    ASSERT_EQ(channels.size(), 3u);
+    for (int channel : channels) {
+        SCOPED_TRACE(channel);
+        const CChannelRecord& record = automatic.GetChannelRecord(0, channel);
+        EXPECT_EQ(record.samples, line->product.Samples(channel));
+        EXPECT_EQ(record.Fs, 3000.0);
+        EXPECT_EQ(record.power, RoomProduct::PowerOf(channel));
+        EXPECT_EQ(record.SNR, RoomProduct::SNROf(channel));
+        EXPECT_EQ(line->product.GetState().measured.at(channel), 1);
+    }
+    EXPECT_EQ(view.GetMeasurementsList().GetCellText(0, 1), "L,R,C");
+    EXPECT_TRUE(ProductBackToNormal());
+    EXPECT_FALSE(line->link.IsOpen());
+
+    // One profile, with cuts at the room's two long modes, stored in the product.
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    const CProfile& built = *CProfile::GetAt(0);
+    bool low = false;
+    bool high = false;
+    for (int k = 0; k < built.GetBiquadCount(); ++k) {
+        low = low || std::abs(built.GetBiquad(k)->Fc - fixtureModeLow) <= 2;
+        high = high || std::abs(built.GetBiquad(k)->Fc - fixtureModeHigh) <= 2;
+    }
+    EXPECT_TRUE(low && high);
+    Util::Buffer block;
+    ASSERT_TRUE(CProfile::MakeBlock(block));
+    const std::vector<unsigned char> stored = StoredBlockArea();
+    ASSERT_GE(stored.size(), 0x18000 + block.size());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), stored.begin() + 0x18000));
+    EXPECT_TRUE(HasLine("Storing room correction profile data..."));
+}
+
+TEST_F(MeasurementsViewRunTest, ANewMeasurementMeasuresTheChosenLoudspeakerOnly)
+{
+    const int chosen = LayoutChannelList().at(1);
+    Page();
+    // Speakers to Measure: only the second loudspeaker stays ticked.
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget* shown) {
+        auto* speakers = dynamic_cast<CDialogSelectMeasurementChannels*>(shown);
+        ASSERT_NE(speakers, nullptr);
+        MFCUtil::CListCtrlBase& list = *speakers->GetList();
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            list.SetItemCheck(row, row == 1);
+        speakers->OnKickIdle();
+    });
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    Page().OnCommand(CMeasurementsListCtrl::ID_NEW);
+    WaitForLine("Measurement completed successfully.");
+
+    ASSERT_EQ(CMeasurement::GetCount(), 1);
+    const CMeasurement& measurement = *CMeasurement::GetAt(0);
+    for (int channel : LayoutChannelList())
+        EXPECT_EQ(measurement.GetSamples(0, channel) != nullptr, channel == chosen) << channel;
+    EXPECT_EQ(line->product.GetState().measured, (std::map<int, int>{{chosen, 1}}));
+    EXPECT_TRUE(ProductBackToNormal());
+    EXPECT_FALSE(line->link.IsOpen());
+    EXPECT_EQ(CProfile::GetCount(), 0);
+}
+
+TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUpFollows)
+{
+    struct Case {
+        const char* name;
+        bool stop;                 // Stop when the second loudspeaker is chosen; else its transfer is cut
+        const char* finalLine;     // the clean-up's last line
+        const char* cleanupLine;   // what the clean-up said
+        bool productRestored;
+    };
+    const Case cases[] = {
+        {"stop", true, "Cleanup completed successfully.", "Attempting to reset product state...", true},
+        {"cut line", false, "Measurement failed.",
+         "Cleanup failed. Please turn the power to the product off and then on again.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const std::vector<int> channels = LayoutChannelList();
+        const int second = channels.at(1);
+        // The product holds on to the second loudspeaker's selection until the
+        // Stop has gone out, so that the run ends right after it.
+        std::atomic<bool> reached = false;
+        std::mutex stopMutex;
+        std::shared_ptr<Util::CancelToken> stopToken;
+        auto stopped = [&] {
+            std::lock_guard lock(stopMutex);
+            return stopToken && stopToken->IsCancelled();
+        };
+        if (c.stop) {
+            const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+            line->product.OnLine([&, selectSecond](const std::string& text) {
+                if (text != selectSecond || reached.exchange(true))
+                    return;
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!stopped() && std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
+        } else {
+            line->product.SetFault(second, RoomProduct::Fault::CutLine);
+        }
+        CMeasurementsView& view = Page();
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        ClickStart();
+        if (c.stop) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reached.load(); }, 60000));
+            {
+                std::lock_guard lock(stopMutex);
+                stopToken = view.GetCancelToken();
+            }
+            CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+            ClickStart();
+            EXPECT_TRUE(HasLine("Successfully aborted measurement."));
+        }
+        WaitForLine(c.finalLine);
+        EXPECT_TRUE(HasLine(c.cleanupLine)) << ::testing::PrintToString(StatusLines());
+        EXPECT_EQ(view.GetOperation(), CMeasurementsView::OP_CLEANUP);
+
+        // The first loudspeaker's response stays in the set; nothing after it
+        // was measured, built or stored.
+        ASSERT_EQ(CMeasurement::GetCount(), 1);
+        const CMeasurement& automatic = *CMeasurement::GetAt(0);
+        EXPECT_EQ(automatic.GetChannelRecord(0, channels[0]).samples, line->product.Samples(channels[0]));
+        EXPECT_EQ(automatic.GetSamples(0, second), nullptr);
+        EXPECT_EQ(line->product.GetState().measured.count(second), c.stop ? 0u : 1u);
+        EXPECT_EQ(line->product.GetState().measured.count(channels[2]), 0u);
+        EXPECT_EQ(automatic.GetSamples(0, channels[2]), nullptr);
+        EXPECT_EQ(CProfile::GetCount(), 0);
+        const std::vector<unsigned char> stored = StoredBlockArea();
+        EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(ProductBackToNormal(), c.productRestored);
+        EXPECT_FALSE(line->link.IsOpen());
+    }
+}
+
+}  // namespace
