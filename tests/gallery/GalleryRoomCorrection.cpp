@@ -4,7 +4,8 @@
 // edit-filters dialog on its graph and on its list, and its choice of the
 // channels a new filter goes to; the measurement and profile lists; the choice
 // of the measurement set a build uses, and of the layout a new profile serves
-// once the music and movie layouts differ.
+// once the music and movie layouts differ; the microphone's options page of a
+// Tavin with two cards that take a microphone.
 
 #include "Gallery.h"
 
@@ -23,7 +24,9 @@
 #include "roomcorrection/ModeIdentification.h"
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrection.h"
+#include "model/system/CardContainer.h"
 #include "ui/roomcorrection/ChooseLayoutDialogs.h"
+#include "ui/roomcorrection/DialogPreferences.h"
 #include "ui/roomcorrection/DialogSelectChannels.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
 #include "ui/roomcorrection/FilterGraphEditor.h"
@@ -36,6 +39,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/PropertySheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -232,6 +236,24 @@ void ShowChooseLayout(Pictures& pictures)
                          MFCUtil::IDCANCEL);
 }
 
+// A Tavin chooses the card and input the microphone is on.
+void ShowTavinPreferences(Pictures& pictures)
+{
+    DestroySystem();
+    CProduct* tavin = CProduct::Create(ProductRoles::TavinV4(), false, false);
+    CCardContainer* cards = tavin ? tavin->GetCardContainer() : nullptr;
+    if (!cards || !cards->AddCard(CardRoles::Analogue4(), 0) || !cards->AddCard(CardRoles::Phono(), 0)) {
+        pictures.NoteMissing("roomcorrection-preferences-tavin");
+        return;
+    }
+    MFCUtil::CPropertySheetBase sheet("Options");
+    sheet.setWindowTitle(QStringLiteral("Options"));
+    sheet.AddPage(new Tulme::CDialogPreferences(&sheet));
+    Pictures::WhileModal([&] { return sheet.DoModal(); },
+                         [&](QWidget& shown) { pictures.Save(shown, "roomcorrection-preferences-tavin"); },
+                         MFCUtil::IDCANCEL);
+}
+
 }  // namespace
 
 void ShowRoomCorrection(Pictures& pictures)
@@ -268,6 +290,7 @@ void ShowRoomCorrection(Pictures& pictures)
     }
     Tulme::ResetRoomCorrection();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShowTavinPreferences(pictures);
     DestroySystem();
     CBassConfig::ResetAll();
     CItem::DeleteRoot();

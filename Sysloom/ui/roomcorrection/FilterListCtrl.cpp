@@ -4,6 +4,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Profile.h"
 #include "ui/roomcorrection/EditFiltersDialog.h"
+#include "ui/roomcorrection/RoomCorrectionImages.h"
 
 #include <QKeyEvent>
 
@@ -22,6 +23,7 @@ CFilterListCtrl::CFilterListCtrl(CProfile* profile, CEditFiltersDialog* editor, 
     : CTListCtrlBase<CBiquad>(parent), profile(profile), editor(editor)
 {
     SetEmptyText("No filters are present.");
+    RegisterRoomCorrectionImages();
 }
 
 void CFilterListCtrl::InsertColumns()
@@ -79,7 +81,7 @@ Util::String CFilterListCtrl::GetCellText(int row, int column)
 
 int CFilterListCtrl::GetItemIconId(int /*row*/)
 {
-    return 0;
+    return IDB_CORRECTION;
 }
 
 void CFilterListCtrl::OnSelectRow(int row)

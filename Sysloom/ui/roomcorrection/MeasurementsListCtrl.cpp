@@ -24,6 +24,7 @@ CMeasurementsListCtrl::CMeasurementsListCtrl(QWidget* parent) : CTListCtrlBase<C
     SetEmptyText("No measurements are present. Click Start... to perform measurements, build correction files and "
                  "a profile that will be stored to the product. Alternatively, right-click to create a measurement "
                  "manually.");
+    RegisterRoomCorrectionImages();
 }
 
 void CMeasurementsListCtrl::InsertColumns()
@@ -66,7 +67,7 @@ Util::String CMeasurementsListCtrl::GetCellText(int row, int column)
 
 int CMeasurementsListCtrl::GetItemIconId(int /*row*/)
 {
-    return 0;
+    return IDB_MEASUREMENT;
 }
 
 bool CMeasurementsListCtrl::CanEditCell(int /*row*/, int column)
@@ -127,7 +128,7 @@ int CMeasurementsListCtrl::ShowItemMenu(int x, int y, int row, int column, QMenu
         if (column >= 1 || (column == 0 && CLayout::GetCount() == 1)) {
             const unsigned measured = measurement->GetMeasuredCount(0) > 0 ? MF_STRING : MF_GRAYED;
             AppendMenuSeparator(&items);
-            AppendMenuItem(&items, MF_STRING, ID_MEASURE, QStringLiteral("&Measure..."));
+            AppendMenuItem(&items, MF_STRING, ID_MEASURE, QStringLiteral("&Measure..."), IDB_MEASUREMENT);
             AppendMenuItem(&items, measured, ID_REMEASURE, QStringLiteral("R&e-measure..."));
             AppendMenuItem(&items, measured, ID_VIEW_PLOT, QStringLiteral("&View Plot"));
         }

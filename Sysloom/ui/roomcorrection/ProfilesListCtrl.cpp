@@ -23,6 +23,7 @@ CProfilesListCtrl::CProfilesListCtrl(QWidget* parent) : CTListCtrlBase<CProfile>
     SetEmptyText("No profiles are present. Click Start... to perform measurements, build correction files and a "
                  "profile that will be stored to the product. Alternatively, right-click to create a profile "
                  "manually.");
+    RegisterRoomCorrectionImages();
 }
 
 void CProfilesListCtrl::InsertColumns()
@@ -58,7 +59,7 @@ Util::String CProfilesListCtrl::GetCellText(int row, int column)
 
 int CProfilesListCtrl::GetItemIconId(int /*row*/)
 {
-    return 0;
+    return IDB_CORRECTION;
 }
 
 bool CProfilesListCtrl::CanEditCell(int /*row*/, int column)

@@ -4,11 +4,14 @@
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/Windows.h"
+#include "ui/roomcorrection/FilterListCtrl.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
 #include "ui/roomcorrection/ProfilesListCtrl.h"
+#include "ui/roomcorrection/RoomCorrectionImages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/resources/BitmapResource.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -56,6 +59,47 @@ protected:
         QApplication::processEvents();
     }
 };
+
+TEST_F(RoomListsTest, EachListShowsItsRowPictureDrawnForEachPixelRatio)
+{
+    MeasureRoom("Lounge");
+    CProfile& profile = CorrectionProfile("Cuts");
+    CMeasurementsListCtrl measurements;
+    Show(measurements);
+    CProfilesListCtrl profiles;
+    Show(profiles);
+    CFilterListCtrl filters(&profile, nullptr);
+    filters.InsertColumns();
+    filters.SetProfile(&profile);
+    struct Case {
+        MFCUtil::CListCtrlBase* list;
+        int picture;
+    };
+    for (const Case& each : {Case{&measurements, IDB_MEASUREMENT}, Case{&profiles, IDB_CORRECTION},
+                             Case{&filters, IDB_CORRECTION}}) {
+        SCOPED_TRACE(each.picture);
+        ASSERT_GT(each.list->GetRowCount(), 0);
+        EXPECT_EQ(each.list->GetItemIconId(0), each.picture);
+        const QVariant shown = each.list->model()->index(0, 0).data(Qt::DecorationRole);
+        ASSERT_TRUE(shown.canConvert<QPixmap>()) << "the row shows no picture";
+        EXPECT_EQ(shown.value<QPixmap>().deviceIndependentSize().toSize(), QSize(16, 16));
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QPixmap picture = MFCUtil::LoadBitmapResource(each.picture, ratio);
+            EXPECT_EQ(picture.size(), QSize(16, 16) * ratio);
+            EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        }
+        // Drawn at twice the size, not a plain one enlarged: some pixel differs
+        // from its diagonal neighbour within a 2 x 2 block.
+        const QImage fine = MFCUtil::LoadBitmapResource(each.picture, 2.0).toImage();
+        bool finerThanDoubled = false;
+        for (int y = 0; y + 1 < fine.height(); y += 2)
+            for (int x = 0; x + 1 < fine.width(); x += 2)
+                finerThanDoubled |= fine.pixel(x, y) != fine.pixel(x + 1, y + 1);
+        EXPECT_TRUE(finerThanDoubled);
+    }
+    EXPECT_NE(MFCUtil::LoadBitmapResource(IDB_MEASUREMENT, 1.0).toImage(),
+              MFCUtil::LoadBitmapResource(IDB_CORRECTION, 1.0).toImage());
+}
 
 TEST_F(RoomListsTest, MeasurementRowsNameTheChannelsMeasuredPerLayout)
 {
