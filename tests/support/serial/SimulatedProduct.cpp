@@ -188,6 +188,12 @@ void SimulatedProduct::RunInRealTime()
     realTime = true;
 }
 
+void SimulatedProduct::SendRepliesWhole(bool on)
+{
+    std::lock_guard lock(mutex);
+    wholeReplies = on;
+}
+
 void SimulatedProduct::Wake()
 {
     eventfd_write(wake, 1);
@@ -216,7 +222,10 @@ void SimulatedProduct::Send(std::string bytes, std::int64_t now, std::int64_t de
     if (Active(Fault::LateAnswers, now, &lateMs))
         delay += std::int64_t(lateMs) * 1000;
     if (!realTime) {
-        ScheduleByteByByte(bytes, now + delay);
+        if (wholeReplies && bytes.size() > 1)
+            ScheduleWhole(std::move(bytes), now + delay);
+        else
+            ScheduleByteByByte(bytes, now + delay);
         return;
     }
     std::int64_t due = std::max(std::max(now, inputDoneAt) + delay, outputDoneAt) +
@@ -254,6 +263,15 @@ void SimulatedProduct::ScheduleByteByByte(const std::string& bytes, std::int64_t
         Schedule(Event{runStart + lineTime(inRun + 1), std::string(1, byte), rate});
         ++inRun;
     }
+}
+
+void SimulatedProduct::ScheduleWhole(std::string bytes, std::int64_t start)
+{
+    std::int64_t at = start;
+    for (const Event& queued : events)
+        at = std::max(at, queued.due);
+    const std::int64_t due = at + LineTime(std::int64_t(bytes.size()), rate);
+    Schedule(Event{due, std::move(bytes), rate});
 }
 
 std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)

@@ -81,6 +81,12 @@ public:
     // Sends bytes at a clock time (noise, an unasked line).
     void SendAt(std::int64_t when, std::string bytes);
 
+    // Replies of several bytes leave as one piece, due when their last byte
+    // has left, after whatever is still being sent: the line time stays, with
+    // one event in place of one per byte. For tests that move whole memory
+    // areas and look at no single byte's time.
+    void SendRepliesWhole(bool on);
+
     // For benchmarks, which install no clock: the product's clock follows the
     // system clock, and every byte takes the time of 10 bits at the product's
     // rate on the line, both ways (a reply starts once its cause has arrived,
@@ -110,6 +116,7 @@ private:
     void Send(std::string bytes, std::int64_t now, std::int64_t delay = 0);
     void Schedule(Event event);
     void ScheduleByteByByte(const std::string& bytes, std::int64_t start);
+    void ScheduleWhole(std::string bytes, std::int64_t start);
     void EmitDue(std::int64_t now);
     bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
     bool Garbling(int productRate) const;
@@ -142,6 +149,7 @@ private:
     std::uint64_t linkWritten = 0, linkRead = 0, consumed = 0, sent = 0;
     std::int64_t cutAt = never;
     bool realTime = false;
+    bool wholeReplies = false;
     std::int64_t inputDoneAt = 0, outputDoneAt = 0;
     bool cut = false;
 };

@@ -5,6 +5,7 @@
 #include "RoomProduct.h"
 #include "RoomWindowsFixture.h"
 
+#include "catalogues/Roles.h"
 #include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
 #include "foundation/CancelToken.h"
@@ -66,10 +67,18 @@ RoomProduct::Room MeasuredRoom()
     return room;
 }
 
-// The product, its boot loader and the run, made afresh for each case.
+// The product, its boot loader and the run, made afresh for each case; a
+// Hovan-family controller's or another's (a Tavin's) DSP. The product sends
+// its replies whole, so that the responses move in a few seconds.
 struct Rig {
     // The host's token is the thread's, as on an operation's worker.
-    Rig() : previousToken(Util::SetCurrentCancelToken(host.token)) { host.path = simulated.SlavePath(); }
+    explicit Rig(bool hovan = true)
+        : product(simulated, loader, productIdentity, hovan, MeasuredRoom()),
+          previousToken(Util::SetCurrentCancelToken(host.token))
+    {
+        host.path = simulated.SlavePath();
+        simulated.SendRepliesWhole(true);
+    }
     ~Rig()
     {
         host.link.Close(true);
@@ -79,7 +88,7 @@ struct Rig {
     TestSupport::SimulatedProduct simulated{productIdentity};
     Platform::ScopedClock clock{simulated.Clock()};
     TestSupport::BootLoader loader{simulated, {}};
-    RoomProduct product{simulated, loader, productIdentity, true, MeasuredRoom()};
+    RoomProduct product;
     RunHost host;
     CMeasurementRun run{host};
     ReportLog reports;
@@ -285,6 +294,44 @@ TEST_F(MeasurementRunTest, LayoutCodesFollowTheBassRowAndTheSurroundSizes)
         EXPECT_EQ(CMeasurementRun::LayoutCode(0), c.layoutCode);
         EXPECT_EQ(CMeasurementRun::SpeakerSizeCode(), c.sizeCode);
     }
+}
+
+TEST_F(MeasurementRunTest, ATavinIsMeasuredThroughTheDocumentsCardAtItsOwnDsp)
+{
+    rig.reset();
+    UseController(ProductRoles::TavinV4());
+    ASSERT_TRUE(controller->IsTavin());
+    ASSERT_FALSE(controller->IsHovanFamily());
+    PlaceThreeFronts();
+    rig = std::make_unique<Rig>(false);
+    // An analogue card's second instance, its third input.
+    rig->host.setup = MeasurementSetup{"AT01", 44100, 1, 2, 1};
+    rig->product.SetFault(1, RoomProduct::Fault::LowSNR, 1);
+    WinUtil::CSerial::GetLog().Start();
+    CMeasurement* measurement = CMeasurement::Create("Room");
+    ASSERT_EQ(Run(measurement), "");
+
+    const auto lines = CommandsFrom("LMN");
+    EXPECT_TRUE(InOrder(lines, {"LMN", "LM2", "AT01", "AA01", "AI02", "%S1", "LM3"})) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Contains(lines, "%VDB08"));
+    EXPECT_FALSE(Contains(lines, "%V1F10"));
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(channel);
+        const CChannelRecord& record = measurement->GetChannelRecord(0, channel);
+        EXPECT_EQ(record.samples, rig->product.Samples(channel));
+        EXPECT_EQ(record.Fs, 44100 / 16.0);
+    }
+    // The retried loudspeaker's warning points at the Tavin's input selection.
+    ASSERT_EQ(Reports(1).size(), 1u) << ::testing::PrintToString(Reports(1));
+    EXPECT_EQ(Reports(1)[0],
+              "Signal to noise ratio is too low (12dB); the minimum acceptable level is 18dB. Please check the input "
+              "selection and connections (refer to the Configuration Program manual for more information).\n"
+              "When using an SPL meter the C weighting must be used; the recommended range is 90dB (80dB if "
+              "loudspeakers measured less than 75dB SPL during calibration). Retrying...");
+    WinUtil::CSerial::GetLog().Close();
+    const std::string log = TestSupport::ReadFile(WinUtil::CSerial::LogStream::GetPath().c_str());
+    EXPECT_NE(log.find("Tavin DSPC - MLS"), std::string::npos);
+    EXPECT_EQ(log.find("Hovan DSPC - MLS"), std::string::npos);
 }
 
 TEST(MeasurementRunSamples, TwentyFourBitWordsAreFullScaleFractions)

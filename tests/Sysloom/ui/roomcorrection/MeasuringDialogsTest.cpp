@@ -4,7 +4,13 @@
 
 #include "RoomWindowsFixture.h"
 
+#include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
+#include "model/CardProducts.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/system/Card.h"
+#include "model/system/CardType.h"
+#include "uiframework/core/Text.h"
 #include "platform/Clock.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
@@ -279,6 +285,78 @@ TEST_F(MeasuringDialogsTest, TheHovanPreferencesChooseOnlyTheSensitivityAndTheRe
     SetModelDocument(&document);
     CConfigDoc::GetRetries() = retries;
     CConfigDoc::GetMicConnection() = connection;
+}
+
+TEST_F(MeasuringDialogsTest, TheTavinPreferencesOfferItsMicrophoneCardsAndTheirInputs)
+{
+    CardMakers cardMakers({ProductClass::Tavin});
+    DestroySystem();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CProduct* tavin = Make(ProductRoles::TavinV4());
+    ASSERT_NE(tavin, nullptr);
+    ASSERT_FALSE(tavin->IsHovanFamily());
+    CCardContainer& fitted = *tavin->GetCardContainer();
+    CCard* analogue = nullptr;
+    CCard* phono = nullptr;
+    ASSERT_TRUE(fitted.AddCard(CardRoles::Analogue4(), 0, &analogue));
+    ASSERT_TRUE(fitted.AddCard(CardRoles::Digital51(), 0));
+    ASSERT_TRUE(fitted.AddCard(CardRoles::Phono(), 0, &phono));
+    const int retries = CConfigDoc::GetRetries();
+    const int connection = CConfigDoc::GetMicConnection();
+    {
+        CConfigDoc configDoc;
+        configDoc.SetMeasurementCard(CardRoles::Phono(), 0);
+        configDoc.SetMicrophoneSensitivity(1);
+        // The phono card's last input.
+        const int lastInput = int(CardRoles::Phono()->GetConnectors().size()) - 1;
+        CConfigDoc::GetMicConnection() = lastInput;
+        CConfigDoc::GetRetries() = 2;
+        MFCUtil::CPropertySheetBase sheet("Options");
+        auto* page = new CDialogPreferences(&sheet);
+        sheet.AddPage(page);
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&](QWidget* shown) {
+            EXPECT_TRUE(MFCUtil::GetDlgItem(page, CDialogPreferences::IDC_HOVAN_INPUT)->isHidden());
+            QComboBox* cards = page->GetCards();
+            QComboBox* inputs = page->GetInputs();
+            QComboBox* sensitivities = page->GetSensitivities();
+            EXPECT_FALSE(cards->isHidden());
+            // The two cards that take a microphone, the document's chosen.
+            ASSERT_EQ(cards->count(), 2);
+            EXPECT_EQ(cards->itemText(0), MFCUtil::ToQString(analogue->GetName()));
+            EXPECT_EQ(cards->itemText(1), MFCUtil::ToQString(phono->GetName()));
+            EXPECT_EQ(cards->currentIndex(), 1);
+            EXPECT_EQ(inputs->currentData().toInt(), lastInput);
+            // The phono card fixes the sensitivity.
+            ASSERT_EQ(sensitivities->count(), 4);
+            EXPECT_EQ(sensitivities->currentText(), "2.5V");
+            EXPECT_FALSE(sensitivities->isEnabled());
+            EXPECT_EQ(page->GetRetriesEdit()->text(), "2");
+            EXPECT_TRUE(UiCheck::LooksRight(*shown));
+
+            // Another card: its own inputs, the first chosen, the sensitivity free.
+            cards->setCurrentIndex(0);
+            emit cards->activated(0);
+            EXPECT_EQ(inputs->count(), int(CardRoles::Analogue4()->GetConnectors().size()));
+            EXPECT_EQ(inputs->currentIndex(), 0);
+            for (int k = 0; k < inputs->count(); ++k)
+                EXPECT_FALSE(inputs->itemText(k).contains('-')) << inputs->itemText(k).toStdString();
+            EXPECT_TRUE(sensitivities->isEnabled());
+            inputs->setCurrentIndex(2);
+            sensitivities->setCurrentIndex(sensitivities->findText("1.0V"));
+        });
+        sheet.DoModal();
+        EXPECT_EQ(configDoc.GetMeasurementCard(), CardRoles::Analogue4());
+        EXPECT_EQ(configDoc.GetMeasurementCardInstance(), 0);
+        EXPECT_EQ(CConfigDoc::GetMicConnection(), 2);
+        EXPECT_EQ(configDoc.GetMicrophoneSensitivity(), 1);
+        EXPECT_EQ(CConfigDoc::GetRetries(), 2);
+        configDoc.SetMicrophoneSensitivity(-1);
+    }
+    SetModelDocument(&document);
+    CConfigDoc::GetRetries() = retries;
+    CConfigDoc::GetMicConnection() = connection;
+    DestroySystem();
+    DefinitionFiles::SetDataFolder(dataFolder);
 }
 
 }  // namespace
