@@ -18,8 +18,10 @@
 #include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/lists/CellEdit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <cstdint>
@@ -47,11 +49,16 @@ void* KeyObject(int key)
 }  // namespace
 
 CPexilList::CPexilList(CProduct& product, CSourcePropertyList* grid, QWidget* parent)
-    : CListCtrlBase(parent), product(product), grid(grid)
+    : CListCtrlBase(parent), product(product), grid(grid), slowClick(new QTimer(this))
 {
     ShowCheckImages(true);
     SetNoSortHeader(true);
     InsertColumn(0, "Source", LVCFMT_LEFT);
+    slowClick->setSingleShot(true);
+    connect(slowClick, &QTimer::timeout, this, [this] {
+        if (slowClickRow != -1 && slowClickRow == GetSelectedRow())
+            EditLegend(slowClickRow);
+    });
 }
 
 Util::String CPexilList::GetKeyName(int key)
@@ -271,6 +278,32 @@ void CPexilList::SetCellText(int row, int, const Util::String& text)
 {
     SetPexilKeyLegend(GetKey(row), text);
     AutoSizeColumns(true);
+}
+
+void CPexilList::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    int row = -1;
+    int column = -1;
+    const bool onLegend = event->button() == Qt::LeftButton && HitTestRow(point.x(), point.y()) == -1 &&
+                          HitTestCell(point.x(), point.y(), row, column);
+    const bool selectedBefore = onLegend && row == GetSelectedRow();
+    CListCtrlBase::mousePressEvent(event);
+    slowClickRow = selectedBefore ? row : -1;
+    if (selectedBefore)
+        slowClick->start(QApplication::doubleClickInterval());
+    else
+        slowClick->stop();
+}
+
+void CPexilList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Stopped before the rename dialog runs, and again after: the view's own
+    // handling may pass the double click on as a press.
+    slowClick->stop();
+    CListCtrlBase::mouseDoubleClickEvent(event);
+    slowClick->stop();
+    slowClickRow = -1;
 }
 
 void CPexilList::keyPressEvent(QKeyEvent* event)

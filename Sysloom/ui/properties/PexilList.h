@@ -12,6 +12,7 @@
 
 class CProduct;
 class CSourcePropertyList;
+class QTimer;
 
 class CPexilList : public MFCUtil::CListCtrlBase {
     Q_OBJECT
@@ -56,8 +57,11 @@ public:
     void DeleteKeyProduct(int row);
 
 protected:
-    // F2 edits the selected row's legend.
+    // F2, or a second click on the selected row's legend that is not part of
+    // a double click, edits the legend.
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     // The product the page's own product is or holds.
@@ -68,4 +72,7 @@ private:
     bool refilling = false;
     // The row whose legend edit is being started.
     int legendRow = -1;
+    // The slow second click: waits out the double-click time.
+    QTimer* slowClick;
+    int slowClickRow = -1;
 };

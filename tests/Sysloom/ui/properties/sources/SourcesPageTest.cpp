@@ -6,6 +6,8 @@
 
 #include "catalogues/Roles.h"
 #include "model/items/IntegerItem.h"
+#include "model/items/Item.h"
+#include "model/products/SoftButtons.h"
 #include "model/products/SourceTable.h"
 #include "ui/properties/LabelEdit.h"
 #include "ui/properties/LogicalConnectionsPage.h"
@@ -158,6 +160,82 @@ TEST_F(SourcesPageTest, APhantomSourceIsSwitchedOnAndOff)
     EXPECT_EQ(grid.GetRowCount(), 0);
     EXPECT_EQ(grid.GetEmptyText(), "The Sat source is not in use. To enable it, check the box against its name in "
                                    "the left-hand pane.");
+}
+
+TEST_F(SourcesPageTest, APhantomSwitchedOnGetsASoftKeyAndIsEnabledOnAJultz)
+{
+    auto* softKeys = dynamic_cast<CSoftButtons*>(hovan);
+    ASSERT_NE(softKeys, nullptr);
+    softKeys->RemoveSourceKeys(5);
+    auto selects = [softKeys](int source) {
+        for (int row = 0; row < softKeys->GetRowCount(); ++row)
+            for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+                if (softKeys->GetKey(row, cell) == CSoftButtons::Key::ForSource(source))
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(selects(5));
+    {
+        auto page = ShowPage();
+        page->GetKeyList()->SetItemCheck(page->GetKeyList()->FindRow(5), true);
+        EXPECT_TRUE(selects(5)) << "the Hovan's soft keys select the new source";
+    }
+
+    // A Jultz's page also switches the key's own "Enabled" item.
+    DestroySystem();
+    UseKey(5, "Sat");
+    CProduct::UpdateSourceItems(5, false);
+    CProduct* jultz = Make(ProductRoles::Jultz());
+    ASSERT_NE(jultz, nullptr);
+    CItem* folder = jultz->GetSourceFolder(5);
+    CItem* enabled = folder ? folder->Find("Enabled") : nullptr;
+    ASSERT_NE(enabled, nullptr);
+    CLogicalConnectionsPage page(nullptr, jultz);
+    page.show();
+    page.OnSetActive();
+    CPexilList& keys = *page.GetKeyList();
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        keys.SetItemCheck(keys.FindRow(5), on);
+        EXPECT_EQ(IsSourceInUse(5), on);
+        EXPECT_EQ(enabled->GetValue(), on ? 1 : 0);
+        EXPECT_EQ(page.GetGrid()->GetKey(), 5);
+    }
+}
+
+TEST_F(SourcesPageTest, F2OrASlowSecondClickEditsTheLegendAndADoubleClickOpensTheDialog)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    const int row = keys.FindRow(3);
+    const QPoint legend = keys.GetCellRect(row, 0).center();
+    auto editing = [] {
+        const CCellEdit* edit = GetCurrentCellEdit();
+        return edit && edit->IsActive() && dynamic_cast<const CLabelEdit*>(edit) != nullptr;
+    };
+    struct Case {
+        const char* way;
+        std::function<void()> act;
+        bool edits;
+    };
+    const Case cases[] = {
+        {"F2", [&] { QTest::keyClick(&keys, Qt::Key_F2); }, true},
+        {"second click", [&] { QTest::mouseClick(keys.viewport(), Qt::LeftButton, Qt::NoModifier, legend); }, true},
+        {"double click", [&] { QTest::mouseDClick(keys.viewport(), Qt::LeftButton, Qt::NoModifier, legend); }, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.way);
+        keys.SelectRow(row);
+        CResponder::Instance().ScriptResult(IDCANCEL);
+        const std::size_t asked = CResponder::Instance().Asked().size();
+        each.act();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        EXPECT_EQ(editing(), each.edits);
+        EXPECT_EQ(CResponder::Instance().Asked().size(), asked + (each.edits ? 0 : 1)) << "the rename dialog";
+        if (GetCurrentCellEdit())
+            GetCurrentCellEdit()->CancelEdit();
+        CResponder::Instance().Reset();
+    }
 }
 
 TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
