@@ -99,14 +99,16 @@ protected:
     }
 
     // A stand-in program that notes its arguments, one a line, in its log.
+    // Each run appends its lines in one write, so that runs at the same time
+    // (the update checks start without waiting) never interleave.
     std::filesystem::path StandIn(const char* program)
     {
         const std::filesystem::path folder = TestSupport::MakeScratchFolder(program);
         const std::filesystem::path script = folder / "program";
         logs[program] = folder / "arguments.log";
-        TestSupport::WriteFile(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done >> '" +
-                                           logs[program].string() + "'\necho --- >> '" + logs[program].string() +
-                                           "'\n");
+        TestSupport::WriteFile(script, "#!/bin/sh\nrun=$(for a in \"$@\"; do echo \"$a\"; done; echo ---)\n"
+                                       "printf '%s\\n' \"$run\" >> '" +
+                                           logs[program].string() + "'\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         RegisterProgram(program, script);
         return script;
