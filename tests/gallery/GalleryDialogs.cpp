@@ -1,7 +1,7 @@
 // Dialogs: message boxes with and without the "do not ask again" box, the About
-// box, a three-page property sheet, a wizard, an operation dialog in the middle
-// of its run, the update-check chooser and a main window with its own system
-// menu.
+// box, a three-page property sheet, a wizard, a dialog with its advanced
+// section hidden and shown, an operation dialog in the middle of its run, the
+// update-check chooser and a main window with its own system menu.
 
 #include "Gallery.h"
 
@@ -10,6 +10,7 @@
 #include "uiframework/app/MainDialog.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/dialogs/AboutDialog.h"
+#include "uiframework/dialogs/AdvancedDialog.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/dialogs/ChooseCheckForUpdates.h"
 #include "uiframework/controls/DoubleEdit.h"
@@ -130,6 +131,53 @@ void Sheets(Pictures& pictures)
     }
 }
 
+// A tuner's settings: the station in the simple part, the reception in the
+// advanced section.
+class TunerDialog : public CAdvancedDialog {
+public:
+    TunerDialog() : CAdvancedDialog(9301)
+    {
+        setWindowTitle("Tuner Settings");
+        auto* simple = new QFormLayout(SimplePart());
+        simple->addRow("&Station:", new QLineEdit("Coast FM"));
+        auto* band = new QComboBox;
+        band->addItems({"FM", "MW", "DAB"});
+        simple->addRow("&Band:", band);
+        GetToggleButton()->setText("&Reception");
+        auto* advanced = new QFormLayout(AdvancedSection());
+        advanced->addRow(new QCheckBox("&Mono reception for weak stations"));
+        auto* threshold = new CDoubleEdit(1, 0, 40, "Threshold");
+        threshold->SetValue(12.5);
+        advanced->addRow("Search &threshold (dB):", threshold);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        auto* ok = new QPushButton("OK");
+        SetControlId(ok, IDOK);
+        buttons->addWidget(ok);
+        auto* cancel = new QPushButton("Cancel");
+        SetControlId(cancel, IDCANCEL);
+        buttons->addWidget(cancel);
+        simple->addRow(buttons);
+    }
+};
+
+void AdvancedDialog(Pictures& pictures)
+{
+    TunerDialog dialog;
+    Pictures::WhileModal([&] { return dialog.DoModal(); },
+                         [&](QWidget& shown) {
+                             if (dialog.IsAdvanced())
+                                 dialog.Toggle();
+                             pictures.Save(shown, "advanced-dialog");
+                             dialog.Toggle();
+                             QApplication::processEvents();
+                             pictures.Save(shown, "advanced-dialog-open");
+                             // The next run opens it closed again.
+                             dialog.Toggle();
+                         },
+                         IDCANCEL);
+}
+
 // An operation that reports a few lines and stops at 40 % until released.
 class FetchOperation : public CAsyncOpDialog {
 public:
@@ -223,6 +271,7 @@ void ShowDialogs(Pictures& pictures)
                              IDOK);
     }
     Sheets(pictures);
+    AdvancedDialog(pictures);
     Operation(pictures);
     {
         CChooseCheckForUpdates chooser(nullptr);

@@ -1,10 +1,11 @@
 // The soft-key, tuner-preset, DAB station and bass management windows: a
-// Hovan's soft keys with sources, pairs and a disabled source key; a DAB
-// tuner's presets with the scan range, one preset in edit; the station chooser
-// over the shipped station list; the bass management page of a Hovan and of a
-// Tavin with placed loudspeakers and their bass flow.
+// Hovan's soft keys with sources, pairs and a disabled source key, each pane
+// of the page, its keys alone and its printout; a DAB tuner's presets with
+// the scan range, one preset in edit; the station chooser over the shipped
+// station list; the bass management page of a Hovan and of a Tavin with
+// placed loudspeakers, their bass flow and the page's printout.
 
-#include "Gallery.h"
+#include "GalleryPages.h"
 
 #include "catalogues/ButtonInfo.h"
 #include "catalogues/Catalogues.h"
@@ -19,17 +20,22 @@
 #include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
+#include "ui/editors/AvailableTab.h"
+#include "ui/editors/BassFlow.h"
 #include "ui/editors/BassManagementCtrl.h"
+#include "ui/editors/BassManagementList.h"
+#include "ui/editors/ButtonCtrl.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/editors/ChooseDABStation.h"
+#include "ui/editors/SoftKeyList.h"
+#include "ui/editors/SoftKeyWindows.h"
 #include "ui/editors/TunerPresetList.h"
 #include "ui/editors/TunerPresetView.h"
-#include "ui/properties/ItemEditorFactory.h"
-#include "uiframework/core/Responder.h"
-#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/lists/CellEdit.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 
 namespace Gallery {
 
@@ -41,6 +47,9 @@ void UseSource(int key, const char* legend, CProduct* product)
     source.used = true;
     source.legend = legend;
     source.product = product;
+    // The product keeps the legend its soft keys show.
+    if (auto* keys = dynamic_cast<CSoftButtons*>(product))
+        keys->SetLabel(key, legend);
 }
 
 void ShowSoftKeys(Pictures& pictures)
@@ -63,7 +72,49 @@ void ShowSoftKeys(Pictures& pictures)
     page.show();
     page.OnEnter(1);
     pictures.Save(page, "soft-keys-page");
+    pictures.SaveChild<CAvailableTab>(page, "soft-keys-available");
+    pictures.SaveChild<CButtonCtrl>(page, "soft-keys-grid");
+    pictures.SaveChild<CAvailableButton>(page, "soft-keys-available-key");
+    // A cell holding a key: the first of the second row.
+    if (CButtonCell* cell = qobject_cast<CButtonCell*>(MFCUtil::GetDlgItem(&page.GetGrid(), CButtonCell::FIRST_ID + 5)))
+        pictures.Save(*cell, "soft-keys-grid-cell");
+    else
+        pictures.NoteMissing("soft-keys-grid-cell");
+    // The page prints its list of the keys.
+    CSoftKeyList& printed = page.GetKeyList();
+    SavePrintPreview(pictures, printed, "soft-key-list-preview");
+    page.OnLeave(1);
     DestroySystem();
+}
+
+// The keys as the product's display draws them: a source, a command, the two
+// halves of a pair joined, an empty key and a disabled one.
+void ShowSoftKeyWindows(Pictures& pictures)
+{
+    const auto& table = SoftKeyFunctions();
+    QWidget strip;
+    strip.setWindowTitle("Soft keys");
+    auto* row = new QHBoxLayout(&strip);
+    row->setSpacing(0);
+    std::vector<CWndSoftButtons*> keys;
+    for (int index = 0; index < 6; ++index) {
+        auto* key = new CWndSoftButtons(CWndSoftButtons::kTextColour, CWndSoftButtons::kBackgroundColour, &strip);
+        MFCUtil::SetControlId(key, 3000 + index);
+        key->setFixedSize(CAvailableTab::KEY_WIDTH * 2, CAvailableTab::KEY_HEIGHT * 2);
+        row->addWidget(key);
+        keys.push_back(key);
+    }
+    const CButtonInfo* command = nullptr;
+    for (const CButtonInfo& function : table)
+        if (!command && !IsSourceFunction(&function) && !IsPairHalf(&function) && !function.GetCaption().empty())
+            command = &function;
+    keys[0]->SetKey(&table[0]);
+    keys[1]->SetKey(command);
+    keys[2]->SetKey(&table[16]);  // its right half fills the next key
+    keys[5]->SetKey(&table[1]);
+    keys[5]->setEnabled(false);
+    strip.show();
+    pictures.Save(strip, "soft-key-windows");
 }
 
 void ShowTunerPresets(Pictures& pictures)
@@ -119,9 +170,13 @@ void ShowBassManagement(Pictures& pictures)
         page.show();
         page.OnEnter(1);
         pictures.Save(page, name);
+        if (type == ProductRoles::Hovan()) {
+            pictures.SaveChild<CWndBassFlow>(page, "bass-flow");
+            CBassManagementList& printed = page.GetList();
+            SavePrintPreview(pictures, printed, "bass-management-list-preview");
+        }
         DestroySystem();
     }
-    CBassConfig::ResetAll();
 }
 
 void ShowStationChooser(Pictures& pictures)
@@ -138,22 +193,12 @@ void ShowStationChooser(Pictures& pictures)
 
 void ShowEditors(Pictures& pictures)
 {
-    // An answer an earlier window left unused must not answer these.
-    MFCUtil::CResponder::Instance().Reset();
-    BuildCatalogues();
-    CItemType::RegisterBuiltInTypes();
-    RegisterItemEditors();
-    InstallDynamicTypeRules();
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CItem::CreateRoot("Products");
+    const PageModel model;
     ShowSoftKeys(pictures);
+    ShowSoftKeyWindows(pictures);
     ShowTunerPresets(pictures);
     ShowStationChooser(pictures);
     ShowBassManagement(pictures);
-    CItem::DeleteRoot();
-    CItemType::ClearRegistry();
-    SetDynamicTypeResolver(nullptr);
-    DefinitionFiles::SetDataFolder({});
 }
 
 }  // namespace Gallery

@@ -1,6 +1,8 @@
-// The insert dialogs: the type choosers, the configuration dialogs after an
-// insertion, the source and loudspeaker dialogs, the card dialogs with their
-// jumper picture, the patch question and the phantom source.
+// The insert dialogs: the type choosers and the list of types they open, the
+// configuration dialogs after an insertion with another choice taken, the
+// source and loudspeaker dialogs with the source's connector counts, the card
+// dialogs with their jumper picture, the patch question and the phantom
+// source.
 
 #include "Gallery.h"
 
@@ -30,7 +32,10 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QRadioButton>
 
 namespace Gallery {
 
@@ -46,6 +51,31 @@ void Show(Pictures& pictures, MFCUtil::CDialogBase& dialog, const char* name,
                              pictures.Save(shown, name);
                          },
                          MFCUtil::IDCANCEL);
+}
+
+// The dialog's list of types, dropped down.
+void ShowTypeList(Pictures& pictures, CInsertTypeDialog& dialog, const char* name)
+{
+    Pictures::WhileModal([&] { return dialog.DoModal(); },
+                         [&](QWidget&) {
+                             QComboBox* types = dialog.GetTypeCombo();
+                             types->showPopup();
+                             QApplication::processEvents();
+                             pictures.Save(*types->view()->window(), name);
+                             types->hidePopup();
+                         },
+                         MFCUtil::IDCANCEL);
+}
+
+// The configuration dialog with its last choice checked (Cancel keeps the
+// remembered one).
+void ShowOtherChoice(Pictures& pictures, CInsertConfigDialog& dialog, const char* name)
+{
+    Show(pictures, dialog, name, [](QWidget& shown) {
+        const QList<QRadioButton*> choices = shown.findChildren<QRadioButton*>();
+        if (!choices.isEmpty())
+            choices.back()->click();
+    });
 }
 
 void SelectByText(QWidget& dialog, int id, const char* text)
@@ -77,6 +107,7 @@ void ShowInsertDialogs(Pictures& pictures)
         {
             CInsertControllerDialog controller;
             Show(pictures, controller, "insert-controller");
+            ShowTypeList(pictures, controller, "insert-type-list");
             CInsertHovanDialog hovan;
             Show(pictures, hovan, "insert-hovan");
         }
@@ -92,10 +123,11 @@ void ShowInsertDialogs(Pictures& pictures)
             CInsertSourceDialog generic;
             Show(pictures, generic, "insert-source");
             CInsertSourceDialog withConnections;
-            Show(pictures, withConnections, "insert-source-connections", [](QWidget& shown) {
+            Show(pictures, withConnections, "insert-source-connections", [&pictures](QWidget& shown) {
                 SelectByText(shown, CInsertSourceDialog::IDC_TEMPLATE, "CD player");
                 if (auto* advanced = dynamic_cast<CInsertSourceDialog*>(&shown); advanced && !advanced->IsAdvanced())
                     advanced->Toggle();
+                pictures.SaveChild<CInsertSourceConnectionList>(shown, "insert-source-connection-list");
             });
             // Leave the section closed for the next run of the program.
             if (withConnections.IsAdvanced())
@@ -107,6 +139,8 @@ void ShowInsertDialogs(Pictures& pictures)
         if (CCardContainer* cards = kalvo ? kalvo->GetCardContainer() : nullptr) {
             CInsertKalvoDialog configuration(*cards);
             Show(pictures, configuration, "insert-kalvo");
+            CInsertKalvoDialog otherChoice(*cards);
+            ShowOtherChoice(pictures, otherChoice, "insert-config-other-choice");
             CInsertCardDialog addCard(*cards);
             Show(pictures, addCard, "add-card-jumpers", [](QWidget& shown) {
                 if (auto* combo = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&shown, CInsertCardDialog::IDC_CARD_TYPE)))
@@ -166,6 +200,9 @@ void ShowInsertDialogs(Pictures& pictures)
                 } else {
                     CInsertFalvoDialog dialog(*controller);
                     Show(pictures, dialog, name);
+                    CInsertFalvoDialog otherChoice(*controller);
+                    // The application choice of CInsertApplicationDialog.
+                    ShowOtherChoice(pictures, otherChoice, "insert-application-other-choice");
                 }
             }
             DestroySystem();

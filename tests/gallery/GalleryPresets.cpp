@@ -1,24 +1,25 @@
 // The DSP presets page of a Tavin and of a Hovan: the tree of groups with a
-// user preset, a group's settings and the preset mapping of three sources.
+// user preset, a group's settings and the preset mapping of three sources;
+// the Tavin's settings list and mapping table on their own, the page's
+// printout, and the mapping table as a page of the main window.
 
-#include "Gallery.h"
+#include "GalleryPages.h"
 
-#include "catalogues/Catalogues.h"
+#include "app/MainFrame.h"
+
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
-#include "model/items/DefinitionFiles.h"
-#include "model/items/Item.h"
-#include "model/items/ItemType.h"
-#include "model/products/DynamicTypes.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
+#include "ui/editors/PresetList.h"
+#include "ui/editors/PresetMappingList.h"
 #include "ui/editors/PresetTree.h"
 #include "ui/editors/PresetView.h"
-#include "ui/properties/ItemEditorFactory.h"
-#include "uiframework/core/Responder.h"
+#include "uiframework/app/AppBase.h"
 
+#include <QApplication>
 #include <QTreeWidgetItem>
 
 namespace Gallery {
@@ -31,6 +32,25 @@ void UsePresetSource(int key, const char* legend)
     source.used = true;
     source.legend = legend;
     source.product = nullptr;
+}
+
+// The mapping table as a page of its own in the main window, under its
+// title and information text.
+void ShowMappingPage(Pictures& pictures)
+{
+    CMainFrame frame(*MFCUtil::CAppBase::GetApp(), [] { return nullptr; });
+    frame.resize(1000, 560);
+    frame.show();
+    auto* mapping = new CPresetMappingList(&frame);
+    CPresetMappingInfo& page = mapping->GetPageInfo();
+    frame.AddPage(&page);
+    frame.SortPages();
+    frame.ShowPage(&page);
+    mapping->Refresh();
+    frame.OnIdleUpdate();
+    QApplication::processEvents();
+    pictures.Save(frame, "main-window-preset-mapping");
+    MFCUtil::CResponder::Instance().Reset();
 }
 
 void ShowPresetPages(Pictures& pictures)
@@ -57,6 +77,12 @@ void ShowPresetPages(Pictures& pictures)
             tree.setCurrentItem(type == ProductRoles::TavinV4() ? tree.GetGroupItem(0)->child(8)
                                                                 : tree.GetGroupItem(3));
             pictures.Save(page, name);
+            if (type == ProductRoles::TavinV4()) {
+                pictures.SaveChild<CPresetList>(page, "presets-settings-list");
+                pictures.SaveChild<CPresetMappingList>(page, "presets-mapping-list");
+                SavePrintPreview(pictures, page, "presets-preview");
+                ShowMappingPage(pictures);
+            }
         }
         DestroySystem();
     }
@@ -66,18 +92,8 @@ void ShowPresetPages(Pictures& pictures)
 
 void ShowPresets(Pictures& pictures)
 {
-    MFCUtil::CResponder::Instance().Reset();
-    BuildCatalogues();
-    CItemType::RegisterBuiltInTypes();
-    RegisterItemEditors();
-    InstallDynamicTypeRules();
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CItem::CreateRoot("Products");
+    const PageModel model;
     ShowPresetPages(pictures);
-    CItem::DeleteRoot();
-    CItemType::ClearRegistry();
-    SetDynamicTypeResolver(nullptr);
-    DefinitionFiles::SetDataFolder({});
 }
 
 }  // namespace Gallery

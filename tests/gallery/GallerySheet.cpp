@@ -1,6 +1,8 @@
 // A product's properties sheet, page by page, for a slotted controller with
-// cards and user types; a card's own sheet and the instance question; and a
-// settings category as a page of the main window.
+// cards and user types, and each kind of page on its own; the sheet of a disc
+// player without user types; a card's own sheet and the instance question;
+// the legend of a source key; the settings of a source; and a settings
+// category as a page of the main window.
 
 #include "Gallery.h"
 
@@ -15,17 +17,26 @@
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
 #include "model/system/Card.h"
+#include "model/products/SystemState.h"
 #include "model/system/CardContainer.h"
+#include "model/system/Connection.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/CardPropertiesSheet.h"
+#include "ui/properties/IdentificationPage.h"
+#include "ui/properties/ListPropertiesPage.h"
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/properties/ProductPropertyList.h"
+#include "ui/properties/ProductRenameDialog.h"
+#include "ui/properties/SourcePropertyList.h"
+#include "ui/properties/TypesPages.h"
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <set>
 
 namespace Gallery {
 
@@ -59,6 +70,64 @@ QString PictureName(const Util::String& title)
     return QStringLiteral("sheet-") + name;
 }
 
+// The first shown window of each kind inside the shown page, on its own.
+class PartPictures {
+public:
+    explicit PartPictures(Pictures& pictures) : pictures(pictures) {}
+
+    template <class Part>
+    void Save(QWidget& page, const char* name)
+    {
+        Part* part = dynamic_cast<Part*>(&page);
+        if (!part)
+            part = page.findChild<Part*>();
+        if (part && part->isVisible() && saved.insert(name).second)
+            pictures.Save(*part, name);
+    }
+    // Notes the kinds that no page showed.
+    void NoteMissing(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (!saved.count(name))
+                pictures.NoteMissing(name);
+    }
+
+private:
+    Pictures& pictures;
+    std::set<std::string> saved;
+};
+
+// Each kind of page and list of the sheet on its own, and with a prefix each
+// page in the sheet; the expected kinds that no page showed are noted.
+void SavePages(Pictures& pictures, CProductPropertiesSheet& sheet, QWidget& shown, const char* prefix,
+               std::initializer_list<const char*> expected)
+{
+    PartPictures parts(pictures);
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        sheet.SetActivePage(index);
+        QApplication::processEvents();
+        QWidget& page = *sheet.GetPage(index);
+        if (prefix)
+            pictures.Save(shown, prefix + PictureName(sheet.GetPage(index)->GetTitle()));
+        parts.Save<CTypeableIdentificationPage>(page, "identification-page-user-types");
+        if (!dynamic_cast<CTypeableIdentificationPage*>(&page))
+            parts.Save<CIdentificationPage>(page, "identification-page");
+        parts.Save<CListPropertiesPage>(page, "list-properties-page");
+        parts.Save<CProductPropertyList>(page, "product-property-list");
+        parts.Save<CTypesPage>(page, "types-page");
+        parts.Save<CTypesList>(page, "types-list");
+        parts.Save<CFactoryTypesPage>(page, "factory-types-page");
+        if (auto* cardPage = dynamic_cast<CCardPage*>(&page)) {
+            cardPage->ShowGraphic(false);
+            QApplication::processEvents();
+            pictures.Save(shown, "sheet-cards-list");
+            parts.Save<CCardList>(page, "card-list");
+            cardPage->ShowGraphic(true);
+        }
+    }
+    parts.NoteMissing(expected);
+}
+
 }  // namespace
 
 void ShowProductSheet(Pictures& pictures)
@@ -87,25 +156,58 @@ void ShowProductSheet(Pictures& pictures)
         Pictures::WhileModal([&] { return sheet.DoModal(); },
                              [&](QWidget& shown) {
                                  shown.resize(620, 520);
-                                 for (int index = 0; index < sheet.GetPageCount(); ++index) {
-                                     sheet.SetActivePage(index);
-                                     QApplication::processEvents();
-                                     pictures.Save(shown, PictureName(sheet.GetPage(index)->GetTitle()));
-                                     if (auto* cardPage = dynamic_cast<CCardPage*>(sheet.GetPage(index))) {
-                                         cardPage->ShowGraphic(false);
-                                         QApplication::processEvents();
-                                         pictures.Save(shown, "sheet-cards-list");
-                                         cardPage->ShowGraphic(true);
-                                     }
-                                 }
+                                 SavePages(pictures, sheet, shown, "",
+                                           {"identification-page-user-types", "list-properties-page",
+                                            "product-property-list", "types-page", "types-list", "card-list"});
                              },
                              MFCUtil::IDOK);
+
+        // The pages of a product without user types: a disc player on the
+        // first key of the system remote and a Falvo with its factory types;
+        // the key's legend and the source's settings in the controller.
+        CProduct* player = CProduct::Create(ProductRoles::Mavet1(), false, false);
+        if (CProduct* falvo = CProduct::Create(ProductRoles::Falvo(), false, false)) {
+            CProductPropertiesSheet falvoSheet(*falvo, nullptr);
+            Pictures::WhileModal([&] { return falvoSheet.DoModal(); },
+                                 [&](QWidget& shown) {
+                                     shown.resize(620, 520);
+                                     SavePages(pictures, falvoSheet, shown, nullptr, {"factory-types-page"});
+                                 },
+                                 MFCUtil::IDOK);
+        }
+        if (player) {
+            SystemSources()[0] = {true, "CD", player};
+            CProduct::UpdateSourceItems(0, true);
+            CProductPropertiesSheet playerSheet(*player, nullptr);
+            Pictures::WhileModal([&] { return playerSheet.DoModal(); },
+                                 [&](QWidget& shown) {
+                                     shown.resize(620, 520);
+                                     SavePages(pictures, playerSheet, shown, nullptr, {"identification-page"});
+                                 },
+                                 MFCUtil::IDOK);
+            CProductRenameDialog legend(0, nullptr);
+            Pictures::WhileModal([&] { return legend.DoModal(); },
+                                 [&](QWidget& shown) { pictures.Save(shown, "rename-source"); }, MFCUtil::IDCANCEL);
+            CSourcePropertyList settings(*tavin);
+            settings.setWindowTitle(QStringLiteral("Sources"));
+            settings.resize(480, 420);
+            settings.show();
+            settings.BuildInputChoices();
+            settings.SetKey(0);
+            QApplication::processEvents();
+            pictures.Save(settings, "source-property-list");
+            SystemSources()[0] = {};
+        }
 
         if (jumperCard) {
             CCardPropertiesSheet cardSheet(*jumperCard, nullptr);
             Pictures::WhileModal([&] { return cardSheet.DoModal(); },
                                  [&](QWidget& shown) {
                                      pictures.Save(shown, "card-sheet");
+                                     if (auto* general = dynamic_cast<CCardPropertiesPage*>(cardSheet.GetPage(0)))
+                                         pictures.Save(*general, "card-properties-page");
+                                     else
+                                         pictures.NoteMissing("card-properties-page");
                                      cardSheet.SetActivePage(1);
                                      QApplication::processEvents();
                                      pictures.Save(shown, "card-sheet-connections");
@@ -130,6 +232,9 @@ void ShowProductSheet(Pictures& pictures)
             view->OnEnter(1);
             QApplication::processEvents();
             pictures.Save(window, "main-window-category-page");
+            // The page as a window of the main window holds it, without a sheet.
+            CAnyView<CListPropertiesPage>& page = *view;
+            pictures.Save(page, "any-view-category-page");
         }
     }
     DestroySystem();

@@ -1,20 +1,15 @@
 // The loudspeaker pages: the distances plan of a Hovan with seven loudspeakers
-// and a subwoofer, its printout in the preview, the dialog that adds an
-// analogue input to a loudspeaker, "Speaker Properties", the wiring guide of
-// a small wired system, and the calibration page of a Tavin and a Falvo, idle
-// and calibrating.
+// and a subwoofer, its tool bar, ruler, plan and one cell on their own, its
+// printout in the preview and the table printed after the plan; the dialog
+// that adds an analogue input to a loudspeaker, "Speaker Properties", the
+// wiring guide of a small wired system and its printout, and the calibration
+// page of a Tavin and a Falvo, idle and calibrating.
 
-#include "Gallery.h"
+#include "GalleryPages.h"
 
-#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
-#include "model/items/DefinitionFiles.h"
-#include "model/items/Item.h"
-#include "model/items/ItemType.h"
-#include "model/products/DynamicTypes.h"
 #include "model/products/Product.h"
-#include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "model/products/ProductType.h"
@@ -23,12 +18,11 @@
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 #include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
+#include "ui/editors/SpeakerDistanceBar.h"
+#include "ui/editors/SpeakerDistanceCell.h"
 #include "ui/editors/SpeakerPropertiesSheet.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
-#include "ui/properties/ItemEditorFactory.h"
-#include "uiframework/core/Responder.h"
-#include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,10 +62,19 @@ void ShowDistances(Pictures& pictures)
     page.resize(760, 560);
     page.show();
     page.OnEnter(1);
-    page.GetPlan().SelectCell(page.GetPlan().GetCell(SP::FrontLeft, false));
+    CSpeakerDistanceCtrl& plan = page.GetPlan();
+    plan.SelectCell(plan.GetCell(SP::FrontLeft, false));
     pictures.Save(page, "speaker-distances");
-    ScriptPrintPreview(pictures, QStringLiteral("speaker-distances-preview"));
-    page.OnPrintCommand(MFCUtil::ID_FILE_PRINT_PREVIEW, MFCUtil::CN_COMMAND, nullptr, nullptr);
+    pictures.SaveChild<CSpeakerDistanceBar>(page, "speaker-distances-bar");
+    pictures.SaveChild<CScale>(page, "speaker-distances-ruler");
+    pictures.Save(plan, "speaker-distances-plan");
+    if (CSpeakerDistanceCell* cell = plan.GetSelectedCell())
+        pictures.Save(*cell, "speaker-distances-cell");
+    else
+        pictures.NoteMissing("speaker-distances-cell");
+    SavePrintPreview(pictures, page, "speaker-distances-preview");
+    CSpeakerDistanceCtrl::CSpeakerDistanceList table(plan.GetCells(), nullptr);
+    SavePrintPreview(pictures, table, "speaker-distances-table-preview");
     page.OnLeave(1);
     DestroySystem();
 }
@@ -121,6 +124,7 @@ void ShowWiringGuide(Pictures& pictures)
     view.show();
     view.OnEnter(1);
     pictures.Save(view, "speaker-connections");
+    SavePrintPreview(pictures, view, "speaker-connections-preview");
     DestroySystem();
 }
 
@@ -155,23 +159,12 @@ void ShowCalibration(Pictures& pictures)
 
 void ShowSpeakerPages(Pictures& pictures)
 {
-    MFCUtil::CResponder::Instance().Reset();
-    BuildCatalogues();
-    CItemType::RegisterBuiltInTypes();
-    RegisterItemEditors();
-    InstallDynamicTypeRules();
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CItem::CreateRoot("Products");
+    const PageModel model;
     ShowDistances(pictures);
     ShowConnectorDialog(pictures);
     ShowPropertiesSheet(pictures);
     ShowWiringGuide(pictures);
     ShowCalibration(pictures);
-    CItem::DeleteRoot();
-    CItemType::ClearRegistry();
-    SetDynamicTypeResolver(nullptr);
-    DefinitionFiles::SetDataFolder({});
-    CBassConfig::ResetAll();
 }
 
 }  // namespace Gallery
