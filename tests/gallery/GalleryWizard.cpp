@@ -17,6 +17,7 @@
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/productspage/wizard/LaserdiscDialog.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 
 #include <QRadioButton>
 
@@ -35,9 +36,11 @@ void ShowSourcePages(Pictures& pictures)
     Pictures::WhileModal([&] { return sheet.DoModal(); },
                          [&](QWidget&) {
                              pictures.Save(sheet, "wizard-scenario");
-                             for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
-                                 if (button->text() == QStringLiteral("No (advanced)"))
-                                     button->click();
+                             if (auto* no = qobject_cast<QAbstractButton*>(
+                                     MFCUtil::GetDlgItem(&sheet, CConnectChooseScenarioPage::IDC_NO)))
+                                 no->click();
+                             else
+                                 pictures.NoteMissing(QStringLiteral("wizard-product"));
                              sheet.PressButton(MFCUtil::PSBTN_NEXT);
                              pictures.Save(sheet, "wizard-product");
                              sheet.PressButton(MFCUtil::PSBTN_NEXT);
