@@ -66,7 +66,7 @@ int Ask(const Util::String& text, const char* caption, unsigned type, QWidget* o
 }  // namespace
 
 CPresetTree::CPresetTree(CPresetProduct& presets, CProduct& controller, CPresetList* list, QWidget* parent)
-    : CTreeCtrlBase(parent), CWndHelper(this), presets(presets), controller(controller), list(list)
+    : CLabelEditTree(parent), presets(presets), controller(controller), list(list)
 {
     setRootIsDecorated(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -77,16 +77,7 @@ CPresetTree::CPresetTree(CPresetProduct& presets, CProduct& controller, CPresetL
 
 CPresetTree::~CPresetTree()
 {
-    if (labelEditor)
-        labelEditor->CancelEdit();
-    delete labelEditor;
-}
-
-bool CPresetTree::event(QEvent* event)
-{
-    if (CWndHelper::OnEvent(event))
-        return true;
-    return CTreeCtrlBase::event(event);
+    CloseLabelEditor();
 }
 
 CItem* CPresetTree::GetFolder(const QTreeWidgetItem* item)
@@ -132,8 +123,7 @@ QTreeWidgetItem* CPresetTree::GroupItemFor(int position) const
 
 void CPresetTree::Refresh()
 {
-    if (labelEditor)
-        labelEditor->CancelEdit();
+    CloseLabelEditor();
     rebuilding = true;
     clear();
     groupItems.clear();
@@ -449,8 +439,7 @@ bool CPresetTree::DeletePreset(QTreeWidgetItem* item)
     const int number = PresetPositionToNumber(GetPresetPosition(preset));
     if (list && list->GetFolder() == preset)
         list->SetFolder(nullptr);
-    if (labelEditor)
-        labelEditor->CancelEdit();
+    CloseLabelEditor();
     for (CItem* child = preset->GetFirstChild(); child;) {
         CItem* next = child->GetNextSibling();
         if (child->GetName().CompareNoCase("Used") == 0) {
@@ -534,44 +523,21 @@ bool CPresetTree::BeginLabelEdit(QTreeWidgetItem* item)
     if (!preset || !preset->IsRenamable())
         return false;
     CItem* nameItem = NameItem(preset);
-    retryPending = false;
-    if (labelEditor)
-        labelEditor->CancelEdit();
-    editedPreset = preset;
-    scrollToItem(item);
-    QRect area = visualItemRect(item);
-    area.setLeft(area.left() + iconSize().width() + 4);
-    area.setWidth(std::max(area.width(), 120));
-    labelEditor = new CStringEdit(viewport(), nameItem ? nameItem->GetType() : nullptr);
-    labelEditor->SetItem(preset);
-    labelEditor->setGeometry(area);
-    // A pending name is the name of the copy just made, for that copy only.
-    if (pendingName.empty() || pendingPreset != preset)
-        pendingName = ToLatin1(item->text(0));
-    pendingPreset = preset;
-    labelEditor->SetText(pendingName);
-    labelEditor->BeginEdit();
-    labelEditor->selectAll();
-    labelEditor->show();
-    labelEditor->setFocus();
+    OpenLabelEditor(item, preset, nameItem ? nameItem->GetType() : nullptr, [this, preset, item] {
+        editedPreset = preset;
+        // A pending name is the name of the copy just made, for that copy only.
+        if (pendingName.empty() || pendingPreset != preset)
+            pendingName = ToLatin1(item->text(0));
+        pendingPreset = preset;
+        return pendingName;
+    });
     return true;
 }
 
-bool CPresetTree::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+void CPresetTree::OnLabelEditCancelled()
 {
-    if (message != WM_CELLEDITDONE)
-        return CWndHelper::OnWndMsg(message, wParam, lParam, result);
-    auto* editor = dynamic_cast<CStringEdit*>(reinterpret_cast<CCellEdit*>(lParam));
-    *result = 1;
-    if (!editor || editor != labelEditor.data() || !editedPreset)
-        return true;
-    if (wParam == 1) {
-        EndLabelEdit(editor->GetText());
-    } else if (!retryPending) {
-        pendingName.clear();
-        editedPreset = nullptr;
-    }
-    return true;
+    pendingName.clear();
+    editedPreset = nullptr;
 }
 
 void CPresetTree::EndLabelEdit(const Util::String& typed)
@@ -590,15 +556,10 @@ void CPresetTree::EndLabelEdit(const Util::String& typed)
         const Util::String text = Util::String::Format(
             "The preset name \"%s\" is already in use.\nPlease choose a unique name.", name.c_str());
         if (Ask(text, "", MB_OKCANCEL | MB_ICONEXCLAMATION, this) == IDOK) {
-            // The editor goes once this notice is answered; the retry starts after.
-            retryPending = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, preset = editedPreset] {
-                    if (QTreeWidgetItem* again = FindTreeItem(preset))
-                        BeginLabelEdit(again);
-                },
-                Qt::QueuedConnection);
+            RetryLabelEdit([this, preset = editedPreset] {
+                if (QTreeWidgetItem* again = FindTreeItem(preset))
+                    BeginLabelEdit(again);
+            });
             return;
         }
     }

@@ -8,11 +8,7 @@
 // group to the defaults.
 
 #include "foundation/String.h"
-#include "ui/properties/ItemEditors.h"
-#include "uiframework/core/WndHelper.h"
-#include "uiframework/lists/TreeCtrlBase.h"
-
-#include <QPointer>
+#include "ui/properties/LabelEditTree.h"
 
 #include <functional>
 #include <optional>
@@ -25,7 +21,7 @@ class CProduct;
 class QMenu;
 class QTreeWidgetItem;
 
-class CPresetTree : public MFCUtil::CTreeCtrlBase, public MFCUtil::CWndHelper {
+class CPresetTree : public CLabelEditTree {
     Q_OBJECT
 public:
     // The menu's commands; copying over a preset is ID_COPY plus the target's
@@ -74,20 +70,19 @@ public:
 
     // Starts editing the entry's name; false when it cannot be renamed.
     bool BeginLabelEdit(QTreeWidgetItem* item);
-    CStringEdit* GetLabelEditor() const { return labelEditor; }
     const Util::String& GetPendingName() const { return pendingName; }
     // Whether a click on the selected entry starts editing its name.
     bool AreLabelsEditedByClick() const { return labelsEditedByClick; }
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
-    bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
-                  MFCUtil::LRESULT* result) override;
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool IsLabelEditOpen() const override { return editedPreset != nullptr; }
+    void OnLabelEdited(const Util::String& text) override { EndLabelEdit(text); }
+    void OnLabelEditCancelled() override;
 
 private:
     void OnSelectionChanged(QTreeWidgetItem* current);
@@ -106,14 +101,11 @@ private:
     CPresetList* list;
     QTreeWidgetItem* rootItem = nullptr;
     std::vector<QTreeWidgetItem*> groupItems;
-    QPointer<CStringEdit> labelEditor;
     CFolderItem* editedPreset = nullptr;
     // The name a copy was given, until the copy's name is edited.
     Util::String pendingName;
     CItem* pendingPreset = nullptr;
     bool labelsEditedByClick = false;
     bool rebuilding = false;
-    // A duplicate name was answered with OK: the edit starts again.
-    bool retryPending = false;
     std::function<void()> presetsChanged;
 };

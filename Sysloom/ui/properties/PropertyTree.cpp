@@ -46,7 +46,7 @@ void CTreeUndo::RestoreState(const void* state)
 }
 
 CPropertyTree::CPropertyTree(CPropertyList* list, bool showAll, QWidget* parent)
-    : CTreeCtrlBase(parent), CWndHelper(this), history(std::make_unique<CTreeUndo>(*this)), showAll(showAll),
+    : CLabelEditTree(parent), history(std::make_unique<CTreeUndo>(*this)), showAll(showAll),
       list(list)
 {
     setRootIsDecorated(true);
@@ -57,16 +57,7 @@ CPropertyTree::CPropertyTree(CPropertyList* list, bool showAll, QWidget* parent)
 
 CPropertyTree::~CPropertyTree()
 {
-    if (labelEditor)
-        labelEditor->CancelEdit();
-    delete labelEditor;
-}
-
-bool CPropertyTree::event(QEvent* event)
-{
-    if (CWndHelper::OnEvent(event))
-        return true;
-    return CTreeCtrlBase::event(event);
+    CloseLabelEditor();
 }
 
 CItem* CPropertyTree::GetFolder(const QTreeWidgetItem* item)
@@ -347,41 +338,19 @@ bool CPropertyTree::BeginRename()
     if (!asFolder || !asFolder->IsRenamable())
         return false;
     CItem* nameItem = folder->FindRelative(asFolder->GetNamePath());
-    retryPending = false;
-    if (labelEditor)
-        labelEditor->CancelEdit();
-    scrollToItem(item);
-    QRect area = visualItemRect(item);
-    area.setLeft(area.left() + iconSize().width() + 4);
-    area.setWidth(std::max(area.width(), 120));
-    labelEditor = new CStringEdit(viewport(), nameItem ? nameItem->GetType() : nullptr);
-    labelEditor->SetItem(folder);
-    labelEditor->setGeometry(area);
-    renamed = item;
-    if (savedName.empty())
-        savedName = ToLatin1(item->text(0));
-    labelEditor->SetText(savedName);
-    labelEditor->BeginEdit();
-    labelEditor->selectAll();
-    labelEditor->setFocus();
+    OpenLabelEditor(item, folder, nameItem ? nameItem->GetType() : nullptr, [this, item] {
+        renamed = item;
+        if (savedName.empty())
+            savedName = ToLatin1(item->text(0));
+        return savedName;
+    });
     return true;
 }
 
-bool CPropertyTree::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+void CPropertyTree::OnLabelEditCancelled()
 {
-    if (message != WM_CELLEDITDONE)
-        return CWndHelper::OnWndMsg(message, wParam, lParam, result);
-    auto* editor = dynamic_cast<CStringEdit*>(reinterpret_cast<CCellEdit*>(lParam));
-    *result = 1;
-    if (!editor || editor != labelEditor.data() || !renamed)
-        return true;
-    if (wParam == 1) {
-        EndRename(editor->GetText());
-    } else if (!retryPending) {
-        savedName.clear();
-        renamed = nullptr;
-    }
-    return true;
+    savedName.clear();
+    renamed = nullptr;
 }
 
 void CPropertyTree::EndRename(const Util::String& name)
@@ -400,9 +369,8 @@ void CPropertyTree::EndRename(const Util::String& name)
         const Util::String text =
             Util::String::Format("The name \"%s\" is already in use.\nPlease choose a unique name.", name.c_str());
         if (ShowMessageBox(ToQString(text), QString(), MB_OKCANCEL | MB_ICONEXCLAMATION, this) == IDOK) {
-            // The editor goes once this notice is answered; the retry starts after.
-            retryPending = true;
-            QMetaObject::invokeMethod(this, [this] { BeginRename(); }, Qt::QueuedConnection);
+            // The rename starts again with the saved name.
+            RetryLabelEdit([this] { BeginRename(); });
             return;
         }
         item->setText(0, ToQString(savedName));

@@ -9,12 +9,8 @@
 // and names searched.
 
 #include "foundation/String.h"
-#include "ui/properties/ItemEditors.h"
+#include "ui/properties/LabelEditTree.h"
 #include "ui/properties/Undo.h"
-#include "uiframework/core/WndHelper.h"
-#include "uiframework/lists/TreeCtrlBase.h"
-
-#include <QPointer>
 
 #include <memory>
 
@@ -37,7 +33,7 @@ private:
     CPropertyTree& tree;
 };
 
-class CPropertyTree : public MFCUtil::CTreeCtrlBase, public MFCUtil::CWndHelper {
+class CPropertyTree : public CLabelEditTree {
     Q_OBJECT
 
 public:
@@ -77,7 +73,6 @@ public:
 
     // Starts renaming the selected folder; false when it cannot be renamed.
     bool BeginRename();
-    CStringEdit* GetLabelEditor() const { return labelEditor; }
     const Util::String& GetSavedName() const { return savedName; }
     // Switches an optional folder's presence (a mutable one with a check image)
     // and shows it in the main window's property list.
@@ -89,15 +84,15 @@ public:
     bool CanPaste() const;
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
-    bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
-                  MFCUtil::LRESULT* result) override;
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool IsLabelEditOpen() const override { return renamed != nullptr; }
+    void OnLabelEdited(const Util::String& text) override { EndRename(text); }
+    void OnLabelEditCancelled() override;
 
 private:
     friend class CTreeUndo;
@@ -112,11 +107,8 @@ private:
     CItem* root = nullptr;
     CPropertyList* list;
     Util::String savedName;
-    QPointer<CStringEdit> labelEditor;
     QTreeWidgetItem* renamed = nullptr;
     // The item a selection change leaves, while the change is being pushed.
     QTreeWidgetItem* changingFrom = nullptr;
     bool rebuilding = false;
-    // A clash was answered with OK: the rename starts again with the saved name.
-    bool retryPending = false;
 };
