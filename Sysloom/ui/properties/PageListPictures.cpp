@@ -13,10 +13,7 @@ namespace {
 // value rows and the slider of a setting.
 QPixmap DrawTypePicture(qreal pixelRatio)
 {
-    constexpr int kSize = 16;
-    QPixmap picture(qRound(kSize * pixelRatio), qRound(kSize * pixelRatio));
-    picture.setDevicePixelRatio(pixelRatio);
-    picture.fill(Qt::transparent);
+    QPixmap picture = MFCUtil::BlankBitmap(pixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor outline(60, 70, 90);
@@ -38,20 +35,14 @@ QPixmap DrawTypePicture(qreal pixelRatio)
     return picture;
 }
 
-void RegisterUnlessPresent(int id, std::function<QPixmap(qreal)> draw)
-{
-    if (MFCUtil::LoadBitmapResource(id).isNull())
-        MFCUtil::RegisterDrawnBitmap(id, std::move(draw));
-}
-
 }  // namespace
 
 void RegisterPageListPictures()
 {
     static const bool registered = [] {
-        RegisterUnlessPresent(CTypesList::IDB_TYPE, DrawTypePicture);
-        RegisterUnlessPresent(CCardList::IDB_CARD,
-                              [](qreal ratio) { return PaletteImage::Pixmap(PaletteImage::Card, ratio); });
+        MFCUtil::RegisterDrawnBitmapUnlessPresent(CTypesList::IDB_TYPE, DrawTypePicture);
+        MFCUtil::RegisterDrawnBitmapUnlessPresent(
+            CCardList::IDB_CARD, [](qreal ratio) { return PaletteImage::Pixmap(PaletteImage::Card, ratio); });
         return true;
     }();
     (void)registered;

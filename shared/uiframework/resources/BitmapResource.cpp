@@ -15,22 +15,9 @@
 namespace MFCUtil {
 namespace {
 
-constexpr int imageSize = 16;
-
-// A transparent image of the framework's size, drawn for the pixel ratio:
-// the painter works in device-independent pixels, the image has ratio x as many.
-QPixmap BlankImage(qreal pixelRatio)
-{
-    const int side = qRound(imageSize * pixelRatio);
-    QPixmap pixmap(side, side);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 QPixmap DrawSortArrow(bool up, qreal pixelRatio)
 {
-    QPixmap pixmap = BlankImage(pixelRatio);
+    QPixmap pixmap = BlankBitmap(pixelRatio);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -49,7 +36,7 @@ std::map<int, std::function<QPixmap(qreal)>>& DrawnBitmaps()
 
 QPixmap DrawRowMark(bool radio, QStyle::State checked, bool enabled, qreal pixelRatio)
 {
-    QPixmap pixmap = BlankImage(pixelRatio);
+    QPixmap pixmap = BlankBitmap(pixelRatio);
     QPainter painter(&pixmap);
     QStyleOptionButton option;
     option.rect = QRect(1, 1, 13, 13);
@@ -66,6 +53,16 @@ QPixmap DrawRowMark(bool radio, QStyle::State checked, bool enabled, qreal pixel
 
 }  // namespace
 
+QPixmap BlankBitmap(qreal pixelRatio)
+{
+    constexpr int imageSize = 16;
+    const int side = qRound(imageSize * pixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
 QPixmap LoadBitmapResource(int id, const QColor& transparent)
 {
     return LoadBitmapResource(id, qApp ? qApp->devicePixelRatio() : 1.0, transparent);
@@ -74,6 +71,12 @@ QPixmap LoadBitmapResource(int id, const QColor& transparent)
 void RegisterDrawnBitmap(int id, std::function<QPixmap(qreal pixelRatio)> draw)
 {
     DrawnBitmaps()[id] = std::move(draw);
+}
+
+void RegisterDrawnBitmapUnlessPresent(int id, std::function<QPixmap(qreal pixelRatio)> draw)
+{
+    if (LoadBitmapResource(id).isNull())
+        RegisterDrawnBitmap(id, std::move(draw));
 }
 
 QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent)

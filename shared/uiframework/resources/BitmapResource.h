@@ -39,6 +39,12 @@ QPixmap LoadBitmapResource(int id, const QColor& transparent = TransparentColour
 // A program's own image drawn at run time, at the pixel ratio asked for, in
 // place of an image file; the last drawing registered for an id holds.
 void RegisterDrawnBitmap(int id, std::function<QPixmap(qreal pixelRatio)> draw);
+// The same, unless the program already has an image of the id.
+void RegisterDrawnBitmapUnlessPresent(int id, std::function<QPixmap(qreal pixelRatio)> draw);
+// A transparent image of the framework's size (16 x 16) to draw on at the
+// pixel ratio: the painter works in device-independent pixels, the image has
+// ratio x as many.
+QPixmap BlankBitmap(qreal pixelRatio);
 QPixmap LoadBitmapResource(int id, qreal pixelRatio, const QColor& transparent = TransparentColour());
 
 }  // namespace MFCUtil

@@ -11,10 +11,7 @@ namespace {
 // A unit with a socket on its side and a lead plugged into it, 16 pixels square.
 QPixmap DrawConnectionPicture(qreal pixelRatio)
 {
-    constexpr int kSize = 16;
-    QPixmap picture(qRound(kSize * pixelRatio), qRound(kSize * pixelRatio));
-    picture.setDevicePixelRatio(pixelRatio);
-    picture.fill(Qt::transparent);
+    QPixmap picture = MFCUtil::BlankBitmap(pixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(70, 80, 95), 1.0));
@@ -36,9 +33,7 @@ QPixmap DrawConnectionPicture(qreal pixelRatio)
 void RegisterConnectionPictures()
 {
     static const bool registered = [] {
-        if (!MFCUtil::LoadBitmapResource(CConnectionList::IDB_CONNECTION).isNull())
-            return false;
-        MFCUtil::RegisterDrawnBitmap(CConnectionList::IDB_CONNECTION, DrawConnectionPicture);
+        MFCUtil::RegisterDrawnBitmapUnlessPresent(CConnectionList::IDB_CONNECTION, DrawConnectionPicture);
         return true;
     }();
     (void)registered;
