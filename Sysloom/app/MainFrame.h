@@ -22,6 +22,9 @@
 
 class CConfigDoc;
 class CFindDialog;
+namespace MFCUtil {
+class CCmdUI;
+}
 namespace Util {
 class ProductID;
 }
@@ -127,6 +130,9 @@ private:
     void CreateStatusBar();
     void CreatePages();
     void RegisterCommands();
+    // The window's own handler and update handler of a command.
+    void HandleCommand(int command, std::function<void()> handler);
+    void UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler);
     void RestorePlacement();
     void SavePlacement() const;
     bool ConfirmClose();

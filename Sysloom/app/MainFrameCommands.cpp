@@ -122,13 +122,8 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
 void CMainFrame::RegisterOwnCommands()
 {
     using MFCUtil::CCmdUI;
-    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
-    const auto handle = [&](int command, std::function<void()> handler) {
-        commands.SetHandler(command, this, std::move(handler));
-    };
-    const auto update = [&](int command, std::function<void(CCmdUI&)> handler) {
-        commands.SetUpdateHandler(command, this, std::move(handler));
-    };
+    const auto handle = std::bind_front(&CMainFrame::HandleCommand, this);
+    const auto update = std::bind_front(&CMainFrame::UpdateCommand, this);
 
     handle(AppCommand::Identify, [this] { OnIdentify(); });
     handle(AppCommand::UpdateFirmware, [this] { StartTool(true); });

@@ -271,16 +271,21 @@ void CMainFrame::CreateStatusBar()
     statusBar()->addWidget(statusText, 1);
 }
 
+void CMainFrame::HandleCommand(int command, std::function<void()> handler)
+{
+    MFCUtil::CCommands::Instance().SetHandler(command, this, std::move(handler));
+}
+
+void CMainFrame::UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler)
+{
+    MFCUtil::CCommands::Instance().SetUpdateHandler(command, this, std::move(handler));
+}
+
 void CMainFrame::RegisterCommands()
 {
     using MFCUtil::CCmdUI;
-    MFCUtil::CCommands& commands = MFCUtil::CCommands::Instance();
-    const auto handle = [&](int command, std::function<void()> handler) {
-        commands.SetHandler(command, this, std::move(handler));
-    };
-    const auto update = [&](int command, std::function<void(CCmdUI&)> handler) {
-        commands.SetUpdateHandler(command, this, std::move(handler));
-    };
+    const auto handle = std::bind_front(&CMainFrame::HandleCommand, this);
+    const auto update = std::bind_front(&CMainFrame::UpdateCommand, this);
 
     handle(AppCommand::FileNew, [this] {
         if (CConfigDoc* doc = document(); doc && app.SaveAllModified())
