@@ -98,41 +98,49 @@ protected:
         return texts;
     }
 
-    // A stand-in program that notes its arguments, one a line, in its log.
-    // Each run appends its lines in one write, so that runs at the same time
-    // (the update checks start without waiting) never interleave.
+    // A stand-in program that notes the arguments of each run, one a line and
+    // "---" after them, in a record of that run's own: runs that overlap (the
+    // programs are started and left to run) never mix their lines.
     std::filesystem::path StandIn(const char* program)
     {
         const std::filesystem::path folder = TestSupport::MakeScratchFolder(program);
         const std::filesystem::path script = folder / "program";
-        logs[program] = folder / "arguments.log";
-        TestSupport::WriteFile(script, "#!/bin/sh\nrun=$(for a in \"$@\"; do echo \"$a\"; done; echo ---)\n"
-                                       "printf '%s\\n' \"$run\" >> '" +
-                                           logs[program].string() + "'\n");
+        records[program] = folder / "runs";
+        std::filesystem::create_directories(records[program]);
+        const std::string runs = records[program].string();
+        TestSupport::WriteFile(script, "#!/bin/sh\nrecord=$(mktemp '" + runs + "/run.XXXXXX')\n"
+                                       "printf '%s\\n' \"$@\" --- > \"$record\"\n"
+                                       "mv \"$record\" \"$record.done\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         RegisterProgram(program, script);
         return script;
     }
-    // What the stand-in noted once it has run the expected times (waited for).
+    // The records of the stand-in's runs, once it has finished the expected
+    // runs, in a steady order.
     std::string Log(const char* program, int runs)
     {
-        std::string text;
-        for (int tries = 0; tries < 500; ++tries) {
-            if (std::filesystem::exists(logs[program]))
-                text = TestSupport::ReadFile(logs[program]);
-            int ends = 0;
-            for (size_t at = text.find("---"); at != std::string::npos; at = text.find("---", at + 1))
-                ++ends;
-            if (ends >= runs)
+        // A ceiling for a program that never runs, not a wait for one that does.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::vector<std::string> finished;
+        for (;;) {
+            finished.clear();
+            for (const auto& entry : std::filesystem::directory_iterator(records[program]))
+                if (entry.path().extension() == ".done")
+                    finished.push_back(TestSupport::ReadFile(entry.path()));
+            if (static_cast<int>(finished.size()) >= runs || std::chrono::steady_clock::now() > giveUp)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        std::sort(finished.begin(), finished.end());
+        std::string text;
+        for (const std::string& record : finished)
+            text += record;
         return text;
     }
 
     std::unique_ptr<CMainFrame> frame;
     std::vector<std::string> opened;
-    std::map<std::string, std::filesystem::path> logs;
+    std::map<std::string, std::filesystem::path> records;
 };
 
 }  // namespace
