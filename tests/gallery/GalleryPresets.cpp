@@ -78,6 +78,13 @@ void ShowPresetPages(Pictures& pictures)
                                                                 : tree.GetGroupItem(3));
             pictures.Save(page, name);
             if (type == ProductRoles::TavinV4()) {
+                // The copy's name in edit over its entry.
+                if (tree.BeginLabelEdit(tree.currentItem()))
+                    pictures.SaveChild<CLabelEditTree>(page, "presets-name-edit");
+                else
+                    pictures.NoteMissing("presets-name-edit");
+                if (CStringEdit* editor = tree.GetLabelEditor())
+                    editor->CancelEdit();
                 pictures.SaveChild<CPresetList>(page, "presets-settings-list");
                 pictures.SaveChild<CPresetMappingList>(page, "presets-mapping-list");
                 SavePrintPreview(pictures, page, "presets-preview");

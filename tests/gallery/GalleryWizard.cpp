@@ -25,6 +25,16 @@ namespace Gallery {
 
 namespace {
 
+// The sheet's active page on its own, when it is of the kind.
+template <class Page>
+void SaveActivePage(Pictures& pictures, CConnectSheet& sheet, const char* name)
+{
+    if (auto* page = dynamic_cast<Page*>(sheet.GetActivePage()))
+        pictures.Save(*page, name);
+    else
+        pictures.NoteMissing(name);
+}
+
 void ShowSourcePages(Pictures& pictures)
 {
     CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false);
@@ -36,6 +46,7 @@ void ShowSourcePages(Pictures& pictures)
     Pictures::WhileModal([&] { return sheet.DoModal(); },
                          [&](QWidget&) {
                              pictures.Save(sheet, "wizard-scenario");
+                             SaveActivePage<CConnectWizardPage>(pictures, sheet, "wizard-page-scenario");
                              if (auto* no = qobject_cast<QAbstractButton*>(
                                      MFCUtil::GetDlgItem(&sheet, CConnectChooseScenarioPage::IDC_NO)))
                                  no->click();
@@ -43,8 +54,10 @@ void ShowSourcePages(Pictures& pictures)
                                  pictures.NoteMissing(QStringLiteral("wizard-product"));
                              sheet.PressButton(MFCUtil::PSBTN_NEXT);
                              pictures.Save(sheet, "wizard-product");
+                             SaveActivePage<CConnectChooseProductPage>(pictures, sheet, "wizard-page-product");
                              sheet.PressButton(MFCUtil::PSBTN_NEXT);
                              pictures.Save(sheet, "wizard-connectors");
+                             SaveActivePage<CConnectChooseConnectorsPage>(pictures, sheet, "wizard-page-connectors");
                          },
                          MFCUtil::IDCANCEL);
     CConnectLaserdiscDialog laserdisc(*CardRoles::RfDemodulator(), nullptr);
