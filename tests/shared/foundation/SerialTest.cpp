@@ -221,8 +221,10 @@ TEST(SerialLink, DiscardDropsPendingInputAndLogsIt)
 TEST(SerialLink, PollingReceivesThroughTheQueueAndCommandsPauseIt)
 {
     LinkToProduct test;
-    EXPECT_EQ(test.link.SetPolling(50, false, 0), 0);
+    // On the schedule before the poll thread starts: its waits move the clock,
+    // and a line scheduled behind it would come all at once.
     test.product.SendAt(test.start + 120 * ms, "hello\r");
+    EXPECT_EQ(test.link.SetPolling(50, false, 0), 0);
     EXPECT_EQ(test.link.ReadLine(1000), "hello");
     EXPECT_EQ(test.link.Command("TY3\r", 500), "OK");
     EXPECT_TRUE(test.link.IsPolling()) << "the command restored polling";
