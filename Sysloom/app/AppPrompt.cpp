@@ -7,7 +7,9 @@
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/ProductPropertiesSheet.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
@@ -82,7 +84,12 @@ Util::String CAppPrompt::ChooseMeasurementFile(const Util::String& path)
     return unattended.ChooseMeasurementFile(path);
 }
 
-bool CAppPrompt::AskSaveAsName(Util::String& name, bool replace)
+bool CAppPrompt::AskSaveAsName(Util::String& name, bool /*replace*/)
 {
-    return unattended.AskSaveAsName(name, replace);
+    MFCUtil::CFileDialogBase dialog(false, "ovl", name.c_str(), MFCUtil::CFileDialogBase::OFN_OVERWRITEPROMPT,
+                                    MFCUtil::CFileDialogBase::FT_LAYOUT, owner);
+    if (dialog.DoModal() != MFCUtil::IDOK)
+        return false;
+    name = dialog.GetPathName();
+    return !name.empty();
 }

@@ -81,6 +81,13 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     printAll = MakePrintAllPart(this);
 
     RegisterCommands();
+    // The page shown is the view the menus and the toolbar talk to, wherever
+    // the focus is.
+    MFCUtil::CCommands::Instance().SetActiveView([this]() -> QWidget* {
+        if (displayMode == 1)
+            return explorer ? explorer->GetWindow() : nullptr;
+        return currentPage ? currentPage->GetWnd() : nullptr;
+    });
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -94,6 +101,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    MFCUtil::CCommands::Instance().SetActiveView(nullptr);
     if (GetMainWindowServices() == this)
         SetMainWindowServices(nullptr);
     if (MFCUtil::CAppBase* base = MFCUtil::CAppBase::GetApp())

@@ -67,16 +67,25 @@ void CCommands::SetUpdateHandler(int id, QObject* context, UpdateHandler handler
 }
 
 template <class Function>
-const Function* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from)
+const Function* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const
 {
     std::erase_if(entries, [](const Entry<Function>& entry) { return entry.hasContext && !entry.context; });
     if (!from)
         from = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
-        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-            if (entry->context == widget)
-                return &entry->function;
+    const auto nearest = [&entries](QWidget* start) -> const Function* {
+        for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
+            for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+                if (entry->context == widget)
+                    return &entry->function;
+            }
         }
+        return nullptr;
+    };
+    if (const Function* found = nearest(from))
+        return found;
+    if (activeView) {
+        if (const Function* found = nearest(activeView()))
+            return found;
     }
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (!entry->context || !entry->context->isWidgetType())

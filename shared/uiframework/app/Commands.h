@@ -69,6 +69,13 @@ public:
     // without any handler is disabled.
     void UpdateActions();
 
+    // The window a main window shows its work in (its active view): a command
+    // whose widgets up from the focus have no handler for it is offered to
+    // that window and its parents before the handlers without a widget, so
+    // that the view's commands work while the focus is on the main window
+    // itself, its menu or its toolbar. Null: none.
+    void SetActiveView(std::function<QWidget*()> view) { activeView = std::move(view); }
+
 private:
     template <class Function>
     struct Entry {
@@ -77,12 +84,13 @@ private:
         Function function;
     };
     template <class Function>
-    static const Function* Resolve(std::vector<Entry<Function>>& entries, QWidget* from);
+    const Function* Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const;
 
     std::map<int, std::vector<Entry<Handler>>> handlers;
     std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers;
     std::map<int, QPointer<QAction>> actions;
     QObject actionOwner;
+    std::function<QWidget*()> activeView;
 };
 
 }  // namespace MFCUtil

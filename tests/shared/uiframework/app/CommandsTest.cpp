@@ -36,6 +36,32 @@ TEST_F(CommandsTest, CommandGoesToTheHandlerNearestToItsWidgetElseToTheApplicati
     EXPECT_FALSE(CCommands::Instance().Execute(command + 1, field));
 }
 
+TEST_F(CommandsTest, ACommandFromOutsideTheViewGoesToTheActiveViewBeforeTheApplication)
+{
+    const int command = 32803;
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* view = new QWidget(page);
+    auto* toolbar = new QWidget(&window);
+    std::vector<const char*> calls;
+    QObject application;
+    CCommands::Instance().SetHandler(command, &application, [&] { calls.push_back("application"); });
+    CCommands::Instance().SetHandler(command, page, [&] { calls.push_back("page"); });
+    CCommands::Instance().SetUpdateHandler(command, page, [](CCmdUI& state) { state.Enable(true); });
+
+    QWidget* active = view;
+    CCommands::Instance().SetActiveView([&active] { return active; });
+    CCmdUI state(command);
+    EXPECT_TRUE(CCommands::Instance().Update(state, toolbar));
+    EXPECT_EQ(state.enabled, true);
+    EXPECT_TRUE(CCommands::Instance().Execute(command, &window));
+    active = nullptr;  // no page shown
+    EXPECT_TRUE(CCommands::Instance().Execute(command, toolbar));
+    CCommands::Instance().SetActiveView(nullptr);
+    EXPECT_TRUE(CCommands::Instance().Execute(command, &window));
+    EXPECT_EQ(calls, (std::vector<const char*>{"page", "application", "application"}));
+}
+
 TEST_F(CommandsTest, ActionTakesItsTipsFromTheStringTableAndFollowsTheUpdateHandler)
 {
     const int command = 32810;

@@ -1,0 +1,451 @@
+#include "RoadFixture.h"
+
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/StartOptions.h"
+#include "comms/MaintenanceData.h"
+#include "foundation/ProductID.h"
+#include "document/ConfigDoc.h"
+#include "foundation/Settings.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/products/ProductType.h"
+#include "model/products/Product.h"
+#include "model/products/SystemState.h"
+#include "platform/SerialPortNames.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductView.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/WndProduct.h"
+#include "model/system/Connection.h"
+#include "ui/operations/OrletDialog.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace Road {
+
+namespace {
+
+// The port the controller stands on: its device is the first USB adapter.
+constexpr const char* kPort = "COM9";
+
+}  // namespace
+
+ControllerOnLine::ControllerOnLine(const std::string& identity)
+    : simulated(identity + "\rS/N 10001"), loader(simulated, [&identity] {
+          // The boot loader runs as the model's does: probed the model's way,
+          // with sector-numbered blocks where the model uses them.
+          TestSupport::BootLoader::Options options;
+          options.idAnswer = identity;
+          const int model = Util::ProductID(identity.c_str()).GetModelNumber();
+          options.probe = static_cast<TestSupport::BootLoader::Probe>(Maintenance::ProbeFor(model));
+          options.sector = Maintenance::UsesSectorProtocol(identity.c_str(), model);
+          if (identity.rfind(Maintenance::hovanCode, 0) == 0)
+              options.code = Maintenance::hovanCode;
+          return options;
+      }())
+{
+    simulated.SetHandler("%%", [](const std::string&) { return std::string("TEST MODE"); });
+    simulated.SetHandler("%C", [this](const std::string&) {
+        std::string list;
+        for (const std::string& code : cards)
+            list += code + "\r\n";
+        return list;
+    });
+}
+
+ControllerOnLine::~ControllerOnLine()
+{
+    simulated.SetHandler("%%", {});
+    simulated.SetHandler("%C", {});
+}
+
+void ControllerOnLine::SetCards(std::vector<std::string> codes)
+{
+    auto lock = simulated.Lock();
+    cards = std::move(codes);
+}
+
+std::map<std::string, std::string> ProductSettings(CProduct& product, bool userOnly)
+{
+    std::map<std::string, std::string> settings;
+    const Util::Buffer& image = product.GetImage();
+    if (!product.GetRootItem())
+        return settings;
+    product.GetRootItem()->VisitWith([&](CItem* item) {
+        if (item->GetImage() != &product.GetImage() || (userOnly && !item->IsWritable()))
+            return true;
+        std::string bits;
+        for (int index = 0; index < item->GetAddressCount(); ++index) {
+            const CItem::Address address = item->GetAddress(index);
+            const std::int64_t first = std::int64_t{address.byte} * 8 + address.bit;
+            for (std::int64_t bit = first; bit < first + address.length && bit / 8 < std::int64_t(image.size()); ++bit)
+                bits += (image[static_cast<std::size_t>(bit / 8)] >> (bit % 8)) & 1 ? '1' : '0';
+        }
+        if (!bits.empty())
+            settings[item->GetPath().c_str()] = bits;
+        return true;
+    });
+    return settings;
+}
+
+void ControllerOnLine::TakeUpSettings()
+{
+    constexpr int settingsArea = 0x0003, cardArea = 0x0007;
+    std::vector<unsigned char> settings = loader.Memory(settingsArea);
+    settings.resize(32);
+    loader.SetMemory(cardArea, std::move(settings));
+}
+
+SystemImage CurrentSystem(bool userOnly)
+{
+    SystemImage image;
+    for (CProduct* product : SystemProducts()) {
+        image.products.push_back(std::string(product->GetProductType()->GetCode()) + " " +
+                                 product->GetDefaultName().c_str());
+        for (CConnection* connector : product->GetConnections())
+            for (CConnection* peer : connector->GetConnections())
+                image.links.push_back(std::string(connector->GetFullName(true).c_str()) + " -> " +
+                                      peer->GetFullName(true).c_str());
+        image.settings.merge(ProductSettings(*product, userOnly));
+    }
+    std::sort(image.products.begin(), image.products.end());
+    std::sort(image.links.begin(), image.links.end());
+    return image;
+}
+
+std::string Describe(const SystemImage& image)
+{
+    std::ostringstream text;
+    for (const std::string& product : image.products)
+        text << "product " << product << "\n";
+    for (const std::string& link : image.links)
+        text << "link " << link << "\n";
+    text << image.settings.size() << " settings\n";
+    return text.str();
+}
+
+std::vector<std::string> Differences(const SystemImage& left, const SystemImage& right)
+{
+    std::vector<std::string> differing;
+    for (const auto& [path, bits] : left.settings)
+        if (const auto other = right.settings.find(path); other != right.settings.end() && other->second != bits)
+            differing.push_back(path + ": " + bits + " / " + other->second);
+    return differing;
+}
+
+std::string Digest(CConfigApp& app)
+{
+    const SystemImage image = CurrentSystem(true);
+    std::ostringstream text;
+    for (const std::string& product : image.products)
+        text << "product " << product << "\n";
+    for (const std::string& link : image.links)
+        text << "link " << link << "\n";
+    for (CPropertyPageInfo* page : app.GetMainFrame()->GetPages())
+        text << "page " << page->GetTitle().c_str() << "\n";
+    for (const auto& [path, bits] : image.settings)
+        text << "setting " << path << "=" << bits << "\n";
+    return text.str();
+}
+
+SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& rest)
+{
+    SystemImage image;
+    std::istringstream lines(digest);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("product ", 0) == 0)
+            image.products.push_back(line.substr(8));
+        else if (line.rfind("link ", 0) == 0)
+            image.links.push_back(line.substr(5));
+        else if (line.rfind("setting ", 0) == 0 && line.find('=') != std::string::npos)
+            image.settings[line.substr(8, line.find('=') - 8)] = line.substr(line.find('=') + 1);
+        else
+            rest.push_back(line);
+    }
+    return image;
+}
+
+void RoadTest::SetUp()
+{
+    sandbox = std::getenv("ORVANE_SANDBOX");
+    std::filesystem::create_directories(sandbox / "dev");
+    std::filesystem::create_directories(sandbox / "sys");
+    Platform::SetSerialRoots({(sandbox / "dev").string(), (sandbox / "sys").string()});
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+
+    MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+    responder.Reset();
+    responder.SetUnattended(true);
+    responder.SetHook([this](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
+        static const char* const kinds[] = {"message", "dialog", "menu", "open", "save", "folder"};
+        asked.push_back(std::string(kinds[static_cast<int>(question.kind)]) + " " + question.caption.toStdString() +
+                        ": " + question.text.toStdString());
+        switch (question.kind) {
+        case MFCUtil::Question::Kind::MessageBox:
+            if (const auto answer = messageAnswers.find(question.caption); answer != messageAnswers.end())
+                return MFCUtil::Answer{answer->second, {}, {}};
+            return std::nullopt;
+        case MFCUtil::Question::Kind::OpenFile:
+        case MFCUtil::Question::Kind::SaveFile:
+            if (fileNames.empty())
+                return std::nullopt;
+            {
+                MFCUtil::Answer answer{MFCUtil::IDOK, fileNames.front(), {}};
+                fileNames.erase(fileNames.begin());
+                return answer;
+            }
+        case MFCUtil::Question::Kind::Dialog: {
+            const auto found = fills.find(question.text.toStdString());
+            if (found == fills.end()) {
+                ADD_FAILURE() << "no answer for the dialog " << question.text.toStdString() << " ("
+                              << question.caption.toStdString() << ")";
+                return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, {}};
+            }
+            std::function<void(QWidget&)> fill = found->second.fill;
+            const int result = found->second.result;
+            if (found->second.once)
+                fills.erase(found);
+            return MFCUtil::Answer{result, {}, [fill](QWidget* dialog) {
+                                       if (fill)
+                                           fill(*dialog);
+                                   }};
+        }
+        default:
+            return std::nullopt;
+        }
+    });
+
+    // The controller's port is the only one, and the start-up scan stays off
+    // so that nothing but the user talks to it.
+    WinUtil::CStaticObject::SetProgramName("Configuration Program");
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    WinUtil::CStaticObject::SaveAll();
+}
+
+void RoadTest::TearDown()
+{
+    if (program && program->app) {
+        program->app->ExitInstance();
+        program->app.reset();
+    }
+    program.reset();
+    clock.reset();
+    controller.reset();
+    MFCUtil::CResponder::Instance().Reset();
+    DefinitionFiles::SetDataFolder({});
+}
+
+void RoadTest::Start(std::vector<std::string> arguments)
+{
+    if (controller) {
+        const std::filesystem::path device = sandbox / "dev" / "ttyUSB0";
+        std::filesystem::remove(device);
+        std::filesystem::create_symlink(controller->Path(), device);
+        if (!clock)
+            clock = std::make_unique<Platform::ScopedClock>(controller->Simulated().Clock());
+    }
+    program = std::make_unique<Program>();
+    program->arguments = {"Sysloom"};
+    program->arguments.insert(program->arguments.end(), arguments.begin(), arguments.end());
+    std::vector<const char*> given;
+    for (const std::string& argument : program->arguments)
+        given.push_back(argument.c_str());
+    const StartOptions options = ParseStartOptions(static_cast<int>(given.size()), given.data());
+    program->arguments.clear();
+    for (const Util::String& argument : RewrittenArguments(given[0], options))
+        program->arguments.emplace_back(argument.c_str());
+    for (std::string& argument : program->arguments)
+        program->argv.push_back(argument.data());
+    program->argv.push_back(nullptr);
+    program->argc = static_cast<int>(program->arguments.size());
+    program->app = std::make_unique<CConfigApp>(program->argc, program->argv.data(), options);
+    program->started = program->app->InitInstance();
+    ASSERT_TRUE(program->started);
+    ASSERT_NE(program->app->GetMainFrame(), nullptr);
+    if (controller) {
+        EXPECT_EQ(program->app->GetCommPort(), kPort);
+    }
+    Frame().resize(1280, 860);
+    QApplication::setActiveWindow(&Frame());
+    Idle();
+}
+
+void RoadTest::Quit()
+{
+    ASSERT_TRUE(program && program->app);
+    ClickMenu("FileMenu", "E&xit");
+    EXPECT_FALSE(Frame().isVisible());
+    program->app->ExitInstance();
+    program->app.reset();
+    program.reset();
+}
+
+CMainFrame& RoadTest::Frame() const
+{
+    return *program->app->GetMainFrame();
+}
+
+CProductsPagePart& RoadTest::ProductsPart() const
+{
+    return dynamic_cast<CProductsPagePart&>(Frame().GetProductsPart());
+}
+
+CProductCtrl& RoadTest::Canvas() const
+{
+    return ProductsPart().GetCanvas();
+}
+
+CResourceBar& RoadTest::Bar() const
+{
+    return ProductsPart().GetView().GetResourceBar();
+}
+
+void RoadTest::Idle()
+{
+    QApplication::processEvents();
+    if (program && program->app && program->app->GetMainFrame())
+        Frame().OnIdleUpdate();
+    QApplication::processEvents();
+}
+
+void RoadTest::ClickMenu(const char* menuName, const QString& entry)
+{
+    QMenuBar* bar = Frame().menuBar();
+    auto* menu = Frame().findChild<QMenu*>(QString::fromLatin1(menuName));
+    ASSERT_NE(menu, nullptr) << menuName;
+    QApplication::setActiveWindow(&Frame());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible()) << menuName;
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == entry)
+            item = action;
+    ASSERT_NE(item, nullptr) << entry.toStdString();
+    EXPECT_TRUE(item->isEnabled()) << entry.toStdString() << " focus "
+                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
+                                   << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    if (item)
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    menu->hide();
+    Idle();
+}
+
+void RoadTest::ClickTool(int command)
+{
+    QToolBar* tools = Frame().GetToolBar();
+    QWidget* button = tools->widgetForAction(MFCUtil::CCommands::Instance().Action(command));
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_TRUE(button->isEnabled()) << command;
+    QTest::mouseClick(button, Qt::LeftButton);
+    Idle();
+}
+
+int RoadTest::FindRow(CProductPalette& palette, const CProductType* type)
+{
+    for (int row = 0; row < palette.GetRowCount(); ++row)
+        if (palette.GetRowType(row) == type)
+            return row;
+    return -1;
+}
+
+void RoadTest::DragRow(CProductPalette& palette, int row, QPoint to)
+{
+    Bar().SelectPalette(&palette);
+    QApplication::processEvents();
+    QTest::mousePress(palette.viewport(), Qt::LeftButton, {}, palette.GetCellRect(row, 0).center());
+    QTest::mouseMove(&Canvas(), to - QPoint(12, 12));
+    QTest::mouseMove(&Canvas(), to);
+    QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, to);
+    Idle();
+}
+
+void RoadTest::DragConnector(CConnection* from, CConnection* to)
+{
+    CWndProduct* source = Canvas().GetProductWindow(from->GetProduct());
+    CWndProduct* target = Canvas().GetProductWindow(to->GetProduct());
+    ASSERT_TRUE(source && target);
+    const QPoint start = source->GetConnectorRect(from).center();
+    const QPoint end = target->GetConnectorRect(to).center();
+    QTest::mousePress(source, Qt::LeftButton, {}, start);
+    QTest::mouseMove(target, end + QPoint(0, 1));
+    QTest::mouseMove(target, end);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, end);
+    Idle();
+}
+
+void RoadTest::OnDialog(const std::string& className, std::function<void(QWidget&)> fill, bool once, int result)
+{
+    if (!once)
+        fills.erase(className);
+    fills.emplace(className, Fill{std::move(fill), once, result});
+}
+
+RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
+{
+    auto& operation = dynamic_cast<COrletDialog&>(dialog);
+    ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
+    Operation outcome;
+    outcome.completedRuns = operation.GetCompletedRuns();
+    if (const MFCUtil::CScrollableStatic* pane = operation.GetStatusPane()) {
+        const MFCUtil::CStatusListBox& list = pane->GetStatusList();
+        for (int index = 0; index < list.GetLineCount(); ++index)
+            outcome.status.push_back(list.GetLine(index).text.c_str());
+    }
+    operations.push_back(outcome);
+    // The dialog may have closed itself at the end of its run.
+    if (dialog.isVisible())
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    return outcome;
+}
+
+void RoadTest::OnMessage(const QString& caption, int answer)
+{
+    messageAnswers[caption] = answer;
+}
+
+std::vector<std::string> RoadTest::TakeAsked()
+{
+    std::vector<std::string> taken;
+    taken.swap(asked);
+    return taken;
+}
+
+void RoadTest::AnswerFileName(const std::filesystem::path& name)
+{
+    fileNames.push_back(QString::fromStdString(name.string()));
+}
+
+void RoadTest::Click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void RoadTest::ClickId(QWidget& dialog, int id)
+{
+    Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, id)));
+}
+
+}  // namespace Road

@@ -1,0 +1,166 @@
+#pragma once
+
+// The road a user walks through the whole program: Sysloom started in this
+// process as the program starts itself, its main window driven with the
+// mouse and the keys, the dialogs it opens answered by clicking their own
+// buttons (the responder stands in only for the file and print dialogs of the
+// desktop), and the controller on a pseudo-terminal named as a serial port.
+
+#include "BootLoader.h"
+#include "support/serial/SimulatedProduct.h"
+
+#include "platform/Clock.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CConfigApp;
+class CConnection;
+class CMainFrame;
+class CProduct;
+class CProductCtrl;
+class CProductPalette;
+class CProductType;
+class CProductsPagePart;
+class CResourceBar;
+class QAbstractButton;
+class QWidget;
+
+namespace Road {
+
+// A controller on a pseudo-terminal: its boot loader with memory, and the
+// text firmware's test mode and card list.
+class ControllerOnLine {
+public:
+    // identity: the model name the product answers "ID" with.
+    explicit ControllerOnLine(const std::string& identity);
+    ~ControllerOnLine();
+
+    const std::string& Path() const { return simulated.SlavePath(); }
+    TestSupport::SimulatedProduct& Simulated() { return simulated; }
+    TestSupport::BootLoader& Loader() { return loader; }
+    // The card codes the product lists in test mode ("DS07 1", ...).
+    void SetCards(std::vector<std::string> codes);
+    // The product takes up the settings a store wrote, as after its restart:
+    // a Tavin shows the first 32 bytes of its settings in its card area.
+    void TakeUpSettings();
+
+private:
+    TestSupport::SimulatedProduct simulated;
+    TestSupport::BootLoader loader;
+    std::vector<std::string> cards;
+};
+
+// The program as it started, with the arguments it was given.
+struct Program {
+    std::vector<std::string> arguments;
+    std::vector<char*> argv;
+    int argc = 0;
+    std::unique_ptr<CConfigApp> app;
+    bool started = false;
+};
+
+// What makes two runs of the program hold the same system: its products, the
+// links between their connectors, and the value of every setting (each
+// item's bits of its product's settings image; with userOnly, only those of
+// the items the user sets, the rest being the product's own).
+struct SystemImage {
+    std::vector<std::string> products;
+    std::vector<std::string> links;
+    std::map<std::string, std::string> settings;  // by item path
+    bool operator==(const SystemImage&) const = default;
+};
+// The settings of one product, by item path.
+std::map<std::string, std::string> ProductSettings(CProduct& product, bool userOnly);
+SystemImage CurrentSystem(bool userOnly);
+std::string Describe(const SystemImage& image);
+// The items of both images whose values differ.
+std::vector<std::string> Differences(const SystemImage& left, const SystemImage& right);
+// The system, the user's settings and the main window's pages as lines of
+// text that two processes can compare.
+std::string Digest(CConfigApp& app);
+// The digest read back: the system, and its other lines (the pages).
+SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& rest);
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with the arguments (after its name), as far as its
+    // event loop, with the controller's port as the current one.
+    void Start(std::vector<std::string> arguments = {});
+    // Closes the main window as the user does and ends the program.
+    void Quit();
+
+    CConfigApp& App() const { return *program->app; }
+    CMainFrame& Frame() const;
+    CProductsPagePart& ProductsPart() const;
+    CProductCtrl& Canvas() const;
+    CResourceBar& Bar() const;
+
+    // The main window's idle pass and the events waiting.
+    void Idle();
+    // Opens the main window's menu with the mouse and clicks the entry.
+    void ClickMenu(const char* menuName, const QString& entry);
+    // Clicks the toolbar button of the command.
+    void ClickTool(int command);
+    // Drags the palette's row onto the diagram and lets go at the point.
+    void DragRow(CProductPalette& palette, int row, QPoint to);
+    static int FindRow(CProductPalette& palette, const CProductType* type);
+    // Drags one connector onto another on the diagram.
+    void DragConnector(CConnection* from, CConnection* to);
+
+    // The dialogs the road meets, by class name: each fill acts on the open
+    // dialog as the user does and closes it. A dialog without a fill fails
+    // the test and is cancelled. A fill given once is used for the next
+    // dialog of its class only.
+    void OnDialog(const std::string& className, std::function<void(QWidget&)> fill, bool once = false,
+                  int result = 2 /* Cancel, unless the fill closed it */);
+    // The answer to the message boxes whose caption is given; others get
+    // their default button.
+    void OnMessage(const QString& caption, int answer);
+    // Every question asked since the last look, as "kind caption: text".
+    std::vector<std::string> TakeAsked();
+    // The file name the desktop's save or open dialog answers next.
+    void AnswerFileName(const std::filesystem::path& name);
+
+    // An operation's dialog as the user runs it: Start, wait for the end,
+    // Close. The outcome is kept.
+    struct Operation {
+        int completedRuns = 0;
+        std::vector<std::string> status;
+    };
+    Operation RunOperation(QWidget& dialog);
+    std::vector<Operation> operations;
+
+    static void Click(QAbstractButton* button);
+    static void ClickId(QWidget& dialog, int id);
+
+    std::filesystem::path sandbox;
+    std::unique_ptr<ControllerOnLine> controller;
+    std::unique_ptr<Platform::ScopedClock> clock;
+    std::unique_ptr<Program> program;
+
+private:
+    struct Fill {
+        std::function<void(QWidget&)> fill;
+        bool once;
+        int result;
+    };
+    std::multimap<std::string, Fill> fills;
+    std::map<QString, int> messageAnswers;
+    std::vector<QString> fileNames;
+    std::vector<std::string> asked;
+};
+
+}  // namespace Road

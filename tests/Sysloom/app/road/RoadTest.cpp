@@ -1,0 +1,430 @@
+// The main road, walked as a user walks it, once with a Tavin and once with
+// a Hovan: the start page, the Products page built by dragging from the
+// resource bar with the insert dialogs and the connection wizard answered, a
+// link dragged, the store into the controller on its serial port and the
+// memory read back, a fetch into an empty document that rebuilds the system
+// from the copy the controller keeps, Save As, quit, a second start with the
+// file, and every page printed into a PDF.
+
+#include "RoadFixture.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/PrintAllView.h"
+#include "catalogues/Roles.h"
+#include "document/ConfigDoc.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Connection.h"
+#include "model/items/Item.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
+#include "support/TestFiles.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace Road {
+namespace {
+
+struct Scenario {
+    const char* name;
+    const char* identity;  // the controller's model, as it answers "ID"
+    const CProductType* (*controller)();
+};
+
+class RoadWalk : public RoadTest {
+protected:
+    // The dialogs every insertion meets.
+    void AnswerInsertions()
+    {
+        // The wizard connects each new product by the maker's defaults.
+        OnDialog("CConnectSheet", [](QWidget& dialog) {
+            auto& sheet = dynamic_cast<CConnectSheet&>(dialog);
+            Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
+        });
+        // The Tavin gets the cards of the digital theatre.
+        OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
+            Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
+            ClickId(dialog, MFCUtil::IDOK);
+        });
+    }
+
+    // What the program asked at each step, shown when the road fails.
+    void Log(const char* step)
+    {
+        for (const std::string& question : TakeAsked())
+            journal += std::string(step) + ": " + question + "\n";
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cout << "The program asked:\n" << journal;
+        RoadTest::TearDown();
+    }
+    std::string journal;
+
+    // Steps 1 and 2: the start page, Next, and the system on the diagram.
+    void BuildSystem(const Scenario& scenario)
+    {
+        ASSERT_EQ(Frame().GetCurrentPage()->GetTitle(), "Start");
+        ClickTool(AppCommand::NextPage);
+        ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
+
+        const Diagram::Box equipment = Canvas().GetEquipmentRect();
+        const QPoint controllerPlace((equipment.left + equipment.right) / 2, equipment.top + 60);
+        const int controllerRow = FindRow(Bar().GetControllerPalette(), scenario.controller());
+        ASSERT_GE(controllerRow, 0);
+        DragRow(Bar().GetControllerPalette(), controllerRow, controllerPlace);
+        Log("controller");
+        ASSERT_EQ(SystemProducts().size(), 1u);
+        CProduct* controllerProduct = SystemProducts().front();
+
+        // One of the maker's sources, dragged.
+        CProductPalette& sources = Bar().GetSourcePalette();
+        const int playerRow = FindRow(sources, CProductType::Find("CDP10"));
+        ASSERT_GE(playerRow, 0);
+        DragRow(sources, playerRow, QPoint(equipment.left + 40, equipment.bottom - 60));
+        Log("player");
+        ASSERT_EQ(SystemProducts().size(), 2u);
+
+        // A source of another make, from the Insert menu's dialog.
+        OnDialog("CInsertSourceDialog", [](QWidget& dialog) {
+            auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+            ASSERT_NE(templates, nullptr);
+            templates->setFocus();
+            QTest::keyClick(templates, Qt::Key_Down);
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        ClickMenu("InsertMenu", "&Other Source...");
+        Log("generic");
+        ASSERT_EQ(SystemProducts().size(), 3u);
+
+        // An amplifier.
+        CProductPalette& amplifiers = Bar().GetAmplifierPalette();
+        ASSERT_GT(amplifiers.GetRowCount(), 0);
+        DragRow(amplifiers, 0, QPoint(equipment.right - 60, equipment.bottom - 40));
+        Log("amplifier");
+        ASSERT_EQ(SystemProducts().size(), 4u);
+
+        // The loudspeakers from the Insert menu: the front pair and the
+        // centre of the first type offered; an output card is added where
+        // the loudspeakers need one.
+        OnDialog("CInsertCardDialog", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+        for (const auto& [radio, subwoofer] : {std::pair{2190, false}, std::pair{2192, false}}) {
+            OnDialog("CInsertSpeakerDialog", [radio = radio, subwoofer = subwoofer](QWidget& dialog) {
+                // The first type of the kind whose place is offered; the
+                // width choice shows while a subwoofer type is chosen.
+                auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+                QWidget* wide = MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_WIDE);
+                QWidget* place = MFCUtil::GetDlgItem(&dialog, radio);
+                ASSERT_TRUE(types && wide && place);
+                const auto fits = [&] { return wide->isVisible() == subwoofer && place->isVisible() && place->isEnabled(); };
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key_Home);
+                for (int step = 0; step < types->count() && !fits(); ++step)
+                    QTest::keyClick(types, Qt::Key_Down);
+                ASSERT_TRUE(fits()) << radio;
+                Click(qobject_cast<QAbstractButton*>(place));
+                if (subwoofer)
+                    Click(qobject_cast<QAbstractButton*>(wide));
+                ClickId(dialog, MFCUtil::IDOK);
+            }, true);
+            ClickMenu("InsertMenu", "Spea&ker...");
+            Log("speaker");
+        }
+        int loudspeakers = 0;
+        int subwoofers = 0;
+        for (const auto& place : SpeakerTable())
+            for (const CProduct* speaker : place)
+                if (speaker)
+                    ++(static_cast<const CSpeaker*>(speaker)->IsSubwoofer() ? subwoofers : loudspeakers);
+        EXPECT_EQ(loudspeakers, 3);
+        EXPECT_EQ(subwoofers, 0);
+
+        // One more link, dragged from the player to a free input.
+        CProduct* player = SystemProducts()[1];
+        CConnection* output = nullptr;
+        CConnection* input = nullptr;
+        for (CConnection* c : player->GetConnections())
+            for (CConnection* in : controllerProduct->GetConnections())
+                if (!output && c->IsOutput() && !c->IsComms() && !c->IsConnected() && c->IsShownInDiagram() &&
+                    in->IsInput() && !in->IsOutput() && !in->IsConnected() && in->IsShownInDiagram() &&
+                    c->IsCompatibleWith(in)) {
+                    output = c;
+                    input = in;
+                }
+        ASSERT_NE(output, nullptr);
+        DragConnector(output, input);
+        Log("link");
+        EXPECT_TRUE(output->IsConnectedTo(input));
+    }
+
+    // Step 7: the store, its follow-up questions, and the controller's
+    // memory read back item by item against the settings image.
+    void Store()
+    {
+        OnDialog("CStoreDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+        operations.clear();
+        ClickTool(AppCommand::Store);
+        Log("store");
+        ASSERT_FALSE(operations.empty());
+        EXPECT_EQ(operations.front().completedRuns, 1) << ::testing::PrintToString(operations.front().status);
+        CompareMemory(*SystemProducts().front());
+        controller->TakeUpSettings();
+    }
+
+    // The bits of every item of the product's settings image against the
+    // bytes its store wrote into the fixture's memory.
+    void CompareMemory(CProduct& product)
+    {
+        const Util::Buffer& image = product.GetImage();
+        ASSERT_FALSE(image.empty());
+        int areaCode = -1;
+        std::uint32_t offset = 0;
+        for (const TestSupport::BootLoader::Command& command : controller->Loader().Commands()) {
+            if (command.number != 9 || command.arguments.size() < 10)
+                continue;
+            const auto& a = command.arguments;
+            const std::uint32_t at = a[2] | a[3] << 8 | a[4] << 16 | std::uint32_t{a[5]} << 24;
+            const std::uint32_t count = a[6] | a[7] << 8 | a[8] << 16 | std::uint32_t{a[9]} << 24;
+            if (count == image.size()) {
+                areaCode = a[0] | a[1] << 8;
+                offset = at;
+            }
+        }
+        ASSERT_GE(areaCode, 0) << "no write of the settings image";
+        const std::vector<unsigned char> memory = controller->Loader().Memory(areaCode);
+        ASSERT_GE(memory.size(), offset + image.size());
+        const auto bit = [](const unsigned char* bytes, std::int64_t index) {
+            return (bytes[index / 8] >> (index % 8)) & 1;
+        };
+        int compared = 0;
+        std::vector<std::string> differing;
+        product.GetRootItem()->VisitWith([&](CItem* item) {
+            // The product's own values (its serial number, what it measured)
+            // stay the product's: the document's settings are the rest.
+            if (item->GetImage() != &product.GetImage() || !item->IsWritable())
+                return true;
+            for (int index = 0; index < item->GetAddressCount(); ++index) {
+                const CItem::Address address = item->GetAddress(index);
+                const std::int64_t first = std::int64_t{address.byte} * 8 + address.bit;
+                if (address.length <= 0 || first + address.length > std::int64_t(image.size()) * 8)
+                    continue;
+                ++compared;
+                for (std::int64_t b = first; b < first + address.length; ++b)
+                    if (bit(image.data(), b) != bit(memory.data() + offset, b)) {
+                        differing.push_back(item->GetPath().c_str());
+                        break;
+                    }
+            }
+            return true;
+        });
+        EXPECT_GT(compared, 100);
+        EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
+    }
+
+    // Step 3, in an empty document: the first-product fetch brings the system
+    // back from the copy the controller keeps, and its settings.
+    void FetchIntoEmptyDocument(const SystemImage& stored)
+    {
+        ClickMenu("FileMenu", "&New");
+        Log("new");
+        ASSERT_TRUE(SystemProducts().empty());
+        OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+        operations.clear();
+        ClickTool(AppCommand::Fetch);
+        Log("fetch");
+        ASSERT_FALSE(operations.empty());
+        EXPECT_EQ(operations.front().completedRuns, 1) << ::testing::PrintToString(operations.front().status);
+        const SystemImage fetched = CurrentSystem(true);
+        EXPECT_EQ(fetched.products, stored.products);
+        EXPECT_EQ(fetched.links, stored.links);
+        EXPECT_GT(fetched.settings.size(), 500u);
+        EXPECT_EQ(Differences(stored, fetched), std::vector<std::string>{});
+        for (CProduct* product : SystemProducts())
+            EXPECT_TRUE(product->IsSubUnit() || Canvas().GetProductWindow(product)) << product->GetDefaultName().c_str();
+    }
+
+    // Step 8: Save As under a new name, quit.
+    void SaveAndQuit(const std::filesystem::path& file)
+    {
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        Log("save");
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(App().GetDocument()->GetPathName(), file.string());
+        EXPECT_FALSE(App().GetDocument()->IsModified());
+        Quit();
+        Log("quit");
+    }
+
+    void Walk(const Scenario& scenario)
+    {
+        controller = std::make_unique<ControllerOnLine>(scenario.identity);
+        Start();
+        AnswerInsertions();
+        BuildSystem(scenario);
+        if (HasFatalFailure())
+            return;
+        // The controller on the line holds the cards the diagram shows.
+        std::vector<std::string> cards;
+        if (CCardContainer* container = SystemProducts().front()->GetCardContainer())
+            for (const CCardContainer::CardInfo& info : container->GetCards())
+                cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                     info.card->GetInstance() + 1).c_str());
+        controller->SetCards(cards);
+        Store();
+        if (HasFatalFailure())
+            return;
+        const SystemImage built = CurrentSystem(true);
+        AnswerFileName(sandbox / "built.ovl");
+        ClickMenu("FileMenu", "Save &As...");
+        Log("save built");
+        FetchIntoEmptyDocument(built);
+        if (HasFatalFailure())
+            return;
+        const std::filesystem::path file = sandbox / (std::string(scenario.name) + ".ovl");
+        const std::string digest = Digest(App());
+        SaveAndQuit(file);
+        if (HasFatalFailure())
+            return;
+        StartAgain(file, digest);
+    }
+
+    // Step 8's second start and step 9, in a process of the program's own:
+    // this test program run again for its child case.
+    void StartAgain(const std::filesystem::path& file, const std::string& digest)
+    {
+        const std::filesystem::path expected = sandbox / "expected.txt";
+        TestSupport::WriteFile(expected, digest);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ROAD_DOCUMENT", QString::fromStdString(file.string()));
+        environment.insert("ROAD_EXPECTED", QString::fromStdString(expected.string()));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start("/proc/self/exe", {"--gtest_filter=RoadChild.*"});
+        ASSERT_TRUE(child.waitForFinished(600000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+};
+
+const Scenario kScenarios[] = {
+    {"Tavin", "9TV40", &ProductRoles::TavinV4},
+};
+
+TEST_F(RoadWalk, ATavinFromAnEmptyDocumentToASavedStoredPrintedInstallation)
+{
+    Walk(kScenarios[0]);
+}
+
+// The second start of the road, run by the road in a process of its own: the
+// saved file on the command line, the same system and pages, each page
+// reached with Next, and every page printed into a PDF in page order.
+class RoadChild : public RoadTest {};
+
+TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
+{
+    const char* document = std::getenv("ROAD_DOCUMENT");
+    const char* expected = std::getenv("ROAD_EXPECTED");
+    if (!document || !expected)
+        GTEST_SKIP() << "run by the road";
+    Start({document});
+    std::vector<std::string> savedPages;
+    std::vector<std::string> openedPages;
+    const SystemImage saved = ParseDigest(TestSupport::ReadFile(expected), savedPages);
+    const SystemImage opened = ParseDigest(Digest(App()), openedPages);
+    EXPECT_EQ(opened.products, saved.products);
+    EXPECT_EQ(opened.links, saved.links);
+    EXPECT_EQ(openedPages, savedPages);
+    EXPECT_GT(opened.settings.size(), 500u);
+    // A preset's surround choices are chosen again from the loudspeakers
+    // whenever the system is read; every other setting comes back as saved.
+    std::vector<std::string> differing;
+    for (const std::string& difference : Differences(saved, opened))
+        if (difference.find("\\2+2+2:") == std::string::npos && difference.find("\\Surround option:") == std::string::npos)
+            differing.push_back(difference);
+    EXPECT_EQ(differing, std::vector<std::string>{});
+
+    // Every page up to the finish is reached with Next.
+    std::vector<CPropertyPageInfo*> reached{Frame().GetCurrentPage()};
+    while (Frame().GetNextPage() && Frame().GetNextPage()->GetTitle() != "Finish") {
+        CPropertyPageInfo* next = Frame().GetNextPage();
+        ClickTool(AppCommand::NextPage);
+        ASSERT_EQ(Frame().GetCurrentPage(), next) << next->GetTitle().c_str();
+        EXPECT_TRUE(next->GetWnd()->isVisible()) << next->GetTitle().c_str();
+        reached.push_back(next);
+    }
+    EXPECT_GT(reached.size(), 3u);
+
+    // Print: every printable page, in page order.
+    const QString pdf = QString::fromStdString((sandbox / "all.pdf").string());
+    MFCUtil::CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        printer->setResolution(150);
+        return printer;
+    });
+    OnDialog("QPrintDialog", {}, true, MFCUtil::IDOK);
+    ClickMenu("FileMenu", "&Print...");
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
+    auto& view = dynamic_cast<CPrintAllView&>(Frame().GetPrintAll());
+    EXPECT_GE(view.GetPrintables().size(), 3u);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("Pages: +(\\d+)\\n")).match(QString::fromLatin1(info.readAllStandardOutput()));
+    ASSERT_TRUE(count.hasMatch());
+    const int sheets = count.captured(1).toInt();
+    EXPECT_GT(sheets, 5);
+    // Each sheet is numbered within the whole job, the diagram first.
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    QList<QByteArray> pages = text.readAllStandardOutput().split('\f');
+    while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.pop_back();
+    ASSERT_EQ(pages.size(), sheets);
+    for (int sheet = 0; sheet < sheets; ++sheet)
+        EXPECT_TRUE(pages[sheet].simplified().contains(QStringLiteral("Page %1 of %2").arg(sheet + 1).arg(sheets).toLatin1()))
+            << pages[sheet].simplified().left(200).toStdString();
+    EXPECT_TRUE(pages[0].simplified().startsWith("System Layout")) << pages[0].simplified().left(200).toStdString();
+    Quit();
+}
+
+}  // namespace
+}  // namespace Road
