@@ -15,12 +15,14 @@
 #include "model/products/ProductType.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerWiring.h"
+#include "ui/editors/SpeakerCalibrationList.h"
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 #include "ui/editors/SpeakerConnectionsView.h"
 #include "ui/editors/SpeakerConnectorDialog.h"
 #include "ui/editors/SpeakerDistanceBar.h"
 #include "ui/editors/SpeakerDistanceCell.h"
 #include "ui/editors/SpeakerPropertiesSheet.h"
+#include "ui/editors/SpeakerPropertyList.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
 
@@ -100,7 +102,12 @@ void ShowPropertiesSheet(Pictures& pictures)
             CSpeakerPropertiesSheet sheet(*CSpeaker::GetSpeakerAt(SP::FrontLeft), nullptr);
             return sheet.DoModal();
         },
-        [&pictures](QWidget& sheet) { pictures.Save(sheet, "speaker-properties"); }, MFCUtil::IDOK);
+        [&pictures](QWidget& sheet) {
+            pictures.Save(sheet, "speaker-properties");
+            pictures.SaveChild<CSpeakerPropertiesPage>(sheet, "speaker-properties-page");
+            pictures.SaveChild<CSpeakerPropertyList>(sheet, "speaker-properties-list");
+        },
+        MFCUtil::IDOK);
     DestroySystem();
 }
 
@@ -146,6 +153,7 @@ void ShowCalibration(Pictures& pictures)
         frame.show();
         page->OnEnter(1);
         pictures.Save(*page, name);
+        pictures.SaveChild<CSpeakerCalibrationList>(*page, QString::fromLatin1(name) + "-list");
         page->ShowRemoteKeys(true);
         if (QLabel* display = page->GetDisplayLine())
             display->setText(QStringLiteral("Front left    +0.5dB"));
