@@ -111,17 +111,7 @@ protected:
         line.reset();
         RoomWindowsTest::TearDown();
     }
-    CMeasurementsView& Page()
-    {
-        if (!page) {
-            page = std::make_unique<CMeasurementsView>(controller, nullptr);
-            page->resize(720, 520);
-            page->OnEnter(1);
-            page->show();
-            QApplication::processEvents();
-        }
-        return *page;
-    }
+    CMeasurementsView& Page() { return ShownPage(page, controller); }
     std::vector<std::string> StatusLines()
     {
         std::vector<std::string> lines;

@@ -54,17 +54,7 @@ protected:
         CLayout::s_maxFilters = CLayout::defaultMaxFilters;
         RoomWindowsTest::TearDown();
     }
-    CMeasurementsView& Page()
-    {
-        if (!page) {
-            page = std::make_unique<CMeasurementsView>(controller, nullptr);
-            page->resize(720, 520);
-            page->OnEnter(1);
-            page->show();
-            QApplication::processEvents();
-        }
-        return *page;
-    }
+    CMeasurementsView& Page() { return ShownPage(page, controller); }
     void Command(int id) { Page().OnCommand(id); }
     // Lets the page's operations (and one that follows on from another) end.
     void WaitForOperations()

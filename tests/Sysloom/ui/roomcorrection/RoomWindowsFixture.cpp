@@ -7,6 +7,7 @@
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/RoomCorrection.h"
 #include "ui/roomcorrection/FilterLimits.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 #include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
@@ -147,4 +148,16 @@ QImage Render(QWidget& widget, qreal ratio)
     image.fill(Qt::white);
     widget.render(&image);
     return image;
+}
+
+CMeasurementsView& ShownPage(std::unique_ptr<CMeasurementsView>& page, CProduct* controller)
+{
+    if (!page) {
+        page = std::make_unique<CMeasurementsView>(controller, nullptr);
+        page->resize(720, 520);
+        page->OnEnter(1);
+        page->show();
+        QApplication::processEvents();
+    }
+    return *page;
 }

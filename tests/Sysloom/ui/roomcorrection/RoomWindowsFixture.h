@@ -11,12 +11,14 @@
 #include <QImage>
 #include <QPoint>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
 
 namespace Tulme {
 class CBiquad;
+class CMeasurementsView;
 class CMeasurement;
 class CProfile;
 }  // namespace Tulme
@@ -53,5 +55,8 @@ void Drag(QWidget& widget, QPoint from, const std::vector<QPoint>& through);
 void ClickAt(QWidget& widget, QPoint point);
 // Pixels of the colour in the image.
 int CountColour(const QImage& image, QRgb colour);
+// The room correction page over the controller, made, entered and shown on
+// first use.
+Tulme::CMeasurementsView& ShownPage(std::unique_ptr<Tulme::CMeasurementsView>& page, CProduct* controller);
 // A widget drawn at the pixel ratio.
 QImage Render(QWidget& widget, qreal ratio);
