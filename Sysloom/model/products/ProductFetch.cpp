@@ -181,10 +181,13 @@ void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
 
     // 2. The stored system document, and the keys the fetched product serves.
     if (!storedDocument.empty()) {
+        // As when the sources are read from a document, a product with soft
+        // keys serves the sources its keys enable, whatever its "Sources"
+        // folders say: a key the user never gave a source stays free.
+        const bool bySoftKeys = HasSoftKeys() && CountSoftKeyCells() > 0;
         std::array<bool, kSourceKeyCount> enabled{};
         for (int key = 0; key < kSourceKeyCount; ++key) {
-            enabled[key] = IsEnabledOptionalFolder(GetSourceFolder(key)) ||
-                           (HasSoftKeys() && IsSoftKeySourceEnabled(key));
+            enabled[key] = bySoftKeys ? IsSoftKeySourceEnabled(key) : IsEnabledOptionalFolder(GetSourceFolder(key));
             if (enabled[key])
                 UpdateSourceItems(key, true);
         }

@@ -313,8 +313,11 @@ void CProduct::UpdateConnections()
 CProduct::SourceFollow CProduct::FollowSourceInput(int key, std::uint32_t kind, CProduct*& source)
 {
     const CConnectionType::InputInfo spec = GetInputSpec(key, kind);
-    CConnection* cur = FirstSourceInputLinkedTo(*this, kind, source);
     CConnection* want = FindConnection(spec);
+    // A source wired to several inputs of one kind (a player's analogue and
+    // digital outputs) is where the key wants it when one of them is the
+    // input the key names: no front-panel change to follow, no link to move.
+    CConnection* cur = want && want->IsConnectedToProduct(source) ? want : FirstSourceInputLinkedTo(*this, kind, source);
     const Util::String& legend = SystemSources()[key].legend;
     if (want == cur) {
         const bool audio = (kind & AudioMask) != 0;

@@ -13,6 +13,7 @@
 #include "model/products/ProductType.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "model/products/SoftButtons.h"
 #include "platform/SerialPortNames.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductView.h"
@@ -91,8 +92,14 @@ std::map<std::string, std::string> ProductSettings(CProduct& product, bool userO
     const Util::Buffer& image = product.GetImage();
     if (!product.GetRootItem())
         return settings;
+    // A soft key's items move within their row as the keys before them
+    // change size: the keys are compared by what they do instead.
+    auto* softKeys = dynamic_cast<CSoftButtons*>(&product);
+    const std::string movingCells = std::string(product.GetRootItem()->GetName().c_str()) + "\\Buttons\\Row info\\";
     product.GetRootItem()->VisitWith([&](CItem* item) {
         if (item->GetImage() != &product.GetImage() || (userOnly && !item->IsWritable()))
+            return true;
+        if (softKeys && std::string(item->GetPath().c_str()).find(movingCells) != std::string::npos)
             return true;
         std::string bits;
         for (int index = 0; index < item->GetAddressCount(); ++index) {
@@ -105,6 +112,13 @@ std::map<std::string, std::string> ProductSettings(CProduct& product, bool userO
             settings[item->GetPath().c_str()] = bits;
         return true;
     });
+    for (int row = 0; softKeys && row < softKeys->GetRowCount(); ++row)
+        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell) {
+            const CSoftButtons::Key key = softKeys->GetKey(row, cell);
+            settings[movingCells + std::to_string(row + 1) + "." + std::to_string(cell + 1)] =
+                std::to_string(key.source) + "/" + std::to_string(key.command) + " " +
+                softKeys->GetKeyText(row, cell).c_str();
+        }
     return settings;
 }
 

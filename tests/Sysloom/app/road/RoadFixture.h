@@ -92,6 +92,10 @@ std::string Digest(CConfigApp& app);
 SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& rest);
 
 class RoadTest : public ::testing::Test {
+public:
+    static void Click(QAbstractButton* button);
+    static void ClickId(QWidget& dialog, int id);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -142,9 +146,6 @@ protected:
     };
     Operation RunOperation(QWidget& dialog);
     std::vector<Operation> operations;
-
-    static void Click(QAbstractButton* button);
-    static void ClickId(QWidget& dialog, int id);
 
     std::filesystem::path sandbox;
     std::unique_ptr<ControllerOnLine> controller;

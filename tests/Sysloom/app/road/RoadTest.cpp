@@ -13,7 +13,6 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "app/PrintAllView.h"
-#include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
@@ -26,10 +25,12 @@
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "support/TestFiles.h"
 #include "uiframework/core/StandardIds.h"
@@ -48,33 +49,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Road {
 namespace {
 
+// The controller a road is walked with: its model (as it answers "ID" and as
+// the catalogue codes it), the resource bar's row dropped for it (a family's
+// row asks for the model) and how its configuration dialog is answered.
 struct Scenario {
     const char* name;
-    const char* identity;  // the controller's model, as it answers "ID"
-    const CProductType* (*controller)();
+    const char* identity;
+    const char* rowCode;
+    std::function<void(QWidget&)> configure;
+    const char* configurationDialog;
 };
+
+// Picks the entry of the type list that names the model, with the keys.
+void PickModel(QWidget& dialog, const char* code)
+{
+    QComboBox* types = dynamic_cast<CInsertTypeDialog&>(dialog).GetTypeCombo();
+    ASSERT_NE(types, nullptr);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int step = 0; step < types->count() && !types->currentText().contains(QLatin1String(code)); ++step)
+        QTest::keyClick(types, Qt::Key_Down);
+    ASSERT_TRUE(types->currentText().contains(QLatin1String(code))) << code;
+    RoadTest::ClickId(dialog, MFCUtil::IDOK);
+}
 
 class RoadWalk : public RoadTest {
 protected:
     // The dialogs every insertion meets.
-    void AnswerInsertions()
+    void AnswerInsertions(const Scenario& scenario)
     {
+        OnDialog(scenario.configurationDialog, scenario.configure, true);
         // The wizard connects each new product by the maker's defaults.
         OnDialog("CConnectSheet", [](QWidget& dialog) {
             auto& sheet = dynamic_cast<CConnectSheet&>(dialog);
             Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
-        });
-        // The Tavin gets the cards of the digital theatre.
-        OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
-            Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
-            ClickId(dialog, MFCUtil::IDOK);
         });
     }
 
@@ -101,12 +118,13 @@ protected:
 
         const Diagram::Box equipment = Canvas().GetEquipmentRect();
         const QPoint controllerPlace((equipment.left + equipment.right) / 2, equipment.top + 60);
-        const int controllerRow = FindRow(Bar().GetControllerPalette(), scenario.controller());
-        ASSERT_GE(controllerRow, 0);
+        const int controllerRow = FindRow(Bar().GetControllerPalette(), CProductType::Find(scenario.rowCode));
+        ASSERT_GE(controllerRow, 0) << scenario.rowCode;
         DragRow(Bar().GetControllerPalette(), controllerRow, controllerPlace);
         Log("controller");
         ASSERT_EQ(SystemProducts().size(), 1u);
         CProduct* controllerProduct = SystemProducts().front();
+        ASSERT_EQ(controllerProduct->GetProductType(), CProductType::Find(scenario.identity));
 
         // One of the maker's sources, dragged.
         CProductPalette& sources = Bar().GetSourcePalette();
@@ -135,27 +153,31 @@ protected:
         Log("amplifier");
         ASSERT_EQ(SystemProducts().size(), 4u);
 
-        // The loudspeakers from the Insert menu: the front pair and the
-        // centre of the first type offered; an output card is added where
-        // the loudspeakers need one.
+        // The loudspeakers from the Insert menu: the front pair of the first
+        // type offered, and the centre of that type too (the first type
+        // offered for the centre may need an amplifier the system lacks); an
+        // output card is added where the loudspeakers need one.
         OnDialog("CInsertCardDialog", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
-        for (const auto& [radio, subwoofer] : {std::pair{2190, false}, std::pair{2192, false}}) {
-            OnDialog("CInsertSpeakerDialog", [radio = radio, subwoofer = subwoofer](QWidget& dialog) {
-                // The first type of the kind whose place is offered; the
-                // width choice shows while a subwoofer type is chosen.
+        auto frontType = std::make_shared<QString>();
+        for (const int radio : {2190, 2192}) {
+            OnDialog("CInsertSpeakerDialog", [radio, frontType](QWidget& dialog) {
+                // The first type whose place is offered; no subwoofer (the
+                // width choice shows while a subwoofer type is chosen).
                 auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
                 QWidget* wide = MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_WIDE);
                 QWidget* place = MFCUtil::GetDlgItem(&dialog, radio);
                 ASSERT_TRUE(types && wide && place);
-                const auto fits = [&] { return wide->isVisible() == subwoofer && place->isVisible() && place->isEnabled(); };
+                const auto fits = [&] {
+                    return !wide->isVisible() && place->isVisible() && place->isEnabled() &&
+                           (frontType->isEmpty() || types->currentText() == *frontType);
+                };
                 types->setFocus();
                 QTest::keyClick(types, Qt::Key_Home);
                 for (int step = 0; step < types->count() && !fits(); ++step)
                     QTest::keyClick(types, Qt::Key_Down);
-                ASSERT_TRUE(fits()) << radio;
+                ASSERT_TRUE(fits()) << radio << " " << frontType->toStdString();
+                *frontType = types->currentText();
                 Click(qobject_cast<QAbstractButton*>(place));
-                if (subwoofer)
-                    Click(qobject_cast<QAbstractButton*>(wide));
                 ClickId(dialog, MFCUtil::IDOK);
             }, true);
             ClickMenu("InsertMenu", "Spea&ker...");
@@ -291,7 +313,7 @@ protected:
     {
         controller = std::make_unique<ControllerOnLine>(scenario.identity);
         Start();
-        AnswerInsertions();
+        AnswerInsertions(scenario);
         BuildSystem(scenario);
         if (HasFatalFailure())
             return;
@@ -341,13 +363,25 @@ protected:
     }
 };
 
-const Scenario kScenarios[] = {
-    {"Tavin", "9TV40", &ProductRoles::TavinV4},
-};
+const Scenario kTavin{"Tavin", "9TV40", "9TV40",
+                      [](QWidget& dialog) {
+                          // The cards of the digital theatre.
+                          RoadTest::Click(qobject_cast<QAbstractButton*>(
+                              MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
+                          RoadTest::ClickId(dialog, MFCUtil::IDOK);
+                      },
+                      "CInsertTavinDialog"};
+const Scenario kHovan{"Hovan", "HVN18", "HVN10", [](QWidget& dialog) { PickModel(dialog, "HVN18"); },
+                      "CInsertHovanDialog"};
 
 TEST_F(RoadWalk, ATavinFromAnEmptyDocumentToASavedStoredPrintedInstallation)
 {
-    Walk(kScenarios[0]);
+    Walk(kTavin);
+}
+
+TEST_F(RoadWalk, AHovanFromAnEmptyDocumentToASavedStoredPrintedInstallation)
+{
+    Walk(kHovan);
 }
 
 // The second start of the road, run by the road in a process of its own: the
@@ -370,8 +404,10 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
     EXPECT_EQ(opened.links, saved.links);
     EXPECT_EQ(openedPages, savedPages);
     EXPECT_GT(opened.settings.size(), 500u);
-    // A preset's surround choices are chosen again from the loudspeakers
-    // whenever the system is read; every other setting comes back as saved.
+    // A preset's surround choices ("2+2+2", "Surround option") are chosen
+    // again, as the highest the loudspeakers allow, when the file is read; so
+    // they can differ from what the last fetch brought. Every other setting
+    // comes back as saved.
     std::vector<std::string> differing;
     for (const std::string& difference : Differences(saved, opened))
         if (difference.find("\\2+2+2:") == std::string::npos && difference.find("\\Surround option:") == std::string::npos)

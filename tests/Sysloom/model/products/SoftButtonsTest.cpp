@@ -6,10 +6,14 @@
 #include "catalogues/Roles.h"
 #include "ProductTestSupport.h"
 #include "model/ModelTest.h"
+#include "model/items/FolderItem.h"
 #include "model/items/Item.h"
+#include "model/products/SystemState.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -290,6 +294,24 @@ TEST_F(SoftButtonsTest, ResetKeysGivesSourcesWithProductsKeysInTheModelsOrder)
     EXPECT_EQ(RowSources(falvo, 0), (std::vector<int>{8, 1, 0, -1, -1}));
     EXPECT_EQ(RowSources(lurvo, 0), (std::vector<int>{0, 1, 8, -1, 100 + CodeOf("Zone2")}));
     EXPECT_EQ(RowSources(lurvo, 1), (std::vector<int>(5, -1)));
+}
+
+TEST_F(SoftButtonsTest, AFetchedProductServesTheSourcesItsKeysEnable)
+{
+    CSoftButtons& keys = Keys(ProductRoles::HovanModel3());
+    // Key 1's "Sources" folder is present but its soft key is off; key 3 has
+    // its soft key on.
+    COptionalFolderItem* radio = product->GetSourceFolder(1)->AsOptionalFolder();
+    ASSERT_NE(radio, nullptr);
+    radio->SetPresent(true);
+    keys.SetSourceEnabled(1, false);
+    keys.SetSourceEnabled(3, true);
+    product->SetFetchedImage(product->GetImage());
+    product->OnFetched((std::filesystem::path(std::getenv("ORVANE_SANDBOX")) / "none.xml").c_str(), false);
+    EXPECT_FALSE(SystemSources()[1].used);
+    EXPECT_FALSE(keys.IsSourceEnabled(1));
+    EXPECT_TRUE(SystemSources()[3].used);
+    EXPECT_TRUE(keys.IsSourceEnabled(3));
 }
 
 TEST_F(SoftButtonsTest, AProductWithoutButtonsHasNoRowsAndWritesNothing)

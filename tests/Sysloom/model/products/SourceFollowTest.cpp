@@ -151,6 +151,24 @@ TEST_F(FollowTest, FrontPanelChangesAreFollowedWhenTheUserAgrees)
     }
 }
 
+TEST_F(FollowTest, ASourceOnTwoInputsKeepsBothWhenTheKeyNamesEither)
+{
+    // The player has a second output, linked to the second input: whichever
+    // input the key names, the player is already there.
+    CConnection* second = AddConnector(player, HDMI, ConnectorFlag::Output, 2);
+    for (int input : {40, 41}) {
+        SCOPED_TRACE(input);
+        Relink();
+        second->Connect(fortyOne, false);
+        ASSERT_TRUE(second->IsConnectedTo(fortyOne));
+        SetInputItem(2, input);
+        controller->CProduct::ApplyDefaults(false, true);
+        prompt.ExpectScriptDone();
+        EXPECT_TRUE(forty->IsConnectedTo(output));
+        EXPECT_TRUE(fortyOne->IsConnectedTo(second));
+    }
+}
+
 TEST_F(FollowTest, ConnectionsFollowOnlyWhenAsked)
 {
     SetInputItem(2, 99);
