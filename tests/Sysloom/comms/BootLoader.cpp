@@ -90,6 +90,17 @@ void BootLoader::SetRate(int newRate)
     product.SetRateFromHandler(newRate);
 }
 
+void BootLoader::PowerCycle()
+{
+    auto lock = product.Lock();
+    faults = {};
+    state = State::Off;
+    input.clear();
+    frame.clear();
+    block.clear();
+    SetRate(9600);
+}
+
 void BootLoader::Reset(char letter, std::int64_t now)
 {
     product.Reply("Bye");
@@ -289,6 +300,13 @@ void BootLoader::Accepted()
 
 void BootLoader::SendBlock()
 {
+    if (faults.silentAfterBlocks == 0) {
+        faults.silentAfterBlocks = -1;
+        faults.silent = true;
+        return;
+    }
+    if (faults.silentAfterBlocks > 0)
+        --faults.silentAfterBlocks;
     if (faults.strayBytes > 0) {
         --faults.strayBytes;
         product.Reply("\x55", faults.strayDelayMs * ms);

@@ -52,6 +52,7 @@ public:
         bool silent = false;       // nothing is answered at all
         std::set<int> rejected;    // commands answered with NAK
         bool silentAfterErase = false;  // once the next erase has ended, nothing more is answered
+        int silentAfterBlocks = -1;     // once this many more blocks are sent, nothing more is answered
     };
     struct Command {
         int number;
@@ -83,6 +84,9 @@ public:
     // The same for a handler of the product, which holds its lock already.
     void SetMemoryFromHandler(int areaCode, std::vector<unsigned char> bytes) { memory[areaCode] = std::move(bytes); }
     std::vector<unsigned char> Memory(int areaCode) const;
+    // The product switched off and on: the text firmware at 9600 baud, the
+    // faults gone, the memory kept.
+    void PowerCycle();
     std::vector<Command> Commands() const;
     int Rate() const;
     std::vector<int> ErasedSegments() const;

@@ -155,6 +155,12 @@ void SimulatedProduct::InjectFault(Fault fault, std::int64_t from, std::int64_t 
         cutAt = std::min(cutAt, from);
 }
 
+void SimulatedProduct::ClearFaults()
+{
+    std::lock_guard lock(mutex);
+    std::erase_if(faults, [](const ScheduledFault& scheduled) { return scheduled.fault != Fault::CutLine; });
+}
+
 void SimulatedProduct::CutFromHandler(std::int64_t delay)
 {
     cutAt = std::min(cutAt, clock->NowMicroseconds() + delay);

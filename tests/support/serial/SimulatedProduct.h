@@ -78,6 +78,8 @@ public:
     void SetRate(int rate);
     // A fault active from `from` (clock µs) until `until`.
     void InjectFault(Fault fault, std::int64_t from, std::int64_t until = never, int delayMs = 0);
+    // Ends every fault injected so far (not a cut line).
+    void ClearFaults();
     // Sends bytes at a clock time (noise, an unasked line).
     void SendAt(std::int64_t when, std::string bytes);
 

@@ -20,6 +20,12 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "app/AppCommands.h"
+#include "uiframework/dialogs/PropertySheet.h"
 #include "model/system/Connection.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -32,6 +38,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -391,6 +398,56 @@ void RoadTest::DragRow(CProductPalette& palette, int row, QPoint to)
     QTest::mouseMove(&Canvas(), to);
     QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, to);
     Idle();
+}
+
+void RoadTest::InsertFrontPair()
+{
+    constexpr int frontPair = 2190;
+    OnDialog("CInsertSpeakerDialog", [](QWidget& dialog) {
+        auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+        ASSERT_NE(types, nullptr);
+        // Generic passive loudspeakers, chosen with the keys.
+        const QString passive = QStringLiteral("Analogue [passive]");
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int step = 0; step < types->count() && types->currentText() != passive; ++step)
+            QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentText(), passive);
+        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, frontPair)));
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    // Passive loudspeakers get the first amplifier offered, connected by the
+    // program.
+    OnDialog("CInsertAmplifierDialog", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+    ClickMenu("InsertMenu", "Spea&ker...");
+}
+
+void RoadTest::BuildSmallSystem()
+{
+    OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
+        // The cards of the digital theatre.
+        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    OnDialog("CConnectSheet", [](QWidget& dialog) {
+        Click(dynamic_cast<MFCUtil::CPropertySheetBase&>(dialog).GetWizardButton(MFCUtil::ID_WIZFINISH));
+    });
+    if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+        ClickTool(AppCommand::NextPage);
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    DragRow(Bar().GetControllerPalette(), FindRow(Bar().GetControllerPalette(), CProductType::Find("9TV40")),
+            QPoint((equipment.left + equipment.right) / 2, equipment.top + 60));
+    DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("CDP10")),
+            QPoint(equipment.left + 40, equipment.bottom - 60));
+    ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(asked);
+    InsertFrontPair();
+    if (controller) {
+        std::vector<std::string> cards;
+        for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
+            cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                 info.card->GetInstance() + 1).c_str());
+        controller->SetCards(cards);
+    }
 }
 
 void RoadTest::DragConnector(CConnection* from, CConnection* to)

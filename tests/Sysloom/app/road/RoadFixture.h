@@ -121,6 +121,13 @@ protected:
     // Drags the palette's row onto the diagram and lets go at the point.
     void DragRow(CProductPalette& palette, int row, QPoint to);
     static int FindRow(CProductPalette& palette, const CProductType* type);
+    // A front pair of generic passive loudspeakers from the Insert menu's
+    // dialog, with the amplifier the program offers for them.
+    void InsertFrontPair();
+    // A Tavin with the digital theatre's cards, a disc player connected by
+    // the wizard and the front pair; the controller on the line is told the
+    // cards.
+    void BuildSmallSystem();
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
 
