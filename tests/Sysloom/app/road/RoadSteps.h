@@ -1,0 +1,58 @@
+#pragma once
+
+// The road's middle: settings changed on the property pages as a user
+// changes them, the loudspeakers calibrated with the controller's keys, and
+// the room measured and corrected. Each change is followed into the
+// document's settings image, so that the store's item-by-item comparison and
+// the saved file both carry it.
+
+#include "RoadFixture.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class CPropertyPageInfo;
+
+namespace Road {
+
+class RoadSteps : public RoadTest {
+protected:
+    void TearDown() override;
+
+    // The page of the main window that the test picks, reached with the
+    // toolbar's Next and Previous buttons as a user steps to it.
+    template <class Page>
+    Page& GoTo(const std::function<bool(Page&)>& which = {})
+    {
+        Page* found = nullptr;
+        GoToPage([&](CPropertyPageInfo& page) {
+            auto* candidate = dynamic_cast<Page*>(&page);
+            if (candidate && (!which || which(*candidate)))
+                found = candidate;
+            return found != nullptr;
+        });
+        if (!found)
+            throw std::runtime_error("no such page");
+        return *found;
+    }
+    bool GoToPage(const std::function<bool(CPropertyPageInfo&)>& which);
+
+    // A change made on the page shown: the action, then Next as the user
+    // leaves the page. The items of the settings image it changed are kept
+    // with their new values; a change that reaches no item fails.
+    void Change(const std::string& what, const std::function<void()>& action);
+    // The changed items that no longer hold the value they were given.
+    std::vector<std::string> LostChanges();
+    std::map<std::string, std::string> changed;  // item path -> bits
+
+    // Steps 4 to 6, each on its pages.
+    void AlongThePages();
+    // Step 4: a setting changed on each kind of page.
+    void ChangeSettingsOnThePages();
+};
+
+}  // namespace Road
