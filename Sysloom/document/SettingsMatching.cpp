@@ -169,7 +169,10 @@ Util::String LongestCommonSubstring(const Util::String& a, const Util::String& b
     return Util::String(a.substr(bestStart, bestLength));
 }
 
-void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder)
+namespace {
+
+// Sets the folder's items from the element's, and the folders below it the same way.
+void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder)
 {
     if (!folder)
         return;
@@ -208,12 +211,23 @@ void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& elemen
         target->SetInitialText(text);
         if (isFolder && target->AsFolder()) {
             if (name.compare(0, 7, "Button ") != 0)
-                MatchSettings(product, child, target);
+                MatchFolder(product, child, target);
             else
                 ApplyOldSoftKey(product, child, *target);
         }
         ++counter;
     }
+}
+
+}  // namespace
+
+void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder)
+{
+    if (!folder)
+        return;
+    MatchFolder(product, element, folder);
+    // Once the whole folder is set: reading the sources' legends walks every
+    // product's source folders.
     product.ReadSourceLegends();
 }
 

@@ -11,6 +11,8 @@
 // medians.
 //
 //   bench_document [repetitions]
+//   PROFILE_OPENS=n bench_document   opens the document again n times and
+//                                    nothing else, for a profiler
 
 #include "Timing.h"
 
@@ -161,6 +163,12 @@ int main(int argc, char** argv)
             parsed.Load(Util::String(document.string()));
         };
         bareParse();
+        if (const char* opens = std::getenv("PROFILE_OPENS")) {
+            for (int i = std::atoi(opens); i > 0; --i)
+                doc.OnOpenDocument(document.string());
+            doc.DeleteContents();
+            return 0;
+        }
         // Opening again, as a user opens one document after another: the
         // products' definition files were parsed by the first.
         const Bench::Pair open =

@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/DefinitionRecording.h"
 #include "model/items/FolderItem.h"
 #include "model/items/ItemKindSelection.h"
 #include "model/items/ItemProduct.h"
@@ -123,7 +124,17 @@ Util::XMLElement DefinitionLoader::LoadFile(const Util::String& name, CItem* par
     try {
         const std::filesystem::path located = DefinitionFiles::Locate(name);
         fileName = Util::String(located.string());
-        root = LoadLocatedFile(located, parent);
+        if (const auto recorded = DefinitionRecordings::Find(located.string(), maxItems)) {
+            Repeat(*recorded, parent);
+            root = recorded->GetRoot();
+            includedFiles = recorded->GetIncludedFiles();
+        } else {
+            recording = std::make_unique<DefinitionRecording>(parent, image);
+            root = LoadLocatedFile(located, parent);
+            if (errors->Get() == 0 && recording->Finish(image, includedFiles))
+                DefinitionRecordings::Keep(located.string(), std::move(recording));
+            recording.reset();
+        }
     } catch (...) {
         rollback.Undo();
         throw;
@@ -147,6 +158,8 @@ Util::XMLElement DefinitionLoader::LoadLocatedFile(const std::filesystem::path& 
                 Util::String::Format("The definition file \"%s\" includes itself.", pathText.c_str()).c_str());
     auto document = std::make_unique<Document>();
     document->owned = ReadDocument(path);
+    if (recording)
+        recording->AddFile(path, document->owned);
     document->root = document->owned->GetRoot();
     const Util::XMLElement root = document->root;
     filesInProgress.push_back(path);
@@ -181,7 +194,7 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
             if (std::strcmp(name, "item") == 0 || std::strcmp(name, "node") == 0)
                 LoadChildItem(child, parent, instance);
             else if (std::strcmp(name, "type") == 0)
-                CItemType::LoadSpecification(child);
+                LoadSpecification(child);
             else if (std::strcmp(name, "instance") == 0)
                 LoadInstance(child, parent);
             else if (std::strcmp(name, "xinclude") == 0)
@@ -198,9 +211,20 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
         documents.pop_back();
 }
 
-bool DefinitionLoader::WasIncluded(const Util::String& path) const
+bool DefinitionLoader::WasIncluded(const Util::String& path)
 {
-    return CItem::GetIncludedFiles().Find(path) >= 0 || includedFiles.Find(path) >= 0;
+    const bool madeBefore = CItem::GetIncludedFiles().Find(path) >= 0;
+    if (recording)
+        recording->AddOnceInclude(path, madeBefore);
+    return madeBefore || includedFiles.Find(path) >= 0;
+}
+
+void DefinitionLoader::LoadSpecification(const Util::XMLElement& element)
+{
+    std::unique_ptr<CItemType> specified = CItemType::MakeSpecifiedType(element);
+    if (specified && recording)
+        recording->AddType(*specified);
+    CItemType::RegisterSpecified(std::move(specified));
 }
 
 void DefinitionLoader::LoadInclude(const Util::XMLElement& element, CItem* parent)
@@ -209,11 +233,14 @@ void DefinitionLoader::LoadInclude(const Util::XMLElement& element, CItem* paren
     if (!href)
         ThrowAt(element, "Missing \"href\" attribute on xinclude node");
     std::filesystem::path located;
+    const Util::String name = Util::String("ovl\\") + href;
     try {
-        located = DefinitionFiles::Locate(Util::String("ovl\\") + href);
+        located = DefinitionFiles::Locate(name);
     } catch (const Util::Exception& error) {
         ThrowAt(element, error.GetMessage());
     }
+    if (recording)
+        recording->AddInclude(name, located);
     const Util::String path(located.string());
     if (element.GetBoolAttribute("once") && WasIncluded(path))
         return;
@@ -292,6 +319,21 @@ void DefinitionLoader::CountItem()
 CItem* DefinitionLoader::LoadChildItem(const Util::XMLElement& element, CItem* parent,
                                        const CItem::TemplateInstance* instance)
 {
+    const ScopedIncrement nesting(depth);
+    const std::shared_ptr<const Util::XMLDoc> noDocument;
+    const std::shared_ptr<const Util::XMLDoc>& document = documents.empty() ? noDocument : documents.back()->owned;
+    CItemType* named = nullptr;
+    CItem* item = BuildItem(element, parent, instance, document, named);
+    if (recording)
+        recording->AddItem(item, parent, named, element, document, instance);
+    LoadElements(element, item, instance);
+    return item;
+}
+
+CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* parent,
+                                   const CItem::TemplateInstance* instance,
+                                   const std::shared_ptr<const Util::XMLDoc>& document, CItemType*& named)
+{
     const int errorsBefore = errors->Get();
     const ItemElementAttributes attributes(element);
     auto parentPath = [parent] { return parent ? parent->GetPath() : Util::String(); };
@@ -304,12 +346,12 @@ CItem* DefinitionLoader::LoadChildItem(const Util::XMLElement& element, CItem* p
     if (!attributes.name && !*attributes.nameNode)
         ThrowAt(element,
                 Util::String::Format("\"namenode\" attribute is empty for child item of \"%s\"", parentPath().c_str()));
-    const ScopedIncrement nesting(depth);
     if (depth > kMaxDepth)
         ThrowAt(element, Util::String::Format("Items nest more than %zu levels deep in \"%s\"", kMaxDepth,
                                               parentPath().c_str()));
     const Util::String itemName = attributes.name ? attributes.name : attributes.nameNode;
 
+    named = nullptr;
     CItem* item = nullptr;
     CItem* rootBefore = product ? product->GetRootItem() : nullptr;
     try {
@@ -320,12 +362,12 @@ CItem* DefinitionLoader::LoadChildItem(const Util::XMLElement& element, CItem* p
             if (!attributes.type)
                 ThrowAt(element, Util::String::Format("\"type\" attribute is missing for item \"%s/%s\"",
                                                       parentPath().c_str(), itemName.c_str()));
-            CItemType* type = CItemType::Find(attributes.type);
-            if (!type)
+            named = CItemType::Find(attributes.type);
+            if (!named)
                 ThrowAt(element, Util::String::Format("Failed to find type \"%s\" for item \"%s/%s\"", attributes.type,
                                                       parentPath().c_str(), itemName.c_str()));
             CountItem();
-            item = MakeTypedItem(product, image, element, parent, type, instance, itemName, attributes);
+            item = MakeTypedItem(product, image, element, parent, named, instance, itemName, attributes);
         }
     } catch (...) {
         // An item whose construction failed has left its parent on the way
@@ -334,14 +376,60 @@ CItem* DefinitionLoader::LoadChildItem(const Util::XMLElement& element, CItem* p
             product->SetRootItem(rootBefore);
         throw;
     }
-    if (!documents.empty() && documents.back()->owned)
-        item->KeepDefinitionDocument(documents.back()->owned);
+    if (document)
+        item->KeepDefinitionDocument(document);
     item->SetInitialText(CItem::GetInitialText(element, instance));
     item->WriteToImage();
     if (errors->Get() != errorsBefore)
         ThrowAt(element, Util::String::Format("Failed to load item \"%s\"", itemName.c_str()));
-    LoadElements(element, item, instance);
     return item;
+}
+
+void DefinitionLoader::Repeat(const DefinitionRecording& recorded, CItem* parent)
+{
+    using Kind = DefinitionRecording::Step::Kind;
+    CItem::CPushForceValid forceValidOff;
+    // Copied whole when no item writes itself in between.
+    const Util::Buffer* imageAfter = recorded.GetImageAfter(image);
+    std::vector<CItem*> items;
+    items.reserve(static_cast<std::size_t>(recorded.GetItemCount()));
+    // The type each name finds now, looked up again after a type of the name is registered.
+    const std::vector<Util::String>& names = recorded.GetTypeNames();
+    std::vector<CItemType*> found(names.size(), nullptr);
+    const auto find = [&](int name) {
+        CItemType*& type = found[static_cast<std::size_t>(name)];
+        if (!type)
+            type = CItemType::Find(names[static_cast<std::size_t>(name)]);
+        return type;
+    };
+    for (const DefinitionRecording::Step& step : recorded.GetSteps()) {
+        if (step.kind == Kind::Type) {
+            CItemType::RegisterSpecified(CItemType::Duplicate(*step.type));
+            found[static_cast<std::size_t>(step.name)] = nullptr;
+            continue;
+        }
+        CItem* under = step.parent < 0 ? parent : items[static_cast<std::size_t>(step.parent)];
+        CItem* item = nullptr;
+        if (step.kind == Kind::BuiltItem) {
+            CItemType* named = nullptr;
+            item = BuildItem(step.element, under, step.instance ? &*step.instance : nullptr, step.document, named);
+        } else {
+            CItemType* type = step.type ? CItemType::RegisterAnonymousCopy(*step.type)
+                              : step.namedType < 0
+                                  ? CItemType::GetDefaultType()
+                                  : find(recorded.GetNamedType(step.namedType).name);
+            item = step.item->CloneFor(product, image, type);
+            if (under)
+                under->InsertChild(item);
+            if (product && !product->GetRootItem())
+                product->SetRootItem(item);
+            if (!imageAfter)
+                item->WriteToImage();
+        }
+        items.push_back(item);
+    }
+    if (imageAfter)
+        std::copy(imageAfter->begin(), imageAfter->end(), image->begin());
 }
 
 // --- the entry points ---

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class DefinitionRecording;
 class IItemProduct;
 
 class DefinitionLoader {
@@ -49,12 +50,18 @@ private:
     struct Document;
 
     Util::XMLElement LoadLocatedFile(const std::filesystem::path& path, CItem* parent);
+    // Makes the items of a recorded load of the file again under parent.
+    void Repeat(const DefinitionRecording& recording, CItem* parent);
+    // Builds one item from an "item" or "node" element, without its content
+    // list; named is set to the type it found by name (null for a plain node).
+    CItem* BuildItem(const Util::XMLElement& element, CItem* parent, const CItem::TemplateInstance* instance,
+                     const std::shared_ptr<const Util::XMLDoc>& document, CItemType*& named);
     void LoadInclude(const Util::XMLElement& element, CItem* parent);
     void LoadInstance(const Util::XMLElement& element, CItem* parent);
-    bool WasIncluded(const Util::String& path) const;
+    // Whether the document or this load has made a "once" include already.
+    bool WasIncluded(const Util::String& path);
+    void LoadSpecification(const Util::XMLElement& element);
     Util::XMLElement FindTemplate(const Util::String& name);
-    CItem* MakeItem(const Util::XMLElement& element, CItem* parent, const CItem::TemplateInstance* instance,
-                    const Util::String& itemName, bool optional, const char* typeName);
     void CountItem();
 
     IItemProduct* product;
@@ -74,4 +81,7 @@ private:
     Util::Vector<Util::String> includedFiles;
     int itemCount = 0;
     std::size_t depth = 0;
+    // What the load does, kept for the next load of the file; null when
+    // nothing is recorded.
+    std::unique_ptr<DefinitionRecording> recording;
 };

@@ -63,6 +63,15 @@ CItem::CItem(const CItem& other)
 {
 }
 
+CItem* CItem::CloneFor(IItemProduct* newProduct, Util::Buffer* newImage, CItemType* newType) const
+{
+    CItem* copy = Clone();
+    copy->product = newProduct;
+    copy->image = newImage;
+    copy->type = newType;
+    return copy;
+}
+
 CItem::~CItem()
 {
     while (CItem* child = GetFirstChild())

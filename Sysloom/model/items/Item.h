@@ -74,6 +74,10 @@ public:
     CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
 
+    // A copy (as Clone makes it) that belongs to product, keeps its bits in
+    // image and has type, which must be equal to the item's own.
+    CItem* CloneFor(IItemProduct* product, Util::Buffer* image, CItemType* type) const;
+
     // Deletes the item's children with it, and leaves its parent first when
     // it is still linked there (as when a kind's constructor throws).
     ~CItem() override;

@@ -71,13 +71,25 @@ public:
     // Makes and registers the type that a "type" element describes; errors
     // are reported on the current report stream.
     static void LoadSpecification(const Util::XMLElement& element);
+    // The two halves of LoadSpecification: the type the element describes (null
+    // after reporting an error), and its registration, which keeps a
+    // registered type of that name that is equal to it, or dynamic like it.
+    static std::unique_ptr<CItemType> MakeSpecifiedType(const Util::XMLElement& element);
+    static void RegisterSpecified(std::unique_ptr<CItemType> type);
+    // Whether registering the specified type replaces existing (null: none).
+    static bool SpecifiedTypeReplaces(const CItemType& specified, const CItemType* existing);
+    // A copy of the type with its name, description and dynamic flag too
+    // (Clone's copy of some kinds is anonymous).
+    static std::unique_ptr<CItemType> Duplicate(const CItemType& type);
+    // Registers a duplicate of a type without a name, named after the copy's own address.
+    static CItemType* RegisterAnonymousCopy(const CItemType& type);
 
 private:
     // The built-in types in the order they are registered.
     static std::vector<std::unique_ptr<CItemType>> MakeBuiltInTypes();
     // The type of a specification's "display" keyword, or null after
     // reporting an error (an unknown keyword included).
-    static std::unique_ptr<CItemType> MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+    static std::unique_ptr<CItemType> MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic);
 
     bool dynamic = false;

@@ -49,7 +49,7 @@ const Kind kKinds[] = {
 
 }  // namespace
 
-std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::String& keyword, const Util::XMLElement& element,
+std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic)
 {
     for (const Kind& kind : kKinds)
@@ -59,12 +59,12 @@ std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::String& keyw
     return nullptr;
 }
 
-void CItemType::LoadSpecification(const Util::XMLElement& element)
+std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::XMLElement& element)
 {
     const char* nameText = element.GetAttribute("name");
     if (!nameText) {
         Util::Error("\"name\" attribute missing for type specification");
-        return;
+        return nullptr;
     }
     const Util::String name(nameText);
     const char* keyword = element.GetAttribute("display");
@@ -72,25 +72,53 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
         Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
     const bool dynamic = element.GetBoolAttribute("dynamic");
 
-    std::unique_ptr<CItemType> type = MakeSpecifiedType(keyword ? keyword : "", element, name, dynamic);
+    std::unique_ptr<CItemType> type = MakeTypeOfKind(keyword ? keyword : "", element, name, dynamic);
     if (!type)
-        return;
+        return nullptr;
     if (const char* text = element.GetAttribute("description"))
         type->SetDescription(text);
     type->SetDynamic(dynamic);
+    return type;
+}
 
-    CItemType* existing = Find(name);
-    if (!existing) {
-        Register(std::move(type));
-    } else if ((existing->IsDynamic() && dynamic) || type->IsEqual(*existing)) {
+bool CItemType::SpecifiedTypeReplaces(const CItemType& specified, const CItemType* existing)
+{
+    return existing && !(existing->IsDynamic() && specified.IsDynamic()) && !specified.IsEqual(*existing);
+}
+
+void CItemType::RegisterSpecified(std::unique_ptr<CItemType> type)
+{
+    if (!type)
         return;
-    } else {
-        if (Util::IsDebuggerAttached()) {
-            Util::GetTraceStream().Printf("Old:\n");
-            existing->Dump();
-            Util::GetTraceStream().Printf("New:\n");
-            type->Dump();
-        }
-        Register(std::move(type));
+    CItemType* existing = Find(type->GetName());
+    if (existing && !SpecifiedTypeReplaces(*type, existing))
+        return;
+    if (existing && Util::IsDebuggerAttached()) {
+        Util::GetTraceStream().Printf("Old:\n");
+        existing->Dump();
+        Util::GetTraceStream().Printf("New:\n");
+        type->Dump();
     }
+    Register(std::move(type));
+}
+
+void CItemType::LoadSpecification(const Util::XMLElement& element)
+{
+    RegisterSpecified(MakeSpecifiedType(element));
+}
+
+std::unique_ptr<CItemType> CItemType::Duplicate(const CItemType& type)
+{
+    std::unique_ptr<CItemType> copy(type.Clone());
+    copy->name = type.name;
+    copy->description = type.description;
+    copy->dynamic = type.dynamic;
+    return copy;
+}
+
+CItemType* CItemType::RegisterAnonymousCopy(const CItemType& type)
+{
+    std::unique_ptr<CItemType> copy = Duplicate(type);
+    copy->name = Util::String::Format("Anon_%p", static_cast<void*>(copy.get()));
+    return Register(std::move(copy));
 }

@@ -1,0 +1,255 @@
+#include "model/items/DefinitionRecording.h"
+
+#include "foundation/Exception.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/ParsedDefinitions.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <typeinfo>
+
+namespace {
+
+// Type names match without regard to the case of A-Z, as the registry's do.
+std::string Folded(const Util::String& name)
+{
+    std::string key(name);
+    for (char& ch : key)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return key;
+}
+
+// An item built from a type equal to the one it was built from comes out the same.
+bool Interchangeable(const CItemType& now, const CItemType& then)
+{
+    return &now == &then ||
+           (typeid(now) == typeid(then) && !now.IsDynamic() && !then.IsDynamic() && now.IsEqual(then));
+}
+
+}  // namespace
+
+DefinitionRecording::DefinitionRecording(const CItem* loadParent, const Util::Buffer* image) : loadParent(loadParent)
+{
+    if (image)
+        imageBefore = *image;
+}
+
+DefinitionRecording::~DefinitionRecording() = default;
+
+void DefinitionRecording::AddFile(const std::filesystem::path& path, std::shared_ptr<const Util::XMLDoc> document)
+{
+    files.push_back({path, std::move(document)});
+}
+
+void DefinitionRecording::AddInclude(const Util::String& name, const std::filesystem::path& located)
+{
+    Util::String relative = name;
+    relative.Replace('\\', '/');
+    const std::size_t slash = relative.find('/');
+    const bool exact = slash != Util::String::npos &&
+                       located == DefinitionFiles::GetDataFolder() / std::string(relative.substr(slash + 1));
+    includes.push_back({name, located, exact});
+}
+
+int DefinitionRecording::TypeNameIndex(const Util::String& name)
+{
+    const auto [at, added] = typeNameIndex.emplace(Folded(name), static_cast<int>(typeNames.size()));
+    if (added)
+        typeNames.push_back(name);
+    return at->second;
+}
+
+void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
+{
+    onceIncludes.push_back({path, madeBefore});
+}
+
+void DefinitionRecording::AddType(const CItemType& specified)
+{
+    Step step;
+    step.kind = Step::Kind::Type;
+    step.type = CItemType::Duplicate(specified);
+    step.name = TypeNameIndex(specified.GetName());
+    steps.push_back(std::move(step));
+}
+
+void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, const Util::XMLElement& element,
+                                  const std::shared_ptr<const Util::XMLDoc>& document,
+                                  const CItem::TemplateInstance* instance)
+{
+    Step step;
+    if (parent != loadParent) {
+        const auto found = madeIndex.find(parent);
+        if (found == madeIndex.end())
+            Abandon();
+        else
+            step.parent = found->second;
+    }
+    if (named && named->IsDynamic()) {
+        step.kind = Step::Kind::BuiltItem;
+        step.element = element;
+        step.document = document;
+        if (instance)
+            step.instance = *instance;
+        anyBuilt = true;
+    } else {
+        step.kind = Step::Kind::Item;
+        const CItemType* stored = item->GetStoredType();
+        if (named) {
+            auto [at, added] = namedIndex.emplace(named, static_cast<int>(namedTypes.size()));
+            if (added)
+                namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
+            step.namedType = at->second;
+            if (stored != named)
+                step.type = stored ? CItemType::Duplicate(*stored) : nullptr;
+            if (stored != named && !stored)
+                Abandon();
+        } else if (stored != CItemType::GetDefaultType()) {
+            Abandon();
+        }
+    }
+    madeIndex.emplace(item, itemCount++);
+    made.push_back(item);
+    steps.push_back(std::move(step));
+}
+
+bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<Util::String>& included)
+{
+    if (!usable)
+        return false;
+    std::size_t next = 0;
+    for (Step& step : steps) {
+        if (step.kind == Step::Kind::Type)
+            continue;
+        const CItem* item = made[next++];
+        if (step.kind == Step::Kind::Item)
+            step.item.reset(item->Clone());
+    }
+    if (image)
+        imageAfter = *image;
+    includedFiles = included;
+    madeIndex.clear();
+    made.clear();
+    namedIndex.clear();
+    typeNameIndex.clear();
+    return true;
+}
+
+Util::XMLElement DefinitionRecording::GetRoot() const
+{
+    return files.empty() ? Util::XMLElement() : files.front().document->GetRoot();
+}
+
+const Util::Buffer* DefinitionRecording::GetImageAfter(const Util::Buffer* image) const
+{
+    if (anyBuilt || !image || !imageBefore || !imageAfter || !(*image == *imageBefore))
+        return nullptr;
+    return &*imageAfter;
+}
+
+bool DefinitionRecording::StillHolds(int maxItems) const
+{
+    return usable && itemCount <= maxItems && FilesUnchanged() && TypesStillFound();
+}
+
+bool DefinitionRecording::FilesUnchanged() const
+{
+    try {
+        for (const Include& include : includes)
+            if (!include.exact && DefinitionFiles::Locate(include.name) != include.located)
+                return false;
+        for (const File& file : files)
+            if (ParsedDefinitions::Read(file.path) != file.document)
+                return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    const Util::Vector<Util::String>& madeBefore = CItem::GetIncludedFiles();
+    return std::all_of(onceIncludes.begin(), onceIncludes.end(), [&](const OnceInclude& include) {
+        return (madeBefore.Find(include.path) >= 0) == include.madeBefore;
+    });
+}
+
+// Goes through the steps as the registry would see them, without changing it.
+bool DefinitionRecording::TypesStillFound() const
+{
+    // What each type name finds at this point of the steps; the registry is
+    // asked once a name is needed.
+    std::vector<const CItemType*> current(typeNames.size(), nullptr);
+    std::vector<bool> known(typeNames.size(), false);
+    const auto find = [&](int name) {
+        const auto at = static_cast<std::size_t>(name);
+        if (!known[at]) {
+            current[at] = CItemType::Find(typeNames[at]);
+            known[at] = true;
+        }
+        return current[at];
+    };
+    // The type each named type last proved interchangeable with.
+    std::vector<const CItemType*> proven(namedTypes.size(), nullptr);
+    for (const Step& step : steps) {
+        if (step.kind == Step::Kind::Type) {
+            const CItemType* existing = find(step.name);
+            if (!existing || CItemType::SpecifiedTypeReplaces(*step.type, existing))
+                current[static_cast<std::size_t>(step.name)] = step.type.get();
+        } else if (step.kind == Step::Kind::Item && step.namedType >= 0) {
+            const NamedType& named = namedTypes[static_cast<std::size_t>(step.namedType)];
+            const CItemType* now = find(named.name);
+            const CItemType*& last = proven[static_cast<std::size_t>(step.namedType)];
+            if (now && now == last)
+                continue;
+            if (!now || !Interchangeable(*now, *named.found))
+                return false;
+            last = now;
+        }
+    }
+    return true;
+}
+
+namespace DefinitionRecordings {
+
+namespace {
+
+using Recordings = std::vector<std::shared_ptr<const DefinitionRecording>>;
+
+std::mutex keptMutex;
+std::map<std::string, Recordings>& Kept()
+{
+    static std::map<std::string, Recordings> kept;
+    return kept;
+}
+
+}  // namespace
+
+std::shared_ptr<const DefinitionRecording> Find(const std::string& path, int maxItems)
+{
+    Recordings candidates;
+    {
+        const std::lock_guard lock(keptMutex);
+        if (const auto found = Kept().find(path); found != Kept().end())
+            candidates = found->second;
+    }
+    for (const auto& recording : candidates)
+        if (recording->StillHolds(maxItems))
+            return recording;
+    return nullptr;
+}
+
+void Keep(const std::string& path, std::shared_ptr<const DefinitionRecording> recording)
+{
+    const std::lock_guard lock(keptMutex);
+    Recordings& recordings = Kept()[path];
+    recordings.insert(recordings.begin(), std::move(recording));
+    if (recordings.size() > kKeptPerFile)
+        recordings.resize(kKeptPerFile);
+}
+
+void Forget()
+{
+    const std::lock_guard lock(keptMutex);
+    Kept().clear();
+}
+
+}  // namespace DefinitionRecordings

@@ -1,0 +1,142 @@
+#pragma once
+
+// A definition file's load as it went, kept so that the next product of the
+// file gets copies of the items instead of items built from the elements
+// again. The copies are exact while what the load depended on stands: the
+// same parsed files at the same places, the same "once" includes already
+// made, and, at each item, a registered type equal to the one it found then.
+// Items whose type is dynamic depend on the product and the system around it;
+// they are built from their elements again, in their turn.
+
+#include "foundation/String.h"
+#include "foundation/Vector.h"
+#include "foundation/XML.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class DefinitionRecording {
+public:
+    // One thing the load did, in the order it did them.
+    struct Step {
+        enum class Kind { Type, Item, BuiltItem };
+        Kind kind = Kind::Item;
+        // Item, BuiltItem: the item's parent as an index among the items
+        // made before; -1 is the load's parent.
+        int parent = -1;
+        // Type: the specified type (never registered). Item: a copy of its
+        // own unnamed type, when it has one.
+        std::unique_ptr<CItemType> type;
+        // Item: the copy of the item as the load left it.
+        std::unique_ptr<CItem> item;
+        // Item: the index of the named type it found, -1 for the default type.
+        int namedType = -1;
+        // Type: the index of its name among the type names.
+        int name = -1;
+        // BuiltItem: what the loader builds it from.
+        Util::XMLElement element;
+        std::shared_ptr<const Util::XMLDoc> document;
+        std::optional<CItem::TemplateInstance> instance;
+    };
+
+    // A type an item found by name (an index among the type names), as it was then.
+    struct NamedType {
+        int name = -1;
+        std::unique_ptr<CItemType> found;
+    };
+
+    // A recording of a load under loadParent into image.
+    DefinitionRecording(const CItem* loadParent, const Util::Buffer* image);
+    ~DefinitionRecording();
+    DefinitionRecording(const DefinitionRecording&) = delete;
+    DefinitionRecording& operator=(const DefinitionRecording&) = delete;
+
+    // --- recording, as the loader goes ---
+    void AddFile(const std::filesystem::path& path, std::shared_ptr<const Util::XMLDoc> document);
+    void AddInclude(const Util::String& name, const std::filesystem::path& located);
+    // A "once" include and whether the document had made it before this load.
+    void AddOnceInclude(const Util::String& path, bool madeBefore);
+    void AddType(const CItemType& specified);
+    // An item just made under parent from element, after the type it found
+    // by name (null for a plain node).
+    void AddItem(CItem* item, CItem* parent, CItemType* named, const Util::XMLElement& element,
+                 const std::shared_ptr<const Util::XMLDoc>& document, const CItem::TemplateInstance* instance);
+    // Something this recording cannot repeat happened: it is not kept.
+    void Abandon() { usable = false; }
+    // Copies the items as the load left them. False when the recording
+    // cannot be kept.
+    bool Finish(const Util::Buffer* image, const Util::Vector<Util::String>& included);
+
+    // --- repeating ---
+    // Whether repeating the steps now makes what loading the file would.
+    bool StillHolds(int maxItems) const;
+    const std::vector<Step>& GetSteps() const { return steps; }
+    const NamedType& GetNamedType(int index) const { return namedTypes[static_cast<std::size_t>(index)]; }
+    // The names of the types specified and found, each once.
+    const std::vector<Util::String>& GetTypeNames() const { return typeNames; }
+    int GetItemCount() const { return itemCount; }
+    Util::XMLElement GetRoot() const;
+    const Util::Vector<Util::String>& GetIncludedFiles() const { return includedFiles; }
+    // The image the load left, when image is as the load found it and no
+    // item is built again; else null and the items write themselves.
+    const Util::Buffer* GetImageAfter(const Util::Buffer* image) const;
+
+private:
+    struct File {
+        std::filesystem::path path;
+        std::shared_ptr<const Util::XMLDoc> document;
+    };
+    struct Include {
+        Util::String name;
+        std::filesystem::path located;
+        // Found by its name exactly: while the file is there, it is found again.
+        bool exact = false;
+    };
+    struct OnceInclude {
+        Util::String path;
+        bool madeBefore = false;
+    };
+
+    bool FilesUnchanged() const;
+    int TypeNameIndex(const Util::String& name);
+    bool TypesStillFound() const;
+
+    const CItem* loadParent;
+    bool usable = true;
+    std::vector<File> files;
+    std::vector<Include> includes;
+    std::vector<OnceInclude> onceIncludes;
+    std::vector<Step> steps;
+    std::vector<NamedType> namedTypes;
+    std::vector<Util::String> typeNames;
+    int itemCount = 0;
+    bool anyBuilt = false;
+    std::optional<Util::Buffer> imageBefore;
+    std::optional<Util::Buffer> imageAfter;
+    Util::Vector<Util::String> includedFiles;
+    // While recording: the items made and the named types found, by address.
+    std::unordered_map<const CItem*, int> madeIndex;
+    std::vector<const CItem*> made;
+    std::unordered_map<const CItemType*, int> namedIndex;
+    std::unordered_map<std::string, int> typeNameIndex;
+};
+
+// The recordings kept for each definition file path, newest first: the first
+// product of a file in a document and the next ones (whose "once" includes
+// were made before) load differently.
+namespace DefinitionRecordings {
+
+constexpr std::size_t kKeptPerFile = 4;
+
+// The first recording of the file that still holds, or null.
+std::shared_ptr<const DefinitionRecording> Find(const std::string& path, int maxItems);
+void Keep(const std::string& path, std::shared_ptr<const DefinitionRecording> recording);
+void Forget();
+
+}  // namespace DefinitionRecordings
