@@ -14,6 +14,7 @@
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -181,9 +182,16 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         namesUsable = !child->GetName().empty();
     const bool byPosition = !namesUsable || folder == product.GetSourcesItem();
 
-    std::set<Util::String> storedNames;
-    for (auto child = element.Begin(); child != element.End(); ++child)
-        storedNames.insert(NameOf(child));
+    // Gathered the first time a name is matched by its likeness.
+    std::optional<std::set<Util::String>> storedNames;
+    const auto stored = [&]() -> const std::set<Util::String>& {
+        if (!storedNames) {
+            storedNames.emplace();
+            for (auto child = element.Begin(); child != element.End(); ++child)
+                storedNames->insert(NameOf(child));
+        }
+        return *storedNames;
+    };
 
     int folders = 0, items = 0;
     for (auto child = element.Begin(); child != element.End(); ++child) {
@@ -202,7 +210,7 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!target && isFolder && (name == "Orvane" || name == "System"))
             target = ChildNamed(*folder, "Setup");
         if (!target)
-            target = FindCloseName(*folder, name, isFolder, text, storedNames);
+            target = FindCloseName(*folder, name, isFolder, text, stored());
         if (!target) {
             ++counter;
             continue;

@@ -6,10 +6,11 @@
 //   bench_startup [runs]            the comparison (warm: one run of each first)
 //   bench_startup --sysloom|--empty one start, timed by the caller
 
+#include "ProgramSandbox.h"
+
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "app/StartOptions.h"
-#include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
 
 #include <QApplication>
@@ -102,21 +103,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--sysloom") == 0)
         return RunSysloom(argv);
 
-    // Settings and instance marks stay in a folder of this run's own: an
-    // instance of another run or program holding the mark there would make
-    // every start ask it whether it is running.
-    std::string folder = (std::filesystem::temp_directory_path() / "bench_startup-XXXXXX").string();
-    if (!mkdtemp(folder.data())) {
-        std::perror("bench_startup");
+    const std::filesystem::path sandbox = Bench::MakeProgramSandbox("bench_startup");
+    if (sandbox.empty())
         return 2;
-    }
-    const std::filesystem::path sandbox = folder;
-    setenv("ORVANE_SANDBOX", sandbox.c_str(), 1);
-    // The scan of the machine's serial ports runs beside the window, on a
-    // thread of its own; it is left out here so that every run does the same.
-    WinUtil::CStaticObject::SetProgramName("Configuration Program");
-    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
-    WinUtil::CStaticObject::SaveAll();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     TimeRun(argv[0], "--empty");
     TimeRun(argv[0], "--sysloom");

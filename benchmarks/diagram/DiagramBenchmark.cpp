@@ -39,32 +39,6 @@ namespace {
 constexpr double kMaxRepaintMs = 8.0;
 constexpr double kMaxMoveMs = 2.0;
 
-// Links every free output of every product to the first free input that takes
-// it, the controller's inputs first.
-int LinkEverything()
-{
-    int links = 0;
-    for (CProduct* product : SystemProducts())
-        for (CConnection* output : product->GetConnections()) {
-            if (!output->IsOutput() || output->IsComms() || output->IsConnected())
-                continue;
-            for (CProduct* other : SystemProducts()) {
-                if (other == product || output->IsConnected())
-                    continue;
-                for (CConnection* input : other->GetConnections())
-                    if (input->IsInput() && !input->IsOutput() && !input->IsConnected() &&
-                        output->IsCompatibleWith(input)) {
-                        output->Connect(input, false);
-                        if (output->IsConnectedTo(input)) {
-                            ++links;
-                            break;
-                        }
-                    }
-            }
-        }
-    return links;
-}
-
 double Median(int repetitions, const std::function<void()>& work)
 {
     std::vector<double> ms;
@@ -123,7 +97,7 @@ int main(int argc, char** argv)
         for (CProduct* speaker : place)
             if (speaker)
                 canvas.CreateProductWindow(*speaker)->show();
-    const int links = LinkEverything();
+    const int links = LinkAllOutputs();
     RewireAllSpeakers();
     canvas.AutoArrange();
     canvas.show();

@@ -70,3 +70,26 @@ void PlaceAllSpeakers()
     }
 }
 
+int LinkAllOutputs()
+{
+    int links = 0;
+    for (CProduct* product : SystemProducts())
+        for (CConnection* output : product->GetConnections()) {
+            if (!output->IsOutput() || output->IsComms() || output->IsConnected())
+                continue;
+            for (CProduct* other : SystemProducts()) {
+                if (other == product || output->IsConnected())
+                    continue;
+                for (CConnection* input : other->GetConnections())
+                    if (input->IsInput() && !input->IsOutput() && !input->IsConnected() &&
+                        output->IsCompatibleWith(input)) {
+                        output->Connect(input, false);
+                        if (output->IsConnectedTo(input)) {
+                            ++links;
+                            break;
+                        }
+                    }
+            }
+        }
+    return links;
+}

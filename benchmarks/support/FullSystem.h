@@ -10,3 +10,6 @@
 void BuildFullSystemProducts(const char* program);
 // Puts a loudspeaker and a subwoofer at every position.
 void PlaceAllSpeakers();
+// Links every free output of every product to the first free input that takes
+// it, the controller's inputs first; answers the links made.
+int LinkAllOutputs();

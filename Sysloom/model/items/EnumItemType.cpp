@@ -12,7 +12,12 @@ CEnumItemType::CEnumItemType(const Choices& choices, const char* name)
 {
 }
 
-CEnumItemType::CEnumItemType(const CEnumItemType& other) : CEnumItemType(*other.GetChoiceList(), nullptr) {}
+// The lists are never changed once published, so the copy shares the list.
+CEnumItemType::CEnumItemType(const CEnumItemType& other)
+    : CIntegerItemType(0, 2147483647, kNoUndefined, Util::String(), 1, 1, 1, Util::String(), 0, nullptr, false, 0),
+      choices(other.GetChoiceList())
+{
+}
 
 namespace {
 

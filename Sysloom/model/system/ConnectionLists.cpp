@@ -139,6 +139,8 @@ void CConnections::AssignAutoNames()
                 continue;
             auto inPass = [&](const CConnection* m) { return m->IsInput() == inputs && m->GetKind() == kind; };
             const auto count = std::count_if(begin(), end(), inPass);
+            if (count == 0)
+                continue;
             const Util::String code = CConnectionType::KindCode(kind);
             int number = 0;
             for (CConnection* member : *this) {
