@@ -22,7 +22,8 @@ const ConnectorSpec kHovanAnalogueInSet[] = {
     {Analogue, 0x1000000, 0, "5", 6, -1, ""},
     {Analogue, 0x1000000, 0, "6", 16, -1, ""}};
 // The three multichannel digital input cards share the controller's digital
-// input numbers: coax inputs below 13, optical inputs from 13 on.
+// input numbers: on the first card coax inputs below 13, optical inputs from
+// 13 on; the other two number theirs so that the same defaults find them.
 const ConnectorSpec kMdi1Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
     {DigitalCoax, 0x1000000, 0, "2", 6, -1, ""},
@@ -41,24 +42,28 @@ const ConnectorSpec kMdi1Set[] = {
     {Optical, 0x1000000, 0, "11", 23, -1, ""},
     {Optical, 0x1000000, 0, "12", 24, -1, ""},
     {Optical, 0x1000000, 0, "13", 25, -1, ""}};
+// The second model's card, which stands in for the first card there, carries
+// the numbers its default connections name.
 const ConnectorSpec kMdi2Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "3", 2, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "4", 3, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "5", 4, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "6", 5, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "2", 6, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "3", 7, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "4", 8, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "5", 9, -1, ""},
     {Optical, 0x1000000, 0, "1", 13, -1, ""},
-    {Optical, 0x1000000, 0, "2", 14, -1, ""}};
+    {Optical, 0x1000000, 0, "2", 14, -1, ""},
+    {Optical, 0x1000000, 0, "3", 16, -1, ""}};
+// The third model's card: its fourth coax input and its Tessaro links carry
+// the numbers its "Sat", "DVD" and "Game" defaults name.
 const ConnectorSpec kMdi3Set[] = {
     {DigitalCoax, 0x1000000, 0, "1", 0, -1, ""},
     {DigitalCoax, 0x1000000, 0, "2", 1, -1, ""},
     {DigitalCoax, 0x1000000, 0, "3", 2, -1, ""},
-    {DigitalCoax, 0x1000000, 0, "4", 3, -1, ""},
+    {DigitalCoax, 0x1000000, 0, "4", 13, -1, ""},
     {DigitalCoax, 0x1000000, 0, "5", 4, -1, ""},
     {DigitalCoax, 0x1000000, 0, "6", 10, -1, ""},
-    {Tessaro, 0x1000000, 0, "1", 6, -1, ""},
-    {Tessaro, 0x1000000, 0, "2", 7, -1, ""}};
+    {Tessaro, 0x1000000, 0, "1", 16, -1, ""},
+    {Tessaro, 0x1000000, 0, "2", 14, -1, ""}};
 // A tuner card's own tuner is the controller's input 0 of the card; its RF
 // inputs are 1 and 2.
 const ConnectorSpec kTuner1Set[] = {

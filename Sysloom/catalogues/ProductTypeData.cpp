@@ -22,10 +22,26 @@ const ConnectorSpec kBraloSet[] = {
     {Component, 0x2000000, 0, "<AUTO>"},
     {DVI, 0x2000000, 0, "<AUTO>"},
     {HDMI, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
-// The Lurvo and Falvo units number their own inputs as their source
+    {Comms, 0x3000000, 0, ""},
+    {Composite, 0x1000000, 0, "<AUTO>"},
+    {Composite, 0x1000000, 0, "<AUTO>"},
+    {SVideo, 0x1000000, 0, "<AUTO>"},
+    {SVideo, 0x1000000, 0, "<AUTO>"},
+    {Component, 0x1000000, 0, "<AUTO>"},
+    {Component, 0x1000000, 0, "<AUTO>"},
+    {HDMI, 0x1000000, 0, "<AUTO>"},
+    {HDMI, 0x1000000, 0, "<AUTO>"},
+    {Composite, 0x2000000, 0, "<AUTO>"},
+    {SVideo, 0x2000000, 0, "<AUTO>"},
+    {Component, 0x2000000, 0, "<AUTO>"},
+    {HDMI, 0x2000000, 0, "<AUTO>"}};
+// The Lurvo, Falvo and Grelt units number their own inputs as their source
 // items hold them: the Lurvo's tuner is audio input 7; the Falvo's disc is
-// audio input 7 and video input 0, its tuner audio input 8.
+// audio input 7 and video input 0, its tuner audio input 8. The Falvo and
+// Grelt units have audio inputs 0 to 6 and video inputs 1 to 6, two composite
+// ("V1", "V2") and two S-Video inputs ("S1", "S2") among them. Sockets added
+// to a set stand after the older ones: a document names a fixed set's
+// sockets by their place.
 const ConnectorSpec kLurvo1Set[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 2},
@@ -39,7 +55,8 @@ const ConnectorSpec kLurvo1Set[] = {
     {Composite, 0x1000000, 0, "<AUTO>"},
     {Composite, 0x1000000, 0, "<AUTO>"},
     {Composite, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 4}};
 const ConnectorSpec kLurvo2Set[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 2},
@@ -48,11 +65,18 @@ const ConnectorSpec kLurvo2Set[] = {
     {Optical, 0x1000000, 0, "<AUTO>", 6},
     {Analogue, 0x2200000, 0, "T"},
     {Analogue, 0x2000000, 0, "<AUTO>"},
-    {Balanced, 0x2000000, 0, "<AUTO>"}};
+    {Balanced, 0x2000000, 0, "<AUTO>"},
+    {Analogue, 0x1000000, 0, "<AUTO>", 1},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {Composite, 0x1000000, 0, "<AUTO>"},
+    {Composite, 0x1000000, 0, "<AUTO>"},
+    {Composite, 0x2000000, 0, "<AUTO>"},
+    {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kMavet1Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
-    {Optical, 0x2000000, 0, "<AUTO>"}};
+    {Optical, 0x2000000, 0, "<AUTO>"},
+    {Balanced, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kCdp10Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
@@ -105,7 +129,8 @@ const ConnectorSpec kLurvo3Set[] = {
     {Composite, 0x1000000, 0, "<AUTO>"},
     {Composite, 0x1000000, 0, "<AUTO>"},
     {Composite, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 4}};
 const ConnectorSpec kDravikSet[] = {
     {DigitalCoax, 0x1000000, 0, "I"},
     {Analogue, 0x1C00000, 0, "<AUTO>"},
@@ -188,7 +213,14 @@ const ConnectorSpec kFalvo10Set[] = {
     {Component, 0x1000000, 0, "<AUTO>", 1},
     {HDMI, 0x1000000, 0, "<AUTO>", 6},
     {Kestrux, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5},
+    {DVI, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kFalvo20Set[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
@@ -210,7 +242,11 @@ const ConnectorSpec kFalvo20Set[] = {
     {HDMI, 0x1000000, 0, "<AUTO>", 6},
     {DVI, 0x2000000, 0, "<AUTO>"},
     {Kestrux, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5}};
 const ConnectorSpec kFls30Set[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
@@ -227,7 +263,16 @@ const ConnectorSpec kFls30Set[] = {
     {Component, 0x1000000, 0, "<AUTO>", 1},
     {HDMI, 0x1000000, 0, "<AUTO>", 6},
     {HDMI, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {SVideo, 0x1000000, 0, "<AUTO>", 2},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5},
+    {Analogue, 0x2200000, 0, "T"},
+    {Kestrux, 0x2000000, 0, "<AUTO>"},
+    {DVI, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kIstrelSet[] = {
     {Analogue, 0x1000000, 0, "<AUTO>", 0},
     {Analogue, 0x1000000, 0, "<AUTO>", 1},
@@ -246,7 +291,14 @@ const ConnectorSpec kIstrelSet[] = {
     {Component, 0x1000000, 0, "<AUTO>", 1},
     {HDMI, 0x1000000, 0, "<AUTO>", 6},
     {Kestrux, 0x2000000, 0, "<AUTO>"},
-    {Comms, 0x3000000, 0, ""}};
+    {Comms, 0x3000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5},
+    {Optical, 0x2000000, 0, "<AUTO>"},
+    {DVI, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kOmbrelSet[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -255,7 +307,24 @@ const ConnectorSpec kOmbrelSet[] = {
     {SVideo, 0x2000000, 0, "<AUTO>"},
     {Component, 0x2000000, 0, "<AUTO>"},
     {DVI, 0x2000000, 0, "<AUTO>"},
-    {HDMI, 0x2000000, 0, "<AUTO>"}};
+    {HDMI, 0x2000000, 0, "<AUTO>"},
+    {Analogue, 0x1000000, 0, "<AUTO>", 0},
+    {Analogue, 0x1000000, 0, "<AUTO>", 1},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
+    {Optical, 0x1000000, 0, "<AUTO>", 5},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 4},
+    {SVideo, 0x1000000, 0, "<AUTO>", 2},
+    {Component, 0x1000000, 0, "<AUTO>", 1},
+    {HDMI, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5},
+    {Balanced, 0x2000000, 0, "<AUTO>"},
+    {AesEbu, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"},
+    {Kestrux, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kGrelt3Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {Balanced, 0x2000000, 0, "<AUTO>"},
@@ -267,9 +336,21 @@ const ConnectorSpec kGrelt3Set[] = {
     {Component, 0x2000000, 0, "<AUTO>"},
     {HDMI, 0x2000000, 0, "<AUTO>"},
     {Scart, 0x2000000, 0, "<AUTO>"},
-    {DVI, 0x2000000, 0, "<AUTO>"},
     {Comms, 0x1000000, 0, ""},
-    {Comms, 0x2000000, 0, ""}};
+    {Comms, 0x2000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 0},
+    {Analogue, 0x1000000, 0, "<AUTO>", 1},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
+    {Optical, 0x1000000, 0, "<AUTO>", 5},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 4},
+    {SVideo, 0x1000000, 0, "<AUTO>", 2},
+    {Component, 0x1000000, 0, "<AUTO>", 1},
+    {HDMI, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5}};
 const ConnectorSpec kGrelt4Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {Balanced, 0x2000000, 0, "<AUTO>"},
@@ -281,16 +362,28 @@ const ConnectorSpec kGrelt4Set[] = {
     {Component, 0x2000000, 0, "<AUTO>"},
     {HDMI, 0x2000000, 0, "<AUTO>"},
     {Kestrux, 0x2000000, 0, "<AUTO>"},
-    {Scart, 0x2000000, 0, "<AUTO>"},
-    {DVI, 0x2000000, 0, "<AUTO>"},
     {Comms, 0x1000000, 0, ""},
-    {Comms, 0x2000000, 0, ""}};
+    {Comms, 0x2000000, 0, ""},
+    {Analogue, 0x1000000, 0, "<AUTO>", 0},
+    {Analogue, 0x1000000, 0, "<AUTO>", 1},
+    {Analogue, 0x1000000, 0, "<AUTO>", 2},
+    {Analogue, 0x1000000, 0, "<AUTO>", 3},
+    {DigitalCoax, 0x1000000, 0, "<AUTO>", 4},
+    {Optical, 0x1000000, 0, "<AUTO>", 5},
+    {Analogue, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 4},
+    {SVideo, 0x1000000, 0, "<AUTO>", 2},
+    {Component, 0x1000000, 0, "<AUTO>", 1},
+    {HDMI, 0x1000000, 0, "<AUTO>", 6},
+    {Composite, 0x1000000, 0, "<AUTO>", 3},
+    {SVideo, 0x1000000, 0, "<AUTO>", 5}};
 const ConnectorSpec kDac1Set[] = {
     {DigitalCoax, 0x1000000, 0, "<AUTO>"},
     {Optical, 0x1000000, 0, "<AUTO>"},
     {AesEbu, 0x1000000, 0, "<AUTO>"},
     {Balanced, 0x2000000, 0, "<AUTO>"},
-    {Analogue, 0x2000000, 0, "<AUTO>"}};
+    {Analogue, 0x2000000, 0, "<AUTO>"},
+    {USBAudio, 0x1000000, 0, "<AUTO>"}};
 const ConnectorSpec kExt1Set[] = {
     {Comms, 0x3000000, 0, ""}};
 const ConnectorSpec kVsw4Set[] = {
@@ -321,10 +414,12 @@ const ConnectorSpec kVsw4Set[] = {
     {Comms, 0x3000000, 0, ""}};
 const ConnectorSpec kFmt1Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
-    {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
+    {DigitalCoax, 0x2000000, 0, "<AUTO>"},
+    {Optical, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kCdp20Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
-    {Optical, 0x2000000, 0, "<AUTO>"}};
+    {Optical, 0x2000000, 0, "<AUTO>"},
+    {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kCindroSet[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -356,7 +451,8 @@ const ConnectorSpec kDvp1Set[] = {
     {Optical, 0x2000000, 0, "<AUTO>"},
     {Composite, 0x2000000, 0, "<AUTO>"},
     {SVideo, 0x2000000, 0, "<AUTO>"},
-    {Component, 0x2000000, 0, "<AUTO>"}};
+    {Component, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kDvp2Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -372,7 +468,8 @@ const ConnectorSpec kDvp3Set[] = {
     {Composite, 0x2000000, 0, "<AUTO>"},
     {SVideo, 0x2000000, 0, "<AUTO>"},
     {Component, 0x2000000, 0, "<AUTO>"},
-    {DVI, 0x2000000, 0, "<AUTO>"}};
+    {DVI, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kDvp4Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -380,7 +477,8 @@ const ConnectorSpec kDvp4Set[] = {
     {Composite, 0x2000000, 0, "<AUTO>"},
     {SVideo, 0x2000000, 0, "<AUTO>"},
     {Component, 0x2000000, 0, "<AUTO>"},
-    {HDMI, 0x2000000, 0, "<AUTO>"}};
+    {HDMI, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kDvp5Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -389,7 +487,8 @@ const ConnectorSpec kDvp5Set[] = {
     {SVideo, 0x2000000, 0, "<AUTO>"},
     {Component, 0x2000000, 0, "<AUTO>"},
     {HDMI, 0x2000000, 0, "<AUTO>"},
-    {Kestrux, 0x2000000, 0, "<AUTO>"}};
+    {Kestrux, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kDvp6Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -398,7 +497,8 @@ const ConnectorSpec kDvp6Set[] = {
     {SVideo, 0x2000000, 0, "<AUTO>"},
     {Component, 0x2000000, 0, "<AUTO>"},
     {HDMI, 0x2000000, 0, "<AUTO>"},
-    {DVI, 0x2000000, 0, "<AUTO>"}};
+    {DVI, 0x2000000, 0, "<AUTO>"},
+    {Scart, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kDvp7Set[] = {
     {Analogue, 0x2100000, 0, "<AUTO>"},
     {Analogue, 0x2100000, 0, "<AUTO>"},
@@ -446,7 +546,8 @@ const ConnectorSpec kNms1Set[] = {
 const ConnectorSpec kNms2Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
-    {Ethernet, 0x3000000, 0, ""}};
+    {Ethernet, 0x3000000, 0, ""},
+    {Optical, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kNmp1Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
@@ -456,12 +557,14 @@ const ConnectorSpec kNmp1Set[] = {
 const ConnectorSpec kNmc1Set[] = {
     {Ethernet, 0x3000000, 0, ""},
     {USBAudio, 0x1000000, 0, "<AUTO>"},
-    {Analogue, 0x2000000, 0, "<AUTO>"}};
+    {Analogue, 0x2000000, 0, "<AUTO>"},
+    {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
 const ConnectorSpec kNmc2Set[] = {
     {Ethernet, 0x3000000, 0, ""},
     {USBAudio, 0x1000000, 0, "<AUTO>"},
     {Analogue, 0x2000000, 0, "<AUTO>"},
-    {DigitalCoax, 0x2000000, 0, "<AUTO>"}};
+    {DigitalCoax, 0x2000000, 0, "<AUTO>"},
+    {Optical, 0x2000000, 0, "<AUTO>"}};
 
 const ProductRowSpec kProducts[] = {
     /*  0 */ {"9TV40", nullptr, 0x6C31000, 0x0, {}, 12, "Orvane Tavin 9TV40 surround controller (firmware 4)", "Tavin", 9},

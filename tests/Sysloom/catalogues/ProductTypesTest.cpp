@@ -166,8 +166,9 @@ TEST_F(ProductTypesTest, ConnectorSets)
             ++withoutSet;
             continue;
         }
-        sets.insert(specs[i].connectors.data());
-        connectors += count;
+        // The sets' descriptors: a set that serves two rows counts once.
+        if (sets.insert(specs[i].connectors.data()).second)
+            connectors += count;
         EXPECT_GE(count, 1);
         EXPECT_LE(count, 25);
         for (const CConnection* c : ProductTypes()[i]->GetConnections())

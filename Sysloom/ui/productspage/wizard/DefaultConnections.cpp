@@ -503,13 +503,6 @@ VideoPairs FindVideoPairs(const CProduct* product, std::uint64_t cardDirection)
         const CCard* card = i < 2 ? compositeS : component;
         pairs.cardSide[i] = FindOfKind(card->GetConnections(), kVideoKinds[i], cardDirection);
         pairs.productSide[i] = FindOfKind(product->GetConnections(), kVideoKinds[i], productDirection, names[i]);
-        // A product with a single input of the kind names it without a number.
-        const CConnections& own = product->GetConnections();
-        if (!pairs.productSide[i] && names[i] &&
-            std::count_if(own.begin(), own.end(), [i](const CConnection* connection) {
-                return connection->GetKind() == kVideoKinds[i] && connection->IsInput();
-            }) == 1)
-            pairs.productSide[i] = FindOfKind(own, kVideoKinds[i], productDirection);
         pairs.complete = pairs.complete && pairs.cardSide[i] && pairs.productSide[i];
     }
     return pairs;

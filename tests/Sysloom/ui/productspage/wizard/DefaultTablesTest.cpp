@@ -1,6 +1,7 @@
 // The default-connection tables against the catalogue: every cell names an
 // input that its controller has once fitted with the cards its tables name
-// (and the cards those cards need).
+// (and the cards those cards need); a model whose own card stands in for a
+// named one, under the same card id, has the inputs on that card.
 
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
@@ -10,9 +11,7 @@
 #include "ui/productspage/wizard/DefaultConnectionTables.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -49,8 +48,18 @@ bool UsesTable(const CProductType* type, DefaultTableId id)
     return std::find(rows.begin(), rows.end(), type) != rows.end();
 }
 
+// Whether the product holds a card that carries the inputs of the type's
+// card id, as a model's own variant of a card does.
+bool HoldsCardWithIdOf(const CCardContainer& cards, const CCardType* type)
+{
+    for (const CCardContainer::CardInfo& info : cards.GetCards())
+        if (info.card->GetType()->GetCardId() == type->GetCardId())
+            return true;
+    return false;
+}
+
 // Fits the product with every card that one of its tables names and that it
-// can take.
+// can take, unless it has a card of that card id already.
 void FitTableCards(CProduct* product)
 {
     CCardContainer* cards = product->GetCardContainer();
@@ -60,7 +69,7 @@ void FitTableCards(CProduct* product)
         if (!UsesTable(product->GetProductType(), id))
             continue;
         for (const DefaultInput& cell : GetDefaultTable(id))
-            if (cell.card && !cards->FindCard(cell.card) && cards->CanAddCard(cell.card))
+            if (cell.card && !HoldsCardWithIdOf(*cards, cell.card) && cards->CanAddCard(cell.card))
                 cards->AddCard(cell.card, -1);
     }
 }
@@ -80,45 +89,11 @@ std::set<int> MissingSlots(DefaultTableId id, const CProduct* product)
         if (cell.card)
             wanted = CConnectionType::InputInfo(kinds, cell.input, cell.card->GetCardId(), -1, product);
         const CConnection* input = product->FindConnection(wanted);
-        const bool cardThere = !cell.card || (cards && cards->FindCard(cell.card));
+        const bool cardThere = !cell.card || (cards && HoldsCardWithIdOf(*cards, cell.card));
         if (!cardThere || !input || (input->GetKind() & kinds) == 0)
             missing.insert(slot);
     }
     return missing;
-}
-
-// The cells whose input numbers go beyond the sockets of the products
-// themselves: the Grelt transports take no input at all, the Falvo units have
-// four or five audio and three or four video inputs, the Lurvo units five or
-// six audio inputs, fewer than the tables number. They find nothing.
-struct CellsWithoutInput {
-    DefaultTableId table;
-    const char* codes;  // the rows, by the start of their codes
-    std::set<int> missing;
-};
-const CellsWithoutInput kCellsWithoutInput[] = {
-    {DefaultTableId::FalvoGreltAudio, "GRL Ombrel", {2, 3, 4, 5, 6, 9, 11}},
-    {DefaultTableId::FalvoGreltVideo, "GRL Ombrel", {2, 3, 4, 5, 6, 9, 11}},
-    {DefaultTableId::FalvoGreltAudio, "FLV10 FLS30 IST40", {2, 4, 11}},
-    {DefaultTableId::FalvoGreltAudio, "FLV20", {2, 11}},
-    {DefaultTableId::FalvoGreltVideo, "FLV10 FLV20 IST40", {3, 11}},
-    {DefaultTableId::FalvoGreltVideo, "FLS30", {2, 3, 4, 11}},
-    {DefaultTableId::LurvoModels1And3, "LR15 LR39", {6}},
-    {DefaultTableId::LurvoModel2, "LR27", {1, 9}},
-};
-
-std::set<int> ExpectedMissing(DefaultTableId table, const CProductType* type)
-{
-    const std::string code = type->GetCode();
-    for (const CellsWithoutInput& cells : kCellsWithoutInput) {
-        if (cells.table != table)
-            continue;
-        std::istringstream starts(cells.codes);
-        for (std::string start; starts >> start;)
-            if (code.rfind(start, 0) == 0)
-                return cells.missing;
-    }
-    return {};
 }
 
 TEST_F(DefaultTablesTest, EveryCellNamesAnInputOfItsProducts)
@@ -137,7 +112,7 @@ TEST_F(DefaultTablesTest, EveryCellNamesAnInputOfItsProducts)
         for (DefaultTableId id : AllTables()) {
             if (!UsesTable(type, id))
                 continue;
-            EXPECT_EQ(MissingSlots(id, product), ExpectedMissing(id, type)) << "table " << static_cast<int>(id);
+            EXPECT_EQ(MissingSlots(id, product), std::set<int>{}) << "table " << static_cast<int>(id);
         }
         DestroySystem();
     }

@@ -155,14 +155,39 @@ TEST_F(DefaultWiringTest, HovanSystem)
     });
 }
 
-TEST_F(DefaultWiringTest, FalvoSystem)
+TEST_F(DefaultWiringTest, FalvoAndGreltSystems)
 {
-    // Audio and video from the Falvo's own inputs; "Game" names inputs
-    // beyond its sockets and gets nothing.
+    // Audio and video from the unit's own inputs, alike on every Falvo- and
+    // Grelt-family row: analogue inputs 0 to 3 and 6 ("A1" to "A5"), coax 4,
+    // optical 5; composite 4 and 3 ("V1", "V2"), S-Video 2 and 5 ("S1",
+    // "S2"), component 1, HDMI 6.
     const std::vector<WiringCase> cases = {
-        {2, {"S"}}, {3, {"A2"}}, {4, {"S"}}, {5, {"O", "H"}}, {6, {"D", "Y"}}, {9, {"A1", "V"}}, {11, {}},
+        {2, {"A4", "S1"}}, {3, {"A2", "S2"}}, {4, {"A3", "S1"}}, {5, {"O", "H"}},
+        {6, {"D", "Y"}},   {9, {"A1", "V1"}}, {11, {"A5", "V2"}},
     };
-    ExpectWiring(cases, [&] { return Controller(ProductRoles::Falvo(), {}); });
+    for (const CProductType* type : {ProductRoles::Falvo(), ProductRoles::SecondFalvoVariant(),
+                                     ProductRoles::FalvoModel2(), ProductRoles::Istrel(), ProductRoles::Ombrel(),
+                                     ProductRoles::Grelt(), ProductRoles::Grelt2()}) {
+        SCOPED_TRACE(type->GetCode());
+        ExpectWiring(cases, [&] { return Controller(type, {}); });
+    }
+}
+
+TEST_F(DefaultWiringTest, LurvoSystems)
+{
+    // Models 1 and 3: analogue inputs 0, 2, 3, 6 and 4 ("A1" to "A5"), coax 1,
+    // optical 5. Model 2: analogue inputs 0, 2, 5, 1 and 3, coax 4, optical 6.
+    const std::vector<WiringCase> models1And3 = {
+        {0, {"D"}}, {2, {"A1"}}, {3, {"A2"}}, {4, {"A3"}}, {6, {"A5"}}, {8, {"O"}}, {9, {"A4"}},
+    };
+    for (const CProductType* type : {ProductRoles::LurvoModel1(), ProductRoles::LurvoModel3()}) {
+        SCOPED_TRACE(type->GetCode());
+        ExpectWiring(models1And3, [&] { return Controller(type, {}); });
+    }
+    const std::vector<WiringCase> model2 = {
+        {0, {"D"}}, {1, {"A4"}}, {2, {"A1"}}, {3, {"A2"}}, {4, {"A3"}}, {6, {"O"}}, {9, {"A5"}},
+    };
+    ExpectWiring(model2, [&] { return Controller(ProductRoles::LurvoModel2(), {}); });
 }
 
 }  // namespace
