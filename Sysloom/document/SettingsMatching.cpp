@@ -22,6 +22,14 @@ namespace {
 // The first user preset's place among a controller's presets.
 constexpr int kFirstUserPreset = 20;
 
+// The name an item is written under: its node's own name. A folder named
+// through one of its items shows that item's text instead, which the file
+// does not keep.
+Util::String OwnName(const CItem& item)
+{
+    return item.Util::Tree<CItem>::GetName();
+}
+
 CItem* ChildAt(CItem& folder, int index)
 {
     for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling())
@@ -34,7 +42,7 @@ CItem* ChildNamed(CItem& folder, const Util::String& name)
 {
     CItem* found = nullptr;
     for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling())
-        if (child->GetName().CompareNoCase(name.c_str()) == 0)
+        if (OwnName(*child).CompareNoCase(name.c_str()) == 0)
             found = child;
     return found;
 }
@@ -74,24 +82,24 @@ CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
     CItem* best = nullptr;
     std::size_t bestLength = 0;
     for (CItem* candidate = folder.GetFirstChild(); candidate; candidate = candidate->GetNextSibling()) {
-        if ((candidate->AsFolder() != nullptr) != isFolder || storedNames.count(candidate->GetName()))
+        if ((candidate->AsFolder() != nullptr) != isFolder || storedNames.count(OwnName(*candidate)))
             continue;
         CItemType* type = candidate->GetType();
         if (!text.empty() && (!type || !type->IsValidText(text, nullptr)))
             continue;
-        const std::size_t common = LongestCommonSubstring(key, MatchKey(candidate->GetName())).size();
+        const std::size_t common = LongestCommonSubstring(key, MatchKey(OwnName(*candidate))).size();
         if (traced)
             Util::GetTraceStream().Printf("*** Considering \"%s\" as match for \"%s\" common=%d\n",
-                                          candidate->GetName().c_str(), name.c_str(), static_cast<int>(common));
+                                          OwnName(*candidate).c_str(), name.c_str(), static_cast<int>(common));
         if (common > bestLength) {
             best = candidate;
             bestLength = common;
         }
     }
-    if (!best || bestLength < 4 || bestLength <= 0.33 * name.size() || bestLength <= 0.33 * best->GetName().size())
+    if (!best || bestLength < 4 || bestLength <= 0.33 * name.size() || bestLength <= 0.33 * OwnName(*best).size())
         return nullptr;
     if (traced)
-        Util::GetTraceStream().Printf("*** Accepting \"%s\" as match for \"%s\"\n\n", best->GetName().c_str(),
+        Util::GetTraceStream().Printf("*** Accepting \"%s\" as match for \"%s\"\n\n", OwnName(*best).c_str(),
                                       name.c_str());
     return best;
 }
@@ -179,7 +187,7 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         return;
     bool namesUsable = false;
     for (CItem* child = folder->GetFirstChild(); child && !namesUsable; child = child->GetNextSibling())
-        namesUsable = !child->GetName().empty();
+        namesUsable = !OwnName(*child).empty();
     const bool byPosition = !namesUsable || folder == product.GetSourcesItem();
 
     // Gathered the first time a name is matched by its likeness.
@@ -251,7 +259,7 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
         if (!rootItem || product->IsSpeaker())
             continue;
         for (auto node = settings.Begin(); node != settings.End(); ++node) {
-            if (NameOf(node) != rootItem->GetName())
+            if (NameOf(node) != OwnName(*rootItem))
                 continue;
             if (auto* presets = dynamic_cast<CPresetProduct*>(product))
                 RebuildUserPresets(*presets, node);

@@ -168,6 +168,30 @@ TEST_F(SettingsMatchingTest, OldSoftKeyCellsAndUserPresetsAreMadeAgain)
                                       "The soft key \"Button 9\" of \"Row 2\" is out of range and is left out."}));
 }
 
+// Preset folders are named by their "Label" item and written under their
+// own empty node names: a save and an open give every preset's values back.
+TEST_F(SettingsMatchingTest, FoldersNamedByAnItemComeBackFromTheFileByPosition)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    const std::tuple<int, const char*, int> changes[] = {
+        {0, "2+2+2", 1}, {7, "Centre depth", 2}, {12, "Lip sync", 3}, {19, "EBA", 1}};
+    const auto preset = [](int index) {
+        return dynamic_cast<CPresetProduct*>(SystemProducts().front())->GetPreset(index);
+    };
+    for (const auto& [index, name, value] : changes) {
+        ASSERT_NE(preset(index)->Find(name), nullptr) << name;
+        preset(index)->Find(name)->SetValue(value);
+    }
+    const fs::path path = Save("presets.ovl");
+
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    for (const auto& [index, name, value] : changes)
+        EXPECT_EQ(preset(index)->Find(name)->GetValue(), value) << index << " " << name;
+    EXPECT_EQ(preset(7)->GetName(), "Mono") << "still named by its label";
+}
+
 TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)
 {
     // Inputs that can be undefined, so that a cleared input shows.

@@ -149,6 +149,19 @@ SystemImage CurrentSystem(bool userOnly)
                                       peer->GetFullName(true).c_str());
         image.settings.merge(ProductSettings(*product, userOnly));
     }
+    // The loudspeakers, by their places, with their links.
+    for (std::size_t place = 0; place < SpeakerTable().size(); ++place)
+        for (CProduct* speaker : SpeakerTable()[place])
+            if (speaker) {
+                image.products.push_back(Util::String::Format("%s at %d%s", speaker->GetDefaultName().c_str(),
+                                                              static_cast<int>(place),
+                                                              speaker == SpeakerTable()[place][1] ? " (sub)" : "")
+                                             .c_str());
+                for (CConnection* connector : speaker->GetConnections())
+                    for (CConnection* peer : connector->GetConnections())
+                        image.links.push_back(std::string(connector->GetFullName(true).c_str()) + " -> " +
+                                              peer->GetFullName(true).c_str());
+            }
     std::sort(image.products.begin(), image.products.end());
     std::sort(image.links.begin(), image.links.end());
     return image;

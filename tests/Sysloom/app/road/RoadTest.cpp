@@ -410,22 +410,7 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
     EXPECT_EQ(opened.links, saved.links);
     EXPECT_EQ(openedPages, savedPages);
     EXPECT_GT(opened.settings.size(), 500u);
-    // A preset's surround choices ("2+2+2", "Surround option") are chosen
-    // again, as the highest the loudspeakers allow, when the file is read; so
-    // they can differ from what the last fetch brought. A copied preset's
-    // label comes back as its base's (the presets are looked up by their
-    // shown names, a fault under repair). Every other setting comes back as
-    // saved.
-    const auto presetFault = [](const std::string& difference) {
-        return difference.find("\\2+2+2:") != std::string::npos ||
-               difference.find("\\Surround option:") != std::string::npos ||
-               (difference.find("\\Presets\\[") != std::string::npos && difference.find("]\\Label:") != std::string::npos);
-    };
-    std::vector<std::string> differing;
-    for (const std::string& difference : Differences(saved, opened))
-        if (!presetFault(difference))
-            differing.push_back(difference);
-    EXPECT_EQ(differing, std::vector<std::string>{});
+    EXPECT_EQ(Differences(saved, opened), std::vector<std::string>{});
 
     // Every page up to the finish is reached with Next.
     std::vector<CPropertyPageInfo*> reached{Frame().GetCurrentPage()};
