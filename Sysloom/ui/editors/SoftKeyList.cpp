@@ -22,10 +22,17 @@ Util::String CSoftKeyList::GetCellText(int row, int column)
     return keys.GetKeyText(row, column);
 }
 
+const CButtonInfo* CSoftKeyList::FunctionAt(int row, int column) const
+{
+    if (column < 0 || column >= CSoftButtons::kCellsPerRow)
+        return nullptr;
+    const CSoftButtons::Key key = keys.GetKey(row, column);
+    return key.IsSource() || key.IsEmpty() ? nullptr : CButtonInfo::FindByKeyCode(key.command);
+}
+
 int CSoftKeyList::GetPrintCellFormat(int row, int column)
 {
-    const CSoftButtons::Key key = keys.GetKey(row, column);
-    const CButtonInfo* function = key.IsSource() || key.IsEmpty() ? nullptr : CButtonInfo::FindByKeyCode(key.command);
+    const CButtonInfo* function = FunctionAt(row, column);
     int alignment = Qt::AlignHCenter;
     if (function && (function->GetKind() & 0x10))
         alignment = Qt::AlignRight;
@@ -40,4 +47,11 @@ bool CSoftKeyList::IsRowPrinted(int row)
         if (!keys.GetKey(row, cell).IsEmpty())
             return true;
     return false;
+}
+
+bool CSoftKeyList::IsJoinedToNextCell(int row, int column)
+{
+    const CButtonInfo* function = FunctionAt(row, column);
+    return function && (function->GetKind() & 0x10) && function->GetPartner() &&
+           function->GetPartner() == FunctionAt(row, column + 1);
 }

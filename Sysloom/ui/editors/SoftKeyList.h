@@ -2,10 +2,11 @@
 
 // The printable list of a product's soft keys: one row per key row, one
 // column per cell, each cell the key's caption. Rows without keys are not
-// printed; the halves of a pair lean towards each other.
+// printed; the halves of a pair side by side print as one caption.
 
 #include "uiframework/lists/ListCtrlBase.h"
 
+class CButtonInfo;
 class CSoftButtons;
 
 class CSoftKeyList : public MFCUtil::CListCtrlBase {
@@ -17,7 +18,10 @@ public:
     Util::String GetCellText(int row, int column) override;
     int GetPrintCellFormat(int row, int column) override;
     bool IsRowPrinted(int row) override;
+    bool IsJoinedToNextCell(int row, int column) override;
 
 private:
+    const CButtonInfo* FunctionAt(int row, int column) const;
+
     CSoftButtons& keys;
 };

@@ -316,6 +316,11 @@ bool CListCtrlBase::IsRowPrinted(int)
     return true;
 }
 
+bool CListCtrlBase::IsJoinedToNextCell(int, int)
+{
+    return false;
+}
+
 int CListCtrlBase::ShowContextMenu(QMenu* menu, QPoint point)
 {
     AppendSortEntries(*menu);

@@ -99,6 +99,10 @@ public:
     // Qt text flags for printing a cell: word wrap, bottom aligned.
     virtual int GetPrintCellFormat(int row, int column);
     virtual bool IsRowPrinted(int row);
+    // Whether the printed cell and the one to its right read as one text,
+    // as the halves of a split caption do: they meet at their common edge
+    // with no padding and no grid line between them.
+    virtual bool IsJoinedToNextCell(int row, int column);
 
     // Printing the list as a table (ListCtrlPrint.cpp). PrintList draws the
     // title (the list's GetTitle when none is given), the headings and the

@@ -34,6 +34,21 @@ QFont VerdanaFont(const QPainter& painter, int points, bool heavy)
     return font;
 }
 
+// The texts of two joined cells as one run, placed where the first would end
+// right-aligned and the second begin left-aligned at their common edge, and
+// kept within the cells.
+void DrawJoinedCells(QPainter& painter, const QRect& cells, int edge, int verticalFlags, const QString& first,
+                     const QString& second)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString joined = first + second;
+    const int width = metrics.horizontalAdvance(joined);
+    const int start = std::clamp(edge - metrics.horizontalAdvance(first), cells.left(),
+                                 std::max(cells.left(), cells.right() + 1 - width));
+    painter.drawText(QRect(start, cells.top(), cells.right() + 1 - start, cells.height()),
+                     verticalFlags | Qt::AlignLeft | Qt::TextSingleLine, joined);
+}
+
 }  // namespace
 
 int CListCtrlBase::GetPrintGap() const
@@ -228,6 +243,12 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     painter.setFont(rowFont);
     if (nextRow)
         *nextRow = rows;
+    struct Join {
+        int top;
+        int bottom;
+        int column;  // the column whose left edge the join covers
+    };
+    std::vector<Join> joins;
     bool anyRowPrinted = false;
     for (int row = firstRow; row < rows; ++row) {
         if (!IsRowPrinted(row))
@@ -247,9 +268,20 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
         if (draw)
             painter.fillRect(QRect(left, y, right - left, rowHeight), rowColours[row % 2]);
         line(left, y, right, y);
-        for (int column = 0; column < columns; ++column)
-            text(columnRect(column, y, rowHeight, padding), GetPrintCellFormat(row, column),
-                 ToQString(GetCellText(row, column)));
+        for (int column = 0; column < columns; ++column) {
+            const int format = GetPrintCellFormat(row, column);
+            if (column + 1 < columns && IsJoinedToNextCell(row, column)) {
+                joins.push_back({y, y + rowHeight, column + 1});
+                if (draw)
+                    DrawJoinedCells(painter, QRect(columnLeft[column] + padding, y,
+                                                   columnLeft[column + 2] - columnLeft[column] - 2 * padding, rowHeight),
+                                    columnLeft[column + 1], format & ~Qt::AlignHorizontal_Mask,
+                                    ToQString(GetCellText(row, column)), ToQString(GetCellText(row, column + 1)));
+                ++column;
+                continue;
+            }
+            text(columnRect(column, y, rowHeight, padding), format, ToQString(GetCellText(row, column)));
+        }
         y += rowHeight;
         line(left, y, right, y);
     }
@@ -258,7 +290,14 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
         for (int column = 0; column <= columns; ++column) {
             const int x = column == columns ? right : columnLeft[column];
             const bool outer = column == 0 || column == columns;
-            line(x, outer ? area.top() : tableTop, x, y);
+            // A line that joined cells interrupt is drawn around them.
+            int from = outer ? area.top() : tableTop;
+            for (const Join& join : joins)
+                if (join.column == column) {
+                    line(x, from, x, join.top);
+                    from = join.bottom;
+                }
+            line(x, from, x, y);
         }
         line(left, area.top(), right, area.top());
         line(left, tableTop, right, tableTop);

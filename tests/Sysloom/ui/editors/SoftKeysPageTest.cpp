@@ -5,6 +5,7 @@
 // list printed.
 
 #include "EditorsFixture.h"
+#include "shared/uiframework/printing/PrintRecorder.h"
 
 #include "catalogues/ButtonInfo.h"
 #include "catalogues/Catalogues.h"
@@ -326,3 +327,37 @@ TEST_F(SoftKeysPageTest, TheKeyListPrintsOnlyRowsWithKeys)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("/Type /Page\n") + 0, 1);
 }
+
+// The halves of a pair standing side by side, left half first, print as one
+// caption; halves apart or in the other order print as they stand.
+TEST_F(SoftKeysPageTest, APairSideBySidePrintsAsOneCaption)
+{
+    const auto command = [](int row) { return Key::ForCommand(Function(row)->GetKeyCode()); };
+    struct Case {
+        int row;
+        std::vector<std::pair<int, int>> cells;  // cell, function row
+        QStringList printed;
+        QStringList notPrinted;
+    };
+    constexpr int kBalance = kBrightness + 2;  // "L Bal", "ance R"
+    constexpr int kBass = kBrightness + 4;     // "- Ba", "ss +"
+    const Case cases[] = {
+        {0, {{1, kBrightness}, {2, kBrightness + 1}}, {"- Bright +"}, {"- Bri", "ght +"}},
+        {1, {{0, kBalance + 1}, {1, kBalance}}, {"ance R", "L Bal"}, {"ance RL Bal", "L Balance R"}},
+        {2, {{3, kBass}, {4, kDsp}}, {"- Ba", "DSP"}, {"- BaDSP"}},
+    };
+    for (const Case& each : cases)
+        for (const auto& [cell, function] : each.cells)
+            keys->AssignKey(each.row, cell, command(function));
+    page->OnEnter(1);
+    const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("softkeys") / "pairs.pdf").string());
+    const std::vector<QStringList> pages = UiTest::RecordPrintJob(page->GetKeyList(), pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const Case& each : cases) {
+        for (const QString& text : each.printed)
+            EXPECT_TRUE(pages[0].contains(text)) << each.row << " " << pages[0].join('|').toStdString();
+        for (const QString& text : each.notPrinted)
+            EXPECT_FALSE(pages[0].contains(text)) << each.row << " " << pages[0].join('|').toStdString();
+    }
+}
+
