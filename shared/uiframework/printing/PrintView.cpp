@@ -1,4 +1,5 @@
 #include "uiframework/printing/PrintView.h"
+#include "uiframework/printing/PrintPreview.h"
 
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
@@ -9,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -178,8 +178,15 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
         OnPrepareDC(info, target);
         if (info.currentPage > info.maxPage)
             break;
-        if (info.currentPage > first)
+        if (info.currentPage > first) {
             target.NewPage();
+            // A target may keep each page on a device of its own.
+            if (target.Device() != painter.device()) {
+                painter.end();
+                if (!painter.begin(target.Device()))
+                    break;
+            }
+        }
         info.drawRect = target.PrintableArea().adjusted(100, 100, -100, -100);
         painter.save();
         OnPrint(info);
@@ -204,13 +211,17 @@ bool CPrintView::PrintPreview()
     currentView = this;
     if (!OnPreparePrinting(job, false))
         return false;
+    // Each page is recorded with its own paper and orientation, which a
+    // printout may change from page to page.
     job.preview = true;
-    QPrintPreviewDialog dialog(printer.get(), GetMainWnd());
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* previewPrinter) {
-        CPrinterTarget target(*previewPrinter);
-        RunJob(job, target);
-    });
-    RunDialog(dialog);
+    CPreviewTarget target(*printer);
+    const bool ran = RunJob(job, target);
+    job.preview = false;
+    if (!ran)
+        return false;
+    CPrintPreviewDialog dialog(target.TakePages(), GetMainWnd());
+    if (RunDialog(dialog) && dialog.IsPrintChosen())
+        return Print();
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/ListCtrlBase.h"
+#include "uiframework/printing/PrintPreview.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/Printable.h"
 
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -288,7 +288,7 @@ TEST_F(PrintAllTest, PreviewOpensAndClosesAndAJobWithoutPrintablePagesSaysSo)
     auto* alpha = Add<PrintablePage>("Alpha", 1);
     bool shown = false;
     CResponder::Instance().ScriptDialog(IDCANCEL, [&shown](QWidget* dialog) {
-        shown = qobject_cast<QPrintPreviewDialog*>(dialog) != nullptr;
+        shown = qobject_cast<MFCUtil::CPrintPreviewDialog*>(dialog) != nullptr;
     });
     frame->RunCommand(AppCommand::PrintPreview);
     EXPECT_TRUE(shown);

@@ -3,6 +3,8 @@
 
 #include "support/Sandbox.h"
 #include "uiframework/printing/PrintView.h"
+#include "uiframework/printing/PrintPreview.h"
+#include "uiframework/core/WindowUtil.h"
 #include "shared/uiframework/printing/PrintRecorder.h"
 #include "uiframework/printing/PrintableListCtrls.h"
 #include "uiframework/core/StandardIds.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -255,6 +258,50 @@ TEST_F(PrintTest, CancelledPrintDialogPrintsNothing)
     EXPECT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
 
     EXPECT_FALSE(QFile::exists(pdfPath));
+}
+
+
+// A printout that turns to landscape for its first page and back for the
+// second, as the loudspeaker plan does: the preview shows each sheet whole in
+// its own orientation, and its Print... button prints the job.
+TEST_F(PrintTest, PreviewShowsEveryPageWholeInItsOwnOrientation)
+{
+    struct Turning : CPrintable {
+        int GetPageCount() override { return 2; }
+        void PrepareDC() override
+        {
+            if (GetPrintContext().currentPage == 1)
+                CPrintView::GetCurrent()->SetLandscape(true);
+        }
+        void PrintPage() override { GetPrintContext().painter->fillRect(GetPrintContext().drawRect, Qt::black); }
+    } printable;
+
+    std::vector<bool> landscape;
+    std::vector<bool> cornersDrawn;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget* dialog) {
+        auto* preview = qobject_cast<CPrintPreviewDialog*>(dialog);
+        ASSERT_NE(preview, nullptr);
+        for (int index = 0; index < preview->GetPageCount(); ++index) {
+            const CPreviewPage& page = preview->GetPage(index);
+            const QSize paper = page.GetPaperPixels();
+            landscape.push_back(paper.width() > paper.height());
+            // Just inside the far corner of the page's drawing rectangle.
+            const QRect area = page.GetPrintablePixels();
+            const QPointF corner = area.topLeft() + QPointF(area.width() - 110, area.height() - 110);
+            const QImage image = page.Render(600);
+            const double scale = 600.0 / paper.width();
+            cornersDrawn.push_back(image.pixelColor((corner * scale).toPoint()) == Qt::black);
+        }
+        qobject_cast<QPushButton*>(GetDlgItem(preview, CPrintPreviewDialog::IDC_PRINT))->click();
+        EXPECT_TRUE(preview->IsPrintChosen());
+    });
+    CResponder::Instance().ScriptResult(IDOK);  // the print dialog
+
+    EXPECT_TRUE(printable.OnPrintCommand(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr, nullptr));
+
+    EXPECT_EQ(landscape, (std::vector<bool>{true, false}));
+    EXPECT_EQ(cornersDrawn, (std::vector<bool>{true, true}));
+    EXPECT_EQ(PdfPageCount(), 2);
 }
 
 }  // namespace
