@@ -1,14 +1,14 @@
 // The gallery's pictures and the steps every gallery program begins and ends with.
 
 #include "Gallery.h"
+#include "WindowClasses.h"
 
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/printing/PrintPreview.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QTest>
 #include <QFile>
 #include <QTextStream>
@@ -29,6 +29,10 @@ void Pictures::Save(QWidget& window, const QString& name, const UiCheck::Options
 {
     for (const std::string& fault : UiCheck::FindFaults(window, options))
         faults.push_back(name.toStdString() + ": " + fault);
+    pictured.insert(ClassName(typeid(window)));
+    for (const QWidget* shown : window.findChildren<QWidget*>())
+        if (shown->isVisibleTo(&window))
+            pictured.insert(ClassName(typeid(*shown)));
     SaveImage(window.grab().toImage(), name);
 }
 
@@ -54,14 +58,11 @@ void Pictures::WhileModal(const std::function<int()>& run, const std::function<v
 void ScriptPrintPreview(Pictures& pictures, const QString& name)
 {
     MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&pictures, name](QWidget* window) {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(window);
+        auto* dialog = qobject_cast<MFCUtil::CPrintPreviewDialog*>(window);
         if (!dialog)
             return;
         dialog->resize(820, 900);
         dialog->show();
-        QTest::qWait(200);
-        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
-            preview->fitToWidth();
         QTest::qWait(200);
         pictures.Save(*dialog, name);
         dialog->close();
@@ -78,16 +79,25 @@ void Prepare(const QString& output)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-int Finish(const Pictures& pictures, const QString& faultsFile)
+int Finish(const Pictures& pictures, const QString& faultsFile, const std::vector<std::filesystem::path>& sources)
 {
+    const std::filesystem::path root(ORVANE_SOURCE_DIR);
+    const std::vector<std::string> missing =
+        sources.empty() ? std::vector<std::string>()
+                        : CompletenessFaults({root / "shared", root / "Sysloom", root / "setup"}, sources,
+                                             root / "tests/gallery/WindowClasses.txt", pictures.Pictured());
     QFile list(pictures.Folder().filePath(faultsFile));
     if (list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QTextStream out(&list);
         for (const std::string& fault : pictures.Faults())
             out << QString::fromStdString(fault) << "\n";
+        for (const std::string& fault : missing)
+            out << QString::fromStdString(fault) << "\n";
     }
     for (const std::string& fault : pictures.Faults())
         std::printf("fault: %s\n", fault.c_str());
+    for (const std::string& fault : missing)
+        std::printf("missing: %s\n", fault.c_str());
     std::printf("%d pictures in %s\n", pictures.Count(), qPrintable(pictures.Folder().absolutePath()));
     return 0;
 }

@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,11 +45,14 @@ public:
     const QDir& Folder() const { return folder; }
     int Count() const { return count; }
     const std::vector<std::string>& Faults() const { return faults; }
+    // The classes of the windows pictured, and of the windows shown in them.
+    const std::set<std::string>& Pictured() const { return pictured; }
 
 private:
     QDir folder;
     int count = 0;
     std::vector<std::string> faults;
+    std::set<std::string> pictured;
 };
 
 // Whether parent holds a shown window of the kind.
@@ -65,8 +70,10 @@ void ScriptPrintPreview(Pictures& pictures, const QString& name);
 // Sets the process up before its application object exists: a sandbox inside
 // the output folder and, unless chosen, the offscreen platform.
 void Prepare(const QString& output);
-// Lists the faults in faultsFile beside the pictures and on the output.
-int Finish(const Pictures& pictures, const QString& faultsFile);
+// Lists the faults in faultsFile beside the pictures and on the output, with
+// the window classes of the sources under the folders that no picture shows
+// (WindowClasses.h); answers 1 when there are such classes.
+int Finish(const Pictures& pictures, const QString& faultsFile, const std::vector<std::filesystem::path>& sources = {});
 
 void ShowLists(Pictures& pictures);
 void ShowDialogs(Pictures& pictures);

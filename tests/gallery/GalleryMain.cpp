@@ -42,5 +42,6 @@ int main(int argc, char** argv)
     Gallery::ShowSpeakerPages(pictures);
     Gallery::ShowConnectionWizard(pictures);
 
-    return Gallery::Finish(pictures, QStringLiteral("faults.txt"));
+    const std::filesystem::path sources(ORVANE_SOURCE_DIR);
+    return Gallery::Finish(pictures, QStringLiteral("faults.txt"), {sources / "Sysloom", sources / "shared"});
 }

@@ -131,5 +131,6 @@ int main(int argc, char** argv)
                                       [&](QWidget& shown) { pictures.Save(shown, "setup-details"); },
                                       MFCUtil::IDOK);
     }
-    return Gallery::Finish(pictures, QStringLiteral("faults-setup.txt"));
+    return Gallery::Finish(pictures, QStringLiteral("faults-setup.txt"),
+                           {std::filesystem::path(ORVANE_SOURCE_DIR) / "setup"});
 }
