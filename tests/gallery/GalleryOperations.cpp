@@ -111,10 +111,12 @@ void ShowOperationDialogs(Pictures& pictures)
                              MFCUtil::IDCANCEL);
     }
     {
+        // With one port the chooser takes it without showing itself: it is
+        // shown here as it would be.
         CChooseSerialPort choose(nullptr);
-        Pictures::WhileModal([&] { return choose.DoModal(); },
-                             [&](QWidget& shown) { pictures.Save(shown, "choose-serial-port"); },
-                             MFCUtil::IDCANCEL);
+        choose.show();
+        QApplication::processEvents();
+        pictures.Save(choose, "choose-serial-port");
     }
     SetModelDocument(nullptr);
 }

@@ -2,7 +2,8 @@
 // waterfall alone, the low-frequency response of the room beside the corrected
 // one, the impulse responses stacked with the range panel) and the
 // edit-filters dialog on its graph and on its list, and its choice of the
-// channels a new filter goes to; the measurement and profile lists; the choice
+// channels a new filter goes to; the measurement and profile lists; the page
+// on each tab and while it measures; the choice
 // of the measurement set a build uses, and of the layout a new profile serves
 // once the music and movie layouts differ; the microphone's options page of a
 // Tavin with two cards that take a microphone.
@@ -10,7 +11,11 @@
 #include "Gallery.h"
 
 #include "catalogues/Catalogues.h"
+#include "foundation/Progress.h"
+#include "foundation/Stream.h"
 #include "catalogues/Roles.h"
+#include "model/FakeDocument.h"
+#include "model/FakeLink.h"
 #include "model/ModelTest.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
@@ -47,9 +52,14 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 
 namespace Gallery {
 
@@ -152,7 +162,55 @@ void ShowPlots(Pictures& pictures, Tulme::CMeasurement& measurement)
     plot->Close();
 }
 
-// The page with both tabs filled, and after a store with its status pane.
+// The page measuring: the run reports its first channel and holds until the
+// picture is taken.
+void ShowMeasuring(Pictures& pictures, Tulme::CMeasurementsView& page)
+{
+    // A document that finds the controller, over a link that answers.
+    FakeDocument document;
+    SetModelDocument(&document);
+    FakeLink link;
+    SetProductLink(&link);
+    Tulme::MeasurementSteps& steps = Tulme::CMeasurementsView::Steps();
+    const Tulme::MeasurementSteps kept = steps;
+    std::atomic<bool> reached = false;
+    std::atomic<bool> taken = false;
+    steps.chooseChannels = [](QWidget*, Tulme::CMeasurement&, Tulme::ChannelSelection& selection, bool) {
+        selection.fill(0);
+        for (int k = 0; k < Tulme::CLayout::channelCount; ++k)
+            if (Tulme::CLayout::At(0).HasChannel(k))
+                selection[static_cast<std::size_t>(3 * k)] = 1;
+        return true;
+    };
+    steps.beginMeasurement = [](QWidget*, int, int) { return true; };
+    steps.runSession = [&](Tulme::CMeasurementsView&, Tulme::CMeasurement&, const Tulme::ChannelSelection&,
+                           int share) {
+        Util::GetCurrentStream().Printf("Measuring the front left loudspeaker...\n");
+        Util::ReportProgress(static_cast<std::uint64_t>(share) / 2, 100, "Front left");
+        reached = true;
+        while (!taken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    page.ShowTab(Tulme::CMeasurementsView::MEASUREMENTS_TAB);
+    page.GetMeasurementsList().SelectRow(0);
+    if (page.MeasureSelected(false)) {
+        for (int waited = 0; waited < 100 && !reached; ++waited)
+            QTest::qWait(50);
+        QTest::qWait(300);
+        pictures.Save(page, "roomcorrection-page-measuring");
+    } else {
+        pictures.NoteMissing("roomcorrection-page-measuring");
+    }
+    taken = true;
+    for (int waited = 0; waited < 200 && page.IsRunning(); ++waited)
+        QTest::qWait(50);
+    page.WaitForWorkers();
+    steps = kept;
+    SetProductLink(nullptr);
+    SetModelDocument(nullptr);
+}
+
+// The page with both tabs filled, and measuring.
 void ShowMeasurementsView(Pictures& pictures)
 {
     Tulme::CMeasurementsView page(GetFirstProduct(), nullptr);
@@ -164,6 +222,7 @@ void ShowMeasurementsView(Pictures& pictures)
     page.ShowTab(Tulme::CMeasurementsView::PROFILES_TAB);
     page.GetProfilesList().SelectRow(0);
     pictures.Save(page, "roomcorrection-page-profiles");
+    ShowMeasuring(pictures, page);
 }
 
 void ShowRoomLists(Pictures& pictures)
