@@ -279,8 +279,25 @@ void CSplitterView::mouseReleaseEvent(QMouseEvent* event)
 
 void CSplitterView::keyPressEvent(QKeyEvent* event)
 {
-    if (secondPane)
+    if (forwardingKey) {
+        // The pane left the key, which climbs back up to here, the pane's
+        // parent: that climb stops here and the splitter's own goes on.
+        keyCameBack = true;
+        event->accept();
+        return;
+    }
+    // The second pane takes the splitter's own keys; a key that comes up from
+    // inside the pane has been offered to it already.
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromPane = secondPane && focus && (focus == secondPane || secondPane->isAncestorOf(focus));
+    if (secondPane && !fromPane) {
+        forwardingKey = true;
+        keyCameBack = false;
         QCoreApplication::sendEvent(secondPane, event);
+        forwardingKey = false;
+        if (event->isAccepted() && !keyCameBack)
+            return;
+    }
     CWndBase::keyPressEvent(event);
 }
 

@@ -88,6 +88,8 @@ private:
     QPointer<QWidget> firstPane;
     QPointer<QWidget> secondPane;
     bool dragging = false;
+    bool forwardingKey = false;
+    bool keyCameBack = false;
     Util::String name = "Anonymous";
 };
 

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPalette>
+#include <QTest>
 #include <QToolButton>
 
 namespace UiTest {
@@ -133,7 +134,6 @@ TEST_F(SplitterViewTest, CloseButtonHidesAndRestoresTheFirstPane)
     EXPECT_TRUE(first->isVisible());
 }
 
-}  // namespace
 TEST_F(SplitterViewTest, BorderCaptionAndBarUseThePalettesMidTone)
 {
     QPalette palette;
@@ -152,5 +152,57 @@ TEST_F(SplitterViewTest, BorderCaptionAndBarUseThePalettesMidTone)
     EXPECT_EQ(QColor(image.pixel(5, splitter.GetCaptionRect().bottom())), mid);  // under the caption
     EXPECT_EQ(QColor(image.pixel(200, splitter.GetBarRect().top())), mid);  // the bar
 }
+
+// A widget that counts the keys it is offered and takes them or not.
+class KeyCounter : public QWidget {
+public:
+    explicit KeyCounter(bool takes, QWidget* parent = nullptr) : QWidget(parent), takes(takes)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    int offered = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++offered;
+        event->setAccepted(takes);
+    }
+
+private:
+    bool takes;
+};
+
+TEST_F(SplitterViewTest, KeysGoToTheSecondPaneAndWhatItLeavesToTheParentOnce)
+{
+    const struct {
+        bool paneTakes;
+        bool focusInPane;
+        int paneOffered;
+        int parentOffered;
+    } cases[] = {
+        {true, false, 1, 0},   // the splitter's key, taken by the pane
+        {false, false, 1, 1},  // left by the pane: on to the parent, once
+        {false, true, 1, 1},   // from inside the pane: not offered to it again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "takes " << c.paneTakes << " from the pane " << c.focusInPane);
+        KeyCounter parent(false);
+        auto* pane = new KeyCounter(c.paneTakes);
+        auto* splitter = new CSplitterView(new QWidget, pane, false, true, false, false, &parent);
+        splitter->setFocusPolicy(Qt::StrongFocus);
+        parent.resize(400, 300);
+        splitter->resize(400, 300);
+        parent.show();
+        QApplication::setActiveWindow(&parent);
+        QWidget* target = c.focusInPane ? static_cast<QWidget*>(pane) : splitter;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F5);
+        EXPECT_EQ(pane->offered, c.paneOffered);
+        EXPECT_EQ(parent.offered, c.parentOffered);
+    }
+}
+
+}  // namespace
 
 }  // namespace UiTest
