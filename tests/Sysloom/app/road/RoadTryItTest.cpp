@@ -1,0 +1,93 @@
+// The README's "Try it" walk, step by step: developer mode, a small system
+// built on the Products page, the simulated product set on the options
+// sheet's Orvane page, the system stored into it and fetched back into an
+// empty document, all without a serial port.
+
+#include "RoadFixture.h"
+
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "model/products/SystemState.h"
+#include "ui/options/OrvaneOptionsPage.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Road {
+namespace {
+
+class RoadTryIt : public RoadTest {};
+
+TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
+{
+    // 1-5: developer mode; Next; the 9TV40 with the digital theatre's cards,
+    // no fetch now; the CD player and the wizard's Finish; the front pair
+    // with the amplifier offered for it.
+    Start({"-m"});
+    EXPECT_EQ(Frame().GetCurrentPage()->GetTitle(), "Start");
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(SystemProducts().size(), 3u) << "the controller, the player and the amplifier";
+
+    // 6: View > Options, the Orvane page: the simulated product.
+    OnDialog("COptionsDialog", [](QWidget& dialog) {
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        int orvane = -1;
+        for (int index = 0; index < tabs->count(); ++index)
+            if (tabs->tabText(index).remove('&') == "Orvane")
+                orvane = index;
+        ASSERT_GE(orvane, 0) << "the page of developer mode";
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(orvane).center());
+        auto* product = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&dialog, COrvaneOptionsPage::IDC_SIMULATED_PRODUCT));
+        ASSERT_NE(product, nullptr);
+        ASSERT_TRUE(product->isVisible());
+        QTest::mouseClick(product, Qt::LeftButton);
+        QTest::keyClicks(product, "9TV40");
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    ClickMenu("ViewMenu", "&Options");
+    const SystemImage built = CurrentSystem(true);
+
+    // 7: File > Store..., Start: the steps listed, the store done; the
+    // simulated product's memory is a file of the simulation folder.
+    OnDialog("CStoreDialog", [this](QWidget& dialog) { RunOperation(dialog); }, true);
+    ClickMenu("FileMenu", "S&tore...");
+    ASSERT_EQ(operations.size(), 1u) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(operations[0].completedRuns, 1) << ::testing::PrintToString(operations[0].status);
+    ASSERT_FALSE(operations[0].status.empty());
+    EXPECT_EQ(operations[0].status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(operations[0].status);
+    bool memoryFile = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
+        memoryFile = memoryFile || (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file());
+    EXPECT_TRUE(memoryFile);
+
+    // 8: File > Save As...; File > New; File > Fetch..., Start: the system
+    // comes back from the copy the simulated product keeps, its products and
+    // links.
+    AnswerFileName(sandbox / "lounge.ovl");
+    ClickMenu("FileMenu", "Save &As...");
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "lounge.ovl"));
+    ClickMenu("FileMenu", "&New");
+    ASSERT_TRUE(SystemProducts().empty());
+    OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); }, true);
+    ClickMenu("FileMenu", "Fetc&h...");
+    ASSERT_EQ(operations.size(), 2u);
+    EXPECT_EQ(operations[1].completedRuns, 1) << ::testing::PrintToString(operations[1].status);
+    const SystemImage fetched = CurrentSystem(true);
+    EXPECT_EQ(fetched.products, built.products);
+    EXPECT_EQ(fetched.links, built.links);
+}
+
+}  // namespace
+}  // namespace Road
