@@ -22,6 +22,8 @@ CChooseSerialPort::CChooseSerialPort(QWidget* parent) : CDialogBase(IDD, parent)
                             this);
     text->setWordWrap(true);
     SetControlId(ports, IDC_PORTS);
+    // A port's name and what it is assigned to are read whole.
+    ports->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, IDOK);
     ok->setDefault(true);
