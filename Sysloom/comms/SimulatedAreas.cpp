@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int headerSize = 32;
 constexpr unsigned char formatMark = 0xDE;
+// A Tavin keeps the first bytes of its settings in its card area too, where
+// a fetch of its current settings reads them back.
+constexpr int settingsArea = 2, cardArea = 12, cardAreaSettingsBytes = 32;
 
 [[noreturn]] void Fail(const Util::String& text)
 {
@@ -156,6 +160,10 @@ void Areas::Write(int area, std::uint32_t offset, const void* data, int count)
     if (std::fwrite(data, 1, static_cast<std::size_t>(count), files[area]) != std::size_t(count) ||
         std::fflush(files[area]) != 0)
         Fail(Util::String::Format("Could not write the simulation file of area %s.", Maintenance::FindArea(area)->name));
+    // The product takes the new settings up into its card area, as it does
+    // when it restarts after a store.
+    if (area == settingsArea && offset < std::uint32_t(cardAreaSettingsBytes) && count > 0)
+        Write(cardArea, offset, data, std::min(count, cardAreaSettingsBytes - int(offset)));
 }
 
 }  // namespace Simulation

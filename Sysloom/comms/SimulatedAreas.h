@@ -4,7 +4,9 @@
 // area in the user's data folder ("simulation"), area 0 optionally a firmware
 // image named by the user. Area 0's file begins with a 32-byte header and then
 // holds flash from the flash base on; other areas' files hold the area from
-// offset 0. Unwritten flash reads 0xFF, other unwritten bytes 0x00.
+// offset 0. Unwritten flash reads 0xFF, other unwritten bytes 0x00. The first
+// 32 bytes written to the settings area (2) reach the card area (12) too, as
+// a Tavin keeps them there.
 
 #include "foundation/ProductID.h"
 

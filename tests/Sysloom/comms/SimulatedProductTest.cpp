@@ -93,6 +93,30 @@ TEST(SimulatedProduct, WritesReadBackCountWholeBlocksAndEraseChangesNothing)
     EXPECT_EQ(back, data);
 }
 
+// A Tavin's fetch of its current settings reads their first 32 bytes from its
+// card area: what a store writes there must come back.
+TEST(SimulatedProduct, TheFirstSettingsBytesReachTheCardAreaAsOnATavin)
+{
+    Simulated simulated(0, 0);
+    simulated.link.Open("COM1", false, false);
+    std::vector<unsigned char> settings(64);
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        settings[i] = static_cast<unsigned char>(i + 1);
+    simulated.link.Write(2, 0, settings.data(), 64, nullptr);
+    std::vector<unsigned char> card(32);
+    ASSERT_EQ(simulated.link.Read(12, 0, card.data(), 32, nullptr), 32);
+    EXPECT_EQ(card, std::vector<unsigned char>(settings.begin(), settings.begin() + 32));
+
+    const unsigned char across[8] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+    simulated.link.Write(2, 28, across, 8, nullptr);   // half inside the first 32 bytes
+    const unsigned char beyond[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    simulated.link.Write(2, 40, beyond, 4, nullptr);  // not in the card area
+    ASSERT_EQ(simulated.link.Read(12, 0, card.data(), 32, nullptr), 32);
+    EXPECT_EQ(std::vector<unsigned char>(card.begin() + 24, card.end()),
+              (std::vector<unsigned char>{25, 26, 27, 28, 0xA0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(FileBytes(Platform::UserDataFolder() / "simulation" / "TavinCardArea.bin").size(), 32u);
+}
+
 TEST(SimulatedProduct, AreaFileNames)
 {
     Simulation::Settings settings;

@@ -57,7 +57,6 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
     ClickMenu("ViewMenu", "&Options");
-    const SystemImage built = CurrentSystem(true);
 
     // 7: File > Store..., Start: the steps listed, the store done; the
     // simulated product's memory is a file of the simulation folder.
@@ -71,10 +70,11 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
         memoryFile = memoryFile || (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file());
     EXPECT_TRUE(memoryFile);
+    const SystemImage stored = CurrentSystem(true);
 
     // 8: File > Save As...; File > New; File > Fetch..., Start: the system
-    // comes back from the copy the simulated product keeps, its products and
-    // links.
+    // comes back from the copy the simulated product keeps, its products,
+    // links and settings.
     AnswerFileName(sandbox / "lounge.ovl");
     ClickMenu("FileMenu", "Save &As...");
     EXPECT_TRUE(std::filesystem::exists(sandbox / "lounge.ovl"));
@@ -85,8 +85,9 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     ASSERT_EQ(operations.size(), 2u);
     EXPECT_EQ(operations[1].completedRuns, 1) << ::testing::PrintToString(operations[1].status);
     const SystemImage fetched = CurrentSystem(true);
-    EXPECT_EQ(fetched.products, built.products);
-    EXPECT_EQ(fetched.links, built.links);
+    EXPECT_EQ(fetched.products, stored.products);
+    EXPECT_EQ(fetched.links, stored.links);
+    EXPECT_EQ(Differences(stored, fetched), std::vector<std::string>{}) << "the settings came back as stored";
 }
 
 }  // namespace
