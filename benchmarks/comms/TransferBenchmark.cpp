@@ -11,6 +11,7 @@
 // between blocks sets its pace (128 bytes per 55 ms, about 2.3 KB/s).
 
 #include "BootLoader.h"
+#include "LinkBound.h"
 #include "Timing.h"
 
 #include "comms/OrletFile.h"
@@ -35,38 +36,9 @@ struct Rate {
 };
 constexpr Rate kRates[] = {{9600, 8 * 1024, 4 * 1024}, {38400, 64 * 1024, 16 * 1024}, {115200, 64 * 1024, 16 * 1024}};
 
-// Bytes on the line around every transfer, both ways.
-constexpr int kCommandBytes = 11 + 13 + 1 + 2 + 1;  // arguments, ACK and echo, ACK, "OK", NAK
-constexpr int kBlockBytes = 132 + 1;                // a block and its ACK
-constexpr int kEndBytes = 1 + 1 + 8;                // EOT, ACK, challenge and identity
-constexpr double kCommandPause = 0.005;
-constexpr double kChallengeTurn = 0.050;
-constexpr double kPacketDelay = 0.055;
-
-double ByteSeconds(int rate)
-{
-    return 10.0 / rate;
-}
-
-double ReadBound(int bytes, int rate)
-{
-    int blocks = (bytes + 127) / 128;
-    return kCommandPause + kChallengeTurn + (kCommandBytes + blocks * kBlockBytes + kEndBytes) * ByteSeconds(rate);
-}
-
-double StoreBound(int bytes, int rate)
-{
-    int blocks = (bytes + 127) / 128;
-    double block = kBlockBytes * ByteSeconds(rate);
-    return kCommandPause + kChallengeTurn + (kCommandBytes + kEndBytes) * ByteSeconds(rate) +
-           (blocks - 1) * std::max(kPacketDelay, block) + block;
-}
-
-// The blocks and their acknowledgements alone, one after the other.
-double LineBound(int bytes, int rate)
-{
-    return (bytes + 127) / 128 * kBlockBytes * ByteSeconds(rate);
-}
+using Bench::LineBound;
+using Bench::ReadBound;
+using Bench::StoreBound;
 
 template <typename Transfer>
 double SecondsOf(Transfer transfer)

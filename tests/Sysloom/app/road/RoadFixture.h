@@ -6,8 +6,7 @@
 // buttons (the responder stands in only for the file and print dialogs of the
 // desktop), and the controller on a pseudo-terminal named as a serial port.
 
-#include "BootLoader.h"
-#include "support/serial/SimulatedProduct.h"
+#include "ControllerOnLine.h"
 
 #include "platform/Clock.h"
 
@@ -37,28 +36,7 @@ class QWidget;
 
 namespace Road {
 
-// A controller on a pseudo-terminal: its boot loader with memory, and the
-// text firmware's test mode and card list.
-class ControllerOnLine {
-public:
-    // identity: the model name the product answers "ID" with.
-    explicit ControllerOnLine(const std::string& identity);
-    ~ControllerOnLine();
-
-    const std::string& Path() const { return simulated.SlavePath(); }
-    TestSupport::SimulatedProduct& Simulated() { return simulated; }
-    TestSupport::BootLoader& Loader() { return loader; }
-    // The card codes the product lists in test mode ("DS07 1", ...).
-    void SetCards(std::vector<std::string> codes);
-    // The product takes up the settings a store wrote, as after its restart:
-    // a Tavin shows the first 32 bytes of its settings in its card area.
-    void TakeUpSettings();
-
-private:
-    TestSupport::SimulatedProduct simulated;
-    TestSupport::BootLoader loader;
-    std::vector<std::string> cards;
-};
+using TestSupport::ControllerOnLine;
 
 // The program as it started, with the arguments it was given.
 struct Program {

@@ -1,0 +1,323 @@
+// A controller's settings stored from a document and fetched back through the
+// whole program: Sysloom started in this process, offscreen, with a Tavin
+// and its cards in a saved document opened again; the Store and then the
+// Fetch toolbar buttons clicked, each dialog run with its own Start button and
+// every other question given its default answer; the controller a simulated
+// product on a pseudo-terminal named as the program's serial port, paced in
+// real time at 38,400 baud. Each command, from the click to its dialog's
+// close, is timed against the bound of what its transfers put on the line
+// (the blocks of every read and write the product's boot loader received,
+// counted as the link's own benchmark counts them, with their pauses). Each
+// must reach 90% of its bound. Also printed: the reads and writes alone,
+// timed from the program's serial log, against the same bound, and the
+// command's status lines as they came, which show where the rest goes (the
+// product's resets into and out of maintenance mode, its erase, the wait for
+// it to settle before a fetch reads its card list).
+//
+//   bench_store_fetch
+
+#include "ControllerOnLine.h"
+#include "LinkBound.h"
+#include "ProgramSandbox.h"
+#include "Timing.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/StartOptions.h"
+#include "catalogues/Roles.h"
+#include "foundation/SerialLog.h"
+#include "foundation/Settings.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "model/system/SpeakerWiring.h"
+#include "platform/SerialPortNames.h"
+#include "ui/operations/OrletDialog.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QToolBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 38400;
+constexpr double kTarget = 0.9;
+constexpr int kReadCommand = 8;
+constexpr int kWriteCommand = 9;
+
+void Idle(CMainFrame& frame)
+{
+    QApplication::processEvents();
+    frame.OnIdleUpdate();
+    QApplication::processEvents();
+}
+
+// What one command did on the line: its transfers and their bound.
+struct Transfers {
+    int reads = 0, writes = 0;
+    long readBytes = 0, writtenBytes = 0;
+    double bound = 0.0;
+};
+
+Transfers CountTransfers(const std::vector<TestSupport::BootLoader::Command>& commands, std::size_t from)
+{
+    Transfers counted;
+    for (std::size_t index = from; index < commands.size(); ++index) {
+        const TestSupport::BootLoader::Command& command = commands[index];
+        if ((command.number != kReadCommand && command.number != kWriteCommand) || command.arguments.size() < 10)
+            continue;
+        const auto& a = command.arguments;
+        const int bytes = static_cast<int>(a[6] | a[7] << 8 | a[8] << 16 | std::uint32_t{a[9]} << 24);
+        if (command.number == kReadCommand) {
+            ++counted.reads;
+            counted.readBytes += bytes;
+            counted.bound += Bench::ReadBound(bytes, kRate);
+        } else {
+            ++counted.writes;
+            counted.writtenBytes += bytes;
+            counted.bound += Bench::StoreBound(bytes, kRate);
+        }
+    }
+    return counted;
+}
+
+// The operation dialog as a user runs it: Start, its end awaited, closed.
+// Each status line is kept with the time it was first seen after the click.
+struct Run {
+    int completedRuns = -1;
+    std::vector<std::pair<qint64, std::string>> status;
+};
+
+void RunOperation(QWidget& dialog, Run& run)
+{
+    auto& operation = dynamic_cast<COrletDialog&>(dialog);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, MFCUtil::CAsyncOpDialog::IDC_START)),
+                      Qt::LeftButton);
+    const auto takeStatus = [&] {
+        if (const MFCUtil::CScrollableStatic* pane = operation.GetStatusPane())
+            for (int index = static_cast<int>(run.status.size()); index < pane->GetStatusList().GetLineCount(); ++index)
+                run.status.emplace_back(clock.elapsed(), pane->GetStatusList().GetLine(index).text.c_str());
+    };
+    if (!QTest::qWaitFor([&] {
+            takeStatus();
+            return !operation.IsRunning() && !operation.HasWorker();
+        }, 600000))
+        std::fprintf(stderr, "bench_store_fetch: the operation did not end\n");
+    takeStatus();
+    run.completedRuns = operation.GetCompletedRuns();
+    if (dialog.isVisible())
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+void PrintStatus(const Run& run, FILE* out)
+{
+    for (const auto& [ms, line] : run.status)
+        std::fprintf(out, "  %7.2f s  %.100s\n", static_cast<double>(ms) / 1000.0, line.c_str());
+}
+
+void ClickTool(CMainFrame& frame, int command)
+{
+    QWidget* button = frame.GetToolBar()->widgetForAction(MFCUtil::CCommands::Instance().Action(command));
+    if (!button || !button->isEnabled()) {
+        std::fprintf(stderr, "bench_store_fetch: the toolbar button %d is not there to click\n", command);
+        std::exit(2);
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    Idle(frame);
+}
+
+// The time the link spent on its reads and writes, from the program's serial
+// log (its text past `from`): each read or write command to the next command
+// it issued, within one logging session. What is left out is the rest of the
+// command's time: the product's resets into and out of maintenance mode, its
+// erases, and the waits before and after.
+double TransferSecondsFromLog(const std::filesystem::path& log, std::uintmax_t from)
+{
+    std::ifstream in(log);
+    in.seekg(static_cast<std::streamoff>(from));
+    double seconds = 0.0;
+    double transferStart = -1.0;  // none running
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("*** Logging started") != std::string::npos) {
+            transferStart = -1.0;
+            continue;
+        }
+        const std::size_t issuing = line.find(" Issuing command ");
+        if (issuing == std::string::npos)
+            continue;
+        const double at = std::strtod(line.c_str(), nullptr);
+        if (transferStart >= 0.0)
+            seconds += at - transferStart;
+        const int command = std::atoi(line.c_str() + issuing + 17);
+        transferStart = command == kReadCommand || command == kWriteCommand ? at : -1.0;
+    }
+    return seconds;
+}
+
+bool Report(const char* what, double seconds, double linkSeconds, const Transfers& transfers)
+{
+    const double share = transfers.bound / seconds;
+    const bool met = share >= kTarget;
+    std::printf("%-5s %d reads (%ld bytes), %d writes (%ld bytes) at %d baud: %.2f s, bound %.2f s: %.1f%% of the "
+                "bound, %s\n",
+                what, transfers.reads, transfers.readBytes, transfers.writes, transfers.writtenBytes, kRate, seconds,
+                transfers.bound, 100.0 * share, met ? "met" : "not met (target 90%)");
+    if (linkSeconds > 0.0)
+        std::printf("      its reads and writes alone (the program's serial log): %.2f s, %.1f%% of the bound, %s\n",
+                    linkSeconds, 100.0 * transfers.bound / linkSeconds,
+                    transfers.bound / linkSeconds >= kTarget ? "met" : "not met");
+    return met;
+}
+
+}  // namespace
+
+int main(int, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::filesystem::path sandbox = Bench::MakeProgramSandbox("bench_store_fetch");
+    if (sandbox.empty())
+        return 2;
+    WinUtil::_CStatic<int>::Get("Options", "Transfer rate", kRate) = kRate;
+    WinUtil::CStaticObject::SaveAll();
+
+    // The controller stands on the first USB adapter, the only port there is.
+    TestSupport::ControllerOnLine controller("9TV40");
+    controller.Simulated().RunInRealTime();
+    std::filesystem::create_directories(sandbox / "dev");
+    std::filesystem::create_directories(sandbox / "sys");
+    std::filesystem::create_symlink(controller.Path(), sandbox / "dev" / "ttyUSB0");
+    Platform::SetSerialRoots({(sandbox / "dev").string(), (sandbox / "sys").string()});
+
+    // The store's and the fetch's dialogs are run; every other question gets its default.
+    Run run;
+    MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+    responder.SetUnattended(true);
+    responder.SetHook([&run](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
+        if (question.kind != MFCUtil::Question::Kind::Dialog)
+            return std::nullopt;
+        if (question.text != QLatin1String("CStoreDialog") && question.text != QLatin1String("CFetchDialog")) {
+            std::fprintf(stderr, "bench_store_fetch: the dialog %s was cancelled\n", qPrintable(question.text));
+            return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, {}};
+        }
+        return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, [&run](QWidget* dialog) { RunOperation(*dialog, run); }};
+    });
+
+    StartOptions options = ParseStartOptions(1, argv);
+    std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
+    std::vector<char*> arguments{kept.front().data(), nullptr};
+    int count = 1;
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CConfigApp app(count, arguments.data(), options);
+    if (!app.InitInstance())
+        return 2;
+    CMainFrame& frame = *app.GetMainFrame();
+    frame.resize(1280, 860);
+    QApplication::setActiveWindow(&frame);
+    Idle(frame);
+    std::printf("port %s\n", app.GetCommPort().c_str());
+
+    // The document: the controller with its cards, saved and opened again.
+    CProduct* tavin = CProduct::Create(CProductType::Find("9TV40"), false, false);
+    if (!tavin) {
+        std::fprintf(stderr, "bench_store_fetch: the controller could not be made\n");
+        return 2;
+    }
+    // The digital theatre's cards, and active loudspeakers at the front
+    // wired to them, which a store needs.
+    if (CCardContainer* container = tavin->GetCardContainer())
+        for (const auto& [type, instance] : CardRoles::TavinConfigurationCards(2))
+            container->AddCard(type, instance);
+    for (int position : {CSpeakerType::FrontLeft, CSpeakerType::FrontRight})
+        CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+    RewireAllSpeakers();
+    std::vector<std::string> cards;
+    if (CCardContainer* container = tavin->GetCardContainer())
+        for (const CCardContainer::CardInfo& info : container->GetCards())
+            cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                 info.card->GetInstance() + 1).c_str());
+    controller.SetCards(cards);
+    const std::filesystem::path file = sandbox / "Controller.ovl";
+    CAppDocument& document = *app.GetDocument();
+    if (!document.OnSaveDocument(Util::String(file.string())) || !document.OnOpenDocument(Util::String(file.string()))) {
+        std::fprintf(stderr, "bench_store_fetch: the document could not be saved and opened\n");
+        return 2;
+    }
+    Idle(frame);
+    std::printf("document: %zu products, the controller with %zu cards and a front pair, a settings image of %zu bytes\n",
+                SystemProducts().size(), cards.size(), SystemProducts().front()->GetImage().size());
+
+    // The program logs what it says to the product in the documents folder.
+    const std::filesystem::path log = sandbox / "documents" / "bench_store_fetchLog.txt";
+    const auto logSize = [&log] {
+        std::error_code missing;
+        const std::uintmax_t size = std::filesystem::file_size(log, missing);
+        return missing ? std::uintmax_t{0} : size;
+    };
+    std::uintmax_t logBefore = logSize();
+    std::size_t before = controller.Loader().Commands().size();
+    const double storeSeconds = Bench::Milliseconds([&] { ClickTool(frame, AppCommand::Store); }) / 1000.0;
+    const Run stored = run;
+    const Transfers storeTransfers = CountTransfers(controller.Loader().Commands(), before);
+    WinUtil::CSerial::GetLog().Close();  // written out; the next link opens it again
+    const double storeLinkSeconds = TransferSecondsFromLog(log, logBefore);
+    controller.TakeUpSettings();
+
+    // The fetch into an empty document brings the system back from the controller.
+    run = {};
+    MFCUtil::CCommands::Instance().Action(MFCUtil::ID_FILE_NEW)->trigger();
+    Idle(frame);
+    before = controller.Loader().Commands().size();
+    logBefore = logSize();
+    const double fetchSeconds = Bench::Milliseconds([&] { ClickTool(frame, AppCommand::Fetch); }) / 1000.0;
+    const Run fetched = run;
+    const Transfers fetchTransfers = CountTransfers(controller.Loader().Commands(), before);
+    WinUtil::CSerial::GetLog().Close();
+    const double fetchLinkSeconds = TransferSecondsFromLog(log, logBefore);
+
+    if (stored.completedRuns != 1 || fetched.completedRuns != 1 || SystemProducts().empty()) {
+        std::fprintf(stderr, "bench_store_fetch: the store (%d) or the fetch (%d) did not complete, %zu products\n",
+                     stored.completedRuns, fetched.completedRuns, SystemProducts().size());
+        for (const Run* failed : {&stored, &fetched})
+            PrintStatus(*failed, stderr);
+        return 2;
+    }
+    bool met = Report("store", storeSeconds, storeLinkSeconds, storeTransfers);
+    PrintStatus(stored, stdout);
+    met = Report("fetch", fetchSeconds, fetchLinkSeconds, fetchTransfers) && met;
+    PrintStatus(fetched, stdout);
+    std::printf("(each from the click on its toolbar button to its dialog's close, with its status lines as they "
+                "appeared after its Start button; bound: blocks, acknowledgements, "
+                "command pauses, the 55 ms packet delay between stored blocks and the product's 50 ms turn)\n");
+    Bench::PrintMachine();
+
+    app.ExitInstance();
+    WinUtil::CSerial::GetLog().Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(sandbox, ignored);
+    return met ? 0 : 1;
+}
