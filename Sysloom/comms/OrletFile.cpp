@@ -325,6 +325,14 @@ void COrletFile::LeaveMaintenanceMode(bool quiet, bool fast)
     mode = normalMode;
 }
 
+void COrletFile::LeaveMaintenanceAndAwaitCommandMode(int timeoutMs)
+{
+    if (mode == maintenanceMode)
+        IssueCommand(5, nullptr, 0);
+    WaitForCommandMode(timeoutMs, true);
+    mode = normalMode;
+}
+
 bool COrletFile::WaitForText(const char* text, int timeoutMs, Util::String& received)
 {
     received.clear();

@@ -72,6 +72,7 @@ public:
     void WaitForCommandMode(int timeoutMs, bool quiet);
     void CloseLink(bool quiet) override { Close(quiet); }
     void AwaitCommandMode(int timeoutMs) override { WaitForCommandMode(timeoutMs, true); }
+    void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override;
     bool Spray(int timeoutMs, bool quiet);
     bool WaitForText(const char* text, int timeoutMs, Util::String& received);
 

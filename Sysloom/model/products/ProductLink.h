@@ -52,6 +52,9 @@ public:
     // Waits up to the time-out for the product to answer in command mode
     // again; the wait ends quietly when it does not.
     virtual void AwaitCommandMode(int timeoutMs) = 0;
+    // Leaves maintenance mode when the link is in it, then waits like
+    // AwaitCommandMode. A link without modes only waits.
+    virtual void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) { AwaitCommandMode(timeoutMs); }
 };
 
 // The link of a program without a port: closed; every transfer fails with

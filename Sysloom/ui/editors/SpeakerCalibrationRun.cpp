@@ -146,7 +146,8 @@ void CSpeakerCalibrationStoreCtrl::RunCalibration()
     ReportOperationLine("Storing...");
     StoreWithCalibrationMode();
     ReportOperationLine("Entering calibration mode...");
-    GetProductLink().AwaitCommandMode(20000);
+    // The store left the controller in maintenance mode.
+    GetProductLink().LeaveMaintenanceAndAwaitCommandMode(20000);
 
     // From here on the controller may be in calibration mode: a stop tells it
     // to leave, with a plain write that no cancel refuses.

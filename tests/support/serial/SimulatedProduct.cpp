@@ -284,8 +284,9 @@ std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
 {
     const Handler* chosen = nullptr;
     std::size_t longest = 0;
+    // A handler given back empty is no handler.
     for (const auto& [name, handler] : handlers)
-        if (command.compare(0, name.size(), name) == 0 && name.size() >= longest) {
+        if (handler && command.compare(0, name.size(), name) == 0 && name.size() >= longest) {
             chosen = &handler;
             longest = name.size();
         }

@@ -152,6 +152,11 @@ void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry)
 
 void RoadSteps::AlongThePages()
 {
+    // The calibration first: the simulated controller gives back what was
+    // stored into it, as the fetch before it brought.
+    Calibrate();
+    if (HasFatalFailure())
+        return;
     ChangeSettingsOnThePages();
 }
 

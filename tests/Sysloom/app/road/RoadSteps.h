@@ -1,10 +1,9 @@
 #pragma once
 
-// The road's middle: settings changed on the property pages as a user
-// changes them, the loudspeakers calibrated with the controller's keys, and
-// the room measured and corrected. Each change is followed into the
-// document's settings image, so that the store's item-by-item comparison and
-// the saved file both carry it.
+// The road's middle: the loudspeakers calibrated with the controller's keys,
+// and settings changed on the property pages as a user changes them. Each
+// change is followed into the document's settings image, so that the store's
+// item-by-item comparison and the saved file both carry it.
 
 #include "RoadFixture.h"
 
@@ -49,10 +48,12 @@ protected:
     std::vector<std::string> LostChanges();
     std::map<std::string, std::string> changed;  // item path -> bits
 
-    // Steps 4 to 6, each on its pages.
+    // The calibration and the changes on the pages.
     void AlongThePages();
     // Step 4: a setting changed on each kind of page.
     void ChangeSettingsOnThePages();
+    // Step 5: the loudspeakers calibrated with the controller's keys.
+    void Calibrate();
 };
 
 }  // namespace Road

@@ -334,7 +334,8 @@ protected:
         FetchIntoEmptyDocument(built);
         if (HasFatalFailure())
             return;
-        // Steps 4 to 6 on the fetched system, then the store again with what they changed.
+        // Calibration and settings changed on the pages of the fetched
+        // system, then the store again with what they changed.
         AlongThePages();
         Store();
         if (HasFatalFailure())

@@ -22,6 +22,7 @@ public:
     std::function<void(int area, int offset)> beforeRead;
     int closes = 0;
     std::vector<int> commandModeWaits;
+    std::vector<int> maintenanceLeaves;
 
     int Read(int area, int offset, void* data, int count, TransferProgress* progress) override
     {
@@ -31,6 +32,7 @@ public:
     }
     void CloseLink(bool) override { ++closes; }
     void AwaitCommandMode(int timeoutMs) override { commandModeWaits.push_back(timeoutMs); }
+    void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override { maintenanceLeaves.push_back(timeoutMs); }
 };
 
 // The application's side of the document seam: the current port and the

@@ -4,7 +4,7 @@
 // PC keyboard while display lines stream in, Exit, Stop, a line cut mid-run,
 // and the list of loudspeakers edited offline.
 
-#include "CalibratingController.h"
+#include "products/CalibratingController.h"
 #include "OperationFixture.h"
 
 #include "catalogues/Roles.h"
@@ -165,7 +165,8 @@ TEST_F(SpeakerCalibrationTest, ATavinIsCalibratedWithKeysFromThePageAndTheKeyboa
     EXPECT_EQ(shown.GetState(), Page::Idle);
     EXPECT_TRUE(shown.GetList().isVisible());
     EXPECT_FALSE(shown.GetExitButton()->isVisible());
-    EXPECT_EQ(operationLink.commandModeWaits, std::vector<int>{20000});
+    EXPECT_EQ(operationLink.maintenanceLeaves, std::vector<int>{20000}) << "the store's maintenance mode is left";
+    EXPECT_TRUE(operationLink.commandModeWaits.empty());
     EXPECT_FALSE(Has(Captions(), "Fetch Failed"));
     // The list shows the loudspeakers of the document read back.
     EXPECT_EQ(shown.GetList().GetRowCount(), CountSpeakers());

@@ -1,4 +1,4 @@
-#include "CalibratingController.h"
+#include "products/CalibratingController.h"
 
 #include <cstdlib>
 
@@ -10,14 +10,37 @@ constexpr int kMenuSize = 6;
 
 }  // namespace
 
-CalibratingController::CalibratingController() : product("TAVIN\rS/N 10001")
+CalibratingController::CalibratingController()
+    : owned(std::make_unique<TestSupport::SimulatedProduct>("TAVIN\rS/N 10001")), product(*owned)
+{
+    Install();
+}
+
+CalibratingController::CalibratingController(TestSupport::SimulatedProduct& line) : product(line)
+{
+    Install();
+}
+
+void CalibratingController::Install()
 {
     for (const char* key : {"MP", "MM", "ML", "MR", "EN", "RT", "N"})
-        product.SetHandler(key, [this](const std::string& line) { return Key(line); });
-    product.SetHandler("SB", [this](const std::string&) {
+        previous[key] = product.SetHandler(key, [this](const std::string& command) { return Key(command); });
+    previous["SB"] = product.SetHandler("SB", [this](const std::string&) {
         product.Reply("ready\r", kResetMicroseconds);
         return std::string("Standby");
     });
+    // A line whose own "!" handler resets the product (a boot loader's) still
+    // takes the Tavin's "!C" as the way into calibration mode.
+    previous["!C"] = product.SetHandler("!C", [this](const std::string&) {
+        product.Reply(".", 100'000);
+        return std::string("Bye");
+    });
+}
+
+CalibratingController::~CalibratingController()
+{
+    for (auto& [command, handler] : previous)
+        product.SetHandler(command, std::move(handler));
 }
 
 std::string CalibratingController::DisplayAfter(const std::vector<std::string>& keys)
