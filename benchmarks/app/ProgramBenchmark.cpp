@@ -15,9 +15,7 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
-#include "app/StartOptions.h"
 #include "foundation/Stream.h"
-#include "model/items/DefinitionFiles.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -37,14 +35,6 @@ namespace {
 constexpr double kOpenBoundMs = 300.0;
 constexpr double kSaveBoundMs = 100.0;
 constexpr double kSwitchBoundMs = 50.0;
-
-// The events waiting and the main window's idle pass, as the event loop runs them.
-void Idle(CMainFrame& frame)
-{
-    QApplication::processEvents();
-    frame.OnIdleUpdate();
-    QApplication::processEvents();
-}
 
 // Tells what the program would have asked, and answers as an unattended run does.
 class TellingPrompt : public CHeadlessPrompt {
@@ -68,13 +58,8 @@ int main(int argc, char** argv)
     if (sandbox.empty())
         return 2;
 
-    StartOptions options = ParseStartOptions(1, argv);
-    options.noCheck = true;
-    std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
-    std::vector<char*> arguments{kept.front().data(), nullptr};
-    int count = 1;
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CConfigApp app(count, arguments.data(), options);
+    Bench::SysloomProgram program(argv[0], true);
+    CConfigApp& app = program.App();
     if (!app.InitInstance())
         return 2;
     CMainFrame& frame = *app.GetMainFrame();
@@ -82,13 +67,13 @@ int main(int argc, char** argv)
     TellingPrompt prompt;
     SetModelPrompt(&prompt);
     Util::PushCurrentStream quiet(Util::GetNullStream());
-    Idle(frame);
+    Bench::Idle(frame);
 
     CAppDocument& document = *app.GetDocument();
     BuildFullSystemProducts("bench_program");
     PlaceAllSpeakers();
     const int links = LinkAllOutputs();
-    Idle(frame);
+    Bench::Idle(frame);
     const std::filesystem::path file = sandbox / "Largest.ovl";
     const std::filesystem::path copy = sandbox / "Copy.ovl";
     if (!document.OnSaveDocument(Util::String(file.string()))) {
@@ -101,7 +86,7 @@ int main(int argc, char** argv)
 
     const Bench::Spread open = Bench::Time(repetitions, [&] {
         document.OnOpenDocument(Util::String(file.string()));
-        Idle(frame);
+        Bench::Idle(frame);
     });
     if (SystemProducts().size() != products) {
         std::fprintf(stderr, "bench_program: the document opened with %zu products of %zu\n", SystemProducts().size(),
@@ -117,7 +102,7 @@ int main(int argc, char** argv)
         for (CPropertyPageInfo* page : frame.GetPages()) {
             const double ms = Bench::Milliseconds([&] {
                 frame.ShowPage(page, true);
-                Idle(frame);
+                Bench::Idle(frame);
             });
             (round == 0 ? firstSwitches : switches).push_back(ms);
         }

@@ -1,6 +1,11 @@
 #include "ProgramSandbox.h"
 
+#include "app/MainFrame.h"
+#include "app/StartOptions.h"
 #include "foundation/Settings.h"
+#include "model/items/DefinitionFiles.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,24 @@ std::filesystem::path MakeProgramSandbox(const char* program)
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
     WinUtil::CStaticObject::SaveAll();
     return folder;
+}
+
+SysloomProgram::SysloomProgram(char* name, bool noCheck)
+{
+    char* start[] = {name, nullptr};
+    StartOptions options = ParseStartOptions(1, start);
+    options.noCheck = noCheck;
+    kept = RewrittenArguments(name, options);
+    arguments = {kept.front().data(), nullptr};
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    app = std::make_unique<CConfigApp>(count, arguments.data(), options);
+}
+
+void Idle(CMainFrame& frame)
+{
+    QApplication::processEvents();
+    frame.OnIdleUpdate();
+    QApplication::processEvents();
 }
 
 }  // namespace Bench

@@ -10,8 +10,6 @@
 
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
-#include "app/StartOptions.h"
-#include "model/items/DefinitionFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,13 +54,8 @@ int RunEmpty(int argc, char** argv)
 
 int RunSysloom(char** argv)
 {
-    StartOptions options = ParseStartOptions(1, argv);
-    options.noCheck = true;
-    std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
-    std::vector<char*> arguments{kept.front().data(), nullptr};
-    int count = 1;
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CConfigApp app(count, arguments.data(), options);
+    Bench::SysloomProgram program(argv[0], true);
+    CConfigApp& app = program.App();
     if (!app.InitInstance())
         return 1;
     QuitWhenIdle(*app.GetMainFrame());

@@ -25,11 +25,9 @@
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
-#include "app/StartOptions.h"
 #include "catalogues/Roles.h"
 #include "foundation/SerialLog.h"
 #include "foundation/Settings.h"
-#include "model/items/DefinitionFiles.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -66,13 +64,6 @@ constexpr int kRate = 38400;
 constexpr double kTarget = 0.9;
 constexpr int kReadCommand = 8;
 constexpr int kWriteCommand = 9;
-
-void Idle(CMainFrame& frame)
-{
-    QApplication::processEvents();
-    frame.OnIdleUpdate();
-    QApplication::processEvents();
-}
 
 // What one command did on the line: its transfers and their bound.
 struct Transfers {
@@ -147,7 +138,7 @@ void ClickTool(CMainFrame& frame, int command)
         std::exit(2);
     }
     QTest::mouseClick(button, Qt::LeftButton);
-    Idle(frame);
+    Bench::Idle(frame);
 }
 
 // The time the link spent on its reads and writes, from the program's serial
@@ -227,18 +218,14 @@ int main(int, char** argv)
         return MFCUtil::Answer{MFCUtil::IDCANCEL, {}, [&run](QWidget* dialog) { RunOperation(*dialog, run); }};
     });
 
-    StartOptions options = ParseStartOptions(1, argv);
-    std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
-    std::vector<char*> arguments{kept.front().data(), nullptr};
-    int count = 1;
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
-    CConfigApp app(count, arguments.data(), options);
+    Bench::SysloomProgram program(argv[0], false);
+    CConfigApp& app = program.App();
     if (!app.InitInstance())
         return 2;
     CMainFrame& frame = *app.GetMainFrame();
     frame.resize(1280, 860);
     QApplication::setActiveWindow(&frame);
-    Idle(frame);
+    Bench::Idle(frame);
     std::printf("port %s\n", app.GetCommPort().c_str());
 
     // The document: the controller with its cards, saved and opened again.
@@ -267,7 +254,7 @@ int main(int, char** argv)
         std::fprintf(stderr, "bench_store_fetch: the document could not be saved and opened\n");
         return 2;
     }
-    Idle(frame);
+    Bench::Idle(frame);
     std::printf("document: %zu products, the controller with %zu cards and a front pair, a settings image of %zu bytes\n",
                 SystemProducts().size(), cards.size(), SystemProducts().front()->GetImage().size());
 
@@ -290,7 +277,7 @@ int main(int, char** argv)
     // The fetch into an empty document brings the system back from the controller.
     run = {};
     MFCUtil::CCommands::Instance().Action(MFCUtil::ID_FILE_NEW)->trigger();
-    Idle(frame);
+    Bench::Idle(frame);
     before = controller.Loader().Commands().size();
     logBefore = logSize();
     const double fetchSeconds = Bench::Milliseconds([&] { ClickTool(frame, AppCommand::Fetch); }) / 1000.0;
