@@ -12,13 +12,12 @@
 
 #include "foundation/CancelToken.h"
 #include "foundation/Stream.h"
-#include "foundation/WorkerPool.h"
+#include "foundation/OrderedWork.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <cmath>
-#include <future>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace Tulme {
@@ -79,45 +78,21 @@ ChannelCuts FindChannelCuts(const CChannelRecord& channel, int limit, const doub
     return cuts;
 }
 
-// The channels are independent: each one's work runs on a pool thread of its
-// own (on the calling thread when one thread is asked for), and the results are
-// collected in channel order, so they are those of a run on one thread.
+// The channels are independent and worked on side by side; their results are
+// taken in channel order, so they are those of a run on one thread.
 template <class Result>
 class ChannelWork {
 public:
-    explicit ChannelWork(int threads) : threads(threads) {}
+    explicit ChannelWork(int threads) : work(threads) {}
 
-    void Add(int channel, std::function<Result()> work) { pending.push_back({channel, std::move(work)}); }
-
-    // Starts the work added so far, on min(threads, work) threads (0: one per core).
-    void Start()
-    {
-        const int count = int(pending.size());
-        const int used = threads > 0 ? std::min(threads, count) : Util::WorkerPool::ThreadsFor(count);
-        if (used <= 1)
-            return;
-        pool.emplace(used);
-        for (Pending& item : pending)
-            item.result = pool->Submit(std::move(item.work));
-    }
-
+    void Add(int channel, std::function<Result()> piece) { indices[channel] = work.Add(std::move(piece)); }
+    void Start() { work.Start(); }
     // The channel's result; its work must have been added.
-    Result Take(int channel)
-    {
-        const auto item = std::find_if(pending.begin(), pending.end(),
-                                       [channel](const Pending& entry) { return entry.channel == channel; });
-        return item->result.valid() ? item->result.get() : item->work();
-    }
+    Result Take(int channel) { return work.Take(indices[channel]); }
 
 private:
-    struct Pending {
-        int channel;
-        std::function<Result()> work;
-        std::future<Result> result{};
-    };
-    int threads;
-    std::vector<Pending> pending;
-    std::optional<Util::WorkerPool> pool;  // last, so it joins before the work it runs is gone
+    Util::OrderedWork<Result> work;
+    int indices[CLayout::channelCount] = {};
 };
 
 }  // namespace

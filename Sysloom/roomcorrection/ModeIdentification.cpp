@@ -6,7 +6,6 @@
 #include "foundation/Stream.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -36,18 +35,13 @@ bool FindSmallerVal(double* scores, const CWaterfall& rows, int count, int frame
     frames = std::min(frames, rows.GetFrameCount());
     if (count <= 0 || frames <= 0)
         return false;
-    // Running minima: the first frame at or below a level is the first whose
-    // running minimum is, found by bisection since the minima only fall.
-    const auto minima = std::make_unique_for_overwrite<double[]>(std::size_t(count) * frames);
     double top = rows.Row(0)[0];
     double bottom = -1e300;
     for (int j = 0; j < count; ++j) {
         const double* row = rows.Row(j);
-        double* low = minima.get() + std::size_t(j) * frames;
         double least = row[0];
         for (int i = 0; i < frames; ++i) {
             least = std::min(least, row[i]);
-            low[i] = least;
             top = std::max(top, row[i]);
         }
         bottom = std::max(bottom, least);
@@ -57,16 +51,25 @@ bool FindSmallerVal(double* scores, const CWaterfall& rows, int count, int frame
     if (hi <= lo)
         return false;
     std::fill(scores, scores + count, 0.0);
+    // A row's running minima: the first frame at or below a level is the first
+    // whose running minimum is, found by bisection since the minima only fall.
+    // One row at a time, so that the minima stay in the cache.
+    std::vector<double> low(frames);
     for (int j = 0; j < count; ++j) {
-        const double* low = minima.get() + std::size_t(j) * frames;
+        const double* row = rows.Row(j);
+        double least = row[0];
+        for (int i = 0; i < frames; ++i) {
+            least = std::min(least, row[i]);
+            low[i] = least;
+        }
         for (int k = lo; k < hi; k += 2) {
             const double level = k;
-            const double* at = std::partition_point(low, low + frames, [level](double v) { return v > level; });
-            if (at == low + frames) {
+            const auto at = std::partition_point(low.begin(), low.end(), [level](double v) { return v > level; });
+            if (at == low.end()) {
                 TraceNote("\n\n**** Could not find value in FindSmallerVal() from Analysis ModeIdentification **** \n\n");
                 return false;
             }
-            scores[j] += double(at - low) / rate;
+            scores[j] += double(at - low.begin()) / rate;
         }
     }
     return true;

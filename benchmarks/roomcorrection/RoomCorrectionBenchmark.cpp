@@ -3,13 +3,15 @@
 // a few long room modes and noise 60 dB down, built into a profile with the
 // filter budget 60 (7 filters and 14 candidates per channel) against a target
 // decay of 0.4 s. The channels are designed side by side: on one thread and on
-// one thread per core (at most eight), the two runs taken in turns so that the
-// machine's load falls on both alike. The build must be at least 0.7 times the
-// threads faster than on one thread, take under 100 ms, and under 30 ms on
-// eight threads. The one-second pause per channel runs on a manual clock. Also
-// timed: the waterfall of one channel against a full transform per frame, and
-// the default target decay over the seven main channels on one thread and on
-// all of them.
+// one thread per core (at most eight), taken in turns with a loop that shares
+// nothing on as many threads, so that the machine's load falls on all alike;
+// the loop's speed-up is the most this machine gives at that time. The build
+// must be at least 0.7 times the threads faster than on one thread, or where
+// the machine's ceiling is below that, 0.7 times the ceiling; take under
+// 100 ms, and under 30 ms on eight threads. The one-second pause per channel
+// runs on a manual clock. Also timed: the waterfall of one channel against a
+// full transform per frame, and the default target decay over the seven main
+// channels on one thread and on all of them.
 //
 //   bench_roomcorrection [repetitions [threads]]   (threads: one per core, at most 8)
 
@@ -117,7 +119,13 @@ int main(int argc, char** argv)
     const int cores = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     const int threads = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 8) : cores;
     const auto buildOn = [&](int used) { return [&, used] { room->BuildFilters(*profile, 0, 2, running, 0.4, used); }; };
-    const Bench::Pair build = Bench::TimeInTurns(repetitions, buildOn(1), buildOn(threads));
+    const double oneThread = Bench::Time(3, buildOn(1)).median;
+    Bench::SharedNothingLoop loopOnOne(1, oneThread);
+    Bench::SharedNothingLoop loopOnMany(threads, oneThread);
+    const std::vector<Bench::Spread> turns = Bench::TimeInTurns(
+        repetitions, {buildOn(1), buildOn(threads), [&] { loopOnOne.Run(); }, [&] { loopOnMany.Run(); }});
+    const Bench::Pair build{turns[0], turns[1]};
+    const Bench::Pair ceiling{turns[2], turns[3]};
     double target = 0.0;
     const auto decayOn = [&](int used) { return [&, used] { target = room->GetDefaultTargetDecay(0, used); }; };
     const Bench::Pair decay = Bench::TimeInTurns(repetitions, decayOn(1), decayOn(threads));
@@ -126,9 +134,22 @@ int main(int argc, char** argv)
                 waterfall.fastest, waterfall.median, fullWaterfall.fastest, fullWaterfall.median);
     std::printf("BuildFilters, 8 channels, %d filters: one thread %.1f / %.1f ms, %d threads %.1f / %.1f ms\n",
                 profile->GetBiquadCount(), build.a.fastest, build.a.median, threads, build.b.fastest, build.b.median);
+    std::printf("  the machine's ceiling: a loop sharing nothing, one thread %.1f / %.1f ms, %d threads %.1f / %.1f ms\n",
+                ceiling.a.fastest, ceiling.a.median, threads, ceiling.b.fastest, ceiling.b.median);
     const double goal = threads > 1 ? kSpeedUpPerThread * threads : 1.0;
-    std::printf("  speed-up %.2f on %d threads (goal at least %.1f), bound %.0f ms%s\n", build.Ratio(), threads,
-                goal, kBuildBoundMs, threads >= 8 ? ", 30 ms on eight threads" : "");
+    const double speedUp = build.Ratio();
+    const double reachable = ceiling.Ratio();
+    std::printf("  speed-up %.2f on %d threads against the ceiling's %.2f (%.0f%% of it); goal at least %.1f, "
+                "bound %.0f ms%s\n",
+                speedUp, threads, reachable, 100.0 * speedUp / reachable, goal, kBuildBoundMs,
+                threads >= 8 ? ", 30 ms on eight threads" : "");
+    // The goal assumes threads that each get a core; where the machine gives
+    // less, it can show only the same share of what it gives.
+    const bool machineCanShowGoal = reachable >= goal;
+    if (threads > 1 && !machineCanShowGoal)
+        std::printf("  this machine cannot show the goal of %.1f now (its ceiling is %.2f): the goal it can show is "
+                    "%.0f%% of its ceiling, %.2f\n",
+                    goal, reachable, 100.0 * kSpeedUpPerThread, kSpeedUpPerThread * reachable);
     std::printf("GetDefaultTargetDecay, 7 main channels: one thread %.1f / %.1f ms, %d threads %.1f / %.1f ms "
                 "(speed-up %.2f), %.3f s against the target 0.400 s\n",
                 decay.a.fastest, decay.a.median, threads, decay.b.fastest, decay.b.median, decay.Ratio(),
@@ -138,8 +159,9 @@ int main(int argc, char** argv)
     Bench::PrintMachine();
     Tulme::ResetRoomCorrection();
     bool ok = true;
-    if (threads > 1 && build.Ratio() < goal) {
-        std::printf("the speed-up %.2f misses the goal of %.1f\n", build.Ratio(), goal);
+    if (threads > 1 && speedUp < goal && (machineCanShowGoal || speedUp < kSpeedUpPerThread * reachable)) {
+        std::printf("the speed-up %.2f misses the goal of %.1f%s\n", speedUp, goal,
+                    machineCanShowGoal ? "" : " and the share of the machine's ceiling it can show");
         ok = false;
     }
     if (build.b.median > kBuildBoundMs || (threads >= 8 && build.b.median > kEightThreadBoundMs)) {

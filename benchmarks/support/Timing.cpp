@@ -1,6 +1,9 @@
 #include "Timing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -35,13 +38,88 @@ Spread Time(int repetitions, const std::function<void()>& work)
 
 Pair TimeInTurns(int repetitions, const std::function<void()>& a, const std::function<void()>& b)
 {
-    std::vector<double> first;
-    std::vector<double> second;
-    for (int i = 0; i < repetitions; ++i) {
-        first.push_back(Milliseconds(a));
-        second.push_back(Milliseconds(b));
+    const std::vector<Spread> spreads = TimeInTurns(repetitions, {a, b});
+    return {spreads[0], spreads[1]};
+}
+
+std::vector<Spread> TimeInTurns(int repetitions, const std::vector<std::function<void()>>& works)
+{
+    std::vector<std::vector<double>> times(works.size());
+    for (int i = 0; i < repetitions; ++i)
+        for (std::size_t k = 0; k < works.size(); ++k)
+            times[k].push_back(Milliseconds(works[k]));
+    std::vector<Spread> spreads;
+    for (std::vector<double>& each : times)
+        spreads.push_back(Summarise(std::move(each)));
+    return spreads;
+}
+
+namespace {
+
+// A chain of dependent arithmetic on one value: no memory but the stack.
+double Spin(long iterations)
+{
+    double x = 1.0;
+    for (long i = 0; i < iterations; ++i)
+        x = x * 0.999999 + std::sqrt(x + double(i & 1023));
+    return x;
+}
+
+}  // namespace
+
+struct SharedNothingLoop::Crew {
+    Crew(int threads, long share) : share(share), start(threads), done(threads)
+    {
+        for (int i = 1; i < threads; ++i)
+            workers.emplace_back([this] {
+                for (;;) {
+                    start.arrive_and_wait();
+                    if (stopping)
+                        return;
+                    Keep(Spin(this->share));
+                    done.arrive_and_wait();
+                }
+            });
     }
-    return {Summarise(std::move(first)), Summarise(std::move(second))};
+    ~Crew()
+    {
+        stopping = true;
+        start.arrive_and_wait();
+    }
+    void Run()
+    {
+        start.arrive_and_wait();
+        Keep(Spin(share));
+        done.arrive_and_wait();
+    }
+    static void Keep(double value)
+    {
+        static std::atomic<double> sink;
+        sink.store(value, std::memory_order_relaxed);
+    }
+
+    long share;
+    bool stopping = false;
+    std::barrier<> start;
+    std::barrier<> done;
+    std::vector<std::jthread> workers;  // last, so they join before the barriers go
+};
+
+SharedNothingLoop::SharedNothingLoop(int threads, double milliseconds)
+{
+    threads = std::max(threads, 1);
+    long calibration = 1 << 20;
+    double taken = 0.0;
+    while ((taken = Milliseconds([&] { Crew::Keep(Spin(calibration)); })) < 5.0)
+        calibration *= 2;
+    crew = std::make_unique<Crew>(threads, long(double(calibration) * milliseconds / taken) / threads);
+}
+
+SharedNothingLoop::~SharedNothingLoop() = default;
+
+void SharedNothingLoop::Run()
+{
+    crew->Run();
 }
 
 void PrintMachine()

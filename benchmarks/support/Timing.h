@@ -6,6 +6,7 @@
 // and a line saying on what machine, and under what load, the figures were taken.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace Bench {
@@ -25,6 +26,26 @@ struct Pair {
     double Ratio() const { return a.median / b.median; }  // of the medians
 };
 Pair TimeInTurns(int repetitions, const std::function<void()>& a, const std::function<void()>& b);
+// Any number of pieces of work, repetitions times each, in turns.
+std::vector<Spread> TimeInTurns(int repetitions, const std::vector<std::function<void()>>& works);
+
+// What the machine can give to work that shares nothing: a loop of arithmetic
+// on values of its own, about `milliseconds` long on one thread, split into
+// equal parts on `threads` threads that are started once and kept (one thread:
+// the calling one). Its speed-up on several threads, timed beside the work
+// under test, is the most that work can show on this machine at that time.
+class SharedNothingLoop {
+public:
+    SharedNothingLoop(int threads, double milliseconds);
+    ~SharedNothingLoop();
+    SharedNothingLoop(const SharedNothingLoop&) = delete;
+    SharedNothingLoop& operator=(const SharedNothingLoop&) = delete;
+    void Run();
+
+private:
+    struct Crew;
+    std::unique_ptr<Crew> crew;
+};
 
 // Prints the date, the cores and the load averages, e.g.
 // "2026-12-13 00:10 UTC, 8 cores, load 9.1 8.7 7.9".

@@ -1,6 +1,7 @@
 #include "foundation/WorkerPool.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Util {
 
@@ -28,6 +29,12 @@ int WorkerPool::ThreadsFor(int jobs)
 {
     const int cores = int(std::max(std::thread::hardware_concurrency(), 1u));
     return std::clamp(jobs, 1, cores);
+}
+
+WorkerPool& WorkerPool::Shared()
+{
+    static WorkerPool pool(ThreadsFor(std::numeric_limits<int>::max()));
+    return pool;
 }
 
 void WorkerPool::Enqueue(std::function<void()> job)

@@ -40,6 +40,11 @@ public:
     // per core, no more than the jobs, at least one.
     static int ThreadsFor(int jobs);
 
+    // One pool for the whole process, one thread per core, started on first
+    // use and kept: starting threads for every short burst of work would cost
+    // more than the work, and each thread keeps what its allocator gave it.
+    static WorkerPool& Shared();
+
 private:
     void Enqueue(std::function<void()> job);
     void Work(std::stop_token stop);
