@@ -31,6 +31,7 @@
 #include <cstring>
 #include <strings.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -126,6 +127,12 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
 {
     // Numbers are formatted and parsed the same way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    // A paint at 2x takes buffers of a few hundred KB (clip spans, the
+    // rasterizer's cells) and frees them at its end; by default the allocator
+    // hands them back to the system every time, and the next paint pays page
+    // faults for them again. Freed memory is kept up to 32 MB instead.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
     SetProgramArguments(&argc, argv);
     g_app = this;
     setApplicationName(QString::fromLatin1(GetAppInfo().displayName));
