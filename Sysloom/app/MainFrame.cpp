@@ -8,7 +8,9 @@
 #include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/productspage/connections/LegendDialog.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
@@ -52,6 +54,8 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     g_mainFrame = this;
     // The legend's "Modify..." opens the options at the page it asks for.
     CLegendDialog::SetOptionsSheet([this](QWidget*, int page) { ShowOptions(page); });
+    // The room-correction page's "Options..." opens them at the microphone's page.
+    Tulme::CMeasurementsView::Steps().showOptions = [this](QWidget*) { ShowOptions(COptionsDialog::RoomCorrection); };
     RegisterProgramImages();
     WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
     setObjectName(QStringLiteral("MainFrame"));
@@ -112,6 +116,7 @@ CMainFrame::~CMainFrame()
     if (g_mainFrame == this) {
         g_mainFrame = nullptr;
         CLegendDialog::SetOptionsSheet(nullptr);
+        Tulme::CMeasurementsView::Steps().showOptions = nullptr;
     }
 }
 

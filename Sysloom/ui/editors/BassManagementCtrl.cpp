@@ -345,12 +345,15 @@ bool CBassManagementCtrl::OnEnter(int)
 
 bool CBassManagementCtrl::OnLeave(int)
 {
+    // The page's values reach the controller before the layout is compared,
+    // so that a change made here is found now rather than at the next store
+    // or save, after the room may have been measured with it.
+    CBassConfig::Get(GetCurrentLayout()).WriteToProduct();
+    ApplyControls(GetCurrentLayout());
     if (controller.HasTypeFlag(0x2000000)) {
         if (CConfigDoc* document = CConfigDoc::GetCurrent(); document && !document->CheckSpeakerLayoutChange(true))
             return false;
     }
-    CBassConfig::Get(GetCurrentLayout()).WriteToProduct();
-    ApplyControls(GetCurrentLayout());
     // The box's state is remembered for the next time the page is built.
     bassFlowSetting = displayFlow->isChecked() ? 1 : 0;
     return true;

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -46,10 +47,13 @@ void MarkMnemonic(const QString& text, MnemonicTable& used)
     }
 }
 
+// A widget that only holds controls. A button box is one: its buttons are the
+// dialog's own, with their ids, commands and mnemonics.
 bool IsPlainContainer(const QWidget* widget)
 {
     const char* className = widget->metaObject()->className();
-    return qstrcmp(className, "QWidget") == 0 || qstrcmp(className, "QFrame") == 0;
+    return qstrcmp(className, "QWidget") == 0 || qstrcmp(className, "QFrame") == 0 ||
+           qobject_cast<const QDialogButtonBox*>(widget) != nullptr;
 }
 
 void CollectControls(const QWidget* parent, std::vector<QWidget*>& controls)

@@ -26,9 +26,7 @@
 
 namespace Road {
 
-namespace {
-
-std::vector<std::string> StatusLines(COrletDialog& dialog)
+std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog)
 {
     std::vector<std::string> lines;
     if (const MFCUtil::CScrollableStatic* pane = dialog.GetStatusPane())
@@ -41,6 +39,8 @@ bool Has(const std::vector<std::string>& lines, const std::string& wanted)
 {
     return std::find(lines.begin(), lines.end(), wanted) != lines.end();
 }
+
+namespace {
 
 // A controller that entered calibration mode through its stored "Calibration
 // mode" item clears the item as it leaves: its bits go back to 0 in the

@@ -1,5 +1,7 @@
 #include "RoadFixture.h"
 
+#include "products/RoomCorrectionImage.h"
+
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
@@ -152,6 +154,8 @@ std::string Digest(CConfigApp& app)
         text << "link " << link << "\n";
     for (CPropertyPageInfo* page : app.GetMainFrame()->GetPages())
         text << "page " << page->GetTitle().c_str() << "\n";
+    for (const std::string& line : RoomCorrectionLines())
+        text << "room " << line << "\n";
     for (const auto& [path, bits] : image.settings)
         text << "setting " << path << "=" << bits << "\n";
     return text.str();
@@ -180,7 +184,9 @@ void RoadTest::SetUp()
     std::filesystem::create_directories(sandbox / "dev");
     std::filesystem::create_directories(sandbox / "sys");
     Platform::SetSerialRoots({(sandbox / "dev").string(), (sandbox / "sys").string()});
-    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    // The data folder holds a room-correction image that the store takes.
+    TestSupport::MakeDataFolderWithRoomCorrectionImage(sandbox / "ovl");
+    DefinitionFiles::SetDataFolder(sandbox / "ovl");
 
     MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
     responder.Reset();

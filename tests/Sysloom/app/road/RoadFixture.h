@@ -63,9 +63,11 @@ SystemImage CurrentSystem(bool userOnly);
 std::string Describe(const SystemImage& image);
 // The items of both images whose values differ.
 std::vector<std::string> Differences(const SystemImage& left, const SystemImage& right);
-// The system, the user's settings and the main window's pages as lines of
-// text that two processes can compare.
+// The system, the user's settings, the main window's pages and the
+// room-correction data as lines of text that two processes can compare.
 std::string Digest(CConfigApp& app);
+// The document's room measurements and profiles, a line each.
+std::vector<std::string> RoomCorrectionLines();
 // The digest read back: the system, and its other lines (the pages).
 SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& rest);
 

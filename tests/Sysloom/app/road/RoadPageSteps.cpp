@@ -123,8 +123,8 @@ void Press(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     QApplication::processEvents();
 }
 
-// The entry of the popup menu that the right click opens, clicked with the
-// mouse once the menu shows.
+}  // namespace
+
 void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry)
 {
     MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
@@ -147,8 +147,6 @@ void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry)
     responder.SetUnattended(true);
     EXPECT_TRUE(chosen) << entry.toStdString();
 }
-
-}  // namespace
 
 void RoadSteps::AlongThePages()
 {

@@ -15,6 +15,9 @@
 #include <vector>
 
 class CPropertyPageInfo;
+namespace MFCUtil {
+class CAsyncOpDialog;
+}
 
 namespace Road {
 
@@ -54,6 +57,20 @@ protected:
     void ChangeSettingsOnThePages();
     // Step 5: the loudspeakers calibrated with the controller's keys.
     void Calibrate();
+    // Step 6: the room measured, a profile built, looked at, edited and
+    // stored into the controller.
+    void CorrectTheRoom();
+    // The store after it wrote the profiles into the controller again.
+    void ExpectTheProfilesStored();
+    std::size_t roomStoredAt = 0;  // the controller's commands up to the room's last store
 };
+
+// The lines of an operation's status pane; whether one of them is the text.
+std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);
+bool Has(const std::vector<std::string>& lines, const std::string& wanted);
+
+// The entry of the popup menu that a right click at the point opens, clicked
+// with the mouse once the menu shows.
+void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry);
 
 }  // namespace Road

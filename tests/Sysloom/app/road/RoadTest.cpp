@@ -337,9 +337,13 @@ protected:
         // Calibration and settings changed on the pages of the fetched
         // system, then the store again with what they changed.
         AlongThePages();
+        CorrectTheRoom();
+        if (HasFatalFailure())
+            return;
         Store();
         if (HasFatalFailure())
             return;
+        ExpectTheProfilesStored();
         EXPECT_EQ(LostChanges(), std::vector<std::string>{});
         const std::filesystem::path file = sandbox / (std::string(scenario.name) + ".ovl");
         const std::string digest = Digest(App());

@@ -2,7 +2,7 @@
 // a made-up room: the conversation, what lands in the measurement, the faults
 // of the DSP, Stop, and the cleanup afterwards.
 
-#include "RoomProduct.h"
+#include "products/RoomProduct.h"
 #include "RoomWindowsFixture.h"
 
 #include "catalogues/Roles.h"
@@ -73,7 +73,7 @@ RoomProduct::Room MeasuredRoom()
 struct Rig {
     // The host's token is the thread's, as on an operation's worker.
     explicit Rig(bool hovan = true)
-        : product(simulated, loader, productIdentity, hovan, MeasuredRoom()),
+        : product(simulated, loader, hovan, MeasuredRoom()),
           previousToken(Util::SetCurrentCancelToken(host.token))
     {
         host.path = simulated.SlavePath();

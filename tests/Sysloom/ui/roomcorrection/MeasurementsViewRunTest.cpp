@@ -4,7 +4,8 @@
 // and stores it; a channel measured on its own; a Stop and a cut line in the
 // middle of a run, and what the clean-up leaves behind.
 
-#include "RoomProduct.h"
+#include "products/RoomCorrectionImage.h"
+#include "products/RoomProduct.h"
 #include "RoomWindowsFixture.h"
 
 #include "comms/MaintenanceData.h"
@@ -14,7 +15,6 @@
 #include "foundation/CancelToken.h"
 #include "platform/Clock.h"
 #include "roomcorrection/Biquad.h"
-#include "roomcorrection/FixedImage.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
@@ -80,7 +80,7 @@ struct RoomLine {
     TestSupport::SimulatedProduct simulated{lineIdentity};
     Platform::ScopedClock clock{simulated.Clock()};
     TestSupport::BootLoader loader{simulated, {}};
-    RoomProduct product{simulated, loader, lineIdentity, true, Room()};
+    RoomProduct product{simulated, loader, true, Room()};
     MFCUtil::COrletFile link;
 };
 
@@ -89,8 +89,9 @@ protected:
     void SetUp() override
     {
         RoomWindowsTest::SetUp();
-        // The maker's image is in place: the product takes the profiles.
-        TestSupport::WriteFile(dataFolder / "RoomCorrection.img", std::string(std::size_t(fixedImageSize), 'I'));
+        // An image other than the placeholder is in place: the product takes
+        // the profiles.
+        TestSupport::WriteFile(dataFolder / "RoomCorrection.img", TestSupport::RoomCorrectionImage());
         line = std::make_unique<RoomLine>();
         SetProductLink(&line->link);
         configDoc = std::make_unique<LinkedDocument>(line->link, line->simulated.SlavePath());

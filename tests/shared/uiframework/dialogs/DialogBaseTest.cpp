@@ -5,6 +5,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,6 +77,27 @@ TEST_F(DialogBaseTest, ModalDialogRefusingInvalidInputEndsAsCancelled)
     NameDialog dialog(true);
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* open) { TypeName(open, "far too long a name"); });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(DialogBaseTest, ButtonsInAButtonBoxEndTheDialogWhenClicked)
+{
+    const struct {
+        int clicked;
+        int scripted;  // what the dialog ends with when the click does nothing
+    } cases[] = {{IDOK, IDCANCEL}, {IDCANCEL, IDOK}};
+    for (const auto& c : cases) {
+        NameDialog dialog(false);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->setGeometry(10, 40, 160, 30);
+        SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
+        SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
+        CResponder::Instance().ScriptDialog(c.scripted, [&c](QWidget* open) {
+            TypeName(open, "Den");
+            QTest::mouseClick(GetDlgItem(open, c.clicked), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.clicked) << c.clicked;
+        EXPECT_EQ(dialog.name, c.clicked == IDOK ? "Den" : "start");
+    }
 }
 
 TEST_F(DialogBaseTest, UnscriptedModalDialogIsCancelledWhenUnattended)

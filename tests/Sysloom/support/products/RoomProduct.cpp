@@ -10,14 +10,14 @@ namespace {
 
 constexpr double speedOfSound = 343.0;
 constexpr double directLevel = 0.5;
-constexpr unsigned char ACK = 0x06;
+constexpr unsigned char acknowledge = 0x06;
 // Acknowledged blocks of the response before a cut line falls.
 constexpr int blocksBeforeCut = 20;
 
 }  // namespace
 
-RoomProduct::RoomProduct(SimulatedProduct& product, BootLoader& loader, std::string identity, bool hovan, Room room)
-    : product(product), loader(loader), identity(std::move(identity)), hovan(hovan), room(std::move(room))
+RoomProduct::RoomProduct(SimulatedProduct& product, BootLoader& loader, bool hovan, Room room)
+    : product(product), loader(loader), hovan(hovan), room(std::move(room))
 {
     for (const char* command : {"%HV", "VN", "LM", "AT", "AA", "AI", "%S", "LL", "%900", "%V", "ID"})
         previous[command] = product.SetHandler(command, [this](const std::string& line) { return Line(line); });
@@ -31,7 +31,7 @@ RoomProduct::RoomProduct(SimulatedProduct& product, BootLoader& loader, std::str
     previousBytes = product.SetByteHandler([this](unsigned char byte, std::int64_t now) {
         if (dspAddressed)
             return TakeDspByte(byte, now);
-        if (acksSinceTransfer >= 0 && byte == ACK && ++acksSinceTransfer >= blocksBeforeCut) {
+        if (acksSinceTransfer >= 0 && byte == acknowledge && ++acksSinceTransfer >= blocksBeforeCut) {
             acksSinceTransfer = -1;
             this->product.CutFromHandler(0);
         }
@@ -77,7 +77,7 @@ std::vector<std::int32_t> RoomProduct::Words(int channel) const
         SyntheticResponse(room.modes, room.Fs, sampleCount - delay, 70.0, unsigned(channel + 1));
     std::vector<std::int32_t> words(sampleCount, 0);
     for (int i = delay; i < sampleCount; ++i) {
-        double value = modes[std::size_t(i - delay)] + (i == delay ? directLevel : 0.0);
+        double value = room.level * (modes[std::size_t(i - delay)] + (i == delay ? directLevel : 0.0));
         words[std::size_t(i)] = std::int32_t(std::clamp(std::lround(value * 8388608.0), -8388608L, 8388607L));
     }
     return words;
@@ -109,8 +109,12 @@ std::string RoomProduct::Line(const std::string& line)
         state.hv = !state.hv;
         return state.hv ? "On" : "Off";
     }
-    if (line.rfind("ID", 0) == 0)
-        return state.roomMode ? "?" : identity + "\r";
+    if (line.rfind("ID", 0) == 0) {
+        if (state.roomMode)
+            return "?";
+        const auto own = previous.find("ID");
+        return own != previous.end() && own->second ? own->second(line) : std::string();
+    }
     if (line.rfind("VN", 0) == 0)
         state.volume = std::stoi(after(2));
     else if (line == "LMN")

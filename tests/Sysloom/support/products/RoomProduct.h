@@ -46,11 +46,15 @@ public:
         // Metres from each output channel's loudspeaker to the microphone.
         std::array<double, 8> distances{2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0, 5.5};
         double Fs = 3000.0;
+        // The whole response scaled (a quieter room keeps within the range a
+        // document stores samples in, half of full scale).
+        double level = 1.0;
     };
 
     // hovan: the response lies in area 8 and the DSP answers at "%V1F10",
-    // else area 3 and "%VDB08".
-    RoomProduct(SimulatedProduct& product, BootLoader& loader, std::string identity, bool hovan, Room room);
+    // else area 3 and "%VDB08". Outside room-correction mode the product
+    // answers "ID" as it did before.
+    RoomProduct(SimulatedProduct& product, BootLoader& loader, bool hovan, Room room);
     ~RoomProduct();
     RoomProduct(const RoomProduct&) = delete;
     RoomProduct& operator=(const RoomProduct&) = delete;
@@ -88,7 +92,6 @@ private:
 
     SimulatedProduct& product;
     BootLoader& loader;
-    std::string identity;
     bool hovan;
     Room room;
     State state;
