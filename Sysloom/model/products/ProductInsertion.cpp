@@ -117,11 +117,11 @@ bool CProduct::OnInserted(int key, Util::String legend)
     if (key != kNoSourceKey)
         document.ApplyPexilKey(key);
     if (HasSoftKeys()) {
-        for (int other = 0; other < kSourceKeyCount; ++other) {
-            const SystemSource& source = SystemSources()[static_cast<std::size_t>(other)];
-            if (source.used && source.product)
+        // Every source in use, a phantom too: the other products' soft keys
+        // offer them all, and so does this product's once read from a file.
+        for (int other = 0; other < kSourceKeyCount; ++other)
+            if (SystemSources()[static_cast<std::size_t>(other)].used)
                 SetSoftKeySourceEnabled(other, true);
-        }
         ResetSoftKeys();
     }
 

@@ -89,6 +89,7 @@ void RoadSteps::Calibrate()
     Page& page = GoTo<Page>();
     ASSERT_TRUE(page.IsAvailable());
     ASSERT_FALSE(page.GetExitButton()->isVisible());
+    CableAsAsked(page);
     Click(page.GetStartButton());
     const auto keysShown = [&] { return page.GetExitButton()->isVisible() && page.GetKey(Page::IDC_MENU_UP)->isEnabled(); };
     ASSERT_TRUE(QTest::qWaitFor(keysShown, 60000)) << ::testing::PrintToString(StatusLines(page));

@@ -253,7 +253,7 @@ void RoadTest::TearDown()
 void RoadTest::Start(std::vector<std::string> arguments)
 {
     if (controller) {
-        const std::filesystem::path device = sandbox / "dev" / "ttyUSB0";
+        const std::filesystem::path device = PortDevice();
         std::filesystem::remove(device);
         std::filesystem::create_symlink(controller->Path(), device);
         if (!clock)
@@ -293,6 +293,11 @@ void RoadTest::Quit()
     program->app->ExitInstance();
     program->app.reset();
     program.reset();
+}
+
+std::filesystem::path RoadTest::PortDevice() const
+{
+    return sandbox / "dev" / "ttyUSB0";
 }
 
 CMainFrame& RoadTest::Frame() const
@@ -448,6 +453,7 @@ void RoadTest::OnDialog(const std::string& className, std::function<void(QWidget
 RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
 {
     auto& operation = dynamic_cast<COrletDialog&>(dialog);
+    BeforeStart(operation);
     ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
     Operation outcome;

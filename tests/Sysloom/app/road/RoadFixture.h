@@ -25,6 +25,7 @@
 class CConfigApp;
 class CConnection;
 class CMainFrame;
+class COrletDialog;
 class CProduct;
 class CProductCtrl;
 class CProductPalette;
@@ -133,6 +134,12 @@ protected:
     };
     Operation RunOperation(QWidget& dialog);
     std::vector<Operation> operations;
+    // What the user does as the operation's dialog asks, before Start.
+    virtual void BeforeStart(COrletDialog&) {}
+
+    // The device of the port the products stand on, a link to the
+    // pseudo-terminal of the product its cable reaches.
+    std::filesystem::path PortDevice() const;
 
     std::filesystem::path sandbox;
     std::unique_ptr<ControllerOnLine> controller;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CProduct;
 class CPropertyPageInfo;
 namespace MFCUtil {
 class CAsyncOpDialog;
@@ -63,6 +64,31 @@ protected:
     // The store after it wrote the profiles into the controller again.
     void ExpectTheProfilesStored();
     std::size_t roomStoredAt = 0;  // the controller's commands up to the room's last store
+
+    // The other products on the control bus (RoadBusSteps.cpp). A tuner
+    // preamplifier dragged from the source palette and connected by the
+    // wizard; its simulated product stands at the end of a line of its own.
+    void AddTunerOnTheBus();
+    // Step 4's tuner preset: one enabled and set on the tuner's page.
+    void ChangeATunerPreset();
+    // Step 7: the store into the controller, chosen in the store dialog, and
+    // into every other product of the control bus as the program's follow-up
+    // questions offer, each with the cable moved as its dialog asks; then
+    // each product's memory against its settings image, item by item.
+    void StoreToEveryProduct();
+    // Moves the port's cable to the simulated product.
+    void ConnectCable(ControllerOnLine& product);
+    // Moves it where the operation's prompt asks: to its product, or to the
+    // controller for a fetch that looks for one.
+    void CableAsAsked(COrletDialog& dialog);
+    void BeforeStart(COrletDialog& dialog) override { CableAsAsked(dialog); }
+    // The simulated product that stands for one of the document's.
+    ControllerOnLine& OnLine(const CProduct& product);
+    // The bits of every item of the product's settings image against the
+    // bytes its last store wrote into the simulated product's memory.
+    void CompareMemory(CProduct& product, ControllerOnLine& memory);
+
+    std::map<std::string, std::unique_ptr<ControllerOnLine>> onTheBus;  // by catalogue code
 };
 
 // The lines of an operation's status pane; whether one of them is the text.

@@ -210,68 +210,13 @@ protected:
         EXPECT_TRUE(output->IsConnectedTo(input));
     }
 
-    // Step 7: the store, its follow-up questions, and the controller's
-    // memory read back item by item against the settings image.
+    // Step 7: the store into every product on the control bus, its
+    // follow-up questions, and each product's memory read back item by item
+    // against its settings image.
     void Store()
     {
-        OnDialog("CStoreDialog", [this](QWidget& dialog) { RunOperation(dialog); });
-        operations.clear();
-        ClickTool(AppCommand::Store);
+        StoreToEveryProduct();
         Log("store");
-        ASSERT_FALSE(operations.empty());
-        EXPECT_EQ(operations.front().completedRuns, 1) << ::testing::PrintToString(operations.front().status);
-        CompareMemory(*SystemProducts().front());
-        controller->TakeUpSettings();
-    }
-
-    // The bits of every item of the product's settings image against the
-    // bytes its store wrote into the fixture's memory.
-    void CompareMemory(CProduct& product)
-    {
-        const Util::Buffer& image = product.GetImage();
-        ASSERT_FALSE(image.empty());
-        int areaCode = -1;
-        std::uint32_t offset = 0;
-        for (const TestSupport::BootLoader::Command& command : controller->Loader().Commands()) {
-            if (command.number != 9 || command.arguments.size() < 10)
-                continue;
-            const auto& a = command.arguments;
-            const std::uint32_t at = a[2] | a[3] << 8 | a[4] << 16 | std::uint32_t{a[5]} << 24;
-            const std::uint32_t count = a[6] | a[7] << 8 | a[8] << 16 | std::uint32_t{a[9]} << 24;
-            if (count == image.size()) {
-                areaCode = a[0] | a[1] << 8;
-                offset = at;
-            }
-        }
-        ASSERT_GE(areaCode, 0) << "no write of the settings image";
-        const std::vector<unsigned char> memory = controller->Loader().Memory(areaCode);
-        ASSERT_GE(memory.size(), offset + image.size());
-        const auto bit = [](const unsigned char* bytes, std::int64_t index) {
-            return (bytes[index / 8] >> (index % 8)) & 1;
-        };
-        int compared = 0;
-        std::vector<std::string> differing;
-        product.GetRootItem()->VisitWith([&](CItem* item) {
-            // The product's own values (its serial number, what it measured)
-            // stay the product's: the document's settings are the rest.
-            if (item->GetImage() != &product.GetImage() || !item->IsWritable())
-                return true;
-            for (int index = 0; index < item->GetAddressCount(); ++index) {
-                const CItem::Address address = item->GetAddress(index);
-                const std::int64_t first = std::int64_t{address.byte} * 8 + address.bit;
-                if (address.length <= 0 || first + address.length > std::int64_t(image.size()) * 8)
-                    continue;
-                ++compared;
-                for (std::int64_t b = first; b < first + address.length; ++b)
-                    if (bit(image.data(), b) != bit(memory.data() + offset, b)) {
-                        differing.push_back(item->GetPath().c_str());
-                        break;
-                    }
-            }
-            return true;
-        });
-        EXPECT_GT(compared, 100);
-        EXPECT_TRUE(differing.empty()) << ::testing::PrintToString(differing);
     }
 
     // Step 3, in an empty document: the first-product fetch brings the system
@@ -282,11 +227,14 @@ protected:
         Log("new");
         ASSERT_TRUE(SystemProducts().empty());
         OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+        // The other products on the bus are fetched as the program offers.
+        OnMessage("Fetch from Product", MFCUtil::IDYES);
         operations.clear();
         ClickTool(AppCommand::Fetch);
         Log("fetch");
         ASSERT_FALSE(operations.empty());
-        EXPECT_EQ(operations.front().completedRuns, 1) << ::testing::PrintToString(operations.front().status);
+        for (const Operation& operation : operations)
+            EXPECT_EQ(operation.completedRuns, 1) << ::testing::PrintToString(operation.status);
         const SystemImage fetched = CurrentSystem(true);
         EXPECT_EQ(fetched.products, stored.products);
         EXPECT_EQ(fetched.links, stored.links);
@@ -417,7 +365,9 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
     EXPECT_GT(opened.settings.size(), 500u);
     EXPECT_EQ(Differences(saved, opened), std::vector<std::string>{});
 
-    // Every page up to the finish is reached with Next.
+    // Every page up to the finish is reached with Next; a store page is
+    // left without storing.
+    OnMessage("Proceed without Storing?", MFCUtil::IDYES);
     std::vector<CPropertyPageInfo*> reached{Frame().GetCurrentPage()};
     while (Frame().GetNextPage() && Frame().GetNextPage()->GetTitle() != "Finish") {
         CPropertyPageInfo* next = Frame().GetNextPage();

@@ -65,6 +65,19 @@ TEST_F(SoftKeyInsertionTest, InsertionEnablesTheUsedSourcesAndResetsTheKeys)
     EXPECT_EQ(keys.GetKeyText(0, 4), "DSP");
 }
 
+TEST_F(SoftKeyInsertionTest, InsertionEnablesThePhantomSourcesAsReadingAFileDoes)
+{
+    ASSERT_NE(Make(ProductRoles::TavinV4()), nullptr);
+    UseKey(0, "CD", Disc());
+    UseKey(6, "Tape");  // a phantom: no product
+    CProduct* lurvo = Make(ProductRoles::LurvoModel1());
+    ASSERT_NE(lurvo, nullptr);
+    ASSERT_TRUE(lurvo->OnInserted(kNoSourceKey, ""));
+    EXPECT_TRUE(KeysOf(lurvo).IsSourceEnabled(0));
+    EXPECT_TRUE(KeysOf(lurvo).IsSourceEnabled(6)) << "as every product's keys after the file is opened again";
+    EXPECT_FALSE(KeysOf(lurvo).IsSourceEnabled(7));
+}
+
 TEST_F(SoftKeyInsertionTest, ANewSourceGetsAKeyOnEverySoftKeyProduct)
 {
     ASSERT_NE(Make(ProductRoles::TavinV4()), nullptr);
