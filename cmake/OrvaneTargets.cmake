@@ -3,13 +3,14 @@
 # orvane_library(NAME DIR <folder> | DIRS <folder>... [QT] [LIBS ...])
 #   A static library from every .cpp under <folder> (recursively); DIRS makes one
 #   library of several folders whose code depends on each other. QT turns on
-#   automoc/autorcc/autouic for it. Headers are included from the shared/ and
-#   Sysloom/ roots ("foundation/String.h", "platform/Folders.h",
-#   "model/items/Item.h"), but a library sees only its own folders and those of
-#   the libraries it links (LIBS), never a whole root: each library has an include
-#   folder of its own in the build tree, build/include/<NAME>, holding a link to
-#   each of its folders under the name it is included by (model/items -> the
-#   source folder Sysloom/model/items). A header of a layer above is not found.
+#   the Qt code generators it needs (orvane_qt_generators). Headers are included
+#   from the shared/ and Sysloom/ roots ("foundation/String.h",
+#   "platform/Folders.h", "model/items/Item.h"), but a library sees only its
+#   own folders and those of the libraries it links (LIBS), never a whole root:
+#   each library has an include folder of its own in the build tree,
+#   build/include/<NAME>, holding a link to each of its folders under the name it
+#   is included by (model/items -> the source folder Sysloom/model/items). A
+#   header of a layer above is not found.
 #
 # orvane_test_suite(NAME DIR <folder> [QT] [ISOLATED <regex>] [LIBS ...])
 #   One GoogleTest executable from every .cpp under <folder>, with the shared test
@@ -47,6 +48,33 @@ function(orvane_unity target)
   if(ORVANE_UNITY)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+# Qt's code generators for a target of Qt code, each only where it has work:
+# moc where a file declares Q_OBJECT, Q_GADGET or Q_NAMESPACE, rcc where there is
+# a .qrc, uic where there is a .ui. A generator that runs scans every file of the
+# target and adds a unit of its own to compile (mocs_compilation.cpp, with the
+# precompiled header) even when it finds nothing. The files are read when CMake
+# runs: the first Q_OBJECT of a target that had none needs CMake to run again
+# (a new file does that; else touch the folder's CMakeLists.txt), or the link
+# misses the class's "vtable".
+function(orvane_qt_generators target)
+  set(moc OFF)
+  set(rcc OFF)
+  set(uic OFF)
+  foreach(file ${ARGN})
+    if(file MATCHES "\\.qrc$")
+      set(rcc ON)
+    elseif(file MATCHES "\\.ui$")
+      set(uic ON)
+    elseif(NOT moc AND file MATCHES "\\.(h|cpp)$")
+      file(STRINGS ${file} declared REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+      if(declared)
+        set(moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTORCC ${rcc} AUTOUIC ${uic})
 endfunction()
 
 # Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
@@ -152,7 +180,7 @@ function(orvane_library name)
   target_include_directories(${name} PUBLIC ${include_folder})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    orvane_qt_generators(${name} ${sources})
     orvane_precompile(${name} Qt)
   else()
     orvane_precompile(${name} Std)
@@ -172,7 +200,7 @@ function(orvane_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE orvane_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+    orvane_qt_generators(${name} ${sources})
     orvane_precompile(${name} QtTest)
   else()
     orvane_precompile(${name} Test)
