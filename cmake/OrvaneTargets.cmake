@@ -58,6 +58,45 @@ endfunction()
 # runs: the first Q_OBJECT of a target that had none needs CMake to run again
 # (a new file does that; else touch the folder's CMakeLists.txt), or the link
 # misses the class's "vtable".
+#
+# moc reads every header that a header includes, to know the macros; CMake hands
+# it the compiler's own include folders too, so it reads the whole standard library
+# for each class. Qt's macros and the project's headers are all it needs: through
+# a wrapper that leaves out those folders it writes the same code in less than
+# half the time (a header it cannot find it passes over).
+function(orvane_moc_wrapper out)
+  set(wrapper ${CMAKE_BINARY_DIR}/orvane-moc)
+  set(${out} ${wrapper} PARENT_SCOPE)
+  get_property(made GLOBAL PROPERTY ORVANE_MOC_WRAPPER)
+  if(made)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY ORVANE_MOC_WRAPPER ON)
+  get_target_property(moc Qt6::moc LOCATION)
+  set(patterns)
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    list(APPEND patterns "'-I${dir}'")
+  endforeach()
+  list(JOIN patterns "|" patterns)
+  string(CONCAT content "#!/bin/sh\n"
+    "# Made by cmake/OrvaneTargets.cmake: moc without the compiler's own include folders.\n"
+    "for arg do\n"
+    "  shift\n"
+    "  case \"$arg\" in ${patterns}) continue ;; esac\n"
+    "  set -- \"$@\" \"$arg\"\n"
+    "done\n"
+    "exec '${moc}' \"$@\"\n")
+  set(old "")
+  if(EXISTS ${wrapper})
+    file(READ ${wrapper} old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE ${wrapper} "${content}")
+  endif()
+  file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()
+
 function(orvane_qt_generators target)
   set(moc OFF)
   set(rcc OFF)
@@ -75,6 +114,10 @@ function(orvane_qt_generators target)
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTORCC ${rcc} AUTOUIC ${uic})
+  if(moc)
+    orvane_moc_wrapper(wrapper)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+  endif()
 endfunction()
 
 # Gives the target the precompiled header cmake/pch/<kind>.h (Std, Qt, Test or
