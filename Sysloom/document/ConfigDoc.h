@@ -11,6 +11,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/system/Connections.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -143,7 +144,9 @@ public:
     // when empty, absent or out of range (reported).
     static int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
     // Applies the root's "Settings" element: user presets, then the matching.
-    void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products);
+    // With only, the items it takes get their stored values again, nothing else.
+    void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products,
+                       const std::function<bool(const CItem&)>& only = {});
 
     // The largest file the document reads.
     static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
@@ -216,10 +219,12 @@ private:
     void WriteFile(const Util::String& path);
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.
-    void ReadFileContents(const Util::String& path, Util::XMLDoc& document);
+    void ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products);
     // Empties the system as a new document and shows why the open failed.
     void RefuseOpen(const Util::String& message);
-    void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path);
+    // The file's measurements and profiles, then the settings that name the
+    // profiles (the presets' room profiles), which had none to name before.
+    void ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path, const ProductIdMap& products);
     // With "Follow Document" on, the simulated product's firmware file goes
     // with the document.
     void FollowDocument(const Util::String& path) const;

@@ -7,6 +7,7 @@
 #include "foundation/FileName.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
+#include "model/items/ItemType.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
@@ -43,7 +44,8 @@ std::optional<int> CConfigDoc::ReadLastPage(const Util::XMLElement& root)
     return std::nullopt;
 }
 
-void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path)
+void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::String& path,
+                                    const ProductIdMap& products)
 {
     // The measurements' sample files are named relative to the document.
     Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
@@ -58,11 +60,15 @@ void CConfigDoc::ReadRoomCorrection(const Util::XMLElement& root, const Util::St
     for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
         roomCorrection.ReadXml(tulme);
     roomCorrection.BuildDirectory();
+    if (roomCorrection.GetProfileCount() > 0)
+        ApplySettings(root, products, [](const CItem& item) {
+            const CItemType* type = item.GetType();
+            return type && type->GetName().compare(0, 12, "Room profile") == 0;
+        });
 }
 
-void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& document)
+void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& document, ProductIdMap& products)
 {
-    ProductIdMap products;
     ReadSystem(products, document, path);
     ApplySettings(document.GetRoot(), products);
     if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
@@ -92,7 +98,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         {
             ForceValid forceValid;
             Util::XMLDoc document;
-            ReadFileContents(path, document);
+            ProductIdMap products;
+            ReadFileContents(path, document, products);
             CProduct* controller = GetFirstProduct();
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
@@ -103,7 +110,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 // own measurements and profiles are read, so they survive.
                 CheckSpeakerLayoutChange(false);
                 SaveSpeakerLayout();
-                ReadRoomCorrection(document.GetRoot(), path);
+                ReadRoomCorrection(document.GetRoot(), path, products);
             }
             if (controller)
                 UpdateSystemFlags();
@@ -153,10 +160,11 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     {
         ForceValid forceValid;
         Util::XMLDoc document;
-        ReadFileContents(file, document);
+        ProductIdMap products;
+        ReadFileContents(file, document, products);
         CProduct* controller = GetFirstProduct();
         if (controller && controller->HasTypeFlag(0x2000000))
-            ReadRoomCorrection(document.GetRoot(), file);
+            ReadRoomCorrection(document.GetRoot(), file, products);
         if (controller)
             UpdateSystemFlags();
     }

@@ -180,8 +180,11 @@ Util::String LongestCommonSubstring(const Util::String& a, const Util::String& b
 
 namespace {
 
-// Sets the folder's items from the element's, and the folders below it the same way.
-void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder)
+using ItemFilter = std::function<bool(const CItem&)>;
+
+// Sets the folder's items from the element's, and the folders below it the
+// same way; with only, just the items it takes.
+void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder, const ItemFilter& only)
 {
     if (!folder)
         return;
@@ -224,11 +227,12 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
             continue;
         }
 
-        target->SetInitialText(text);
+        if (!only || (!isFolder && only(*target)))
+            target->SetInitialText(text);
         if (isFolder && target->AsFolder()) {
             if (name.compare(0, 7, "Button ") != 0)
-                MatchFolder(product, child, target);
-            else
+                MatchFolder(product, child, target, only);
+            else if (!only)
                 ApplyOldSoftKey(product, child, *target);
         }
         ++counter;
@@ -241,13 +245,13 @@ void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& elemen
 {
     if (!folder)
         return;
-    MatchFolder(product, element, folder);
+    MatchFolder(product, element, folder, {});
     // Once the whole folder is set: reading the sources' legends walks every
     // product's source folders.
     product.ReadSourceLegends();
 }
 
-void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap& products)
+void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap& products, const ItemFilter& only)
 {
     const Util::XMLElement settings = root.FindChild("Settings");
     if (settings.IsNull())
@@ -261,10 +265,16 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
         for (auto node = settings.Begin(); node != settings.End(); ++node) {
             if (NameOf(node) != OwnName(*rootItem))
                 continue;
+            const auto found = products.find(node.GetIntAttribute("id"));
+            const bool matched = found != products.end() && found->second == product;
+            if (only) {
+                if (matched)
+                    MatchFolder(*product, node, rootItem, only);
+                continue;
+            }
             if (auto* presets = dynamic_cast<CPresetProduct*>(product))
                 RebuildUserPresets(*presets, node);
-            const auto found = products.find(node.GetIntAttribute("id"));
-            if (found != products.end() && found->second == product)
+            if (matched)
                 MatchSettings(*product, node, rootItem);
         }
     }

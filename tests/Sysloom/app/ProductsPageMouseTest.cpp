@@ -28,6 +28,9 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/options/OptionsHost.h"
+#include "ui/roomcorrection/DialogPreferences.h"
+#include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/connections/LegendDialog.h"
@@ -431,6 +434,31 @@ TEST_F(ProductsPageMouseTest, TheLegendShowsFromTheViewMenuAndModifyOpensTheColo
     ClickMenuEntry("ViewMenu", "&Legend");
     EXPECT_EQ(part->GetView().GetLegend(), legend) << "one legend, shown again";
     EXPECT_TRUE(legend->isVisible());
+}
+
+// The room-correction page's "Options..." opens the options at the
+// microphone's page, which the main window makes it do.
+TEST_F(ProductsPageMouseTest, TheRoomCorrectionPagesOptionsOpenAtTheMicrophonesPage)
+{
+    RegisterRoomCorrectionPreferences([](MFCUtil::CPropertySheetBase* sheet) -> MFCUtil::CPropertyPageBase* {
+        return new Tulme::CDialogPreferences(sheet);
+    });
+    SetOptionsHost({{}, {}, [] { return true; }});
+    Tulme::CMeasurementsView roomPage(nullptr, nullptr);
+    roomPage.resize(720, 520);
+    roomPage.show();
+    QApplication::processEvents();
+    int page = -2;
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&page](QWidget* open) {
+        if (auto* options = dynamic_cast<COptionsDialog*>(open))
+            page = options->GetActiveIndex();
+    });
+    QWidget* options = GetDlgItem(&roomPage, Tulme::CMeasurementsView::IDC_OPTIONS);
+    ASSERT_NE(options, nullptr);
+    QTest::mouseClick(options, Qt::LeftButton);
+    EXPECT_EQ(page, COptionsDialog::RoomCorrection);
+    SetOptionsHost({});
+    RegisterRoomCorrectionPreferences({});
 }
 
 }  // namespace

@@ -180,11 +180,10 @@ void RoadSteps::CorrectTheRoom()
     TestSupport::RoomProduct measuring(controller->Simulated(), controller->Loader(), product.IsHovanFamily(), room);
 
     // Start: the countdown is cut short, every loudspeaker is measured, a
-    // profile is built for each measurement layout and stored. The presets
-    // keep their profile choice (a choice of profile in a preset does not
-    // come back from the saved file yet).
+    // profile is built for each measurement layout, stored, and applied to
+    // the presets.
     OnDialog("Tulme::CDialogBeginMeasurement", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
-    OnMessage("Apply Room Profiles", MFCUtil::IDNO);
+    OnMessage("Apply Room Profiles", MFCUtil::IDYES);
     Click(page.GetStartButton());
     std::vector<std::string> lines = WaitForTheOperation(page);
     ASSERT_TRUE(Has(lines, "Measurement completed successfully.")) << ::testing::PrintToString(lines);
@@ -218,6 +217,11 @@ void RoadSteps::CorrectTheRoom()
         EXPECT_TRUE(cut) << "no cut at " << mode << " Hz";
     }
     ExpectTheBlockIn(controller->Loader(), product);
+    int presetsWithAProfile = 0;
+    for (const auto& [path, bits] : CurrentSystem(true).settings)
+        if (path.find("\\RC profile") != std::string::npos && bits.find('1') != std::string::npos)
+            ++presetsWithAProfile;
+    EXPECT_GT(presetsWithAProfile, 0) << "no preset was given a profile";
 
     // The plot window: the room as measured beside the room under the profile.
     CMeasurementsListCtrl& measurements = page.GetMeasurementsList();

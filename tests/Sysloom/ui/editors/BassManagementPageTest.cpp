@@ -7,9 +7,11 @@
 #include "EditorsFixture.h"
 
 #include "catalogues/Roles.h"
+#include "document/ConfigDoc.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/items/ItemEditor.h"
+#include "model/products/ModelRoomCorrection.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
@@ -213,6 +215,40 @@ TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAn
     EXPECT_TRUE(shown.OnLeave(1));
     EXPECT_EQ(Outputs("Crossover (Music)").GetText(), "150 Hz");
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
+}
+
+// The room was measured with the layout the document remembers: a crossover
+// changed on the page is a new layout as the page is left, asked about there
+// (declined, the page stays), not at some later store or save.
+TEST_F(BassManagementPageTest, LeavingWithANewCrossoverAsksAboutTheRoomMeasuredWithTheOldOne)
+{
+    ASSERT_TRUE(controller->HasTypeFlag(0x2000000));
+    struct MeasuredRoom : CHeadlessRoomCorrection {
+        int GetMeasurementCount() const override { return measurements; }
+        void Reset() override { measurements = 0; }
+        int measurements = 1;
+    } room;
+    SetModelRoomCorrection(&room);
+    auto configDoc = std::make_unique<CConfigDoc>();
+    configDoc->SaveSpeakerLayout();
+    const int crossover = configDoc->GetSavedSpeakerLayout().crossoverMusic;
+    CBassManagementCtrl& shown = Show();
+    shown.GetCrossoverEditor()->SetText("150 Hz");
+
+    prompt.Expect("Speaker Layout Changed", Answer::Cancel);
+    EXPECT_FALSE(shown.OnLeave(1));
+    EXPECT_EQ(room.measurements, 1);
+    EXPECT_EQ(configDoc->GetSavedSpeakerLayout().crossoverMusic, crossover);
+    prompt.Expect("Speaker Layout Changed", Answer::Ok);
+    EXPECT_TRUE(shown.OnLeave(1));
+    EXPECT_EQ(room.measurements, 0);
+    EXPECT_EQ(configDoc->GetSavedSpeakerLayout().crossoverMusic, 150);
+    prompt.ExpectScriptDone();
+
+    page.reset();
+    configDoc.reset();
+    SetModelDocument(&document);
+    SetModelRoomCorrection(nullptr);
 }
 
 TEST_F(BassManagementPageTest, TheTableListsEveryLoudspeakerByLayout)
