@@ -148,11 +148,22 @@ CMeasurementsView::CMeasurementsView(CProduct* controller, QWidget* parent)
     : CAsyncOpDialog(IDD, parent, "Measurement"), CPropertyPageInfo(this, controller)
 {
     BuildControls();
+    CPlotMeasurementForm::AddListener(this);
 }
 
 CMeasurementsView::~CMeasurementsView()
 {
+    CPlotMeasurementForm::RemoveListener(this);
     WaitForWorkers();
+}
+
+void CMeasurementsView::OnProfileChange(int code)
+{
+    if (code != ProfileDeleting)
+        return;
+    // The document deletes its measurements before its profiles.
+    FillMeasurementsList();
+    FillProfilesList();
 }
 
 void CMeasurementsView::BuildControls()

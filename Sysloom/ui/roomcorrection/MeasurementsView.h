@@ -10,6 +10,7 @@
 // is followed by the clean-up, which brings the product back.
 
 #include "roomcorrection/Layout.h"
+#include "roomcorrection/Windows.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/roomcorrection/MeasurementRun.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
@@ -78,7 +79,8 @@ void RegisterMeasurementSteps();
 class CMeasurementsView : public MFCUtil::CAsyncOpDialog,
                           public MFCUtil::CPrintable,
                           public CPropertyPageInfo,
-                          public IMeasurementRunHost {
+                          public IMeasurementRunHost,
+                          public IProfileListener {
     Q_OBJECT
 public:
     enum : int { IDD = 3145, IDC_TABS = 1107, IDC_OPTIONS = 2530, ID_NEXT_PAGE = 32250 };
@@ -129,6 +131,10 @@ public:
     void FillMeasurementsList();
     void FillProfilesList();
     void ShowTab(int tab);
+    // A profile deleted by the document (a new speaker layout drops every
+    // measurement and profile) leaves the lists at once: their rows hold the
+    // records themselves.
+    void OnProfileChange(int code) override;
     // Seconds a measurement of so many channels takes at the transfer rate.
     static int EstimateDuration(int channels);
     // Worker thread: writes the profiles into the controller.

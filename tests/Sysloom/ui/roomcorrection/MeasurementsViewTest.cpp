@@ -8,6 +8,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "roomcorrection/RoomCorrection.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/roomcorrection/ProfilesListCtrl.h"
@@ -155,6 +156,22 @@ TEST_F(MeasurementsViewTest, BothTabsShowTheirListsAndThePageLooksRight)
     EXPECT_TRUE(view.OnLeave(1));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CProfile::GetAt(0)->GetEditor(), nullptr);
+}
+
+// A new speaker layout makes the document drop every measurement and profile,
+// possibly while the page shows them: its rows go with the records.
+TEST_F(MeasurementsViewTest, RecordsTheDocumentDropsLeaveTheListsAtOnce)
+{
+    MeasureRoom();
+    CorrectionProfile();
+    CMeasurementsView& view = Page();
+    view.ShowTab(CMeasurementsView::PROFILES_TAB);
+    ASSERT_EQ(view.GetProfilesList().GetRowCount(), 1);
+    ASSERT_EQ(view.GetMeasurementsList().GetRowCount(), 1);
+    Tulme::ResetRoomCorrection();
+    EXPECT_EQ(view.GetProfilesList().GetRowCount(), 0);
+    EXPECT_EQ(view.GetMeasurementsList().GetRowCount(), 0);
+    Render(view, 1.0);
 }
 
 TEST_F(MeasurementsViewTest, ProfileCommandsActOnTheRowsProfile)
