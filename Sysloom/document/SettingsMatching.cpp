@@ -13,6 +13,7 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
+#include "model/products/SoftKeyCells.h"
 
 #include <optional>
 #include <set>
@@ -230,6 +231,9 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!only || (!isFolder && only(*target)))
             target->SetInitialText(text);
         if (isFolder && target->AsFolder()) {
+            // A key cell's items stand where the cells read before it put them.
+            if (const auto* keys = dynamic_cast<const CSoftButtons*>(&product))
+                PlaceSoftKeyCell(*keys, target);
             if (name.compare(0, 7, "Button ") != 0)
                 MatchFolder(product, child, target, only);
             else if (!only)

@@ -131,6 +131,9 @@ bool CProduct::OnInserted(int key, Util::String legend)
     if (!fetched)
         ApplyTunerRegion();
     ShowSourceAddresses();
+    // The facts of the system it joins (the loudspeakers, the controller)
+    // are its too, before anything stores or saves it.
+    document.UpdateSystemFlags();
 
     RefreshWindow();
     return true;

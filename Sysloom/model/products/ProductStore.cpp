@@ -11,6 +11,8 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/SoftButtons.h"
+#include "model/products/SoftKeyCells.h"
 #include "model/products/Typeable.h"
 
 #include <fstream>
@@ -116,6 +118,9 @@ void CProduct::WriteSettings(Util::XHTML::Writer& writer, unsigned id)
 {
     if (!rootItem)
         return;
+    // Soft-key cells are written as the image lays them out now.
+    if (const auto* keys = dynamic_cast<const CSoftButtons*>(this))
+        PlaceSoftKeyCells(*keys);
     Util::XHTML::Attributes attributes("id", Util::String::Format("0x%08X", id));
     attributes["name"] = rootItem->Util::Tree<CItem>::GetName();
     Util::XHTML::Element node(writer, "node", attributes);

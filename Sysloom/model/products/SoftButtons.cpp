@@ -1,4 +1,5 @@
 #include "model/products/SoftButtons.h"
+#include "model/products/SoftKeyCells.h"
 
 #include "catalogues/ButtonInfo.h"
 #include "catalogues/Catalogues.h"
@@ -8,6 +9,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -269,6 +271,8 @@ void CSoftButtons::AssignKey(int row, int cell, Key key)
         WriteCell(row, i, k);
     }
     SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), empty);
+    // The items the keys did not write follow their cells too.
+    PlaceSoftKeyRow(*this, row);
 }
 
 void CSoftButtons::ClearKeys()
@@ -382,4 +386,68 @@ void CSoftButtons::SetSourceEnabled(int source, bool on)
     CItem* enabled = SourceItem(source, &Entry::enabled);
     if (enabled && (enabled->GetValue() != 0) != on)
         enabled->SetValue(on ? 1 : 0);
+}
+
+static void PlaceItemsOf(const CSoftButtons& keys, int row, int cell, CItem* cellFolder)
+{
+    for (CItem* item = cellFolder ? cellFolder->GetFirstChild() : nullptr; item; item = item->GetNextSibling())
+        keys.GetCellItem(row, cell, item->Util::Tree<CItem>::GetName().c_str());
+}
+
+void PlaceSoftKeyRow(const CSoftButtons& keys, int row)
+{
+    for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell) {
+        CItem* first = keys.GetCellItem(row, cell, "Source");
+        PlaceItemsOf(keys, row, cell, first ? first->GetParent() : nullptr);
+    }
+}
+
+void PlaceSoftKeyCells(const CSoftButtons& keys)
+{
+    for (int row = 0; row < keys.GetRowCount(); ++row)
+        PlaceSoftKeyRow(keys, row);
+}
+
+bool PlaceSoftKeyCell(const CSoftButtons& keys, CItem* cellFolder)
+{
+    CItem* rowFolder = cellFolder ? cellFolder->GetParent() : nullptr;
+    CItem* rowInfo = rowFolder ? rowFolder->GetParent() : nullptr;
+    if (!rowInfo || rowInfo->Util::Tree<CItem>::GetName() != "Row info")
+        return false;
+    for (int row = 0; row < keys.GetRowCount(); ++row)
+        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell) {
+            CItem* source = keys.GetCellItem(row, cell, "Source");
+            if (!source || source->GetParent() != cellFolder)
+                continue;
+            PlaceItemsOf(keys, row, cell, cellFolder);
+            return true;
+        }
+    return false;
+}
+
+std::vector<CItem*> SoftKeyCellFolders(const CSoftButtons& keys)
+{
+    std::vector<CItem*> folders;
+    for (int row = 0; row < keys.GetRowCount(); ++row)
+        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+            if (CItem* source = keys.GetCellItem(row, cell, "Source"))
+                folders.push_back(source->GetParent());
+    return folders;
+}
+
+void WriteItemValuesToImage(CProduct& product)
+{
+    CItem* root = product.GetRootItem();
+    if (!root)
+        return;
+    std::vector<CItem*> cells;
+    if (const auto* keys = dynamic_cast<const CSoftButtons*>(&product)) {
+        PlaceSoftKeyCells(*keys);
+        cells = SoftKeyCellFolders(*keys);
+    }
+    root->VisitWith([&cells](CItem* item) {
+        if (std::find(cells.begin(), cells.end(), item->GetParent()) == cells.end())
+            item->WriteToImage();
+        return true;
+    });
 }

@@ -225,16 +225,50 @@ void CSpeakerCalibrationStoreCtrl::RemoveOtherProducts()
     CProduct* controller = GetProduct();
     if (!controller || !controller->IsController())
         return;
+    takenOut.clear();
     Util::Vector<CProduct*>& products = SystemProducts();
     for (std::size_t index = products.size(); index-- > 0;) {
         CProduct* other = index < products.size() ? products[index] : nullptr;
-        if (other && other != controller && !other->IsSpeaker() && !CProduct::IsSameUnit(other, controller))
+        if (other && other != controller && !other->IsSpeaker() && !CProduct::IsSameUnit(other, controller)) {
+            takenOut.insert(takenOut.begin(), {other->GetProductType(), other->GetDefaultName(), other->GetImage()});
             CProduct::Destroy(other);
+        }
     }
 }
 
 void CSpeakerCalibrationStoreCtrl::LoadStoredDocument()
 {
     GetProduct()->OnFetched(storedDocument, false);
+    GiveBackSettings();
     GetList().Refresh();
+}
+
+void CSpeakerCalibrationStoreCtrl::GiveBackSettings()
+{
+    CProduct* controller = GetProduct();
+    // The stored copy lists the products in the order they stood, so the
+    // first product of a type and name left takes its settings.
+    for (CProduct* product : SystemProducts()) {
+        if (product == controller || product->IsSpeaker() || CProduct::IsSameUnit(product, controller) ||
+            !product->GetRootItem())
+            continue;
+        const auto kept = std::find_if(takenOut.begin(), takenOut.end(), [product](const TakenOut& taken) {
+            return taken.type == product->GetProductType() && taken.name == product->GetDefaultName() &&
+                   taken.image.size() == product->GetImage().size();
+        });
+        if (kept == takenOut.end())
+            continue;
+        product->GetImage() = kept->image;
+        {
+            CItem::CPushForceValid forceValid;
+            product->GetRootItem()->VisitWith([](CItem* item) {
+                item->ReadFromImage();
+                return true;
+            });
+        }
+        product->SaveItemRevertValues();
+        product->RefreshWindow();
+        takenOut.erase(kept);
+    }
+    takenOut.clear();
 }

@@ -17,13 +17,16 @@
 #include "ui/operations/OrletDialog.h"
 #include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "foundation/Vector.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class CItem;
+class CProductType;
 class CSpeakerCalibrationList;
 class QAbstractButton;
 class QLabel;
@@ -96,6 +99,9 @@ private:
     void FetchResults();
     void RemoveOtherProducts();
     void LoadStoredDocument();
+    // The products taken out come back from the controller's stored copy,
+    // which holds no settings: each takes back the settings it had.
+    void GiveBackSettings();
     // One line read under the link lock.
     Util::String ReadReply(int timeoutMs);
     // Waits on the current clock; a stop ends it at once, and a key or Exit
@@ -114,6 +120,12 @@ private:
     std::atomic<int> userExchanges{0};
     std::atomic<int> state{Idle};
     Util::String storedDocument;
+    struct TakenOut {
+        const CProductType* type;
+        Util::String name;
+        Util::Buffer image;
+    };
+    std::vector<TakenOut> takenOut;
     CSpeakerCalibrationList* list = nullptr;
     QLabel* display = nullptr;
     QPushButton* exitButton = nullptr;

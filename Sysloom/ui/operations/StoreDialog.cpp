@@ -10,6 +10,7 @@
 #include "model/items/Item.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/SoftKeyCells.h"
 #include "model/products/SourceTable.h"
 #include "model/products/Typeable.h"
 #include "model/system/Speaker.h"
@@ -66,12 +67,8 @@ void ShowError(QWidget* owner, const char* text, const char* caption)
 
 int WriteItemsStep(CAsyncOpDialog* dialog, int)
 {
-    auto* operation = static_cast<COrletDialog*>(dialog);
-    if (CItem* root = operation->GetProduct() ? operation->GetProduct()->GetRootItem() : nullptr)
-        root->Visit([](CItem* item, void*) {
-            item->WriteToImage();
-            return true;
-        });
+    if (CProduct* product = static_cast<COrletDialog*>(dialog)->GetProduct())
+        WriteItemValuesToImage(*product);
     return 1;
 }
 

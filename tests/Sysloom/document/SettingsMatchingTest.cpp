@@ -1,5 +1,7 @@
 #include "DocumentFixture.h"
 
+#include "catalogues/ButtonInfo.h"
+#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
@@ -12,6 +14,7 @@
 #include "model/products/SoftButtons.h"
 
 #include <regex>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -190,6 +193,47 @@ TEST_F(SettingsMatchingTest, FoldersNamedByAnItemComeBackFromTheFileByPosition)
     for (const auto& [index, name, value] : changes)
         EXPECT_EQ(preset(index)->Find(name)->GetValue(), value) << index << " " << name;
     EXPECT_EQ(preset(7)->GetName(), "Mono") << "still named by its label";
+}
+
+// A command in the very small font takes a byte more than one in the normal
+// font: changing a key moves every later key of its row. Saved and opened,
+// each key comes back as it was.
+TEST_F(SettingsMatchingTest, SoftKeysOfEveryLengthComeBackFromTheFileAsTheyWere)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    auto* keys = dynamic_cast<CSoftButtons*>(controller);
+    ASSERT_GT(keys->GetRowCount(), 1);
+    const CButtonInfo* normal = nullptr;
+    const CButtonInfo* small = nullptr;
+    for (const CButtonInfo& function : SoftKeyFunctions()) {
+        if (function.GetSource() != CSoftButtons::kNoSource || function.GetPartner())
+            continue;
+        const CButtonInfo*& wanted = function.GetFont() == ButtonFont::Normal ? normal : small;
+        if (!wanted)
+            wanted = &function;
+    }
+    ASSERT_TRUE(normal && small);
+    using Key = CSoftButtons::Key;
+    const Key n = Key::ForCommand(normal->GetKeyCode());
+    const Key v = Key::ForCommand(small->GetKeyCode());
+    for (const auto& [row, cell, key] : {std::tuple{0, 0, v}, {0, 1, n}, {0, 2, v}, {0, 3, n}, {0, 4, v},
+                                         {1, 1, v}, {1, 3, n}, {0, 0, n}, {0, 2, n}, {1, 0, v}})
+        keys->AssignKey(row, cell, key);
+    std::vector<Key> saved;
+    for (int row = 0; row < 2; ++row)
+        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+            saved.push_back(keys->GetKey(row, cell));
+    ASSERT_EQ(saved[0], n);
+    const fs::path path = Save("keys.ovl");
+
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    auto* opened = dynamic_cast<CSoftButtons*>(SystemProducts().front());
+    ASSERT_NE(opened, nullptr);
+    for (int row = 0; row < 2; ++row)
+        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+            EXPECT_EQ(opened->GetKey(row, cell), saved[static_cast<std::size_t>(row * 5 + cell)]) << row << "." << cell;
 }
 
 TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)

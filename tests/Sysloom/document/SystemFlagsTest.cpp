@@ -1,10 +1,12 @@
 #include "DocumentFixture.h"
 
 #include "catalogues/Roles.h"
+#include "foundation/Stream.h"
 #include "model/CardProducts.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
 #include "model/products/ModelRoomCorrection.h"
+#include "model/products/SystemState.h"
 #include "model/system/CardType.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
@@ -190,6 +192,26 @@ TEST_F(SystemFlagsTest, InternalItemsDescribeTheLoudspeakersPlaced)
         doc->DeleteContents();
         ASSERT_TRUE(doc->OnNewDocument());
     }
+}
+
+TEST_F(SystemFlagsTest, AProductInsertedLaterTakesTheFactsOfTheSystemItJoins)
+{
+    MakeOfCode("9TV40");
+    for (const Position at : {Position::FrontLeft, Position::FrontRight, Position::FrontCentre})
+        ASSERT_NE(CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), at), nullptr);
+    CProduct* tuner = MakeOfCode("LR15");
+    {
+        Util::PushCurrentStream quiet(Util::GetNullStream());
+        ASSERT_TRUE(tuner->OnInserted(kNoSourceKey, ""));
+    }
+    const auto fact = [&](const char* name) {
+        CItem* item = tuner->GetRootItem()->Find((std::string("Internal\\") + name).c_str());
+        EXPECT_NE(item, nullptr) << name;
+        return item ? item->GetValue() : -1;
+    };
+    EXPECT_EQ(fact("MainCount"), 3);
+    EXPECT_EQ(fact("CenterExists"), 1);
+    EXPECT_EQ(fact("IsController"), 0);
 }
 
 TEST_F(SystemFlagsTest, OutputLevelsAreBroughtIntoTheirLimits)

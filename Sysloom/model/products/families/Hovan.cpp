@@ -1,4 +1,5 @@
 #include "model/products/families/Hovan.h"
+#include "model/products/SoftKeyCells.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -117,11 +118,7 @@ void CHovan::Store(int /*share*/)
     // thread; the worker sends copies.
     Util::Buffer tuner;
     Util::Buffer image = TakeImageForStore(*this, [&] {
-        if (CItem* root = GetRootItem())
-            root->VisitWith([](CItem* item) {
-                item->WriteToImage();
-                return true;
-            });
+        WriteItemValuesToImage(*this);
         tuner = tunerImage;
     });
     IProductLink& link = GetProductLink();

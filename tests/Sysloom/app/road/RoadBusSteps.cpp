@@ -7,7 +7,10 @@
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "document/ConfigDoc.h"
 #include "model/items/Item.h"
 #include "model/system/Connection.h"
 #include "model/products/Product.h"
@@ -27,6 +30,7 @@
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,8 +71,8 @@ QString PromptLine(COrletDialog& dialog, int index)
     return QString::fromLatin1(pane->GetStatusList().GetLine(index).text.c_str());
 }
 
-// The enabled presets of every tuner page, a line for each, as the page
-// shows them.
+}  // namespace
+
 std::string TunerPresetsShown(const std::vector<CPropertyPageInfo*>& pages)
 {
     std::ostringstream text;
@@ -87,7 +91,10 @@ std::string TunerPresetsShown(const std::vector<CPropertyPageInfo*>& pages)
     return text.str();
 }
 
-}  // namespace
+std::filesystem::path TunerPresetsFile(const std::filesystem::path& sandbox)
+{
+    return sandbox / "tuner presets.txt";
+}
 
 void RoadSteps::AddTunerOnTheBus()
 {
@@ -156,6 +163,8 @@ void RoadSteps::ChangeATunerPreset()
         }
         EXPECT_EQ(list.GetCellText(row, CTunerPresetList::COLUMN_WAVEBAND), "FM");
     });
+    // The page as it must show again after a second start.
+    TestSupport::WriteFile(TunerPresetsFile(sandbox), TunerPresetsShown(Frame().GetPages()));
 }
 
 void RoadSteps::StoreToEveryProduct()
@@ -163,6 +172,16 @@ void RoadSteps::StoreToEveryProduct()
     // The whole system's store offers the products of the bus; the user
     // picks the controller. After it the program offers each other product
     // in turn, and the user says Yes.
+    // The soft keys of every product, which a store writes and must not
+    // lose (its defaults may give a source in use the key it lacks).
+    const auto softKeys = [] {
+        std::map<std::string, std::string> keys;
+        for (const auto& [path, key] : CurrentSystem(true).settings)
+            if (path.find("\\Buttons\\Row info\\") != std::string::npos)
+                keys[path] = key;
+        return keys;
+    };
+    const std::map<std::string, std::string> keysBefore = softKeys();
     auto stored = std::make_shared<std::vector<CProduct*>>();
     const QString controllerEntry = QString::fromLatin1(SystemProducts().front()->GetDescription().c_str());
     OnDialog("CStoreDialog", [this, stored, controllerEntry](QWidget& widget) {
@@ -193,6 +212,12 @@ void RoadSteps::StoreToEveryProduct()
     std::sort(sorted.begin(), sorted.end());
     std::sort(onTheLine.begin(), onTheLine.end());
     EXPECT_EQ(sorted, onTheLine);
+    const std::map<std::string, std::string> keysAfter = softKeys();
+    for (const auto& [cell, key] : keysBefore) {
+        if (key.rfind("12/254", 0) != 0) {
+            EXPECT_EQ(keysAfter.count(cell) ? keysAfter.at(cell) : "gone", key) << cell;
+        }
+    }
     for (CProduct* product : *stored) {
         SCOPED_TRACE(product->GetDefaultName().c_str());
         CompareMemory(*product, OnLine(*product));
@@ -304,7 +329,8 @@ class RoadBus : public RoadSteps {};
 // A Tavin with a tuner preamplifier beside it on the control bus: a preset
 // set on the tuner's page, the store into both products with the cable moved
 // between them as the program asks, each memory compared with its product's
-// settings image, and the preset again after Save As, New and Open.
+// settings image; then the system opened again from its file, and fetched
+// back from both products into an empty document, with the preset each time.
 TEST_F(RoadBus, ATunerPresetIsStoredIntoTheTunerOnTheBusAndOpensAgain)
 {
     controller = std::make_unique<ControllerOnLine>("9TV40");
@@ -322,17 +348,42 @@ TEST_F(RoadBus, ATunerPresetIsStoredIntoTheTunerOnTheBusAndOpensAgain)
     EXPECT_NE(shown.find("| JAZZ"), std::string::npos) << shown;
     const std::map<std::string, std::string> tuner = TunerSettings();
     EXPECT_GT(tuner.size(), 100u);
+    const SystemImage saved = CurrentSystem(true);
     const std::filesystem::path file = sandbox / "tuner.ovl";
     AnswerFileName(file);
     ClickMenu("FileMenu", "Save &As...");
+
     ClickMenu("FileMenu", "&New");
-    ASSERT_EQ(ProductOfModel(kTunerCode), nullptr);
     AnswerFileName(file);
     ClickMenu("FileMenu", "&Open...");
     ASSERT_NE(ProductOfModel(kTunerCode), nullptr);
     // The tuner's page, reached as the user reaches it, shows the preset.
     GoTo<CTunerPresetView>();
     EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), shown);
+    EXPECT_EQ(TunerSettings(), tuner);
+    const SystemImage opened = CurrentSystem(true);
+    EXPECT_EQ(opened.products, saved.products);
+    EXPECT_EQ(opened.links, saved.links);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Fetched into an empty document: the controller's stored copy brings
+    // the tuner back without settings, and the program offers to fetch them
+    // from the tuner itself. (Opening the file made the controller's sources
+    // that have no product phantoms: the document is kept under a name.)
+    AnswerFileName(sandbox / "opened.ovl");
+    ClickMenu("FileMenu", "Save &As...");
+    ClickMenu("FileMenu", "&New");
+    ASSERT_EQ(ProductOfModel(kTunerCode), nullptr);
+    OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+    OnMessage("Fetch from Product", MFCUtil::IDYES);
+    operations.clear();
+    ClickTool(AppCommand::Fetch);
+    EXPECT_EQ(operations.size(), 2u);
+    for (const Operation& operation : operations)
+        EXPECT_EQ(operation.completedRuns, 1) << ::testing::PrintToString(operation.status);
+    const SystemImage fetched = CurrentSystem(true);
+    EXPECT_EQ(fetched.products, saved.products);
+    EXPECT_EQ(fetched.links, saved.links);
     EXPECT_EQ(TunerSettings(), tuner);
 }
 

@@ -7,6 +7,7 @@
 
 #include "RoadFixture.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,5 +99,11 @@ bool Has(const std::vector<std::string>& lines, const std::string& wanted);
 // The entry of the popup menu that a right click at the point opens, clicked
 // with the mouse once the menu shows.
 void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry);
+
+// The enabled presets of every tuner page, a line for each, as the page
+// shows them.
+std::string TunerPresetsShown(const std::vector<CPropertyPageInfo*>& pages);
+// Where a road keeps them for its second start.
+std::filesystem::path TunerPresetsFile(const std::filesystem::path& sandbox);
 
 }  // namespace Road

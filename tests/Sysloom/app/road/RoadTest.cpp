@@ -67,6 +67,8 @@ struct Scenario {
     const char* rowCode;
     std::function<void(QWidget&)> configure;
     const char* configurationDialog;
+    // A tuner preamplifier stands beside the controller on the control bus.
+    bool withTuner = false;
 };
 
 // Picks the entry of the type list that names the model, with the keys.
@@ -283,8 +285,16 @@ protected:
         if (HasFatalFailure())
             return;
         // Calibration and settings changed on the pages of the fetched
-        // system, then the store again with what they changed.
+        // system, a tuner on the control bus with a preset of its own, then
+        // the store again with what they changed.
         AlongThePages();
+        if (scenario.withTuner) {
+            AddTunerOnTheBus();
+            Log("tuner");
+            if (HasFatalFailure())
+                return;
+            ChangeATunerPreset();
+        }
         CorrectTheRoom();
         if (HasFatalFailure())
             return;
@@ -311,6 +321,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ROAD_DOCUMENT", QString::fromStdString(file.string()));
         environment.insert("ROAD_EXPECTED", QString::fromStdString(expected.string()));
+        if (std::filesystem::exists(TunerPresetsFile(sandbox)))
+            environment.insert("ROAD_TUNER_PRESETS", QString::fromStdString(TunerPresetsFile(sandbox).string()));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start("/proc/self/exe", {"--gtest_filter=RoadChild.*"});
@@ -329,7 +341,7 @@ const Scenario kTavin{"Tavin", "9TV40", "9TV40",
                               MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
                           RoadTest::ClickId(dialog, MFCUtil::IDOK);
                       },
-                      "CInsertTavinDialog"};
+                      "CInsertTavinDialog", true};
 const Scenario kHovan{"Hovan", "HVN18", "HVN10", [](QWidget& dialog) { PickModel(dialog, "HVN18"); },
                       "CInsertHovanDialog"};
 
@@ -377,6 +389,9 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
         reached.push_back(next);
     }
     EXPECT_GT(reached.size(), 3u);
+    if (const char* presets = std::getenv("ROAD_TUNER_PRESETS")) {
+        EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), TestSupport::ReadFile(presets));
+    }
 
     // Print: every printable page, in page order.
     const QString pdf = QString::fromStdString((sandbox / "all.pdf").string());

@@ -13,6 +13,7 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
+#include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "ui/editors/SpeakerCalibrationList.h"
@@ -171,6 +172,35 @@ TEST_F(SpeakerCalibrationTest, ATavinIsCalibratedWithKeysFromThePageAndTheKeyboa
     // The list shows the loudspeakers of the document read back.
     EXPECT_EQ(shown.GetList().GetRowCount(), CountSpeakers());
     EXPECT_GE(CountSpeakers(), 2);
+}
+
+TEST_F(SpeakerCalibrationTest, TheProductsTakenOutComeBackWithTheirSettings)
+{
+    CProduct* tavin = MakeSystem(ProductRoles::TavinV6());
+    CProduct* tuner = Make(ProductRoles::LurvoModel1());
+    ASSERT_NE(tuner, nullptr);
+    CItem* legend = tuner->GetRootItem()->Find("Tuner\\1\\Legend");
+    ASSERT_NE(legend, nullptr);
+    legend->SetText("JAZZ");
+    const Util::Buffer image = tuner->GetImage();
+
+    Page& shown = ShowPage(tavin);
+    QTest::mouseClick(shown.GetStartButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); })) << ::testing::PrintToString(StatusLines(shown));
+    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    EXPECT_EQ(shown.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(shown));
+
+    // The stored copy brought the tuner back; it holds no settings, the
+    // tuner takes back its own.
+    const auto back = std::find_if(SystemProducts().begin(), SystemProducts().end(), [](CProduct* product) {
+        return product->GetProductType() == ProductRoles::LurvoModel1();
+    });
+    ASSERT_NE(back, SystemProducts().end());
+    CItem* legendBack = (*back)->GetRootItem()->Find("Tuner\\1\\Legend");
+    ASSERT_NE(legendBack, nullptr);
+    EXPECT_EQ(legendBack->GetText(), "JAZZ");
+    EXPECT_TRUE((*back)->GetImage() == image);
 }
 
 TEST_F(SpeakerCalibrationTest, AHovanAndAFalvoEnterThroughTheStoredItemAndEndFromTheFrontPanel)
