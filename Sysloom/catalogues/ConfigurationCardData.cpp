@@ -2,7 +2,9 @@
 // minimal set and the two theatre set-ups, in the order of the dialogs'
 // choices (Kalvo: digital, then analogue theatre; Tavin: analogue, then
 // digital theatre), each a list of (card position, instance) pairs; and the
-// Hovan choices that follow the USB audio question.
+// Hovan choices that follow the USB audio question. Each Tavin theatre set has
+// analogue outputs for the fronts, the centre and the rears, so that a
+// five-channel amplifier takes all of them.
 
 #include "catalogues/CardRows.h"
 #include "catalogues/CatalogueData.h"
@@ -22,8 +24,9 @@ const CardSet kKalvoSets[] = {
 
 const CardSet kTavinSets[] = {
     {{Dsp37, 0}, {Dsp52, 4}},
-    {{Dsp37, 0}, {Dsp52, 4}, {Analogue4, 0}, {Analogue4, 1}, {Jumper16, 0}, {Balanced46, 0}, {SixAnalogueIn, 0}, {Tape, 0}},
-    {{Dsp37, 0}, {Dsp52, 4}, {Digital42, 0}, {MultiDigital40, 0}, {SixDigitalOut, 0}, {Jumper16, 0}, {Digital51, 0}},
+    {{Dsp37, 0}, {Dsp52, 4}, {Analogue4, 0}, {Jumper16, 0}, {Jumper16, 1}, {Balanced46, 0}, {SixAnalogueIn, 0}, {Tape, 0}},
+    {{Dsp37, 0}, {Dsp52, 4}, {Digital42, 0}, {MultiDigital40, 0}, {SixDigitalOut, 0}, {Jumper16, 0}, {ThreeOut96, 0},
+     {Digital51, 0}},
 };
 
 std::vector<std::pair<const CCardType*, int>> Cards(const CardSet* sets, int configuration)

@@ -5,7 +5,10 @@
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
 #include "model/system/BassConfig.h"
+#include "model/system/CardContainer.h"
+#include "model/system/CardType.h"
 #include "model/system/Connection.h"
+#include "model/system/SpeakerInsertionRules.h"
 
 namespace {
 
@@ -96,6 +99,47 @@ TEST_F(SpeakerInsertionTest, ChangingTheMasterToAnAnalogueTypeForgetsIt)
     prompt.Expect("Could not Connect Speakers", Answer::Ok);  // nothing feeds it
     ChangeSpeakerType(centre, SpeakerRoles::GenericActive());
     EXPECT_EQ(GetSystemState().masterSpeaker, nullptr);
+}
+
+// The Tavin's theatre card sets with a five-channel amplifier: as it enters,
+// the amplifier takes the fronts, the rears and the centre from the
+// controller's analogue outputs, and passive loudspeakers with an active
+// subwoofer make 5.1 without a question.
+TEST_F(SpeakerInsertionTest, ATavinTheatreWithAFiveChannelAmplifierMakesFivePointOne)
+{
+    for (const int configuration : {1, 2}) {
+        SCOPED_TRACE(configuration == 1 ? "Analogue Theatre" : "Digital Theatre");
+        CProduct* tavin = Make(ProductRoles::TavinV4());
+        ASSERT_NE(tavin, nullptr);
+        CCardContainer& cards = *tavin->GetCardContainer();
+        for (const auto& [type, instance] : CardRoles::TavinConfigurationCards(configuration))
+            if (!cards.FindCard(type, instance)) {
+                EXPECT_TRUE(cards.AddCard(type, instance)) << CCardType::GetCode(type);
+            }
+        CProduct* amplifier = Make(ProductRoles::Corrin());
+        ASSERT_NE(amplifier, nullptr);
+        EXPECT_TRUE(amplifier->AutoConnectAmplifier(SP::NoPosition)) << "every channel connected";
+
+        for (const SP position : {SP::FrontLeft, SP::FrontCentre, SP::RearLeft}) {
+            const char* message = "";
+            ASSERT_TRUE(CanInsertSpeaker(position, SpeakerRoles::GenericPassive(), &message)) << message;
+            ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericPassive(), position, true, true), nullptr);
+        }
+        ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, false, true), nullptr);
+        const auto feeder = [](const CSpeaker* speaker) -> const CProduct* {
+            for (const CConnection* input : speaker->GetConnections())
+                if (input->IsInput() && !input->IsComms() && input->IsConnected())
+                    return input->GetConnections().front()->GetProduct();
+            return nullptr;
+        };
+        for (const SP position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre, SP::RearLeft, SP::RearRight})
+            EXPECT_EQ(feeder(CSpeaker::GetSpeakerAt(position)), amplifier) << int(position);
+        EXPECT_EQ(feeder(CSpeaker::GetSubwooferAt(SP::FrontCentre)), tavin);
+        for (const auto& question : prompt.asked)
+            ADD_FAILURE() << question.caption << ": " << question.text;
+        prompt.asked.clear();
+        DestroySystem();
+    }
 }
 
 TEST_F(SpeakerInsertionTest, RemovalRules)
