@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
+#include "model/system/ControllerSpeakerSettings.h"
 #include "model/system/Speaker.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,30 @@ TEST_F(BassConfigTest, WritingTheHovanSpeakerInfo)
     Config(2).WriteToProduct();
     EXPECT_EQ(info("Centre Large"), 1);
     EXPECT_EQ(info("Centre Enabled for Movie"), 1);
+}
+
+// What the user sets on a layout's tab is that layout's row, and the update
+// before a store keeps every layout's row. The Hovan's one front and centre
+// size describes the last configuration written: the bass page writes its
+// current tab's when it is left, the update ends with the Multichannel Movie
+// layout's.
+TEST_F(BassConfigTest, AStoreKeepsEachLayoutsRowAndTheHovanSizesFollowTheLastLayoutWritten)
+{
+    CProduct* hovan = Make(ProductRoles::HovanModel3());
+    ASSERT_NE(hovan, nullptr);
+    for (const SP position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre})
+        Place(position);
+    At(0, 1);   // B: a small centre set on the Music tab
+    At(2, 10);  // L: a large centre
+    Config(0).WriteToProduct();
+    const auto value = [&](const char* path) { return Item(hovan, path)->GetValue(); };
+    EXPECT_EQ(value("Hovan Speaker Info\\Centre Large"), 0);
+
+    UpdateSpeakerSettings();
+    EXPECT_EQ(value("Outputs\\Music layout"), BassConfigTable[1].productCode);
+    EXPECT_EQ(value("Outputs\\5.1 layout"), BassConfigTable[10].productCode);
+    EXPECT_EQ(value("Hovan Speaker Info\\Centre Large"), 1);
+    EXPECT_EQ(value("Hovan Speaker Info\\Centre Enabled for Music"), 1);
 }
 
 TEST_F(BassConfigTest, RowNoneWritesNoLayoutAndMissingItemsAreSkipped)
