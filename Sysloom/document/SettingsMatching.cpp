@@ -42,9 +42,12 @@ CItem* ChildAt(CItem& folder, int index)
 CItem* ChildNamed(CItem& folder, const Util::String& name)
 {
     CItem* found = nullptr;
-    for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling())
-        if (OwnName(*child).CompareNoCase(name.c_str()) == 0)
+    for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling()) {
+        // Names that differ in length differ whatever their case.
+        const Util::String own = OwnName(*child);
+        if (own.size() == name.size() && own.CompareNoCase(name.c_str()) == 0)
             found = child;
+    }
     return found;
 }
 

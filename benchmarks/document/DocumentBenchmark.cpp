@@ -1,8 +1,9 @@
 // What opening and saving the document of a large system cost: a controller,
 // amplifiers and sources, 45 products, the sources on the controller's
 // inputs. Opening it is set against a bare XML parse of its file, both
-// opening it again and opening it first in a process (its products'
-// definition files parsed too); saving it against a bare XML write of the
+// opening it again and opening it first in a process; the first open parses
+// its products' definition files too, and is also set against a bare parse of
+// them with the document, which is its bound's measure; saving it against a bare XML write of the
 // parsed file through the same writer and the same atomic replacement (a
 // temporary file, synced and renamed). Each pair is timed in turns, with the
 // allocator keeping the memory freed for the process (no trimming, no
@@ -173,28 +174,46 @@ int main(int argc, char** argv)
         // products' definition files were parsed by the first.
         const Bench::Pair open =
             Bench::TimeInTurns(repetitions, [&] { doc.OnOpenDocument(document.string()); }, bareParse);
-        // The first open in a process: every definition file is read and parsed too.
-        std::vector<double> firstOpens, firstParses;
-        for (int i = 0; i < repetitions; ++i) {
-            ParsedDefinitions::Forget();
-            firstOpens.push_back(Bench::Milliseconds([&] { doc.OnOpenDocument(document.string()); }));
-            firstParses.push_back(Bench::Milliseconds(bareParse));
-        }
-        const Bench::Pair firstOpen{Bench::Summarise(firstOpens), Bench::Summarise(firstParses)};
+        // The first open in a process: every definition file is read and parsed
+        // too, so it is also set against a bare parse of those files with the
+        // document's.
+        ParsedDefinitions::Forget();
+        doc.OnOpenDocument(document.string());
+        const std::vector<std::filesystem::path> definitions = ParsedDefinitions::KeptFiles();
+        std::uintmax_t definitionBytes = 0;
+        for (const std::filesystem::path& file : definitions)
+            definitionBytes += std::filesystem::file_size(file);
+        const auto bareParseAll = [&] {
+            bareParse();
+            for (const std::filesystem::path& file : definitions) {
+                Util::XMLDoc parsed;
+                parsed.Load(Util::String(file.string()));
+            }
+        };
+        const std::vector<Bench::Spread> first = Bench::TimeInTurns(
+            repetitions, {[&] {
+                              ParsedDefinitions::Forget();
+                              doc.OnOpenDocument(document.string());
+                          },
+                          bareParse, bareParseAll});
+        const Bench::Pair firstOpen{first[0], first[1]};
+        const Bench::Pair firstOpenAll{first[0], first[2]};
         Util::XMLDoc parsed;
         parsed.Load(Util::String(document.string()));
         const Bench::Pair save = Bench::TimeInTurns(
             repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { BareWrite(parsed, copy); });
         std::printf("open again %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
                     open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
-        std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", firstOpen.a.fastest,
-                    firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median, firstOpen.Ratio(),
-                    kOpenToParseBound);
+        std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f; with the %zu definition files it "
+                    "reads (%ju bytes) %.2f / %.2f ms: %.2f (bound %.1f)\n",
+                    firstOpen.a.fastest, firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median,
+                    firstOpen.Ratio(), definitions.size(), definitionBytes, firstOpenAll.b.fastest,
+                    firstOpenAll.b.median, firstOpenAll.Ratio(), kOpenToParseBound);
         std::printf("save %.2f / %.2f ms, bare write with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
                     save.a.fastest, save.a.median, save.b.fastest, save.b.median, save.Ratio(), kSaveToWriteBound);
         std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
         Bench::PrintMachine();
-        ok = open.Ratio() <= kOpenToParseBound && firstOpen.Ratio() <= kOpenToParseBound &&
+        ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound &&
              save.Ratio() <= kSaveToWriteBound;
         doc.DeleteContents();
     }

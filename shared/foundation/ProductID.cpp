@@ -6,9 +6,24 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 namespace Util {
 namespace {
+
+// The model name table by code: the first row of a code wins, as in a search
+// in order. Every product made asks, so it is looked up rather than searched.
+const std::unordered_map<std::string_view, const char*>& ModelNamesByCode()
+{
+    static const std::unordered_map<std::string_view, const char*> names = [] {
+        std::unordered_map<std::string_view, const char*> byCode;
+        for (const ProductModels::ModelCode& row : ProductModels::ModelNameTable())
+            byCode.emplace(row.code, row.name);
+        return byCode;
+    }();
+    return names;
+}
 
 bool EqualNoCase(const String& a, const char* b)
 {
@@ -60,12 +75,9 @@ void ProductID::NormaliseModelName(const String& modelName)
 {
     name = modelName;
     name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-    for (const ProductModels::ModelCode& row : ProductModels::ModelNameTable()) {
-        if (name == row.code) {
-            name = row.name;
-            return;
-        }
-    }
+    const auto& names = ModelNamesByCode();
+    if (const auto found = names.find(std::string_view(name)); found != names.end())
+        name = found->second;
 }
 
 void ProductID::Parse(const String& answer)

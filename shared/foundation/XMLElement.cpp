@@ -110,7 +110,7 @@ int XMLElement::GetIntAttribute(const char* name) const
     if (!text)
         return 0;
     int value = 0;
-    if (!String(text).ToInt(value))
+    if (!TryParseInt(text, value))
         throw Exception(*this, String::Format("Illegal integer value \"%s\" on \"%s\" attribute.", text, name).c_str());
     return value;
 }

@@ -149,4 +149,13 @@ void Forget()
     keptBytes = 0;
 }
 
+std::vector<std::filesystem::path> KeptFiles()
+{
+    const std::lock_guard lock(keptMutex);
+    std::vector<std::filesystem::path> files;
+    for (const auto& [path, parsed] : kept)
+        files.emplace_back(path);
+    return files;
+}
+
 }  // namespace ParsedDefinitions

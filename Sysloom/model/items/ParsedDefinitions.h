@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace ParsedDefinitions {
 
@@ -18,5 +19,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path);
 // Forgets the kept files (documents in use stay with their items), so that the
 // next read of each parses it: what a program's first read of it costs.
 void Forget();
+// The files kept, in no particular order.
+std::vector<std::filesystem::path> KeptFiles();
 
 }  // namespace ParsedDefinitions

@@ -12,14 +12,22 @@ namespace {
 
 const char* const kTopFolders[] = {"Setup", "System", "Orvane"};
 
-void VisitItems(CItem* root, const std::function<void(CItem&)>& action)
+// Calls action on root and every item below it, each before its children. A
+// walk of its own: a product's tree has thousands of items, and a call through
+// the tree's general visitor costs more than the action.
+template <class Action>
+void VisitItems(CItem* root, Action action)
 {
-    if (!root)
-        return;
-    root->Visit([&](CItem* item, void*) {
+    for (CItem* item = root; item;) {
         action(*item);
-        return true;
-    });
+        if (CItem* child = item->GetFirstChild()) {
+            item = child;
+            continue;
+        }
+        while (item != root && !item->GetNextSibling())
+            item = item->GetParent();
+        item = item == root ? nullptr : item->GetNextSibling();
+    }
 }
 
 // The child at the index, or null beyond the children.

@@ -6,6 +6,8 @@
 #include "model/system/Connection.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace {
 
@@ -133,22 +135,28 @@ void CConnections::DisconnectAll()
 
 void CConnections::AssignAutoNames()
 {
-    for (const bool inputs : {false, true}) {
-        for (std::uint32_t kind = 1; kind <= 0x800000; kind <<= 1) {
-            if (kind == ConnectionKind::Comms)
-                continue;
-            auto inPass = [&](const CConnection* m) { return m->IsInput() == inputs && m->GetKind() == kind; };
-            const auto count = std::count_if(begin(), end(), inPass);
-            if (count == 0)
-                continue;
-            const Util::String code = CConnectionType::KindCode(kind);
-            int number = 0;
-            for (CConnection* member : *this) {
-                if (!inPass(member) || member->GetType().GetLabel() != "<AUTO>")
-                    continue;
-                member->SetName(count < 2 ? code : Util::String(code + std::to_string(++number)));
-            }
-        }
+    // "<AUTO>" connectors are numbered in list order within their direction
+    // and kind; a kind with one connector of a direction takes its code alone.
+    constexpr int kindBits = 24;  // the kinds 1 .. 0x800000
+    const auto groupOf = [](const CConnection* member) {
+        const std::uint32_t kind = member->GetKind();
+        if (!std::has_single_bit(kind) || kind > 0x800000 || kind == ConnectionKind::Comms)
+            return -1;
+        return (member->IsInput() ? kindBits : 0) + std::countr_zero(kind);
+    };
+    std::array<int, 2 * kindBits> counts{};
+    std::array<int, 2 * kindBits> numbers{};
+    for (const CConnection* member : *this)
+        if (const int group = groupOf(member); group >= 0)
+            ++counts[std::size_t(group)];
+    for (CConnection* member : *this) {
+        const int group = groupOf(member);
+        if (group < 0 || member->GetType().GetLabel() != "<AUTO>")
+            continue;
+        const Util::String code = CConnectionType::KindCode(member->GetKind());
+        member->SetName(counts[std::size_t(group)] < 2
+                            ? code
+                            : Util::String(code + std::to_string(++numbers[std::size_t(group)])));
     }
 }
 

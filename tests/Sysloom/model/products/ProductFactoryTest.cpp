@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -392,4 +393,35 @@ TEST_F(ProductFactoryTest, CommsMasksAndSelectableSources)
     EXPECT_EQ(GetFirstProduct(), SystemProducts().front());
     EXPECT_TRUE(CProduct::IsSameUnit(mirta, mirta));
     EXPECT_FALSE(CProduct::IsSameUnit(mirta, other));
+}
+
+// Every item of a product's tree, however deep and wherever its folder ends,
+// takes its current text as its revert text.
+TEST_F(ProductFactoryTest, RevertValuesReachEveryItemOfTheTree)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    ASSERT_NE(controller, nullptr);
+    CItem* root = controller->GetRootItem();
+    ASSERT_NE(root, nullptr);
+    std::vector<CItem*> items;
+    root->VisitWith([&](CItem* item) {
+        items.push_back(item);
+        return true;
+    });
+    int changedDeep = 0, changedLast = 0;
+    for (CItem* item : items) {
+        item->SetValue(item->GetValue() ^ 1);
+        if (item->GetText() == item->GetRevertText())
+            continue;
+        int depth = 0;
+        for (CItem* up = item; up != root; up = up->GetParent())
+            ++depth;
+        changedDeep += depth >= 3 ? 1 : 0;
+        changedLast += item->GetNextSibling() == nullptr ? 1 : 0;
+    }
+    ASSERT_GT(changedDeep, 10);
+    ASSERT_GT(changedLast, 10);
+    controller->SaveItemRevertValues();
+    for (CItem* item : items)
+        ASSERT_EQ(item->GetRevertText(), item->GetText()) << item->GetName();
 }
