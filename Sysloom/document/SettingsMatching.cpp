@@ -13,7 +13,6 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
-#include "model/products/SoftKeyCells.h"
 
 #include <optional>
 #include <set>
@@ -108,6 +107,12 @@ CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
     return best;
 }
 
+void WarnKeyLeftOut(const Util::String& cellName, const Util::String& rowName)
+{
+    Util::Warning("The soft key \"%s\" of \"%s\" is out of range and is left out.", cellName.c_str(),
+                  rowName.c_str());
+}
+
 // A soft-key cell of an older file: "Button <cell>" inside "Row <row + 1>".
 void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CItem& cellItem)
 {
@@ -140,12 +145,44 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
             key = command == CSoftButtons::kNoCommand ? CSoftButtons::Key{}
                                                      : CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
     }
-    if (!valid) {
-        Util::Warning("The soft key \"%s\" of \"%s\" is out of range and is left out.", cellName.c_str(),
-                      rowName.c_str());
-        return;
-    }
+    if (!valid)
+        return WarnKeyLeftOut(cellName, rowName);
     softKeys->AssignKey(row, cell, key);
+}
+
+// A soft-key cell as this program writes it. Its items cannot be set one by
+// one: a source key's label is a single byte, its source's number, which a
+// file's text cannot keep (9 is a tab, trimmed away). The key is made from
+// the cell's "Source" and "Command" and assigned, which lays out its row.
+void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, const CItem& cellItem, int row,
+                  int cell)
+{
+    int selectsSource = 0;
+    int command = CSoftButtons::kNoCommand;
+    if (!ItemInt(cellElement, "Source", selectsSource))
+        return;  // nothing said about this key: it stays as it is
+    ItemInt(cellElement, "Command", command);
+    const bool validCommand = command >= 0 && command <= 255;
+    CSoftButtons::Key key;
+    if (selectsSource != 0) {
+        // A source key sends its source's command; the label's byte is the
+        // source only where the command names none.
+        int source = -1;
+        for (int candidate = 0; candidate < CSoftButtons::kSourceCount && source < 0; ++candidate)
+            if (validCommand && CSoftButtons::Key::ForSource(candidate).command == command)
+                source = candidate;
+        const Util::String label = ItemText(cellElement, "Label");
+        if (source < 0 && !label.empty())
+            source = static_cast<signed char>(label[0]);
+        key = CSoftButtons::Key::ForSource(source);
+    } else if (validCommand) {
+        key = CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
+    }
+    if (selectsSource != 0 ? !key.IsSource() : !validCommand) {
+        const CItem* rowFolder = cellItem.GetParent();
+        return WarnKeyLeftOut(NameOf(cellElement), rowFolder ? rowFolder->GetName() : Util::String());
+    }
+    softKeys.AssignKey(row, cell, key);
 }
 
 void RebuildUserPresets(CPresetProduct& presets, const Util::XMLElement& element)
@@ -234,13 +271,17 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!only || (!isFolder && only(*target)))
             target->SetInitialText(text);
         if (isFolder && target->AsFolder()) {
-            // A key cell's items stand where the cells read before it put them.
-            if (const auto* keys = dynamic_cast<const CSoftButtons*>(&product))
-                PlaceSoftKeyCell(*keys, target);
-            if (name.compare(0, 7, "Button ") != 0)
+            auto* softKeys = dynamic_cast<CSoftButtons*>(&product);
+            int row = 0, cell = 0;
+            if (name.compare(0, 7, "Button ") == 0) {
+                if (!only)
+                    ApplyOldSoftKey(product, child, *target);
+            } else if (softKeys && softKeys->FindCell(*target, row, cell)) {
+                if (!only)
+                    ApplySoftKey(*softKeys, child, *target, row, cell);
+            } else {
                 MatchFolder(product, child, target, only);
-            else if (!only)
-                ApplyOldSoftKey(product, child, *target);
+            }
         }
         ++counter;
     }

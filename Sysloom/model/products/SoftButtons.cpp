@@ -163,35 +163,51 @@ CItem* CSoftButtons::GetCellItem(int row, int cell, const char* name) const
 {
     if (!Util::Check(row >= 0 && row < GetRowCount() && cell >= 0 && cell < kCellsPerRow))
         return nullptr;
-    // Each earlier cell takes 2 bytes with a source key, 7 in the very small
-    // font and 6 otherwise.
     int offset = RowStart(row);
     for (int earlier = 0; earlier <= cell; ++earlier) {
         CItem* cellFolder = rows[static_cast<std::size_t>(row)]->GetFolder(earlier);
-        auto place = [&](const char* itemName) {
+        const auto place = [&](const char* itemName, int labelBytes = 0) {
             CItem* item = cellFolder ? cellFolder->Find(itemName) : nullptr;
             if (!item)
                 return item;
             if (!IsCommandItem(itemName)) {
                 CItem::Address address = item->GetAddress(0);
-                address.byte = offset + (strcasecmp(itemName, "Label") == 0 ? 1 : 0);
+                address.byte = offset + (labelBytes > 0 ? 1 : 0);
                 address.bit %= 8;
+                if (labelBytes > 0)
+                    address.length = 8 * labelBytes;
                 item->AddAddress(address, 0);
             }
             item->ReadFromImage();
             return item;
         };
-        if (earlier == cell)
-            return place(name);
+        // The cell's first byte says how long it is: 2 bytes with a source
+        // key, 7 in the very small font and 6 otherwise.
         CItem* source = place("Source");
-        if (source && source->GetValue() != 0) {
-            offset += 2;
-        } else {
-            CItem* verySmall = place("Very small font");
-            offset += verySmall && verySmall->GetValue() != 0 ? 7 : 6;
+        const bool selectsSource = source && source->GetValue() != 0;
+        CItem* verySmall = place("Very small font");
+        const bool small = !selectsSource && verySmall && verySmall->GetValue() != 0;
+        if (earlier == cell) {
+            // The label ends with its cell: one longer would reach into the
+            // next key, which a label cleared as too long, or written back,
+            // would overwrite.
+            if (strcasecmp(name, "Label") == 0)
+                return place(name, selectsSource ? 1 : small ? 6 : 5);
+            return place(name);
         }
+        offset += selectsSource ? 2 : small ? 7 : 6;
     }
     return nullptr;
+}
+
+bool CSoftButtons::FindCell(const CItem& folder, int& row, int& cell) const
+{
+    for (row = 0; row < GetRowCount(); ++row)
+        if (rows[static_cast<std::size_t>(row)] == folder.GetParent())
+            for (cell = 0; cell < kCellsPerRow; ++cell)
+                if (rows[static_cast<std::size_t>(row)]->GetFolder(cell) == &folder)
+                    return true;
+    return false;
 }
 
 CSoftButtons::Key CSoftButtons::GetKey(int row, int cell) const
@@ -406,23 +422,6 @@ void PlaceSoftKeyCells(const CSoftButtons& keys)
 {
     for (int row = 0; row < keys.GetRowCount(); ++row)
         PlaceSoftKeyRow(keys, row);
-}
-
-bool PlaceSoftKeyCell(const CSoftButtons& keys, CItem* cellFolder)
-{
-    CItem* rowFolder = cellFolder ? cellFolder->GetParent() : nullptr;
-    CItem* rowInfo = rowFolder ? rowFolder->GetParent() : nullptr;
-    if (!rowInfo || rowInfo->Util::Tree<CItem>::GetName() != "Row info")
-        return false;
-    for (int row = 0; row < keys.GetRowCount(); ++row)
-        for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell) {
-            CItem* source = keys.GetCellItem(row, cell, "Source");
-            if (!source || source->GetParent() != cellFolder)
-                continue;
-            PlaceItemsOf(keys, row, cell, cellFolder);
-            return true;
-        }
-    return false;
 }
 
 std::vector<CItem*> SoftKeyCellFolders(const CSoftButtons& keys)

@@ -48,6 +48,9 @@ public:
     // the earlier cells of the row lay it out, and re-read. Null when out of range.
     CItem* GetCellItem(int row, int cell, const char* name) const;
 
+    // The row and cell whose folder this is; false for any other item.
+    bool FindCell(const CItem& folder, int& row, int& cell) const;
+
     Key GetKey(int row, int cell) const;
     Util::String GetKeyText(int row, int cell) const;
     // Puts the key into the cell and rewrites the whole row in order.

@@ -2,10 +2,9 @@
 
 // A soft-key cell's items stand at the bytes the cells before it in its row
 // leave free: a key of another length moves every later one. These move the
-// items of a cell, a row or every row to where the image's keys now put them
-// and read them again, so that their values are the keys' before anything
-// writes them out (a store, a saved file) or in (a file read back cell by
-// cell).
+// items of a row or of every row to where the image's keys now put them and
+// read them again, so that their values are the keys' before anything writes
+// them out (a store, a saved file).
 
 #include <vector>
 
@@ -15,8 +14,6 @@ class CSoftButtons;
 
 void PlaceSoftKeyRow(const CSoftButtons& keys, int row);
 void PlaceSoftKeyCells(const CSoftButtons& keys);
-// False when the folder is no key cell of these keys.
-bool PlaceSoftKeyCell(const CSoftButtons& keys, CItem* cellFolder);
 // The folders of every key cell, row by row.
 std::vector<CItem*> SoftKeyCellFolders(const CSoftButtons& keys);
 // Every item of the product writes its value into its image before a store,

@@ -236,6 +236,65 @@ TEST_F(SettingsMatchingTest, SoftKeysOfEveryLengthComeBackFromTheFileAsTheyWere)
             EXPECT_EQ(opened->GetKey(row, cell), saved[static_cast<std::size_t>(row * 5 + cell)]) << row << "." << cell;
 }
 
+// A key's record is 2 bytes for a source, 7 for a very small caption and 6
+// otherwise, so the keys after it move with it: a save and an open give every
+// key back in its cell, with its caption, font and place on the key, whether
+// the keys were assigned or came with an image (a fetch) the items had not
+// followed yet.
+TEST_F(SettingsMatchingTest, EveryKindOfSoftKeyComesBackFromTheFileAssignedOrFetched)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    using Key = CSoftButtons::Key;
+    const std::array<std::array<Key, CSoftButtons::kCellsPerRow>, 2> stored = {{
+        // "- Bri" and "ght +" in the very small font, source 9 (a tab in the label), "Zone2"
+        {Key::ForCommand(19), Key::ForCommand(18), Key::ForSource(9), Key{}, Key::ForCommand(56)},
+        // source 8, "Source" (six letters: very small), source 0 (a zero label byte), "DSP"
+        {Key::ForSource(8), Key::ForCommand(34), Key{}, Key::ForSource(0), Key::ForCommand(93)},
+    }};
+    const auto keysOf = [] { return dynamic_cast<CSoftButtons*>(SystemProducts().front()); };
+    const auto describe = [&] {
+        std::vector<std::string> cells;
+        CSoftButtons& keys = *keysOf();
+        for (int row = 0; row < static_cast<int>(stored.size()); ++row)
+            for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell) {
+                const Key key = keys.GetKey(row, cell);
+                std::string text = std::to_string(key.source) + "/" + std::to_string(key.command) + " \"" +
+                                   keys.GetKeyText(row, cell).c_str() + "\"";
+                for (const char* name : {"Very small font", "Justification offset"})
+                    text += " " + std::to_string(keys.GetCellItem(row, cell, name)->GetValue());
+                cells.push_back(text);
+            }
+        return cells;
+    };
+
+    for (const bool fetched : {false, true}) {
+        SCOPED_TRACE(fetched ? "fetched" : "assigned");
+        ASSERT_TRUE(doc->OnNewDocument());
+        CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+        ASSERT_NE(controller, nullptr);
+        ASSERT_GE(keysOf()->GetRowCount(), static_cast<int>(stored.size()));
+        for (int row = 0; row < static_cast<int>(stored.size()); ++row)
+            for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+                keysOf()->AssignKey(row, cell, stored[row][cell]);
+        const std::vector<std::string> expected = describe();
+        if (fetched) {
+            // The same image again after keys of other lengths moved the items.
+            const Util::Buffer image = controller->GetImage();
+            for (int row = 0; row < static_cast<int>(stored.size()); ++row)
+                for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
+                    keysOf()->AssignKey(row, cell, stored[1 - row][CSoftButtons::kCellsPerRow - 1 - cell]);
+            controller->GetImage() = image;
+            controller->GetRootItem()->VisitWith([](CItem* item) { return item->ReadFromImage(), true; });
+        }
+        const fs::path path = Save("keys.ovl");
+
+        ReportCollectorScope reports;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        EXPECT_EQ(describe(), expected);
+        EXPECT_EQ(reports.Warnings(), std::vector<std::string>());
+    }
+}
+
 TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)
 {
     // Inputs that can be undefined, so that a cleared input shows.

@@ -226,15 +226,10 @@ void RoadSteps::ChangeSettingsOnThePages()
         Change("a soft key dragged into the grid", [&] {
             auto& page = GoTo<CButtonSplitter>([&](CButtonSplitter& view) { return view.GetOwner() == *keyed; });
             CButtonCtrl& grid = page.GetGrid();
-            // A command of the product's own that takes one key, in the
-            // normal font: its record is as long as an empty key's, so the
-            // keys after it keep their places (the file's reader does not yet
-            // follow keys that move).
+            // The first command offered.
             const auto& buttons = page.GetAvailableTab().GetButtons();
             const auto command = std::find_if(buttons.begin(), buttons.end(), [](CAvailableButton* button) {
-                const CButtonInfo* function = button->GetKey();
-                return button->isEnabled() && !IsSourceFunction(function) && !IsPairHalf(function) &&
-                       function->GetFont() == ButtonFont::Normal;
+                return button->isEnabled() && !IsSourceFunction(button->GetKey());
             });
             ASSERT_NE(command, buttons.end());
             QWidget& offered = **command;

@@ -120,6 +120,34 @@ TEST_F(SoftButtonsTest, CellsArePlacedByTheEarlierCellsOfTheRow)
         EXPECT_EQ(keys.GetKey(0, cell), row[static_cast<std::size_t>(cell)]) << cell;
 }
 
+// A cell's label is as long as the cell leaves it: a source key's one byte, a
+// caption's five or six. Each item of a row checked, as a document's open
+// checks every item, leaves every key in place (a label reaching into the
+// next key read as too long and was cleared over it).
+TEST_F(SoftButtonsTest, EveryCellItemCheckedLeavesTheRowAsItWas)
+{
+    CSoftButtons& keys = Keys(ProductRoles::HovanModel3());
+    // A source before a caption, a five-letter caption before a source, the
+    // very small font last.
+    const std::vector<Key> row = {Key::ForSource(9), Key::ForCommand(CodeOf("- Bri")), Key::ForCommand(CodeOf("Zone2")),
+                                  Key::ForSource(0), Key::ForCommand(CodeOf("Source"))};
+    for (int cell = 0; cell < 5; ++cell)
+        keys.AssignKey(0, cell, row[static_cast<std::size_t>(cell)]);
+    const std::string before = Bytes(kRow0, 42);
+    for (int cell = 0; cell < 5; ++cell)
+        for (const char* name : {"Source", "Very small font", "Justification offset", "Label", "Command"}) {
+            CItem* item = keys.GetCellItem(0, cell, name);
+            ASSERT_NE(item, nullptr) << name;
+            item->Validate();
+            EXPECT_EQ(Bytes(kRow0, 42), before) << cell << " " << name;
+        }
+    for (int cell = 0; cell < 5; ++cell)
+        EXPECT_EQ(keys.GetKey(0, cell), row[static_cast<std::size_t>(cell)]) << cell;
+    EXPECT_EQ(keys.GetCellItem(0, 0, "Label")->GetBitCount(), 8);
+    EXPECT_EQ(keys.GetCellItem(0, 1, "Label")->GetBitCount(), 48);
+    EXPECT_EQ(keys.GetCellItem(0, 2, "Label")->GetBitCount(), 40);
+}
+
 TEST_F(SoftButtonsTest, CaptionsAreJustifiedInTheirFont)
 {
     CSoftButtons& keys = Keys(ProductRoles::LurvoModel3());
