@@ -320,8 +320,11 @@ void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorId
                 to->Dump();
                 continue;
             }
+            // Taking the links of a connector that has none changes nothing
+            // the check above saw.
+            const bool toWasLinked = to->GetConnections().GetCount() > 0;
             to->Disconnect();
-            if (!from->IsCompatibleWith(to))
+            if (!(multichannel || toWasLinked ? from->IsCompatibleWith(to) : linkable))
                 from->Disconnect();
             from->Connect(to, multichannel);
         }

@@ -25,9 +25,9 @@ constexpr int kFirstUserPreset = 20;
 // The name an item is written under: its node's own name. A folder named
 // through one of its items shows that item's text instead, which the file
 // does not keep.
-Util::String OwnName(const CItem& item)
+const Util::String& OwnName(const CItem& item)
 {
-    return item.Util::Tree<CItem>::GetName();
+    return item.GetOwnName();
 }
 
 CItem* ChildAt(CItem& folder, int index)
@@ -43,7 +43,7 @@ CItem* ChildNamed(CItem& folder, const Util::String& name)
     CItem* found = nullptr;
     for (CItem* child = folder.GetFirstChild(); child; child = child->GetNextSibling()) {
         // Names that differ in length differ whatever their case.
-        const Util::String own = OwnName(*child);
+        const Util::String& own = OwnName(*child);
         if (own.size() == name.size() && own.CompareNoCase(name.c_str()) == 0)
             found = child;
     }

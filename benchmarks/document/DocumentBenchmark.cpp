@@ -14,6 +14,8 @@
 //   bench_document [repetitions]
 //   PROFILE_OPENS=n bench_document   opens the document again n times and
 //                                    nothing else, for a profiler
+//   PROFILE_PARSES=n bench_document  parses the document barely n times and
+//                                    nothing else, for a profiler
 
 #include "Timing.h"
 
@@ -167,6 +169,12 @@ int main(int argc, char** argv)
         if (const char* opens = std::getenv("PROFILE_OPENS")) {
             for (int i = std::atoi(opens); i > 0; --i)
                 doc.OnOpenDocument(document.string());
+            doc.DeleteContents();
+            return 0;
+        }
+        if (const char* parses = std::getenv("PROFILE_PARSES")) {
+            for (int i = std::atoi(parses); i > 0; --i)
+                bareParse();
             doc.DeleteContents();
             return 0;
         }

@@ -160,6 +160,11 @@ FileName FileName::GetFullPath() const
 {
     if (compare(0, fileUrlPrefix.size(), fileUrlPrefix) == 0)
         return FileName(substr(fileUrlPrefix.size() - 1));
+    // An absolute name needs no current folder, which costs a system call.
+    FileName normalised(*this);
+    normalised.Normalise();
+    if (normalised.IsAbsolute())
+        return normalised;
     return FileName(GetCurrentDirectory(), *this);
 }
 

@@ -32,6 +32,8 @@ public:
     virtual ~Tree() = default;
 
     virtual String GetName() const { return name; }
+    // The name the node was given, whatever a derived GetName shows, without a copy.
+    const String& GetOwnName() const { return name; }
     // Renaming keeps the parent's name index in step.
     virtual void SetName(const String& newName)
     {
@@ -159,6 +161,23 @@ public:
         child->parent = nullptr;
         if (del)
             delete child;
+    }
+
+    // Deletes every child, each with its subtree, in one pass: the children
+    // are not unlinked one by one nor taken out of the name index.
+    void DeleteChildren()
+    {
+        childCache.reset();
+        nameIndex.reset();
+        T* child = firstChild;
+        firstChild = lastChild = nullptr;
+        while (child) {
+            T* next = child->nextSibling;
+            child->parent = nullptr;
+            child->nextSibling = nullptr;
+            delete child;
+            child = next;
+        }
     }
 
     // Calls callback on the nodes of this subtree (flags: VisitFlags). True when

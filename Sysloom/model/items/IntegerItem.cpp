@@ -8,6 +8,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -229,17 +230,30 @@ void CIntegerItem::SetRawText(const Util::String& text)
     WriteToImage();
 }
 
+// Revert and default values are saved for every item at each open and
+// store, their texts seldom shown: the texts are made when asked for.
 void CIntegerItem::SaveRevertValue()
 {
     revertValue = value;
-    revertText = GetText();
 }
 
 void CIntegerItem::Revert()
 {
     value = revertValue;
     WriteToImage();
-    revertText = GetText();
+}
+
+Util::String CIntegerItem::GetRevertText() const
+{
+    // The item's own text, as every kind makes it, of the revert value.
+    auto& self = const_cast<CIntegerItem&>(*this);
+    const int32_t current = std::exchange(self.value, revertValue);
+    struct Restore {
+        CIntegerItem& item;
+        int32_t value;
+        ~Restore() { item.value = value; }
+    } restore{self, current};
+    return GetText();
 }
 
 void CIntegerItem::SetRevertText(const Util::String& text)
@@ -250,7 +264,6 @@ void CIntegerItem::SetRevertText(const Util::String& text)
 void CIntegerItem::SaveDefault()
 {
     defaultValue = value;
-    defaultText = GetText();
 }
 
 void CIntegerItem::RestoreDefault()

@@ -22,6 +22,8 @@ public:
     void SaveRevertValue() override;
     void Revert() override;
     void SetRevertText(const Util::String& text) override;
+    // The text of the revert value, made when asked for.
+    Util::String GetRevertText() const override;
     void SaveDefault() override;
     void RestoreDefault() override;
     Util::String GetDefaultText() const override;

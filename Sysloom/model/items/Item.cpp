@@ -74,8 +74,7 @@ CItem* CItem::CloneFor(IItemProduct* newProduct, Util::Buffer* newImage, CItemTy
 
 CItem::~CItem()
 {
-    while (CItem* child = GetFirstChild())
-        RemoveChild(child, true);
+    DeleteChildren();
     if (CItem* parent = GetParent())
         parent->RemoveChild(this, false);
 }

@@ -92,6 +92,7 @@ public:
     virtual void SaveRevertValue();
     virtual void Revert();
     virtual void SetRevertText(const Util::String& text);
+    virtual Util::String GetRevertText() const { return revertText; }
     virtual void SetDefaultText(const Util::String& text);
     virtual void SaveDefault();
     virtual void RestoreDefault();
@@ -144,7 +145,6 @@ public:
     Util::String GetDescription();
     void SetDescription(const Util::String& text) { description = text; }
     Util::String GetFCommand() const { return fcommand; }
-    Util::String GetRevertText() const { return revertText; }
     void SetVisible(bool visible) { visibleFlag = visible; }
     void SetWritable(bool writable) { writableFlag = writable; }
     bool IsInternal() const { return internal; }

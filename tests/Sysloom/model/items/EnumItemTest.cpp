@@ -135,6 +135,8 @@ TEST_F(EnumItemTest, ChoiceOperations)
     EXPECT_EQ(mode->GetText(), "High");
     mode->SetRevertText("Turbo");
     EXPECT_TRUE(mode->IsModified());
+    EXPECT_EQ(mode->GetRevertText(), "Turbo");
+    EXPECT_EQ(mode->GetText(), "High") << "the revert text leaves the value as it is";
     mode->Revert();
     EXPECT_EQ(mode->GetText(), "Turbo");
 }

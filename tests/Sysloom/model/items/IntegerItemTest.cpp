@@ -319,6 +319,8 @@ TEST_F(IntegerItemTest, RevertAndDefaultValuesAreKeptAndWrittenBack)
 
     item.SetRevertText("7");
     EXPECT_TRUE(item.IsModified());
+    EXPECT_EQ(item.GetRevertText(), "7");
+    EXPECT_EQ(item.GetValue(), 3);
     item.SetValue(8);
     item.SaveDefault();
     item.SetValue(1);
