@@ -2,9 +2,15 @@
 // minimal set and the two theatre set-ups, in the order of the dialogs'
 // choices (Kalvo: digital, then analogue theatre; Tavin: analogue, then
 // digital theatre), each a list of (card position, instance) pairs; and the
-// Hovan choices that follow the USB audio question. Each Tavin theatre set has
-// analogue outputs for the fronts, the centre and the rears, so that a
-// five-channel amplifier takes all of them.
+// Hovan choices that follow the USB audio question.
+// Every card of a set is one its product takes, and the set lists the cards
+// its cards need (the host card of the Tavin's analogue input cards), so the
+// dialog fits what it lists; each card gets a slot of its own. The Kalvo's
+// digital theatre feeds a surround controller through the digital output
+// card; its analogue theatre, like each Tavin theatre, has analogue outputs
+// for the fronts, the centre and the rears, so that a five-channel amplifier
+// takes all of them. The Kalvo's slots leave room for eight cards of the
+// analogue theatre only with one it already holds, its decoder.
 
 #include "catalogues/CardRows.h"
 #include "catalogues/CatalogueData.h"
@@ -18,13 +24,15 @@ using CardSet = std::vector<std::pair<int, int>>;
 
 const CardSet kKalvoSets[] = {
     {{Px12, 0}},
-    {{Px12, 0}, {Digital42, 0}, {Digital42, 1}, {MultiDigital40, 0}, {Jumper16, 0}, {SlavePatch, 0}, {Hdmi, 0}},
-    {{Px12, 0}, {Analogue4, 0}, {Analogue4, 1}, {Balanced46, 0}, {Hdmi, 0}},
+    {{Px12, 0}, {Digital42, 0}, {MultiDigital40, 0}, {TwoSlotDigitalOut, 0}, {Jumper16, 0}, {SlavePatch, 0}, {Hdmi, 0}},
+    {{Px12, 0}, {Zqx, 0}, {Jumper16, 0}, {Jumper16, 1}, {MultiAnalogue0, 0}, {MultiDigital40, 0}, {SlavePatch, 0},
+     {Hdmi, 0}},
 };
 
 const CardSet kTavinSets[] = {
     {{Dsp37, 0}, {Dsp52, 4}},
-    {{Dsp37, 0}, {Dsp52, 4}, {Analogue4, 0}, {Jumper16, 0}, {Jumper16, 1}, {Balanced46, 0}, {SixAnalogueIn, 0}, {Tape, 0}},
+    {{Dsp37, 0}, {Dsp52, 4}, {Analogue4, 0}, {Jumper16, 0}, {Jumper16, 1}, {Balanced46, 0}, {SixAnalogueIn, 0},
+     {MultiDigital40, 0}},
     {{Dsp37, 0}, {Dsp52, 4}, {Digital42, 0}, {MultiDigital40, 0}, {SixDigitalOut, 0}, {Jumper16, 0}, {ThreeOut96, 0},
      {Digital51, 0}},
 };

@@ -101,18 +101,29 @@ TEST_F(SpeakerInsertionTest, ChangingTheMasterToAnAnalogueTypeForgetsIt)
     EXPECT_EQ(GetSystemState().masterSpeaker, nullptr);
 }
 
-// The Tavin's theatre card sets with a five-channel amplifier: as it enters,
-// the amplifier takes the fronts, the rears and the centre from the
-// controller's analogue outputs, and passive loudspeakers with an active
-// subwoofer make 5.1 without a question.
-TEST_F(SpeakerInsertionTest, ATavinTheatreWithAFiveChannelAmplifierMakesFivePointOne)
+// The theatre card sets with a five-channel amplifier: as it enters, the
+// amplifier takes the fronts, the rears and the centre from the controller's
+// analogue outputs, and passive loudspeakers with an active subwoofer make 5.1
+// without a question. (The Kalvo's digital theatre feeds a surround
+// controller, not an amplifier.)
+TEST_F(SpeakerInsertionTest, ATheatreSetWithAFiveChannelAmplifierMakesFivePointOne)
 {
-    for (const int configuration : {1, 2}) {
-        SCOPED_TRACE(configuration == 1 ? "Analogue Theatre" : "Digital Theatre");
-        CProduct* tavin = Make(ProductRoles::TavinV4());
-        ASSERT_NE(tavin, nullptr);
-        CCardContainer& cards = *tavin->GetCardContainer();
-        for (const auto& [type, instance] : CardRoles::TavinConfigurationCards(configuration))
+    struct Case {
+        const char* name;
+        const CProductType* row;
+        std::vector<std::pair<const CCardType*, int>> cards;
+    };
+    const Case cases[] = {
+        {"Tavin Analogue Theatre", ProductRoles::TavinV4(), CardRoles::TavinConfigurationCards(1)},
+        {"Tavin Digital Theatre", ProductRoles::TavinV4(), CardRoles::TavinConfigurationCards(2)},
+        {"Kalvo Analogue Theatre", ProductRoles::KalvoV3(), CardRoles::KalvoConfigurationCards(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProduct* controller = Make(c.row);
+        ASSERT_NE(controller, nullptr);
+        CCardContainer& cards = *controller->GetCardContainer();
+        for (const auto& [type, instance] : c.cards)
             if (!cards.FindCard(type, instance)) {
                 EXPECT_TRUE(cards.AddCard(type, instance)) << CCardType::GetCode(type);
             }
@@ -134,7 +145,7 @@ TEST_F(SpeakerInsertionTest, ATavinTheatreWithAFiveChannelAmplifierMakesFivePoin
         };
         for (const SP position : {SP::FrontLeft, SP::FrontRight, SP::FrontCentre, SP::RearLeft, SP::RearRight})
             EXPECT_EQ(feeder(CSpeaker::GetSpeakerAt(position)), amplifier) << int(position);
-        EXPECT_EQ(feeder(CSpeaker::GetSubwooferAt(SP::FrontCentre)), tavin);
+        EXPECT_EQ(feeder(CSpeaker::GetSubwooferAt(SP::FrontCentre)), controller);
         for (const auto& question : prompt.asked)
             ADD_FAILURE() << question.caption << ": " << question.text;
         prompt.asked.clear();

@@ -6,6 +6,7 @@
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
+#include "model/system/CardInsertable.h"
 #include "model/system/CardType.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "uiframework/core/StandardIds.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 using namespace MFCUtil;
@@ -23,6 +25,8 @@ using namespace MFCUtil;
 namespace {
 
 using CardSet = std::vector<std::pair<const CCardType*, int>>;
+// Cards that stay whatever the configuration.
+constexpr std::uint32_t kKeptCard = 0x20;
 
 class ConfigurationDialogTest : public InsertDialogTest {
 protected:
@@ -41,6 +45,17 @@ protected:
             if (!cards.FindCard(type, instance))
                 missing += Util::String::Format("%s#%d ", CCardType::GetCode(type).c_str(), instance);
         return missing;
+    }
+    // Whether a fitted card needs a card of the type beside it.
+    static bool Needed(const CCardContainer& cards, const CCardType* type)
+    {
+        const auto* slotted = dynamic_cast<const CCardInsertable*>(&cards);
+        for (int index = 0; slotted && index < cards.GetCardCount(); ++index) {
+            const auto required = slotted->GetRequiredCardTypes(cards.GetCard(index)->GetType());
+            if (std::find(required.begin(), required.end(), type) != required.end())
+                return true;
+        }
+        return false;
     }
     static int ChooseAndConfirm(CDialogBase& dialog, int radio, bool silence)
     {
@@ -62,16 +77,22 @@ TEST_F(ConfigurationDialogTest, KalvoConfigurationsReplaceTheRemovableCards)
     CProduct* kalvo = Make(ProductRoles::KalvoV3());
     ASSERT_NE(kalvo, nullptr);
     CCardContainer& cards = *kalvo->GetCardContainer();
+    // A removable card no configuration holds; each configuration takes out
+    // what the one before fitted.
+    const CCardType* extra = CardRoles::Digital69();
+    ASSERT_TRUE(cards.AddCard(extra, 0));
     for (int configuration = 0; configuration < 3; ++configuration) {
-        // A removable card the configuration does not hold goes.
-        const CCardType* extra = configuration == 1 ? CardRoles::Analogue4() : CardRoles::SlavePatch();
-        cards.AddCard(extra, 0);
-        EXPECT_TRUE(cards.FindCard(extra)) << "configuration " << configuration;
         CInsertKalvoDialog dialog(cards);
         ASSERT_EQ(ChooseAndConfirm(dialog, CInsertKalvoDialog::IDC_MINIMAL + configuration, false), IDOK);
         const CardSet wanted = CardRoles::KalvoConfigurationCards(configuration);
         EXPECT_EQ(Missing(cards, wanted), "") << "configuration " << configuration;
         EXPECT_FALSE(cards.FindCard(extra));
+        for (const auto& card : Fitted(cards))
+            if (!(card.first->GetFlags() & kKeptCard) && !Needed(cards, card.first)) {
+                EXPECT_NE(std::find(wanted.begin(), wanted.end(), card), wanted.end())
+                    << CCardType::GetCode(card.first) << "#" << card.second << " stays from before, configuration "
+                    << configuration;
+            }
         EXPECT_EQ(Remembered("Kalvo Config", 1), configuration);
     }
     // Applying the same configuration again adds no second card.
