@@ -23,13 +23,16 @@
 #include "uiframework/printing/Printable.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -274,6 +277,100 @@ TEST_F(PresetsPageTest, CopyingOverAUserPresetKeepsItsNameAndTakesTheSourcesSett
     EXPECT_EQ(Texts(Tree().GetGroupItem(2)), "Mono|Solmira|PLII Movie|PLII THX|Mono 2");
     EXPECT_EQ(Tree().currentItem(), Entry(2, "Mono 2"));
     EXPECT_NE(Tree().GetLabelEditor(), nullptr) << "the copy's name is offered for editing";
+}
+
+// Copies made from the entry's menu with the mouse, named by typing once the
+// menu has closed: a new copy's name opens with a click on it, a copy over a
+// user preset opens its name by itself.
+TEST_F(PresetsPageTest, ACopyMadeFromTheMenuIsNamedByTyping)
+{
+    Show();
+    QWidget& viewport = *Tree().viewport();
+    // Right-clicks the entry and clicks the menu's entries along the path
+    // (a submenu opens as the pointer rests on its entry); the answer to a
+    // question the command asks is given once the menu is open.
+    const auto choose = [&](QTreeWidgetItem* entry, QStringList path, int answer = 0) {
+        bool chosen = false;
+        int waits = 0;
+        QMenu* last = nullptr;
+        std::function<void()> next = [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if ((!menu || menu == last) && ++waits < 400) {
+                QTimer::singleShot(5, next);
+                return;
+            }
+            ASSERT_NE(menu, nullptr) << path.join('/').toStdString();
+            last = menu;
+            const QString text = path.takeFirst();
+            for (QAction* action : menu->actions())
+                if (action->text() == text) {
+                    const QPoint point = menu->actionGeometry(action).center();
+                    QTest::mouseMove(menu, point);
+                    if (!path.isEmpty()) {
+                        // A submenu opens as the pointer rests on its entry.
+                        QTimer::singleShot(0, next);
+                        return;
+                    }
+                    chosen = true;
+                    if (answer)
+                        CResponder::Instance().ScriptResult(answer);
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, point);
+                    return;
+                }
+            ADD_FAILURE() << "no menu entry " << text.toStdString();
+            menu->close();
+        };
+        QTimer::singleShot(0, next);
+        Tree().scrollToItem(entry);
+        // The right button's press, then the menu request the window system
+        // sends with it.
+        const QPoint at = Tree().visualItemRect(entry).center();
+        CResponder::Instance().SetUnattended(false);  // the menu shows
+        QTest::mousePress(&viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport.mapToGlobal(at));
+        QApplication::sendEvent(&viewport, &request);
+        QTest::mouseRelease(&viewport, Qt::RightButton, {}, at);
+        CResponder::Instance().SetUnattended(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(chosen);
+    };
+    // Types the name where the keys go and Enter.
+    const auto typeName = [&](const char* name) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // editors that ended
+        // The window system gives the page back its activation as the menu
+        // closes; the offscreen one leaves no window active.
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(page.get());
+        QApplication::processEvents();
+        CStringEdit* editor = Tree().GetLabelEditor();
+        ASSERT_NE(editor, nullptr) << "the name is open for editing";
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_TRUE(keys && (keys == editor || editor->isAncestorOf(keys))) << "the keys go to the name";
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys, QString::fromLatin1(name));
+        QTest::keyClick(keys, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Tree().GetLabelEditor(), nullptr) << "Enter ends the edit";
+    };
+
+    choose(Entry(2, "Mono"), {QStringLiteral("&Copy to New Preset")});
+    QTreeWidgetItem* copy = Entry(2, "Mono 2");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Tree().currentItem(), copy);
+    QTest::mouseClick(&viewport, Qt::LeftButton, {}, Tree().visualItemRect(copy).center());
+    typeName("Late film");
+    EXPECT_EQ(presets->GetPreset(20)->GetName(), "Late film");
+    EXPECT_EQ(ToLatin1(Tree().currentItem()->text(0)), "Late film");
+
+    choose(Entry(2, "PLII Movie"), {QStringLiteral("&Copy to"), QStringLiteral("&Preset \"Late film\"")},
+           MFCUtil::IDYES);
+    EXPECT_EQ(LastQuestion(), "This will overwrite all existing settings in Preset \"Late film\".\nAre you sure "
+                              "you wish to continue?");
+    typeName("Night");
+    EXPECT_EQ(presets->GetPreset(20)->GetName(), "Night");
+    EXPECT_EQ(presets->GetPreset(20)->GetDescription(), "User-defined preset based on PLII Movie.");
+    EXPECT_EQ(Texts(Tree().GetGroupItem(2)), "Mono|Solmira|PLII Movie|PLII THX|Night");
 }
 
 TEST_F(PresetsPageTest, WithEveryUserPresetInUseNoCopyCanBeMade)
