@@ -175,6 +175,12 @@ void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)
     Wake();
 }
 
+void SimulatedProduct::SendOnNextInput(std::int64_t delay, std::string bytes)
+{
+    std::lock_guard lock(mutex);
+    onNextInput.emplace_back(delay, std::move(bytes));
+}
+
 std::string SimulatedProduct::Received()
 {
     std::lock_guard lock(mutex);
@@ -300,6 +306,8 @@ void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
     bool garbling = Garbling(rate);
     if (realTime)
         inputDoneAt = std::max(inputDoneAt, now) + std::int64_t(bytes.size()) * ByteTime();
+    for (auto& [delay, armed] : std::exchange(onNextInput, {}))
+        Send(std::move(armed), now, delay);
     for (char raw : bytes) {
         auto byte = static_cast<unsigned char>(raw);
         if (garbling)
@@ -375,11 +383,13 @@ void SimulatedProduct::Run()
         if (!cut) {
             char chunk[4096];
             ssize_t got;
+            // Read on the clock as it stands now: another thread may have
+            // moved it since the wake, before the link wrote these bytes.
             while ((got = read(master, chunk, sizeof chunk)) > 0) {
                 consumed += static_cast<std::uint64_t>(got);
-                TakeIn(std::string(chunk, static_cast<std::size_t>(got)), now);
+                TakeIn(std::string(chunk, static_cast<std::size_t>(got)), clock->NowMicroseconds());
             }
-            EmitDue(now);
+            EmitDue(clock->NowMicroseconds());
         }
         changed.notify_all();
     }

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -82,6 +83,9 @@ public:
     void ClearFaults();
     // Sends bytes at a clock time (noise, an unasked line).
     void SendAt(std::int64_t when, std::string bytes);
+    // Sends bytes `delay` clock µs after the next byte the product takes in:
+    // what the product's own use sets off just as the link starts to talk.
+    void SendOnNextInput(std::int64_t delay, std::string bytes);
 
     // Replies of several bytes leave as one piece, due when their last byte
     // has left, after whatever is still being sent: the line time stays, with
@@ -144,6 +148,7 @@ private:
     std::map<std::string, Handler> handlers;
     ByteHandler byteHandler;
     std::vector<ScheduledFault> faults;
+    std::vector<std::pair<std::int64_t, std::string>> onNextInput;  // delay, bytes
     std::deque<Event> events;
     std::string line;
     std::string received;

@@ -8,8 +8,6 @@
 #include "model/system/CardType.h"
 #include "platform/Clock.h"
 
-#include <chrono>
-
 using namespace CardRoles;
 
 namespace {
@@ -24,6 +22,7 @@ public:
         if (++sleeps == 3)
             token.Cancel();
     }
+    int SleepCount() const { return sleeps; }
 
 private:
     Util::CancelToken& token;
@@ -126,10 +125,11 @@ TEST_F(CardDetectionTest, ACancelDuringTheWaitEndsItAtOnce)
     CancellingClock cancelling(link.cancelToken);
     Platform::ScopedClock scoped{cancelling};
     const std::int64_t start = cancelling.NowMicroseconds();
-    const auto realStart = std::chrono::steady_clock::now();
     EXPECT_THROW(cards->DetectCards(), Util::CancelException);
     EXPECT_LT(cancelling.NowMicroseconds() - start, 1'000'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+    // The wait sleeps on the installed clock, and not once more after the
+    // cancel.
+    EXPECT_EQ(cancelling.SleepCount(), 3);
     EXPECT_TRUE(document.connectedProducts.empty());
     EXPECT_EQ(Names(), before);
 }

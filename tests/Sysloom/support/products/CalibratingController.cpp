@@ -77,3 +77,8 @@ void CalibratingController::SendDisplayLine(const std::string& text, std::int64_
 {
     product.SendAt(product.Now() + delayMicroseconds, text + "\r");
 }
+
+void CalibratingController::SendDisplayLineWithNextKey(const std::string& text, std::int64_t delayMicroseconds)
+{
+    product.SendOnNextInput(delayMicroseconds, text + "\r");
+}

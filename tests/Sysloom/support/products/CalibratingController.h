@@ -35,6 +35,9 @@ public:
     std::vector<std::string> Commands() { return product.Commands(); }
     // Sends a display line unasked, as the front panel's own use does.
     void SendDisplayLine(const std::string& text, std::int64_t delayMicroseconds);
+    // Sends one `delay` after the next key's first byte arrives: the front
+    // panel in use while the remote is pressed.
+    void SendDisplayLineWithNextKey(const std::string& text, std::int64_t delayMicroseconds);
 
 private:
     // The handlers of the keys and "SB", the line's own kept for afterwards.

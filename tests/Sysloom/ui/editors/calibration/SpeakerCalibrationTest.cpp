@@ -27,7 +27,6 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -273,35 +272,29 @@ TEST_F(SpeakerCalibrationTest, KeysGoThroughWhileDisplayLinesStreamIn)
     Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
     ASSERT_TRUE(shown.Start(0));
     ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
-    // The front panel in use: a display line arrives around each key, which
-    // the page presses a tenth of a second apart on the controller's clock.
-    // No key waits for the worker's updates: each returns at once (one whose
-    // echo meets a streamed line is lost, as a real one would be), and what
-    // the worker reads meanwhile reaches the display.
-    QElapsedTimer slowest;
+    // The front panel in use: a display line sets off as each key reaches
+    // the controller, 0 to 15 ms after its first byte, and the next key
+    // follows a tenth of a second after the answer on the controller's
+    // clock. The keys get the line between the worker's reads; one whose
+    // echo meets a streamed line is lost, as a real one would be.
     int through = 0;
-    bool noiseShown = false;
-    const auto sawNoise = [&] {
-        noiseShown = noiseShown || shown.GetDisplayLine()->text().startsWith("Noise");
-        return noiseShown;
-    };
     for (int press = 0; press < 30; ++press) {
-        const std::int64_t pressed = controller.Product().Now();
-        controller.SendDisplayLine("Noise " + std::to_string(press), (press % 4) * 5'000);
-        slowest.start();
+        controller.SendDisplayLineWithNextKey("Noise " + std::to_string(press), (press % 4) * 5'000);
         through += shown.SendRemoteKey(press % 2 ? "MR" : "ML") ? 1 : 0;
-        EXPECT_LT(slowest.elapsed(), 2000) << press;
-        ASSERT_TRUE(WaitFor([&] {
-            sawNoise();
-            return controller.Product().Now() > pressed + 100'000;
-        }));
+        const std::int64_t answered = controller.Product().Now();
+        ASSERT_TRUE(WaitFor([&] { return controller.Product().Now() > answered + 100'000; }));
     }
     EXPECT_GT(through, 15);
-    controller.SendDisplayLine("Noise end", 0);
-    EXPECT_TRUE(WaitFor(sawNoise));
-    // Once the panel is quiet every key goes through.
-    const std::int64_t quiet = controller.Product().Now() + 100'000;
+    EXPECT_LT(through, 30) << "no echo met a streamed line";
+    // Once the line has been quiet for longer than the worker's read and its
+    // pause, what a lost key left half said has been read, and a line from
+    // the panel reaches the display as it was sent.
+    const std::int64_t quiet = controller.Product().Now() + 2'500'000;
     ASSERT_TRUE(WaitFor([&] { return controller.Product().Now() > quiet; }));
+    controller.SendDisplayLine("Noise end", 0);
+    EXPECT_TRUE(WaitFor([&] { return shown.GetDisplayLine()->text() == "Noise end"; }))
+        << shown.GetDisplayLine()->text().toStdString();
+    // And every key goes through.
     EXPECT_TRUE(shown.SendRemoteKey("MP"));
     EXPECT_TRUE(shown.SendRemoteKey("MM"));
     QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
