@@ -71,6 +71,9 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
 {
     ReadSystem(products, document, path);
     ApplySettings(document.GetRoot(), products);
+    // The soft-keys pages came with their products, before the file's keys:
+    // they show the keys now, or would write their empty grids over them.
+    GetModelShell().ReloadSoftKeyPages();
     if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
         GetModelShell().SetPagesDone(*page);
     if (KeepsBassConfigurations(GetFirstProduct()))

@@ -1,6 +1,7 @@
 // The default insertion hooks and defaults of a product.
 
 #include "foundation/Stream.h"
+#include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
@@ -170,8 +171,17 @@ void CProduct::ShowSourceAddresses()
     for (int key = 0; key < kSourceKeyCount; ++key) {
         CProduct* holder = sources[key].used ? sources[key].product : nullptr;
         if (!holder) {
-            if ((IsKemro() || IsJultz()) && !IsController())
+            CItem* folder = GetSourceFolder(key);
+            if ((IsKemro() || IsJultz()) && !IsController()) {
                 UpdateSourceItems(key, sources[key].used);
+            } else if (COptionalFolderItem* own = folder ? folder->AsOptionalFolder() : nullptr) {
+                // The product's own folders show the system's sources, not
+                // those its definition starts with: a folder left on for a
+                // free key would make that key a phantom source once the
+                // file is opened again or the product fetched.
+                own->SetPresent(sources[key].used);
+                own->SaveRevertValue();
+            }
             continue;
         }
         UpdateSourceItems(key, true);

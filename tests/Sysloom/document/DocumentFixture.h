@@ -9,6 +9,7 @@
 #include "model/ModelTest.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,14 @@ public:
     Util::String TakeDocumentAction() override { return std::exchange(action, std::string()); }
     void PostExit() override { ++exits; }
     void RunAutoStore() override { ++autoStores; }
+    // Called as the soft-keys pages would load the keys.
+    std::function<void()> onReloadSoftKeyPages;
+    void ReloadSoftKeyPages() override
+    {
+        FakeShell::ReloadSoftKeyPages();
+        if (onReloadSoftKeyPages)
+            onReloadSoftKeyPages();
+    }
 };
 
 class DocumentPrompt : public ScriptedPrompt {

@@ -240,7 +240,7 @@ TEST_F(SettingsMatchingTest, SoftKeysOfEveryLengthComeBackFromTheFileAsTheyWere)
 // otherwise, so the keys after it move with it: a save and an open give every
 // key back in its cell, with its caption, font and place on the key, whether
 // the keys were assigned or came with an image (a fetch) the items had not
-// followed yet.
+// followed yet; the soft-keys pages are given the keys the file holds.
 TEST_F(SettingsMatchingTest, EveryKindOfSoftKeyComesBackFromTheFileAssignedOrFetched)
 {
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
@@ -288,9 +288,17 @@ TEST_F(SettingsMatchingTest, EveryKindOfSoftKeyComesBackFromTheFileAssignedOrFet
         }
         const fs::path path = Save("keys.ovl");
 
+        // The soft-keys pages load the keys once the file has given them.
+        std::vector<std::string> shown;
+        docShell.onReloadSoftKeyPages = [&] {
+            if (!SystemProducts().empty() && keysOf())
+                shown = describe();
+        };
         ReportCollectorScope reports;
         ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        docShell.onReloadSoftKeyPages = nullptr;
         EXPECT_EQ(describe(), expected);
+        EXPECT_EQ(shown, expected) << "the pages showed other keys than the file's";
         EXPECT_EQ(reports.Warnings(), std::vector<std::string>());
     }
 }

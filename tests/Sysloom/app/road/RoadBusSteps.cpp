@@ -324,6 +324,26 @@ std::map<std::string, std::string> TunerSettings()
     return tuner;
 }
 
+// The same products, links and settings the user sets, item by item; with
+// sameItems, the user can set the same items too.
+void ExpectTheSameSystem(const char* what, const SystemImage& expected, const SystemImage& actual, bool sameItems)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(actual.products, expected.products);
+    EXPECT_EQ(actual.links, expected.links);
+    EXPECT_EQ(Differences(expected, actual), std::vector<std::string>{});
+    if (!sameItems)
+        return;
+    std::vector<std::string> unmatched;
+    for (const auto& [path, bits] : expected.settings)
+        if (!actual.settings.count(path))
+            unmatched.push_back("missing " + path);
+    for (const auto& [path, bits] : actual.settings)
+        if (!expected.settings.count(path))
+            unmatched.push_back("new " + path);
+    EXPECT_EQ(unmatched, std::vector<std::string>{});
+}
+
 class RoadBus : public RoadSteps {};
 
 // A Tavin with a tuner preamplifier beside it on the control bus: a preset
@@ -361,17 +381,13 @@ TEST_F(RoadBus, ATunerPresetIsStoredIntoTheTunerOnTheBusAndOpensAgain)
     GoTo<CTunerPresetView>();
     EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), shown);
     EXPECT_EQ(TunerSettings(), tuner);
-    const SystemImage opened = CurrentSystem(true);
-    EXPECT_EQ(opened.products, saved.products);
-    EXPECT_EQ(opened.links, saved.links);
+    ExpectTheSameSystem("opened", saved, CurrentSystem(true), true);
+    EXPECT_FALSE(App().GetDocument()->IsModified()) << "nothing changed since the open";
     ASSERT_FALSE(HasFatalFailure());
 
     // Fetched into an empty document: the controller's stored copy brings
     // the tuner back without settings, and the program offers to fetch them
-    // from the tuner itself. (Opening the file made the controller's sources
-    // that have no product phantoms: the document is kept under a name.)
-    AnswerFileName(sandbox / "opened.ovl");
-    ClickMenu("FileMenu", "Save &As...");
+    // from the tuner itself.
     ClickMenu("FileMenu", "&New");
     ASSERT_EQ(ProductOfModel(kTunerCode), nullptr);
     OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
@@ -381,9 +397,12 @@ TEST_F(RoadBus, ATunerPresetIsStoredIntoTheTunerOnTheBusAndOpensAgain)
     EXPECT_EQ(operations.size(), 2u);
     for (const Operation& operation : operations)
         EXPECT_EQ(operation.completedRuns, 1) << ::testing::PrintToString(operation.status);
-    const SystemImage fetched = CurrentSystem(true);
-    EXPECT_EQ(fetched.products, saved.products);
-    EXPECT_EQ(fetched.links, saved.links);
+    // The simulated controller's memory holds none of the product's own
+    // preset data (read-only, never stored), so after a fetch its presets
+    // offer no multichannel modes and the preset choices of the sources are
+    // not the user's to set: the items the user sets are compared, not
+    // which they are.
+    ExpectTheSameSystem("fetched", saved, CurrentSystem(true), false);
     EXPECT_EQ(TunerSettings(), tuner);
 }
 

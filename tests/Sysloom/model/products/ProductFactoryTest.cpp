@@ -6,6 +6,7 @@
 #include "model/items/EnumItemType.h"
 #include "model/items/Item.h"
 #include "model/products/SourceKeys.h"
+#include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerType.h"
 
@@ -424,4 +425,41 @@ TEST_F(ProductFactoryTest, RevertValuesReachEveryItemOfTheTree)
     controller->SaveItemRevertValues();
     for (CItem* item : items)
         ASSERT_EQ(item->GetRevertText(), item->GetText()) << item->GetName();
+}
+
+// A definition starts some source folders on (CD, Radio, TV and DVD on a
+// Tavin); inserted into a system, a product's folders show the system's
+// sources instead, so that a free key does not come back as a phantom source
+// when the file is opened again or the product fetched.
+TEST_F(ProductFactoryTest, AnInsertedProductsSourceFoldersShowTheSystemsSources)
+{
+    const auto present = [](CProduct* product) {
+        std::vector<int> keys;
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            if (CItem* folder = product->GetSourceFolder(key); folder && folder->GetValue() != 0)
+                keys.push_back(key);
+        return keys;
+    };
+    const auto inUse = [] {
+        std::vector<int> keys;
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            if (IsSourceInUse(key))
+                keys.push_back(key);
+        return keys;
+    };
+    CProduct* tavin = Make(ProductRoles::TavinV4());
+    ASSERT_NE(tavin, nullptr);
+    ASSERT_EQ(present(tavin), (std::vector<int>{0, 1, 3, 8})) << "as the definition starts";
+    CProduct::Destroy(tavin);
+
+    UseKey(6, "Tape");  // a phantom
+    prompt.allowedInsertDialogs = 1;  // the Tavin's cards
+    tavin = Make(ProductRoles::TavinV4(), true);
+    ASSERT_NE(tavin, nullptr);
+    EXPECT_EQ(present(tavin), std::vector<int>{6});
+    UseKey(0, "CD", Make(CProductType::Find("CDP10")));
+    CProduct* lurvo = Make(ProductRoles::LurvoModel1(), true);
+    ASSERT_NE(lurvo, nullptr);
+    EXPECT_EQ(present(lurvo), inUse());
+    EXPECT_EQ(present(tavin), inUse()) << "the key the new product takes is shown by every product";
 }
