@@ -31,6 +31,7 @@
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "ui/productspage/wizard/ConnectPages.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "support/TestFiles.h"
 #include "uiframework/core/StandardIds.h"
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -90,11 +92,54 @@ protected:
     void AnswerInsertions(const Scenario& scenario)
     {
         OnDialog(scenario.configurationDialog, scenario.configure, true);
-        // The wizard connects each new product by the maker's defaults.
-        OnDialog("CConnectSheet", [](QWidget& dialog) {
-            auto& sheet = dynamic_cast<CConnectSheet&>(dialog);
-            Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
-        });
+        // The wizard connects each new product by the maker's defaults; a
+        // product the controller has none for is connected by hand.
+        OnDialog("CConnectSheet", [](QWidget& dialog) { AnswerWizard(dynamic_cast<CConnectSheet&>(dialog)); });
+    }
+
+    // Finish where the wizard offers it at once. Otherwise the controller is
+    // chosen on the product page, and on the connectors page the first
+    // output offered goes to the first free input that takes it, with the
+    // keys, before Connect and Finish.
+    static void AnswerWizard(CConnectSheet& sheet)
+    {
+        QAbstractButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
+        if (finish && finish->isVisible() && finish->isEnabled()) {
+            Click(finish);
+            return;
+        }
+        if (auto* page = dynamic_cast<CConnectChooseProductPage*>(sheet.GetActivePage())) {
+            const QString controllerEntry = QString::fromLatin1(SystemProducts().front()->GetDescription().c_str());
+            ASSERT_TRUE(Choose(*page->GetProductList(), [&](QComboBox& list) {
+                return list.currentText() == controllerEntry;
+            }));
+            Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
+        }
+        auto* page = dynamic_cast<CConnectChooseConnectorsPage*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        const auto connectorOf = [](QComboBox& list) {
+            return reinterpret_cast<CConnection*>(list.currentData().value<std::uintptr_t>());
+        };
+        ASSERT_GT(page->GetFromList()->count(), 0);
+        ASSERT_TRUE(Choose(*page->GetToList(), [&](QComboBox& list) {
+            CConnection* input = connectorOf(list);
+            return input && !input->IsConnected();
+        })) << page->GetFromList()->currentText().toStdString();
+        CConnection* output = connectorOf(*page->GetFromList());
+        CConnection* input = connectorOf(*page->GetToList());
+        ClickId(*page, CConnectChooseConnectorsPage::IDC_CONNECT);
+        EXPECT_TRUE(output && output->IsConnectedTo(input));
+        Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
+    }
+
+    // Steps through the list with the keys until the entry is the one wanted.
+    static bool Choose(QComboBox& list, const std::function<bool(QComboBox&)>& wanted)
+    {
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Home);
+        for (int step = 0; step < list.count() && !wanted(list); ++step)
+            QTest::keyClick(&list, Qt::Key_Down);
+        return wanted(list);
     }
 
     // What the program asked at each step, shown when the road fails.
@@ -343,7 +388,7 @@ const Scenario kTavin{"Tavin", "9TV40", "9TV40",
                       },
                       "CInsertTavinDialog", true};
 const Scenario kHovan{"Hovan", "HVN18", "HVN10", [](QWidget& dialog) { PickModel(dialog, "HVN18"); },
-                      "CInsertHovanDialog"};
+                      "CInsertHovanDialog", true};
 
 TEST_F(RoadWalk, ATavinFromAnEmptyDocumentToASavedStoredPrintedInstallation)
 {
