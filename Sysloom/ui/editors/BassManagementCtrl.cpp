@@ -348,7 +348,7 @@ bool CBassManagementCtrl::OnLeave(int)
     // The page's values reach the controller before the layout is compared,
     // so that a change made here is found now rather than at the next store
     // or save, after the room may have been measured with it.
-    CBassConfig::Get(GetCurrentLayout()).WriteToProduct();
+    WriteLayouts();
     ApplyControls(GetCurrentLayout());
     if (controller.HasTypeFlag(0x2000000)) {
         if (CConfigDoc* document = CConfigDoc::GetCurrent(); document && !document->CheckSpeakerLayoutChange(true))

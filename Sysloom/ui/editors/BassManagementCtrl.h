@@ -105,6 +105,9 @@ private:
     bool IsCentreUsedSomewhere() const;
     bool AreSubwoofersUsedSomewhere(int option) const;
     void WarnUnused(const char* text);
+    // Writes the three layouts' configurations into the controller in layout
+    // order, as a store does.
+    static void WriteLayouts();
 
     CProduct& controller;
     CBassManagementList* list;

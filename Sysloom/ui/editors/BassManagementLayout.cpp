@@ -154,13 +154,23 @@ void CBassManagementCtrl::RefreshOptions()
     roleLabel->setVisible(roleShown);
     roleCombo->setVisible(roleShown);
     AssignMnemonics();
-    config.WriteToProduct();
+    WriteLayouts();
     updating = false;
     UpdateExplanations();
     flow->update();
     sizeCombos[SIDES]->setCurrentIndex(CBassConfig::AreSidesLarge() ? 1 : 0);
     sizeCombos[REARS]->setCurrentIndex(CBassConfig::AreRearsLarge() ? 1 : 0);
     UpdateEnabledStates();
+}
+
+// A Hovan keeps one "Front Large" and "Centre Large" for all layouts, which
+// describe the layout written last. The store and the loudspeakers write the
+// layouts in order; the page does the same, so that showing one tab does not
+// put that tab's sizes there and make an untouched document a changed one.
+void CBassManagementCtrl::WriteLayouts()
+{
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        CBassConfig::Get(layout).WriteToProduct();
 }
 
 void CBassManagementCtrl::ApplyControls(int layout)

@@ -434,6 +434,12 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
         reached.push_back(next);
     }
     EXPECT_GT(reached.size(), 3u);
+    // Nothing was changed on the way: the pages leave the file's values.
+    std::string changedItems;
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+        if (item->IsModified())
+            changedItems += std::string(item->GetPath().c_str()) + "\n";
+    EXPECT_FALSE(App().GetDocument()->IsModified()) << changedItems;
     if (const char* presets = std::getenv("ROAD_TUNER_PRESETS")) {
         EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), TestSupport::ReadFile(presets));
     }

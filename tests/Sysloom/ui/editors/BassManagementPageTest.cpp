@@ -15,6 +15,7 @@
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
+#include "support/Sandbox.h"
 #include "ui/editors/BassFlow.h"
 #include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/BassManagementList.h"
@@ -32,7 +33,9 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -249,6 +252,52 @@ TEST_F(BassManagementPageTest, LeavingWithANewCrossoverAsksAboutTheRoomMeasuredW
     configDoc.reset();
     SetModelDocument(&document);
     SetModelRoomCorrection(nullptr);
+}
+
+// The layouts size the fronts and the centre apart, so the Hovan's one
+// "Front Large" and "Centre Large" can describe only one of them: passing the
+// page on any tab of a document just opened changes nothing, a choice made
+// there still does.
+TEST_F(BassManagementPageTest, PassingThePageLeavesAnOpenedDocumentUnchanged)
+{
+    Place(SP::FrontCentre, true);
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Music).Find(0, 0, 1, 2));  // A: small fronts and centre
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Logic).Find(1, 0, 1, 2));  // N: a small centre
+    ASSERT_TRUE(CBassConfig::Get(CBassConfig::Movie).Find(1, 1, 0, 2));  // L: both large
+    const auto modifiedItems = [] {
+        std::vector<std::string> paths;
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            if (item->IsModified())
+                paths.push_back(item->GetPath().c_str());
+        return paths;
+    };
+    auto configDoc = std::make_unique<CConfigDoc>();
+    const std::filesystem::path file = TestSupport::MakeScratchFolder("bass") / "layouts.ovl";
+    ASSERT_TRUE(configDoc->OnSaveDocument(file.string()));
+    for (const int left : {CBassConfig::Music, CBassConfig::Logic, CBassConfig::Movie}) {
+        SCOPED_TRACE(CBassConfig::GetLayoutName(left));
+        page.reset();
+        ASSERT_TRUE(configDoc->OnOpenDocument(file.string()));
+        controller = SystemProducts().front();
+        ASSERT_EQ(CBassConfig::Get(CBassConfig::Music).GetName(), "A");
+        CBassManagementCtrl& shown = Show();
+        shown.GetTabs()->setCurrentIndex(left);
+        EXPECT_TRUE(shown.OnLeave(1));
+        EXPECT_EQ(modifiedItems(), std::vector<std::string>{});
+        EXPECT_FALSE(configDoc->IsModified());
+    }
+
+    // A choice of the user's is a change: the multichannel centre made small.
+    CBassManagementCtrl& shown = Show();
+    shown.GetTabs()->setCurrentIndex(CBassConfig::Movie);
+    Choose(*shown.GetCombo(CBassManagementCtrl::CENTRE), "Small");
+    EXPECT_TRUE(shown.OnLeave(1));
+    EXPECT_EQ(CBassConfig::Get(CBassConfig::Movie).GetName(), "G");
+    EXPECT_TRUE(configDoc->IsModified());
+
+    page.reset();
+    configDoc.reset();
+    SetModelDocument(&document);
 }
 
 TEST_F(BassManagementPageTest, TheTableListsEveryLoudspeakerByLayout)
