@@ -250,3 +250,10 @@ void CopyBits(unsigned char* destination, int64_t destinationBit,
 
 // Deletes an item and its whole subtree, unlinking it from its parent first.
 void DeleteItemTree(CItem* node);
+
+// Sets the value of an item a product's definition may lack (null: nothing).
+inline void SetValueIfPresent(CItem* item, int32_t value)
+{
+    if (item)
+        item->SetValue(value);
+}

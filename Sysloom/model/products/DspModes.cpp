@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr DspModeRecord kNone{0, {0, 0, 0, 0}, LayoutMusic};
+constexpr DspModeRecord kNoMode{0, {0, 0, 0, 0}, LayoutMusic};
 constexpr DspModeRecord kTwoChannel{0, {1, 0, 1, 0}, LayoutMusic};
 constexpr DspModeRecord kTwoChannelLogic{0, {1, 0, 1, 0}, LayoutLogic};
 constexpr DspModeRecord kMultichannelMusic{0, {0, 1, 0, 1}, LayoutMusic};
@@ -37,39 +37,39 @@ constexpr int kFirstUserPresetNumber = 24;
 // clang-format off
 const DspModeRecord DspModeTable[kDspModeCount] = {
     /*  0 Music      */ kTwoChannel,
-    /*  1            */ kNone,
+    /*  1            */ kNoMode,
     /*  2 Pallomar   */ kTwoChannel,
-    /*  3            */ kNone,
-    /*  4            */ kNone,
+    /*  3            */ kNoMode,
+    /*  4            */ kNoMode,
     /*  5 Mono       */ kTwoChannelLogic,
     /*  6 Ambisonics */ {2, {1, 1, 1, 0}, LayoutMusic},
     /*  7 Super      */ {2, {1, 0, 1, 0}, LayoutMusic},
-    /*  8            */ kNone,
-    /*  9            */ kNone,
+    /*  8            */ kNoMode,
+    /*  9            */ kNoMode,
     /* 10 Direct     */ kTwoChannel,
-    /* 11            */ kNone, kNone, kNone, kNone,
+    /* 11            */ kNoMode, kNoMode, kNoMode, kNoMode,
     /* 15 Solmira    */ kTwoChannelLogic,
-    /* 16            */ kNone, kNone,
+    /* 16            */ kNoMode, kNoMode,
     /* 18 Harmelon   */ kTwoChannel,
-    /* 19            */ kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+    /* 19            */ kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode, kNoMode,
     /* 30 Stereo     */ kTwoChannel,
-    /* 31            */ kNone, kNone,
+    /* 31            */ kNoMode, kNoMode,
     /* 33 PLIIx Mov6 */ kMultichannelMovie4,
     /* 34 PLIIx Mus6 */ kMultichannelMusic4,
     /* 35 THX        */ kMultichannelMovie,
-    /* 36            */ kNone,
+    /* 36            */ kNoMode,
     /* 37 THX EX     */ kMultichannelMovie4,
-    /* 38            */ kNone,
+    /* 38            */ kNoMode,
     /* 39 THX Ultra2 */ kMultichannelMovie4,
     /* 40 THX Music  */ kMultichannelMusic4,
-    /* 41            */ kNone, kNone, kNone,
+    /* 41            */ kNoMode, kNoMode, kNoMode,
     /* 44 Discrete   */ kMultichannelMusic,
     /* 45 Cinema     */ kMultichannelMovie,
-    /* 46            */ kNone, kNone, kNone, kNone, kNone,
+    /* 46            */ kNoMode, kNoMode, kNoMode, kNoMode, kNoMode,
     /* 51 PLII Music */ kTwoChannel,
-    /* 52            */ kNone,
+    /* 52            */ kNoMode,
     /* 53 PLII Movie */ kTwoChannelLogic,
-    /* 54            */ kNone,
+    /* 54            */ kNoMode,
     /* 55 PLII THX   */ kTwoChannelLogic,
 };
 // clang-format on
@@ -78,7 +78,7 @@ const int PresetDspModes[kBuiltInPresetCount] = {10, 0, 2, 6, 7, 30, 18, 5, 15, 
 
 const DspModeRecord& GetDspModeRecord(int mode)
 {
-    return mode >= 0 && mode < kDspModeCount ? DspModeTable[mode] : kNone;
+    return mode >= 0 && mode < kDspModeCount ? DspModeTable[mode] : kNoMode;
 }
 
 int GetDspModeIndex(int mode)

@@ -12,7 +12,7 @@
 namespace {
 
 std::mutex tracedLock;
-std::set<std::string>& Traced()
+std::set<std::string>& TracedItems()
 {
     static std::set<std::string> traced;
     return traced;
@@ -29,7 +29,7 @@ void TraceMissingItem(const CProduct& product, const Util::String& path)
     const std::string file = type ? std::string(Util::String(type->GetFileName())) : "";
     {
         const std::lock_guard<std::mutex> hold(tracedLock);
-        if (!Traced().insert(model + '\n' + std::string(path)).second)
+        if (!TracedItems().insert(model + '\n' + std::string(path)).second)
             return;
     }
     Util::GetTraceStream().Printf("The definition of %s (%s) has no item \"%s\"; what needs it is skipped\n",
@@ -39,5 +39,5 @@ void TraceMissingItem(const CProduct& product, const Util::String& path)
 void ForgetTracedMissingItems()
 {
     const std::lock_guard<std::mutex> hold(tracedLock);
-    Traced().clear();
+    TracedItems().clear();
 }

@@ -32,12 +32,6 @@ bool IsJapaneseUser()
     return false;
 }
 
-void SetValueIfPresent(CItem* item, std::int32_t value)
-{
-    if (item)
-        item->SetValue(value);
-}
-
 }  // namespace
 
 bool CProduct::OnInsert()

@@ -37,7 +37,7 @@ int PathWeight(const CConnections& path)
     return INT_MAX;
 }
 
-bool Traced()
+bool Tracing()
 {
     return Util::IsDebuggerAttached();
 }
@@ -53,7 +53,7 @@ int CompareConnectionPaths(const CConnections* a, const CConnections* b)
 
 void DumpConnectionPaths(const CConnections& path)
 {
-    if (!Traced())
+    if (!Tracing())
         return;
     Util::Stream& trace = Util::GetTraceStream();
     for (const CConnection* connection : path)
@@ -186,7 +186,7 @@ void CProduct::SetInput(int key, std::uint32_t kindMask, const CConnection* conn
         if (!item->GetIntegerType() || !item->GetIntegerType()->HasUndefinedValue())
             return;
         item->SetUndefined();
-        if (Traced())
+        if (Tracing())
             trace.Print(Util::String::Format("SetInput: %s %s connects %s to NULL [Input=%d]\n",
                                              GetInputName(kindMask, 1).c_str(), GetDescription().c_str(),
                                              legend.c_str(), item->GetValue())
@@ -198,12 +198,12 @@ void CProduct::SetInput(int key, std::uint32_t kindMask, const CConnection* conn
         ++number;
     item->SetValue(number);
     const auto [cardId, cardInstance] = WriteInputCardItems(key, kindMask, connection);
-    if (Traced() && cardId != -1)
+    if (Tracing() && cardId != -1)
         trace.Print(Util::String::Format("SetInput: %s %s connects %s to %s [Input=%d, card=%d, address=%d]\n",
                                          GetDescription().c_str(), GetInputName(kindMask, 1).c_str(), legend.c_str(),
                                          connection->GetFullName(true).c_str(), number, cardId, cardInstance)
                         .c_str());
-    else if (Traced())
+    else if (Tracing())
         trace.Print(Util::String::Format("SetInput: %s %s connects %s to %s [Input=%d]\n",
                                          GetInputName(kindMask, 1).c_str(), GetDescription().c_str(), legend.c_str(),
                                          connection->GetFullName(true).c_str(), number)

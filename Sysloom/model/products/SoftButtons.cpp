@@ -67,12 +67,6 @@ void WriteItemBytes(CItem& item, std::initializer_list<unsigned char> leading)
     item.ReadFromImage();
 }
 
-void SetIfPresent(CItem* item, int value)
-{
-    if (item)
-        item->SetValue(value);
-}
-
 }  // namespace
 
 CSoftButtons::Key CSoftButtons::Key::ForSource(int source)
@@ -237,13 +231,13 @@ Util::String CSoftButtons::GetKeyText(int row, int cell) const
 
 void CSoftButtons::WriteCell(int row, int cell, Key key)
 {
-    SetIfPresent(GetCellItem(row, cell, "Source"), key.source != kNoSource);
-    SetIfPresent(GetCellItem(row, cell, "Command"), key.command);
+    SetValueIfPresent(GetCellItem(row, cell, "Source"), key.source != kNoSource);
+    SetValueIfPresent(GetCellItem(row, cell, "Command"), key.command);
     if (key.IsEmpty()) {
         if (CItem* label = GetCellItem(row, cell, "Label"))
             WriteItemBytes(*label, {});
-        SetIfPresent(GetCellItem(row, cell, "Justification offset"), 0);
-        SetIfPresent(GetCellItem(row, cell, "Very small font"), 0);
+        SetValueIfPresent(GetCellItem(row, cell, "Justification offset"), 0);
+        SetValueIfPresent(GetCellItem(row, cell, "Very small font"), 0);
         return;
     }
     if (key.IsSource()) {
@@ -263,10 +257,10 @@ void CSoftButtons::WriteCell(int row, int cell, Key key)
     else if (function->GetKind() & 0x20)
         justification = 0;
     // The font first: it decides how long a label the cell's item takes.
-    SetIfPresent(GetCellItem(row, cell, "Very small font"), font == ButtonFont::VerySmall);
+    SetValueIfPresent(GetCellItem(row, cell, "Very small font"), font == ButtonFont::VerySmall);
     if (CItem* label = GetCellItem(row, cell, "Label"))
         label->SetText(caption);
-    SetIfPresent(GetCellItem(row, cell, "Justification offset"), justification);
+    SetValueIfPresent(GetCellItem(row, cell, "Justification offset"), justification);
 }
 
 void CSoftButtons::AssignKey(int row, int cell, Key key)
@@ -286,7 +280,7 @@ void CSoftButtons::AssignKey(int row, int cell, Key key)
         empty = empty && k.IsEmpty();
         WriteCell(row, i, k);
     }
-    SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), empty);
+    SetValueIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), empty);
     // The items the keys did not write follow their cells too.
     PlaceSoftKeyRow(*this, row);
 }
@@ -296,8 +290,8 @@ void CSoftButtons::ClearKeys()
     for (int row = 0; row < GetRowCount(); ++row) {
         for (int cell = 0; cell < kCellsPerRow; ++cell)
             WriteCell(row, cell, Key{});
-        SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row 3x8"), 0);
-        SetIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), 1);
+        SetValueIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row 3x8"), 0);
+        SetValueIfPresent(rows[static_cast<std::size_t>(row)]->Find("Row empty"), 1);
     }
 }
 

@@ -26,12 +26,6 @@ CItem* FindUnder(CItem* folder, const char* path)
     return folder ? folder->Find(path) : nullptr;
 }
 
-void SetIfPresent(CItem* item, int value)
-{
-    if (item)
-        item->SetValue(value);
-}
-
 bool HasFalvoGroup(int position)
 {
     return position == 0 || position == 1 || position == 3 || position == 5 || position == 7;
@@ -40,10 +34,10 @@ bool HasFalvoGroup(int position)
 void WriteFalvoOutputs(CProduct& controller)
 {
     CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
-    SetIfPresent(GetFalvoOutputGroupItem(0, true), 0);
-    SetIfPresent(GetFalvoOutputGroupItem(0, false), 0);
-    SetIfPresent(FindUnder(outputs, "Left/Right"), 0);
-    SetIfPresent(FindUnder(outputs, "Surround"), 0);
+    SetValueIfPresent(GetFalvoOutputGroupItem(0, true), 0);
+    SetValueIfPresent(GetFalvoOutputGroupItem(0, false), 0);
+    SetValueIfPresent(FindUnder(outputs, "Left/Right"), 0);
+    SetValueIfPresent(FindUnder(outputs, "Surround"), 0);
     // Codes whose group item also says whether the loudspeaker is analogue,
     // and codes whose group item says only whether it is treated.
     const bool withAnalogue = CodeBegins(controller, ProductRoles::FirstFalvoVariant(), 4) ||
@@ -73,7 +67,7 @@ void WriteFalvoOutputs(CProduct& controller)
         else if (position == 3 || position == 5)
             analogueOut = 5;
     });
-    SetIfPresent(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut);
+    SetValueIfPresent(ControllerSetting(controller, "Audio\\Analogue Out"), analogueOut);
 }
 
 bool IsDigitallyFed(const CSpeaker* speaker)
@@ -88,24 +82,24 @@ void WriteHovanSpeakerInfo(CProduct& controller)
         return;
     const auto main = &CSpeaker::GetSpeakerAt;
     const auto sub = &CSpeaker::GetSubwooferAt;
-    SetIfPresent(info->Find("Front DSP"), IsDigitallyFed(main(CSpeakerType::FrontLeft)));
-    SetIfPresent(info->Find("Centre DSP"), IsDigitallyFed(main(CSpeakerType::FrontCentre)));
-    SetIfPresent(info->Find("Sides DSP"), IsDigitallyFed(main(CSpeakerType::SideLeft)));
-    SetIfPresent(info->Find("Rears DSP"), IsDigitallyFed(main(CSpeakerType::RearLeft)));
-    SetIfPresent(info->Find("Number of Surrounds"), CountSpeakersWhere(&CSpeaker::IsSurround) / 2);
-    SetIfPresent(info->Find("Number of Subs"), CountSpeakersWhere(&CSpeaker::IsSubwoofer));
-    SetIfPresent(info->Find("Subs are Front-Rear"), sub(CSpeakerType::RearCentre) != nullptr);
-    SetIfPresent(info->Find("Front Sub Digital"), IsDigitallyFed(sub(CSpeakerType::FrontCentre)));
-    SetIfPresent(info->Find("Side Subs Digital"), IsDigitallyFed(sub(CSpeakerType::SideLeft)));
+    SetValueIfPresent(info->Find("Front DSP"), IsDigitallyFed(main(CSpeakerType::FrontLeft)));
+    SetValueIfPresent(info->Find("Centre DSP"), IsDigitallyFed(main(CSpeakerType::FrontCentre)));
+    SetValueIfPresent(info->Find("Sides DSP"), IsDigitallyFed(main(CSpeakerType::SideLeft)));
+    SetValueIfPresent(info->Find("Rears DSP"), IsDigitallyFed(main(CSpeakerType::RearLeft)));
+    SetValueIfPresent(info->Find("Number of Surrounds"), CountSpeakersWhere(&CSpeaker::IsSurround) / 2);
+    SetValueIfPresent(info->Find("Number of Subs"), CountSpeakersWhere(&CSpeaker::IsSubwoofer));
+    SetValueIfPresent(info->Find("Subs are Front-Rear"), sub(CSpeakerType::RearCentre) != nullptr);
+    SetValueIfPresent(info->Find("Front Sub Digital"), IsDigitallyFed(sub(CSpeakerType::FrontCentre)));
+    SetValueIfPresent(info->Find("Side Subs Digital"), IsDigitallyFed(sub(CSpeakerType::SideLeft)));
     const CSpeaker* centreSub = sub(CSpeakerType::FrontCentre);
-    SetIfPresent(info->Find("Movie Only"), centreSub && centreSub->IsEnabledForOutput(2) && !centreSub->IsEnabledForOutput(0) &&
+    SetValueIfPresent(info->Find("Movie Only"), centreSub && centreSub->IsEnabledForOutput(2) && !centreSub->IsEnabledForOutput(0) &&
                                       !centreSub->IsEnabledForOutput(1));
     const auto row = [](int layout) { return CBassConfig::Get(layout).GetRow(); };
-    SetIfPresent(info->Find("LFE Only"), row(0) == 6 || row(2) == 6);
+    SetValueIfPresent(info->Find("LFE Only"), row(0) == 6 || row(2) == 6);
     bool heavy = false;
     for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
         heavy = heavy || (row(layout) != 1 && row(layout) != 6);
-    SetIfPresent(info->Find("Bass Heavy"), heavy);
+    SetValueIfPresent(info->Find("Bass Heavy"), heavy);
 }
 
 void ClearOutputFolders(CProduct& controller)
@@ -116,10 +110,10 @@ void ClearOutputFolders(CProduct& controller)
     for (CItem* folder = outputs->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
         if (!folder->IsFolder())
             continue;
-        SetIfPresent(folder->Find("Output type"), 0);
+        SetValueIfPresent(folder->Find("Output type"), 0);
         if (folder->Find("Logic output"))
             for (const char* name : {"Logic output", "Music output", "5.1 output"})
-                SetIfPresent(folder->Find(name), 0);
+                SetValueIfPresent(folder->Find(name), 0);
     }
 }
 
@@ -129,13 +123,13 @@ void WriteLayoutSummary(CProduct& controller)
     if (!outputs)
         return;
     const auto main = [](int position) { return CSpeaker::GetSpeakerAt(position) != nullptr; };
-    SetIfPresent(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight));
+    SetValueIfPresent(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight));
     int surround = 0;
     if (main(CSpeakerType::RearCentre))
         surround = 1;
     else if (main(CSpeakerType::RearLeft))
         surround = main(CSpeakerType::SideLeft) ? 3 : 2;
-    SetIfPresent(outputs->Find("Surround type"), surround);
+    SetValueIfPresent(outputs->Find("Surround type"), surround);
     if (CItem* aspect = outputs->Find("Aspect"))
         if (CEnumItem* choice = aspect->AsEnum())
             choice->SetByIndex(CSpeaker::GetLayoutAspectIndex());
@@ -193,7 +187,7 @@ void UpdateMaxAudioRates(bool force)
         const bool value = frontAndOthers();
         if (force || !value)
             for (CItem* item : items)
-                SetIfPresent(item, value);
+                SetValueIfPresent(item, value);
     };
     if (controller->IsFalvoFamily() || controller->IsGreltFamily())
         write({ControllerSetting(*controller, "Audio\\Aux max rate"), ControllerSetting(*controller, "Audio\\Multichannel max rate")});

@@ -22,7 +22,7 @@ constexpr const char* kColumnItems[CPresetMappingList::COLUMN_COUNT] = {
 // The type flag of a product that plays two-channel music only.
 constexpr std::uint32_t kTwoChannelMusicOnly = 0x10000000;
 
-void* RowObject(int key)
+void* KeyRowObject(int key)
 {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(key + 1));
 }
@@ -74,7 +74,7 @@ void CPresetMappingList::Refresh()
     std::vector<void*> rows;
     for (int key = 0; key < kSourceKeyCount; ++key) {
         if (IsSourceInUse(key))
-            rows.push_back(RowObject(key));
+            rows.push_back(KeyRowObject(key));
     }
     setUpdatesEnabled(false);
     ReplaceRows(rows);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPrintPreviewCommand = 57609;
+constexpr int kPrintPreviewCommandId = 57609;
 // The main window numbers its pages' windows from 59648: the start page, then
 // the Products page.
 constexpr int kProductsPageCommandId = 59649;
@@ -122,7 +122,7 @@ Util::String CSpeakerConnectionsView::GetInfoText() const
         "This page shows %s. You can <a cmdid=\"%d\">print</a> the page to provide a guide to wiring your system. "
         "You can also view speaker connections in graphical form by returning to the <a cmdid=\"%d\">Products "
         "Page</a> and clicking the Speaker or Comms Connections buttons on the toolbar.",
-        MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommand, kProductsPageCommandId);
+        MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommandId, kProductsPageCommandId);
 }
 
 Util::String CSpeakerConnectionsView::GetTitle() const

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t kHiddenRow = 0x100000;
+constexpr std::uint32_t kHiddenSpeakerRow = 0x100000;
 constexpr std::uint32_t kVariantRow = 0x400000;
 
 // Takes loudspeakers out of the position table, and their links, for the
@@ -106,7 +106,7 @@ SpeakerTypeChoices ListSpeakerTypeChoices(CSpeaker& speaker, const SpeakerInsert
         for (const CSpeakerType* row : SpeakerTypes()) {
             if (!row || (row->GetFlags2() & kVariantRow) != 0)
                 continue;
-            if (row->HasFlag(kHiddenRow) && !CProductType::IsDeveloperMode())
+            if (row->HasFlag(kHiddenSpeakerRow) && !CProductType::IsDeveloperMode())
                 continue;
             if (row != own) {
                 if (row->IsSubwoofer() != subwoofer)

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr std::uint32_t kAudioKinds = 0xFDC83F;
-constexpr std::uint32_t kVideoKinds = 0x235C0;
+constexpr std::uint32_t kVideoKindMask = 0x235C0;
 constexpr std::uint32_t kKestruxKind = 0x200000;
 constexpr int kFrontLeft = 7;
 constexpr int kSideLeft = 6;
@@ -71,7 +71,7 @@ std::vector<CProduct*> GetProductsWithUnconnectedVideo()
         return found;
     const auto& products = SystemProducts();
     for (auto it = products.rbegin(); it != products.rend(); ++it)
-        if (!(*it)->IsSpeaker() && !(*it)->IsController() && HasOnlyUnconnectedOutputs(**it, kVideoKinds))
+        if (!(*it)->IsSpeaker() && !(*it)->IsController() && HasOnlyUnconnectedOutputs(**it, kVideoKindMask))
             found.push_back(*it);
     return found;
 }

@@ -28,7 +28,7 @@ using namespace MFCUtil;
 
 namespace {
 
-void* RowObject(int type)
+void* TypeRowObject(int type)
 {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(type));
 }
@@ -64,12 +64,12 @@ void CTypesList::Refresh()
     if (type) {
         const int first = type->GetFirstUserTypeNumber();
         for (int number = first; number < first + type->GetFamily(); ++number)
-            rows.push_back(RowObject(number));
+            rows.push_back(TypeRowObject(number));
     }
     if (typeable)
         for (int number = CTypeable::firstUserType; number < CTypeable::firstUserType + typeable->GetStoredCount();
              ++number)
-            rows.push_back(RowObject(number));
+            rows.push_back(TypeRowObject(number));
     ReplaceRows(rows);
     AutoSizeColumns(false);
     SortByColumn(GetSortColumn(), SORT_TEXT | SORT_NOCASE);

@@ -63,7 +63,7 @@ QIcon RoundBadge(QColor light, QColor dark, std::function<void(QPainter&)> mark)
     });
 }
 
-QIcon Information()
+QIcon InformationIcon()
 {
     return RoundBadge(QColor(110, 170, 240), QColor(20, 90, 190), [](QPainter& painter) {
         painter.drawEllipse(QPointF(16, 9.5), 2.4, 2.4);
@@ -71,7 +71,7 @@ QIcon Information()
     });
 }
 
-QIcon Question()
+QIcon QuestionIcon()
 {
     return RoundBadge(QColor(110, 170, 240), QColor(20, 90, 190), [](QPainter& painter) {
         QPainterPath hook;
@@ -87,7 +87,7 @@ QIcon Question()
     });
 }
 
-QIcon Error()
+QIcon ErrorIcon()
 {
     return RoundBadge(QColor(245, 110, 95), QColor(185, 30, 30), [](QPainter& painter) {
         painter.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
@@ -96,7 +96,7 @@ QIcon Error()
     });
 }
 
-QIcon Warning()
+QIcon WarningIcon()
 {
     return DrawnIcon(32, [](QPainter& painter) {
         QPainterPath triangle;
@@ -117,7 +117,7 @@ QIcon Warning()
     });
 }
 
-QIcon Application()
+QIcon ApplicationIcon()
 {
     // A program's window: a blue title bar over a white body.
     return DrawnIcon(32, [](QPainter& painter) {
@@ -144,15 +144,15 @@ QIcon DrawnIcon(int size, std::function<void(QPainter&)> draw)
 QIcon DrawnSharedIcon(const QString& name)
 {
     if (name == QLatin1String("system/asterisk"))
-        return Information();
+        return InformationIcon();
     if (name == QLatin1String("system/question"))
-        return Question();
+        return QuestionIcon();
     if (name == QLatin1String("system/hand"))
-        return Error();
+        return ErrorIcon();
     if (name == QLatin1String("system/exclamation"))
-        return Warning();
+        return WarningIcon();
     if (name == QLatin1String("system/application"))
-        return Application();
+        return ApplicationIcon();
     return {};
 }
 

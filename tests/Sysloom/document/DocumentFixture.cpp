@@ -91,3 +91,9 @@ std::vector<std::string> ReportCollectorScope::Warnings() const
             texts.push_back(entry.text);
     return texts;
 }
+
+std::string TavinDocument(const std::string& tulme)
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document configversion=\"5.2.0.0\" schema=\"5\">\n"
+           "<source id=\"0x1\" name=\"9TV40\" type=\"9TV40\" />\n" + tulme + "</document>\n";
+}

@@ -80,6 +80,8 @@ protected:
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// A document of one Tavin controller (9TV40) followed by the given elements.
+std::string TavinDocument(const std::string& tulme);
 
 // Keeps the reports made on this thread while it lives.
 class ReportCollectorScope : public ReportCollector {

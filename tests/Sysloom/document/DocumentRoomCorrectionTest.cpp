@@ -19,12 +19,6 @@ public:
     }
 };
 
-std::string TavinDocument(const std::string& tulme)
-{
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document configversion=\"5.2.0.0\" schema=\"5\">\n"
-           "<source id=\"0x1\" name=\"9TV40\" type=\"9TV40\" />\n" + tulme + "</document>\n";
-}
-
 }  // namespace
 
 class DocumentRoomCorrectionTest : public DocumentTest {

@@ -98,12 +98,6 @@ std::string WithoutItems(const std::string& text, const std::set<std::string>& m
     return kept;
 }
 
-std::string TavinDocument(const std::string& tulme)
-{
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document configversion=\"5.2.0.0\" schema=\"5\">\n"
-           "<source id=\"0x1\" name=\"9TV40\" type=\"9TV40\" />\n" + tulme + "</document>\n";
-}
-
 }  // namespace
 
 class SystemFlagsTest : public DocumentTest {

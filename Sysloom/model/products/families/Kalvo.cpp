@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::uint32_t kFixedConnectorsFlag = 0x10000;
 
-void SetIfPresent(CItem* item, int value)
-{
-    if (item)
-        item->SetValue(value);
-}
-
 void SetWritableIfPresent(CItem* item, bool writable)
 {
     if (item)
@@ -136,7 +130,7 @@ void CKalvo::ApplyDigitalOutputItems()
     if (!card || card->GetConnections().size() < 4)
         return;
     const CConnections& outputs = card->GetConnections();
-    SetIfPresent(GetItem("Audio\\Multi-channel"), outputs[0]->IsActive() ? 1 : 0);
+    SetValueIfPresent(GetItem("Audio\\Multi-channel"), outputs[0]->IsActive() ? 1 : 0);
 
     struct Output {
         const CConnection* connector;
@@ -151,13 +145,13 @@ void CKalvo::ApplyDigitalOutputItems()
         const CProduct* far = FirstLinkedProduct(output.connector);
         if (output.connector->IsConnected() && far) {
             const bool fixed = far->HasTypeFlag(kFixedConnectorsFlag);
-            SetIfPresent(format, fixed ? 1 : 0);
+            SetValueIfPresent(format, fixed ? 1 : 0);
             const auto* speaker = far->IsSpeaker() ? dynamic_cast<const CSpeaker*>(far) : nullptr;
-            SetIfPresent(kestra, speaker ? (speaker->IsConnectedToController(0) ? 1 : 0) : (fixed ? 1 : 0));
+            SetValueIfPresent(kestra, speaker ? (speaker->IsConnectedToController(0) ? 1 : 0) : (fixed ? 1 : 0));
             SetWritableIfPresent(format, false);
             SetWritableIfPresent(kestra, false);
         } else {
-            SetIfPresent(format, 1);
+            SetValueIfPresent(format, 1);
             SetWritableIfPresent(format, true);
             SetWritableIfPresent(kestra, true);
         }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string ByteItem(const char* name, int byte, int value, const std::string& type = "Byte")
+std::string TypedByteItem(const char* name, int byte, int value, const std::string& type = "Byte")
 {
     return "<item name=\"" + std::string(name) + "\" type=\"" + type + "\"><address byte=\"" + std::to_string(byte) +
            "\" bit=\"0\" length=\"8\"/>" + std::to_string(value) + "</item>";
@@ -26,8 +26,8 @@ std::string SourcesDefinition(const std::string& model, const std::string& setup
                    std::to_string(base) + "\" bit=\"0\" length=\"1\"/>" + (presentKeys.count(key) ? "Yes" : "No");
         sources += "<item name=\"Legend\" type=\"string\" maxlength=\"5\"><address byte=\"" + std::to_string(base + 1) +
                    "\" bit=\"0\" length=\"40\"/>" + DefaultSourceLegends[key] + "</item>";
-        sources += ByteItem("Comms type", base + 6, 0) + ByteItem("Comms address", base + 7, 0) +
-                   ByteItem("Enabled", base + 8, 0) + ByteItem("input", base + 9, key + 1, inputType);
+        sources += TypedByteItem("Comms type", base + 6, 0) + TypedByteItem("Comms address", base + 7, 0) +
+                   TypedByteItem("Enabled", base + 8, 0) + TypedByteItem("input", base + 9, key + 1, inputType);
         sources += "</node>";
     }
     sources += "</node>";
@@ -40,8 +40,8 @@ void SourcesTest::SetUp()
 {
     ModelTest::SetUp();
     folder = std::make_unique<DefinitionFolder>(std::map<std::string, std::string>{
-        {"Mirta.ovl", SourcesDefinition("Mirta", ByteItem("System address", 20, 4) + ByteItem("Controller", 21, 1) +
-                                                    ByteItem("Product address", 22, 5))},
+        {"Mirta.ovl", SourcesDefinition("Mirta", TypedByteItem("System address", 20, 4) + TypedByteItem("Controller", 21, 1) +
+                                                    TypedByteItem("Product address", 22, 5))},
     });
     controller = Make(ProductRoles::Mirta());
     ASSERT_NE(controller, nullptr);

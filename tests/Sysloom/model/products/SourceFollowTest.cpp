@@ -12,7 +12,7 @@ namespace {
 
 using namespace ConnectionKind;
 
-CConnection* AddConnector(CProduct* product, std::uint32_t kind, std::uint64_t direction, int number)
+CConnection* AddNumberedPort(CProduct* product, std::uint32_t kind, std::uint64_t direction, int number)
 {
     auto* connection = new CConnection(CConnectionType(kind, direction, "", number, -1, ""));
     connection->SetName(Util::String::Format("Port %d", number));
@@ -99,11 +99,11 @@ protected:
         SourcesTest::SetUp();
         StartWithJultzController();
         ASSERT_FALSE(controller->IsNovraSeries());
-        forty = AddConnector(controller, HDMI, ConnectorFlag::Input, 40);
-        fortyOne = AddConnector(controller, HDMI, ConnectorFlag::Input, 41);
+        forty = AddNumberedPort(controller, HDMI, ConnectorFlag::Input, 40);
+        fortyOne = AddNumberedPort(controller, HDMI, ConnectorFlag::Input, 41);
         player = MakeDiscPlayer();
         ASSERT_NE(player, nullptr);
-        output = AddConnector(player, HDMI, ConnectorFlag::Output, 1);
+        output = AddNumberedPort(player, HDMI, ConnectorFlag::Output, 1);
         Relink();
         UseKey(2, "CD", player);
     }
@@ -155,7 +155,7 @@ TEST_F(FollowTest, ASourceOnTwoInputsKeepsBothWhenTheKeyNamesEither)
 {
     // The player has a second output, linked to the second input: whichever
     // input the key names, the player is already there.
-    CConnection* second = AddConnector(player, HDMI, ConnectorFlag::Output, 2);
+    CConnection* second = AddNumberedPort(player, HDMI, ConnectorFlag::Output, 2);
     for (int input : {40, 41}) {
         SCOPED_TRACE(input);
         Relink();
@@ -199,8 +199,8 @@ TEST_F(FollowTest, AKeyWithoutAProductGetsOneOnAFreeInput)
 TEST_F(SourcesTest, ANovraControllerNeverAsksNorMovesAConnection)
 {
     ASSERT_TRUE(controller->IsNovraSeries());
-    CConnection* five = AddConnector(controller, Analogue, ConnectorFlag::Input, 5);
-    CConnection* six = AddConnector(controller, Analogue, ConnectorFlag::Input, 6);
+    CConnection* five = AddNumberedPort(controller, Analogue, ConnectorFlag::Input, 5);
+    CConnection* six = AddNumberedPort(controller, Analogue, ConnectorFlag::Input, 6);
     CProduct* player = MakeDiscPlayer();
     ASSERT_NE(player, nullptr);
     CConnection* output = player->GetConnections().front();
@@ -221,7 +221,7 @@ TEST_F(FollowTest, ASourceThatCannotBeLinkedGoesAndLeavesAPhantom)
     // Input 41 already takes another player's only link.
     CProduct* other = MakeDiscPlayer();
     ASSERT_NE(other, nullptr);
-    AddConnector(other, HDMI, ConnectorFlag::Output, 1)->Connect(fortyOne, false);
+    AddNumberedPort(other, HDMI, ConnectorFlag::Output, 1)->Connect(fortyOne, false);
     ASSERT_TRUE(fortyOne->IsConnectedToProduct(other));
     CProduct* tuner = MakeDiscPlayer();
     ASSERT_NE(tuner, nullptr);
@@ -253,10 +253,10 @@ TEST_F(SourcesTest, TheControllerIsNeverDeletedAsASourceThatCannotBeLinked)
     ASSERT_NE(switcher, nullptr);
     ASSERT_FALSE(switcher->IsController());
     // The switcher's input 40 is full: no output of the controller can take it.
-    CConnection* input = AddConnector(switcher, HDMI, ConnectorFlag::Input, 40);
+    CConnection* input = AddNumberedPort(switcher, HDMI, ConnectorFlag::Input, 40);
     CProduct* other = MakeDiscPlayer();
     ASSERT_NE(other, nullptr);
-    AddConnector(other, HDMI, ConnectorFlag::Output, 1)->Connect(input, false);
+    AddNumberedPort(other, HDMI, ConnectorFlag::Output, 1)->Connect(input, false);
     ASSERT_TRUE(input->IsConnectedToProduct(other));
     UseKey(3, "TV", controller);
     KeyItem(switcher, 3, "input")->SetValue(40);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using SP = CSpeakerType;
+using SP = CSpeakerType::SpeakerPosition;
 
 const char* const kSetupItems[] = {
     "Analogue output", "Bass", "Treble", "Balance", "Start volume", "Gain offset menu", "Gain offset", "Axis",
