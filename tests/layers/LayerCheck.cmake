@@ -1,6 +1,7 @@
-# Run by ctest (cmake -P): compiles one line, #include "<header>", in each case's
-# include context. CASES: cases separated by ^, each context|header|expected|dirs...
-# with dirs separated by |.
+# Run by ctest (cmake -P): preprocesses one line, #include "<header>", in each
+# case's include context. CASES: cases separated by ^, each
+# context|header|expected|dirs... with expected "found" or "refused" and dirs
+# separated by |.
 string(REPLACE "^" ";" cases "${CASES}")
 set(failures 0)
 foreach(case IN LISTS cases)
@@ -13,9 +14,9 @@ foreach(case IN LISTS cases)
   string(MAKE_C_IDENTIFIER "${context}_${header}" stem)
   set(source "${WORK}/${stem}.cpp")
   file(WRITE "${source}" "#include \"${header}\"\n")
-  execute_process(COMMAND "${COMPILER}" -std=c++20 -fsyntax-only ${flags} "${source}"
+  execute_process(COMMAND "${COMPILER}" -std=c++20 -E -o /dev/null ${flags} "${source}"
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(expected STREQUAL "compiles")
+  if(expected STREQUAL "found")
     if(result EQUAL 0)
       message(STATUS "ok: ${context} includes ${header}")
     else()
