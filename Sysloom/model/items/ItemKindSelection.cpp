@@ -38,12 +38,12 @@ const KnownAttribute kKnownAttributes[] = {
     {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
 };
 
-bool SameName(const char* a, const char* b)
+bool NamesMatch(const char* a, const char* b)
 {
     return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 
-[[noreturn]] void ThrowAt(const Util::XMLElement& element, const Util::String& text)
+[[noreturn]] void ThrowAtElement(const Util::XMLElement& element, const Util::String& text)
 {
     throw Util::Exception(element, text.c_str());
 }
@@ -59,7 +59,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
     if (const char* scale = element.GetAttribute("scale")) {
         char rest = 0;
         if (std::sscanf(scale, "%d/%d%c", &numerator, &denominator, &rest) != 2 || denominator == 0)
-            ThrowAt(element, Util::String::Format("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale,
+            ThrowAtElement(element, Util::String::Format("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale,
                                                   itemName.c_str()));
     }
     Util::String undefinedName = element.GetAttribute("undefinedname");
@@ -70,7 +70,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
         units = registered.GetUnits();
     const int32_t decimals = integerAttribute("dp", -1);
     if (decimals < -1)
-        ThrowAt(element, Util::String::Format("Illegal dp value \"%s\" in node '%s'", element.GetAttribute("dp"),
+        ThrowAtElement(element, Util::String::Format("Illegal dp value \"%s\" in node '%s'", element.GetAttribute("dp"),
                                               itemName.c_str()));
     return CItemType::Register(std::make_unique<CIntegerItemType>(
         integerAttribute("min", registered.GetMinimum()), integerAttribute("max", registered.GetMaximum()),
@@ -84,7 +84,7 @@ int32_t ReadOwnLength(const Util::XMLElement& element, const char* attribute, co
 {
     const int32_t length = element.GetIntAttribute(attribute);
     if (length <= 0)
-        ThrowAt(element, Util::String::Format("Illegal %s value \"%s\" in node '%s'", attribute,
+        ThrowAtElement(element, Util::String::Format("Illegal %s value \"%s\" in node '%s'", attribute,
                                               element.GetAttribute(attribute), itemName.c_str()));
     return length;
 }
@@ -109,9 +109,9 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
     if (type->IsDynamic())
         return type;
     if (length == CBinaryItemType::kLengthNotGiven)
-        ThrowAt(element, Util::String::Format("\"length\" attribute is missing for binary item '%s'", itemName.c_str()));
+        ThrowAtElement(element, Util::String::Format("\"length\" attribute is missing for binary item '%s'", itemName.c_str()));
     if (image && static_cast<std::size_t>(std::max(length, 0)) > image->size())
-        ThrowAt(element, Util::String::Format("Illegal length value \"%d\" in node '%s': the settings image holds %zu bytes",
+        ThrowAtElement(element, Util::String::Format("Illegal length value \"%d\" in node '%s': the settings image holds %zu bytes",
                                               length, itemName.c_str(), image->size()));
     return type;
 }
@@ -123,20 +123,20 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* attributeName = attribute->Name();
-        if (SameName(attributeName, "name"))
+        if (NamesMatch(attributeName, "name"))
             name = attribute->Value();
-        else if (SameName(attributeName, "namenode"))
+        else if (NamesMatch(attributeName, "namenode"))
             nameNode = attribute->Value();
-        else if (SameName(attributeName, "type"))
+        else if (NamesMatch(attributeName, "type"))
             type = attribute->Value();
-        else if (SameName(attributeName, "maxlength"))
+        else if (NamesMatch(attributeName, "maxlength"))
             maxLength = attribute->Value();
-        else if (SameName(attributeName, "length"))
+        else if (NamesMatch(attributeName, "length"))
             length = attribute->Value();
-        else if (SameName(attributeName, "optional"))
+        else if (NamesMatch(attributeName, "optional"))
             optional = element.GetBoolAttribute("optional");
         for (const KnownAttribute& known : kKnownAttributes) {
-            if (!SameName(attributeName, known.name))
+            if (!NamesMatch(attributeName, known.name))
                 continue;
             if (known.use == AttributeUse::Boolean)
                 element.GetBoolAttribute(known.name);
@@ -184,7 +184,7 @@ CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XML
         return new CFilenameItem(product, image, element, parent, type, instance);
     if (kind == typeid(CDistanceItemType))
         return new CDistanceItem(product, image, element, parent, type, instance);
-    ThrowAt(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
+    ThrowAtElement(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
                                           type->GetName().c_str(), parent ? parent->GetPath().c_str() : "",
                                           itemName.c_str()));
 }

@@ -17,7 +17,7 @@ constexpr std::uint32_t kHdmiDvi = 0x3000;
 constexpr std::uint32_t kAnalogueFamily = 0x3;
 constexpr std::uint32_t kCoaxAndBridge = 0x4004;
 constexpr std::uint32_t kComponentSVideo = 0x180;
-constexpr int kMaxChain = 16;
+constexpr int kMaxLoadChain = 16;
 
 thread_local int loadDepth = 0;
 
@@ -72,7 +72,7 @@ int MaxLinks(const CConnection& connector, const CConnections& peers)
 
 int SpeakerLoads(const CConnections& peers)
 {
-    if (loadDepth > kMaxChain)
+    if (loadDepth > kMaxLoadChain)
         return 0;
     ++loadDepth;
     int total = 0;

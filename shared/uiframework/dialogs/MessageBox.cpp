@@ -48,7 +48,7 @@ Util::String WithoutAmpersands(Util::String text)
     return text;
 }
 
-constexpr int ICON_SIZE = 32;
+constexpr int MESSAGE_ICON_SIZE = 32;
 // Text lines wrap at about this many average characters.
 constexpr int MAX_LINE_CHARACTERS = 70;
 
@@ -166,7 +166,7 @@ bool CMessageBox::OnInitDialog()
     const int marginY = height * 7 / 8;
     const int iconGap = average * 10 / 4;
     const int textGap = height * 10 / 8;
-    const int iconSpace = hasIcon ? ICON_SIZE + iconGap : 0;
+    const int iconSpace = hasIcon ? MESSAGE_ICON_SIZE + iconGap : 0;
 
     const int count = static_cast<int>(buttons.size());
     const int buttonsWidth = count > 0 ? count * buttonWidth + (count - 1) * buttonGap : 0;
@@ -186,7 +186,7 @@ bool CMessageBox::OnInitDialog()
         textWidth = std::max(wrapWidth, wrapped.width());
         textHeight = wrapped.height();
     }
-    const int extra = hasIcon && ICON_SIZE > textHeight ? ICON_SIZE - textHeight : 0;
+    const int extra = hasIcon && MESSAGE_ICON_SIZE > textHeight ? MESSAGE_ICON_SIZE - textHeight : 0;
 
     const int clientWidth = textWidth + 2 * marginX + buttonGap + iconSpace;
     const int clientHeight = 2 * marginY + extra + textHeight + textGap + buttonHeight;
@@ -194,8 +194,8 @@ bool CMessageBox::OnInitDialog()
 
     if (hasIcon) {
         iconControl = new QLabel(this);
-        iconControl->setGeometry(marginX, marginY, ICON_SIZE, ICON_SIZE);
-        iconControl->setPixmap(icon.Pixmap(ICON_SIZE));
+        iconControl->setGeometry(marginX, marginY, MESSAGE_ICON_SIZE, MESSAGE_ICON_SIZE);
+        iconControl->setPixmap(icon.Pixmap(MESSAGE_ICON_SIZE));
     }
     textControl = new QLabel(ToQString(text), this);
     textControl->setTextFormat(Qt::PlainText);
@@ -304,3 +304,5 @@ void CMessageBox::changeEvent(QEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_MessageBox.cpp"

@@ -18,7 +18,7 @@ constexpr int BAR_MARGIN = 2;
 constexpr int BAR_HEIGHT = 12;
 constexpr int LIST_OFFSET = 17;   // the list's top while the bar shows
 constexpr int PERCENT_HEIGHT = 16;
-constexpr int ICON_SIZE = 16;
+constexpr int ROW_ICON_SIZE = 16;
 constexpr int HINT_LINES = 6;
 constexpr int HINT_CHARACTERS = 60;
 constexpr int MINIMUM_LINES = 2;
@@ -100,7 +100,7 @@ int CScrollableStatic::GetProgress() const
 
 int CScrollableStatic::LineHeight() const
 {
-    return std::max(fontMetrics().height(), ICON_SIZE) + 2;
+    return std::max(fontMetrics().height(), ROW_ICON_SIZE) + 2;
 }
 
 QSize CScrollableStatic::sizeHint() const
@@ -161,3 +161,5 @@ void CScrollableStatic::changeEvent(QEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_ScrollableStatic.cpp"

@@ -12,7 +12,7 @@ namespace MFCUtil {
 
 namespace {
 
-constexpr int ICON_SIZE = 16;
+constexpr int LINE_ICON_SIZE = 16;
 constexpr int INSET = 2;
 const QColor FRAME_COLOUR(0xFF, 0x00, 0x00);
 
@@ -112,11 +112,11 @@ int StatusLineDelegate::DrawLine(QPainter* painter, int row, QRect rectangle, bo
     int minimumHeight = 0;
     if (line.icon) {
         if (!measureOnly) {
-            const int top = area.top() + (area.height() - ICON_SIZE) / 2;
-            painter->drawPixmap(area.left() + 2, top, line.icon->Pixmap(ICON_SIZE));
+            const int top = area.top() + (area.height() - LINE_ICON_SIZE) / 2;
+            painter->drawPixmap(area.left() + 2, top, line.icon->Pixmap(LINE_ICON_SIZE));
         }
-        area.setLeft(area.left() + ICON_SIZE + 4);
-        minimumHeight = ICON_SIZE;
+        area.setLeft(area.left() + LINE_ICON_SIZE + 4);
+        minimumHeight = LINE_ICON_SIZE;
     }
 
     int flags = Qt::TextWordWrap | Qt::AlignTop;

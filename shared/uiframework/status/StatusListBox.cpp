@@ -187,3 +187,5 @@ void CStatusListBox::OnClear()
 }
 
 }  // namespace MFCUtil
+
+#include "moc_StatusListBox.cpp"

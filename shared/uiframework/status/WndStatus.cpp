@@ -11,7 +11,7 @@ namespace MFCUtil {
 
 namespace {
 
-constexpr int ICON_SIZE = 32;
+constexpr int STATUS_ICON_SIZE = 32;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void CWndStatus::paintEvent(QPaintEvent*)
     painter.fillRect(client, background.isValid() ? QBrush(background) : palette().window());
     DrawStatusFrame(painter, client, palette().color(QPalette::Mid), frameStyle);
 
-    painter.drawPixmap(2, (client.height() - ICON_SIZE) / 2, currentIcon.pixmap(ICON_SIZE, ICON_SIZE));
+    painter.drawPixmap(2, (client.height() - STATUS_ICON_SIZE) / 2, currentIcon.pixmap(STATUS_ICON_SIZE, STATUS_ICON_SIZE));
 
     QRect area = client.adjusted(2 + 36, 2, -2, -2);
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
@@ -64,3 +64,5 @@ void CWndStatus::paintEvent(QPaintEvent*)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_WndStatus.cpp"

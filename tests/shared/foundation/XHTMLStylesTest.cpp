@@ -17,7 +17,7 @@ using Util::XHTML::Attributes;
 using Util::XHTML::Style;
 
 template <class Write>
-std::string Written(int format, Write write)
+std::string BodyWritten(int format, Write write)
 {
     MemoryStream stream(format);
     stream.GetWriter().headWritten = true;  // no declaration or head: only what the calls write
@@ -90,7 +90,7 @@ TEST(XHTMLStyle, TheStyleTableChangesBeforeTheHead)
 
 TEST(XHTMLContent, HeadingsAreNumberedFromTheirCounters)
 {
-    const std::string text = Written(Util::Stream::FORMAT_XML, [](Util::XHTML::Writer& writer) {
+    const std::string text = BodyWritten(Util::Stream::FORMAT_XML, [](Util::XHTML::Writer& writer) {
         writer.WriteHeading(2, "a");
         writer.WriteHeading(2, "b");
         writer.WriteHeading(1, "c");
@@ -114,9 +114,9 @@ TEST(XHTMLContent, CharacterReferencesByFormat)
         writer.WriteEntity(233);
         writer.WriteEntity(0x1F600);
     };
-    EXPECT_EQ(Written(Util::Stream::FORMAT_XHTML, eacute), "<p>caf &eacute; &#128512;</p>\r\n");
-    EXPECT_EQ(Written(Util::Stream::FORMAT_XML, eacute), "<p>caf &#233; &#128512;</p>\r\n");
-    EXPECT_EQ(Written(Util::Stream::FORMAT_TEXT, eacute), "caf\r\n");
+    EXPECT_EQ(BodyWritten(Util::Stream::FORMAT_XHTML, eacute), "<p>caf &eacute; &#128512;</p>\r\n");
+    EXPECT_EQ(BodyWritten(Util::Stream::FORMAT_XML, eacute), "<p>caf &#233; &#128512;</p>\r\n");
+    EXPECT_EQ(BodyWritten(Util::Stream::FORMAT_TEXT, eacute), "caf\r\n");
     const struct {
         int code;
         const char* name;
@@ -188,7 +188,7 @@ TEST(XHTMLContent, LinksRulesTimesAndRelativeNames)
                     "<hr />\r\n"
                     "<span style=\"white-space:nowrap\">2024-03-09</span>\r\n"
                     "14:05\r\n");
-    EXPECT_EQ(Written(Util::Stream::FORMAT_TEXT, [](Util::XHTML::Writer& w) {
+    EXPECT_EQ(BodyWritten(Util::Stream::FORMAT_TEXT, [](Util::XHTML::Writer& w) {
                   w.GetStream().Print("a");
                   w.WriteRule();
                   w.WriteRule();
