@@ -72,6 +72,13 @@ endfunction()
 # (a new file does that; else touch the folder's CMakeLists.txt), or the link
 # misses the class's "vtable".
 #
+# Each X.cpp whose X.h declares Q_OBJECT (Q_GADGET, Q_NAMESPACE) ends with
+# #include "moc_X.cpp": the class's moc output is then compiled in the source's
+# unity batch, where its headers are already read, and mocs_compilation.cpp stays
+# empty; compiled on its own it read every header of the target again. A class
+# whose source does not include its moc output still works (it goes into
+# mocs_compilation.cpp).
+#
 # moc reads every header that a header includes, to know the macros; CMake hands
 # it the compiler's own include folders too, so it reads the whole standard library
 # for each class. Qt's macros and the project's headers are all it needs: through

@@ -298,3 +298,5 @@ int CConfigApp::ExitInstance()
     CAppBase::ExitInstance();
     return exitStatus;
 }
+
+#include "moc_ConfigApp.cpp"

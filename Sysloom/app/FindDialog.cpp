@@ -85,3 +85,5 @@ void CFindDialog::OnOK()
     if (!text->text().isEmpty() && findNext)
         findNext(GetFindString(), GetFlags());
 }
+
+#include "moc_FindDialog.cpp"

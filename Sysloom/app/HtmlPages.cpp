@@ -91,3 +91,5 @@ Util::String CFinishConfigHtmlView::GetInfoText() const
     return Util::String::Format("Configuration is now complete. You may now close the Orvane %s.",
                                 MFCUtil::CHyperlink::Escape(MFCUtil::CAppBase::GetAppName()).c_str());
 }
+
+#include "moc_HtmlPages.cpp"

@@ -303,3 +303,5 @@ void CMainFrame::SavePlacement() const
     WinUtil::_CStatic<Util::String>::Get("Placement", "Rectangle", "") = Util::String::Format(
         "%d %d %d %d", normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height());
 }
+
+#include "moc_MainFrame.cpp"

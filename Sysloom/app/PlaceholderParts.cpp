@@ -45,3 +45,5 @@ Util::String PlaceholderPageTitle(PageKind kind, const Util::String& category)
     }
     return "Page";
 }
+
+#include "moc_PlaceholderParts.cpp"

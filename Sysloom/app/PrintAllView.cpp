@@ -310,3 +310,5 @@ void CPrintAllView::DispatchPage(const std::function<void(CPrintable&)>& operati
     info.pageOffset = 0;
     info.drawRect = jobRect;
 }
+
+#include "moc_PrintAllView.cpp"

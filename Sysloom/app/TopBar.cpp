@@ -201,3 +201,5 @@ void CPropertyPageTopbar::contextMenuEvent(QContextMenuEvent* event)
         emit HideRequested(AppCommand::InformationBar);
     }
 }
+
+#include "moc_TopBar.cpp"

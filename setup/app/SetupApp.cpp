@@ -370,3 +370,5 @@ int CSetupApp::ExitInstance()
     RunWaitingFileOperations();
     return code;
 }
+
+#include "moc_SetupApp.cpp"

@@ -76,3 +76,5 @@ void CCheckProgressPage::OnRunComplete()
         return;
     GetSheet()->SetActivePage(GetSheet()->GetActiveIndex() + 1);
 }
+
+#include "moc_CheckPage.cpp"

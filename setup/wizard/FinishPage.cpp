@@ -196,3 +196,5 @@ bool CFinishPage::OnWizardFinish()
         WinUtil::Reboot("Orvane Installation");
     return true;
 }
+
+#include "moc_FinishPage.cpp"

@@ -253,3 +253,5 @@ int CInstallChooseFolderPage::OnWizardNext()
         return -1;
     return CWizardPage::OnWizardNext();
 }
+
+#include "moc_FolderPage.cpp"

@@ -286,3 +286,5 @@ void CInstallProgressPage::OnRunComplete()
     App().worstRunLevel = GetDialog()->GetWorstReportLevel();
     CProgressPage::OnRunComplete();
 }
+
+#include "moc_ProgressPages.cpp"

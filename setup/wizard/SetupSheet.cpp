@@ -83,3 +83,5 @@ void CSetupSheet::reject()
         return;
     CPropertySheetBase::reject();
 }
+
+#include "moc_SetupSheet.cpp"

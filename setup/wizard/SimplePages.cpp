@@ -326,3 +326,5 @@ bool CDetailsDialog::OnInitDialog()
     control->SetWindowText(text);
     return true;
 }
+
+#include "moc_SimplePages.cpp"

@@ -59,3 +59,5 @@ bool CStatusList::IsCellDisabled(int, int)
 {
     return false;
 }
+
+#include "moc_StatusList.cpp"

@@ -350,3 +350,5 @@ int CStatusPage::OnWizardNext()
         return -1;
     return CWizardPage::OnWizardNext();
 }
+
+#include "moc_StatusPage.cpp"

@@ -217,3 +217,5 @@ void CStatusTree::contextMenuEvent(QContextMenuEvent* event)
     if (QTreeWidgetItem* item = GetContextMenuPoint(point))
         ShowDetailsMenu(item);
 }
+
+#include "moc_StatusTree.cpp"

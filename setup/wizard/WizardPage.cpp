@@ -200,3 +200,5 @@ void CWizardPage::SetNextText(const char* text)
 }
 
 }  // namespace Setup
+
+#include "moc_WizardPage.cpp"

@@ -134,3 +134,5 @@ int CAvailableTab::GetHelpText(const QPoint&, Util::String& text)
            "a soft key on the front panel.";
     return 1;
 }
+
+#include "moc_AvailableTab.cpp"

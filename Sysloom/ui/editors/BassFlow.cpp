@@ -188,3 +188,5 @@ int CWndBassFlow::GetHelpText(const QPoint& point, Util::String& text)
     }
     return 0;
 }
+
+#include "moc_BassFlow.cpp"

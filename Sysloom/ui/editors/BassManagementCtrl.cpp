@@ -391,3 +391,5 @@ void CBassManagementCtrl::SetItemFromBox(CItem* item, const QCheckBox& box)
     if (item)
         item->SetValue(box.isChecked() ? 1 : 0);
 }
+
+#include "moc_BassManagementCtrl.cpp"

@@ -80,3 +80,5 @@ Util::String CBassManagementList::GetCellText(int row, int column)
         return {};
     }
 }
+
+#include "moc_BassManagementList.cpp"

@@ -317,3 +317,5 @@ bool CButtonCtrl::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESU
     }
     return CDialogBase::OnWndMsg(message, wParam, lParam, result);
 }
+
+#include "moc_ButtonCtrl.cpp"

@@ -111,3 +111,5 @@ void ExchangeSoftKeyPageData(const CProduct& product, bool save)
         if (page->GetOwner() == &product)
             page->ExchangeData(save);
 }
+
+#include "moc_ButtonSplitter.cpp"

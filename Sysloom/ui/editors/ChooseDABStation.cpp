@@ -267,3 +267,5 @@ void RegisterDABStationChooser()
     static CStationChooserSeam seam;
     SetDABStationChooser(&seam);
 }
+
+#include "moc_ChooseDABStation.cpp"

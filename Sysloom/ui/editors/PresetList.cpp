@@ -161,3 +161,5 @@ int CPresetList::ShowContextMenu(QMenu* menu, QPoint point)
         entries.front()->setEnabled(false);
     return CPropertyList::ShowContextMenu(menu, point);
 }
+
+#include "moc_PresetList.cpp"

@@ -199,3 +199,5 @@ bool CPresetMappingList::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam
     *result = 1;
     return true;
 }
+
+#include "moc_PresetMappingList.cpp"

@@ -576,3 +576,5 @@ void CPresetTree::EndLabelEdit(const Util::String& typed)
     NotifyPresetsChanged();
     setFocus();
 }
+
+#include "moc_PresetTree.cpp"

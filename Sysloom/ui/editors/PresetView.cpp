@@ -169,3 +169,5 @@ void CPresetView::PrintPage()
     }
     printedColumns->PrintColumns(printColumns, PresetListsTop());
 }
+
+#include "moc_PresetView.cpp"

@@ -55,3 +55,5 @@ bool CSoftKeyList::IsJoinedToNextCell(int row, int column)
     return function && (function->GetKind() & 0x10) && function->GetPartner() &&
            function->GetPartner() == FunctionAt(row, column + 1);
 }
+
+#include "moc_SoftKeyList.cpp"

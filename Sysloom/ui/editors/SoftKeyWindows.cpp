@@ -348,3 +348,5 @@ void CButtonCell::contextMenuEvent(QContextMenuEvent* event)
     if (grid)
         grid->WriteCells();
 }
+
+#include "moc_SoftKeyWindows.cpp"

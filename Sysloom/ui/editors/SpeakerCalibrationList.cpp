@@ -172,3 +172,5 @@ QIcon CSpeakerCalibrationList::GetItemIcon(int row)
 {
     return CListCtrlBase::GetItemIcon(row);
 }
+
+#include "moc_SpeakerCalibrationList.cpp"

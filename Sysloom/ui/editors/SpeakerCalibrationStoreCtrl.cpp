@@ -384,3 +384,5 @@ void CSpeakerCalibrationStoreCtrl::OnFinished()
     state = Idle;
     setFocus();
 }
+
+#include "moc_SpeakerCalibrationStoreCtrl.cpp"

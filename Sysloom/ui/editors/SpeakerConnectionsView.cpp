@@ -145,3 +145,5 @@ bool CSpeakerConnectionsView::IsAvailable() const
     return CProductConnectionList::IsAvailable() && WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false) &&
            const_cast<CSpeakerConnectionsView*>(this)->CanPrint();
 }
+
+#include "moc_SpeakerConnectionsView.cpp"

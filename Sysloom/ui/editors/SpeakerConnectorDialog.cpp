@@ -80,3 +80,5 @@ void CSpeakerConnectorDialog::OnOK()
     GetModelDocument().SetModifiedFlag();
     CDialogBase::OnOK();
 }
+
+#include "moc_SpeakerConnectorDialog.cpp"

@@ -110,3 +110,5 @@ void CSpeakerDistanceBar::resizeEvent(QResizeEvent*)
     x += zoom->width() + kBarGap;
     ruler->setGeometry(x, 0, 200, height());
 }
+
+#include "moc_SpeakerDistanceBar.cpp"

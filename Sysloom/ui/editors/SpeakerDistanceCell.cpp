@@ -126,3 +126,5 @@ void CSpeakerDistanceCell::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
 }
+
+#include "moc_SpeakerDistanceCell.cpp"

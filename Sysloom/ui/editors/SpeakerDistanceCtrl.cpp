@@ -474,3 +474,5 @@ void CSpeakerDistanceCtrl::paintEvent(QPaintEvent*)
                      kPlanListenerSize);
     DrawListeningPosition(painter, sofa, 1, false);
 }
+
+#include "moc_SpeakerDistanceCtrl.cpp"

@@ -86,3 +86,5 @@ void CSpeakerDistanceSplitter::PrepareDC()
 {
     plan->PrepareDC();
 }
+
+#include "moc_SpeakerDistanceSplitter.cpp"

@@ -248,3 +248,5 @@ bool CSpeakerPropertiesSheet::OnInitDialog()
         close->setText(tr("&Close"));
     return result;
 }
+
+#include "moc_SpeakerPropertiesSheet.cpp"

@@ -48,3 +48,5 @@ void CSpeakerPropertyList::SetCellText(int row, int column, const Util::String& 
     if (onChanged)
         onChanged();
 }
+
+#include "moc_SpeakerPropertyList.cpp"

@@ -376,3 +376,5 @@ void CTunerPresetList::mouseReleaseEvent(QMouseEvent* event)
     if (row >= 0 && GetItemCheck(row) && (!legend || legend->GetText().empty()) && !IsCellEditActive())
         EditCell(row, COLUMN_WAVEBAND);
 }
+
+#include "moc_TunerPresetList.cpp"

@@ -346,3 +346,5 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
     list->viewport()->update();
     return true;
 }
+
+#include "moc_TunerPresetView.cpp"

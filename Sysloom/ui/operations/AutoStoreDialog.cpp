@@ -71,3 +71,5 @@ void CAutoStoreDialog::OnFinished()
         GetModelShell().ShowMainWindow(true);
     }
 }
+
+#include "moc_AutoStoreDialog.cpp"

@@ -52,3 +52,5 @@ void CChooseFetchTypeDialog::OnOK()
     chosenType = IsButtonChecked(this, IDC_USER_TYPE) ? SelectedUserType(*typeList) : -1;
     CDialogBase::OnOK();
 }
+
+#include "moc_ChooseFetchTypeDialog.cpp"

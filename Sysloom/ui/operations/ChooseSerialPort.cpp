@@ -69,3 +69,5 @@ int CChooseSerialPort::DoModal()
     }
     return CDialogBase::DoModal();
 }
+
+#include "moc_ChooseSerialPort.cpp"

@@ -97,3 +97,5 @@ void CChooseStoreTypeDialog::OnOK()
     }
     EndDialog(IDOK);
 }
+
+#include "moc_ChooseStoreTypeDialog.cpp"

@@ -310,3 +310,5 @@ void CFetchDialog::DeleteTemporaryFiles()
     CConfigDoc::DeleteSnapshot(snapshot);
     snapshot.clear();
 }
+
+#include "moc_FetchDialog.cpp"

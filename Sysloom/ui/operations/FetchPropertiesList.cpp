@@ -32,3 +32,5 @@ int CFetchPropertiesList::GetItemIconId(int)
 {
     return IDI_PROPERTY;
 }
+
+#include "moc_FetchPropertiesList.cpp"

@@ -127,3 +127,5 @@ void CFetchStoreDialog::EnableControls(bool running, bool clearStatus)
     if (!running)
         UpdateUseTypes();
 }
+
+#include "moc_FetchStoreDialog.cpp"

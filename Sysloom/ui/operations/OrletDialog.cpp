@@ -256,3 +256,5 @@ bool COrletDialog::OnCommand(int id)
     }
     return CAsyncOpDialog::OnCommand(id);
 }
+
+#include "moc_OrletDialog.cpp"

@@ -52,3 +52,5 @@ void CResetTypeDialog::IdentifyProduct()
     GetModelShell().RunOnUiThread([this] { GetTypes().SetCurrentType(type); });
     CFetchDialog::IdentifyProduct();
 }
+
+#include "moc_ResetTypeDialog.cpp"

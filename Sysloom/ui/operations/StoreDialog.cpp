@@ -246,3 +246,5 @@ void CStoreCtrl::OnFinished()
     CStoreDialog::OnFinished();
     stored = true;
 }
+
+#include "moc_StoreDialog.cpp"

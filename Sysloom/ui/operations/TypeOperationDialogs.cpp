@@ -109,3 +109,5 @@ void CRenameTypeDialog::IdentifyProduct()
 {
     typeable->RenameUserType(type, newName);
 }
+
+#include "moc_TypeOperationDialogs.cpp"

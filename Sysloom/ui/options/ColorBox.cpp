@@ -53,3 +53,5 @@ bool CColorBox::ChooseColour(QColor& chosen, QWidget* parent)
     chosen = dialog.currentColor();
     return true;
 }
+
+#include "moc_ColorBox.cpp"

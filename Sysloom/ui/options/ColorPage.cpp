@@ -139,3 +139,5 @@ void CColorPage::DoDataExchange(CDataExchange* exchange)
         for (Swatch& swatch : swatches)
             swatch.remembered = swatch.list->currentIndex();
 }
+
+#include "moc_ColorPage.cpp"

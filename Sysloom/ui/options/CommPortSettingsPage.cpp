@@ -217,3 +217,5 @@ void CCommPortSettingsPage::OnKickIdle()
     // A USB adapter's link ignores the rate.
     rates->setEnabled(ports->GetSelectedPortName().Left(3) == "COM");
 }
+
+#include "moc_CommPortSettingsPage.cpp"

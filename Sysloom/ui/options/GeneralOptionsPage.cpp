@@ -94,3 +94,5 @@ void CGeneralOptionsPage::OnResetDialogs()
     ShowMessageBox(QStringLiteral("Dialog responses reset for current user."), ToQString(CAppBase::GetAppName()),
                    MB_OK | MB_ICONINFORMATION, this);
 }
+
+#include "moc_GeneralOptionsPage.cpp"

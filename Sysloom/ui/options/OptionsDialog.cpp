@@ -33,3 +33,5 @@ int COptionsDialog::DoModal()
             MFCUtil::InvalidateTree(main);
     return result;
 }
+
+#include "moc_OptionsDialog.cpp"

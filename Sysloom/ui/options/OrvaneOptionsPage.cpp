@@ -244,3 +244,5 @@ void COrvaneOptionsPage::OnSpeakers12()
     if (first->IsTavin() || first->IsHovanFamily())
         FitSpeakerAnglesToAspect(2);
 }
+
+#include "moc_OrvaneOptionsPage.cpp"

@@ -446,3 +446,5 @@ void CKalvoCardPalette::OnDoubleClickRow(int row)
             RedrawAfterCard(*kalvo);
     }
 }
+
+#include "moc_Palettes.cpp"

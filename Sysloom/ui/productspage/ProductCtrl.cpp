@@ -405,3 +405,5 @@ void CProductCtrl::InvalidateBox(const Diagram::Box& box)
     if (box.Width() > 0 && box.Height() > 0)
         update(box.ToRect());
 }
+
+#include "moc_ProductCtrl.cpp"

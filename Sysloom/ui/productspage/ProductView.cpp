@@ -382,3 +382,5 @@ void CProductView::PrepareDC()
 {
     canvas.PrepareDC();
 }
+
+#include "moc_ProductView.cpp"

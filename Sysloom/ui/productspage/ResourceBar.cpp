@@ -211,3 +211,5 @@ int CResourceBar::GetHelpText(const QPoint&, Util::String& text)
            "items.";
     return 469;
 }
+
+#include "moc_ResourceBar.cpp"

@@ -394,3 +394,5 @@ int CWndCardContainer::GetHelpText(const QPoint& point, Util::String& text)
         }
     return CWndProduct::GetHelpText(point, text);
 }
+
+#include "moc_WndCardContainer.cpp"

@@ -134,3 +134,5 @@ void CWndJumpers::DrawVerticalJumpers(QPainter& painter, int x, int y, int n) co
         }
     painter.restore();
 }
+
+#include "moc_WndJumpers.cpp"

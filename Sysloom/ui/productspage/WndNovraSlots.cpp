@@ -230,3 +230,5 @@ void CWndNovraSlots::OnCommand(int id, CCard* card)
         onChanged();
     update();
 }
+
+#include "moc_WndNovraSlots.cpp"

@@ -193,3 +193,5 @@ QColor CWndProduct::GetLabelColour() const
     const QColor colour(0xFF, 0xFF, 0xCC);
     return IsGreyPreview() ? ColourTable::Grey(colour) : colour;
 }
+
+#include "moc_WndProduct.cpp"

@@ -294,3 +294,5 @@ int CWndSpeaker::GetHelpText(const QPoint& point, Util::String& text)
     }
     return static_cast<int>(reinterpret_cast<std::intptr_t>(&speaker) & 0x7FFFFFFF) | 1;
 }
+
+#include "moc_WndSpeaker.cpp"

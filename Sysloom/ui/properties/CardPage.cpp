@@ -212,3 +212,5 @@ void CCardPage::ShowGraphic(bool on)
     if (graphic)
         graphicChosen = on;
 }
+
+#include "moc_CardPage.cpp"

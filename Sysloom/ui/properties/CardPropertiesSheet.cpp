@@ -277,3 +277,5 @@ int ChooseCardInstance(CCardContainer& container, const CCardType& type, QWidget
     CChooseCardInstance dialog(container, type, parent);
     return dialog.DoModal() == IDOK ? dialog.GetInstance() : -1;
 }
+
+#include "moc_CardPropertiesSheet.cpp"

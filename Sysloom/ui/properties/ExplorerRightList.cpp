@@ -190,3 +190,5 @@ int CExplorerRightList::ShowItemMenu(int x, int y, int row, int column, QMenu* m
         SetColumnVisible(command, !IsColumnVisible(command));
     return command;
 }
+
+#include "moc_ExplorerRightList.cpp"

@@ -428,3 +428,5 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
     typeable.SetCustomer(customer->text().toStdString());
     typeable.SetDescription(text);
 }
+
+#include "moc_IdentificationPage.cpp"

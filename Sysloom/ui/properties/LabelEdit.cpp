@@ -17,3 +17,5 @@ bool CLabelEdit::IsValidLegend(const Util::String& text)
     const CItemType* type = CItemType::Find("Source Legend");
     return !type || text.empty() || type->IsValidText(text, nullptr);
 }
+
+#include "moc_LabelEdit.cpp"

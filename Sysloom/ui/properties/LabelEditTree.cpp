@@ -67,3 +67,5 @@ bool CLabelEditTree::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LR
         OnLabelEditCancelled();
     return true;
 }
+
+#include "moc_LabelEditTree.cpp"

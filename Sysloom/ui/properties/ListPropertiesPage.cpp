@@ -73,3 +73,5 @@ bool CListPropertiesPage::OnSetActive()
     list->setFocus();
     return CPropertyPageBase::OnSetActive();
 }
+
+#include "moc_ListPropertiesPage.cpp"

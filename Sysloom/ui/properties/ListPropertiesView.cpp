@@ -61,3 +61,5 @@ void CListPropertiesView::PlaceList()
     if (list)
         list->setGeometry(0, 0, std::min<int>(width(), MAX_LIST_WIDTH), std::min<int>(height(), MAX_LIST_HEIGHT));
 }
+
+#include "moc_ListPropertiesView.cpp"

@@ -107,3 +107,5 @@ bool CLogicalConnectionsPage::OnKillActive()
         return true;
     return UpdateData(true);
 }
+
+#include "moc_LogicalConnectionsPage.cpp"

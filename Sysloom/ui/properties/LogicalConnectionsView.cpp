@@ -130,3 +130,5 @@ void CLogicalConnectionsView::EndPrinting()
     printingLists.clear();
     printColumns = 0;
 }
+
+#include "moc_LogicalConnectionsView.cpp"

@@ -314,3 +314,5 @@ void CPexilList::keyPressEvent(QKeyEvent* event)
     }
     CListCtrlBase::keyPressEvent(event);
 }
+
+#include "moc_PexilList.cpp"

@@ -107,3 +107,5 @@ void ShowProductProperties(CProduct& product, const Util::String& pageName, QWid
     CProductPropertiesSheet sheet(product, parent, pageName);
     sheet.DoModal();
 }
+
+#include "moc_ProductPropertiesSheet.cpp"

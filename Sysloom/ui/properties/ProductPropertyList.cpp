@@ -50,3 +50,5 @@ bool CProductPropertyList::ValidateCellText(int row, int column, const Util::Str
     }
     return true;
 }
+
+#include "moc_ProductPropertyList.cpp"

@@ -85,3 +85,5 @@ bool RenameProductSource(QWidget* parent, CProduct& product)
 {
     return RenameSourceKey(parent, product.GetSourceIndex());
 }
+
+#include "moc_ProductRenameDialog.cpp"

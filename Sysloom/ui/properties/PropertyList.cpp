@@ -264,3 +264,5 @@ int CPropertyList::GetHelpText(const QPoint& point, Util::String& text)
     text.Trim();
     return text.empty() ? 0 : (row * 32768 + column) * 2 + 1;
 }
+
+#include "moc_PropertyList.cpp"

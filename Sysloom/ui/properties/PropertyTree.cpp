@@ -386,3 +386,5 @@ void CPropertyTree::EndRename(const Util::String& name)
     if (list)
         list->Refresh();
 }
+
+#include "moc_PropertyTree.cpp"

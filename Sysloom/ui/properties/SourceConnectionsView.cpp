@@ -75,3 +75,5 @@ bool CSourceConnectionsView::CanPrint()
 {
     return HasSourceConnection();
 }
+
+#include "moc_SourceConnectionsView.cpp"

@@ -603,3 +603,5 @@ int CSourcePropertyList::GetHelpText(const QPoint& point, Util::String& text)
         text += " You must connect products to the corresponding zone outputs to be able to set this property.";
     return (row * 32768 + column) * 2 + 1;
 }
+
+#include "moc_SourcePropertyList.cpp"

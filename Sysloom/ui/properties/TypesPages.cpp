@@ -295,3 +295,5 @@ bool CFactoryTypesPage::OnInitDialog()
     list->Refresh();
     return true;
 }
+
+#include "moc_TypesPages.cpp"

@@ -196,3 +196,5 @@ void CTargetDecayDialog::OnOK()
 }
 
 }  // namespace Tulme
+
+#include "moc_BuildDialogs.cpp"

@@ -126,3 +126,5 @@ void CDialogSelectMeasurementBuild::OnOK()
 }
 
 }  // namespace Tulme
+
+#include "moc_ChooseLayoutDialogs.cpp"

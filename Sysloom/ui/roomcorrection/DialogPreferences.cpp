@@ -242,3 +242,5 @@ void CDialogPreferences::DoDataExchange(CDataExchange* exchange)
 }
 
 }  // namespace Tulme
+
+#include "moc_DialogPreferences.cpp"

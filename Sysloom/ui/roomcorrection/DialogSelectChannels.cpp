@@ -132,3 +132,5 @@ void CDialogSelectChannels::OnOK()
 }
 
 }  // namespace Tulme
+
+#include "moc_DialogSelectChannels.cpp"

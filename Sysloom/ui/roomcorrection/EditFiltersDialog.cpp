@@ -484,3 +484,5 @@ void CEditFiltersDialog::OnProfileChange(int code)
 }
 
 }  // namespace Tulme
+
+#include "moc_EditFiltersDialog.cpp"

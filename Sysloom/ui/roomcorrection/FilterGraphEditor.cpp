@@ -273,3 +273,5 @@ void CDialogTabEditGrphGraph::contextMenuEvent(QContextMenuEvent* event)
 }
 
 }  // namespace Tulme
+
+#include "moc_FilterGraphEditor.cpp"

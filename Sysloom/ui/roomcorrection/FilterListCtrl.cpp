@@ -100,3 +100,5 @@ void CFilterListCtrl::keyPressEvent(QKeyEvent* event)
 }
 
 }  // namespace Tulme
+
+#include "moc_FilterListCtrl.cpp"

@@ -151,3 +151,5 @@ int CMeasurementsListCtrl::ShowItemMenu(int x, int y, int row, int column, QMenu
 }
 
 }  // namespace Tulme
+
+#include "moc_MeasurementsListCtrl.cpp"

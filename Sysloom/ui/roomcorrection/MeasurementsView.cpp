@@ -901,3 +901,5 @@ void CMeasurementsView::EndPrinting()
 }
 
 }  // namespace Tulme
+
+#include "moc_MeasurementsView.cpp"

@@ -277,3 +277,5 @@ void CDialogSelectMeasurementChannels::OnOK()
 }
 
 }  // namespace Tulme
+
+#include "moc_MeasuringDialogs.cpp"

@@ -131,3 +131,5 @@ void CPlotMeasurementGraph::UpdatePointer(int x)
 }
 
 }  // namespace Tulme
+
+#include "moc_PlotMeasurementGraph.cpp"

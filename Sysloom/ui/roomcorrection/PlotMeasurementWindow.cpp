@@ -491,3 +491,5 @@ void CPlotMeasurementWindow::Arrange(Arrangement arrangement)
 }
 
 }  // namespace Tulme
+
+#include "moc_PlotMeasurementWindow.cpp"

@@ -148,3 +148,5 @@ int CProfilesListCtrl::ShowItemMenu(int x, int y, int row, int /*column*/, QMenu
 }
 
 }  // namespace Tulme
+
+#include "moc_ProfilesListCtrl.cpp"

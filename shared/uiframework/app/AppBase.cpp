@@ -513,3 +513,5 @@ int RunProgram(const Util::String& program, const std::vector<Util::String>& arg
 }
 
 }  // namespace MFCUtil
+
+#include "moc_AppBase.cpp"

@@ -50,3 +50,5 @@ void CDeviceWatcher::SendToWindows(unsigned message, std::uintptr_t wParam, std:
 }
 
 }  // namespace MFCUtil
+
+#include "moc_DeviceWatcher.cpp"

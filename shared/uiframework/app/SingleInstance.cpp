@@ -198,3 +198,5 @@ bool CRunningInstance::Activate(const QStringList& arguments) const
 }
 
 }  // namespace MFCUtil
+
+#include "moc_SingleInstance.cpp"

@@ -621,3 +621,5 @@ void CAsyncOpDialog::OnDestroy()
 }
 
 }  // namespace MFCUtil
+
+#include "moc_AsyncOpDialog.cpp"

@@ -110,3 +110,5 @@ void CSimpleBitmapButton::paintEvent(QPaintEvent*)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_BitmapButton.cpp"

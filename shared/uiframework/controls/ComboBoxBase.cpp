@@ -32,3 +32,5 @@ void CComboCellEdit::SetText(const Util::String& text)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_ComboBoxBase.cpp"

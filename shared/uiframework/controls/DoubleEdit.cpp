@@ -358,3 +358,5 @@ void CDoubleCellEdit::SetText(const Util::String& text)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_DoubleEdit.cpp"

@@ -196,3 +196,5 @@ void CHMSEdit::resizeEvent(QResizeEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_HMSEdit.cpp"

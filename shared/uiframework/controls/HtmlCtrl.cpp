@@ -68,3 +68,5 @@ void CHtmlCtrl::OnLinkClicked(const QUrl& link)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_HtmlCtrl.cpp"

@@ -425,3 +425,5 @@ void CHyperlink::changeEvent(QEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_Hyperlink.cpp"

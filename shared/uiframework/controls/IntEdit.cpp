@@ -131,3 +131,5 @@ void CIntEdit::resizeEvent(QResizeEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_IntEdit.cpp"

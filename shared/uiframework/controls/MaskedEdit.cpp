@@ -56,3 +56,5 @@ void CMaskedEdit::keyPressEvent(QKeyEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_MaskedEdit.cpp"

@@ -934,3 +934,5 @@ void CSMPTEEdit::focusOutEvent(QFocusEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_SMPTEEdit.cpp"

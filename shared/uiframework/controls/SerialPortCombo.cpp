@@ -204,3 +204,5 @@ int CSerialPortCombo::GetHelpText(const QPoint&, Util::String& text)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_SerialPortCombo.cpp"

@@ -65,3 +65,5 @@ void CSpinButtonCtrl::Click(int direction)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_SpinButton.cpp"

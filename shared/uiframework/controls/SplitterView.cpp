@@ -328,3 +328,5 @@ void CSplitterView::paintEvent(QPaintEvent*)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_SplitterView.cpp"

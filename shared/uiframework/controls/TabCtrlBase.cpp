@@ -55,3 +55,5 @@ void CTabCtrlBase::hideEvent(QHideEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_TabCtrlBase.cpp"

@@ -190,3 +190,5 @@ QWidget* ControlFromPoint(const QPoint& screenPoint)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_TooltipBase.cpp"

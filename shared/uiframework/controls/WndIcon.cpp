@@ -49,3 +49,5 @@ void CWndInfo::SetDefaultSize()
 CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}
 
 }  // namespace MFCUtil
+
+#include "moc_WndIcon.cpp"

@@ -272,3 +272,5 @@ bool PreTranslateInput(QObject* receiver, QEvent* event)
 CWndBase::CWndBase(QWidget* parent) : CWndMixin<QWidget>(parent) {}
 
 }  // namespace MFCUtil
+
+#include "moc_WndHelper.cpp"

@@ -58,3 +58,5 @@ bool CAboutDialog::OnInitDialog()
 }
 
 }  // namespace MFCUtil
+
+#include "moc_AboutDialog.cpp"

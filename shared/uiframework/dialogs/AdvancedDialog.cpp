@@ -110,3 +110,5 @@ void CAdvancedDialog::paintEvent(QPaintEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_AdvancedDialog.cpp"

@@ -91,3 +91,5 @@ bool CChooseCheckForUpdates::OnCommand(int id)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_ChooseCheckForUpdates.cpp"

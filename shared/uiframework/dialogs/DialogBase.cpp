@@ -298,3 +298,5 @@ void CDialogBase::closeEvent(QCloseEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_DialogBase.cpp"

@@ -556,3 +556,5 @@ void CPropertyPageBase::keyPressEvent(QKeyEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_PropertySheet.cpp"

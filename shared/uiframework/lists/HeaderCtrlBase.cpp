@@ -73,3 +73,5 @@ void CHeaderCtrlBase::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_HeaderCtrlBase.cpp"

@@ -814,3 +814,5 @@ void CListCtrlBase::focusInEvent(QFocusEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_ListCtrlBase.cpp"

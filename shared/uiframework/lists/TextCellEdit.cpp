@@ -12,3 +12,5 @@ CTextCellEdit::CTextCellEdit(QWidget* parent, const QRect& rectangle) : QLineEdi
 }
 
 }  // namespace MFCUtil
+
+#include "moc_TextCellEdit.cpp"

@@ -183,3 +183,5 @@ void CTreeCtrlBase::paintEvent(QPaintEvent* event)
 }
 
 }  // namespace MFCUtil
+
+#include "moc_TreeCtrlBase.cpp"

@@ -278,3 +278,5 @@ void CPrintPreviewDialog::UpdateControls()
 }
 
 }  // namespace MFCUtil
+
+#include "moc_PrintPreview.cpp"

@@ -269,3 +269,5 @@ bool CPrintView::IsLandscape() const
 }
 
 }  // namespace MFCUtil
+
+#include "moc_PrintView.cpp"

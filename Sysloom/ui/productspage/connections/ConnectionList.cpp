@@ -136,3 +136,5 @@ void CConnectionList::OnFilterCommand(int id)
     }
     Fill();
 }
+
+#include "moc_ConnectionList.cpp"

@@ -150,3 +150,5 @@ bool CConnectionPropertiesDialog::OnInitDialog()
         close->setFocus();
     return false;
 }
+
+#include "moc_ConnectionPropertiesDialog.cpp"

@@ -26,3 +26,5 @@ void CConnectionsPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
     if (!exchange->saveAndValidate)
         list->Fill();
 }
+
+#include "moc_ConnectionsPage.cpp"

@@ -238,3 +238,5 @@ void CConnectorDialog::ShowKindInDiagram(int typeEntry) const
     shell.RecalcWindowSizes();
     shell.RedrawDiagram();
 }
+
+#include "moc_ConnectorDialog.cpp"

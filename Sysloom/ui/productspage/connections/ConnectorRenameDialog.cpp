@@ -81,3 +81,5 @@ void CConnectorRenameDialog::OnOK()
     GetModelDocument().SetModifiedFlag();
     CDialogBase::OnOK();
 }
+
+#include "moc_ConnectorRenameDialog.cpp"

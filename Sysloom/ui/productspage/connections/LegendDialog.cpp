@@ -147,3 +147,5 @@ void CLegendDialog::OnModify()
         update();
     }
 }
+
+#include "moc_LegendDialog.cpp"

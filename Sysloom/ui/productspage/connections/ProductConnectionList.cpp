@@ -70,3 +70,5 @@ Util::String CProductConnectionList::GetInfoText() const
         "showing connections (from the View menu, select Source Connections and then select the option desired).",
         MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommand, kProductsPageCommand);
 }
+
+#include "moc_ProductConnectionList.cpp"

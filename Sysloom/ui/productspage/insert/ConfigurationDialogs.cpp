@@ -330,3 +330,5 @@ void CInsertHovanUSBDialog::Apply()
         cards->AddCard(wanted, -1);
     cards->InvalidateWindow();
 }
+
+#include "moc_ConfigurationDialogs.cpp"

@@ -308,3 +308,5 @@ void CInsertCardAndConnectDialog::DoDataExchange(CDataExchange* exchange)
     if (exchange->saveAndValidate)
         StoreChoices();
 }
+
+#include "moc_InsertCardDialogs.cpp"

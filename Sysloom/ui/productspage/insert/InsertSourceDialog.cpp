@@ -232,3 +232,5 @@ void CInsertSourceDialog::DoDataExchange(CDataExchange* exchange)
     chosenKey = key;
     chosenLegend = text;
 }
+
+#include "moc_InsertSourceDialog.cpp"

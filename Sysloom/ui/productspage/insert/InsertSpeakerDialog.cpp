@@ -336,3 +336,5 @@ CInsertDSPStyleChoiceDialog::CInsertDSPStyleChoiceDialog(QWidget* parent, const 
     grid->addWidget(question, 0, 1);
     grid->addLayout(MakeYesNoRow(this), 1, 0, 1, 2);
 }
+
+#include "moc_InsertSpeakerDialog.cpp"

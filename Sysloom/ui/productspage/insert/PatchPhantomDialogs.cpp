@@ -133,3 +133,5 @@ void CCreatePhantom::DoDataExchange(CDataExchange* exchange)
     sourceKey = SelectedNumber(*sourceCombo, kNoSourceKey);
     phantomKey = SelectedNumber(*phantomCombo, kNoSourceKey);
 }
+
+#include "moc_PatchPhantomDialogs.cpp"

@@ -285,3 +285,5 @@ void CInsertOrvaneSourceDialog::DoDataExchange(CDataExchange* exchange)
     chosenKey = key;
     chosenLegend = text;
 }
+
+#include "moc_TypeChooserDialogs.cpp"

@@ -306,3 +306,5 @@ void CConnectChooseProductPage::DoDataExchange(CDataExchange* exchange)
     if (exchange->saveAndValidate && products->currentIndex() >= 0)
         GetConnectSheet()->SetTarget(reinterpret_cast<CProduct*>(GetComboSelectedData(products)));
 }
+
+#include "moc_ConnectPages.cpp"

@@ -173,3 +173,5 @@ void RegisterConnectionWizard()
         RunConnectionWizard(product, type ? type->GetSourceSlot() : 12, false, parent);
     };
 }
+
+#include "moc_ConnectSheet.cpp"

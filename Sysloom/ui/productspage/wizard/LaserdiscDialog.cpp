@@ -59,3 +59,5 @@ void CConnectLaserdiscDialog::OnOK()
             choice = i;
     CDialogBase::OnOK();
 }
+
+#include "moc_LaserdiscDialog.cpp"
