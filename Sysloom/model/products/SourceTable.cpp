@@ -30,6 +30,17 @@ bool IsSourceInUse(int key)
     return CheckSourceKey(key, false, "IsSourceInUse") && SystemSources()[key].used;
 }
 
+bool IsSourceKeyFolder(const CItem* item)
+{
+    bool found = false;
+    if (item && item->IsFolder())
+        ForEachSystemProduct([&](const CProduct& product) {
+            for (int key = 0; key < kSourceKeyCount && !found; ++key)
+                found = product.GetSourceFolder(key) == item;
+        });
+    return found;
+}
+
 int GetSourceIndex(const CProduct* product)
 {
     return product ? product->GetSourceIndex() : kNoSourceKey;

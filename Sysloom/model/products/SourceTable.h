@@ -7,6 +7,7 @@
 #include "foundation/String.h"
 #include "model/products/SystemState.h"
 
+class CItem;
 class CProduct;
 
 // Legends keep at most this many characters.
@@ -28,6 +29,10 @@ bool IsSourceNameUnique(int key, const Util::String& name);
 // Sets the key's legend and the legend items and soft-key labels of every
 // product.
 void SetPexilKeyLegend(int key, const Util::String& legend);
+
+// Whether the item is a product's folder of a source key. Its presence follows
+// the system's sources, whatever its definition's default says.
+bool IsSourceKeyFolder(const CItem* item);
 
 // Every product of the system that is not a loudspeaker, last to first.
 template <typename Action>

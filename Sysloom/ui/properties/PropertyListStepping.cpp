@@ -5,6 +5,7 @@
 
 #include "model/items/EnumItem.h"
 #include "model/items/IntegerItem.h"
+#include "model/products/SourceTable.h"
 #include "ui/properties/MenuStates.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/core/Text.h"
@@ -158,7 +159,7 @@ void CPropertyList::BuildItemMenu(QMenu& menu, int row, int& column)
     const bool editable = CanEditCell(row, column);
     const Util::String defaultText = item->GetDefaultText();
     CItemType* type = item->GetType();
-    if (editable && type && type->IsValidText(defaultText, nullptr)) {
+    if (editable && type && type->IsValidText(defaultText, nullptr) && !IsSourceKeyFolder(item)) {
         Util::String shown = defaultText;
         shown.ReplaceAll("&", "&&");
         QAction* revert = menu.addAction(ToQString(Util::String::Format("Re&vert to Default [%s]", shown.c_str())));

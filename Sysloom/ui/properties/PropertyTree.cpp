@@ -3,6 +3,7 @@
 #include "model/items/FolderItem.h"
 #include "model/items/ItemType.h"
 #include "model/products/ModelShell.h"
+#include "model/products/SourceTable.h"
 #include "ui/properties/ItemEditors.h"
 #include "ui/properties/ItemImages.h"
 #include "ui/properties/MenuStates.h"
@@ -293,7 +294,7 @@ bool CPropertyTree::DiffersFromDefaults(CItem* folder)
         return false;
     return !folder->Visit([](CItem* item, void*) {
         return item->GetAddressCount() == 0 || (item->IsFolder() && !item->AsOptionalFolder()) ||
-               item->GetText() == item->GetDefaultText();
+               IsSourceKeyFolder(item) || item->GetText() == item->GetDefaultText();
     });
 }
 
@@ -302,8 +303,10 @@ void CPropertyTree::RevertToDefaults(QTreeWidgetItem* item)
     CItem* folder = GetFolder(item);
     if (!folder)
         return;
+    // A source folder stays as the system's sources have it: a free key's
+    // folder switched on would come back from the file as a phantom source.
     folder->Visit([](CItem* each, void*) {
-        if (each->GetAddressCount() > 0)
+        if (each->GetAddressCount() > 0 && !IsSourceKeyFolder(each))
             each->RestoreDefault();
         return true;
     });

@@ -1,6 +1,8 @@
 #include "PropertiesFixture.h"
 
+#include "catalogues/Roles.h"
 #include "model/items/FolderItem.h"
+#include "model/products/SourceKeys.h"
 #include "ui/properties/PropertyList.h"
 #include "ui/properties/PropertyTree.h"
 #include "uiframework/core/Responder.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidgetItem>
 
@@ -134,6 +137,56 @@ TEST_F(PropertyTreeTest, RevertToDefaultsIsOfferedWhenSomethingDiffers)
     QCoreApplication::sendEvent(tree->viewport(), &click);
     EXPECT_EQ(At("Setup\\Audio\\Multi-channel").GetText(), "Yes");
     EXPECT_EQ(list->GetFolder(), &At("Setup"));
+}
+
+// A product's source folders show the system's sources, not the definition's
+// defaults (a Tavin starts with CD, Radio, TV and DVD on): a revert to
+// defaults takes its settings back but leaves a free key's folder off, which
+// would otherwise come back as a phantom source from the file.
+TEST_F(PropertyTreeTest, ARevertToDefaultsLeavesTheSourceFoldersToTheSystem)
+{
+    UseKey(6, "Tape");  // a phantom
+    prompt.allowedInsertDialogs = 1;  // the Tavin's cards
+    CProduct* tavin = Make(ProductRoles::TavinV4(), true);
+    ASSERT_NE(tavin, nullptr);
+    const auto present = [tavin] {
+        std::vector<int> keys;
+        for (int key = 0; key < kSourceKeyCount; ++key)
+            if (CItem* folder = tavin->GetSourceFolder(key); folder && folder->GetValue() != 0)
+                keys.push_back(key);
+        return keys;
+    };
+    ASSERT_EQ(present(), std::vector<int>{6});
+    tree->SetRoot(CItem::GetRoot());
+    CItem* product = tavin->GetRootItem();
+
+    CItem* crossover = product->Find("Outputs\\Crossover (Music)");
+    ASSERT_NE(crossover, nullptr);
+    const Util::String initial = crossover->GetText();
+    crossover->SetText("120 Hz");
+    ASSERT_NE(crossover->GetText(), initial);
+    ASSERT_TRUE(CPropertyTree::DiffersFromDefaults(product));
+    MFCUtil::CResponder::Instance().ScriptResult(CPropertyTree::ID_REVERT_TO_DEFAULTS);
+    const QRect row = tree->visualItemRect(ItemOf(*product));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, row.center(), tree->viewport()->mapToGlobal(row.center()));
+    QCoreApplication::sendEvent(tree->viewport(), &click);
+    EXPECT_EQ(crossover->GetText(), initial);
+    EXPECT_EQ(present(), std::vector<int>{6});
+
+    // Listed with its folders, a source folder offers no revert of its own.
+    CPropertyList folders(true, false);
+    folders.SetFolder(tavin->GetSourcesItem());
+    int cd = -1;
+    for (int at = 0; at < folders.GetRowCount(); ++at)
+        if (folders.GetItemObject(at) == tavin->GetSourceFolder(0))
+            cd = at;
+    ASSERT_GE(cd, 0);
+    QMenu menu;
+    int column = 1;
+    folders.BuildItemMenu(menu, cd, column);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    for (QAction* action : menu.actions())
+        EXPECT_FALSE(action->text().startsWith("Re&vert")) << ToLatin1(action->text());
 }
 
 TEST_F(PropertyTreeTest, FindsFoldersAndItems)
