@@ -137,6 +137,10 @@ function(orvane_qt_generators target)
   if(moc)
     orvane_moc_wrapper(wrapper)
     set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    # Empty while every class's source includes its moc output (see above); then
+    # loading the precompiled header was all its compile did.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
