@@ -265,7 +265,9 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
             line->product.OnLine([&, selectSecond](const std::string& text) {
                 if (text != selectSecond || reached.exchange(true))
                     return;
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                // A ceiling for a Stop that never comes, as long as the test
+                // waits for this selection, not a pace a busy machine must keep.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 while (!stopped() && std::chrono::steady_clock::now() < limit)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
