@@ -69,7 +69,8 @@ bool CloseAttributeBeforeEndTag(std::string& text)
 
 void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName)
 {
-    std::string text;
+    // The parser's own string type: the text is not copied to be parsed.
+    Util::String text;
     {
         Util::File file(fileName, Util::Stream::OPEN);
         if (file.GetSize() > static_cast<std::uint64_t>(kMaxFileSize))

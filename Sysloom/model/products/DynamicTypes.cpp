@@ -6,6 +6,8 @@
 #include "model/system/Speaker.h"
 
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -42,6 +44,35 @@ CItemType* ResolveSpeakerDistance(CItemType& type, const DynamicTypeItem& at)
     return integer;
 }
 
+// The rule a generic type name takes: the first variant rule of the name,
+// else the first choice rule, else the loudspeaker distance.
+struct RuleOfName {
+    enum class Kind { None, Variant, Choice, SpeakerDistance } kind = Kind::None;
+    std::size_t index = 0;
+};
+
+// Looked up once per name (the tables never change); resolving is frequent,
+// each item of a dynamic type resolves its type whenever it is asked for it.
+// Called under the resolution lock.
+const RuleOfName& FindRule(const Util::String& name)
+{
+    static std::unordered_map<std::string, RuleOfName> found;
+    if (const auto at = found.find(name); at != found.end())
+        return at->second;
+    RuleOfName rule;
+    const std::vector<VariantRule>& variants = VariantRules();
+    const std::vector<ChoiceRule>& choices = ChoiceRules();
+    for (std::size_t at = 0; at < variants.size() && rule.kind == RuleOfName::Kind::None; ++at)
+        if (NameMatches(name, variants[at].name, variants[at].exactCase))
+            rule = {RuleOfName::Kind::Variant, at};
+    for (std::size_t at = 0; at < choices.size() && rule.kind == RuleOfName::Kind::None; ++at)
+        if (NameMatches(name, choices[at].name, choices[at].exactCase))
+            rule = {RuleOfName::Kind::Choice, at};
+    if (rule.kind == RuleOfName::Kind::None && NameMatches(name, "Speaker distance", false))
+        rule.kind = RuleOfName::Kind::SpeakerDistance;
+    return found.emplace(name, rule).first->second;
+}
+
 class DynamicTypeRules : public IDynamicTypeResolver {
 public:
     CItemType* Resolve(CItemType& type, CItem* item) override { return ResolveDynamicType(type, item); }
@@ -60,25 +91,24 @@ CItemType* ResolveDynamicType(CItemType& type, CItem* item)
     if (!type.IsDynamic())
         return &type;
     std::lock_guard lock(resolutionMutex);
-    const Util::String name = type.GetName();
-    const DynamicTypeItem at(item);
-    for (const VariantRule& rule : VariantRules()) {
-        if (!NameMatches(name, rule.name, rule.exactCase))
-            continue;
-        const std::optional<const char*> variant = rule.pick(at);
+    const RuleOfName& rule = FindRule(type.GetName());
+    switch (rule.kind) {
+    case RuleOfName::Kind::Variant: {
+        const std::optional<const char*> variant = VariantRules()[rule.index].pick(DynamicTypeItem(item));
         return variant ? CItemType::Find(*variant, true, nullptr) : &type;
     }
-    for (const ChoiceRule& rule : ChoiceRules()) {
-        if (!NameMatches(name, rule.name, rule.exactCase))
-            continue;
+    case RuleOfName::Kind::Choice: {
         auto* enumType = dynamic_cast<CEnumItemType*>(&type);
         if (!enumType)
             return &type;
-        const CEnumItemType::Choices choices = rule.build(at);
+        const CEnumItemType::Choices choices = ChoiceRules()[rule.index].build(DynamicTypeItem(item));
         enumType->SetChoices(&choices);
         return enumType;
     }
-    if (NameMatches(name, "Speaker distance", false))
-        return ResolveSpeakerDistance(type, at);
+    case RuleOfName::Kind::SpeakerDistance:
+        return ResolveSpeakerDistance(type, DynamicTypeItem(item));
+    case RuleOfName::Kind::None:
+        break;
+    }
     return &type;
 }

@@ -1,5 +1,6 @@
 #include "model/products/ProductClass.h"
 
+#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 
@@ -74,10 +75,23 @@ ProductClass ClassifyProductType(const CProductType* type)
 {
     if (!type)
         return ProductClass::Plain;
+    // The tests look codes up in the catalogue, whose answers change only with
+    // a new build of it or with developer mode: the row keeps its class for
+    // those (every product a document makes is classified).
+    const std::uint64_t dependsOn = CataloguesBuildCount() << 1 | (CProductType::IsDeveloperMode() ? 1 : 0);
+    constexpr int kClassBits = 5;
+    static_assert(kClassCount < (1u << kClassBits));
+    const std::uint64_t memo = type->GetClassMemo();
+    if (memo != 0 && memo >> kClassBits == dependsOn)
+        return static_cast<ProductClass>((memo & ((1u << kClassBits) - 1)) - 1);
+    ProductClass found = ProductClass::Plain;
     for (const ClassRow& row : kClassRows)
-        if (row.test(*type))
-            return row.productClass;
-    return ProductClass::Plain;
+        if (row.test(*type)) {
+            found = row.productClass;
+            break;
+        }
+    type->SetClassMemo(dependsOn << kClassBits | (static_cast<std::uint64_t>(found) + 1));
+    return found;
 }
 
 std::size_t ImageSizeOf(ProductClass productClass)

@@ -11,6 +11,7 @@
 #include "model/system/ConnectionType.h"
 #include "model/system/Connections.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CConnectionType;
@@ -113,6 +114,11 @@ public:
     static void SetDeveloperMode(bool on);
     static bool IsDeveloperMode();
 
+    // What the factory's classification found for the row, with what it
+    // depends on (0: nothing yet); kept by ClassifyProductType.
+    std::uint64_t GetClassMemo() const { return classMemo.load(std::memory_order_relaxed); }
+    void SetClassMemo(std::uint64_t memo) const { classMemo.store(memo, std::memory_order_relaxed); }
+
 private:
     CConnections connections;
     WinUtil::CFileName fileName;
@@ -123,6 +129,7 @@ private:
     const char* shortCode;
     int sourceSlot;
     int commsType;
+    mutable std::atomic<std::uint64_t> classMemo{0};
 };
 
 // The type of an identified, connected product; null when none fits.

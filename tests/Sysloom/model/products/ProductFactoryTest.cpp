@@ -334,6 +334,24 @@ TEST_F(ProductFactoryTest, RegisteredMakerBuildsTheClassAndAnswersTheClassTest)
     EXPECT_EQ(ClassifyProductType(ProductRoles::KalvoV4Second()), ProductClass::Kalvo4);
 }
 
+TEST_F(ProductFactoryTest, ARowsClassFollowsDeveloperMode)
+{
+    // Hidden rows answer to their codes only in developer mode, so a row's
+    // class may change with it; the class a row keeps must follow.
+    const auto classes = [] {
+        std::vector<ProductClass> found;
+        for (const CProductType* row : ProductTypes())
+            found.push_back(ClassifyProductType(row));
+        return found;
+    };
+    const std::vector<ProductClass> before = classes();
+    CProductType::SetDeveloperMode(true);
+    const std::vector<ProductClass> developer = classes();
+    CProductType::SetDeveloperMode(false);
+    EXPECT_EQ(classes(), before);
+    EXPECT_NE(developer, before) << "no row's class depends on developer mode: the test shows nothing";
+}
+
 TEST_F(ProductFactoryTest, DefaultsFollowTheSystemBothWays)
 {
     const char* const items =
