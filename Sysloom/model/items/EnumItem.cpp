@@ -2,6 +2,7 @@
 
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
+#include "model/items/ValueBits.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,12 +16,6 @@ constexpr int kBoolIconOn = 0x1A2;
 constexpr int kBoolIconOff = 0x1A3;
 constexpr int kBoolIconAbsentOn = 0x1B8;
 constexpr int kBoolIconAbsentOff = 0x1BA;
-
-// A value buffer wide enough for the item's fields and for 32 bits.
-std::vector<unsigned char> MakeValueBuffer(const CItem& item)
-{
-    return std::vector<unsigned char>(std::max<std::size_t>(4, (static_cast<std::size_t>(item.GetBitCount()) + 7) / 8), 0);
-}
 
 }  // namespace
 
@@ -144,7 +139,7 @@ bool CEnumItem::ReadFromImage()
 {
     if (GetAddressCount() == 0)
         return true;
-    std::vector<unsigned char> bits = MakeValueBuffer(*this);
+    ValueBits bits(GetBitCount());
     GetBits(bits.data());
     const int32_t read = static_cast<int32_t>(uint32_t{bits[0]} | uint32_t{bits[1]} << 8 |
                                               uint32_t{bits[2]} << 16 | uint32_t{bits[3]} << 24);
@@ -159,7 +154,7 @@ bool CEnumItem::ReadFromImage()
 
 bool CEnumItem::WriteToImage()
 {
-    std::vector<unsigned char> bits = MakeValueBuffer(*this);
+    ValueBits bits(GetBitCount());
     const uint32_t stored = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         bits[i] = static_cast<unsigned char>(stored >> (8 * i));

@@ -3,6 +3,7 @@
 #include "foundation/Stream.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/ItemApplication.h"
+#include "model/items/ValueBits.h"
 
 #include <vector>
 
@@ -185,7 +186,7 @@ bool COptionalFolderItem::ReadFromImage()
 {
     if (GetAddressCount() == 0)
         return true;
-    std::vector<unsigned char> bits(std::max<std::size_t>(4, (static_cast<std::size_t>(GetBitCount()) + 7) / 8), 0);
+    ValueBits bits(GetBitCount());
     GetBits(bits.data());
     presence = static_cast<int32_t>(uint32_t{bits[0]} | uint32_t{bits[1]} << 8 | uint32_t{bits[2]} << 16 |
                                     uint32_t{bits[3]} << 24);
@@ -194,7 +195,7 @@ bool COptionalFolderItem::ReadFromImage()
 
 bool COptionalFolderItem::WriteToImage()
 {
-    std::vector<unsigned char> bits(std::max<std::size_t>(4, (static_cast<std::size_t>(GetBitCount()) + 7) / 8), 0);
+    ValueBits bits(GetBitCount());
     for (int i = 0; i < 4; ++i)
         bits[i] = static_cast<unsigned char>(static_cast<uint32_t>(presence) >> (8 * i));
     SetBits(bits.data());

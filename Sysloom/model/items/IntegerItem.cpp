@@ -1,5 +1,7 @@
 #include "model/items/IntegerItem.h"
 
+#include "model/items/ValueBits.h"
+
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 
@@ -9,16 +11,6 @@
 #include <climits>
 #include <cstring>
 #include <utility>
-
-namespace {
-
-// Value buffers hold at least the four bytes of a 32-bit value.
-std::size_t ValueBytes(int32_t bitCount)
-{
-    return std::max<std::size_t>((static_cast<std::size_t>(bitCount) + 7) / 8, 4);
-}
-
-}  // namespace
 
 CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                            CItem* parent, CItemType* type, const TemplateInstance* instance)
@@ -77,7 +69,7 @@ bool CIntegerItem::ReadFromImage()
 {
     if (addressCount == 0)
         return true;
-    Util::Buffer bytes(ValueBytes(bitCount));
+    ValueBits bytes(bitCount);
     GetBits(bytes.data());
     uint32_t raw;
     if (msbFirst && bitCount == 16)
@@ -103,7 +95,7 @@ bool CIntegerItem::WriteToImage()
 {
     if (addressCount == 0)
         return true;
-    Util::Buffer bytes(ValueBytes(bitCount));
+    ValueBits bytes(bitCount);
     const uint32_t raw = static_cast<uint32_t>(value);
     if (msbFirst && bitCount == 16) {
         bytes[0] = static_cast<unsigned char>(raw >> 8);
