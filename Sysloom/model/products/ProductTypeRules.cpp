@@ -11,16 +11,18 @@
 
 namespace {
 
+// Both codes have length characters and the first length agree. Product
+// rules ask this of every product at every system change: the codes are not
+// measured beyond length (when the first length agree, the row's code is as
+// long as the searched one).
 bool BeginsLike(const char* code, const CProductType* row, std::size_t length)
 {
-    return row && std::strlen(code) >= length && std::strlen(row->GetCode()) >= length &&
-           std::strncmp(code, row->GetCode(), length) == 0;
+    return row && strnlen(code, length) == length && std::strncmp(code, row->GetCode(), length) == 0;
 }
 
 bool BeginsLikeNoCase(const char* code, const CProductType* row, std::size_t length)
 {
-    return row && std::strlen(code) >= length && std::strlen(row->GetCode()) >= length &&
-           strncasecmp(code, row->GetCode(), length) == 0;
+    return row && strnlen(code, length) == length && strncasecmp(code, row->GetCode(), length) == 0;
 }
 
 bool Equals(const char* code, const char* other)

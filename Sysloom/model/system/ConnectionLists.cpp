@@ -169,6 +169,9 @@ CConnections CConnections::GetMultichannelGroup(const CConnection* connector) co
         run.push_back(const_cast<CConnection*>(connector));
         return run;
     }
+    // A run holds only connectors of the group flag, the connector among them.
+    if (!connector->HasFlags(ConnectorFlag::MultichannelGroup))
+        return run;
     bool found = false;
     ConnectorCard previousCard;
     bool previousOnCard = false;
