@@ -5,9 +5,11 @@
 // last child of a name wins) and a pre-order walk. The tree part neither owns
 // nor deletes its children; that is the node type's business.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "foundation/String.h"
 
@@ -38,12 +40,11 @@ public:
     virtual void SetName(const String& newName)
     {
         if (parent && parent->nameIndex) {
-            auto& index = *parent->nameIndex;
-            auto found = index.find(name);
-            if (found != index.end() && found->second == &Self())
-                index.erase(found);
+            NameIndex& index = *parent->nameIndex;
+            if (index.Find(name) == &Self())
+                index.Erase(name);
             name = newName;
-            index[name] = &Self();
+            index.Set(&Self());
         } else {
             name = newName;
         }
@@ -102,7 +103,7 @@ public:
     int GetChildCount() const
     {
         if (nameIndex)
-            return static_cast<int>(nameIndex->size());
+            return static_cast<int>(nameIndex->Size());
         int count = 0;
         for (T* child = firstChild; child; child = child->nextSibling)
             ++count;
@@ -122,7 +123,7 @@ public:
         Link(child, before);
         child->parent = &Self();
         if (nameIndex)
-            (*nameIndex)[child->name] = child;
+            nameIndex->Set(child);
     }
 
     // Puts replacement in the place of the child at index; returns the old child (not deleted).
@@ -139,8 +140,8 @@ public:
         if (childCache && static_cast<std::size_t>(index) < childCache->size())
             (*childCache)[static_cast<std::size_t>(index)] = replacement;
         if (nameIndex) {
-            nameIndex->erase(old->name);
-            (*nameIndex)[replacement->name] = replacement;
+            nameIndex->Erase(old->name);
+            nameIndex->Set(replacement);
         }
         return old;
     }
@@ -156,7 +157,7 @@ public:
                 childCache->erase(childCache->begin() + at);
         }
         if (nameIndex)
-            nameIndex->erase(child->name);
+            nameIndex->Erase(child->name);
         Unlink(child);
         child->parent = nullptr;
         if (del)
@@ -196,17 +197,55 @@ public:
     }
 
 private:
+    // The children by name without regard to case, one for each name (the
+    // last set wins): the children sorted by name, in one block rather than a
+    // node per child, for trees are made anew with every document. An entry
+    // always names a child whose name is its key, since a child is renamed
+    // only through SetName.
+    class NameIndex {
+    public:
+        T* Find(const String& key) const
+        {
+            const auto at = LowerBound(key);
+            return at != entries.end() && !Less(key, NameOf(*at)) ? *at : nullptr;
+        }
+        void Set(T* child)
+        {
+            const auto at = LowerBound(NameOf(child));
+            if (at != entries.end() && !Less(NameOf(child), NameOf(*at)))
+                entries[static_cast<std::size_t>(at - entries.cbegin())] = child;
+            else
+                entries.insert(at, child);
+        }
+        void Erase(const String& key)
+        {
+            const auto at = LowerBound(key);
+            if (at != entries.end() && !Less(key, NameOf(*at)))
+                entries.erase(at);
+        }
+        std::size_t Size() const { return entries.size(); }
+
+    private:
+        static const String& NameOf(const T* node) { return static_cast<const Tree*>(node)->name; }
+        static bool Less(const String& a, const String& b) { return NoCaseLess()(a, b); }
+        typename std::vector<T*>::const_iterator LowerBound(const String& key) const
+        {
+            return std::lower_bound(entries.begin(), entries.end(), key,
+                                    [](const T* entry, const String& k) { return Less(NameOf(entry), k); });
+        }
+        std::vector<T*> entries;
+    };
+
     T& Self() { return static_cast<T&>(*this); }
 
     T* FindChildNamed(const String& childName)
     {
         if (!nameIndex) {
-            nameIndex = std::make_unique<std::map<String, T*, NoCaseLess>>();
+            nameIndex = std::make_unique<NameIndex>();
             for (T* child = firstChild; child; child = child->nextSibling)
-                (*nameIndex)[child->name] = child;
+                nameIndex->Set(child);
         }
-        auto found = nameIndex->find(childName);
-        return found == nameIndex->end() ? nullptr : found->second;
+        return nameIndex->Find(childName);
     }
 
     T* ChildAt(int index) const
@@ -285,7 +324,7 @@ private:
     T* lastChild = nullptr;
     T* nextSibling = nullptr;
     std::unique_ptr<Vector<T*>> childCache;
-    std::unique_ptr<std::map<String, T*, NoCaseLess>> nameIndex;
+    std::unique_ptr<NameIndex> nameIndex;
 };
 
 }  // namespace Util

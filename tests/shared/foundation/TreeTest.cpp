@@ -168,6 +168,36 @@ TEST_F(TreeTest, InsertReplaceRemoveKeepListCacheAndIndexInStep)
     EXPECT_EQ(root.Find("A"), nullptr);
 }
 
+TEST(TreeIndexTest, ManyChildrenAreFoundThroughRenamesRemovalsAndDeletion)
+{
+    Node folder("folder");
+    std::vector<Node*> children;
+    for (const char* name : {"m", "C", "x", "a", "Q", "b", "z", "k"})
+        children.push_back(folder.Add(name));
+    for (Node* child : children)
+        EXPECT_EQ(folder.Find(child->GetName()), child) << child->GetName();
+    Node* late = folder.Add("D");
+    EXPECT_EQ(folder.Find("d"), late);
+    EXPECT_EQ(folder.GetChildCount(), 9);
+
+    children[2]->SetName("B");  // now two children of one name: the renamed one is found
+    EXPECT_EQ(folder.Find("b"), children[2]);
+    EXPECT_EQ(folder.Find("x"), nullptr);
+    EXPECT_EQ(folder.GetChildCount(), 8);
+    folder.RemoveChild(children[6], true);
+    EXPECT_EQ(folder.Find("Z"), nullptr);
+    for (Node* child : {children[0], children[1], children[3], children[4], children[7], late})
+        EXPECT_EQ(folder.Find(child->GetName()), child) << child->GetName();
+
+    folder.DeleteChildren();
+    EXPECT_EQ(folder.GetFirstChild(), nullptr);
+    EXPECT_EQ(folder.GetLastChild(), nullptr);
+    EXPECT_EQ(folder.Find("m"), nullptr);
+    EXPECT_EQ(folder.GetChildCount(), 0);
+    Node* again = folder.Add("m");
+    EXPECT_EQ(folder.Find("M"), again);
+}
+
 TEST(TreeCopyTest, CopyTakesTheNameOnly)
 {
     Node parent("parent");
