@@ -9,7 +9,8 @@
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times on the
-// medians.
+// medians. A document saved after an open must save to the same bytes once
+// opened again.
 //
 //   bench_document [repetitions]
 //   PROFILE_OPENS=n bench_document   opens the document again n times and
@@ -41,6 +42,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,6 +119,12 @@ public:
     }
 };
 
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // The parsed file written again through the document's writer and file.
 void BareWrite(const Util::XMLDoc& parsed, const std::filesystem::path& path)
 {
@@ -156,6 +166,15 @@ int main(int argc, char** argv)
         if (!doc.OnOpenDocument(document.string()) || CountProducts() != products || CountLinks() != links) {
             std::fprintf(stderr, "bench_document: the document did not open whole (%d products, %d links of %d, %d)\n",
                          CountProducts(), CountLinks(), products, links);
+            return 2;
+        }
+        // What an open builds must be what was saved: a document saved after
+        // an open (which derives the system's flags) saves to the same bytes
+        // once opened again.
+        const std::filesystem::path reopened = folder / "Reopened.ovl";
+        if (!doc.OnSaveDocument(copy.string()) || !doc.OnOpenDocument(copy.string()) ||
+            !doc.OnSaveDocument(reopened.string()) || ReadBytes(reopened) != ReadBytes(copy)) {
+            std::fprintf(stderr, "bench_document: a saved document does not save to the same bytes once opened\n");
             return 2;
         }
         std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
