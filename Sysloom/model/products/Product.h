@@ -112,6 +112,8 @@ public:
     // Every item's value becomes its default, its revert value, or both.
     void SaveItemDefaults();
     void SaveItemRevertValues();
+    // Every item takes its value from the settings image.
+    void ReadItemsFromImage();
 
     // --- input naming ---
     Util::String GetInputName(std::uint32_t kindMask, int zone) const;

@@ -45,15 +45,6 @@ bool DeletesNothingAfterFetch(const CProduct& product)
     return product.IsKemro() || product.IsJultz();
 }
 
-void ReadTreeFromImage(CItem* root)
-{
-    if (root)
-        root->Visit([](CItem* item, void*) {
-            item->ReadFromImage();
-            return true;
-        });
-}
-
 void AskAboutIrController(CProduct& product)
 {
     CItem* controller = product.GetItem("Controller");
@@ -152,6 +143,16 @@ void CProduct::DiscardFetch()
     pendingValues.clear();
 }
 
+void CProduct::ReadItemsFromImage()
+{
+    if (!rootItem)
+        return;
+    rootItem->Visit([](CItem* item, void*) {
+        item->ReadFromImage();
+        return true;
+    });
+}
+
 bool CProduct::CommitFetch()
 {
     if (!HasFetchedData())
@@ -161,7 +162,7 @@ bool CProduct::CommitFetch()
         // The items point at the image object, which keeps its place.
         if (pendingImage->size() == image.size())
             image = std::move(*pendingImage);
-        ReadTreeFromImage(rootItem);
+        ReadItemsFromImage();
     }
     for (const auto& [item, value] : pendingValues)
         item->SetValue(value);
@@ -177,7 +178,7 @@ void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
     CommitFetch();
 
     // 1. Every item reads its value from the image.
-    ReadTreeFromImage(rootItem);
+    ReadItemsFromImage();
 
     // 2. The stored system document, and the keys the fetched product serves.
     if (!storedDocument.empty()) {

@@ -261,10 +261,7 @@ void CSpeakerCalibrationStoreCtrl::GiveBackSettings()
         product->GetImage() = kept->image;
         {
             CItem::CPushForceValid forceValid;
-            product->GetRootItem()->VisitWith([](CItem* item) {
-                item->ReadFromImage();
-                return true;
-            });
+            product->ReadItemsFromImage();
         }
         product->SaveItemRevertValues();
         product->RefreshWindow();
