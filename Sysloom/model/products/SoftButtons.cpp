@@ -226,7 +226,16 @@ Util::String CSoftButtons::GetKeyText(int row, int cell) const
     if (key.IsEmpty())
         return {};
     const CButtonInfo* function = CButtonInfo::FindByKeyCode(key.command);
-    return function ? function->GetCaption() : Util::String();
+    return function ? CaptionOf(*function) : Util::String();
+}
+
+Util::String CSoftButtons::CaptionOf(const CButtonInfo& function) const
+{
+    if (&function != &SoftKeyFunctions()[kZone2Row])
+        return function.GetCaption();
+    const CProductType* type = product->GetProductType();
+    const bool lurvo = type && (type->IsLurvoModel1() || type->IsLurvoModel2() || type->IsLurvoModel3());
+    return lurvo ? "Copy" : "Zone2";
 }
 
 void CSoftButtons::WriteCell(int row, int cell, Key key)
@@ -248,7 +257,7 @@ void CSoftButtons::WriteCell(int row, int cell, Key key)
     const CButtonInfo* function = CButtonInfo::FindByKeyCode(key.command);
     if (!function)
         return;
-    const Util::String caption = function->GetCaption();
+    const Util::String caption = CaptionOf(*function);
     const ButtonFont font = function->GetFont();
     const int width = static_cast<int>(caption.size()) * GlyphWidth(font);
     int justification = (kCaptionPixels - width) / 2;

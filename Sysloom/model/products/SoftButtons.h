@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class CItem;
+class CButtonInfo;
 class CProduct;
 
 class CSoftButtons {
@@ -84,6 +85,10 @@ private:
     // The function-table row of the companion key a row gets with its first
     // source; -1 for none.
     int CompanionRow(int row) const;
+    // A function's caption as this product names it: the soft-keys page
+    // relabels one shared row for the product it shows, and every product's
+    // page exists at once, so the row's label may be another product's word.
+    Util::String CaptionOf(const CButtonInfo& function) const;
     void WriteCell(int row, int cell, Key key);
 
     CProduct* product;

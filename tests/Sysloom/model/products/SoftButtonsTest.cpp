@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(SoftButtonsTest, CaptionsAreJustifiedInTheirFont)
         bool verySmall;
     };
     for (const Case& c : {Case{"- Bri", 7, true}, Case{"ght +", 0, true}, Case{"- Surr", 2, true},
-                          Case{"Spkr", 3, false}, Case{"Zone2", 0, false}, Case{"Source", 0, true}}) {
+                          Case{"Spkr", 3, false}, Case{"Source", 0, true}}) {
         keys.AssignKey(1, 2, Key::ForCommand(CodeOf(c.label)));
         EXPECT_EQ(keys.GetCellItem(1, 2, "Justification offset")->GetValue(), c.justification) << c.label;
         EXPECT_EQ(keys.GetCellItem(1, 2, "Very small font")->GetValue(), c.verySmall) << c.label;
@@ -166,6 +167,36 @@ TEST_F(SoftButtonsTest, CaptionsAreJustifiedInTheirFont)
         EXPECT_EQ(keys.GetKeyText(1, 2), c.label);
     }
 }
+
+// The soft-keys page of the last product shown relabels the shared row; a key
+// written into a product still carries that product's own word.
+class SoftButtonsWordTest : public SoftButtonsTest,
+                            public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(SoftButtonsWordTest, TheZone2FunctionIsWrittenInTheProductsOwnWord)
+{
+    const bool lurvo = GetParam().second == 3;
+    CSoftButtons& keys = Keys(lurvo ? ProductRoles::LurvoModel3() : ProductRoles::HovanModel3());
+    const char* written = GetParam().first;
+    CButtonInfo& row = SoftKeyFunctions()[13];
+    struct Relabel {
+        CButtonInfo& row;
+        Util::String shipped;
+        ~Relabel() { row.SetLabel(shipped); }
+    } restore{row, row.GetLabel()};
+    for (const char* shared : {"Zone2", "Copy"}) {
+        row.SetLabel(shared);
+        keys.AssignKey(0, 4, Key::ForCommand(row.GetKeyCode()));
+        EXPECT_EQ(keys.GetCellItem(0, 4, "Label")->GetText().Trim(), written) << shared;
+        EXPECT_EQ(keys.GetCellItem(0, 4, "Justification offset")->GetValue(), GetParam().second) << shared;
+        EXPECT_EQ(keys.GetKeyText(0, 4), written) << shared;
+    }
+}
+
+// The word and its justification offset: "Zone2" fills the caption, "Copy" is centred.
+INSTANTIATE_TEST_SUITE_P(HovanAndLurvo, SoftButtonsWordTest,
+                         ::testing::Values(std::pair<const char*, int>{"Zone2", 0},
+                                           std::pair<const char*, int>{"Copy", 3}));
 
 TEST_F(SoftButtonsTest, SourceLabelsAreTrimmedCutAndCentred)
 {

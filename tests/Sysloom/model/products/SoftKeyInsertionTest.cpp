@@ -142,7 +142,8 @@ TEST_F(SoftKeyInsertionTest, LegendsPhantomsAndReadingBackGoThroughTheSoftKeys)
     CProduct::CreatePhantomSource(0, 5);
     EXPECT_TRUE(SystemSources()[5].used);
     EXPECT_EQ(keys.GetKey(0, 0), Key::ForSource(5));
-    EXPECT_EQ(keys.GetKeyText(0, 4), "Zone2");
+    // Its row's fifth key is the companion, in the Lurvo's word for it.
+    EXPECT_EQ(keys.GetKeyText(0, 4), "Copy");
 
     // Reading back: an enabled soft-key source is in use under its caption.
     for (SystemSource& source : SystemSources())
