@@ -233,9 +233,19 @@ Util::String CSoftButtons::CaptionOf(const CButtonInfo& function) const
 {
     if (&function != &SoftKeyFunctions()[kZone2Row])
         return function.GetCaption();
-    const CProductType* type = product->GetProductType();
-    const bool lurvo = type && (type->IsLurvoModel1() || type->IsLurvoModel2() || type->IsLurvoModel3());
-    return lurvo ? "Copy" : "Zone2";
+    const char* word = Zone2RowWord(product->GetProductType());
+    return word ? word : "Zone2";
+}
+
+const char* CSoftButtons::Zone2RowWord(const CProductType* type)
+{
+    if (!type)
+        return nullptr;
+    if (type->IsHovanFamily())
+        return "Zone2";
+    if (type->IsLurvoModel1() || type->IsLurvoModel2() || type->IsLurvoModel3())
+        return "Copy";
+    return nullptr;
 }
 
 void CSoftButtons::WriteCell(int row, int cell, Key key)

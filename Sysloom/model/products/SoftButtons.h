@@ -16,6 +16,7 @@
 class CItem;
 class CButtonInfo;
 class CProduct;
+class CProductType;
 
 class CSoftButtons {
 public:
@@ -54,6 +55,10 @@ public:
 
     Key GetKey(int row, int cell) const;
     Util::String GetKeyText(int row, int cell) const;
+    // The word the soft-keys page gives the function the models name apart:
+    // "Copy" on the Lurvo models, "Zone2" on the Hovan family; null where the
+    // page leaves the shared row's label as it is.
+    static const char* Zone2RowWord(const CProductType* type);
     // Puts the key into the cell and rewrites the whole row in order.
     void AssignKey(int row, int cell, Key key);
     void ClearKeys();

@@ -4,6 +4,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
+#include "model/products/SoftButtons.h"
 #include "model/products/SourceTable.h"
 #include "ui/editors/SoftKeyWindows.h"
 #include "uiframework/core/WindowUtil.h"
@@ -28,10 +29,8 @@ CAvailableTab::CAvailableTab(CButtonCtrl* grid, CSoftButtons& keys, CProduct& pr
     SetControlId(this, IDC_TAB);
     const auto table = SoftKeyFunctions();
     const CProductType* type = product.GetProductType();
-    if (product.IsHovanFamily())
-        table[kCopyOrZone2Row].SetLabel("Zone2");
-    else if (type && (type->IsLurvoModel1() || type->IsLurvoModel2() || type->IsLurvoModel3()))
-        table[kCopyOrZone2Row].SetLabel("Copy");
+    if (const char* word = CSoftButtons::Zone2RowWord(type))
+        table[kCopyOrZone2Row].SetLabel(word);
     // Single functions first, then the pairs, each in table order.
     for (const bool pairs : {false, true}) {
         for (int row = 0; row < static_cast<int>(table.size()); ++row) {
