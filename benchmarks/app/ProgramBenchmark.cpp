@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace ProgramBenchmark {
+
 namespace {
 
 constexpr double kOpenBoundMs = 300.0;
@@ -48,7 +50,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -128,3 +130,5 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(sandbox, ignored);
     return ok ? 0 : 1;
 }
+
+}  // namespace ProgramBenchmark

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace StartupBenchmark {
+
 namespace {
 
 // Once the window is shown and the event loop has nothing more to do, tells
@@ -87,7 +89,7 @@ double TimeRun(const char* program, const char* mode)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -116,3 +118,5 @@ int main(int argc, char** argv)
                 emptyMs, sysloomMs, sysloomMs / emptyMs);
     return sysloomMs / emptyMs <= 3.0 ? 0 : 1;
 }
+
+}  // namespace StartupBenchmark

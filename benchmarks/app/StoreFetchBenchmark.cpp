@@ -58,6 +58,8 @@
 #include <string>
 #include <vector>
 
+namespace StoreFetchBenchmark {
+
 namespace {
 
 constexpr int kRate = 38400;
@@ -186,7 +188,7 @@ bool Report(const char* what, double seconds, double linkSeconds, const Transfer
 
 }  // namespace
 
-int main(int, char** argv)
+int Main(int, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -308,3 +310,5 @@ int main(int, char** argv)
     std::filesystem::remove_all(sandbox, ignored);
     return met ? 0 : 1;
 }
+
+}  // namespace StoreFetchBenchmark

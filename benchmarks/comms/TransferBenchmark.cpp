@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace TransferBenchmark {
+
 namespace {
 
 using MFCUtil::COrletFile;
@@ -99,7 +101,7 @@ bool Measure(const Rate& setting)
 
 }  // namespace
 
-int main()
+int Main(int, char**)
 {
     char folder[] = "/tmp/orvane-comms-benchmark-XXXXXX";
     if (!mkdtemp(folder)) {
@@ -120,3 +122,5 @@ int main()
     Bench::PrintMachine();
     return met ? 0 : 1;
 }
+
+}  // namespace TransferBenchmark

@@ -34,6 +34,8 @@
 #include <functional>
 #include <vector>
 
+namespace DiagramBenchmark {
+
 namespace {
 
 constexpr double kMaxRepaintMs = 8.0;
@@ -72,7 +74,7 @@ QRegion MoveArea(CProductCtrl& canvas, CWndProduct& window)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -138,3 +140,5 @@ int main(int argc, char** argv)
         }
     return ok ? 0 : 1;
 }
+
+}  // namespace DiagramBenchmark

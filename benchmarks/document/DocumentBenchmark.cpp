@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+namespace DocumentBenchmark {
+
 namespace {
 
 constexpr double kOpenToParseBound = 2.0;
@@ -135,7 +137,7 @@ void BareWrite(const Util::XMLDoc& parsed, const std::filesystem::path& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -250,3 +252,5 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(folder, ignored);
     return ok ? 0 : 1;
 }
+
+}  // namespace DocumentBenchmark

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+namespace DefinitionLoaderBenchmark {
+
 namespace {
 
 constexpr double kLoadToParseBound = 2.0;
@@ -199,7 +201,7 @@ bool Within(bool ok, const char* what, double value, double bound, const char* u
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -255,3 +257,5 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder, ignored);
     return ok ? 0 : 1;
 }
+
+}  // namespace DefinitionLoaderBenchmark

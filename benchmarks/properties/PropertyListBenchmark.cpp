@@ -25,6 +25,8 @@
 #include <fstream>
 #include <vector>
 
+namespace PropertyListBenchmark {
+
 namespace {
 
 constexpr int kItems = 5000;
@@ -62,7 +64,7 @@ void Draw(CPropertyList& list)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     if (!std::getenv("QT_QPA_PLATFORM"))
@@ -122,3 +124,5 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
     return show < kShowBoundMilliseconds && page < kPageBoundMilliseconds ? 0 : 1;
 }
+
+}  // namespace PropertyListBenchmark

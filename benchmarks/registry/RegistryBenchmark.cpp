@@ -25,6 +25,8 @@
 
 #include <unistd.h>
 
+namespace RegistryBenchmark {
+
 namespace {
 
 using Platform::RegistryHive;
@@ -132,7 +134,7 @@ bool LargeHive(const char* what, Line line, std::string text, int repetitions)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     char folder[] = "/tmp/orvane-registry-benchmark-XXXXXX";
@@ -194,3 +196,5 @@ int main(int argc, char** argv)
     }
     return ok ? 0 : 1;
 }
+
+}  // namespace RegistryBenchmark

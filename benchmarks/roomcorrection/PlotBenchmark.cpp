@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace PlotBenchmark {
+
 namespace {
 
 constexpr double kFs = 3000.0;
@@ -53,7 +55,7 @@ Tulme::CProfile& SevenCuts()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -124,3 +126,5 @@ int main(int argc, char** argv)
         std::printf("A bound was missed.\n");
     return missed ? 1 : 0;
 }
+
+}  // namespace PlotBenchmark

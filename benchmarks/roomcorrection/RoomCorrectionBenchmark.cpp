@@ -41,6 +41,8 @@
 #include <thread>
 #include <vector>
 
+namespace RoomCorrectionBenchmark {
+
 namespace {
 
 constexpr double kFs = 3000.0;
@@ -75,7 +77,7 @@ void PlaceRoom()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     BuildCatalogues();
@@ -170,3 +172,5 @@ int main(int argc, char** argv)
     }
     return ok ? 0 : 1;
 }
+
+}  // namespace RoomCorrectionBenchmark

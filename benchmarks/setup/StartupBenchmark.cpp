@@ -23,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace SetupStartupBenchmark {
+
 namespace {
 
 constexpr double kMaxRatio = 3.0;
@@ -110,7 +112,7 @@ int StartSetup(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -145,3 +147,5 @@ int main(int argc, char** argv)
     std::printf("ratio: %.2f (at most %.1f)\n", ratio, kMaxRatio);
     return ratio <= kMaxRatio ? 0 : 1;
 }
+
+}  // namespace SetupStartupBenchmark

@@ -30,6 +30,8 @@
 #include <span>
 #include <vector>
 
+namespace SpeakerWiringBenchmark {
+
 namespace {
 
 constexpr double kMaxRewireMs = 5.0;
@@ -96,7 +98,7 @@ int CountLinks()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     BuildCatalogues();
@@ -134,3 +136,5 @@ int main(int argc, char** argv)
     SetProductMaker(ProductClass::Tavin, {});
     return ok ? 0 : 1;
 }
+
+}  // namespace SpeakerWiringBenchmark
