@@ -63,6 +63,29 @@ function(orvane_unity target)
   endif()
 endfunction()
 
+# orvane_main_of(<program> <namespace> <library>...)
+#   A program whose main is <namespace>::Main(argc, argv) in the libraries it
+#   links. Programs of one or two sources each (benchmarks, fuzz replays) keep
+#   their code in one library compiled in unity batches, which reads the headers
+#   they share once a batch; each program then compiles a main of two lines
+#   instead of its sources with every header they read.
+function(orvane_main_of program namespace)
+  set(main ${CMAKE_CURRENT_BINARY_DIR}/mains/${program}.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT
+"// Made by cmake/OrvaneTargets.cmake (orvane_main_of): ${program} runs ${namespace}::Main.
+namespace ${namespace} {
+int Main(int argc, char** argv);
+}
+
+int main(int argc, char** argv)
+{
+    return ${namespace}::Main(argc, argv);
+}
+")
+  add_executable(${program} ${main})
+  target_link_libraries(${program} PRIVATE ${ARGN})
+endfunction()
+
 # Qt's code generators for a target of Qt code, each only where it has work:
 # moc where a file declares Q_OBJECT, Q_GADGET or Q_NAMESPACE, rcc where there is
 # a .qrc, uic where there is a .ui. A generator that runs scans every file of the

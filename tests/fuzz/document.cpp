@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace DocumentFuzz {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,7 +36,7 @@ void DestroySystem()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     const char* sandbox = std::getenv("ORVANE_SANDBOX");
     const fs::path folder = fs::path(sandbox ? sandbox : fs::temp_directory_path().c_str()) / "fuzz-document";
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (std::FILE* file = std::fopen(fuzzedFile.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
@@ -69,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CItemType::ClearRegistry();
     return 0;
 }
+
+}  // namespace DocumentFuzz

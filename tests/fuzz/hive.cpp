@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace HiveFuzz {
+
 namespace Text = Platform::RegistryText;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Text::Key root;
     try {
@@ -27,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace HiveFuzz

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace InflateFuzz {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Util::Buffer input(data, size);
     Util::Buffer output;
@@ -28,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     return 0;
 }
+
+}  // namespace InflateFuzz

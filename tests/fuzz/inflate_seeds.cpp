@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-int main(int argc, char** argv)
+namespace InflateSeeds {
+
+int Main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
@@ -27,3 +29,5 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+}  // namespace InflateSeeds

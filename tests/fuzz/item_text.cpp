@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace ItemTextFuzz {
+
 namespace {
 
 FuzzInput::Product product;
@@ -19,7 +21,7 @@ std::vector<CItem*> items;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     const FuzzInput::QuietReports quiet;
     CItemType::RegisterBuiltInTypes();
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 3 || items.empty())
         return 0;
@@ -67,3 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace ItemTextFuzz

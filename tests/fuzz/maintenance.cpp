@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace MaintenanceFuzz {
+
 using MFCUtil::COrletFile;
 
 namespace {
@@ -42,7 +44,7 @@ void Run(COrletFile& link, int operation)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
@@ -70,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     product.SetByteHandler({});
     return 0;
 }
+
+}  // namespace MaintenanceFuzz

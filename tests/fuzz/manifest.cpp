@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace ManifestFuzz {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,7 +36,7 @@ void CheckFilesInside(const CInstallInfo& root)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     const char* sandbox = std::getenv("ORVANE_SANDBOX");
     folder = fs::path(sandbox ? sandbox : fs::temp_directory_path().c_str()) / "fuzz-manifest";
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
@@ -71,3 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Setup::ResetComponentTrees();
     return 0;
 }
+
+}  // namespace ManifestFuzz

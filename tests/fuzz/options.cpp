@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace OptionsFuzz {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     bool monitor = false;
     bool check = true;
@@ -54,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+}  // namespace OptionsFuzz

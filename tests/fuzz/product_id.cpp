@@ -4,7 +4,9 @@
 #include "FuzzInput.h"
 #include "foundation/ProductID.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace ProductIdFuzz {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Util::String answer = FuzzInput::Text(data, size);
     Util::ProductID identity;
@@ -23,3 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)named.GetModelSuffix();
     return 0;
 }
+
+}  // namespace ProductIdFuzz

@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 
+namespace UrlFuzz {
+
 using MFCUtil::CInetUtils;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const Util::String text = FuzzInput::Text(data, size);
     (void)CInetUtils::CURL(text);
@@ -40,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     return 0;
 }
+
+}  // namespace UrlFuzz

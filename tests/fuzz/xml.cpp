@@ -5,7 +5,9 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace XmlFuzz {
+
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Util::XMLDoc document;
     try {
@@ -32,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         nullptr, 0);
     return 0;
 }
+
+}  // namespace XmlFuzz

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace ZipFuzz {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,7 +54,7 @@ void CheckOutput(const fs::path& archive, const fs::path& output)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int Initialize(int*, char***)
 {
     const char* sandbox = std::getenv("ORVANE_SANDBOX");
     folder = fs::path(sandbox ? sandbox : fs::temp_directory_path().c_str()) / "fuzz-zip";
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
     CheckSafeName(FuzzInput::Text(data, std::min<std::size_t>(size, 300)));
 
@@ -88,3 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckOutput(archive, output);
     return 0;
 }
+
+}  // namespace ZipFuzz

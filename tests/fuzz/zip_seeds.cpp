@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace ZipSeeds {
+
 namespace {
 
 struct Entry {
@@ -41,7 +43,7 @@ bool Write(const std::filesystem::path& archive, const std::vector<Entry>& entri
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
@@ -57,3 +59,5 @@ int main(int argc, char** argv)
         Write(output / "empty.zip", {});
     return written ? 0 : 1;
 }
+
+}  // namespace ZipSeeds
