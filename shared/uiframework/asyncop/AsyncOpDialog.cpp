@@ -40,12 +40,6 @@ Util::String Lowered(const Util::String& text)
     return lowered;
 }
 
-Util::String WithoutAmpersands(Util::String text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    return text;
-}
-
 }  // namespace
 
 CAsyncOpDialog::ProgressReporter::ProgressReporter(CAsyncOpDialog& dialog) : dialog(dialog)

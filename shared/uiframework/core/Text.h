@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,13 @@ inline std::string ToLatin1(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// A caption without its mnemonic markers ("&Yes" -> "Yes").
+inline std::string WithoutAmpersands(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
 }
 
 // The text for wrapped lines: every word that holds a "/" (a path, a device)

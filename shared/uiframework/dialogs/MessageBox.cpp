@@ -42,12 +42,6 @@ Util::Vector<ButtonRow> ButtonSet(unsigned type)
     }
 }
 
-Util::String WithoutAmpersands(Util::String text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    return text;
-}
-
 constexpr int MESSAGE_ICON_SIZE = 32;
 // Text lines wrap at about this many average characters.
 constexpr int MAX_LINE_CHARACTERS = 70;
