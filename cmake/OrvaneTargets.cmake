@@ -103,10 +103,14 @@ endfunction()
 # mocs_compilation.cpp).
 #
 # moc reads every header that a header includes, to know the macros; CMake hands
-# it the compiler's own include folders too, so it reads the whole standard library
-# for each class. Qt's macros and the project's headers are all it needs: through
-# a wrapper that leaves out those folders it writes the same code in less than
-# half the time (a header it cannot find it passes over).
+# it the compiler's own include folders and Qt's, so it reads the whole standard
+# library and Qt's headers for each class. moc knows Qt's own macros (Q_OBJECT,
+# Q_PROPERTY, signals, slots) without them; the project's headers are all it
+# needs. Through a wrapper that leaves out those folders it runs in a third of
+# the time (a header it cannot find it passes over) and writes the same code,
+# but for Qt's hints to include a header (Q_MOC_INCLUDE, e.g. QTextCursor's
+# for a QTextEdit) that only a class using that type in its own properties or
+# signals needs; such a class includes the type's header itself.
 function(orvane_moc_wrapper out)
   set(wrapper ${CMAKE_BINARY_DIR}/orvane-moc)
   set(${out} ${wrapper} PARENT_SCOPE)
@@ -120,9 +124,14 @@ function(orvane_moc_wrapper out)
   foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
     list(APPEND patterns "'-I${dir}'")
   endforeach()
+  if(QT6_INSTALL_PREFIX AND QT6_INSTALL_HEADERS AND QT6_INSTALL_ARCHDATA)
+    foreach(dir ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_ARCHDATA}/mkspecs)
+      list(APPEND patterns "'-I${dir}'" "'-I${dir}/'*")
+    endforeach()
+  endif()
   list(JOIN patterns "|" patterns)
   string(CONCAT content "#!/bin/sh\n"
-    "# Made by cmake/OrvaneTargets.cmake: moc without the compiler's own include folders.\n"
+    "# Made by cmake/OrvaneTargets.cmake: moc without the compiler's and Qt's include folders.\n"
     "for arg do\n"
     "  shift\n"
     "  case \"$arg\" in ${patterns}) continue ;; esac\n"
