@@ -172,7 +172,7 @@ SerialPort::Result SerialPort::Read(void* buffer, std::size_t count, int timeout
         }
         if (timeoutMs == 0)
             break;
-        WaitResult waited = Platform::WaitForInput(fd, wakeFd, deadline);
+        WaitResult waited = Platform::WaitForInput(fd, wakeFd, deadline, count - total);
         if (waited == WaitResult::Woken) {
             result.woken = true;
             break;

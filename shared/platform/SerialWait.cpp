@@ -26,12 +26,12 @@ int PollTimeout(std::int64_t deadline, std::int64_t now)
 
 }  // namespace
 
-WaitResult WaitForInput(int fd, int wakeFd, std::int64_t deadline)
+WaitResult WaitForInput(int fd, int wakeFd, std::int64_t deadline, std::size_t wanted)
 {
     for (;;) {
         Clock& clock = CurrentClock();
         PeerClock* peer = dynamic_cast<PeerClock*>(&clock);
-        std::int64_t next = peer ? peer->Settle() : PeerClock::never;
+        std::int64_t next = peer ? peer->Settle(std::max<std::size_t>(wanted, 1)) : PeerClock::never;
         std::int64_t now = clock.NowMicroseconds();
         int timeout = PollTimeout(deadline, now);
         // A simulation with nothing scheduled and no limit waits for the test in

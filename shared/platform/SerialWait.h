@@ -25,8 +25,11 @@ public:
     virtual void NoteRead(std::size_t count) = 0;
     // Blocks until the peer has taken in every byte written to it and sent every
     // byte due by now, and what it sent is readable at the link's end. Answers
-    // the clock time of its next scheduled event (never: none).
-    virtual std::int64_t Settle() = 0;
+    // the clock time by which its scheduled events will have sent `wanted`
+    // bytes more, or that of an earlier event that sends nothing (a cut line),
+    // or of its last event when fewer are scheduled (never: none).
+    virtual std::int64_t Settle(std::size_t wanted) = 0;
+    std::int64_t Settle() { return Settle(1); }
 };
 
 // The installed clock when it is a PeerClock, else null.
@@ -36,7 +39,10 @@ enum class WaitResult { Ready, Woken, TimedOut, Failed };
 
 // Waits until fd is readable or has hung up (Ready), wakeFd (-1: none) is
 // readable (Woken), or the current clock reaches deadline in microseconds
-// (TimedOut; -1: no limit). Failed leaves errno set.
-WaitResult WaitForInput(int fd, int wakeFd, std::int64_t deadline);
+// (TimedOut; -1: no limit). Failed leaves errno set. `wanted` is how many
+// bytes the caller needs before it acts on any of them: a real port is ready
+// with the first; under a simulated peer the clock moves on at once to when
+// that many have come (or the deadline), as the caller does nothing between.
+WaitResult WaitForInput(int fd, int wakeFd, std::int64_t deadline, std::size_t wanted = 1);
 
 }  // namespace Platform

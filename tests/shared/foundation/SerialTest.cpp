@@ -3,6 +3,8 @@
 #include "foundation/Serial.h"
 #include "foundation/SerialLog.h"
 #include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/SerialWait.h"
 #include "support/TestFiles.h"
 #include "support/serial/SimulatedProduct.h"
 
@@ -94,6 +96,38 @@ TEST(SerialLink, TheProductsBytesTakeTenBitsEachAtItsRateOnTheClock)
     link.Read(line, 11, &got, 1000);
     EXPECT_EQ(std::string(line, 11), std::string(10, 'x') + "y");
     EXPECT_EQ(product.Now() - start, LineTime(11, 38400));
+}
+
+TEST(SerialLink, AWaitForABlockMovesTheClockToItsLastByteOrToAnEarlierDeadlineOrCut)
+{
+    constexpr std::int64_t never = TestSupport::SimulatedProduct::never;
+    const struct {
+        const char* what;
+        std::int64_t deadline, cut;
+        std::int64_t endsAt;
+        int readable;  // -1: a cut line, nothing to count
+    } cases[] = {
+        {"the whole block", 1000 * ms, never, LineTime(132, 9600), 132},
+        {"the deadline comes first", 50 * ms, never, 50 * ms, 48},
+        {"the line is cut first", 1000 * ms, 20 * ms, 20 * ms, -1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestSupport::SimulatedProduct product;
+        Platform::ScopedClock clock{product.Clock()};
+        Platform::SerialPort port;
+        ASSERT_EQ(port.Open(product.SlavePath()), 0);
+        const std::int64_t start = product.Now();
+        product.SendAt(start, std::string(132, 'b'));
+        if (test.cut != never)
+            product.InjectFault(Fault::CutLine, start + test.cut);
+        EXPECT_EQ(Platform::WaitForInput(port.Descriptor(), -1, start + test.deadline, 132),
+                  Platform::WaitResult::Ready);
+        EXPECT_EQ(product.Now() - start, test.endsAt);
+        if (test.readable >= 0) {
+            EXPECT_EQ(port.BytesAvailable(), test.readable) << "all that came by then, in one piece";
+        }
+    }
 }
 
 TEST(SerialLink, AShortfallWithoutACountIsATimeOutAfterExactlyTheTimeOutOnTheClock)

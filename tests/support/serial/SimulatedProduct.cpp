@@ -35,7 +35,7 @@ public:
         product.linkRead += count;
         product.changed.notify_all();
     }
-    std::int64_t Settle() override { return product.SettleForLink(); }
+    std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     std::int64_t NowMicroseconds() override
     {
         return realTime ? system.NowMicroseconds() : ManualClock::NowMicroseconds();
@@ -335,6 +335,9 @@ void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 
 void SimulatedProduct::EmitDue(std::int64_t now)
 {
+    // Everything due goes out in one write, as a line delivers what has
+    // arrived by now in one piece.
+    std::string due;
     while (!events.empty() && events.front().due <= now && !cut) {
         // A rate mismatch is judged as the bytes arrive: the port may have
         // changed its rate since the product sent them.
@@ -342,16 +345,17 @@ void SimulatedProduct::EmitDue(std::int64_t now)
         if (Garbling(events.front().rate))
             for (char& byte : bytes)
                 byte = static_cast<char>(Garbled(static_cast<unsigned char>(byte)));
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            ssize_t put = write(master, bytes.data() + written, bytes.size() - written);
-            if (put <= 0)
-                break;
-            written += static_cast<std::size_t>(put);
-        }
-        sent += written;
+        due += bytes;
         events.pop_front();
     }
+    std::size_t written = 0;
+    while (written < due.size()) {
+        ssize_t put = write(master, due.data() + written, due.size() - written);
+        if (put <= 0)
+            break;
+        written += static_cast<std::size_t>(put);
+    }
+    sent += written;
 }
 
 void SimulatedProduct::Run()
@@ -410,15 +414,22 @@ bool SimulatedProduct::Idle(std::int64_t now) const
     return waiting > 0 || linkRead >= sent;
 }
 
-std::int64_t SimulatedProduct::NextEvent() const
+std::int64_t SimulatedProduct::ReadyFor(std::size_t wanted) const
 {
-    std::int64_t next = cut ? never : cutAt;
-    if (!events.empty())
-        next = std::min(next, events.front().due);
-    return next;
+    const std::int64_t cutTime = cut ? never : cutAt;
+    std::size_t coming = 0;
+    for (const Event& event : events) {
+        // The line is cut before an event due at the same time.
+        if (event.due >= cutTime)
+            return cutTime;
+        coming += event.bytes.size();
+        if (coming >= wanted || event.bytes.empty())
+            return event.due;
+    }
+    return events.empty() ? cutTime : events.back().due;
 }
 
-std::int64_t SimulatedProduct::SettleForLink()
+std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)
 {
     std::unique_lock lock(mutex);
     Wake();
@@ -427,7 +438,7 @@ std::int64_t SimulatedProduct::SettleForLink()
         Wake();
         changed.wait_for(lock, std::chrono::milliseconds(1));
     }
-    return NextEvent();
+    return ReadyFor(wanted);
 }
 
 }  // namespace TestSupport

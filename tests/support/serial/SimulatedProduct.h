@@ -6,7 +6,8 @@
 // then the "." prompt after its reset); further commands come from a handler
 // table. Its clock (install it with Platform::ScopedClock) is the test's time:
 // answers and faults are scheduled on it, and a link waiting for input moves it
-// straight to the next event, so protocol time-outs cost no real time. Every
+// straight to the event that brings the bytes it waits for (or its deadline),
+// so protocol time-outs and long answers cost no real time. Every
 // byte it sends takes 10 bits at its current rate on that clock, one byte after
 // another, so transfers take their line time there too.
 
@@ -126,8 +127,10 @@ private:
     void EmitDue(std::int64_t now);
     bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
     bool Garbling(int productRate) const;
-    std::int64_t SettleForLink();
-    std::int64_t NextEvent() const;
+    std::int64_t SettleForLink(std::size_t wanted);
+    // When the link can have `wanted` more bytes than it has now (see
+    // Platform::PeerClock::Settle).
+    std::int64_t ReadyFor(std::size_t wanted) const;
     bool Idle(std::int64_t now) const;
     void Wake();
 
