@@ -1,12 +1,13 @@
 #include "WindowClasses.h"
 
+#include "support/Regex.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 namespace Gallery {
@@ -27,12 +28,11 @@ std::string ReadText(const std::filesystem::path& path)
 // from a template of a window class counts as deriving from it.
 std::vector<std::string> BaseNames(const std::string& bases)
 {
-    static const std::regex identifier(R"([A-Za-z_]\w*)");
     static const std::set<std::string> skipped = {"public", "protected", "private", "virtual", "std", "MFCUtil"};
     std::vector<std::string> names;
-    for (auto at = std::sregex_iterator(bases.begin(), bases.end(), identifier); at != std::sregex_iterator(); ++at)
-        if (!skipped.count(at->str()))
-            names.push_back(at->str());
+    for (std::vector<std::string>& identifier : TestSupport::RegexFindAll(bases, R"([A-Za-z_]\w*)"))
+        if (!skipped.count(identifier[0]))
+            names.push_back(std::move(identifier[0]));
     return names;
 }
 
@@ -40,7 +40,7 @@ std::vector<std::string> BaseNames(const std::string& bases)
 
 std::map<std::string, std::filesystem::path> FindWindowClasses(const std::vector<std::filesystem::path>& folders)
 {
-    static const std::regex declaration(R"(\bclass\s+(\w+)(?:\s+final)?\s*:([^;{]*)\{)");
+    const std::string declaration = R"(\bclass\s+(\w+)(?:\s+final)?\s*:([^;{]*)\{)";
     std::map<std::string, std::vector<std::string>> bases;
     std::map<std::string, std::filesystem::path> declared;
     for (const std::filesystem::path& folder : folders) {
@@ -51,11 +51,10 @@ std::map<std::string, std::filesystem::path> FindWindowClasses(const std::vector
             if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
                 continue;
             const std::string text = ReadText(entry.path());
-            for (auto at = std::sregex_iterator(text.begin(), text.end(), declaration); at != std::sregex_iterator();
-                 ++at) {
-                declared.emplace((*at)[1].str(), entry.path());
-                std::vector<std::string>& own = bases[(*at)[1].str()];
-                for (std::string& base : BaseNames((*at)[2].str()))
+            for (const std::vector<std::string>& match : TestSupport::RegexFindAll(text, declaration)) {
+                declared.emplace(match[1], entry.path());
+                std::vector<std::string>& own = bases[match[1]];
+                for (std::string& base : BaseNames(match[2]))
                     own.push_back(std::move(base));
             }
         }

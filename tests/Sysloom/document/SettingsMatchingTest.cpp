@@ -12,8 +12,8 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SoftButtons.h"
+#include "support/Regex.h"
 
-#include <regex>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -139,7 +139,7 @@ TEST_F(SettingsMatchingTest, OldSoftKeyCellsAndUserPresetsAreMadeAgain)
     // An older definition named the key cells "Button n".
     std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "SoftKeys.ovl");
     const std::string keys((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    UseDefinitions({{"SoftKeys.ovl", std::regex_replace(keys, std::regex("\"Key ([0-9])\""), "\"Button $1\"")}});
+    UseDefinitions({{"SoftKeys.ovl", TestSupport::RegexReplace(keys, "\"Key ([0-9])\"", "\"Button $1\"")}});
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
     CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
     ASSERT_NE(controller, nullptr);
@@ -308,11 +308,11 @@ TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeep
     // Inputs that can be undefined, so that a cleared input shows.
     std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Jultz.ovl");
     std::string jultz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    jultz = std::regex_replace(jultz, std::regex("type=\"(Audio|Video) input\""), "type=\"Input number\"");
-    jultz = std::regex_replace(jultz, std::regex("audio=\"[^\"]*\""), "audio=\"2\"");
-    jultz = std::regex_replace(jultz, std::regex("<product>"),
-                               "<product><type name=\"Input number\" display=\"int\" min=\"0\" max=\"15\" "
-                               "undefined=\"15\" undefinedname=\"None\"/>");
+    jultz = TestSupport::RegexReplace(jultz, "type=\"(Audio|Video) input\"", "type=\"Input number\"");
+    jultz = TestSupport::RegexReplace(jultz, "audio=\"[^\"]*\"", "audio=\"2\"");
+    jultz = TestSupport::RegexReplace(jultz, "<product>",
+                                      "<product><type name=\"Input number\" display=\"int\" min=\"0\" max=\"15\" "
+                                      "undefined=\"15\" undefinedname=\"None\"/>");
     UseDefinitions({{"Jultz.ovl", jultz}});
     CProduct* controller = MakeOfCode("JLT11");
     ASSERT_NE(controller, nullptr);
@@ -337,11 +337,12 @@ TEST_F(SettingsMatchingTest, RoomProfilesGoToEveryShownPresetWhenTheUserAgrees)
     // The profiles as a controller offers them: an enumeration of fixed choices.
     std::ifstream in(fs::path(ORVANE_OVL_FOLDER) / "Presets.ovl");
     std::string shared((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    shared = std::regex_replace(shared, std::regex("name=\"RC profile\" type=\"Room profile\""),
-                                "name=\"RC profile\" type=\"Profile\"");
-    shared = std::regex_replace(shared, std::regex("<product>"),
-                                "<product><type name=\"Profile\" display=\"enum\"><choice name=\"Off\" value=\"0\"/>"
-                                "<choice name=\"Lounge\" value=\"1\"/><choice name=\"Night\" value=\"7\"/></type>");
+    shared = TestSupport::RegexReplace(shared, "name=\"RC profile\" type=\"Room profile\"",
+                                       "name=\"RC profile\" type=\"Profile\"");
+    shared = TestSupport::RegexReplace(shared, "<product>",
+                                       "<product><type name=\"Profile\" display=\"enum\">"
+                                       "<choice name=\"Off\" value=\"0\"/><choice name=\"Lounge\" value=\"1\"/>"
+                                       "<choice name=\"Night\" value=\"7\"/></type>");
     UseDefinitions({{"Presets.ovl", shared}});
     SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
     CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);

@@ -11,8 +11,7 @@
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
-
-#include <regex>
+#include "support/Regex.h"
 
 namespace fs = std::filesystem;
 
@@ -70,12 +69,12 @@ std::string TavinDefinition(const std::set<std::string>& missing)
         "<choice name=\"On\" value=\"1\"/></type>\n";
     const std::string presence = "      <item name=\"" + std::string(CardRoles::Dsp52()->GetCode()) +
                                  "Present\" type=\"Yes/No\"><address byte=\"914\" bit=\"0\" length=\"1\"/></item>\n";
-    text = std::regex_replace(text, std::regex("(<xinclude href=\"Common.ovl\" once=\"true\"/>\n)"), "$1" + types);
-    text = std::regex_replace(text, std::regex("(<item name=\"Volume\"[^\n]*\n)"), "$1" + presence);
-    text = std::regex_replace(text, std::regex("(<xinclude href=\"BassManagement.ovl\"/>\n)"),
-                              "$1" + items.substr(split + 1));
-    text = std::regex_replace(text, std::regex("    <xinclude href=\"Internal.ovl\"/>\n"), "");
-    text = std::regex_replace(text, std::regex("(  </node>\n</product>)"), items.substr(0, split) + "$1");
+    text = TestSupport::RegexReplace(text, "(<xinclude href=\"Common.ovl\" once=\"true\"/>\n)", "$1" + types);
+    text = TestSupport::RegexReplace(text, "(<item name=\"Volume\"[^\n]*\n)", "$1" + presence);
+    text = TestSupport::RegexReplace(text, "(<xinclude href=\"BassManagement.ovl\"/>\n)",
+                                     "$1" + items.substr(split + 1));
+    text = TestSupport::RegexReplace(text, "    <xinclude href=\"Internal.ovl\"/>\n", "");
+    text = TestSupport::RegexReplace(text, "(  </node>\n</product>)", items.substr(0, split) + "$1");
     return text;
 }
 

@@ -24,6 +24,7 @@
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "support/Regex.h"
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/status/ScrollableStatic.h"
@@ -33,7 +34,6 @@
 #include <QTest>
 
 #include <memory>
-#include <regex>
 #include <set>
 
 #include <unistd.h>
@@ -117,10 +117,10 @@ protected:
         fs::copy(RELEASE_FOLDER, later, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         TestZip::Write(later / "Help.zip", {TestZip::File("ReadMe.html", "<p>version 2</p>", 0644)});
         std::string manifest = TestFiles::ReadText(later / "components.xml");
-        manifest = std::regex_replace(manifest, std::regex(R"(version="(\d+)\.(\d+)\.(\d+)\.\d+")"),
-                                      "version=\"$1.$2.$3.99\"");
-        manifest = std::regex_replace(
-            manifest, std::regex(R"(href="Help\.zip" size="\d+"(\s+)sha256="[0-9a-f]+")"),
+        manifest = TestSupport::RegexReplace(manifest, R"(version="(\d+)\.(\d+)\.(\d+)\.\d+")",
+                                             "version=\"$1.$2.$3.99\"");
+        manifest = TestSupport::RegexReplace(
+            manifest, R"(href="Help\.zip" size="\d+"(\s+)sha256="[0-9a-f]+")",
             "href=\"Help.zip\" size=\"16\"$1sha256=\"" + Sha256(TestFiles::ReadText(later / "Help.zip")) + "\"");
         TestFiles::WriteText(later / "components.xml", manifest);
         return later;

@@ -1,10 +1,10 @@
 #include "foundation/SerialLog.h"
+#include "support/Regex.h"
 #include "support/TestFiles.h"
 #include "platform/Clock.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -86,8 +86,8 @@ TEST(SerialLog, WritesBannersAndStampedLinesToAPrivateFile)
     log.DataLine(false, "OK\r", 3);
     log.Close();
     std::string text = TestSupport::ReadFile(Log::GetPath().c_str());
-    EXPECT_TRUE(std::regex_search(text, std::regex("^\r\n000\\.000 \\*\\*\\* Logging started \\d{4}-\\d\\d-\\d\\d "
-                                                   "\\d\\d:\\d\\d:\\d\\d\r\n000\\.000 \\*\\*\\* v[0-9.]+\r\n")))
+    EXPECT_TRUE(TestSupport::RegexSearch(text, "^\r\n000\\.000 \\*\\*\\* Logging started \\d{4}-\\d\\d-\\d\\d "
+                                               "\\d\\d:\\d\\d:\\d\\d\r\n000\\.000 \\*\\*\\* v[0-9.]+\r\n"))
         << text;
     EXPECT_NE(text.find("125.500 Opened COM3\r\n125.500 Setting baud rate to 9600\r\n"
                         "125.500 Discarded: <- 4f4b0d OK<CR>\r\n\r\n125.500 *** Logging ended "),
@@ -143,10 +143,10 @@ TEST(SerialLog, LinesOfTwoThreadsNeverMix)
     second.join();
     log.Close();
     std::istringstream lines(TestSupport::ReadFile(Log::GetPath().c_str()));
-    std::regex whole("\\d{3,4}\\.\\d{3} ((first|second) part <- 4f4b0d OK<CR>|\\*\\*\\* .*|)\r");
+    const std::string whole("\\d{3,4}\\.\\d{3} ((first|second) part <- 4f4b0d OK<CR>|\\*\\*\\* .*|)\r");
     int dataLines = 0;
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_TRUE(std::regex_match(line, whole) || line == "\r") << line;
+        EXPECT_TRUE(TestSupport::RegexMatch(line, whole) || line == "\r") << line;
         dataLines += line.find(" part ") != std::string::npos;
     }
     EXPECT_EQ(dataLines, 1000);

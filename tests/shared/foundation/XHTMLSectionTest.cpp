@@ -2,11 +2,12 @@
 
 #include "MemoryStream.h"
 #include "ReportText.h"
+#include "support/Regex.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+#include <vector>
 
 using namespace Util::XHTML;
 using TestSupport::MemoryStream;
@@ -19,9 +20,8 @@ namespace {
 std::vector<int> ButtonNumbers(const std::string& page)
 {
     std::vector<int> numbers;
-    const std::regex button("id=\"Button([0-9]+)\"");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), button); it != std::sregex_iterator(); ++it)
-        numbers.push_back(std::stoi((*it)[1]));
+    for (const std::vector<std::string>& button : TestSupport::RegexFindAll(page, "id=\"Button([0-9]+)\""))
+        numbers.push_back(std::stoi(button[1]));
     return numbers;
 }
 
@@ -78,8 +78,8 @@ TEST(XHTMLSection, CollapsedAndExpandedMarkup)
     <span class="collapsed" id="Section#2" />
 </span>
 )";
-    expected = std::regex_replace(expected, std::regex("#1"), std::to_string(n));
-    expected = std::regex_replace(expected, std::regex("#2"), std::to_string(n + 1));
+    expected = TestSupport::RegexReplace(expected, "#1", std::to_string(n));
+    expected = TestSupport::RegexReplace(expected, "#2", std::to_string(n + 1));
     EXPECT_EQ(WithoutCR(stream.bytes), expected);
 }
 

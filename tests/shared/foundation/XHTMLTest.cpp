@@ -2,12 +2,12 @@
 #include "foundation/XHTML.h"
 #include "foundation/XML.h"
 #include "MemoryStream.h"
+#include "support/Regex.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -32,8 +32,8 @@ TEST(XHTMLWriter, PageHasHeadStylesScriptAndBody)
         writer.title = "Fetch <log>";
         writer.WriteElement("p", "Hello");
     });
-    page = std::regex_replace(page, std::regex("content=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\""),
-                              "content=\"DATE\"");
+    page = TestSupport::RegexReplace(page, "content=\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d[+-]\\d\\d:\\d\\d\"",
+                                     "content=\"DATE\"");
     const std::string head =
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"

@@ -1,12 +1,12 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
+#include "support/Regex.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -17,7 +17,7 @@ using Util::XMLDoc;
 // The document's markup on one line: line ends and indentation dropped.
 std::string Compact(const XMLDoc& document)
 {
-    return std::regex_replace(std::string(document.GetRoot().GetInnerXml(true)), std::regex("\r\n *"), "");
+    return TestSupport::RegexReplace(std::string(document.GetRoot().GetInnerXml(true)), "\r\n *", "");
 }
 
 class Includes : public testing::Test {
