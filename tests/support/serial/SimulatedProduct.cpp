@@ -23,17 +23,17 @@ class SimulatedProduct::ProductClock : public Platform::PeerClock {
 public:
     explicit ProductClock(SimulatedProduct& product) : product(product) {}
 
+    // The product's thread sees the bytes arrive on its own; a link that
+    // waits settles first, which takes them in.
     void NoteWritten(std::size_t count) override
     {
         std::lock_guard lock(product.mutex);
         product.linkWritten += count;
-        product.Wake();
     }
     void NoteRead(std::size_t count) override
     {
         std::lock_guard lock(product.mutex);
         product.linkRead += count;
-        product.changed.notify_all();
     }
     std::int64_t Settle(std::size_t wanted) override { return product.SettleForLink(wanted); }
     std::int64_t NowMicroseconds() override
@@ -222,9 +222,13 @@ bool SimulatedProduct::Active(Fault fault, std::int64_t now, int* delayMs) const
     return false;
 }
 
-bool SimulatedProduct::Garbling(int productRate) const
+int SimulatedProduct::PortRate() const
 {
-    int portRate = Platform::GetTermiosRate(slave);
+    return Platform::GetTermiosRate(slave);
+}
+
+bool SimulatedProduct::Garbles(int portRate, int productRate)
+{
     return portRate != 0 && portRate != productRate;
 }
 
@@ -303,7 +307,7 @@ std::string SimulatedProduct::Answer(const std::string& command, std::int64_t)
 
 void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 {
-    bool garbling = Garbling(rate);
+    bool garbling = Garbles(PortRate(), rate);
     if (realTime)
         inputDoneAt = std::max(inputDoneAt, now) + std::int64_t(bytes.size()) * ByteTime();
     for (auto& [delay, armed] : std::exchange(onNextInput, {}))
@@ -335,14 +339,17 @@ void SimulatedProduct::TakeIn(const std::string& bytes, std::int64_t now)
 
 void SimulatedProduct::EmitDue(std::int64_t now)
 {
+    if (cut || events.empty() || events.front().due > now)
+        return;
+    // A rate mismatch is judged as the bytes arrive: the port may have
+    // changed its rate since the product sent them.
+    const int portRate = PortRate();
     // Everything due goes out in one write, as a line delivers what has
     // arrived by now in one piece.
     std::string due;
-    while (!events.empty() && events.front().due <= now && !cut) {
-        // A rate mismatch is judged as the bytes arrive: the port may have
-        // changed its rate since the product sent them.
+    while (!events.empty() && events.front().due <= now) {
         std::string& bytes = events.front().bytes;
-        if (Garbling(events.front().rate))
+        if (Garbles(portRate, events.front().rate))
             for (char& byte : bytes)
                 byte = static_cast<char>(Garbled(static_cast<unsigned char>(byte)));
         due += bytes;
@@ -356,6 +363,34 @@ void SimulatedProduct::EmitDue(std::int64_t now)
         written += static_cast<std::size_t>(put);
     }
     sent += written;
+}
+
+void SimulatedProduct::Step(bool onOwnThread)
+{
+    if (!cut && clock->NowMicroseconds() >= cutAt) {
+        // What left before the cut still arrives.
+        EmitDue(cutAt - 1);
+        // The product's thread may be polling the master, which holds off the
+        // hang-up until its poll ends: the cut is left to that thread.
+        if (!onOwnThread) {
+            Wake();
+            return;
+        }
+        close(master);
+        master = -1;
+        cut = true;
+    }
+    if (cut)
+        return;
+    char chunk[4096];
+    ssize_t got;
+    // Read on the clock as it stands now: another thread may have moved it
+    // since the wake, before the link wrote these bytes.
+    while ((got = read(master, chunk, sizeof chunk)) > 0) {
+        consumed += static_cast<std::uint64_t>(got);
+        TakeIn(std::string(chunk, static_cast<std::size_t>(got)), clock->NowMicroseconds());
+    }
+    EmitDue(clock->NowMicroseconds());
 }
 
 void SimulatedProduct::Run()
@@ -378,24 +413,7 @@ void SimulatedProduct::Run()
         std::lock_guard lock(mutex);
         if (stopping)
             return;
-        std::int64_t now = clock->NowMicroseconds();
-        if (!cut && now >= cutAt) {
-            close(master);
-            master = -1;
-            cut = true;
-        }
-        if (!cut) {
-            char chunk[4096];
-            ssize_t got;
-            // Read on the clock as it stands now: another thread may have
-            // moved it since the wake, before the link wrote these bytes.
-            while ((got = read(master, chunk, sizeof chunk)) > 0) {
-                consumed += static_cast<std::uint64_t>(got);
-                TakeIn(std::string(chunk, static_cast<std::size_t>(got)), clock->NowMicroseconds());
-            }
-            EmitDue(clock->NowMicroseconds());
-        }
-        changed.notify_all();
+        Step(true);
     }
 }
 
@@ -431,12 +449,27 @@ std::int64_t SimulatedProduct::ReadyFor(std::size_t wanted) const
 
 std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)
 {
+    // The link's own thread does the product's work here, so that a wait
+    // costs no hand-off between threads; only the kernel's delivery of bytes
+    // between the terminal's two ends is waited for.
     std::unique_lock lock(mutex);
-    Wake();
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Idle(clock->NowMicroseconds()) && std::chrono::steady_clock::now() < giveUp) {
-        Wake();
-        changed.wait_for(lock, std::chrono::milliseconds(1));
+    for (;;) {
+        Step(false);
+        if (Idle(clock->NowMicroseconds()) || std::chrono::steady_clock::now() >= giveUp)
+            break;
+        // Waits for the bytes on their way, or for the product's thread to cut
+        // the line.
+        pollfd fds[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        const bool cutting = !cut && clock->NowMicroseconds() >= cutAt;
+        int waiting = 0;
+        if (!cutting && consumed < linkWritten)
+            fds[0].fd = master;
+        if (!cutting && linkRead < sent && ioctl(slave, FIONREAD, &waiting) == 0 && waiting == 0)
+            fds[1].fd = slave;
+        lock.unlock();
+        poll(fds, 2, 1);
+        lock.lock();
     }
     return ReadyFor(wanted);
 }

@@ -13,7 +13,6 @@
 
 #include "platform/SerialWait.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -118,6 +117,9 @@ private:
     };
 
     void Run();
+    // Under the lock: cuts the line when due (on the product's own thread),
+    // takes in what the link wrote and sends what is due.
+    void Step(bool onOwnThread);
     void TakeIn(const std::string& bytes, std::int64_t now);
     std::string Answer(const std::string& line, std::int64_t now);
     void Send(std::string bytes, std::int64_t now, std::int64_t delay = 0);
@@ -126,7 +128,10 @@ private:
     void ScheduleWhole(std::string bytes, std::int64_t start);
     void EmitDue(std::int64_t now);
     bool Active(Fault fault, std::int64_t now, int* delayMs = nullptr) const;
-    bool Garbling(int productRate) const;
+    // The rate the link's port runs at (0: unknown); bytes at another rate
+    // arrive garbled.
+    int PortRate() const;
+    static bool Garbles(int portRate, int productRate);
     std::int64_t SettleForLink(std::size_t wanted);
     // When the link can have `wanted` more bytes than it has now (see
     // Platform::PeerClock::Settle).
@@ -138,7 +143,6 @@ private:
 
     std::unique_ptr<ProductClock> clock;
     mutable std::mutex mutex;
-    std::condition_variable changed;
     int master = -1;
     int slave = -1;
     int wake = -1;
