@@ -31,6 +31,7 @@
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 #include "support/TestFiles.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -233,7 +234,7 @@ void RoadSteps::CableAsAsked(COrletDialog& dialog)
     const QString prompt = QStringLiteral(
         "Please ensure that a serial cable is connected from COM9 on your computer to the %1.  When you are "
         "ready, click Start.").arg(name);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return PromptLine(dialog, 0) == prompt; }, 5000))
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return PromptLine(dialog, 0) == prompt; }, 5000))
         << PromptLine(dialog, 0).toStdString();
     ConnectCable(product ? OnLine(*product) : *controller);
 }

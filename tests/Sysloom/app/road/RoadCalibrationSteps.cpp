@@ -15,6 +15,7 @@
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -92,7 +93,7 @@ void RoadSteps::Calibrate()
     CableAsAsked(page);
     Click(page.GetStartButton());
     const auto keysShown = [&] { return page.GetExitButton()->isVisible() && page.GetKey(Page::IDC_MENU_UP)->isEnabled(); };
-    ASSERT_TRUE(QTest::qWaitFor(keysShown, 60000)) << ::testing::PrintToString(StatusLines(page));
+    ASSERT_TRUE(UiCheck::WaitUntil(keysShown, 60000)) << ::testing::PrintToString(StatusLines(page));
     EXPECT_TRUE(Has(StatusLines(page), "Storing...")) << ::testing::PrintToString(StatusLines(page));
 
     // A key from the page's buttons, the rest from the PC's keyboard: the
@@ -102,13 +103,13 @@ void RoadSteps::Calibrate()
         QTest::keyClick(&page, key);
     const QString display = QString::fromStdString(CalibratingController::DisplayAfter({"MM", "MR", "MR", "RT", "EN"}));
     ASSERT_NE(page.GetDisplayLine(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page.GetDisplayLine()->text() == display; }, 20000))
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return page.GetDisplayLine()->text() == display; }, 20000))
         << page.GetDisplayLine()->text().toStdString();
 
     // Exit: the controller resets, and its settings come back.
     LeaveStoredCalibrationMode(*product, controller->Loader());
     Click(page.GetExitButton());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.IsRunning() && !page.HasWorker(); }, 60000));
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !page.IsRunning() && !page.HasWorker(); }, 60000));
     Idle();
     std::vector<std::string> keys;
     const std::vector<std::string> commands = calibrating.Commands();

@@ -30,6 +30,7 @@
 #include "ui/operations/OrletDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/app/Commands.h"
+#include "uicheck/WaitUntil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 #include "uiframework/core/Responder.h"
@@ -455,7 +456,7 @@ RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)
     auto& operation = dynamic_cast<COrletDialog&>(dialog);
     BeforeStart(operation);
     ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
     Operation outcome;
     outcome.completedRuns = operation.GetCompletedRuns();
     if (const MFCUtil::CScrollableStatic* pane = operation.GetStatusPane()) {

@@ -17,6 +17,7 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -202,7 +203,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
         Activate(dialog);
         auto& store = dynamic_cast<COrletDialog&>(dialog);
         Press(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !store.IsRunning() && !store.HasWorker(); }, 120000));
+        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 120000));
         completed = store.GetCompletedRuns();
         if (dialog.isVisible())
             Press(Qt::Key_Escape);

@@ -30,6 +30,7 @@
 #include "uiframework/controls/DoubleEdit.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,7 +58,7 @@ constexpr int kBlockOffset = 0x18000;
 // Waits for the page's operation, and any clean-up after it, to end.
 std::vector<std::string> WaitForTheOperation(CMeasurementsView& page)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !page.IsRunning() && !page.HasWorker(); }, 180000));
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !page.IsRunning() && !page.HasWorker(); }, 180000));
     QApplication::processEvents();
     return StatusLines(page);
 }

@@ -10,6 +10,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QTest>
 
@@ -84,7 +85,7 @@ void OperationTest::Show(MFCUtil::CAsyncOpDialog& dialog)
 void OperationTest::RunToEnd(MFCUtil::CAsyncOpDialog& dialog)
 {
     ASSERT_TRUE(dialog.Start(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
 }
 
 std::vector<std::string> OperationTest::StatusLines(MFCUtil::CAsyncOpDialog& dialog)

@@ -18,6 +18,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -164,7 +165,7 @@ TEST_F(ProductDirectoryTest, TheAutomaticStoreKeepsTheOtherTypesAndWritesTheProd
     doc->SetPathName((TestSupport::MakeScratchFolder("automatic") / "Living room.ovl").string(), false);
     CAutoStoreDialog store(nullptr);
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
     });
     EXPECT_EQ(store.DoModal(), IDOK) << ::testing::PrintToString(StatusLines(store));
     CTypeable& stored = HeldByProduct();

@@ -15,6 +15,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -103,7 +104,7 @@ TEST_F(StoreDialogTest, TheChecksBeforeAStore)
         ASSERT_TRUE(page->CreateEmbedded());
         doc->connectError = "No product was detected.";
         EXPECT_TRUE(page->Start(0));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
         EXPECT_TRUE(Captions().empty());
         delete page;
     }
@@ -199,7 +200,7 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
     {
         CAutoStoreDialog store(nullptr);
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
         });
         EXPECT_EQ(store.DoModal(), IDOK) << ::testing::PrintToString(StatusLines(store));
         EXPECT_EQ(operationShell.exits, 1);
@@ -213,7 +214,7 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
     doc->connectError = "No product was detected.";
     CAutoStoreDialog store(nullptr);
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
     });
     EXPECT_EQ(store.DoModal(), IDCANCEL);
     EXPECT_EQ(operationShell.exits, 1);
@@ -237,7 +238,7 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
 
     doc->connectError = "No product was detected.";
     ASSERT_TRUE(page->Start(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
     EXPECT_TRUE(page->HasStored());
     CResponder::Instance().Reset();
     CResponder::Instance().ScriptResult(IDNO);
@@ -262,7 +263,7 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     ASSERT_TRUE(page->Start(0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return !page->IsRunning() && !page->HasWorker(); }, 60000));
     EXPECT_EQ(leaveWhileRunning, 0);
     operationLink.beforeRead = nullptr;
     delete page;

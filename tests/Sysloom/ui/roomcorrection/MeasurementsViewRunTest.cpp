@@ -27,6 +27,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -130,7 +131,7 @@ protected:
     // operation, or of the clean-up that followed it).
     void WaitForLine(const std::string& text)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().IsRunning() && !Page().HasWorker() && HasLine(text); },
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !Page().IsRunning() && !Page().HasWorker() && HasLine(text); },
                                     120000))
             << ::testing::PrintToString(StatusLines());
     }
@@ -278,7 +279,7 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
         ClickStart();
         if (c.stop) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return reached.load(); }, 60000));
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
             {
                 std::lock_guard lock(stopMutex);
                 stopToken = view.GetCancelToken();

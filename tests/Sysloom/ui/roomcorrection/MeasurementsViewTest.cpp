@@ -21,7 +21,9 @@
 
 #include "foundation/Settings.h"
 #include "model/products/Typeable.h"
+#include "platform/Clock.h"
 #include "support/Sandbox.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Tulme;
 using MFCUtil::CResponder;
@@ -44,6 +47,9 @@ protected:
     void SetUp() override
     {
         RoomWindowsTest::SetUp();
+        // The build's pause after each channel, which lets a user read the
+        // status line, then takes no real time.
+        clock.emplace(manualClock);
         CMeasurementsView::Steps() = {};
         for (int area : {0, 2, 5, 10})
             link.areas[area] = Util::Buffer(std::size_t(0x80000));
@@ -53,6 +59,7 @@ protected:
         page.reset();
         CMeasurementsView::Steps() = {};
         CLayout::s_maxFilters = CLayout::defaultMaxFilters;
+        clock.reset();
         RoomWindowsTest::TearDown();
     }
     CMeasurementsView& Page() { return ShownPage(page, controller); }
@@ -60,7 +67,7 @@ protected:
     // Lets the page's operations (and one that follows on from another) end.
     void WaitForOperations()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page().IsRunning() && !Page().HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !Page().IsRunning() && !Page().HasWorker(); }, 60000));
     }
     std::vector<std::string> StatusLines()
     {
@@ -121,6 +128,8 @@ protected:
         steps.cleanup = [this](CMeasurementsView&) { ++cleanups; };
     }
 
+    Platform::ManualClock manualClock;
+    std::optional<Platform::ScopedClock> clock;
     std::unique_ptr<CMeasurementsView> page;
     std::vector<int> chosenChannels;
     int sessions = 0;

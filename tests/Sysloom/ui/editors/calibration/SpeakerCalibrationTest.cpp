@@ -25,6 +25,7 @@
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -85,7 +86,7 @@ protected:
         page->OnEnter(1);
         return *page;
     }
-    bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+    bool WaitFor(const std::function<bool()>& done) { return UiCheck::WaitUntil(done, 20000); }
     bool KeysShown() const { return page->GetExitButton()->isVisible() && page->GetKey(Page::IDC_MENU_UP)->isEnabled(); }
     bool RunOver() const { return !page->IsRunning() && !page->HasWorker(); }
     std::vector<std::string> Captions() const
@@ -255,7 +256,7 @@ TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndF
     ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
     CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
     shown.OnCancelCommand();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RunOver(); }, 5000)) << "the polling ends at once";
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return RunOver(); }, 5000)) << "the polling ends at once";
     EXPECT_EQ(CalibrationCommands().back(), "SB") << "told to leave calibration mode";
     EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
     EXPECT_EQ(shown.GetState(), Page::Idle);
