@@ -39,9 +39,9 @@ public:
 
     // The commands: print all pages (the print dialog first), preview them,
     // and the printer set-up. False when nothing was printed or shown.
-    bool PrintAll();
-    bool PreviewAll();
-    bool PrinterSetup();
+    bool PrintAll() override;
+    bool PreviewAll() override;
+    bool PrinterSetup() override;
 
     // The printable face of a page: the page itself, its window, or the first
     // printable window inside it; null when the page cannot print.

@@ -148,7 +148,7 @@ protected:
 TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
 {
     enum State { Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered };
-    const auto build = [this](State state) {
+    const auto build = [](State state) {
         DestroySystem();
         for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
             RegisterProgram(program, {});

@@ -78,13 +78,13 @@ TEST_F(ConfigurationCardSetsTest, EachSetHoldsTheListedCardsAndFitsItsProduct)
             EXPECT_EQ(instances, listed.instances) << "the cards and instances the dialog lists";
             int twice = 0;
             for (const auto& [type, instance] : set) {
-                const auto same = std::count_if(set.begin(), set.end(), [&](const auto& card) {
+                const auto same = std::count_if(set.begin(), set.end(), [&, type = type, instance = instance](const auto& card) {
                     return card.first == type && card.second == instance;
                 });
                 EXPECT_EQ(same, 1) << CardWord(type, instance) << " listed more than once";
                 if (instance == 0)
                     twice += std::count_if(set.begin(), set.end(),
-                                           [&](const auto& card) { return card.first == type && card.second != 0; })
+                                           [&, type = type](const auto& card) { return card.first == type && card.second != 0; })
                                  ? 1
                                  : 0;
             }

@@ -161,7 +161,7 @@ TEST_F(InsertCardTest, InsertCardAndConnectOffersOnlyCardsThatMakeTheLink)
         if (cards->CanAddCard(*type, nullptr) && (*type)->GetConnectors().AnyCanConnect(output))
             expected << CardEntry(*type);
     // Linking a source to the controller asks how its input is set up.
-    prompt.Expect("Configure Connection", Answer::No);
+    prompt.Expect("Configure Connection", ::Answer::No);
     QStringList shown;
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* open) {
         shown = Entries(Combo(*open, CInsertCardAndConnectDialog::IDC_CARD_TYPE));

@@ -194,7 +194,7 @@ TEST_F(InsertSpeakerTest, InsertPlacesOneOrAPairAndSetsTheSubwoofersCrossover)
                   IDOK);
         // The front pair is not wired: a single loudspeaker says so.
         if (!each.pair)
-            prompt.Expect("Could not Connect Speakers", Answer::Ok);
+            prompt.Expect("Could not Connect Speakers", ::Answer::Ok);
         CSpeaker* speaker = dialog.Insert();
         prompt.ExpectScriptDone();
         ASSERT_NE(speaker, nullptr);
@@ -227,7 +227,7 @@ TEST_F(InsertSpeakerTest, TheTessaroQuestionNamesTheTypeAndAnswersYesOrNo)
         CInsertDSPStyleChoiceDialog dialog(nullptr, "Corra");
         QString text;
         EXPECT_EQ(Run(dialog,
-                      [&](QWidget& open) {
+                      [&, button = button](QWidget& open) {
                           text = WindowText(GetDlgItem(&open, CInsertDSPStyleChoiceDialog::IDC_QUESTION));
                           for (QPushButton* push : open.findChildren<QPushButton*>())
                               if (push->text() == button)
