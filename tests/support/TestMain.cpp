@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -62,6 +63,34 @@ bool IsDeathTestChild(int argc, char** argv)
     return false;
 }
 
+// What the program leaves to the desktop's conventions (Qt's own settings such
+// as the file dialogs' history, caches, the runtime folder) goes to folders
+// inside the process's sandbox too, for this process and every program it starts.
+bool MoveUserFoldersInto(const std::filesystem::path& root)
+{
+    const std::pair<const char*, const char*> folders[] = {
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_DATA_HOME", "data"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_STATE_HOME", "state"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+    };
+    const std::filesystem::path home = root / "xdg";
+    if (mkdir(home.c_str(), 0711) != 0) {
+        perror(home.c_str());
+        return false;
+    }
+    for (const auto& [variable, name] : folders) {
+        const std::filesystem::path folder = home / name;
+        if (mkdir(folder.c_str(), 0700) != 0) {
+            perror(folder.c_str());
+            return false;
+        }
+        setenv(variable, folder.c_str(), 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +118,8 @@ int main(int argc, char** argv)
     }
     chmod(pattern.c_str(), 0711);
     setenv("ORVANE_SANDBOX", pattern.c_str(), 1);
+    if (!MoveUserFoldersInto(pattern))
+        return 2;
 
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxPerTest(pattern));

@@ -9,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/PrintAllView.h"
 #include "support/Sandbox.h"
+#include "uicheck/PdfWords.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/ListCtrlBase.h"
@@ -141,16 +142,21 @@ protected:
         return page;
     }
     QString Pdf() const { return folder + "/job" + QString::number(job) + ".pdf"; }
-    // The PDF's text, page by page.
+    // The PDF's text, page by page: each printed line on a line of its own, so
+    // that what one line holds is found whichever fonts the machine has.
     std::vector<std::string> PageTexts() const
     {
-        QProcess process;
-        process.start("pdftotext", {"-layout", Pdf(), "-"});
-        EXPECT_TRUE(process.waitForFinished(30000));
         std::vector<std::string> pages;
-        for (const QByteArray& page : process.readAllStandardOutput().split('\f'))
-            if (!page.trimmed().isEmpty())
-                pages.push_back(page.simplified().toStdString());
+        for (const UiCheck::PdfPage& page : UiCheck::ReadPdfWords(Pdf())) {
+            QString text;
+            for (std::size_t k = 0; k < page.words.size(); ++k) {
+                if (k > 0)
+                    text += page.words[k].line == page.words[k - 1].line ? QLatin1Char(' ') : QLatin1Char('\n');
+                text += page.words[k].text;
+            }
+            if (!text.isEmpty())
+                pages.push_back(text.toStdString());
+        }
         return pages;
     }
     // Whether each page of the PDF is wider than it is high.

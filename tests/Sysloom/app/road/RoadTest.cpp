@@ -37,6 +37,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/PdfWords.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -466,18 +468,21 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
     ASSERT_TRUE(count.hasMatch());
     const int sheets = count.captured(1).toInt();
     EXPECT_GT(sheets, 5);
-    // Each sheet is numbered within the whole job, the diagram first.
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    QList<QByteArray> pages = text.readAllStandardOutput().split('\f');
-    while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
-        pages.pop_back();
-    ASSERT_EQ(pages.size(), sheets);
-    for (int sheet = 0; sheet < sheets; ++sheet)
-        EXPECT_TRUE(pages[sheet].simplified().contains(QStringLiteral("Page %1 of %2").arg(sheet + 1).arg(sheets).toLatin1()))
-            << pages[sheet].simplified().left(200).toStdString();
-    EXPECT_TRUE(pages[0].simplified().startsWith("System Layout")) << pages[0].simplified().left(200).toStdString();
+    // Each sheet carries the job's page number at its top right, and the first
+    // is the diagram's, its title centred at the top.
+    const std::vector<UiCheck::PdfPage> pages = UiCheck::ReadPdfWords(pdf);
+    ASSERT_EQ(static_cast<int>(pages.size()), sheets);
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        const UiCheck::PdfPage& page = pages[sheet];
+        const std::optional<QRectF> number = page.FindPhrase(QStringLiteral("Page %1 of %2").arg(sheet + 1).arg(sheets));
+        ASSERT_TRUE(number.has_value()) << "sheet " << sheet + 1;
+        EXPECT_LT(number->bottom(), page.size.height() * 0.2) << "sheet " << sheet + 1;
+        EXPECT_GT(number->center().x(), page.size.width() * 0.5) << "sheet " << sheet + 1;
+    }
+    const std::optional<QRectF> title = pages[0].FindPhrase(QStringLiteral("System Layout"));
+    ASSERT_TRUE(title.has_value());
+    EXPECT_LT(title->bottom(), pages[0].size.height() * 0.2);
+    EXPECT_NEAR(title->center().x(), pages[0].size.width() / 2, pages[0].size.width() * 0.05);
     Quit();
 }
 

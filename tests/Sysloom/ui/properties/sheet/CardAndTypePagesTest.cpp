@@ -422,15 +422,15 @@ TEST_F(CardAndTypePagesTest, TheIdentificationPageOffersOnlyKeysTheSourceMayTake
         offered.push_back(keys->itemData(index).toInt());
     for (int key : offered)
         EXPECT_TRUE(CProduct::GetPexilKeyProduct(key) == nullptr || CProduct::GetPexilKeyProduct(key) == source);
-    if (other->GetSourceIndex() != kNoSourceKey) {
-        EXPECT_EQ(std::count(offered.begin(), offered.end(), other->GetSourceIndex()), 0);
-    }
+    // The other source's key is not offered.
+    ASSERT_NE(other->GetSourceIndex(), kNoSourceKey);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), other->GetSourceIndex()), 0);
     // Listed by the number the remote shows: key 8 (shown as 3) before key 2 (4).
     const auto at8 = std::find(offered.begin(), offered.end(), 8);
     const auto at2 = std::find(offered.begin(), offered.end(), 2);
-    if (at8 != offered.end() && at2 != offered.end()) {
-        EXPECT_LT(at8, at2);
-    }
+    ASSERT_NE(at8, offered.end());
+    ASSERT_NE(at2, offered.end());
+    EXPECT_LT(at8, at2);
     EXPECT_EQ(keys->currentData().toInt(), source->GetSourceIndex());
 
     // "<none>": the legend is greyed and shows the product's name.

@@ -1,0 +1,80 @@
+#include "uicheck/PdfWords.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace UiCheck {
+
+std::optional<QRectF> PdfPage::FindPhrase(const QString& phrase) const
+{
+    const QStringList wanted = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (wanted.isEmpty())
+        return std::nullopt;
+    std::optional<QRectF> best;
+    for (std::size_t first = 0; first + wanted.size() <= words.size(); ++first) {
+        QRectF box;
+        bool matches = true;
+        for (qsizetype k = 0; k < wanted.size() && matches; ++k) {
+            const PdfWord& word = words[first + k];
+            matches = word.text == wanted[k] && word.line == words[first].line;
+            box = box.united(word.box);
+        }
+        if (matches && (!best || box.top() < best->top()))
+            best = box;
+    }
+    return best;
+}
+
+QRectF PdfPage::ContentBox() const
+{
+    QRectF box;
+    for (const PdfWord& word : words)
+        box = box.united(word.box);
+    return box;
+}
+
+double PdfPage::LargestWordHeight() const
+{
+    double largest = 0;
+    for (const PdfWord& word : words)
+        largest = std::max(largest, word.box.height());
+    return largest;
+}
+
+std::vector<PdfPage> ReadPdfWords(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext could not read " << pdf.toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    std::vector<PdfPage> pages;
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    int line = 0;
+    auto number = [&xml](const char* name) { return xml.attributes().value(QLatin1String(name)).toDouble(); };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.push_back(PdfPage{QSizeF(number("width"), number("height")), {}});
+        } else if (xml.name() == QLatin1String("line")) {
+            ++line;
+        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+            pages.back().words.push_back(PdfWord{xml.readElementText(), box, line});
+        }
+    }
+    if (xml.hasError())
+        ADD_FAILURE() << "pdftotext's word list of " << pdf.toStdString() << " is not XML: "
+                      << xml.errorString().toStdString();
+    return pages;
+}
+
+}  // namespace UiCheck

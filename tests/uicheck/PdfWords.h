@@ -1,0 +1,40 @@
+#pragma once
+
+// The words of a PDF with their boxes, as poppler's pdftotext reads them
+// (-bbox-layout), so that a check of printed output asks where a text stands on
+// the sheet and how large it is, not in which order a text dump happens to put
+// it (that order follows the fonts the machine has).
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace UiCheck {
+
+struct PdfWord {
+    QString text;
+    QRectF box;  // in points, from the sheet's top left corner
+    int line = 0;  // words of one printed line share the number
+};
+
+struct PdfPage {
+    QSizeF size;  // in points
+    std::vector<PdfWord> words;
+
+    // The box around the words of `phrase` where they stand in this order on one
+    // line, the first such place from the top; nothing if they do not.
+    std::optional<QRectF> FindPhrase(const QString& phrase) const;
+    // The box around every word, or an empty box on an empty sheet.
+    QRectF ContentBox() const;
+    // The tallest word's height, in points.
+    double LargestWordHeight() const;
+};
+
+// Every page of the PDF in order; an empty list (with a test failure) when
+// pdftotext cannot read it.
+std::vector<PdfPage> ReadPdfWords(const QString& pdf);
+
+}  // namespace UiCheck
