@@ -24,6 +24,7 @@ set(ORVANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 option(ORVANE_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
 option(ORVANE_UNITY "Compile the sources of each library and test program in batches" ON)
 set(ORVANE_UNITY_MAX_BATCH 32 CACHE STRING "Most sources in one batch of the unity build (0: a batch per target)")
+set(ORVANE_SHUFFLE_SEED 1 CACHE STRING "Seed of the order in which each test program's whole, shuffled run takes its tests")
 
 # Unity build: the sources of a target are compiled a batch at a time, each batch
 # as one file, so the headers are read and their templates made once per batch.
@@ -311,6 +312,7 @@ function(orvane_test_suite name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${name}> -D PREFIX=${name}.
       -D OUT=${list_file} -D ISOLATED=${ARG_ISOLATED} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -D SEED=${ORVANE_SHUFFLE_SEED}
       -P ${ORVANE_CMAKE_DIR}/OrvaneTestSuites.cmake
     BYPRODUCTS ${list_file}
     VERBATIM)

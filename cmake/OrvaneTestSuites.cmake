@@ -6,7 +6,13 @@
 # own: they are not tests by themselves and are not registered.
 #
 # Inputs: EXE (the test program), PREFIX (of every test name), OUT (the ctest file),
-# ISOLATED (a regular expression of suite names, may be empty), WORKDIR.
+# ISOLATED (a regular expression of suite names, may be empty), WORKDIR, SEED.
+#
+# One more entry runs the whole program in one process with its tests shuffled
+# (the seed is SEED), so that no test passes only because of what ran before it
+# or fails because of what an earlier test left behind. Isolated suites are left
+# out of it: each of their cases needs a process of its own (it makes the
+# program's own application object, of which a process has one).
 
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen "${EXE}" --gtest_list_tests
@@ -25,6 +31,8 @@ string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
 set(registered 0)
 set(suite "")
+set(isolated_suites "")
+set(shared_suites 0)
 set(skip_property "\n  SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
 function(orvane_add_entry name filter extra)
   string(APPEND script
@@ -52,13 +60,24 @@ foreach(line IN LISTS lines)
   endif()
   if(NOT ISOLATED STREQUAL "" AND suite MATCHES "${ISOLATED}")
     orvane_add_entry("${suite}.${case}" "${suite}.${case}" "${skip_property}")
+    list(APPEND isolated_suites "${suite}.*")
   elseif(NOT suite_listed)
     orvane_add_entry("${suite}" "${suite}.*" "")
     set(suite_listed TRUE)
+    math(EXPR shared_suites "${shared_suites} + 1")
   endif()
 endforeach()
 
 if(registered EQUAL 0)
   message(FATAL_ERROR "${EXE} lists no tests")
+endif()
+list(REMOVE_DUPLICATES isolated_suites)
+list(JOIN isolated_suites ":" isolated_filter)
+if(shared_suites GREATER 0)
+  string(APPEND script
+    "add_test([==[${PREFIX}WholeShuffled]==] [==[${EXE}]==] [==[--gtest_filter=-*Child.*:${isolated_filter}]==]"
+    " --gtest_shuffle [==[--gtest_random_seed=${SEED}]==])\n"
+    "set_tests_properties([==[${PREFIX}WholeShuffled]==] PROPERTIES\n"
+    "  ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY [==[${WORKDIR}]==]${skip_property})\n")
 endif()
 file(WRITE "${OUT}" "${script}")

@@ -83,6 +83,12 @@ void CStaticObject::ResetSection(const Util::String& section)
     }
 }
 
+void CStaticObject::ResetAll()
+{
+    for (CStaticObject* setting : SettingsList())
+        setting->Reset();
+}
+
 void CStaticObject::DeleteAll()
 {
     std::vector<CStaticObject*> settings;

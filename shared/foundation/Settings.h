@@ -44,6 +44,8 @@ public:
     static void SaveAll();
     // Resets the settings of exactly this section (with case).
     static void ResetSection(const Util::String& section);
+    // Every setting back to its default, as a first start would find it.
+    static void ResetAll();
     // Deletes every setting in registration order (each saves first); the list
     // is empty afterwards.
     static void DeleteAll();

@@ -13,6 +13,12 @@ std::filesystem::path SandboxPath()
     return root;
 }
 
+std::filesystem::path ProcessSandboxPath()
+{
+    const char* root = std::getenv("ORVANE_TEST_PROCESS_SANDBOX");
+    return root && *root ? std::filesystem::path(root) : SandboxPath();
+}
+
 std::filesystem::path MakeScratchFolder(const char* name)
 {
     std::filesystem::path folder = SandboxPath() / "scratch" / name;

@@ -118,6 +118,7 @@ int main(int argc, char** argv)
     }
     chmod(pattern.c_str(), 0711);
     setenv("ORVANE_SANDBOX", pattern.c_str(), 1);
+    setenv("ORVANE_TEST_PROCESS_SANDBOX", pattern.c_str(), 1);
     if (!MoveUserFoldersInto(pattern))
         return 2;
 

@@ -86,6 +86,12 @@ void CResponder::Reset()
     unanswered = 0;
 }
 
+void CResponder::Restore()
+{
+    Reset();
+    unattended.reset();
+}
+
 bool RunDialog(QDialog& dialog)
 {
     Question question;

@@ -71,6 +71,9 @@ public:
 
     // Clears the queue, the hook and the record.
     void Reset();
+    // Reset, and the unattended mode back to the platform's default: the state
+    // of a process that has asked nothing yet.
+    void Restore();
 
 private:
     CResponder();

@@ -66,6 +66,14 @@ protected:
         DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
         MFCUtil::CResponder::Instance().SetUnattended(true);
     }
+    // Each start makes the program's own application object, not the tests'
+    // one: what a start asked and set is undone here.
+    void TearDown() override
+    {
+        Platform::SetSerialRoots({});
+        MFCUtil::CResponder::Instance().Restore();
+        WinUtil::CStaticObject::ResetAll();
+    }
 
     // Starts the program with the arguments as far as the event loop, looks,
     // and ends it.

@@ -307,7 +307,8 @@ TEST_F(OptionsSheetTest, TwelveFeetSetsDistancesByTheControllersFamily)
         if (CItem* delay = outputs->Find("Delay"))
             delay->SetValue(3);
         left->SetAngle(1.0);
-        auto* page = Open<COrvaneOptionsPage>(COptionsDialog::LastShown);
+        auto* page = Open<COrvaneOptionsPage>(3);  // the fourth page: no room correction here
+        ASSERT_NE(page, nullptr);
         page->UpdateDialogControls();
         ASSERT_TRUE(Control(COrvaneOptionsPage::IDC_SPEAKERS_12)->isEnabled());
         Click(COrvaneOptionsPage::IDC_SPEAKERS_12);

@@ -10,6 +10,7 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
+#include "model/system/SpeakerInsertionRules.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -74,48 +75,73 @@ TEST_F(ProductViewTest, TheStatusTextAsksForFrontSpeakers)
 
 TEST_F(ProductViewTest, MovingOnWithoutFrontSpeakersOfAHovanControllerIsRefused)
 {
-    Insert(ProductRoles::Hovan());
-    ASSERT_TRUE(SystemProducts().front()->IsHovanFamily());
-    int opened = 0;
-    GetProductWindowDialogs().insertSpeaker = [&opened](QWidget*, int position, const CProductType*) {
-        EXPECT_EQ(position, CSpeakerType::FrontLeft);
-        ++opened;
-        return false;
+    // The HVX30 has outputs a front pair can use, the HVN10 alone has none.
+    struct Case {
+        const CProductType* controller;
+        bool canInsert;
     };
-    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
-    EXPECT_FALSE(View().OnLeave(1));
-    const auto& asked = MFCUtil::CResponder::Instance().Asked();
-    ASSERT_EQ(asked.size(), 1u);
-    if (CProductCtrl::CanInsertSpeakerAt(CSpeakerType::FrontLeft)) {
-        EXPECT_EQ(asked[0].text.toStdString(),
-                  "You must place speakers at the front left and right positions.\nDo you wish to do this now?");
-        EXPECT_EQ(opened, 1);
-    } else {
-        EXPECT_EQ(asked[0].caption.toStdString(), "Cannot Insert Front Speakers");
-        EXPECT_EQ(opened, 0);
+    for (const Case& row : {Case{ProductRoles::HovanModel3(), true}, Case{ProductRoles::Hovan(), false}}) {
+        SCOPED_TRACE(CProductType::GetName(row.controller).c_str());
+        DestroySystem();
+        MFCUtil::CResponder::Instance().Reset();
+        Insert(row.controller);
+        ASSERT_TRUE(SystemProducts().front()->IsHovanFamily());
+        UpdateInsertableSpeakerTypes();
+        ASSERT_EQ(CProductCtrl::CanInsertSpeakerAt(CSpeakerType::FrontLeft), row.canInsert);
+        int opened = 0;
+        GetProductWindowDialogs().insertSpeaker = [&opened](QWidget*, int position, const CProductType*) {
+            EXPECT_EQ(position, CSpeakerType::FrontLeft);
+            ++opened;
+            return false;
+        };
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+        EXPECT_FALSE(View().OnLeave(1));
+        const auto& asked = MFCUtil::CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), 1u);
+        if (row.canInsert) {
+            EXPECT_EQ(asked[0].text.toStdString(),
+                      "You must place speakers at the front left and right positions.\nDo you wish to do this now?");
+            EXPECT_EQ(opened, 1) << "Yes opens the loudspeaker insertion at the front left";
+        } else {
+            EXPECT_EQ(asked[0].caption.toStdString(), "Cannot Insert Front Speakers");
+            EXPECT_EQ(opened, 0);
+        }
+        // Going back checks nothing of it.
+        EXPECT_TRUE(View().OnLeave(-1));
+        EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().size(), 1u);
+        // Not done while the front left loudspeaker is missing.
+        View().SetDone(true);
+        EXPECT_FALSE(View().IsDone());
     }
-    // Going back checks nothing of it.
-    EXPECT_TRUE(View().OnLeave(-1));
-    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().size(), 1u);
-    // Not done while the front left loudspeaker is missing.
-    View().SetDone(true);
-    EXPECT_FALSE(View().IsDone());
 }
 
-TEST_F(ProductViewTest, MovingOnWithoutSourcesAsks)
+TEST_F(ProductViewTest, MovingOnNeedsEveryLoudspeakerWired)
 {
-    Insert(ProductRoles::KalvoV4());
-    ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft, true, false), nullptr);
-    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
-    const bool left = View().OnLeave(1);
-    const auto& asked = MFCUtil::CResponder::Instance().Asked();
-    ASSERT_FALSE(asked.empty());
-    if (asked.back().caption == "Connect all Speakers") {
-        EXPECT_FALSE(left);
-        return;
+    // Passive loudspeakers need an amplifier the system does not have: the
+    // page says so and stays. Active ones are wired: the page lets the user on,
+    // and asks nothing of sources, since the controller is a product of the
+    // system.
+    struct Case {
+        const CSpeakerType* type;
+        bool wired;
+    };
+    for (const Case& row : {Case{SpeakerRoles::GenericPassive(), false}, Case{SpeakerRoles::GenericActive(), true}}) {
+        SCOPED_TRACE(row.wired ? "active" : "passive");
+        DestroySystem();
+        MFCUtil::CResponder::Instance().Reset();
+        Insert(ProductRoles::HovanModel3());
+        UpdateInsertableSpeakerTypes();
+        ASSERT_NE(InsertSpeaker(row.type, CSpeakerType::FrontLeft, true, false), nullptr);
+        ASSERT_NE(CSpeaker::GetSpeakerAt(CSpeakerType::FrontRight), nullptr);
+        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDNO);
+        EXPECT_EQ(View().OnLeave(1), row.wired);
+        const auto& asked = MFCUtil::CResponder::Instance().Asked();
+        if (row.wired) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].caption.toStdString(), "Connect all Speakers");
+            EXPECT_EQ(asked[0].text.toStdString().rfind("Not all speakers can be connected to the HVX30.", 0), 0u);
+        }
     }
-    EXPECT_EQ(asked.back().caption.toStdString(), "Insert Sources");
-    EXPECT_FALSE(left);
-    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);
-    EXPECT_TRUE(View().OnLeave(1));
 }

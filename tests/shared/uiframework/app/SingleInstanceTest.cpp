@@ -29,13 +29,16 @@ const char* const kChildRole = "ORVANE_INSTANCE_CHILD_SANDBOX";
 class SingleInstanceTest : public UiTest::UiTest {};
 
 // Runs in a second process started by the test below: it shares the first
-// process's sandbox and asks the running instance to come forward.
+// process's sandbox (where its application object made its mark) and asks the running instance to come forward.
 TEST(SingleInstanceChild, ReachTheRunningInstance)
 {
     const char* sandbox = std::getenv(kChildRole);
     if (!sandbox)
         GTEST_SKIP() << "runs only as the second instance";
     setenv("ORVANE_SANDBOX", sandbox, 1);
+    // This process's application object tries the first one's mark, finds it
+    // taken and so holds none of its own.
+    setenv("ORVANE_TEST_PROCESS_SANDBOX", sandbox, 1);
     ::UiTest::App();
     const std::unique_ptr<CRunningInstance> running = CAppBase::s_appInfo[0].FindRunningInstance();
     ASSERT_TRUE(running);
@@ -50,7 +53,7 @@ TEST_F(SingleInstanceTest, SecondProcessReachesTheFirstThroughItsMark)
 
     QProcess second;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildRole, QString::fromStdString(TestSupport::SandboxPath().string()));
+    environment.insert(kChildRole, QString::fromStdString(TestSupport::ProcessSandboxPath().string()));
     second.setProcessEnvironment(environment);
     second.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;

@@ -412,6 +412,9 @@ TEST_F(CardAndTypePagesTest, TheIdentificationPageOffersOnlyKeysTheSourceMayTake
     ASSERT_NE(source, nullptr);
     ASSERT_NE(other, nullptr);
     (void)controller;
+    // The other source holds key 5 ("Sat").
+    UseKey(5, "Sat", other);
+    ASSERT_EQ(other->GetSourceIndex(), 5);
     CIdentificationPage page(nullptr, *source, "Identification");
     page.EnsureInitialised();
     page.OnSetActive();
@@ -423,8 +426,7 @@ TEST_F(CardAndTypePagesTest, TheIdentificationPageOffersOnlyKeysTheSourceMayTake
     for (int key : offered)
         EXPECT_TRUE(CProduct::GetPexilKeyProduct(key) == nullptr || CProduct::GetPexilKeyProduct(key) == source);
     // The other source's key is not offered.
-    ASSERT_NE(other->GetSourceIndex(), kNoSourceKey);
-    EXPECT_EQ(std::count(offered.begin(), offered.end(), other->GetSourceIndex()), 0);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), 5), 0);
     // Listed by the number the remote shows: key 8 (shown as 3) before key 2 (4).
     const auto at8 = std::find(offered.begin(), offered.end(), 8);
     const auto at2 = std::find(offered.begin(), offered.end(), 2);
