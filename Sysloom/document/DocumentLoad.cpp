@@ -5,6 +5,7 @@
 #include "document/DocumentRepairs.h"
 
 #include "foundation/Exception.h"
+#include "platform/Descriptor.h"
 #include "foundation/FileName.h"
 #include "foundation/XML.h"
 
@@ -75,22 +76,6 @@ bool CloseAttributeBeforeEndTag(std::string& text)
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
-
 // What a path that is no regular file names, in the words of the refusal.
 const char* KindOfNonFile(mode_t mode)
 {
@@ -114,7 +99,7 @@ Util::String ReadDocumentText(const Util::String& fileName)
     // Opened without blocking and checked on the descriptor, so that a pipe or a
     // device in the document's place is refused, never waited on or read.
     const Util::FileName fullPath = Util::FileName(fileName).GetFullPath();
-    const Descriptor file(::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Platform::Descriptor file(::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         throw Util::Exception(Util::String::Format("Cannot open %s.", fileName.c_str()).c_str(), errno);
     struct stat status {};
