@@ -46,6 +46,12 @@ namespace {
 // The exit status of a start that ended before the main window.
 constexpr int kStartFailed = 1;
 
+// What the message of a refused start document ends with.
+Util::String ClosingNote(const char* displayName)
+{
+    return Util::String::Format("The Orvane %s will now close.", displayName);
+}
+
 }  // namespace
 
 CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
@@ -199,6 +205,7 @@ bool CConfigApp::RunConversion()
     SetModelShell(conversionShell.get());
     document = std::make_unique<CAppDocument>(*this);
     SetModelDocument(document.get());
+    document->SetOpenRefusalNote(ClosingNote(GetAppInfo().displayName));
     const bool converted = !options.document.empty() && document->OnOpenDocument(options.document);
     exitStatus = converted ? 0 : kStartFailed;
     return false;
@@ -221,8 +228,11 @@ bool CConfigApp::StartMainWindow()
     SetModelDocument(document.get());
     portScan = std::make_unique<CPortScan>(this);
 
+    // The program ends when the document it was started with is refused.
+    document->SetOpenRefusalNote(ClosingNote(GetAppInfo().displayName));
     const bool opened = options.document.empty() ? document->OnNewDocument() || true
                                                  : document->OnOpenDocument(options.document);
+    document->SetOpenRefusalNote({});
     if (!opened)
         return false;
     mainFrame->show();

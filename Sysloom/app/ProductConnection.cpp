@@ -48,11 +48,7 @@ void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProdu
             Util::ReportError(PortPermissionText(port).c_str());
         } else {
             Util::ReportError(exception.GetMessage());
-            Util::Info("Please:\n1. Check that the product is connected to your computer on %s using a serial cable "
-                       "of the correct type.\n2. Verify the settings on the \"Serial Port\" tab of the \"View "
-                       "Options\" dialog.\n3. Turn the power to the product off and on again, wait until the "
-                       "front panel is blank, and then retry.\n",
-                       port.c_str());
+            Util::Info("%s", WinUtil::CSerial::CableAdvice(port).c_str());
         }
         throw Util::Exception("");
     }

@@ -325,6 +325,17 @@ void COrletFile::LeaveMaintenanceMode(bool quiet, bool fast)
     mode = normalMode;
 }
 
+void COrletFile::ReturnToCommandMode(int timeoutMs)
+{
+    if (mode != maintenanceMode)
+        return;
+    IssueCommand(5, nullptr, 0);
+    const bool answered = WaitForCommandMode(timeoutMs, false);
+    mode = normalMode;
+    if (!answered)
+        Fail("No response from the product after its reset: the settings may not have been stored.");
+}
+
 void COrletFile::LeaveMaintenanceAndAwaitCommandMode(int timeoutMs)
 {
     if (mode == maintenanceMode)
@@ -376,6 +387,8 @@ bool COrletFile::Spray(int timeoutMs, bool quiet)
             CSerial::Read(&byte, 1, &got, 50);
         } catch (const Util::CancelException&) {
             throw;
+        } catch (const WinUtil::PortLostException&) {
+            throw;
         } catch (const Util::Exception&) {
             got = 0;
         }
@@ -395,7 +408,7 @@ bool COrletFile::Spray(int timeoutMs, bool quiet)
     }
 }
 
-void COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
+bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
 {
     SetBaudRate(9600);
     if (!quiet)
@@ -406,7 +419,7 @@ void COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
     for (;;) {
         std::int64_t elapsed = WinUtil::GetMilliseconds() - start;
         if (timeoutMs != -1 && elapsed >= timeoutMs)
-            return;
+            return false;
         CheckCancel();
         Pause(500);
         bool detected = false;
@@ -432,13 +445,15 @@ void COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
             }
         } catch (const Util::CancelException&) {
             throw;
+        } catch (const WinUtil::PortLostException&) {
+            throw;
         } catch (const Util::Exception&) {
             // This turn's probe failed; the next turn tries again.
         }
         if (detected) {
             mode = normalMode;
             WinUtil::Trace("Command mode detected within %d msec\n", int(WinUtil::GetMilliseconds() - start));
-            return;
+            return true;
         }
     }
 }

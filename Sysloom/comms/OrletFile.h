@@ -69,9 +69,11 @@ public:
     void EnterMaintenanceMode();
     void EnterMeasurementMode();
     void LeaveMaintenanceMode(bool quiet, bool fast);
-    void WaitForCommandMode(int timeoutMs, bool quiet);
+    // False when the product did not answer within the time-out.
+    bool WaitForCommandMode(int timeoutMs, bool quiet);
     void CloseLink(bool quiet) override { Close(quiet); }
     void AwaitCommandMode(int timeoutMs) override { WaitForCommandMode(timeoutMs, true); }
+    void ReturnToCommandMode(int timeoutMs) override;
     void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override;
     bool Spray(int timeoutMs, bool quiet);
     bool WaitForText(const char* text, int timeoutMs, Util::String& received);

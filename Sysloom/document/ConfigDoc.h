@@ -58,6 +58,9 @@ public:
     void DeleteContents();
     bool OnNewDocument();
     bool OnOpenDocument(const Util::String& path);
+    // A line the message of a refused open ends with, such as that the program
+    // closes after it; empty for none.
+    void SetOpenRefusalNote(const Util::String& note) { openRefusalNote = note; }
     bool OnSaveDocument(const Util::String& path);
     // An empty path asks for a name (Save As).
     bool DoSave(const Util::String& path, bool replace);
@@ -240,6 +243,7 @@ private:
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;
     bool earlierVersionWarningShown = false;
+    Util::String openRefusalNote;
     SpeakerLayout speakerLayout;
 
     friend class DocumentReaderAccess;

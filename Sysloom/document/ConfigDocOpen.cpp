@@ -85,7 +85,10 @@ void CConfigDoc::RefuseOpen(const Util::String& message)
 {
     // Whatever the file had added goes: a refused open leaves a new document.
     OnNewDocument();
-    GetModelPrompt().Ask(message, "", BoxStyle::Ok | BoxStyle::IconError);
+    Util::String shown = message;
+    if (!openRefusalNote.empty())
+        shown += "\n" + openRefusalNote;
+    GetModelPrompt().Ask(shown, "", BoxStyle::Ok | BoxStyle::IconError);
 }
 
 bool CConfigDoc::OnOpenDocument(const Util::String& path)

@@ -1,6 +1,7 @@
 #include "roomcorrection/SampleFile.h"
 
 #include "foundation/Exception.h"
+#include "platform/Descriptor.h"
 #include "foundation/FileName.h"
 
 #include <algorithm>
@@ -23,22 +24,6 @@ namespace {
 {
     throw Util::Exception(reason);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 }  // namespace
 
@@ -68,7 +53,7 @@ std::vector<double> ReadSampleFile(const Util::String& path)
 {
     // Opened without blocking and checked on the descriptor, so that a FIFO or a
     // device put in the file's place is refused, never waited on.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Platform::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0)
         Refuse(std::strerror(errno));
     struct stat status {};

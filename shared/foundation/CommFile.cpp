@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 namespace WinUtil {
 
 Util::String CCommFile::DevicePath(const Util::String& name)
@@ -46,6 +48,9 @@ Util::String CCommFile::FailureText(int code, unsigned lineErrors)
 
 Util::String CCommFile::ErrorText(int code)
 {
+    // A hang-up reads as EIO; a device unplugged answers EIO, ENXIO or ENODEV.
+    if (code == EIO || code == ENXIO || code == ENODEV)
+        gone = true;
     errorText = FailureText(code, port.TakeLineErrors());
     Util::SetLastErrorCode(code);
     return errorText;
@@ -54,7 +59,9 @@ Util::String CCommFile::ErrorText(int code)
 bool CCommFile::Open(const char* name)
 {
     readTimeout = -1;
+    gone = false;
     Util::String path = DevicePath(name ? name : "");
+    devicePath = path;
     int error = path.empty() ? ENOENT : port.Open(path);
     if (error) {
         ErrorText(error);
@@ -103,6 +110,12 @@ int CCommFile::Read(void* buffer, int count, int timeoutMs)
         wake.ThrowIfCancelled();
     if (result.count < 0)
         ErrorText(result.error);
+    if (result.count == 0 && timeoutMs != 0 && !result.woken && access(devicePath.c_str(), F_OK) != 0 &&
+        errno == ENOENT) {
+        // A quiet line whose device node is gone: the adapter was unplugged.
+        ErrorText(ENODEV);
+        return -1;
+    }
     return static_cast<int>(result.count);
 }
 

@@ -25,6 +25,7 @@ public:
     int Read(void* buffer, int count, int timeoutMs) override;
     int Write(const void* buffer, int count) override;
     bool WaitForInput(int timeoutMs) override;
+    bool IsGone() const override { return gone; }
 
     // Remembers the read time-out; true. The cache is -1 after every Open.
     virtual bool SetReadTimeout(int timeoutMs);
@@ -42,6 +43,8 @@ private:
 
     int readTimeout = -1;
     Util::String errorText;
+    Util::String devicePath;
+    bool gone = false;
     Platform::SerialPort port;
 };
 

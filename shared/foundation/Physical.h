@@ -30,6 +30,8 @@ public:
     // Waits up to timeoutMs for input (the link's poll thread); false when none
     // came. Cancellable as Read is.
     virtual bool WaitForInput(int timeoutMs) = 0;
+    // The device has gone (unplugged, or hung up): nothing more will pass.
+    virtual bool IsGone() const { return false; }
 };
 
 }  // namespace WinUtil

@@ -83,8 +83,31 @@ bool CSerial::Open(const char* name, int rate, bool startLog)
     return true;
 }
 
+Util::String CSerial::CableAdvice(const Util::String& port)
+{
+    return Util::String::Format(
+        "Please:\n1. Check that the product is connected to your computer on %s using a serial cable of the correct "
+        "type.\n2. Verify the settings on the \"Serial Port\" tab of the \"View Options\" dialog.\n3. Turn the power "
+        "to the product off and on again, wait until the front panel is blank, and then retry.\n",
+        port.c_str());
+}
+
+void CSerial::CheckLost()
+{
+    if (lostText.empty() && device && device->IsGone()) {
+        Util::String reason = device->LastErrorText();
+        Trace("*** Port lost: %s ***\n", reason.ReplaceUnprintable('?').c_str());
+        lostText = Util::String::Format("The connection to the product on %s was lost (%s).\n", portName.c_str(),
+                                        reason.c_str()) +
+                   CableAdvice(portName);
+    }
+    if (!lostText.empty())
+        throw PortLostException(lostText.c_str());
+}
+
 void CSerial::Close()
 {
+    lostText.clear();
     if (device) {
         Trace("Closing %s\n", portName.c_str());
         pollReadTimeout = 0;
@@ -122,8 +145,11 @@ void CSerial::Write(const void* bytes, int count)
     if (!device)
         return;
     const auto* data = static_cast<const unsigned char*>(bytes);
+    CheckLost();
     while (count > 0) {
         int put = device->Write(data, count);
+        if (put < 1)
+            CheckLost();
         if (put < 1)
             throw Util::Exception(Util::String::Format("Error writing to %s.", portName.c_str()).c_str());
         GetLog().DataLine(true, data, static_cast<std::size_t>(put));
@@ -187,6 +213,7 @@ void CSerial::Read(void* buffer, int count, int* countRead, int timeoutMs)
     auto* position = static_cast<unsigned char*>(buffer);
     int total = 0;
     if (device && count > 0) {
+        CheckLost();
         Platform::Clock& clock = Platform::CurrentClock();
         std::int64_t start = GetMilliseconds();
         std::int64_t lastLook = start;
@@ -208,8 +235,10 @@ void CSerial::Read(void* buffer, int count, int* countRead, int timeoutMs)
                     got = device->Read(position, wanted, timeoutMs);
                 else if (available > 0)
                     got = device->Read(position, std::min(available, wanted), timeoutMs);
-                if (got < 0)
+                if (got < 0) {
+                    CheckLost();
                     break;
+                }
                 GetLog().DataLine(false, position, static_cast<std::size_t>(got));
             }
             total += got;
@@ -310,6 +339,9 @@ Util::String CSerial::Command(const char* text, int timeoutMs)
     } catch (const Util::CancelException&) {
         RestorePolling(interval);
         throw;
+    } catch (const PortLostException&) {
+        RestorePolling(interval);
+        throw;
     } catch (const Util::Exception& failure) {
         RestorePolling(interval);
         Util::String reason = failure.GetMessage();
@@ -351,6 +383,8 @@ Util::ProductID CSerial::Identify()
             }
             identity.Parse(answer);
         } catch (const Util::CancelException&) {
+            throw;
+        } catch (const PortLostException&) {
             throw;
         } catch (const Util::Exception& failure) {
             Util::String reason = failure.GetMessage();

@@ -6,6 +6,7 @@
 // token), optionally receives through a poll thread into a queue, and speaks
 // the products' text commands: every byte echoed, the answer one line.
 
+#include "foundation/Exception.h"
 #include "foundation/Physical.h"
 #include "foundation/ProductID.h"
 #include "foundation/String.h"
@@ -26,6 +27,14 @@ namespace WinUtil {
 // Printf-style text into the serial log's pending line (each "\n" ends a line);
 // nothing while the log is closed.
 void Trace(const char* format, ...) ORVANE_PRINTF(1, 2);
+
+// The failure of a link whose port has gone (the device unplugged, or hung
+// up). The link's own retries let it through, and every later read or write
+// of the link fails with it again at once.
+class PortLostException : public Util::Exception {
+public:
+    using Util::Exception::Exception;
+};
 
 class CSerial {
 public:
@@ -79,6 +88,8 @@ public:
 
     // The process's one serial log.
     static LogStream& GetLog();
+    // What to check when no product answers on the port, or the port went away.
+    static Util::String CableAdvice(const Util::String& port);
 
 protected:
     void PushReceived(const unsigned char* bytes, std::size_t count);
@@ -91,6 +102,8 @@ private:
     std::size_t ReadQueued(unsigned char* buffer, std::size_t count, std::int64_t deadline);
     void StopPolling();
     void RestorePolling(int intervalMs);
+    // Throws PortLostException when the device has gone, or went before.
+    void CheckLost();
 
     std::deque<unsigned char> received;
     std::mutex receivedMutex;
@@ -105,6 +118,8 @@ private:
     std::unique_ptr<CPhysical> device;
     int baudRate = 0;
     Util::String openErrorText;
+    // The message of the port's loss; empty while it is there.
+    Util::String lostText;
 };
 
 }  // namespace WinUtil

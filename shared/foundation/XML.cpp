@@ -193,6 +193,13 @@ void XMLDoc::Parse(const String& text)
     ParseText(text + "\n", String());
 }
 
+void XMLDoc::Parse(const String& text, const FileName& sourceName)
+{
+    name.clear();
+    ParseText(text + "\n", sourceName);
+    name = sourceName;
+}
+
 void XMLDoc::ParseText(const String& text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();
@@ -211,8 +218,22 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
         failAt(line, column, String::Format("The elements are nested more than %d levels deep.", maxNesting).c_str());
     }
     document->Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-    if (document->Error())
+    if (document->Error()) {
+        const size_t end = prepared.find_last_not_of(" \t\r\n");
+        if (end == std::string_view::npos) {
+            throw Exception(fragment ? String("Failed to load XML fragment: it is empty.").c_str()
+                                     : String::Format("Failed to load %s: it is empty.", sourceName.c_str()).c_str());
+        }
+        // What the parser found missing at the end it places nowhere, or past
+        // the text: the text's last character is the place.
+        const auto [endLine, endColumn] = LineAndColumn(prepared, end);
+        const int row = document->ErrorRow();
+        if (row == 0 || row > endLine || (row == endLine && document->ErrorCol() > endColumn)) {
+            failAt(endLine, endColumn, String::Format("%s\nThe text ends before its elements are closed.",
+                                                      document->ErrorDesc()).c_str());
+        }
         failAt(document->ErrorRow(), document->ErrorCol(), document->ErrorDesc());
+    }
     source = prepared;
 
     bool moreThanOne = false;

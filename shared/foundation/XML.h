@@ -145,6 +145,8 @@ public:
     void Load(Stream& stream);
     // Parse a fragment held in memory; the name stays empty.
     void Parse(const String& text);
+    // Parse a file's text read beforehand; the document and its messages name it.
+    void Parse(const String& text, const FileName& sourceName);
 
     XMLElement GetRoot() const;
     FileName GetFileName() const { return name; }

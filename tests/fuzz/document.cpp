@@ -1,6 +1,8 @@
 // The document reader: any ".ovl" file opens into a system or is refused with
 // the reader's own error, and closing the document leaves no product behind.
 // The catalogues and the shipped definition files are those of the program.
+// An input that begins with the line "#pipe" or "#device" puts a FIFO or a
+// link to /dev/zero in the document's place: neither may be waited on or read.
 
 #include "FuzzInput.h"
 #include "document/ConfigDoc.h"
@@ -15,6 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace DocumentFuzz {
 
@@ -49,7 +55,14 @@ int Initialize(int*, char***)
 
 int TestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (std::FILE* file = std::fopen(fuzzedFile.c_str(), "wb")) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::error_code ignored;
+    fs::remove(fuzzedFile, ignored);
+    if (input.starts_with("#pipe\n")) {
+        ::mkfifo(fuzzedFile.c_str(), 0600);
+    } else if (input.starts_with("#device\n")) {
+        fs::create_symlink("/dev/zero", fuzzedFile, ignored);
+    } else if (std::FILE* file = std::fopen(fuzzedFile.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }

@@ -72,11 +72,11 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
     if (decimals < -1)
         ThrowAtElement(element, Util::String::Format("Illegal dp value \"%s\" in node '%s'", element.GetAttribute("dp"),
                                               itemName.c_str()));
-    return CItemType::Register(std::make_unique<CIntegerItemType>(
+    return CItemType::RegisterAnonymous(std::make_unique<CIntegerItemType>(
         integerAttribute("min", registered.GetMinimum()), integerAttribute("max", registered.GetMaximum()),
         integerAttribute("undefined", registered.GetUndefined()), undefinedName, numerator, denominator,
         integerAttribute("step", registered.GetStep()), units, integerAttribute("base", registered.GetOffset()),
-        nullptr, element.GetBoolAttribute("leadingplus"), decimals));
+        nullptr, element.GetBoolAttribute("leadingplus"), decimals), element);
 }
 
 // "maxlength" of a text item or "length" of a binary item: a positive count.
@@ -95,7 +95,8 @@ CItemType* MakeOwnTextType(const Util::XMLElement& element, CItemType* registere
 {
     if (!attributes.maxLength)
         return registered;
-    return CItemType::Register(std::make_unique<TextType>(nullptr, ReadOwnLength(element, "maxlength", itemName)));
+    return CItemType::RegisterAnonymous(
+        std::make_unique<TextType>(nullptr, ReadOwnLength(element, "maxlength", itemName)), element);
 }
 
 // A binary item's bytes are allocated with it: its length must be given, by
@@ -104,7 +105,8 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
                              const Util::String& itemName, const ItemElementAttributes& attributes)
 {
     if (attributes.length)
-        type = CItemType::Register(std::make_unique<CBinaryItemType>(nullptr, ReadOwnLength(element, "length", itemName)));
+        type = CItemType::RegisterAnonymous(
+            std::make_unique<CBinaryItemType>(nullptr, ReadOwnLength(element, "length", itemName)), element);
     const int32_t length = static_cast<const CBinaryItemType&>(*type).GetLength();
     if (type->IsDynamic())
         return type;

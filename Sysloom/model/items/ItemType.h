@@ -81,7 +81,11 @@ public:
     // A copy of the type with its name, description and dynamic flag too
     // (Clone's copy of some kinds is anonymous).
     static std::unique_ptr<CItemType> Duplicate(const CItemType& type);
-    // Registers a duplicate of a type without a name, named after the copy's own address.
+    // Registers a type that an item's own attributes made, named after the
+    // element's place: "Anon_<file>:<line>:<column>", so that two loads of
+    // one system name it alike ("#2", "#3" for later types of one place).
+    static CItemType* RegisterAnonymous(std::unique_ptr<CItemType> type, const Util::XMLElement& element);
+    // Registers a duplicate of such a type under its name with the next free number.
     static CItemType* RegisterAnonymousCopy(const CItemType& type);
 
 private:
@@ -91,6 +95,9 @@ private:
     // reporting an error (an unknown keyword included).
     static std::unique_ptr<CItemType> MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic);
+    // Registers the type under base, or base followed by "#n" with the first n
+    // from 2 that no registered type has.
+    static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base);
 
     bool dynamic = false;
     Util::String name;

@@ -55,6 +55,8 @@ struct Registry {
     std::unordered_map<std::string, std::unique_ptr<CItemType>, FoldedHash, FoldedEqual> types;
     std::vector<std::unique_ptr<CItemType>> replaced;
     CItemType* defaultType = nullptr;
+    // How many types each numbered name has been given.
+    std::unordered_map<std::string, int> numbered;
 };
 
 Registry& TheRegistry()
@@ -117,6 +119,18 @@ void CItemType::ClearRegistry()
     registry.types.clear();
     registry.replaced.clear();
     registry.defaultType = nullptr;
+    registry.numbered.clear();
+}
+
+CItemType* CItemType::RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base)
+{
+    {
+        Registry& registry = TheRegistry();
+        std::lock_guard lock(registry.mutex);
+        const int count = ++registry.numbered[std::string(base)];
+        type->name = count == 1 ? base : Util::String::Format("%s#%d", base.c_str(), count);
+    }
+    return Register(std::move(type));
 }
 
 CItemType* CItemType::GetDefaultType()

@@ -116,9 +116,19 @@ std::unique_ptr<CItemType> CItemType::Duplicate(const CItemType& type)
     return copy;
 }
 
+CItemType* CItemType::RegisterAnonymous(std::unique_ptr<CItemType> type, const Util::XMLElement& element)
+{
+    const Util::String place = Util::String::Format("Anon_%s:%d:%d", element.GetFileName().GetFileName().c_str(),
+                                                    element.GetLine(), element.GetColumn());
+    return RegisterNumbered(std::move(type), place);
+}
+
 CItemType* CItemType::RegisterAnonymousCopy(const CItemType& type)
 {
-    std::unique_ptr<CItemType> copy = Duplicate(type);
-    copy->name = Util::String::Format("Anon_%p", static_cast<void*>(copy.get()));
-    return Register(std::move(copy));
+    // The place the type was made at, without the number of its copy.
+    std::size_t end = type.name.rfind('#');
+    if (end == Util::String::npos || end + 1 == type.name.size() ||
+        type.name.find_first_not_of("0123456789", end + 1) != Util::String::npos)
+        end = type.name.size();
+    return RegisterNumbered(Duplicate(type), type.name.substr(0, end));
 }

@@ -40,8 +40,8 @@ public:
                 break;
             }
         }
-        auto* own = static_cast<CEnumItemType*>(shared->Clone());
-        own->SetChoices(&choices);
+        // Named after the type it trims, so that dumps of one system agree.
+        auto* own = new CEnumItemType(choices, (shared->GetName() + " without 192kHz").c_str());
         product.AdoptItemType(own);
         item->SetType(own);
     }

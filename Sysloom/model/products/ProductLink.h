@@ -55,6 +55,10 @@ public:
     // Leaves maintenance mode when the link is in it, then waits like
     // AwaitCommandMode. A link without modes only waits.
     virtual void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) { AwaitCommandMode(timeoutMs); }
+    // The end of a store: a link in maintenance mode leaves it, and the
+    // product must answer in command mode again within the time-out, or the
+    // store fails (Util::Exception). A link in no maintenance mode does nothing.
+    virtual void ReturnToCommandMode(int /*timeoutMs*/) {}
 };
 
 // The link of a program without a port: closed; every transfer fails with

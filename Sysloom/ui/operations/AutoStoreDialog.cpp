@@ -6,6 +6,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
 #include "uiframework/core/StandardIds.h"
 
@@ -56,6 +57,7 @@ void CAutoStoreDialog::IdentifyProduct()
         types.WriteUserType(CTypeable::firstUserType, label, 50);
     }
     product->Store(100);
+    GetProductLink().ReturnToCommandMode(CStoreDialog::kResetTimeoutMs);
 }
 
 void CAutoStoreDialog::OnFinished()

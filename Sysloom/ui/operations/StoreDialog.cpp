@@ -10,6 +10,7 @@
 #include "model/items/Item.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/ProductLink.h"
 #include "model/products/SoftKeyCells.h"
 #include "model/products/SourceTable.h"
 #include "model/products/Typeable.h"
@@ -185,6 +186,7 @@ void CStoreDialog::StoreSettings()
     if (product->HasTypeFlag(FLAG_USER_TYPES))
         GetProductTypes().WriteUserType(chosenType, storeLabel, 50);
     product->Store(100);
+    GetProductLink().ReturnToCommandMode(kResetTimeoutMs);
 }
 
 CStoreCtrl::CStoreCtrl(CProduct* product, QWidget* mainWindow)

@@ -17,6 +17,8 @@ public:
     // Refused while the checks before a store fail.
     bool Start(int phase) override;
     const Util::String& GetStoreLabel() const { return storeLabel; }
+    // How long a product may take to answer again after the reset that ends a store.
+    static constexpr int kResetTimeoutMs = 20000;
 
 protected:
     bool CheckBeforeStore();

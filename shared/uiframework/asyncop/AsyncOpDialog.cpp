@@ -251,8 +251,14 @@ void CAsyncOpDialog::ShowStatus(const Util::String& line, int level)
         AddStatus(line.c_str(), level);
         return;
     }
-    if (workerRun)
-        workerRun->Post([line, level](CAsyncOpDialog& dialog) { dialog.AddStatus(line.c_str(), level); });
+    if (!workerRun)
+        return;
+    {
+        // Progress reported after this line shows after it.
+        std::lock_guard lock(progressMutex);
+        openProgress.reset();
+    }
+    workerRun->Post([line, level](CAsyncOpDialog& dialog) { dialog.AddStatus(line.c_str(), level); });
 }
 
 int CAsyncOpDialog::AskUser(const char* question, const char* caption, unsigned type)
@@ -271,17 +277,38 @@ int CAsyncOpDialog::AskUser(const char* question, const char* caption, unsigned 
 
 void CAsyncOpDialog::OnProgress(std::uint64_t done, std::uint64_t total, const char* text)
 {
-    lastProgressDone = done;
-    lastProgressTotal = total;
-    lastProgressHasText = text != nullptr;
-    lastProgressText = text ? text : "";
-    RunOnUiThread(&CAsyncOpDialog::UpdateProgressOnUiThread, 0);
+    const ProgressReport now{done, total, text != nullptr, text ? text : ""};
+    if (IsOnUiThread()) {
+        ShowPostedProgress(std::make_shared<ProgressReport>(now));
+        return;
+    }
+    AsyncOpRun* run = workerRun;
+    if (!run)
+        return;
+    std::shared_ptr<ProgressReport> report;
+    {
+        std::lock_guard lock(progressMutex);
+        if (openProgress) {
+            *openProgress = now;
+            return;
+        }
+        report = openProgress = std::make_shared<ProgressReport>(now);
+    }
+    run->Post([report](CAsyncOpDialog& dialog) { dialog.ShowPostedProgress(report); });
 }
 
-int CAsyncOpDialog::UpdateProgressOnUiThread(CAsyncOpDialog* dialog, int)
+void CAsyncOpDialog::ShowPostedProgress(const std::shared_ptr<ProgressReport>& report)
 {
-    dialog->UpdateProgress();
-    return 0;
+    {
+        std::lock_guard lock(progressMutex);
+        if (openProgress == report)
+            openProgress.reset();
+        lastProgressDone = report->done;
+        lastProgressTotal = report->total;
+        lastProgressHasText = report->hasText;
+        lastProgressText = report->text;
+    }
+    UpdateProgress();
 }
 
 void CAsyncOpDialog::UpdateProgress()

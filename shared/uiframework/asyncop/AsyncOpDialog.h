@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -85,7 +86,9 @@ public:
     virtual void OnFinished();
     // 6. Shows the kept progress (user-interface thread).
     virtual void UpdateProgress();
-    // 7. Keeps the progress and shows it through a hand-over.
+    // 7. Keeps the progress and posts it to the user-interface thread, never
+    // waiting there: reports that come while one is still on its way only
+    // change what it shows.
     virtual void OnProgress(std::uint64_t done, std::uint64_t total, const char* text);
     // 8. A status line (levels 0 to 3) in the pane, when the dialog has one.
     virtual void AddStatus(const char* text, int level);
@@ -158,7 +161,14 @@ private:
 
     static void WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncOpRun> run);
     static int FinishOnUiThread(CAsyncOpDialog* dialog, int value);
-    static int UpdateProgressOnUiThread(CAsyncOpDialog* dialog, int value);
+    // What a posted progress report shows.
+    struct ProgressReport {
+        std::uint64_t done = 0;
+        std::uint64_t total = 0;
+        bool hasText = false;
+        Util::String text;
+    };
+    void ShowPostedProgress(const std::shared_ptr<ProgressReport>& report);
 
     bool IsOnUiThread() const;
     // From the report stream: a status line, shown now on the user-interface
@@ -202,6 +212,10 @@ private:
     Util::String lastProgressText;
     std::uint64_t lastProgressDone = 0;
     std::uint64_t lastProgressTotal = 0;
+    // The report posted and not yet shown that later progress may still
+    // change; a status line posted after it seals it (none then).
+    std::mutex progressMutex;
+    std::shared_ptr<ProgressReport> openProgress;
     std::unique_ptr<CIcon> cancelIcon;
 };
 

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -26,7 +27,8 @@ constexpr int MINIMUM_CHARACTERS = 24;
 
 }  // namespace
 
-CScrollableStatic::CScrollableStatic() : statusList(this, this), progress(new QProgressBar(this))
+CScrollableStatic::CScrollableStatic()
+    : statusList(this, this), progress(new QProgressBar(this)), progressPace(new QTimer(this))
 {
     SetControlId(&statusList, IDC_STATUS_LIST);
     SetControlId(progress, IDC_PROGRESS);
@@ -34,6 +36,9 @@ CScrollableStatic::CScrollableStatic() : statusList(this, this), progress(new QP
     progress->setValue(0);
     progress->setTextVisible(false);
     progress->hide();
+    progressPace->setSingleShot(true);
+    progressPace->setInterval(kProgressPaintIntervalMs);
+    connect(progressPace, &QTimer::timeout, this, &CScrollableStatic::ShowWantedProgress);
     // Tab and mnemonics reach the list inside the pane; the pane draws the frame.
     setFocusProxy(&statusList);
     statusList.setFrameShape(QFrame::NoFrame);
@@ -87,15 +92,25 @@ bool CScrollableStatic::IsProgressVisible() const
 
 void CScrollableStatic::SetProgress(int percent)
 {
-    if (progress->value() == percent)
+    wantedProgress = percent;
+    if (!progressPace->isActive())
+        ShowWantedProgress();
+}
+
+void CScrollableStatic::ShowWantedProgress()
+{
+    if (progress->value() == wantedProgress)
         return;
-    progress->setValue(percent);
-    repaint(PercentageArea());
+    // The bar draws itself at once; the percentage waits for the next paint.
+    progress->setValue(wantedProgress);
+    update(PercentageArea());
+    ++progressPaints;
+    progressPace->start();
 }
 
 int CScrollableStatic::GetProgress() const
 {
-    return progress->value();
+    return wantedProgress;
 }
 
 int CScrollableStatic::LineHeight() const

@@ -8,6 +8,7 @@
 #include "uiframework/core/WndHelper.h"
 
 class QProgressBar;
+class QTimer;
 
 namespace MFCUtil {
 
@@ -30,8 +31,15 @@ public:
 
     void ShowProgress(bool show);
     bool IsProgressVisible() const;
+    // The bar follows at most about 30 times a second: a value set sooner
+    // after the last shown one is shown when that time has passed.
     void SetProgress(int percent);
+    // The value last set, shown or about to be.
     int GetProgress() const;
+    // The number of times the bar has been drawn at a new value.
+    int GetProgressPaints() const { return progressPaints; }
+    // How long the bar waits at least between two values it shows.
+    static constexpr int kProgressPaintIntervalMs = 33;
 
     // Room for a few status lines and the bar, so that a layout gives the pane
     // a usable size.
@@ -51,9 +59,13 @@ private:
     QRect PercentageArea() const;
     int LineHeight() const;
     void PlaceChildren();
+    void ShowWantedProgress();
 
     CStatusListBox statusList;
     QProgressBar* progress;
+    QTimer* progressPace;
+    int wantedProgress = 0;
+    int progressPaints = 0;
     int percentWidth = 0;  // of "100%" in the normal font
 };
 

@@ -40,9 +40,24 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 
 struct Outcome {
     bool started = false;
@@ -305,6 +320,68 @@ TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)
     EXPECT_FALSE(outcome.mainWindowShown);
     for (int layout = 0; layout < 3; ++layout)
         EXPECT_TRUE(fs::exists(document.string() + std::to_string(layout))) << layout;
+}
+
+TEST_F(AppStartTest, ABrokenDocumentOnTheCommandLineSaysThatTheProgramWillClose)
+{
+    const fs::path broken = sandbox / "broken.ovl";
+    std::ofstream(broken) << "<document schema=\"5\">\n<source id=\"1\" ty";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{broken.string()},
+                                                      std::vector<std::string>{"-convert-OVL", broken.string()}}) {
+        SCOPED_TRACE(arguments.front());
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        const Outcome outcome = Start(arguments);
+        EXPECT_FALSE(outcome.started);
+        EXPECT_NE(outcome.status, 0);
+        EXPECT_FALSE(outcome.mainWindowShown);
+        ASSERT_EQ(outcome.questions.size(), 1u);
+        EXPECT_EQ(outcome.questions[0].rfind("Could not load \"" + broken.string() + "\".\n", 0), 0u)
+            << outcome.questions[0];
+        EXPECT_TRUE(outcome.questions[0].ends_with("\nThe Orvane Configuration Program will now close."))
+            << outcome.questions[0];
+    }
+}
+
+TEST_F(AppStartTest, APipeOrADeviceGivenAsTheDocumentIsRefusedAtOnceWithoutReadingIt)
+{
+    const fs::path pipe = sandbox / "pipe.ovl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path device = sandbox / "zero.ovl";
+    fs::create_symlink("/dev/zero", device);
+    for (const fs::path& document : {pipe, device}) {
+        for (const bool conversion : {false, true}) {
+            SCOPED_TRACE(document.string() + (conversion ? " converted" : " opened"));
+            QProcess program;
+            program.setProgram(QStringLiteral(SYSLOOM_PROGRAM));
+            QStringList arguments{QString::fromStdString(document.string())};
+            if (conversion)
+                arguments.prepend(QStringLiteral("-convert-OVL"));
+            program.setArguments(arguments);
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            // The program's memory is bounded: one that reads the device runs
+            // out of it long before the machine does.
+            program.setChildProcessModifier([] {
+                if (kAddressSanitizer)
+                    return;  // it reserves far more address space than it uses
+                const rlimit bound{rlim_t{4} << 30, rlim_t{4} << 30};
+                setrlimit(RLIMIT_AS, &bound);
+            });
+            program.start();
+            ASSERT_TRUE(program.waitForStarted());
+            if (!program.waitForFinished(30000)) {
+                program.kill();
+                program.waitForFinished();
+                ADD_FAILURE() << "the program waits on the document";
+                continue;
+            }
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 1);
+        }
+    }
+    rusage children {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 1024L * 1024) << "kB at most in one program: the device was read";
 }
 
 // A first instance of the program, started as its own process, with a

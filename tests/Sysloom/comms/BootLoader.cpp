@@ -263,7 +263,10 @@ void BootLoader::Accepted()
     case 5:
         SetRate(9600);
         state = State::Off;
-        product.Reply(".", 100 * ms);
+        if (faults.silentAfterLeave)
+            product.SilenceFromHandler();
+        else
+            product.Reply(".", 100 * ms);
         break;
     case 7: {
         for (std::size_t i = 2; i < arguments.size(); ++i)

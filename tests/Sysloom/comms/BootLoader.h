@@ -53,6 +53,7 @@ public:
         std::set<int> rejected;    // commands answered with NAK
         bool silentAfterErase = false;  // once the next erase has ended, nothing more is answered
         int silentAfterBlocks = -1;     // once this many more blocks are sent, nothing more is answered
+        bool silentAfterLeave = false;  // once maintenance mode is left (command 5), nothing more is answered
     };
     struct Command {
         int number;

@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <numeric>
 #include <thread>
 
@@ -509,6 +512,102 @@ TEST(MaintenanceProtocol, ABlockLostOnTheWayToTheProductEndsTheStoreWithATimeOut
         ASSERT_EQ(memory.size(), std::size_t(lost) * 128);
         EXPECT_TRUE(std::equal(memory.begin(), memory.end(), data.begin()));
     }
+}
+
+TEST(MaintenanceProtocol, AStoreEndsOnlyWhenTheProductAnswersAgainAfterItsReset)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent after the reset" : "back after the reset");
+        Maintained setup;
+        std::vector<unsigned char> data = Pattern(128, 1);
+        setup.link.Write(2, 0, data.data(), int(data.size()), nullptr);
+        ASSERT_EQ(setup.link.GetMode(), COrletFile::maintenanceMode);
+        setup.loader.GetFaults()->silentAfterLeave = silent;
+        const std::int64_t start = setup.product.Now();
+        const std::string failure = FailureOf([&] { setup.link.ReturnToCommandMode(20000); });
+        EXPECT_EQ(setup.CommandNumbers().back(), 5);
+        EXPECT_EQ(setup.link.GetMode(), COrletFile::normalMode);
+        if (silent) {
+            EXPECT_EQ(failure, "No response from the product after its reset: the settings may not have been stored.");
+            EXPECT_GE(setup.product.Now() - start, 20 * second) << "the product had its whole time";
+        } else {
+            EXPECT_EQ(failure, "(no failure)");
+            EXPECT_LT(setup.product.Now() - start, 5 * second);
+        }
+        const std::int64_t closing = setup.product.Now();
+        setup.link.Close(false);
+        EXPECT_LT(setup.product.Now() - closing, second) << "closing waits for no second reset";
+    }
+}
+
+TEST(MaintenanceProtocol, APortThatGoesAwayEndsTheOperationAtOnceWithTheCableMessage)
+{
+    using Fault = TestSupport::SimulatedProduct::Fault;
+    const struct {
+        const char* what;
+        std::function<void(Maintained&)> before;  // brings the link to where the line is cut
+        std::function<void(Maintained&)> operation;
+        std::int64_t cutAfter = 1 * second;
+    } cases[] = {
+        {"mid-store", [](Maintained& setup) { setup.link.EnterMaintenanceMode(); },
+         [](Maintained& setup) {
+             std::vector<unsigned char> data = Pattern(32 * 128, 2);
+             setup.link.Write(1, 0, data.data(), int(data.size()), nullptr);
+         }},
+        {"mid-fetch",
+         [](Maintained& setup) {
+             setup.loader.SetMemory(0x0001, Pattern(32 * 128, 3));
+             setup.link.EnterMaintenanceMode();
+         },
+         [](Maintained& setup) {
+             std::vector<unsigned char> back(32 * 128);
+             setup.link.Read(0, 0, back.data(), int(back.size()), nullptr);
+         }},
+        {"while the product answers its reset", [](Maintained&) {},
+         [](Maintained& setup) { setup.link.EnterMaintenanceMode(); }, 100'000},
+        {"while the link looks for the product after its reset", [](Maintained&) {},
+         [](Maintained& setup) { setup.link.EnterMaintenanceMode(); }, 2'500'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Maintained setup;
+        c.before(setup);
+        const std::int64_t cut = setup.product.Now() + c.cutAfter;
+        setup.product.InjectFault(Fault::CutLine, cut);
+        const std::string failure = FailureOf([&] { c.operation(setup); });
+        EXPECT_EQ(failure.rfind("The connection to the product on " + setup.product.SlavePath() + " was lost (", 0), 0u)
+            << failure;
+        EXPECT_NE(failure.find("\nPlease:\n1. Check that the product is connected to your computer on " +
+                               setup.product.SlavePath() + " using a serial cable of the correct type."),
+                  std::string::npos)
+            << failure;
+        EXPECT_GE(setup.product.Now(), cut);
+        EXPECT_LT(setup.product.Now() - cut, second) << "noticed at once, not after a time-out";
+        EXPECT_EQ(FailureOf([&] { setup.link.WriteByte(0); }), failure)
+            << "every later step fails with it at once";
+        const std::int64_t closing = setup.product.Now();
+        setup.link.Close(false);
+        EXPECT_LT(setup.product.Now() - closing, second);
+    }
+}
+
+TEST(MaintenanceProtocol, APortWhoseDeviceIsRemovedIsLostAtTheNextQuietRead)
+{
+    TestSupport::SimulatedProduct product;
+    Platform::ScopedClock clock{product.Clock()};
+    const std::filesystem::path device =
+        std::filesystem::path(std::getenv("ORVANE_SANDBOX")) / "ttyUSB-test";
+    std::filesystem::create_symlink(product.SlavePath(), device);
+    COrletFile link;
+    link.Open(device.c_str(), true, false);
+    std::filesystem::remove(device);
+    char byte = 0;
+    int got = 0;
+    WinUtil::CSerial& line = link;
+    const std::string failure = FailureOf([&] { line.Read(&byte, 1, &got, 500); });
+    EXPECT_EQ(failure.rfind("The connection to the product on " + device.string() + " was lost (", 0), 0u)
+        << failure;
+    link.Close(true);
 }
 
 }  // namespace

@@ -10,6 +10,13 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Document(const std::string& body, const std::string& root = "configversion=\"1.2.3.4\" schema=\"5\"")
@@ -221,8 +228,66 @@ TEST_F(DocumentReaderTest, OlderWritersFilesAreRepairedOnRead)
 
     docPrompt.Expect("", Answer::Ok);
     EXPECT_FALSE(Open(Document("<source id=\"1\" type=\"JLT11\">\n")));
-    EXPECT_EQ(docPrompt.asked.back().text.rfind(CouldNotLoad("Failed to load XML fragment"), 0), 0u)
+    EXPECT_EQ(docPrompt.asked.back().text.rfind(CouldNotLoad("Failed to load " + path.string() + " at line "), 0), 0u)
         << docPrompt.asked.back().text;
+}
+
+TEST_F(DocumentReaderTest, WhatCannotBeADocumentIsRefusedSayingWhatIsWrongWithItsPathAndLine)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n";
+    std::string wide = "\xFF\xFE";
+    for (const char ch : Document("<source id=\"1\" type=\"JLT11\" />\n")) {
+        wide += ch;
+        wide += '\0';
+    }
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        // What the reason begins with, holds and ends with; {P} stands for the path.
+        std::string start, holds, end;
+    } cases[] = {
+        {"a pipe", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "The document {P} is a pipe, not a file.", "", ""},
+        {"a link to a device", [](const auto& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         "The document {P} is a device, not a file.", "", ""},
+        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
+         "The document {P} is a folder, not a file.", "", ""},
+        {"UTF-16", [&wide](const auto& at) { WriteBytes(at, wide); },
+         "The document {P} is written in UTF-16 or UTF-32; only UTF-8 and ISO-8859-1 documents can be read.", "",
+         ""},
+        {"empty", [](const auto& at) { WriteBytes(at, " \r\n"); }, "Failed to load {P}: it is empty.", "", ""},
+        {"cut off inside a tag", [&head](const auto& at) { WriteBytes(at, head + "<source id=\"1\" ty"); },
+         "Failed to load {P} at line 3 col 17.\n", "", "\nThe text ends before its elements are closed."},
+        {"a fault in an element", [&head](const auto& at) {
+             WriteBytes(at, head + "<source id=\"1\" type=\"JLT11\" />\n\n  <source id=\"2\" type=\"Other...\" "
+                                   "name=\"Box\" x=\"left\" />\n</document>\n");
+         },
+         "", "[{P} line 5 column 3]", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        path = Scratch() / (std::string(c.what) + ".ovl");
+        c.make(path);
+        const auto placed = [this](std::string text) {
+            const std::size_t at = text.find("{P}");
+            return at == std::string::npos ? text : text.replace(at, 3, path.string());
+        };
+        docPrompt.Expect("", Answer::Ok);
+        // A reader that waits on the pipe is let go after a while, to fail
+        // rather than hang.
+        auto opened = std::async(std::launch::async, [this] { return doc->OnOpenDocument(path.string()); });
+        if (opened.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the open waits";
+            ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(opened.get());
+        ASSERT_FALSE(docPrompt.asked.empty());
+        const std::string message = docPrompt.asked.back().text;
+        EXPECT_EQ(message.rfind(CouldNotLoad(placed(c.start)), 0), 0u) << message;
+        EXPECT_NE(message.find(placed(c.holds)), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(c.end)) << message;
+        EXPECT_EQ(GetFirstProduct(), nullptr);
+    }
 }
 
 TEST(DocumentRepairsTest, EachRepairMendsOnlyItsOwnFlaw)

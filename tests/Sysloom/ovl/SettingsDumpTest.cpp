@@ -6,6 +6,7 @@
 
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "support/Regex.h"
 #include "support/TestFiles.h"
 
 #include <filesystem>
@@ -52,6 +53,7 @@ TEST_F(SettingsDumpTest, EveryModelsTreeIsWrittenAsText)
 {
     const std::filesystem::path folder = ORVANE_DUMP_FOLDER;
     std::filesystem::create_directories(folder);
+    int anonymousTypes = 0;
     for (const ShippedModel& model : ShippedModels()) {
         CProduct* product = Make(model.row);
         ASSERT_NE(product, nullptr) << model.file;
@@ -62,9 +64,17 @@ TEST_F(SettingsDumpTest, EveryModelsTreeIsWrittenAsText)
             ++lines;
         EXPECT_GT(lines, 20u) << model.file;
         EXPECT_EQ(text.find("[?"), std::string::npos) << model.file;
+        // A type of an item's own attributes is named after its place in a
+        // definition file, so that two dumps of one model can be compared.
+        for (const std::vector<std::string>& found : TestSupport::RegexFindAll(text, R"(, (Anon_[^\]]*)\])")) {
+            EXPECT_TRUE(TestSupport::RegexMatch(found[1], R"(Anon_[^:/]+\.ovl:\d+:\d+(#\d+)?)"))
+                << model.file << ": " << found[1];
+            ++anonymousTypes;
+        }
         TestSupport::WriteFile(folder / (std::filesystem::path(model.file).stem().string() + ".txt"), text);
         DestroySystem();
     }
+    EXPECT_GT(anonymousTypes, 0) << "the models have types of their items' own";
 }
 
 }  // namespace

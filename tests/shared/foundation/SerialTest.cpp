@@ -159,7 +159,6 @@ TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
         {"silence", [](auto& product, auto now) { product.InjectFault(Fault::Silence, now); }},
         {"echo later than the time-out",
          [](auto& product, auto now) { product.InjectFault(Fault::LateAnswers, now, product.never, 600); }},
-        {"line cut", [](auto& product, auto now) { product.InjectFault(Fault::CutLine, now); }},
         {"rate mismatch", [](auto& product, auto) { product.SetRate(19200); }},
         {"noise instead of the echo", [](auto& product, auto now) {
              product.InjectFault(Fault::DroppedInput, now);
@@ -182,6 +181,15 @@ TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
         EXPECT_EQ(prompt, '.') << "the prompt after the reset";
         // The CR arrives after two echoes; the prompt then takes its own line time.
         EXPECT_EQ(reset.Elapsed(), 100 * ms + 3 * LineTime(1, 9600));
+    }
+    {
+        // A line that hangs up is no command fault: the port is gone, and says so.
+        LinkToProduct cut;
+        cut.product.InjectFault(Fault::CutLine, cut.product.Now());
+        EXPECT_EQ(ErrorOf([&] { cut.link.Command("ID\r", 500); }).rfind(
+                      "The connection to the product on " + cut.product.SlavePath() + " was lost (", 0),
+                  0u);
+        EXPECT_LE(cut.Elapsed(), 500 * ms);
     }
     LinkToProduct late;
     late.product.InjectFault(Fault::LateAnswers, late.product.Now(), late.product.never, 400);

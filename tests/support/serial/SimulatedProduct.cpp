@@ -167,6 +167,11 @@ void SimulatedProduct::CutFromHandler(std::int64_t delay)
     Wake();
 }
 
+void SimulatedProduct::SilenceFromHandler()
+{
+    faults.push_back({Fault::Silence, clock->NowMicroseconds(), never, 0});
+}
+
 void SimulatedProduct::SendAt(std::int64_t when, std::string bytes)
 {
     std::lock_guard lock(mutex);

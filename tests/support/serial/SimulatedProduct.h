@@ -74,6 +74,8 @@ public:
     void SetRateFromHandler(int newRate) { rate = newRate; }
     // For handlers only: the line is cut `delay` clock µs from now.
     void CutFromHandler(std::int64_t delay);
+    // For handlers only: from now on the product takes input and sends nothing.
+    void SilenceFromHandler();
     void SetIdentity(std::string identity);
     // The rate the product talks at; a port set to another garbles every byte.
     void SetRate(int rate);

@@ -5,6 +5,7 @@
 // and the dialogs answered through the responder.
 
 #include "document/ConfigDoc.h"
+#include "foundation/Exception.h"
 #include "model/ModelTest.h"
 #include "platform/Clock.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
@@ -33,6 +34,15 @@ public:
     void CloseLink(bool) override { ++closes; }
     void AwaitCommandMode(int timeoutMs) override { commandModeWaits.push_back(timeoutMs); }
     void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override { maintenanceLeaves.push_back(timeoutMs); }
+    // What the end of a store throws; empty: the product answers again.
+    std::string returnFailure;
+    std::vector<int> commandModeReturns;
+    void ReturnToCommandMode(int timeoutMs) override
+    {
+        commandModeReturns.push_back(timeoutMs);
+        if (!returnFailure.empty())
+            throw Util::Exception(returnFailure.c_str());
+    }
 };
 
 // The application's side of the document seam: the current port and the

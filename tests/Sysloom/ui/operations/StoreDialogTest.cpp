@@ -273,6 +273,29 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
 
 namespace {
 
+TEST_F(StoreDialogTest, AStoreWhoseProductDoesNotAnswerAfterItsResetFailsWithItsMessage)
+{
+    Connect(ProductRoles::Mirta(), {}, 0);
+    CProduct* controller = StorableController(ProductRoles::Mirta());
+    doc->SetModifiedFlag(true);
+    const std::string failure = "No response from the product after its reset: the settings may not have been stored.";
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the product answers" : "the product is silent");
+        operationLink.returnFailure = answers ? "" : failure;
+        operationLink.commandModeReturns.clear();
+        CStoreDialog store(controller, nullptr);
+        Show(store);
+        CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
+        RunToEnd(store);
+        const std::vector<std::string> lines = StatusLines(store);
+        EXPECT_EQ(operationLink.commandModeReturns, std::vector<int>{20000}) << "after the product's own store";
+        EXPECT_EQ(store.GetCompletedRuns(), answers ? 1 : 0) << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), failure), answers ? 0 : 1) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(doc->IsModified()) << "the document is still not saved";
+        store.DestroyWindow();
+    }
+}
+
 TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
 {
     Connect(ProductRoles::Mirta(), {}, 0);

@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -388,6 +390,66 @@ TEST_F(AsyncOpDialogTest, ProgressShowsAsBarAndTransientLine)
     EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}, {"Second 2/10", 0}}));
     operation.OnProgress(3, 10, nullptr);
     EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}}));
+}
+
+TEST_F(AsyncOpDialogTest, ProgressIsPostedSoThatABusyWindowThreadHoldsNoWorker)
+{
+    // The window thread stays busy until the worker has reported every step
+    // (at most 10 s): a worker that waited for the window at a report would
+    // not get past its first one meanwhile.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool windowBusy = false;
+    int steps = 0;
+    int stepsWhileBusy = -1;
+    TestOperation operation([&](TestOperation& self) {
+        Util::Info("Fetching...");
+        QMetaObject::invokeMethod(
+            &self,
+            [&] {
+                std::unique_lock lock(mutex);
+                windowBusy = true;
+                changed.notify_all();
+                changed.wait_for(lock, 10s, [&] { return steps == 100; });
+                stepsWhileBusy = steps;
+            },
+            Qt::QueuedConnection);
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return windowBusy; });
+        }
+        for (int step = 1; step <= 100; ++step) {
+            Util::ReportProgress(step, 100, "Reading");
+            std::lock_guard lock(mutex);
+            steps = step;
+            changed.notify_all();
+        }
+    });
+    CScrollableStatic& pane = *operation.GetStatusPane();
+    const int paintsBefore = pane.GetProgressPaints();
+    RunToEnd(operation);
+    EXPECT_EQ(stepsWhileBusy, 100);
+    EXPECT_EQ(pane.GetProgress(), 100);
+    EXPECT_LE(pane.GetProgressPaints() - paintsBefore, 3) << "the steps that came meanwhile are shown as one";
+    ASSERT_FALSE(Lines(operation).empty());
+    EXPECT_EQ(Lines(operation).front().text.rfind("Fetching", 0), 0u) << "no progress line comes before it";
+}
+
+TEST_F(AsyncOpDialogTest, TheBarFollowsAtMostAboutThirtyTimesASecond)
+{
+    TestOperation operation;
+    CScrollableStatic& pane = *operation.GetStatusPane();
+    pane.ShowProgress(true);
+    const QProgressBar* bar = pane.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    const int before = pane.GetProgressPaints();
+    for (int percent = 1; percent <= 100; ++percent)
+        pane.SetProgress(percent);
+    EXPECT_EQ(pane.GetProgressPaints() - before, 1) << "the first value at once, the rest wait their turn";
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(pane.GetProgress(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 100; }, 5000));
+    EXPECT_EQ(pane.GetProgressPaints() - before, 2);
 }
 
 TEST_F(AsyncOpDialogTest, CancelWithoutWorkerOnlyConsultsConfirmCancel)

@@ -303,7 +303,7 @@ TEST_F(SpeakerCalibrationTest, KeysGoThroughWhileDisplayLinesStreamIn)
     EXPECT_EQ(shown.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(shown));
 }
 
-TEST_F(SpeakerCalibrationTest, ALineCutMidRunLosesKeysKeepsExitAndEndsOnStopWithAManualFetch)
+TEST_F(SpeakerCalibrationTest, ALineCutMidRunEndsItAtOnceSayingThePortWentWithTheAdviceToFetchByHand)
 {
     Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
     ASSERT_TRUE(shown.Start(0));
@@ -313,17 +313,15 @@ TEST_F(SpeakerCalibrationTest, ALineCutMidRunLosesKeysKeepsExitAndEndsOnStopWith
     // A key is lost without a word.
     EXPECT_FALSE(shown.SendRemoteKey("MP"));
     EXPECT_EQ(CResponder::Instance().Asked().size(), asked);
-    // Exit says why it failed; the controller is still calibrating.
-    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
-    EXPECT_EQ(CResponder::Instance().Asked().size(), asked + 1);
-    EXPECT_EQ(shown.GetState(), Page::Calibrating);
-    EXPECT_TRUE(KeysShown());
-    // Stop ends it, with the advice to fetch by hand.
-    CResponder::Instance().ScriptResult(MFCUtil::IDYES);
-    shown.OnCancelCommand();
+    // The port is gone: the run ends by itself, saying so, with the advice to
+    // fetch by hand once the line is back.
     ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
     EXPECT_EQ(shown.GetCompletedRuns(), 0);
     EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
+    const std::vector<std::string> lines = StatusLines(shown);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("The connection to the product on ", 0) == 0 && line.find("serial cable") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
     EXPECT_EQ(shown.GetState(), Page::Idle);
     EXPECT_TRUE(shown.GetList().isVisible());
 }
