@@ -1,6 +1,7 @@
 #include "setup/wizard/FinishPage.h"
 
 #include "foundation/SystemInformation.h"
+#include "platform/PathPlace.h"
 #include "platform/ProcessAsUser.h"
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
@@ -26,11 +27,6 @@
 namespace {
 
 constexpr const char* noCheckSwitch = "-nocheck";
-
-bool IsInside(const Util::String& path, const Util::String& folder)
-{
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-}
 
 Util::String Resolved(const Util::String& path)
 {
@@ -89,10 +85,12 @@ Util::FileName CFinishPage::RunnableProgram(const CInstallInfo& record)
     const CSetupApp& app = CSetupApp::Get();
     if (record.program.empty() || app.installFolder.empty())
         return {};
-    const Util::String folder = Resolved(app.installFolder);
-    const Util::String program = Resolved(Util::FileName(app.installFolder, record.program));
+    const Util::FileName candidate(app.installFolder, record.program);
+    if (!Platform::LiesBelow(candidate.c_str(), app.installFolder.c_str()))
+        return {};
+    const Util::String program = Resolved(candidate);
     struct stat info {};
-    if (folder.empty() || program.empty() || !IsInside(program, folder) || stat(program.c_str(), &info) != 0 ||
+    if (program.empty() || stat(program.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0)
         return {};
     return Util::FileName(program);
