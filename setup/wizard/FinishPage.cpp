@@ -120,7 +120,9 @@ bool CFinishPage::OnSetActive()
         } else {
             text = Util::String::Format("The components have been successfully installed in\n%s.",
                                         app.installFolder.c_str());
-            MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_EXPLORE), false);
+            // The folder opens for the user who ran setup; a plain root login
+            // has none, and gets no button that would do nothing.
+            MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_EXPLORE), !Platform::InvokingUser());
             AddRunBoxes();
         }
     }
