@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -53,6 +54,13 @@ CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     runTemplate = new QCheckBox(QStringLiteral("Run the software"), this);
     MFCUtil::SetControlId(runTemplate, IDC_RUN_FIRST);
     runColumn = new QVBoxLayout;
+    // The program's icon beside the restart question; run boxes never show with it.
+    QLabel* restartIcon = Setup::MakeSharpPicture(this, [](qreal ratio) {
+        return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(QSize(32, 32), ratio);
+    });
+    MFCUtil::SetControlId(restartIcon, IDC_RESTART_ICON);
+    MFCUtil::HideWindow(restartIcon, true);
+    runColumn->addWidget(restartIcon, 0, Qt::AlignLeft);
     runColumn->addWidget(runTemplate);
     Grid()->addLayout(runColumn, 1, 1, 1, 2);
     auto* now = new QRadioButton(QStringLiteral("Reboot my computer &now"), this);
@@ -112,6 +120,7 @@ bool CFinishPage::OnSetActive()
                                     "you should close all applications before clicking Finish) or at a later date.",
                                     removing ? "removal of components" : "installation");
         Setup::SetChecked(this, IDC_REBOOT_NOW, true);
+        MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_RESTART_ICON), false);
     } else {
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_NOW), true);
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_LATER), true);
