@@ -58,7 +58,6 @@ CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
     : CAppBase(argc, argv, ROW_SYSLOOM), options(options), link(&cancelFlag), serialLine(link)
 {
     developerMode = options.developerMode;
-    updateChecks = options.updateChecks && !options.noCheck;
     conversionMode = options.convertOvl;
     handleExceptions = options.handleExceptions;
 }
@@ -167,6 +166,9 @@ bool CConfigApp::InitInstance()
 
     if (!CAppBase::InitInstance())
         return fail({});
+    // Bound only now, so there is no update check at start-up: updates are
+    // checked from the Help menu.
+    updateChecks = options.updateChecks && !options.noCheck;
     if (!options.error.empty())
         return fail(options.error);
 

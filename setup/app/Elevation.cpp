@@ -1,10 +1,19 @@
 #include "setup/app/Elevation.h"
 
 #include "platform/InstallFolders.h"
+#include "platform/Process.h"
 #include "setup/engine/DesktopIntegration.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace Setup {
 namespace {
@@ -70,15 +79,83 @@ bool PolicyNamesProgram(const std::string& program)
     return !text.empty() && text == PolkitPolicyText(program);
 }
 
-Util::String ElevationAdvice(const std::string& program, const std::vector<std::string>& arguments)
+std::vector<std::string> AbsoluteArguments(const std::vector<std::string>& arguments,
+                                           const std::filesystem::path& workingFolder)
+{
+    const auto absolute = [&workingFolder](const std::string& value) {
+        return value.empty() ? value : (workingFolder / value).lexically_normal().string();
+    };
+    // As setup reads its switches: "/x" is one, "/srv/x" a value.
+    const auto isSwitch = [](const std::string& text) {
+        return !text.empty() && (text[0] == '-' || (text[0] == '/' && text.find('/', 1) == std::string::npos));
+    };
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        const bool takesFolder = isSwitch(argument) && argument.size() >= 2 &&
+                                 (std::tolower(static_cast<unsigned char>(argument[1])) == 'l' ||
+                                  std::tolower(static_cast<unsigned char>(argument[1])) == 'w');
+        if (!takesFolder) {
+            result.push_back(argument);
+        } else if (argument.size() > 2) {
+            result.push_back(argument.substr(0, 2) + absolute(argument.substr(2)));
+        } else if (at + 1 < arguments.size() && !isSwitch(arguments[at + 1])) {
+            result.push_back(argument + absolute(arguments[++at]));
+        } else {
+            result.push_back(argument);
+        }
+    }
+    return result;
+}
+
+SudoUse FindSudoUse(const std::vector<std::string>& administratorGroups)
+{
+    const char* path = std::getenv("PATH");
+    std::string sudo;
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; sudo.empty() && std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/sudo";
+        if (access(candidate.c_str(), X_OK) == 0)
+            sudo = candidate;
+    }
+    if (sudo.empty())
+        return SudoUse::missing;
+    if (const passwd* account = getpwuid(getuid())) {
+        int count = 64;
+        std::vector<gid_t> groups(static_cast<std::size_t>(count));
+        if (getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count);
+        }
+        groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+        for (const gid_t id : groups) {
+            const group* entry = getgrgid(id);
+            if (entry && std::find(administratorGroups.begin(), administratorGroups.end(), entry->gr_name) !=
+                             administratorGroups.end())
+                return SudoUse::allowed;
+        }
+    }
+    // Without a password ("-n"): a user admitted that way is admitted.
+    const pid_t process = Platform::StartProcess({sudo, "-n", "true"});
+    return process > 0 && Platform::WaitForProcess(process) == 0 ? SudoUse::allowed : SudoUse::refused;
+}
+
+Util::String ElevationAdvice(const std::string& program, const std::vector<std::string>& arguments, SudoUse sudo)
 {
     std::string line = ShellWord(program);
     for (const std::string& argument : arguments)
         line += " " + ShellWord(argument);
-    return Util::String::Format("The Orvane components may only be changed by a user with administrative "
-                                "privilege.\nNo program was found to ask for it from here; run this in a terminal "
-                                "instead:\n\n    sudo %s",
-                                line.c_str());
+    switch (sudo) {
+    case SudoUse::allowed:
+        return Util::String::Format("Run this in a terminal instead:\n\n    sudo %s", line.c_str());
+    case SudoUse::refused:
+        return Util::String::Format("Your user may not use sudo: ask an administrator of this computer to run "
+                                    "this in a terminal, or run it yourself as root (after \"su -\"):\n\n    %s",
+                                    line.c_str());
+    case SudoUse::missing:
+    default:
+        return Util::String::Format("Run this in a terminal as root (after \"su -\"):\n\n    %s", line.c_str());
+    }
 }
 
 }  // namespace Setup

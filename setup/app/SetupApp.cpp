@@ -29,8 +29,13 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -51,13 +56,17 @@ CSetupApp::CSetupApp(int& argc, char** argv) : MFCUtil::CAppBase(argc, argv, ROW
     programStarter = &Setup::GetProcessStarter();
     for (int i = 1; i < argc; ++i)
         startArguments.emplace_back(argv[i]);
-    runElevated = [](const std::vector<std::string>& command) {
-        const pid_t process = Platform::StartProcess(command);
-        return process > 0 ? Platform::WaitForProcess(process) : -1;
-    };
+    runElevated = &CSetupApp::RunAndWait;
+    findSudoUse = [] { return Setup::FindSudoUse(); };
 }
 
 CSetupApp::~CSetupApp() = default;
+
+int CSetupApp::RunAndWait(const std::vector<std::string>& command)
+{
+    const pid_t process = Platform::StartProcess(command);
+    return process > 0 ? Platform::WaitForProcess(process) : -1;
+}
 
 CSetupApp& CSetupApp::Get()
 {
@@ -95,6 +104,28 @@ void CSetupApp::ReadCommandLine()
     value.clear();
     if (MFCUtil::FindSwitch("l", &value, true))
         manifest = value;
+    value.clear();
+    if (MFCUtil::FindSwitch(selectionSwitch, &value, true)) {
+        carriedSelection.clear();
+        std::istringstream keys(value);
+        for (std::string key; std::getline(keys, key, ',');)
+            carriedSelection.push_back(key);
+        selectionCarried = true;
+    }
+}
+
+void CSetupApp::ApplyCarriedSelection()
+{
+    if (!selectionCarried)
+        return;
+    selectionCarried = false;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
+        Setup::ForEachRecord(*root, [this](CInstallInfo& record) {
+            if (record.isComponent)
+                record.selected = std::find(carriedSelection.begin(), carriedSelection.end(), record.GetKey()) !=
+                                  carriedSelection.end();
+        });
+    }
 }
 
 bool CSetupApp::CheckRights()
@@ -114,9 +145,19 @@ bool CSetupApp::MayChangeInstallation(MFCUtil::CDialogBase* wizard)
     // The check ran as the user; the elevated setup checks again and installs.
     std::vector<std::string> arguments = {"-c"};
     for (const std::string& argument : startArguments) {
-        if (argument != "-h" && argument != "/h" && argument != "-c" && argument != "/c")
+        if (argument != "-h" && argument != "/h" && argument != "-c" && argument != "/c" &&
+            argument.compare(1, std::strlen(selectionSwitch), selectionSwitch) != 0)
             arguments.push_back(argument);
     }
+    // The user's ticks go along: the elevated setup checks again and ticks the same.
+    std::string chosen;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
+        Setup::ForEachRecord(*root, [&chosen](CInstallInfo& record) {
+            if (record.isComponent && record.selected && record.GetKey().find(',') == Util::String::npos)
+                chosen += (chosen.empty() ? "" : ",") + record.GetKey();
+        });
+    }
+    arguments.push_back(std::string("-") + selectionSwitch + chosen);
     if (wizard)
         wizard->hide();
     const bool elevated = Elevate(arguments);
@@ -132,22 +173,36 @@ bool CSetupApp::MayChangeInstallation(MFCUtil::CDialogBase* wizard)
 bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
 {
     const std::string program = ownProgram.empty() ? Platform::ProgramFile().string() : std::string(ownProgram);
-    const int code = runElevated(Setup::ElevationCommand(program, arguments, Setup::PolicyNamesProgram(program),
+    std::error_code noFolder;
+    const std::vector<std::string> absolute =
+        Setup::AbsoluteArguments(arguments, std::filesystem::current_path(noFolder));
+    const int code = runElevated(Setup::ElevationCommand(program, absolute, Setup::PolicyNamesProgram(program),
                                                          Platform::CurrentEnvironment()));
-    if (code < 0) {
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Setup::ElevationAdvice(program, arguments)), QString(),
+    // Nothing was done here: this setup ends unsuccessfully unless the
+    // elevated one ran, whose result is this one's.
+    const bool nothingDone = code < 0 || code == Setup::elevationRefused || code == Setup::elevationDismissed;
+    exitStatus = nothingDone ? 1 : code;
+    if (code == Setup::elevationDismissed)
+        return false;
+    if (code < 0 || code == Setup::elevationRefused) {
+        const Util::String advice = Setup::ElevationAdvice(program, absolute, findSudoUse());
+        const Util::String why = code < 0 ? "No program was found to ask for it from here." : "";
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String(rightsText) + "\n" + why + "\n" + advice), QString(),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
         return false;
     }
-    if (code == Setup::elevationRefused)
-        MFCUtil::ShowMessageBox(rightsText, QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
-    return code != Setup::elevationRefused && code != Setup::elevationDismissed;
+    return true;
 }
 
 void CSetupApp::ChooseManifest()
 {
     if (manifest.empty()) {
         manifest = LocateFile(webManifestName);
+        // Without a list beside it setup can only ask the update server: say
+        // where a list comes from.
+        if (mode == MODE_INSTALL && !manifest.Exists())
+            MFCUtil::ShowMessageBox(MFCUtil::ToQString(noManifestText), QString(),
+                                    MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
         return;
     }
     manifest = manifest.GetFullPath();
@@ -368,7 +423,7 @@ int CSetupApp::ExitInstance()
 {
     const int code = CAppBase::ExitInstance();
     RunWaitingFileOperations();
-    return code;
+    return code != 0 ? code : exitStatus;
 }
 
 #include "moc_SetupApp.cpp"

@@ -6,6 +6,7 @@
 // the settings, "Last Check Time" schedules the background check, and the
 // wizard runs. Setup ends when the wizard closes.
 
+#include "setup/app/Elevation.h"
 #include "setup/engine/SetupEngine.h"
 #include "uiframework/app/AppBase.h"
 
@@ -51,11 +52,16 @@ public:
     // starting setup again elevated (Elevate), and this one ends.
     bool CheckRights();
     // Before installing after a check that ran as the user: true with the
-    // rights; otherwise setup starts again elevated to check and install, the
-    // wizard ends, and the answer is false.
+    // rights; otherwise setup starts again elevated to check and install (with
+    // the components the user ticked, "-select=key,key"), the wizard ends, and
+    // the answer is false.
     bool MayChangeInstallation(MFCUtil::CDialogBase* wizard);
-    // Runs setup with arguments through pkexec and waits; true when the
-    // elevated setup ran. Without pkexec the user is told what to run.
+    // After the elevated setup's check: the components ticked as the user had
+    // ticked them before the elevation (once; nothing without "-select=").
+    void ApplyCarriedSelection();
+    // Runs setup with arguments (folders made absolute) through pkexec and
+    // waits; true when the elevated setup ran. When pkexec is missing, refuses
+    // or has no agent to ask, the user is told what to run instead.
     bool Elevate(const std::vector<std::string>& arguments);
     // The local manifest's path: "-l" (a file, or a release folder holding
     // "components.xml") or "components.xml" located beside setup.
@@ -92,6 +98,18 @@ public:
     // (started and waited for; its exit code, -1 when it could not start).
     std::vector<std::string> startArguments;
     std::function<int(const std::vector<std::string>&)> runElevated;
+    // Starts the command and waits: its exit code, -1 when it could not start.
+    static int RunAndWait(const std::vector<std::string>& command);
+    // What sudo can do for this user, for the advice when pkexec cannot help.
+    std::function<Setup::SudoUse()> findSudoUse;
+    // The program's exit status: non-zero when nothing was done for want of
+    // rights, or the elevated setup's own.
+    int exitStatus = 0;
+
+    // The components ticked before an elevation, carried by "-select=".
+    static constexpr const char* selectionSwitch = "select=";
+    std::vector<std::string> carriedSelection;
+    bool selectionCarried = false;
 
     // The worst report level of the last installation or removal (2 errors,
     // 1 warnings, 0 neither): the finish page tells a failed run as such.
@@ -105,4 +123,8 @@ public:
         "The Orvane components may only be changed by a user with administrative privilege.\nPlease retry logged "
         "in as, or using the access rights of, a different user.";
     static constexpr const char* lastCheckValue = "Last Check Time";
+    static constexpr const char* noManifestText =
+        "No component list (components.xml) was found beside setup, so only the update server can offer "
+        "components.\nTo install from this computer, make a release folder with ./scripts/package in the source "
+        "folder and start setup with \"-l\" and that folder, for example:\n\n    setup -l build/release";
 };

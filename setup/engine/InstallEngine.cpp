@@ -5,6 +5,7 @@
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
+#include "platform/PathPlace.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/engine/Unzipper.h"
 
@@ -85,19 +86,7 @@ bool CSetupEngine::IsOwnProgram(const Util::FileName& file) const
 
 bool CSetupEngine::IsInsideInstallFolder(const Util::FileName& item) const
 {
-    if (installFolder.empty())
-        return false;
-    const Util::FileName folder = installFolder.GetFullPath();
-    const Util::FileName full = item.GetFullPath();
-    if (full.size() <= folder.size() + 1 || full.compare(0, folder.size(), folder) != 0 || full[folder.size()] != '/')
-        return false;
-    // No link on the way: the item's folder resolves inside the install folder.
-    char resolvedFolder[PATH_MAX], resolvedParent[PATH_MAX];
-    if (!realpath(folder.c_str(), resolvedFolder) || !realpath(full.GetDirectory().c_str(), resolvedParent))
-        return false;
-    const Util::String root(resolvedFolder), parent(resolvedParent);
-    return parent == root || (parent.size() > root.size() && parent.compare(0, root.size(), root) == 0 &&
-                              parent[root.size()] == '/');
+    return Platform::LiesBelow(item.c_str(), installFolder.c_str(), Platform::LastLink::keep);
 }
 
 void CSetupEngine::InstallAll()

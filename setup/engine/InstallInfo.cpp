@@ -3,9 +3,11 @@
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/WinUtil.h"
+#include "platform/PathPlace.h"
 #include "setup/engine/SetupEngine.h"
 #include "setup/engine/Unzipper.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -19,8 +21,31 @@ const Util::Version noVersion(0, 0, 0, 0);
 
 bool IsZero(const Util::Version& version) { return version == noVersion; }
 
+// "file:", "http:", "c:" and any other URL scheme or drive in front.
+bool HasScheme(const Util::String& text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == Util::String::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text.front())))
+        return false;
+    for (std::size_t at = 1; at < colon; ++at) {
+        const unsigned char ch = static_cast<unsigned char>(text[at]);
+        if (!std::isalnum(ch) && ch != '+' && ch != '-' && ch != '.')
+            return false;
+    }
+    return true;
+}
+
+Util::Exception OutsideFolder(const Util::XMLElement& element, const char* attribute, const char* text,
+                              const char* folder)
+{
+    return Util::Exception(element, Util::String::Format("The \"%s\" attribute \"%s\" must be a relative path "
+                                                         "inside %s.",
+                                                         attribute, text, folder)
+                                        .c_str());
+}
+
 // A path attribute that must stay inside a folder (by default the install
-// folder): relative, no "..".
+// folder): relative, no URL or drive, no "..".
 Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char* attribute,
                                      const char* folder = "the installation folder")
 {
@@ -29,7 +54,7 @@ Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char
         return Util::FileName();
     Util::String slashed(text);
     slashed.ReplaceAll("\\", "/");
-    bool climbs = slashed.front() == '/';
+    bool climbs = slashed.front() == '/' || HasScheme(slashed);
     for (std::size_t start = 0; !climbs && start <= slashed.size();) {
         std::size_t end = slashed.find('/', start);
         if (end == Util::String::npos)
@@ -38,10 +63,7 @@ Util::FileName RelativePathAttribute(const Util::XMLElement& element, const char
         start = end + 1;
     }
     if (climbs)
-        throw Util::Exception(element, Util::String::Format("The \"%s\" attribute \"%s\" must be a relative path "
-                                                            "inside %s.",
-                                                            attribute, text, folder)
-                                           .c_str());
+        throw OutsideFolder(element, attribute, text, folder);
     return Util::FileName(slashed);
 }
 
@@ -315,9 +337,16 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
     const Util::String hrefText = href ? href : "";
     if (local || !engine.localFolder.empty()) {
         // A file beside the manifest, never one elsewhere on this machine.
-        const Util::FileName relative = RelativePathAttribute(element, "href", "the manifest's folder");
-        file = Util::FileName(manifest.GetFullPath().GetDirectory(), relative);
-        if (relative.empty() || !file.Exists())
+        const char* const besideManifest = "the manifest's folder";
+        const Util::FileName relative = RelativePathAttribute(element, "href", besideManifest);
+        if (relative.empty())
+            return;
+        const Util::FileName folder = manifest.GetFullPath().GetDirectory();
+        file = Util::FileName(folder, relative);
+        // Resolved: a link beside the manifest may not lead elsewhere.
+        if (!Platform::LiesBelow(file.c_str(), folder.c_str()))
+            throw OutsideFolder(element, "href", hrefText.c_str(), besideManifest);
+        if (!file.Exists())
             return;
         installedSize = SizeOnDisk(file, IsZip());
         if (!local)

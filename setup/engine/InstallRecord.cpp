@@ -5,8 +5,20 @@
 
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
+
+namespace {
+
+std::string Trimmed(std::string line)
+{
+    Util::String text(line);
+    text.Trim();
+    return text;
+}
+
+}  // namespace
 
 void CInstallRecord::AddLine(const Util::String& line)
 {
@@ -26,8 +38,23 @@ void CInstallRecord::Commit()
         if (!text.empty() && text.back() != '\n')
             text += "\r\n";
     }
-    for (const Util::String& line : lines)
-        text += line + "\r\n";
+    // Each path once, however often it is installed again; a header line only
+    // above paths that are new.
+    std::set<std::string> listed;
+    std::istringstream existingLines(text);
+    for (std::string line; std::getline(existingLines, line);)
+        listed.insert(Trimmed(line));
+    Util::String header;
+    for (const Util::String& line : lines) {
+        if (line.empty() || line.front() == '#') {
+            header = line;
+        } else if (listed.insert(Trimmed(line)).second) {
+            if (!header.empty())
+                text += header + "\r\n";
+            header.clear();
+            text += line + "\r\n";
+        }
+    }
     try {
         file.CreateParentDirectories();
         Platform::WriteFileAtomically(file.c_str(), text, 0644);

@@ -3,6 +3,7 @@
 #include "foundation/HtmlResources.h"
 #include "foundation/Shortcuts.h"
 #include "foundation/Stream.h"
+#include "platform/PathPlace.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/InstallInfo.h"
@@ -42,14 +43,6 @@ Util::String AttributeText(const Util::XMLElement& element, const char* name)
 {
     const char* text = element.GetAttribute(name);
     return text ? Util::String(text) : Util::String();
-}
-
-// Whether a stored path is the folder or lies below it (a separator follows).
-bool StartsWithFolder(const Util::String& text, const Util::String& folder)
-{
-    if (folder.empty() || text.compare(0, folder.size(), folder) != 0)
-        return false;
-    return text.size() == folder.size() || text[folder.size()] == '/';
 }
 
 }  // namespace
@@ -270,5 +263,5 @@ void CSetupEngine::RemoveSystemEntries()
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const
 {
-    return StartsWithFolder(text, installFolder);
+    return Platform::LiesInside(text.c_str(), installFolder.c_str(), Platform::LastLink::keep);
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
+#include "platform/Folders.h"
+#include "platform/RegistryStore.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,14 +56,28 @@ void CSetupEngine::Uninstall()
         RemoveEmptyFolders(installFolder);
     }
     RemoveRegistryEntries();
-    RemoveSystemEntries();
-
+    // The desktop entries go before the desktop's caches are refreshed, so no
+    // cache names them afterwards.
     if (WinUtil::CFileName(startMenuName).IsValidName()) {
         DeleteTree(GetStartMenuFolder(false));
         DeleteTree(GetStartMenuFolder(true));
     }
+    RemoveSystemEntries();
+
     DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
     DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
+    RemoveEmptyKeys();
+}
+
+void CSetupEngine::RemoveEmptyKeys()
+{
+    // The keys above the removed ones stay empty otherwise (App Paths,
+    // Uninstall, SOFTWARE), and a hive left empty leaves its file and lock.
+    for (const auto hive : {Platform::RegistryHive::ClassesRoot, Platform::RegistryHive::CurrentUser,
+                            Platform::RegistryHive::LocalMachine, Platform::RegistryHive::Users})
+        Platform::RegistryStore::RemoveEmptyKeys(hive);
+    for (const auto& folder : {Platform::MachineConfigFolder(), Platform::UserConfigFolder()})
+        rmdir(folder.c_str());
 }
 
 void CSetupEngine::RemoveFilesWithoutRecord()

@@ -142,6 +142,7 @@ private:
     static Util::FileName StageBeside(const Util::FileName& target);
     void WriteSystemEntries();
     void RemoveSystemEntries();
+    void RemoveEmptyKeys();
     void CopyOwnProgram();
     bool IsOwnProgram(const Util::FileName& file) const;
     bool IsInsideInstallFolder(const Util::FileName& item) const;

@@ -1,5 +1,7 @@
 #include "setup/engine/Unzipper.h"
 
+#include "platform/PathPlace.h"
+
 #include <unzip.h>
 
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
@@ -77,22 +80,6 @@ int EntryMode(const CUnzipper::FileInfo& info, const Util::FileName& modeOf)
     return permissions ? permissions : 0644;
 }
 
-Util::String RealPath(const Util::FileName& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? Util::String(resolved) : Util::String();
-}
-
-bool IsInside(const Util::String& path, const Util::String& folder)
-{
-    if (folder.empty() || path.empty())
-        return false;
-    if (path == folder)
-        return true;
-    const Util::String prefix = folder.back() == '/' ? folder : Util::String(folder + "/");
-    return path.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Creates the folders from `within` down to `folder` (which lies inside it),
 // mode 0755, refusing any part that is a link or no folder. Answers why it
 // failed, empty on success.
@@ -100,16 +87,13 @@ Util::String CreateFoldersInside(const Util::FileName& within, const Util::FileN
 {
     if (folder == within)
         return IsRealDirectory(within) ? Util::String() : Util::String(std::strerror(ENOTDIR));
-    if (!IsInside(folder, within))
+    const std::filesystem::path rest = std::filesystem::path(folder.c_str()).lexically_relative(within.c_str());
+    if (rest.empty() || *rest.begin() == ".." ||
+        !Platform::LiesBelow(folder.c_str(), within.c_str(), Platform::LastLink::keep))
         return leavesFolder;
-    Util::String path = within;
-    const Util::String rest(folder.substr(within.size() + (within.back() == '/' ? 0 : 1)));
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-        std::size_t end = rest.find('/', start);
-        if (end == Util::String::npos)
-            end = rest.size();
-        path += "/" + rest.substr(start, end - start);
+    std::filesystem::path path(within.c_str());
+    for (const std::filesystem::path& part : rest) {
+        path /= part;
         struct stat status;
         if (lstat(path.c_str(), &status) != 0) {
             if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
@@ -122,7 +106,6 @@ Util::String CreateFoldersInside(const Util::FileName& within, const Util::FileN
             return "A link stands where a folder belongs.";
         if (!S_ISDIR(status.st_mode))
             return "A file stands where a folder belongs.";
-        start = end + 1;
     }
     return Util::String();
 }
@@ -383,7 +366,10 @@ bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName&
         return Refuse("The archive holds a link, a device or a pipe here, not a file.");
     const Util::FileName destination = path.GetFullPath();
     const Util::FileName folder = within.empty() ? destination.GetDirectory() : within.GetFullPath();
-    if (destination == folder || !IsInside(destination, folder))
+    // By name here; the links on the way are looked at as the folders are made.
+    const std::filesystem::path relative =
+        std::filesystem::path(destination.c_str()).lexically_relative(folder.c_str());
+    if (relative.empty() || relative == "." || *relative.begin() == "..")
         return Refuse(leavesFolder);
     const bool unixFolder =
         (info.versionMadeBy >> 8) == unixHost && ((info.externalAttributes >> 16) & S_IFMT) == S_IFDIR;
@@ -394,9 +380,7 @@ bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName&
     failure = CreateFoldersInside(folder, destination.GetDirectory());
     if (!failure.empty())
         return false;
-    const Util::String realFolder = RealPath(folder);
-    const Util::String realParent = RealPath(destination.GetDirectory());
-    if (!IsInside(realParent, realFolder))
+    if (!Platform::LiesInside(destination.GetDirectory().c_str(), folder.c_str()))
         return Refuse("A link on the way leads out of the folder it is unpacked into.");
     if (info.uncompressedSize > ratioCheckSize &&
         (info.compressedSize == 0 || info.uncompressedSize / info.compressedSize > maximumRatio))

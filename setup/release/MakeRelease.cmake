@@ -63,7 +63,7 @@ endfunction()
 
 if(DEFINED SYSLOOM AND NOT SYSLOOM STREQUAL "")
   stage_program(${stage}/sysloom ${SYSLOOM})
-  add_component(Sysloom "Sysloom" "The Orvane Configuration Program" Sysloom.zip ${stage}/sysloom
+  add_component(Sysloom "Sysloom configuration program" "The Orvane Configuration Program" Sysloom.zip ${stage}/sysloom
     " exe=\"Sysloom\" runafterinstall=\"true\""
     "      <startmenu><entry><name>Sysloom</name><description>Design and set up an Orvane installation</description></entry></startmenu>\n")
 endif()

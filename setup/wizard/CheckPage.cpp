@@ -57,10 +57,13 @@ void CCheckProgressPage::Run()
 void CCheckProgressPage::OnRunComplete()
 {
     CSetupApp& app = App();
+    app.ApplyCarriedSelection();
     if (app.mode == CSetupEngine::MODE_CHECK_NOW) {
         if (!app.FindNewerDownloadable()) {
             GetDialog()->SetShowPrompt(false);
-            AddLine("No later versions are available; please try again later.", 0);
+            // A check that failed has said why; it found nothing to compare.
+            if (GetDialog()->GetWorstReportLevel() < 2)
+                AddLine("No later versions are available; please try again later.", 0);
             if (GetSheet())
                 GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
             MFCUtil::EnableWindow(GetDialog()->GetStartButton(), false);

@@ -1,6 +1,7 @@
 #include "setup/wizard/FinishPage.h"
 
 #include "foundation/SystemInformation.h"
+#include "platform/PathPlace.h"
 #include "platform/ProcessAsUser.h"
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -26,11 +28,6 @@
 namespace {
 
 constexpr const char* noCheckSwitch = "-nocheck";
-
-bool IsInside(const Util::String& path, const Util::String& folder)
-{
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-}
 
 Util::String Resolved(const Util::String& path)
 {
@@ -57,6 +54,13 @@ CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     runTemplate = new QCheckBox(QStringLiteral("Run the software"), this);
     MFCUtil::SetControlId(runTemplate, IDC_RUN_FIRST);
     runColumn = new QVBoxLayout;
+    // The program's icon beside the restart question; run boxes never show with it.
+    QLabel* restartIcon = Setup::MakeSharpPicture(this, [](qreal ratio) {
+        return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(QSize(32, 32), ratio);
+    });
+    MFCUtil::SetControlId(restartIcon, IDC_RESTART_ICON);
+    MFCUtil::HideWindow(restartIcon, true);
+    runColumn->addWidget(restartIcon, 0, Qt::AlignLeft);
     runColumn->addWidget(runTemplate);
     Grid()->addLayout(runColumn, 1, 1, 1, 2);
     auto* now = new QRadioButton(QStringLiteral("Reboot my computer &now"), this);
@@ -89,10 +93,12 @@ Util::FileName CFinishPage::RunnableProgram(const CInstallInfo& record)
     const CSetupApp& app = CSetupApp::Get();
     if (record.program.empty() || app.installFolder.empty())
         return {};
-    const Util::String folder = Resolved(app.installFolder);
-    const Util::String program = Resolved(Util::FileName(app.installFolder, record.program));
+    const Util::FileName candidate(app.installFolder, record.program);
+    if (!Platform::LiesBelow(candidate.c_str(), app.installFolder.c_str()))
+        return {};
+    const Util::String program = Resolved(candidate);
     struct stat info {};
-    if (folder.empty() || program.empty() || !IsInside(program, folder) || stat(program.c_str(), &info) != 0 ||
+    if (program.empty() || stat(program.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0)
         return {};
     return Util::FileName(program);
@@ -114,6 +120,7 @@ bool CFinishPage::OnSetActive()
                                     "you should close all applications before clicking Finish) or at a later date.",
                                     removing ? "removal of components" : "installation");
         Setup::SetChecked(this, IDC_REBOOT_NOW, true);
+        MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_RESTART_ICON), false);
     } else {
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_NOW), true);
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_LATER), true);
@@ -122,7 +129,9 @@ bool CFinishPage::OnSetActive()
         } else {
             text = Util::String::Format("The components have been successfully installed in\n%s.",
                                         app.installFolder.c_str());
-            MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_EXPLORE), false);
+            // The folder opens for the user who ran setup; a plain root login
+            // has none, and gets no button that would do nothing.
+            MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_EXPLORE), !Platform::InvokingUser());
             AddRunBoxes();
         }
     }

@@ -20,6 +20,7 @@ public:
         IDC_EXPLORE = 1050,
         IDC_REBOOT_NOW = 1126,
         IDC_REBOOT_LATER = 1127,
+        IDC_RESTART_ICON = 1128,
     };
     explicit CFinishPage(MFCUtil::CPropertySheetBase* sheet);
 

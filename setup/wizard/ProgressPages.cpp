@@ -275,9 +275,12 @@ void CInstallProgressPage::Run()
         }
     }
     CSetupApp& app = App();
-    if (app.mode == CSetupEngine::MODE_REMOVE)
+    if (app.mode == CSetupEngine::MODE_REMOVE) {
         app.Uninstall();
-    else
+        // The removal took every setting of the maker's programs, setup's own
+        // too: none is written back when setup ends.
+        app.saveSettingsOnExit = false;
+    } else
         app.InstallAll();
 }
 

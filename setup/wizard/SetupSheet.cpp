@@ -8,6 +8,7 @@
 #include "uiframework/dialogs/AboutDialog.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QStyle>
@@ -68,6 +69,12 @@ bool CSetupSheet::OnSysCommand(unsigned command)
         return true;
     }
     return false;
+}
+
+void CSetupSheet::contextMenuEvent(QContextMenuEvent* event)
+{
+    RunSystemMenu(event->globalPos());
+    event->accept();
 }
 
 void CSetupSheet::OnWizardFinish()

@@ -27,4 +27,7 @@ protected:
     void OnWizardFinish() override;
     // Refused while a progress page runs its operation.
     void reject() override;
+    // A right click on a page's empty area (or the strip around the buttons)
+    // opens the system menu there.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };

@@ -7,6 +7,7 @@
 #include "uiframework/resources/DrawnIcon.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 
 #include <QGridLayout>
 #include <QIcon>
@@ -197,6 +198,11 @@ void CWizardPage::SetNextText(const char* text)
 {
     if (QPushButton* next = SheetButton(MFCUtil::ID_WIZNEXT))
         next->setText(QString::fromLatin1(text));
+}
+
+void CWizardPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->ignore();
 }
 
 }  // namespace Setup

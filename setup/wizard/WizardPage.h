@@ -54,6 +54,8 @@ protected:
     void SetPageText(const Util::String& text);
     QPushButton* SheetButton(int id) const;
     void SetNextText(const char* text);
+    // Left to the sheet, which opens its system menu there.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QGridLayout* grid;

@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include "platform/InvokingUser.h"
+#include "platform/PathPlace.h"
 #include "platform/Warnings.h"
 
 #include <cerrno>
@@ -99,15 +100,6 @@ std::filesystem::path PerUser(const char* sandboxName, const std::filesystem::pa
     return InSandboxOr(sandboxName, normal);
 }
 
-// The folder itself or something below it.
-bool IsInside(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    const std::string text = path.lexically_normal().string();
-    const std::string root = folder.lexically_normal().string();
-    return !root.empty() && text.compare(0, root.size(), root) == 0 &&
-           (text.size() == root.size() || root.back() == '/' || text[root.size()] == '/');
-}
-
 }  // namespace
 
 std::filesystem::path InvokingUserHome()
@@ -124,7 +116,7 @@ void HandOverIfInInvokingUsersHome(const std::filesystem::path& path)
 {
     if (!ActsForInvokingUser())
         return;
-    if (const auto home = InvokingUserHome(); !home.empty() && IsInside(path, home))
+    if (const auto home = InvokingUserHome(); !home.empty() && LiesInside(path, home, LastLink::keep))
         HandOverToInvokingUser(path);
 }
 

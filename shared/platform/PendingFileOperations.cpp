@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/InstallFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -231,8 +232,10 @@ bool PendingFileOperations::Add(const PendingFileOperation& operation) const
         std::vector<PendingFileOperation> operations;
         if (!ReadQueue(file_, operations))
             return false;
-        operations.push_back(operation);
-        WriteQueue(file_, operations);
+        if (std::find(operations.begin(), operations.end(), operation) == operations.end()) {
+            operations.push_back(operation);
+            WriteQueue(file_, operations);
+        }
         return true;
     } catch (const std::system_error& error) {
         errno = error.code().value();
@@ -270,8 +273,11 @@ bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& call
             const int error = Perform(operation, calls);
             if (error == 0)
                 continue;
-            // Anything but a file that is gone stays for the next start.
+            // Anything but a file that is gone stays for the next start; a
+            // deletion whose file is gone is done.
             const bool gone = error == ENOENT && access(operation.path.c_str(), F_OK) != 0;
+            if (gone && operation.IsDelete())
+                continue;
             if (!gone) {
                 operation.stage = PendingFileOperation::AtReboot;
                 kept.push_back(operation);

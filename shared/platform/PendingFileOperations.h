@@ -15,7 +15,9 @@
 // copied beside the destination and renamed over it); a deletion an unlink, or
 // an rmdir for a folder. An operation that fails stays in the queue for the next
 // start (stage AtReboot), and a failure other than a busy file (EBUSY, ETXTBSY)
-// is traced; only an operation whose file is gone is dropped (traced too).
+// is traced; only an operation whose file is gone is dropped: a deletion then
+// counts as done, a replacement is traced. An operation already queued is not
+// added again.
 // The queue runs at setup's end and next start and, for all users, at the next
 // boot (a system unit); its lock makes each operation run once.
 

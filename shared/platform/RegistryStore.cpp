@@ -340,6 +340,48 @@ std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
     return EmptyHive(where.name);
 }
 
+namespace {
+
+// Whether anything was removed.
+bool PruneEmptySubKeys(RegistryText::Key& key)
+{
+    bool pruned = false;
+    for (std::size_t at = key.subKeys.size(); at-- > 0;) {
+        RegistryText::Key& sub = key.subKeys[at];
+        pruned |= PruneEmptySubKeys(sub);
+        if (sub.subKeys.empty() && sub.Values().empty()) {
+            key.subKeys.erase(key.subKeys.begin() + static_cast<std::ptrdiff_t>(at));
+            pruned = true;
+        }
+    }
+    return pruned;
+}
+
+}  // namespace
+
+bool RemoveEmptyKeys(RegistryHive hive)
+{
+    const HiveLocation where = Locate(hive);
+    std::error_code missing;
+    if (!std::filesystem::exists(where.file, missing))
+        return true;
+    if (!Change(hive, PruneEmptySubKeys))
+        return false;
+    try {
+        HiveLock lock(where);
+        struct stat identity {};
+        const RegistryText::Key root = LoadLocked(where, identity);
+        if (root.subKeys.empty() && root.Values().empty()) {
+            ::unlink(where.file.c_str());
+            ::unlink(where.lock.c_str());
+        }
+        return true;
+    } catch (const std::system_error& error) {
+        errno = error.code().value();
+        return false;
+    }
+}
+
 bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)>& change)
 {
     HiveLocation where = Locate(hive);

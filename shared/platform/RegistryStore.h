@@ -32,4 +32,9 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
 
 void Warn(const std::string& message);
 
+// Removes the keys that hold neither a value nor a key (a key emptied so goes
+// too), and a hive left with nothing loses its file and its lock file. Answers
+// false with errno set when the hive could not be read or written.
+bool RemoveEmptyKeys(RegistryHive hive);
+
 }  // namespace Platform::RegistryStore

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace ManifestFuzz {
 
@@ -21,10 +22,12 @@ namespace {
 
 fs::path folder;
 
+// Below the folder once links are followed ("file:///" is "/", never inside).
 bool Inside(const Util::String& file)
 {
-    const std::string path = file;
-    return path == folder.string() || path.rfind(folder.string() + "/", 0) == 0;
+    std::error_code error;
+    const std::string path = fs::weakly_canonical(file.c_str(), error).string();
+    return !error && path.rfind(fs::canonical(folder).string() + "/", 0) == 0;
 }
 
 void CheckFilesInside(const CInstallInfo& root)
@@ -44,6 +47,8 @@ int Initialize(int*, char***)
     std::ofstream(folder / "tool.bin") << "12345";
     std::ofstream(folder / "tree" / "a") << "abc";
     std::ofstream(folder / "tree" / "sub" / "b") << "de";
+    std::error_code ignored;
+    fs::create_symlink("/", folder / "top", ignored);
     return 0;
 }
 

@@ -198,7 +198,7 @@ void CAppBase::CheckForUpdates()
             return;
         autoCheck = automatic ? 1 : 0;
         if (checkNow)
-            RunProgram(SETUP_PROGRAM, {"-c"}, RP_APP_PATHS | RP_WAIT);
+            RunProgram(SETUP_PROGRAM, {"-c"}, RP_APP_PATHS);
     } else if (autoCheck == 1) {
         if (IsInternetConnected(nullptr, 0))
             RunProgram(SETUP_PROGRAM, {"-h"}, RP_APP_PATHS);

@@ -115,6 +115,8 @@ public:
 
     // The update check at start-up: decides by the "AutoCheck" setting whether
     // to ask (through the update-check chooser) or to start the setup program.
+    // It never waits for setup: setup refuses to replace the files of a
+    // program that is still running, and this one would be waiting for it.
     void CheckForUpdates();
     // Shows the update-check chooser; true when it ended with OK, with the
     // user's choices.
@@ -134,6 +136,7 @@ public:
     int row;
     int& autoCheck;  // "Updates"/"AutoCheck": -1 never asked, 1 automatic, 0 on request
     bool developerMode = false;
+    // Read once, by InitInstance: set before it, the program checks at start-up.
     bool updateChecks = false;
     bool conversionMode = false;
     // ExitInstance saves the settings; a start that failed leaves them as

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,10 +24,19 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(button);
     }
-    connect(up, &QToolButton::pressed, this, &CSpinButtonCtrl::Press);
-    connect(down, &QToolButton::pressed, this, &CSpinButtonCtrl::Press);
+    // The held time starts when the mouse goes down: the buttons' own
+    // "pressed" comes again with each repeat of a held button.
+    up->installEventFilter(this);
+    down->installEventFilter(this);
     connect(up, &QToolButton::clicked, this, [this] { Click(1); });
     connect(down, &QToolButton::clicked, this, [this] { Click(-1); });
+}
+
+bool CSpinButtonCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        Press();
+    return CWndMixin<QWidget>::eventFilter(watched, event);
 }
 
 void CSpinButtonCtrl::Press()

@@ -39,11 +39,14 @@ public:
     void SetAccel(const std::vector<Accel>& table);
     const std::vector<Accel>& GetAccel() const { return accel; }
 
-    // A button going down starts the held time; a click (each repeat of a held
-    // button) on the up (direction 1) or down (-1) button steps.
+    // A button going down under the mouse starts the held time; a click (each
+    // repeat of a held button) on the up (direction 1) or down (-1) button steps.
     void Press();
     void Click(int direction);
     int CurrentIncrement() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A click's step; the peer moves its value.

@@ -15,6 +15,7 @@
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/ProductPropertyList.h"
 #include "ui/properties/PropertyTree.h"
+#include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
 #include "platform/SerialPortNames.h"
@@ -268,6 +269,30 @@ TEST_F(AppStartTest, CheckPortOffStartsNoScan)
     const Outcome outcome = Start({});
     EXPECT_TRUE(outcome.started);
     EXPECT_FALSE(outcome.scanStarted);
+}
+
+// With setup installed and the update-check question never answered, the
+// program neither asks nor starts setup: a check at start-up would hold the
+// files setup is to replace. Updates are checked from the Help menu.
+TEST_F(AppStartTest, TheFirstStartOfTheInstalledProgramChecksNoUpdates)
+{
+    const fs::path log = sandbox / "setup-calls.log";
+    const fs::path setup = sandbox / "OrvaneSetup";
+    {
+        std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+    }
+    fs::permissions(setup, fs::perms::owner_all);
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\OrvaneSetup.exe")
+        .WriteString("", setup.c_str());
+    bool chooserShown = false;
+    // Were the chooser shown: automatic checks, check now.
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&chooserShown](QWidget*) { chooserShown = true; });
+    const Outcome outcome = Start({});
+    EXPECT_TRUE(outcome.started);
+    EXPECT_TRUE(outcome.mainWindowShown);
+    EXPECT_FALSE(chooserShown);
+    EXPECT_FALSE(fs::exists(log));
+    MFCUtil::CResponder::Instance().Reset();
 }
 
 TEST_F(AppStartTest, StoreOrResaveWithoutADocumentEndsWithItsMessageAndNoWindow)

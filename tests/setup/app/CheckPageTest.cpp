@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using Page = CSetupApp::Page;
@@ -118,6 +119,62 @@ TEST_F(CheckPageTest, CheckNowWithNothingNewerLeavesFinishAlone)
     EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH));
     EXPECT_FALSE(Shown(MFCUtil::ID_WIZNEXT));
     EXPECT_FALSE(page->GetDialog()->GetStartButton()->isEnabled());
+}
+
+// A check that failed says why, and only that: it never goes on to say that
+// nothing newer is available.
+TEST_F(CheckPageTest, CheckNowThatFailsSaysOnlyWhy)
+{
+    Serve("2.0.0.0");
+    client.failures = 1;
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+    ASSERT_NE(page, nullptr);
+    WaitForEnd(*page);
+    EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), 2);
+    const MFCUtil::CStatusListBox& list = page->GetDialog()->GetStatusPane()->GetStatusList();
+    bool saysWhy = false;
+    for (int line = 0; line < list.GetLineCount(); ++line) {
+        EXPECT_EQ(list.GetLine(line).text.find("No later versions"), std::string::npos) << list.GetLine(line).text;
+        saysWhy |= list.GetLine(line).text.find("Failed to access the Orvane web site") != std::string::npos;
+    }
+    EXPECT_TRUE(saysWhy);
+    EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH));
+}
+
+// A user's check that needed rights to install: the elevated setup, started
+// with what the user ticked, checks again and shows the same ticks.
+TEST_F(CheckPageTest, TheTicksOfTheUsersCheckComeThroughTheElevation)
+{
+    Serve("2.0.0.0");
+    Setup::ResetComponentTrees();
+    app.LoadManifest((web / "components.xml").c_str(), false);
+    Setup::GetDownloadableRoot().GetFirstChild()->selected = true;
+    {
+        Platform::ScopedAdministrativeRights user(false);
+        app.startArguments = {"-c"};
+        EXPECT_FALSE(app.MayChangeInstallation(nullptr));
+    }
+    ASSERT_EQ(elevated.size(), 1u);
+    EXPECT_EQ(elevated[0].back(), "-select=a");
+    const std::vector<std::string> elevatedArguments(std::find(elevated[0].begin(), elevated[0].end(), "-c"),
+                                                     elevated[0].end());
+
+    // The elevated setup: a fresh start with those arguments.
+    Setup::ResetComponentTrees();
+    {
+        SetupTest::Arguments arguments(elevatedArguments);
+        app.ReadCommandLine();
+    }
+    EXPECT_EQ(app.mode, CSetupEngine::MODE_CHECK_NOW);
+    CCheckProgressPage* page = Open(app.PagesForMode());
+    ASSERT_NE(page, nullptr);
+    WaitForEnd(*page);
+    const CInstallInfo* a = Setup::GetDownloadableRoot().GetFirstChild();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->selected) << "not selected by the manifest, but by the user before";
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
 }
 
 TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)

@@ -15,6 +15,10 @@
 #include "setup/wizard/SetupSheet.h"
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+
+#include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <map>
@@ -121,6 +125,38 @@ TEST_F(InvokingUserStepsTest, TheFinishPageStartsProgramsAsTheInvokingUserWithHe
     EXPECT_TRUE(has("USER=ana"));
     EXPECT_FALSE(std::any_of(started.environment.begin(), started.environment.end(),
                              [](const std::string& entry) { return entry.rfind("PKEXEC_UID=", 0) == 0; }));
+}
+
+// Explore opens the install folder for the user who ran setup: it is offered
+// (and opens it) under pkexec, and not offered to a plain root login, for
+// which it could do nothing.
+TEST_F(InvokingUserStepsTest, ExploreIsOfferedOnlyWhenItCanOpenTheFolder)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("explore");
+    app.installFolder = (folder / "Orvane").c_str();
+    fs::create_directories(folder / "Orvane");
+    RecordingLauncher launcher;
+    Platform::ScopedProcessLauncher launching(launcher);
+    PkexecIdentity plainRoot;
+    plainRoot.variable = "NONE";
+    for (const PkexecIdentity* who : {&identity, &plainRoot}) {
+        SCOPED_TRACE(who == &identity ? "pkexec" : "plain root");
+        Platform::ScopedIdentitySource scoped(*who);
+        auto* finish = new CFinishPage(nullptr);
+        sheet = std::make_unique<CSetupSheet>("");
+        sheet->SetWizardMode();
+        sheet->AddPage(finish);
+        sheet->show();
+        auto* explore = qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_EXPLORE));
+        ASSERT_NE(explore, nullptr);
+        EXPECT_EQ(explore->isVisible(), who == &identity);
+        if (explore->isVisible()) {
+            QTest::mouseClick(explore, Qt::LeftButton);
+            ASSERT_EQ(launcher.started.size(), 1u);
+            EXPECT_EQ(launcher.started[0].arguments,
+                      (std::vector<std::string>{"xdg-open", (folder / "Orvane").string()}));
+        }
+    }
 }
 
 }  // namespace

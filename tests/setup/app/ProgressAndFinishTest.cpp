@@ -270,6 +270,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         EXPECT_EQ(text.rfind(test.text, 0), 0u) << text;
         EXPECT_TRUE(finish->GetRunBoxes().empty());
         EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)->isHidden(), !test.restart);
+        EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_RESTART_ICON)->isHidden(), !test.restart);
         EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
         EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
     }

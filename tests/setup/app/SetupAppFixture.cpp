@@ -55,12 +55,16 @@ void SetupAppTest::SetUp()
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
     fresh.startArguments.clear();
+    fresh.carriedSelection.clear();
+    fresh.selectionCarried = false;
     rights.emplace(true);
     elevated.clear();
     fresh.runElevated = [this](const std::vector<std::string>& command) {
         elevated.push_back(command);
         return elevatedExitCode;
     };
+    fresh.findSudoUse = [this] { return sudoUse; };
+    fresh.exitStatus = 0;
     Setup::ResetComponentTrees();
     MFCUtil::CResponder::Instance().Reset();
     MFCUtil::CResponder::Instance().SetUnattended(true);

@@ -47,6 +47,7 @@ protected:
     std::optional<Platform::ScopedAdministrativeRights> rights;
     std::vector<std::vector<std::string>> elevated;
     int elevatedExitCode = 0;
+    Setup::SudoUse sudoUse = Setup::SudoUse::allowed;
 };
 
 }  // namespace SetupTest

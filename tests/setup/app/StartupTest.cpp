@@ -9,15 +9,19 @@
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/MessageBox.h"
 
 #include <QCheckBox>
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 using SetupTest::Arguments;
 using Page = CSetupApp::Page;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,13 +90,25 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
         EXPECT_TRUE(app.manifest.empty());
         EXPECT_EQ(Asked(), std::vector<std::string>{"|Cannot open \"" + (folder / "missing.xml").string() + "\""});
     }
-    {
+    // Started in a working folder with no "-l": what is asked.
+    const auto startIn = [this](const fs::path& working) {
+        const fs::path saved = fs::current_path();
+        fs::current_path(working);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
         app.manifest.clear();
         Arguments arguments;
         app.ReadCommandLine();
         app.ChooseManifest();
+        fs::current_path(saved);
         EXPECT_TRUE(app.manifest.ends_with("components.xml")) << app.manifest;
-    }
+        return Asked();
+    };
+    // No list beside setup nor in the working folder: where to get one.
+    EXPECT_EQ(startIn(folder), std::vector<std::string>{std::string("|") + CSetupApp::noManifestText});
+    // In the working folder: nothing to say.
+    TestFiles::WriteText(folder / "components.xml", "<components/>");
+    EXPECT_TRUE(startIn(folder).empty());
 }
 
 TEST_F(StartupTest, PagesPerMode)
@@ -202,7 +218,7 @@ TEST_F(StartupTest, UsersWithoutRightsAskForThemThroughPkexecExceptToCheck)
 {
     Platform::ScopedAdministrativeRights user(false);
     app.ownProgram = "/opt/Orvane/setup";
-    app.startArguments = {"-l", "/srv/release"};
+    app.startArguments = {"-l/srv/release"};
     for (int mode : {CSetupEngine::MODE_HIDDEN_CHECK, CSetupEngine::MODE_CHECK_NOW}) {
         app.mode = mode;
         EXPECT_TRUE(app.CheckRights()) << "the check needs no rights";
@@ -213,25 +229,96 @@ TEST_F(StartupTest, UsersWithoutRightsAskForThemThroughPkexecExceptToCheck)
     EXPECT_FALSE(app.CheckRights()) << "this setup ends; the elevated one goes on";
     ASSERT_EQ(elevated.size(), 1u);
     EXPECT_EQ(elevated[0].front(), "pkexec");
-    const std::vector<std::string> tail(elevated[0].end() - 3, elevated[0].end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"/opt/Orvane/setup", "-l", "/srv/release"}));
+    const std::vector<std::string> tail(elevated[0].end() - 2, elevated[0].end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"/opt/Orvane/setup", "-l/srv/release"}));
     EXPECT_TRUE(Asked().empty());
-
-    // Refused: the rights message; no elevation agent: what to run instead.
-    elevatedExitCode = Setup::elevationRefused;
-    EXPECT_FALSE(app.CheckRights());
-    EXPECT_EQ(Asked(), std::vector<std::string>{std::string("|") + CSetupApp::rightsText});
-    MFCUtil::CResponder::Instance().Reset();
-    MFCUtil::CResponder::Instance().SetUnattended(true);
-    elevatedExitCode = -1;
-    EXPECT_FALSE(app.CheckRights());
-    ASSERT_EQ(Asked().size(), 1u);
-    EXPECT_NE(Asked()[0].find("sudo /opt/Orvane/setup -l /srv/release"), std::string::npos) << Asked()[0];
 
     Platform::ScopedAdministrativeRights administrator(true);
     elevated.clear();
     EXPECT_TRUE(app.CheckRights());
     EXPECT_TRUE(elevated.empty());
+}
+
+// Folders given relative to where setup was started still name the same
+// folders for the elevated setup and for a command pasted into a terminal.
+TEST(Elevation, FolderArgumentsBecomeAbsoluteAndJoinTheirSwitch)
+{
+    const std::vector<std::string> given = {"-l", "build/release", "-wmirror/../net", "/c", "-d", "updates",
+                                            "-W", "-l/srv/x", "-w", "/srv/y", "-l", "/x", "-u"};
+    EXPECT_EQ(Setup::AbsoluteArguments(given, "/home/ana/src"),
+              (std::vector<std::string>{"-l/home/ana/src/build/release", "-w/home/ana/src/net", "/c", "-d", "updates",
+                                        "-W", "-l/srv/x", "-w/srv/y", "-l", "/x", "-u"}));
+}
+
+// A user without rights, on a machine with a fake pkexec and a fake sudo on
+// PATH: each is told what works for them, and setup ends unsuccessfully when
+// nothing was done.
+TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure)
+{
+    Platform::ScopedAdministrativeRights user(false);
+    const fs::path folder = TestSupport::MakeScratchFolder("rights");
+    const fs::path bin = folder / "bin";
+    fs::create_directories(bin);
+    fs::create_directories(folder / "release");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path savedFolder = fs::current_path();
+    fs::current_path(folder);
+    setenv("PATH", bin.c_str(), 1);
+    const auto program = [&bin](const char* name, const std::string& body) {
+        const fs::path file = bin / name;
+        TestFiles::WriteText(file, "#!/bin/sh\n" + body + "\n");
+        fs::permissions(file, fs::perms::owner_all);
+    };
+    app.ownProgram = "/opt/Orvane/setup";
+    app.startArguments = {"-l", "release"};
+    app.mode = CSetupEngine::MODE_INSTALL;
+    app.runElevated = &CSetupApp::RunAndWait;
+    app.findSudoUse = [] { return Setup::FindSudoUse({}); };  // sudo itself decides
+    const std::string command = "/opt/Orvane/setup -l" + (folder / "release").string();
+
+    const struct {
+        const char* pkexec;  // exit code of the fake pkexec; null: none installed
+        const char* sudo;    // exit code of "sudo -n true"; null: none installed
+        int exitStatus;
+        std::string shown;  // a line of the message; empty: no message
+        const char* notShown;
+    } cases[] = {
+        {"127", "0", 1, "    sudo " + command, "No program was found"},  // no agent, or refused
+        {"127", "1", 1, "Your user may not use sudo", "    sudo "},
+        {nullptr, "0", 1, "No program was found to ask for it from here.", "as root"},
+        {nullptr, nullptr, 1, "Run this in a terminal as root (after \"su -\"):\n\n    " + command, "sudo"},
+        {"126", "0", 1, "", nullptr},  // the user said no
+        {"0", "0", 0, "", nullptr},    // the elevated setup did the work
+        {"3", "0", 3, "", nullptr},    // and failed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("pkexec ") + (c.pkexec ? c.pkexec : "missing") + ", sudo " +
+                     (c.sudo ? c.sudo : "missing"));
+        fs::remove(bin / "pkexec");
+        fs::remove(bin / "sudo");
+        if (c.pkexec)
+            program("pkexec", "echo \"$@\" > '" + (folder / "pkexec.log").string() + "'\nexit " + c.pkexec);
+        if (c.sudo)
+            program("sudo", std::string("exit ") + c.sudo);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        app.exitStatus = 0;
+        EXPECT_FALSE(app.CheckRights());
+        EXPECT_EQ(app.exitStatus, c.exitStatus);
+        if (c.shown.empty()) {
+            EXPECT_TRUE(Asked().empty());
+        } else {
+            ASSERT_EQ(Asked().size(), 1u);
+            EXPECT_NE(Asked()[0].find(CSetupApp::rightsText), std::string::npos) << Asked()[0];
+            EXPECT_NE(Asked()[0].find(c.shown), std::string::npos) << Asked()[0];
+            EXPECT_EQ(Asked()[0].find(c.notShown), std::string::npos) << Asked()[0];
+        }
+        if (c.pkexec) {
+            EXPECT_NE(TestSupport::ReadFile(folder / "pkexec.log").find(command), std::string::npos);
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    fs::current_path(savedFolder);
 }
 
 TEST(Elevation, TheDisplayGoesThroughEnvUnlessTheInstalledActionKeepsIt)

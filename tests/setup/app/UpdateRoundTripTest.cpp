@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <set>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -110,15 +111,16 @@ protected:
             server.Route("/download/" + entry.path().filename().string(), {.body = TestFiles::ReadText(entry.path())});
     }
 
-    // A later release: every version raised, and the help with a new read-me.
-    fs::path MakeLaterRelease()
+    // A later release: every version's build number raised to build, and the
+    // help with a new read-me.
+    fs::path MakeLaterRelease(int build = 99)
     {
-        const fs::path later = TestSupport::MakeScratchFolder("release-2");
+        const fs::path later = TestSupport::MakeScratchFolder(("release-" + std::to_string(build)).c_str());
         fs::copy(RELEASE_FOLDER, later, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         TestZip::Write(later / "Help.zip", {TestZip::File("ReadMe.html", "<p>version 2</p>", 0644)});
         std::string manifest = TestFiles::ReadText(later / "components.xml");
         manifest = TestSupport::RegexReplace(manifest, R"(version="(\d+)\.(\d+)\.(\d+)\.\d+")",
-                                             "version=\"$1.$2.$3.99\"");
+                                             "version=\"$1.$2.$3." + std::to_string(build) + "\"");
         manifest = TestSupport::RegexReplace(
             manifest, R"(href="Help\.zip" size="\d+"(\s+)sha256="[0-9a-f]+")",
             "href=\"Help.zip\" size=\"16\"$1sha256=\"" + Sha256(TestFiles::ReadText(later / "Help.zip")) + "\"");
@@ -161,6 +163,42 @@ protected:
             .ReadString(value);
     }
     fs::path Installed() const { return folders.programFiles / "Orvane"; }
+
+    // The paths the installation record lists more than once.
+    std::vector<std::string> RecordedTwice() const
+    {
+        std::set<std::string> seen;
+        std::vector<std::string> twice;
+        std::istringstream lines(TestFiles::ReadText(Installed() / Setup::recordFileName));
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty() && line.front() != '#' && !seen.insert(line).second)
+                twice.push_back(line);
+        }
+        return twice;
+    }
+
+    // Keys that hold neither a value nor a key: what a removal leaves when it
+    // deletes keys but not the keys above them.
+    static std::vector<std::string> EmptyKeys()
+    {
+        std::vector<std::string> empty;
+        std::vector<Platform::RegistryKey> pending;
+        for (auto hive : {Platform::RegistryHive::ClassesRoot, Platform::RegistryHive::CurrentUser,
+                          Platform::RegistryHive::LocalMachine, Platform::RegistryHive::Users})
+            pending.push_back(Platform::RegistryKey::Root(hive));
+        while (!pending.empty()) {
+            const Platform::RegistryKey key = pending.back();
+            pending.pop_back();
+            std::size_t count = 0;
+            for (; const auto name = key.SubKeyName(count); ++count)
+                pending.push_back(*key.Open(*name));
+            if (!key.Path().empty() && count == 0 && !key.ValueName(0))
+                empty.push_back(std::string(Platform::RegistryHiveName(key.Hive())) + "\\" + key.Path());
+        }
+        return empty;
+    }
 
     // Removes through the installation's "Remove" entry: its command, carried
     // out by the removal driver in a process of its own (setup -u's removal),
@@ -217,21 +255,26 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     EXPECT_EQ(Version("Help", "v4"), "0");
     EXPECT_TRUE(fs::exists(folders.applications / "Orvane" / "Read Me.desktop"));
 
-    // A later release on the site: "Check for Updates" finds and installs it.
-    sheet.reset();
-    Setup::ResetComponentTrees();
-    Serve(MakeLaterRelease());
-    app.mode = CSetupEngine::MODE_CHECK_NOW;
-    app.FindInstallation();
-    EXPECT_EQ(app.installFolder, Installed().string());
-    app.mode = CSetupEngine::MODE_CHECK_NOW;
-    Run(Open(app.PagesForMode()), false);
-    ASSERT_EQ(sheet->GetActiveIndex(), 1) << LastLine(*Active());
-    sheet->PressButton(MFCUtil::PSBTN_NEXT);
-    Run(Active());
-    EXPECT_EQ(TestFiles::ReadText(Installed() / "ReadMe.html"), "<p>version 2</p>") << "files replaced";
-    EXPECT_EQ(Version("Help", "v4"), "99") << "versions written";
-    EXPECT_EQ(Version("Purgill", "v4"), "99");
+    // Later releases on the site: "Check for Updates" finds and installs
+    // each; the record still lists each file once.
+    for (const int build : {97, 98, 99}) {
+        SCOPED_TRACE(build);
+        sheet.reset();
+        Setup::ResetComponentTrees();
+        Serve(MakeLaterRelease(build));
+        app.mode = CSetupEngine::MODE_CHECK_NOW;
+        app.FindInstallation();
+        EXPECT_EQ(app.installFolder, Installed().string());
+        app.mode = CSetupEngine::MODE_CHECK_NOW;
+        Run(Open(app.PagesForMode()), false);
+        ASSERT_EQ(sheet->GetActiveIndex(), 1) << LastLine(*Active());
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);
+        Run(Active());
+        EXPECT_EQ(TestFiles::ReadText(Installed() / "ReadMe.html"), "<p>version 2</p>") << "files replaced";
+        EXPECT_EQ(Version("Help", "v4"), std::to_string(build)) << "versions written";
+        EXPECT_EQ(Version("Purgill", "v4"), std::to_string(build));
+        EXPECT_EQ(RecordedTwice(), std::vector<std::string>());
+    }
 
     // Nothing newer: the third check says so and leaves Finish alone.
     sheet.reset();
@@ -244,6 +287,7 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     RemoveThroughTheRemoveEntry();
     EXPECT_EQ(SandboxListing(scratch), before);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
+    EXPECT_EQ(EmptyKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(Setup::MimePackageFile(folders)));
     EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
 }

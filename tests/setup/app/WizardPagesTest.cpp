@@ -218,6 +218,24 @@ TEST_F(WizardPagesTest, AboutSetupIsInTheSystemMenu)
     EXPECT_EQ(asked[1].text, "MFCUtil::CAboutDialog");
 }
 
+// A right click with the mouse on the empty area of a page, as a user finds
+// the window menu.
+TEST_F(WizardPagesTest, ARightClickOnAPagesEmptyAreaOffersAboutSetup)
+{
+    Open({Page::Welcome});
+    QWidget* page = sheet->GetActivePage();
+    ASSERT_NE(page, nullptr);
+    const QPoint empty(page->width() - 4, page->height() - 4);
+    ASSERT_EQ(page->childAt(empty), nullptr) << "a point on no control";
+    MFCUtil::CResponder::Instance().ScriptResult(CSetupSheet::IDM_ABOUTBOX);
+    // Through the window, as the window system delivers it.
+    QTest::mouseClick(sheet->windowHandle(), Qt::RightButton, Qt::NoModifier, page->mapTo(sheet.get(), empty));
+    const auto& asked = MFCUtil::CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].kind, MFCUtil::Question::Kind::Menu);
+    EXPECT_EQ(asked[1].text, "MFCUtil::CAboutDialog");
+}
+
 class FolderPageTest : public WizardPagesTest {
 protected:
     void SetUp() override

@@ -131,12 +131,14 @@ TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
               REG_DWORD);
     EXPECT_FALSE(engine.restartNeeded);
 
-    // A second installation appends to the records; a setup that is not newer
-    // is not copied again.
+    // A second installation of the same files leaves the record as it was:
+    // each path is listed once; a setup that is not newer is not copied again.
+    const std::string recorded = ReadText(Installed("Manifest.txt"));
     engine.ownVersion = Util::Version(0, 0, 0, 0);
     engine.InstallAll();
-    EXPECT_EQ(Count(ReadText(Installed("Manifest.txt")), "# Created by installation on "), 2);
-    EXPECT_EQ(Count(ReadText(Installed("Manifest.txt")), folder + "/setup\r\n"), 1);
+    EXPECT_EQ(ReadText(Installed("Manifest.txt")), recorded);
+    EXPECT_EQ(Count(recorded, "# Created by installation on "), 1);
+    EXPECT_EQ(Count(recorded, folder + "/setup\r\n"), 1);
 }
 
 TEST_F(InstallTest, ArchiveEntriesThatCannotBeCreatedSayWhy)

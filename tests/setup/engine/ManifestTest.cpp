@@ -238,6 +238,10 @@ TEST_F(ManifestTest, UpdateCheckTextIsTrimmedAndExact)
 TEST_F(ManifestTest, BadInputStopsWithALocatedError)
 {
     WriteText(folder / "f", "x");
+    WriteText(folder.parent_path() / "manifest-neighbour", "secret");
+    fs::create_symlink("/etc", folder / "etc");
+    fs::create_symlink(folder.parent_path() / "manifest-neighbour", folder / "neighbour");
+    fs::create_symlink("/", folder / "top");
     struct Case {
         const char* body;
         const char* message;
@@ -248,24 +252,40 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
         {"<component href=\"../f\"/>", "\"href\" attribute \"../f\" must be a relative path inside the manifest's"},
         {"<component href=\"sub\\..\\..\\f\"/>", "must be a relative path inside the manifest's folder"},
         {"<component href=\"/etc/hostname\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"file:///etc/hostname\"/>", "\"file:///etc/hostname\" must be a relative path inside"},
+        {"<component href=\"file:///\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"file:f\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"FILE:/etc\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"https://example.org/f\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"//localhost/etc/hostname\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"c:\\f\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\".\"/>", "\".\" must be a relative path inside the manifest's folder"},
+        {"<component href=\"etc/hostname\"/>", "\"etc/hostname\" must be a relative path inside the manifest's"},
+        {"<component href=\"neighbour\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"top\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"top/etc/hostname\"/>", "must be a relative path inside the manifest's folder"},
         {"<component href=\"f\" exec=\"maybe\"/>", "Illegal boolean value \"maybe\""},
         {"<component href=\"f\" size=\"12x\"/>", "Illegal integer value \"12x\" on \"size\" attribute."},
         {"<component href=\"f\" sha256=\"abc\"/>", "Illegal sha256 value"},
         {"<component href=\"f\"><date>2020-13-01</date></component>", "Illegal date \"2020-13-01\" in <date>."},
         {"<component", "Failed to load"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        Setup::ResetComponentTrees();
-        try {
-            Load(std::string("<component id=\"before\" href=\"f\"/>") + c.body);
-            ADD_FAILURE() << "no error";
-        } catch (const Util::Exception& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-            EXPECT_NE(std::string(error.what()).find("line"), std::string::npos) << error.what();
-        }
-        if (std::string(c.message) != "Failed to load") {
-            EXPECT_NE(CInstallInfo::Find("before", true), nullptr) << "records read before the failure stay";
+    // Local manifests, and a "-w" folder's downloadable one.
+    for (const bool local : {true, false}) {
+        engine.localFolder = local ? "" : folder.c_str();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.body) + (local ? " (local)" : " (-w folder)"));
+            Setup::ResetComponentTrees();
+            try {
+                Load(std::string("<component id=\"before\" href=\"f\"/>") + c.body, local);
+                ADD_FAILURE() << "no error";
+            } catch (const Util::Exception& error) {
+                EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+                EXPECT_NE(std::string(error.what()).find("line"), std::string::npos) << error.what();
+            }
+            if (std::string(c.message) != "Failed to load") {
+                EXPECT_NE(CInstallInfo::Find("before", local), nullptr) << "records read before the failure stay";
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "platform/Registry.h"
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -54,6 +56,7 @@ TEST_F(RemovalTest, RemovesWhatTheRecordsListAndTheRegistrations)
                   folder + "/link\r\n" + folder + "/linkdir/keep\r\n\r\n");
     WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\other").WriteString("", folder + "2/own");
     WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell\\open\\command").WriteString("", folder + "/bin/tool %1");
+    WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Orvane.Doc").WriteString("", "A document class another program kept");
     WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, ".ovd").WriteString("", "Orvane.Doc");
     WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, "Other.Doc\\shell\\open\\command").WriteString("", folder + "2/own %1");
     WinUtil::CRegistryKey(HKEY_CLASSES_ROOT, ".oth").WriteString("", "Other.Doc");
@@ -78,12 +81,15 @@ TEST_F(RemovalTest, RemovesWhatTheRecordsListAndTheRegistrations)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\OrvaneSetup.exe"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, std::string(Setup::appPathsKey) + "\\other"));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell\\open\\command"));
-    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc"));
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc\\shell")) << "left empty, it goes too";
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Orvane.Doc")) << "the class key itself stays while it holds something";
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".ovd"));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, "Other.Doc\\shell\\open\\command"));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".oth"));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "SOFTWARE\\Orvane"));
+    EXPECT_FALSE(fs::exists(Platform::RegistryHiveFile(Platform::RegistryHive::CurrentUser)))
+        << "the user's hive held only the maker's keys: its file goes";
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
 }
 

@@ -10,6 +10,7 @@
 // user stands in for root.
 
 #include "foundation/RestartOperations.h"
+#include "platform/PendingFileOperations.h"
 #include "platform/AdministrativeRights.h"
 #include "setup/engine/SetupEngine.h"
 
@@ -29,5 +30,11 @@ int main(int argc, char** argv)
         engine.ownProgram = argv[2];
         engine.Uninstall();
     }
-    return WinUtil::RunPendingFileOperations() ? 0 : 1;
+    // What setup would show as not finished makes the removal fail here.
+    bool unfinished = false;
+    const bool ran = Platform::RunPendingFileOperations([&unfinished](const std::string& line) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        unfinished = true;
+    });
+    return ran && !unfinished ? 0 : 1;
 }

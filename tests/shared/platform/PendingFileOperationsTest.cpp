@@ -44,8 +44,9 @@ TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
     EXPECT_EQ(TestSupport::ReadFile(folder / "old"), "old") << "recording touches nothing";
     EXPECT_TRUE(fs::exists(folder / "gone"));
 
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "gone").string(), ""})) << "queued already";
     const auto entries = Queue().Entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 3u) << "an operation is queued once";
     EXPECT_EQ(entries[0].destination, (folder / "old").string());
     EXPECT_FALSE(Queue().HasRebootEntries());
 
@@ -87,18 +88,24 @@ int BusyRename(const char*, const char*)
     return -1;
 }
 
+// A deletion whose file is already gone is done, said nowhere; a replacement
+// whose new file is gone cannot be done and is told.
 TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndAMissingFileIsDropped)
 {
     WriteText(folder / "running", "v1");
     WriteText(folder / "update", "v2");
+    WriteText(folder / "kept", "k");
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "update").string(), (folder / "running").string()}));
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "missing").string(), ""}));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "missing source").string(),
+                             (folder / "kept").string()}));
 
     Platform::PendingFileCalls busy = Platform::PendingFileCalls::System();
     busy.rename = BusyRename;
     ASSERT_TRUE(Queue().Run(trace, busy));
     ASSERT_EQ(traced.size(), 1u);
-    EXPECT_NE(traced[0].find("missing"), std::string::npos);
+    EXPECT_NE(traced[0].find("Cannot move " + (folder / "missing source").string()), std::string::npos) << traced[0];
+    EXPECT_EQ(TestSupport::ReadFile(folder / "kept"), "k");
     const auto kept = Queue().Entries();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].stage, PendingFileOperation::AtReboot);

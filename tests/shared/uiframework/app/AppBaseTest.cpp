@@ -1,4 +1,5 @@
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
 #include "foundation/RegistryKey.h"
@@ -219,7 +220,13 @@ protected:
         folder = TestSupport::MakeScratchFolder("update-check");
         log = folder / "setup.log";
         const auto setup = folder / "OrvaneSetup";
-        TestSupport::WriteFile(setup, "#!/bin/sh\necho \"$@\" >> '" + log.string() + "'\n");
+        // With "-c" it stays until the test lets it go (5 s at most), as setup
+        // stays while the user looks at its window.
+        const std::string go = (folder / "go").string();
+        TestSupport::WriteFile(setup, "#!/bin/sh\necho \"$@\" >> '" + log.string() +
+                                          "'\n[ \"$1\" = -c ] || exit 0\ni=0\n"
+                                          "while [ ! -e '" + go + "' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                          "[ -e '" + go + "' ] && echo released >> '" + log.string() + "'\n");
         std::filesystem::permissions(setup, std::filesystem::perms::owner_all);
         Register(setup.string().c_str());
         app.updateChecks = true;
@@ -249,13 +256,17 @@ protected:
     int savedAutoCheck = 0;
 };
 
-TEST_F(UpdateCheckTest, FirstStartAsksAndRunsSetupNowWhenAccepted)
+// Setup's check is started, not waited for: a program waiting for setup
+// would hold the files setup is to replace.
+TEST_F(UpdateCheckTest, FirstStartAsksAndStartsSetupsCheckWithoutWaitingForIt)
 {
     app.autoCheck = -1;
     CResponder::Instance().ScriptResult(IDOK);  // as the chooser opens: automatic, check now
     ASSERT_TRUE(app.InitInstance());
+    TestSupport::WriteFile(folder / "go", "");
     EXPECT_EQ(app.autoCheck, 1);
-    EXPECT_EQ(SetupCalls(), "-c\n");
+    EXPECT_TRUE(UiCheck::WaitUntil([this] { return SetupCalls().find("released") != std::string::npos; }, 10000));
+    EXPECT_EQ(SetupCalls(), "-c\nreleased\n") << "setup was still running when the program went on";
 }
 
 TEST_F(UpdateCheckTest, ChoosingOnRequestStoresZeroAndDoesNotCheck)

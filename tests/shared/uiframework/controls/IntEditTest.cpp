@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace MFCUtil;
 
@@ -161,6 +163,41 @@ TEST_F(NumberFieldsTest, AHeldSpinStepsByTheAccelerationTableBySecondsHeld)
     clock.Advance(2000000);
     time->GetSpin(2)->Click(1);
     EXPECT_EQ(Fields(), "0|00|00.100");
+}
+
+// The up button held down with the mouse: Qt repeats it on its own timer, and
+// each repeat steps by the time held since the press, 0.25 s more each repeat
+// here (the clock the steps are judged by is moved by hand).
+TEST_F(NumberFieldsTest, HoldingTheRealUpButtonSpeedsUpAndANewPressStartsSlow)
+{
+    Platform::ManualClock clock;
+    Platform::ScopedClock scoped(clock);
+    parent->show();
+    integer->SetLimits(0, INT64_MAX);
+    integer->SetValue(0);
+    CSpinButtonCtrl* spin = integer->GetSpin();
+    QToolButton* up = nullptr;
+    for (QToolButton* button : spin->findChildren<QToolButton*>())
+        if (button->arrowType() == Qt::UpArrow)
+            up = button;
+    ASSERT_NE(up, nullptr);
+    std::vector<int> steps;
+    QObject::connect(spin, &CSpinButtonCtrl::DeltaPos, [&steps](int step) { steps.push_back(step); });
+
+    QTest::mousePress(up, Qt::LeftButton);
+    for (std::size_t repeats = 1; repeats <= 17; ++repeats) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= repeats; }, 5000)) << repeats;
+        clock.Advance(250000);
+    }
+    QTest::mouseRelease(up, Qt::LeftButton);
+    // Held 0 to 0.75 s: 1; from 1 s: 10; from 2 s: 100; from 3 s: 1000; from 4 s: 10000.
+    const std::vector<int> expected = {1, 1, 1, 1, 10, 10, 10, 10, 100, 100, 100, 100, 1000, 1000, 1000, 1000,
+                                       10000, 10000};
+    EXPECT_EQ(steps, expected);
+
+    steps.clear();
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(steps, std::vector<int>{1}) << "a new press starts again at one";
 }
 
 TEST_F(NumberFieldsTest, IntegerEditAnswersAsOneEdit)
