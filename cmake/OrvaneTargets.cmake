@@ -325,3 +325,17 @@ function(orvane_test_suite name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# A target that copies a folder of data into the build, again only when one of
+# its files changed (a copy on every build costs each start of the program).
+function(orvane_copy_folder name from to comment)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${from}/*)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.copied)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${from} ${to}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files}
+    COMMENT "${comment}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp})
+endfunction()
