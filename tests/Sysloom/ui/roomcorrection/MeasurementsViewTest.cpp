@@ -391,6 +391,49 @@ TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudge
     EXPECT_EQ(CLayout::At(0).GetMaxFilters(), budget);
 }
 
+TEST_F(MeasurementsViewTest, AutomaticProfilesRebuiltWithinTheLipSyncBudgetAreTheOnesStored)
+{
+    // A room of twenty long modes: the automatic design fills every channel.
+    std::vector<TestSupport::Mode> modes;
+    for (int k = 0; k < 20; ++k)
+        modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
+    MeasureWithTheFixtureRoom();
+    CMeasurementsView::Steps().runSession = [&modes](CMeasurementsView&, CMeasurement& measurement,
+                                                     const ChannelSelection&, int) {
+        for (int channel = 0; channel < CLayout::channelCount; ++channel) {
+            if (!CLayout::At(0).HasChannel(channel))
+                continue;
+            const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
+            std::copy(samples.begin(), samples.end(),
+                      measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
+        }
+    };
+    int offered = 0;
+    CMeasurementsView::Steps().chooseRebuild = [&offered](QWidget*, CProfile& profile) {
+        offered = profile.GetTotalFilterCount();
+        return true;
+    };
+    const int budget = CLayout::At(0).GetMaxFilters();
+    Page();
+    Command(MFCUtil::CAsyncOpDialog::IDC_START);
+    WaitForOperations();
+
+    EXPECT_GT(offered, CMeasurementsView::lipSyncFilters);
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    const CProfile& rebuilt = *CProfile::GetAt(0);
+    EXPECT_GT(rebuilt.GetTotalFilterCount(), 0);
+    EXPECT_LE(rebuilt.GetTotalFilterCount(), CMeasurementsView::lipSyncFilters);
+    // The product holds the rebuilt filters, not those of the automatic run.
+    Util::Buffer block;
+    ASSERT_TRUE(CProfile::MakeBlock(block));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), link.areas[10].begin() + 0x18000));
+    EXPECT_TRUE(AnyLineHas("Re-building filters..."));
+    EXPECT_TRUE(AnyLineHas("Measurement completed successfully."));
+    EXPECT_EQ(cleanups, 0);
+    EXPECT_FALSE(Page().IsRunning());
+    EXPECT_EQ(CLayout::At(0).GetMaxFilters(), budget);
+}
+
 TEST_F(MeasurementsViewTest, StoreChecksEveryProfileFirstAndAMakersProductGetsNothing)
 {
     CMeasurementsView& view = Page();
