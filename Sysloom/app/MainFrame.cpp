@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -268,18 +269,19 @@ void CMainFrame::StopOperations()
 {
     // An operation's worker uses the link and the document: it is asked to
     // stop and waited for before either goes.
-    const QList<MFCUtil::CAsyncOpDialog*> dialogs = findChildren<MFCUtil::CAsyncOpDialog*>();
-    for (MFCUtil::CAsyncOpDialog* dialog : dialogs) {
+    std::vector<QPointer<MFCUtil::CAsyncOpDialog>> dialogs;
+    for (MFCUtil::CAsyncOpDialog* dialog : findChildren<MFCUtil::CAsyncOpDialog*>()) {
         if (dialog->HasWorker())
             dialog->Cancel();
         dialog->WaitForWorkers();
+        dialogs.emplace_back(dialog);
     }
     // An operation that cleans up after a Stop (the room-correction run
     // bringing the product back) starts its cleanup from the event loop: the
     // window stays, showing the cleanup's progress, until that has ended too.
     QCoreApplication::processEvents();
-    for (MFCUtil::CAsyncOpDialog* dialog : dialogs)
-        while (dialog->IsRunning() || dialog->HasWorker()) {
+    for (const QPointer<MFCUtil::CAsyncOpDialog>& dialog : dialogs)
+        while (dialog && (dialog->IsRunning() || dialog->HasWorker())) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(5);
         }
