@@ -432,11 +432,15 @@ void CMeasurementRun::TransferResponse(CMeasurement* measurement, int layout, in
         EnterRoomCorrection();
     }
     CheckAborted();
-    double* samples =
-        measurement->SetChannel(layout, channel, sampleCount, setup.sampleRate / 16.0, snr[channel], power[channel]);
-    if (samples)
-        for (int i = 0; i < sampleCount; ++i)
-            samples[i] = SampleValue(bytes.data() + std::size_t(i) * bytesPerSample);
+    std::vector<double> values(std::size_t(sampleCount), 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = SampleValue(bytes.data() + i * bytesPerSample);
+    // The measurements list reads the samples as it paints.
+    host.OnWindowThread([&] {
+        if (double* samples = measurement->SetChannel(layout, channel, sampleCount, setup.sampleRate / 16.0,
+                                                      snr[channel], power[channel]))
+            std::copy(values.begin(), values.end(), samples);
+    });
     host.OnChannelMeasured();
 }
 

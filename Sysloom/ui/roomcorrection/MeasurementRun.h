@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     virtual void AdvanceProgress(int points) = 0;
     // A channel of the measurement got new samples: the page repaints.
     virtual void OnChannelMeasured() {}
+    // Runs the work where the page's windows read the measurement (there
+    // and then by default).
+    virtual void OnWindowThread(const std::function<void()>& work) { work(); }
     // The measurement card, input and sensitivity (the document's by default).
     virtual std::optional<MeasurementSetup> GetSetup() { return MeasurementSetupFromDocument(); }
 };

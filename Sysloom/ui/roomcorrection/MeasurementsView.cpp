@@ -852,6 +852,11 @@ void CMeasurementsView::AdvanceProgress(int points)
     Util::ReportProgress(std::min(done, 100u), 100);
 }
 
+void CMeasurementsView::OnWindowThread(const std::function<void()>& work)
+{
+    OnUiThread(work);
+}
+
 void CMeasurementsView::OnChannelMeasured()
 {
     // The worker waits while the list shows the new channel.

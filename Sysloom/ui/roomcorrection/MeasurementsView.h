@@ -150,6 +150,7 @@ public:
     void SetCancelTimeout(int milliseconds) override { CAsyncOpDialog::SetCancelTimeout(milliseconds); }
     void AdvanceProgress(int points) override;
     void OnChannelMeasured() override;
+    void OnWindowThread(const std::function<void()>& work) override;
     CMeasurementRun& GetMeasurementRun() { return run; }
 
     int GetOperation() const { return operation; }
