@@ -128,6 +128,22 @@ protected:
         steps.cleanup = [this](CMeasurementsView&) { ++cleanups; };
     }
 
+    // A room of twenty long modes on every channel of the layout: the filter
+    // design fills every channel.
+    static void MeasureEchoes(CMeasurement& measurement)
+    {
+        std::vector<TestSupport::Mode> modes;
+        for (int k = 0; k < 20; ++k)
+            modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
+        for (int channel = 0; channel < CLayout::channelCount; ++channel) {
+            if (!CLayout::At(0).HasChannel(channel))
+                continue;
+            const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
+            std::copy(samples.begin(), samples.end(),
+                      measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
+        }
+    }
+
     Platform::ManualClock manualClock;
     std::optional<Platform::ScopedClock> clock;
     std::unique_ptr<CMeasurementsView> page;
@@ -360,18 +376,7 @@ TEST_F(MeasurementsViewTest, ABuildUsesTheChosenTargetDecayAndItsMeasurement)
 
 TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudget)
 {
-    // A room of twenty long modes: the design fills every channel.
-    std::vector<TestSupport::Mode> modes;
-    for (int k = 0; k < 20; ++k)
-        modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
-    CMeasurement& measurement = *CMeasurement::Create("Echoes");
-    for (int channel = 0; channel < CLayout::channelCount; ++channel) {
-        if (!CLayout::At(0).HasChannel(channel))
-            continue;
-        const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
-        std::copy(samples.begin(), samples.end(),
-                  measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
-    }
+    MeasureEchoes(*CMeasurement::Create("Echoes"));
     CProfile& profile = *CProfile::Create(0, "Echoes");
     CMeasurementsView& view = Page();
     view.ShowTab(CMeasurementsView::PROFILES_TAB);
@@ -393,21 +398,9 @@ TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudge
 
 TEST_F(MeasurementsViewTest, AutomaticProfilesRebuiltWithinTheLipSyncBudgetAreTheOnesStored)
 {
-    // A room of twenty long modes: the automatic design fills every channel.
-    std::vector<TestSupport::Mode> modes;
-    for (int k = 0; k < 20; ++k)
-        modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
     MeasureWithTheFixtureRoom();
-    CMeasurementsView::Steps().runSession = [&modes](CMeasurementsView&, CMeasurement& measurement,
-                                                     const ChannelSelection&, int) {
-        for (int channel = 0; channel < CLayout::channelCount; ++channel) {
-            if (!CLayout::At(0).HasChannel(channel))
-                continue;
-            const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
-            std::copy(samples.begin(), samples.end(),
-                      measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
-        }
-    };
+    CMeasurementsView::Steps().runSession = [](CMeasurementsView&, CMeasurement& measurement, const ChannelSelection&,
+                                               int) { MeasureEchoes(measurement); };
     int offered = 0;
     CMeasurementsView::Steps().chooseRebuild = [&offered](QWidget*, CProfile& profile) {
         offered = profile.GetTotalFilterCount();
