@@ -21,8 +21,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -267,20 +269,34 @@ void CMainFrame::StopOperations()
 {
     // An operation's worker uses the link and the document: it is asked to
     // stop and waited for before either goes.
+    std::vector<QPointer<MFCUtil::CAsyncOpDialog>> dialogs;
     for (MFCUtil::CAsyncOpDialog* dialog : findChildren<MFCUtil::CAsyncOpDialog*>()) {
         if (dialog->HasWorker())
             dialog->Cancel();
         dialog->WaitForWorkers();
+        dialogs.emplace_back(dialog);
     }
+    // An operation that cleans up after a Stop (the room-correction run
+    // bringing the product back) starts its cleanup from the event loop: the
+    // window stays, showing the cleanup's progress, until that has ended too.
+    QCoreApplication::processEvents();
+    for (const QPointer<MFCUtil::CAsyncOpDialog>& dialog : dialogs)
+        while (dialog && (dialog->IsRunning() || dialog->HasWorker())) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(5);
+        }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!ConfirmClose()) {
+    // A close asked for while the operations end waits for the first.
+    if (closing || !ConfirmClose()) {
         event->ignore();
         return;
     }
+    closing = true;
     StopOperations();
+    closing = false;
     SavePlacement();
     event->accept();
 }

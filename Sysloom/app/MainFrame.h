@@ -154,6 +154,7 @@ private:
     void OnFindNext(const Util::String& text, unsigned flags);
 
     MFCUtil::CAppBase& app;
+    bool closing = false;
     std::function<CConfigDoc*()> document;
     std::vector<CPropertyPageInfo*> pages;
     CPropertyPageInfo* currentPage = nullptr;

@@ -43,13 +43,26 @@ CProfile* CProfile::Create(int layout, const Util::String& name)
 CProfile* CProfile::CreateCopy(int layout, const Util::String& name, const CProfile& source)
 {
     auto* profile = new CProfile(layout, name);
-    profile->targetDecay = source.targetDecay;
-    for (const CBiquad* filter : source.filters)
-        profile->filters.push_back(new CBiquad(profile, *filter));
+    profile->CopyFiltersFrom(source);
     Profiles().push_back(profile);
     CPlotMeasurementForm::NotifyProfileChange(ProfileAdded);
     BuildDirectory();
     return profile;
+}
+
+std::unique_ptr<CProfile> CProfile::CreateDetached(int layout)
+{
+    std::unique_ptr<CProfile> profile(new CProfile(layout, {}));
+    profile->listed = false;
+    return profile;
+}
+
+void CProfile::CopyFiltersFrom(const CProfile& source)
+{
+    ClearBiquads();
+    targetDecay = source.targetDecay;
+    for (const CBiquad* filter : source.filters)
+        filters.push_back(new CBiquad(this, *filter));
 }
 
 Util::String CProfile::MakeUniqueName(const Util::String& base)
@@ -70,9 +83,11 @@ CProfile::~CProfile()
 {
     if (editor)
         editor->Close();
-    Profiles().Remove(this);
-    BuildDirectory();
-    CPlotMeasurementForm::NotifyProfileChange(ProfileDeleting);
+    if (listed) {
+        Profiles().Remove(this);
+        BuildDirectory();
+        CPlotMeasurementForm::NotifyProfileChange(ProfileDeleting);
+    }
     ClearBiquads();
 }
 

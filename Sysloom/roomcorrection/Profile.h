@@ -8,6 +8,8 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 
+#include <memory>
+
 namespace Util {
 class XMLElement;
 namespace XHTML {
@@ -36,6 +38,9 @@ public:
     static CProfile* GetAt(int index);
     static CProfile* Create(int layout, const Util::String& name);
     static CProfile* CreateCopy(int layout, const Util::String& name, const CProfile& source);
+    // A profile outside the list, which no listener hears of: a filter
+    // design fills it away from the thread that shows the profiles.
+    static std::unique_ptr<CProfile> CreateDetached(int layout);
     static Util::String MakeUniqueName(const Util::String& base);
     static void DeleteAll();
 
@@ -52,6 +57,8 @@ public:
     // Appends a filter of zeros and answers its index.
     int AddBiquad();
     void ClearBiquads();
+    // The filters and target decay of the source in place of these.
+    void CopyFiltersFrom(const CProfile& source);
     int GetBiquadCount() const { return int(filters.size()); }
     CBiquad* GetBiquad(int index) const { return filters[index]; }
     int GetChannelFilterCount(int channel) const;
@@ -95,6 +102,7 @@ private:
     int layout = -1;
     double targetDecay = noTargetDecay;
     IClosableWindow* editor = nullptr;
+    bool listed = true;
     Util::Vector<CBiquad*> filters;
 };
 

@@ -46,8 +46,14 @@ bool IsPlaceholderInstalled()
 
 Util::String ProfileStoreRefusal()
 {
-    const IProductLink& link = GetProductLink();
-    if (link.IsSimulating() || !link.GetProductID().IsIdentified() || !IsPlaceholderInstalled())
+    if (!GetProductLink().GetProductID().IsIdentified())
+        return {};
+    return ProfileStoreRefusalBeforeConnecting();
+}
+
+Util::String ProfileStoreRefusalBeforeConnecting()
+{
+    if (GetProductLink().IsSimulating() || !IsPlaceholderInstalled())
         return {};
     return Util::String::Format("The room correction profiles cannot be stored: the product's room correction image "
                                 "is missing (\"%s\" holds only a placeholder). Nothing was written to the product.",

@@ -15,6 +15,10 @@ namespace Tulme {
 // maker's must never run it. The simulated product and test products that
 // name no model take it.
 Util::String ProfileStoreRefusal();
+// The same before the product is known: with the placeholder in place no
+// product but the simulated one takes the profiles, so an operation that ends
+// by storing them is refused before it sends anything.
+Util::String ProfileStoreRefusalBeforeConnecting();
 
 // Worker thread, the link connected: writes the block (when any profile has
 // filters) and the directory, then moves the progress on by the share. Throws

@@ -4,6 +4,7 @@
 #include "document/ConfigDoc.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Serial.h"
 #include "foundation/Settings.h"
 #include "foundation/Stream.h"
@@ -62,7 +63,61 @@ private:
     std::shared_ptr<Util::CancelToken> previous;
 };
 
+// A step that a Stop must not cut short: a Stop waits for its end rather
+// than leaving the worker behind in it, and the run's next check ends the run.
+class StopWaits {
+public:
+    StopWaits(IMeasurementRunHost& host, bool& shielded)
+        : host(host), shielded(shielded), outer(shielded), whole(std::make_shared<Util::CancelToken>())
+    {
+        host.SetCancelTimeout(-1);
+        shielded = true;
+    }
+    ~StopWaits()
+    {
+        shielded = outer;
+        host.SetCancelTimeout(cancelTimeoutMs);
+    }
+    StopWaits(const StopWaits&) = delete;
+    StopWaits& operator=(const StopWaits&) = delete;
+
+private:
+    IMeasurementRunHost& host;
+    bool& shielded;
+    bool outer;
+    CurrentTokenScope whole;
+};
+
+struct StoppedAtBlockEnd {};
+
+// Watches a memory read, whose progress moves at the end of every block, and
+// ends it there once Stop was pressed.
+class BlockEndStop : public Util::ProgressReporter {
+public:
+    explicit BlockEndStop(const Util::CancelToken* stop) : stop(stop) { lastPercent = noPercent; }
+    void Report(std::uint64_t, std::uint64_t, const char*) override
+    {
+        if (stop && stop->IsCancelled())
+            throw StoppedAtBlockEnd{};
+    }
+
+private:
+    // A percentage no read reaches, so that every block reports.
+    static constexpr unsigned noPercent = 1000;
+    const Util::CancelToken* stop;
+};
+
 }  // namespace
+
+const char* const noMeasurementCardText =
+    "No measurement card is chosen for the microphone. Choose its card and input in the room correction options, then "
+    "measure again.";
+
+const char* const simulatedProductText =
+    "The simulated product cannot measure the room: a measurement needs the controller's own signal processor and "
+    "a microphone at its input, which a simulation has not got. Building, editing and storing profiles work with "
+    "it. To measure, connect the controller by a serial cable and leave \"Simulated product:\" empty in the options "
+    "(page \"Orvane\").";
 
 std::optional<MeasurementSetup> MeasurementSetupFromDocument()
 {
@@ -175,15 +230,23 @@ void CMeasurementRun::SetVolume(int volume, int indent)
     currentVolume = volume;
 }
 
+void CMeasurementRun::EnterRoomCorrection()
+{
+    // From the first command on, a cleanup (or a link that closes) takes the
+    // product out of room-correction mode.
+    place = Place::RoomCorrection;
+    Link().SetMode(MFCUtil::COrletFile::measurementMode);
+}
+
 void CMeasurementRun::InitialiseProduct()
 {
     currentVolume = -1;
+    place = Place::Normal;
     if (!cancel)
         cancel = host.GetCancelToken();
     std::optional<MeasurementSetup> chosen = host.GetSetup();
     if (!chosen)
-        Fail("No measurement card is chosen for the microphone. Choose its card and input in the room correction "
-             "options, then measure again.");
+        Fail(noMeasurementCardText);
     setup = *chosen;
     if (!Link().IsOpen())
         host.ConnectToProduct();
@@ -193,6 +256,7 @@ void CMeasurementRun::InitialiseProduct()
     Status("Initializing product...");
     SetHvMode(false);
     Status("Selecting source...");
+    EnterRoomCorrection();
     SendCommand("LMN\r", "Room correction");
     Wait(500);
     SendCommand("LM2\r", "Quiet source");
@@ -203,8 +267,6 @@ void CMeasurementRun::InitialiseProduct()
     Wait(800);
     SendCommand(Util::String::Format("%%S%d\r", setup.sensitivity), "Sensitivity");
     SendCommand("LM3\r", "Start measurement", startTimeoutMs);
-    // A later cleanup knows from it that the product is in room-correction mode.
-    Link().SetMode(MFCUtil::COrletFile::measurementMode);
 }
 
 int CMeasurementRun::LayoutCode(int layout)
@@ -267,25 +329,12 @@ Util::String CMeasurementRun::DspExchange(const char* token, const char* descrip
 
 Util::String CMeasurementRun::QueryStatus()
 {
-    // The query runs to its end whatever a Stop says, and a Stop waits for
-    // it rather than leaving the worker behind in the middle of it.
-    host.SetCancelTimeout(-1);
-    shielded = true;
-    Util::String line;
-    try {
-        line = DspExchange("59", "Query DSPC status");
-        Util::String rest;
-        CurrentTokenScope whole(std::make_shared<Util::CancelToken>());
-        if (Link().WaitForText("\r", statusWaitMs, rest))
-            line += rest;
-        line.TrimRight();
-    } catch (...) {
-        shielded = false;
-        host.SetCancelTimeout(cancelTimeoutMs);
-        throw;
-    }
-    shielded = false;
-    host.SetCancelTimeout(cancelTimeoutMs);
+    StopWaits whole(host, shielded);
+    Util::String line = DspExchange("59", "Query DSPC status");
+    Util::String rest;
+    if (Link().WaitForText("\r", statusWaitMs, rest))
+        line += rest;
+    line.TrimRight();
     return line;
 }
 
@@ -329,10 +378,11 @@ void CMeasurementRun::PollUntilDone(int channel)
         }
         lastStatus = status;
         const std::int64_t elapsed = WinUtil::GetMilliseconds() - start;
+        // A DSP that never finishes ends the run (once), and the cleanup follows.
         if (!done && elapsed > calculationLimitMs)
-            Util::GetCurrentStream().Error("Measurement timeout [waiting for calculations to complete for %d "
-                                           "seconds]. Please power cycle the product, then retry.",
-                                           int(elapsed / 1000));
+            Fail(Util::String::Format("Measurement timeout [waiting for calculations to complete for %d seconds]. "
+                                      "Please power cycle the product, then retry.",
+                                      int(elapsed / 1000)));
     }
 }
 
@@ -344,20 +394,53 @@ double CMeasurementRun::SampleValue(const unsigned char* bytes)
     return value * (1.0 / 8388608.0);
 }
 
+bool CMeasurementRun::ReadResponse(std::vector<unsigned char>& bytes)
+{
+    if (cancel && cancel->IsCancelled())
+        return false;
+    BlockEndStop watch(cancel.get());
+    Util::PushProgressReporter reporting(watch);
+    TransferProgress progress{std::int64_t(bytes.size()), 0};
+    try {
+        Link().Read(IsHovan() ? 8 : 3, responseOffset, bytes.data(), int(bytes.size()), &progress);
+        return true;
+    } catch (const StoppedAtBlockEnd&) {
+        // The boot loader waits for the answer to the block it sent.
+        WinUtil::Trace("Transfer stopped\n");
+        Link().WriteByte(MFCUtil::COrletFile::CAN);
+        return false;
+    }
+}
+
 void CMeasurementRun::TransferResponse(CMeasurement* measurement, int layout, int channel)
 {
-    Link().EnterMeasurementMode();
-    Status("      Transferring data...");
     std::vector<unsigned char> bytes(std::size_t(sampleCount) * bytesPerSample);
-    Link().Read(IsHovan() ? 8 : 3, responseOffset, bytes.data(), int(bytes.size()), nullptr);
-    Status("      Data transfer complete...");
-    host.AdvanceProgress(channelShare / 3);
-    Link().LeaveMaintenanceMode(true, true);
-    double* samples =
-        measurement->SetChannel(layout, channel, sampleCount, setup.sampleRate / 16.0, snr[channel], power[channel]);
-    if (samples)
-        for (int i = 0; i < sampleCount; ++i)
-            samples[i] = SampleValue(bytes.data() + std::size_t(i) * bytesPerSample);
+    {
+        // The boot loader hears nothing but its own protocol: the product is
+        // back in its text firmware (still in room-correction mode) before a
+        // Stop ends the run, so that the cleanup's commands reach it.
+        StopWaits whole(host, shielded);
+        place = Place::BootLoader;
+        Link().EnterMeasurementMode();
+        Status("      Transferring data...");
+        const bool complete = ReadResponse(bytes);
+        if (complete) {
+            Status("      Data transfer complete...");
+            host.AdvanceProgress(channelShare / 3);
+        }
+        Link().LeaveMaintenanceMode(true, true);
+        EnterRoomCorrection();
+    }
+    CheckAborted();
+    std::vector<double> values(std::size_t(sampleCount), 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = SampleValue(bytes.data() + i * bytesPerSample);
+    // The measurements list reads the samples as it paints.
+    host.OnWindowThread([&] {
+        if (double* samples = measurement->SetChannel(layout, channel, sampleCount, setup.sampleRate / 16.0,
+                                                      snr[channel], power[channel]))
+            std::copy(values.begin(), values.end(), samples);
+    });
     host.OnChannelMeasured();
 }
 
@@ -457,6 +540,7 @@ void CMeasurementRun::RunSession(CMeasurement* measurement, const ChannelSelecti
     SendCommand("LMX\r", "Exit room correction mode");
     Wait(1000);
     Link().ResetToNormal(false);
+    place = Place::Normal;
 }
 
 void CMeasurementRun::Cleanup()
@@ -471,9 +555,21 @@ void CMeasurementRun::Cleanup()
     WinUtil::Trace("Cleanup...\n");
     Util::Stream& stream = Util::GetCurrentStream();
     try {
-        if (link.Identify().IsIdentified())
+        // The boot loader would take an "ID" for the start of a command frame.
+        const bool inBootLoader = place == Place::BootLoader;
+        if (!inBootLoader && link.Identify().IsIdentified())
             return;
         Status("Attempting to reset product state...");
+        if (inBootLoader) {
+            // Back to the text firmware, which is still in room-correction
+            // mode; a boot loader that does not listen leaves the reset below
+            // to fail.
+            try {
+                link.LeaveMaintenanceMode(true, true);
+            } catch (const Util::Exception&) {
+            }
+            EnterRoomCorrection();
+        }
         const int mode = link.GetMode();
         if (mode == MFCUtil::COrletFile::normalMode || mode == MFCUtil::COrletFile::measurementMode) {
             link.Discard();
@@ -493,6 +589,7 @@ void CMeasurementRun::Cleanup()
         } else if (mode == MFCUtil::COrletFile::maintenanceMode) {
             link.LeaveMaintenanceMode(false, false);
         }
+        place = Place::Normal;
         SetVolume(restVolume, -1);
         stream.PrintLine("Done.");
     } catch (const std::exception& error) {

@@ -16,8 +16,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace MFCUtil {
 class COrletFile;
@@ -42,6 +44,10 @@ struct MeasurementSetup {
 // The document's measurement card, input and sensitivity; none when the
 // document names no card of the table of measurement cards.
 std::optional<MeasurementSetup> MeasurementSetupFromDocument();
+// Why a run cannot begin without that card.
+extern const char* const noMeasurementCardText;
+// Why the simulated product of developer mode cannot be measured.
+extern const char* const simulatedProductText;
 
 // What the run asks of the operation it runs in.
 class IMeasurementRunHost {
@@ -61,6 +67,9 @@ public:
     virtual void AdvanceProgress(int points) = 0;
     // A channel of the measurement got new samples: the page repaints.
     virtual void OnChannelMeasured() {}
+    // Runs the work where the page's windows read the measurement (there
+    // and then by default).
+    virtual void OnWindowThread(const std::function<void()>& work) { work(); }
     // The measurement card, input and sensitivity (the document's by default).
     virtual std::optional<MeasurementSetup> GetSetup() { return MeasurementSetupFromDocument(); }
 };
@@ -106,6 +115,13 @@ public:
     // Samples of the 24-bit little-endian form, full scale ±1.
     static double SampleValue(const unsigned char* bytes);
 
+    // Where the product is, as far as the run knows. The link's measurement
+    // mode stands both for room-correction mode, which the text commands
+    // leave, and for the boot loader's measurement mode, which only the
+    // maintenance protocol leaves.
+    enum class Place { Normal, RoomCorrection, BootLoader };
+    Place GetPlace() const { return place; }
+
     int GetCurrentVolume() const { return currentVolume; }
     int GetPower(int channel) const { return power.at(channel); }
     int GetSNR(int channel) const { return snr.at(channel); }
@@ -128,6 +144,10 @@ private:
     // finished without result).
     void PollUntilDone(int channel);
     void TransferResponse(CMeasurement* measurement, int layout, int channel);
+    // Reads the impulse response; false when a Stop ended the transfer at the
+    // end of a block, the product's boot loader told to drop the rest.
+    bool ReadResponse(std::vector<unsigned char>& bytes);
+    void EnterRoomCorrection();
     Util::String Advice() const;
 
     IMeasurementRunHost& host;
@@ -139,6 +159,7 @@ private:
     std::array<int, channelCount> power;
     std::array<int, channelCount> snr;
     int channelShare = 0;
+    Place place = Place::Normal;
 };
 
 }  // namespace Tulme

@@ -364,6 +364,7 @@ void CMeasurementsView::NewMeasurement()
     ShowTab(MEASUREMENTS_TAB);
     SelectMeasurementRow(created);
     measurements->setFocus();
+    measurements->BeginRename(measurements->GetSelectedRow());
     operation = OP_NEW_MEASUREMENT;
     if (!MeasureSelected(false))
         DeleteMeasurement();  // empty, so without a question
@@ -380,6 +381,8 @@ bool CMeasurementsView::MeasureSelected(bool remeasure)
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    if (RefusedToMeasure(false))
+        return false;
     if (!steps.chooseChannels(this, *measurement, selection, remeasure))
         return false;
     selectedChannelCount = CountMeasuredPairs(&selection);
@@ -552,6 +555,8 @@ void CMeasurementsView::StartAutomatic()
             MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (RefusedToMeasure(true))
+        return;
     if (!steps.beginMeasurement(this, countdownSeconds, EstimateDuration(CountMeasuredPairs(nullptr))))
         return;
     ShowTab(MEASUREMENTS_TAB);
@@ -559,6 +564,16 @@ void CMeasurementsView::StartAutomatic()
     SelectMeasurementRow(created);
     buildMeasurement = created;
     StartOperation(OP_AUTOMATIC, "Measurement");
+}
+
+bool CMeasurementsView::RefusedToMeasure(bool stores)
+{
+    const auto& refusal = Steps().refusal;
+    const Util::String reason = refusal ? refusal(stores) : Util::String();
+    if (reason.empty())
+        return false;
+    Ask(reason, "Room correction", MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 // --- the operations ---
@@ -600,8 +615,14 @@ bool CMeasurementsView::BuildProfile(CProfile& profile, int layout, double targe
 {
     static const Util::CancelToken never;
     const std::shared_ptr<Util::CancelToken> token = GetCancelToken();
-    return buildMeasurement &&
-           buildMeasurement->BuildFilters(profile, layout, buildWindow, token ? *token : never, targetSeconds);
+    // The design fills a profile of its own; the window thread, which shows
+    // the profiles, takes its filters over.
+    const std::unique_ptr<CProfile> built = CProfile::CreateDetached(layout);
+    const bool complete =
+        buildMeasurement &&
+        buildMeasurement->BuildFilters(*built, layout, buildWindow, token ? *token : never, targetSeconds);
+    OnUiThread([&profile, &built] { profile.CopyFiltersFrom(*built); });
+    return complete;
 }
 
 std::vector<CProfile*> CMeasurementsView::AutomaticProfiles() const
@@ -618,7 +639,7 @@ void CMeasurementsView::RunOperation()
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
     const MeasurementSteps& steps = Steps();
-    const bool usesLink = operation != OP_CLEANUP && operation != OP_REBUILD && operation != OP_BUILD;
+    const bool usesLink = operation != OP_CLEANUP && operation != OP_BUILD;
     CloseLinkOnExit closeLink(usesLink, bool(steps.cleanup));
     CProduct* product = GetOwner();
     CConfigDoc* doc = CConfigDoc::GetCurrent();
@@ -695,6 +716,11 @@ void CMeasurementsView::RunOperation()
             if (!BuildProfile(*made[layout], int(layout), -1.0))
                 OnUiThread([profile = made[layout]] { delete profile; });
         }
+        // The rebuilt profiles take the place of those the automatic
+        // operation stored.
+        GetModelDocument().ConnectToProduct(product, "", true);
+        Util::ReportProgress(90, 100);
+        StoreProfiles(10);
         break;
     }
     case OP_BUILD:
@@ -748,6 +774,11 @@ void CMeasurementsView::OnFinished()
         }
         break;
     case OP_BUILD: FinishBuild(); break;
+    case OP_REBUILD:
+        // The presets take the rebuilt profiles, as they take the automatic ones.
+        if (CConfigDoc* doc = CConfigDoc::GetCurrent())
+            doc->ApplyRoomProfiles();
+        break;
     default: break;
     }
     FillMeasurementsList();
@@ -819,6 +850,11 @@ void CMeasurementsView::AdvanceProgress(int points)
 {
     const unsigned done = Util::GetProgressReporter().GetLastPercent() + unsigned(std::max(points, 0));
     Util::ReportProgress(std::min(done, 100u), 100);
+}
+
+void CMeasurementsView::OnWindowThread(const std::function<void()>& work)
+{
+    OnUiThread(work);
 }
 
 void CMeasurementsView::OnChannelMeasured()

@@ -67,6 +67,9 @@ struct MeasurementSteps {
         runSession;
     // Worker thread: brings the product back after a failed operation.
     std::function<void(CMeasurementsView& view)> cleanup;
+    // Why the room cannot be measured here, empty when it can; asked before
+    // any dialog. stores: the operation ends by storing the profiles.
+    std::function<Util::String(bool stores)> refusal;
     // The options sheet on its room-correction page.
     std::function<void(QWidget* parent)> showOptions;
 };
@@ -147,6 +150,7 @@ public:
     void SetCancelTimeout(int milliseconds) override { CAsyncOpDialog::SetCancelTimeout(milliseconds); }
     void AdvanceProgress(int points) override;
     void OnChannelMeasured() override;
+    void OnWindowThread(const std::function<void()>& work) override;
     CMeasurementRun& GetMeasurementRun() { return run; }
 
     int GetOperation() const { return operation; }
@@ -194,6 +198,8 @@ private:
     void ShowOptions();
     void StartAutomatic();
     bool StartOperation(int code, const char* name);
+    // Shows why measuring cannot begin; false when it can.
+    bool RefusedToMeasure(bool stores);
     void FinishAutomatic();
     void FinishBuild();
     // Runs the filter design of one profile on the worker; false when cancelled.

@@ -9,6 +9,7 @@
 #include "app/TopBar.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
@@ -243,6 +244,56 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
     frame->show();
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(stopped);
+    EXPECT_FALSE(operation->HasWorker());
+}
+
+// An operation that, once stopped, cleans up after itself in a second run
+// started from the event loop, as the room-correction page brings the product
+// back after a Stop.
+class CleaningOperation : public AppTest::TestOperation {
+public:
+    CleaningOperation(std::function<void()> body, std::function<void()> cleanup, QWidget* parent)
+        : TestOperation([this, body = std::move(body)] { cleaning ? this->cleanup() : body(); }, parent),
+          cleanup(std::move(cleanup))
+    {
+    }
+    void OnFinished() override
+    {
+        TestOperation::OnFinished();
+        if (!IsCancelling() || cleaning)
+            return;
+        cleaning = true;
+        QMetaObject::invokeMethod(this, [this] { Start(CONTINUATION_PHASE); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> cleanup;
+    bool cleaning = false;
+};
+
+TEST_F(MainFrameTest, ClosingWhileAnOperationRunsWaitsForTheCleanupItStartsAfterTheStop)
+{
+    std::atomic<bool> started = false;
+    std::atomic<int> cleanupSteps = 0;
+    auto* operation = new CleaningOperation(
+        [&] {
+            started = true;
+            Util::CancellableSleep(std::chrono::hours(24));
+        },
+        [&] {
+            // Each step waits for the window, as the cleanup's progress does.
+            for (int step = 0; step < 3; ++step) {
+                Util::ReportProgress(unsigned(step + 1) * 30, 100);
+                ++cleanupSteps;
+            }
+        },
+        frame.get());
+    operation->Start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
+    frame->show();
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(cleanupSteps.load(), 3);
+    EXPECT_FALSE(operation->IsRunning());
     EXPECT_FALSE(operation->HasWorker());
 }
 

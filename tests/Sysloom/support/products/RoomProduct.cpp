@@ -31,6 +31,8 @@ RoomProduct::RoomProduct(SimulatedProduct& product, BootLoader& loader, bool hov
     previousBytes = product.SetByteHandler([this](unsigned char byte, std::int64_t now) {
         if (dspAddressed)
             return TakeDspByte(byte, now);
+        if (byte == acknowledge && acknowledgeWatch)
+            acknowledgeWatch(++acknowledged);
         if (acksSinceTransfer >= 0 && byte == acknowledge && ++acksSinceTransfer >= blocksBeforeCut) {
             acksSinceTransfer = -1;
             this->product.CutFromHandler(0);
@@ -51,6 +53,12 @@ void RoomProduct::OnLine(std::function<void(const std::string&)> function)
 {
     auto lock = product.Lock();
     watch = std::move(function);
+}
+
+void RoomProduct::OnAcknowledge(std::function<void(int count)> function)
+{
+    auto lock = product.Lock();
+    acknowledgeWatch = std::move(function);
 }
 
 void RoomProduct::SetFault(int channel, Fault fault, int attempts)
@@ -152,6 +160,7 @@ bool RoomProduct::TakeDspByte(unsigned char byte, std::int64_t now)
         elevens = 0;
         if (token == "58") {
             startedAt = now;
+            acknowledged = 0;
             ++state.measured[state.channel];
             if (FaultNow(state.channel) == Fault::CutLine)
                 acksSinceTransfer = 0;
@@ -184,9 +193,10 @@ std::string RoomProduct::StatusLine(std::int64_t now)
     const int channel = state.channel;
     const Fault fault = FaultNow(channel);
     int status = 4;
+    const std::int64_t calculating = fault == Fault::SlowCalculation ? slowCalculatingUs : calculatingUs;
     if (now - startedAt < measuringUs)
         status = 1;
-    else if (now - startedAt < measuringUs + calculatingUs)
+    else if (now - startedAt < measuringUs + calculating)
         status = 2;
     else if (fault == Fault::StatusError)
         status = 0x10;

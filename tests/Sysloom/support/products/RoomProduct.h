@@ -39,7 +39,9 @@ public:
         PoorSNR,      // signal-to-noise 38 dB
         BadLine,      // the status line's character field is X
         CutLine,      // the line is cut while the response is read
+        SlowCalculation,  // the calculation takes slowCalculatingUs
     };
+    static constexpr std::int64_t slowCalculatingUs = 90'000'000;
 
     struct Room {
         std::vector<Mode> modes;
@@ -61,6 +63,9 @@ public:
 
     // Called with every command line the product takes, under its lock.
     void OnLine(std::function<void(const std::string&)> watch);
+    // Called, under its lock, with the count of ACKs the boot loader took
+    // since the last MLS measurement began (its commands', then its blocks').
+    void OnAcknowledge(std::function<void(int count)> watch);
     // The channel's measurements fail this way, the first `attempts` of them.
     void SetFault(int channel, Fault fault, int attempts = 1000);
     // The level (dB down) and signal-to-noise ratio a good measurement reports.
@@ -97,6 +102,8 @@ private:
     State state;
     std::map<int, std::pair<Fault, int>> faults;
     std::function<void(const std::string&)> watch;
+    std::function<void(int)> acknowledgeWatch;
+    int acknowledged = 0;
     std::map<std::string, SimulatedProduct::Handler> previous;
     SimulatedProduct::Handler previousReset;
     SimulatedProduct::ByteHandler previousBytes;

@@ -437,6 +437,31 @@ TEST_F(MeasurementRunTest, TheFirstChannelDecidesWhetherTheMicrophoneWorks)
     EXPECT_EQ(rig->product.GetState().measured.at(0), 1);
 }
 
+TEST_F(MeasurementRunTest, ADspThatTakesOverAMinuteEndsTheRunOnceAndTheCleanupFollows)
+{
+    PlaceThreeFronts();
+    rig->product.SetFault(1, RoomProduct::Fault::SlowCalculation);
+    CMeasurement* measurement = CMeasurement::Create("Room");
+    const std::string failure = Run(measurement);
+    EXPECT_EQ(failure.rfind("Measurement timeout [waiting for calculations to complete for 60 seconds]. Please power "
+                            "cycle the product, then retry.",
+                            0),
+              0u)
+        << failure;
+    // The run says it once, as its failure, and measures nothing more.
+    EXPECT_TRUE(Reports(2).empty()) << ::testing::PrintToString(Reports(2));
+    EXPECT_EQ(rig->product.GetState().measured.count(2), 0u);
+    EXPECT_EQ(measurement->GetSamples(0, 1), nullptr);
+    EXPECT_NE(measurement->GetSamples(0, 0), nullptr);
+
+    rig->run.Cleanup();
+    const auto state = rig->product.GetState();
+    EXPECT_FALSE(state.roomMode);
+    EXPECT_EQ(state.volume, CMeasurementRun::restVolume);
+    EXPECT_FALSE(rig->host.link.IsOpen());
+    EXPECT_TRUE(Reports(1).empty()) << ::testing::PrintToString(Reports(1));
+}
+
 TEST_F(MeasurementRunTest, RetriesZeroWarnsOnceAndGoesOn)
 {
     PlaceThreeFronts();
@@ -479,12 +504,16 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
         const char* phase;
         std::string line;  // the product's command line at which Stop is pressed
         int occurrence;
+        int acknowledgements = 0;  // else the boot loader's ACK after the first MLS measurement
     };
     const Case cases[] = {
         {"initialising", "LM2", 1},
+        {"before the signal", "%90001", 1},
         {"between channels", "%90002", 1},
         {"starting the MLS measurement", "%V1F10", 1},
         {"in a status query", "%V1F10", 3},
+        {"entering the boot loader", "", 0, 1},
+        {"during the transfer", "", 0, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
@@ -496,6 +525,10 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
             if (line == c.line && ++seen == c.occurrence)
                 rig->host.token->Cancel();
         });
+        rig->product.OnAcknowledge([&, c](int count) {
+            if (count == c.acknowledgements)
+                rig->host.token->Cancel();
+        });
         CMeasurement* measurement = CMeasurement::Create("Room");
         const std::string failure = Run(measurement);
         EXPECT_EQ(failure, "Aborted");
@@ -504,6 +537,16 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
         if (std::string(c.phase) == "in a status query") {
             ASSERT_FALSE(rig->host.timeouts.empty());
             EXPECT_EQ(rig->host.timeouts.back(), 1000);
+        }
+        if (c.acknowledgements > 0) {
+            // The boot loader was left before the run ended, the response not kept.
+            const auto commands = rig->loader.Commands();
+            ASSERT_FALSE(commands.empty());
+            EXPECT_EQ(commands.back().number, 5);
+            EXPECT_EQ(rig->run.GetPlace(), CMeasurementRun::Place::RoomCorrection);
+            EXPECT_EQ(rig->host.link.GetMode(), MFCUtil::COrletFile::measurementMode);
+            EXPECT_EQ(measurement->GetSamples(0, 0), nullptr);
+            EXPECT_TRUE(rig->product.GetState().roomMode);
         }
         rig->run.Cleanup();
         const auto state = rig->product.GetState();

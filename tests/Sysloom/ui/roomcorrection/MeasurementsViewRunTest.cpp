@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -237,13 +239,16 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
     struct Case {
         const char* name;
         bool stop;                 // Stop when the second loudspeaker is chosen; else its transfer is cut
+        bool inTransfer;           // Stop while the second loudspeaker's response is read
         const char* finalLine;     // the clean-up's last line
         const char* cleanupLine;   // what the clean-up said
         bool productRestored;
     };
     const Case cases[] = {
-        {"stop", true, "Cleanup completed successfully.", "Attempting to reset product state...", true},
-        {"cut line", false, "Measurement failed.",
+        {"stop", true, false, "Cleanup completed successfully.", "Attempting to reset product state...", true},
+        {"stop in the transfer", true, true, "Cleanup completed successfully.",
+         "Attempting to reset product state...", true},
+        {"cut line", false, false, "Measurement failed.",
          "Cleanup failed. Please turn the power to the product off and then on again.", false},
     };
     for (const Case& c : cases) {
@@ -261,16 +266,28 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
             std::lock_guard lock(stopMutex);
             return stopToken && stopToken->IsCancelled();
         };
-        if (c.stop) {
-            const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+        // A ceiling for a Stop that never comes, as long as the test waits
+        // for the moment, not a pace a busy machine must keep.
+        auto holdUntilStopped = [&] {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!stopped() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+        bool secondChosen = false;  // under the product's lock
+        if (c.stop && c.inTransfer) {
             line->product.OnLine([&, selectSecond](const std::string& text) {
-                if (text != selectSecond || reached.exchange(true))
-                    return;
-                // A ceiling for a Stop that never comes, as long as the test
-                // waits for this selection, not a pace a busy machine must keep.
-                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (!stopped() && std::chrono::steady_clock::now() < limit)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                secondChosen = secondChosen || text == selectSecond;
+            });
+            // Some forty blocks into the second loudspeaker's response.
+            line->product.OnAcknowledge([&](int count) {
+                if (secondChosen && count == 40 && !reached.exchange(true))
+                    holdUntilStopped();
+            });
+        } else if (c.stop) {
+            line->product.OnLine([&, selectSecond](const std::string& text) {
+                if (text == selectSecond && !reached.exchange(true))
+                    holdUntilStopped();
             });
         } else {
             line->product.SetFault(second, RoomProduct::Fault::CutLine);
@@ -298,7 +315,7 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         const CMeasurement& automatic = *CMeasurement::GetAt(0);
         EXPECT_EQ(automatic.GetChannelRecord(0, channels[0]).samples, line->product.Samples(channels[0]));
         EXPECT_EQ(automatic.GetSamples(0, second), nullptr);
-        EXPECT_EQ(line->product.GetState().measured.count(second), c.stop ? 0u : 1u);
+        EXPECT_EQ(line->product.GetState().measured.count(second), c.stop && !c.inTransfer ? 0u : 1u);
         EXPECT_EQ(line->product.GetState().measured.count(channels[2]), 0u);
         EXPECT_EQ(automatic.GetSamples(0, channels[2]), nullptr);
         EXPECT_EQ(CProfile::GetCount(), 0);
@@ -307,6 +324,73 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         EXPECT_EQ(ProductBackToNormal(), c.productRestored);
         EXPECT_FALSE(line->link.IsOpen());
     }
+}
+
+TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADialogOrAByteToTheProduct)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string refusalBegins;
+        bool newRefused;  // a new measurement too (it does not store)
+    };
+    const Case cases[] = {
+        {"no measurement card, the reset flag set",
+         [this] {
+             configDoc->SetMeasurementCard(nullptr, 0);
+             configDoc->SetRoomCorrectionReset(true);
+         },
+         noMeasurementCardText, true},
+        {"the placeholder image",
+         [this] {
+             std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
+                                        dataFolder / "RoomCorrection.img",
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         "The room correction profiles cannot be stored", false},
+        {"developer mode's simulated product", [] { MFCUtil::COrletFile::SetSimulation("KLV-30", 0, 0); },
+         simulatedProductText, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange();
+        CMeasurementsView& view = Page();
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        ClickStart();
+        if (c.newRefused) {
+            view.OnCommand(CMeasurementsListCtrl::ID_NEW);
+        } else {
+            // Measuring alone stores nothing: it goes on to its dialogs.
+            CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [](QWidget* shown) {
+                EXPECT_NE(dynamic_cast<CDialogSelectMeasurementChannels*>(shown), nullptr);
+            });
+            view.OnCommand(CMeasurementsListCtrl::ID_NEW);
+        }
+        const std::vector<MFCUtil::Question> asked = CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked[0].kind, MFCUtil::Question::Kind::MessageBox);
+        EXPECT_EQ(asked[0].text.toStdString().rfind(c.refusalBegins, 0), 0u) << asked[0].text.toStdString();
+        EXPECT_EQ(asked[1].kind, c.newRefused ? MFCUtil::Question::Kind::MessageBox : MFCUtil::Question::Kind::Dialog);
+        EXPECT_FALSE(view.IsRunning());
+        EXPECT_EQ(CMeasurement::GetCount(), 0);
+        EXPECT_TRUE(line->simulated.Received().empty());
+        EXPECT_FALSE(line->link.IsOpen());
+        MFCUtil::COrletFile::SetSimulation({}, 0, 0);
+    }
+}
+
+TEST_F(MeasurementsViewRunTest, ANewMeasurementsNameOpensForEditingInPlace)
+{
+    CMeasurementsView& view = Page();
+    bool editing = false;
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) {
+        editing = view.GetMeasurementsList().IsCellEditActive();
+    });
+    view.OnCommand(CMeasurementsListCtrl::ID_NEW);
+    EXPECT_TRUE(editing);
 }
 
 }  // namespace

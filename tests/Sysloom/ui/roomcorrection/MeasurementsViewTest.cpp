@@ -128,6 +128,22 @@ protected:
         steps.cleanup = [this](CMeasurementsView&) { ++cleanups; };
     }
 
+    // A room of twenty long modes on every channel of the layout: the filter
+    // design fills every channel.
+    static void MeasureEchoes(CMeasurement& measurement)
+    {
+        std::vector<TestSupport::Mode> modes;
+        for (int k = 0; k < 20; ++k)
+            modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
+        for (int channel = 0; channel < CLayout::channelCount; ++channel) {
+            if (!CLayout::At(0).HasChannel(channel))
+                continue;
+            const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
+            std::copy(samples.begin(), samples.end(),
+                      measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
+        }
+    }
+
     Platform::ManualClock manualClock;
     std::optional<Platform::ScopedClock> clock;
     std::unique_ptr<CMeasurementsView> page;
@@ -360,18 +376,7 @@ TEST_F(MeasurementsViewTest, ABuildUsesTheChosenTargetDecayAndItsMeasurement)
 
 TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudget)
 {
-    // A room of twenty long modes: the design fills every channel.
-    std::vector<TestSupport::Mode> modes;
-    for (int k = 0; k < 20; ++k)
-        modes.push_back({33.0 + 9.0 * k, 1.2, 0.4});
-    CMeasurement& measurement = *CMeasurement::Create("Echoes");
-    for (int channel = 0; channel < CLayout::channelCount; ++channel) {
-        if (!CLayout::At(0).HasChannel(channel))
-            continue;
-        const auto samples = TestSupport::SyntheticResponse(modes, 3000.0, 16384, 60.0, unsigned(channel + 1));
-        std::copy(samples.begin(), samples.end(),
-                  measurement.SetChannel(0, channel, int(samples.size()), 3000.0, 40, 20));
-    }
+    MeasureEchoes(*CMeasurement::Create("Echoes"));
     CProfile& profile = *CProfile::Create(0, "Echoes");
     CMeasurementsView& view = Page();
     view.ShowTab(CMeasurementsView::PROFILES_TAB);
@@ -388,6 +393,37 @@ TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudge
     EXPECT_NE(text.find("rebuilt with a maximum of 52 filters."), std::string::npos) << text;
     EXPECT_LE(profile.GetTotalFilterCount(), CMeasurementsView::lipSyncFilters);
     EXPECT_GT(profile.GetTotalFilterCount(), 0);
+    EXPECT_EQ(CLayout::At(0).GetMaxFilters(), budget);
+}
+
+TEST_F(MeasurementsViewTest, AutomaticProfilesRebuiltWithinTheLipSyncBudgetAreTheOnesStored)
+{
+    MeasureWithTheFixtureRoom();
+    CMeasurementsView::Steps().runSession = [](CMeasurementsView&, CMeasurement& measurement, const ChannelSelection&,
+                                               int) { MeasureEchoes(measurement); };
+    int offered = 0;
+    CMeasurementsView::Steps().chooseRebuild = [&offered](QWidget*, CProfile& profile) {
+        offered = profile.GetTotalFilterCount();
+        return true;
+    };
+    const int budget = CLayout::At(0).GetMaxFilters();
+    Page();
+    Command(MFCUtil::CAsyncOpDialog::IDC_START);
+    WaitForOperations();
+
+    EXPECT_GT(offered, CMeasurementsView::lipSyncFilters);
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    const CProfile& rebuilt = *CProfile::GetAt(0);
+    EXPECT_GT(rebuilt.GetTotalFilterCount(), 0);
+    EXPECT_LE(rebuilt.GetTotalFilterCount(), CMeasurementsView::lipSyncFilters);
+    // The product holds the rebuilt filters, not those of the automatic run.
+    Util::Buffer block;
+    ASSERT_TRUE(CProfile::MakeBlock(block));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), link.areas[10].begin() + 0x18000));
+    EXPECT_TRUE(AnyLineHas("Re-building filters..."));
+    EXPECT_TRUE(AnyLineHas("Measurement completed successfully."));
+    EXPECT_EQ(cleanups, 0);
+    EXPECT_FALSE(Page().IsRunning());
     EXPECT_EQ(CLayout::At(0).GetMaxFilters(), budget);
 }
 
