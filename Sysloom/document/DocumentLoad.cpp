@@ -79,23 +79,25 @@ void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileNam
                                       .c_str());
         text = file.ReadAll();
     }
+    // The document's elements name the file, for what they name beside it.
+    const Util::FileName file = Util::FileName(fileName).GetFullPath();
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
         text.resize(nul);
 
     try {
-        document.Parse(text);
+        document.Parse(text, file);
         return;
     } catch (const Util::Exception&) {
         const bool doubleClosed = DocumentRepairs::RemoveDoubleClose(text);
         const bool outputsClosed = DocumentRepairs::CloseEmptyOutputs(text);
         if (doubleClosed || outputsClosed) {
-            document.Parse(text);
+            document.Parse(text, file);
             return;
         }
         if (!DocumentRepairs::CloseAttributeBeforeEndTag(text))
             throw;
     }
-    document.Parse(text);
+    document.Parse(text, file);
     if (earlierVersionWarningShown)
         return;
     int version[4] = {0, 0, 0, 0};

@@ -193,6 +193,12 @@ void XMLDoc::Parse(const String& text)
     ParseText(text + "\n", String());
 }
 
+void XMLDoc::Parse(const String& text, const FileName& readFrom)
+{
+    Parse(text);
+    name = readFrom;
+}
+
 void XMLDoc::ParseText(const String& text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();

@@ -145,6 +145,10 @@ public:
     void Load(Stream& stream);
     // Parse a fragment held in memory; the name stays empty.
     void Parse(const String& text);
+    // Parse a text read from a file (as a fragment, for the messages); the
+    // document is then named by the file, so that its elements resolve names
+    // relative to it.
+    void Parse(const String& text, const FileName& readFrom);
 
     XMLElement GetRoot() const;
     FileName GetFileName() const { return name; }
