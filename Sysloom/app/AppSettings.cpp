@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "foundation/Settings.h"
+#include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
 
 namespace {
@@ -22,16 +23,16 @@ std::array<int*, AppSettings::kColourCount> RegisterColours()
 }  // namespace
 
 AppSettings::AppSettings()
-    : checkPort(Setting<bool>("Options", "Check Port", true)),
-      transferRate(Setting<int>("Options", "Transfer rate", 38400)),
-      commsPort(Setting<Util::String>("Options", "Comms Port", "COM1")),
-      autoToolTip(Setting<bool>("Options", "AutoToolTip", false)),
-      followDocument(Setting<bool>("Orvane", "Follow Document", false)),
-      useOvfs(Setting<bool>("Internal", "Use OVFs", false)),
-      ovfFile(Setting<Util::String>("Internal", "OVFFile", "")),
-      simulatedProduct(Setting<Util::String>("Internal", "Simulated Product", "")),
+    : checkPort(ProgramSettings::CheckPort()),
+      transferRate(ProgramSettings::TransferRate()),
+      commsPort(ProgramSettings::CommsPort()),
+      autoToolTip(ProgramSettings::AutoToolTip()),
+      followDocument(ProgramSettings::FollowDocument()),
+      useOvfs(ProgramSettings::UseOvfs()),
+      ovfFile(ProgramSettings::OvfFile()),
+      simulatedProduct(ProgramSettings::SimulatedProduct()),
       colours(RegisterColours()),
-      packetDelay(Setting<int>("Options", "Packet Delay", 55))
+      packetDelay(ProgramSettings::PacketDelay())
 {
     Setting<int>("Reminder", "Unconnected Sources", -1);
 }

@@ -21,6 +21,7 @@
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
+#include "ui/options/GeneralOptions.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
@@ -34,6 +35,7 @@
 #include "ui/roomcorrection/MeasurementsView.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/SingleInstance.h"
+#include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
@@ -60,6 +62,8 @@ CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
     developerMode = options.developerMode;
     conversionMode = options.convertOvl;
     handleExceptions = options.handleExceptions;
+    // The hover help as the user left it.
+    CGeneralOptions::LoadHoverHelp(MFCUtil::CTooltipBase::Instance().automaticHoverTips);
 }
 
 CConfigApp::~CConfigApp()
@@ -99,12 +103,13 @@ Util::String CConfigApp::TakeDocumentAction()
     return action;
 }
 
-void CConfigApp::PostExit()
+void CConfigApp::PostExit(int status)
 {
+    exitStatus = status;
     if (mainFrame)
         QMetaObject::invokeMethod(mainFrame.get(), [frame = mainFrame.get()] { frame->close(); }, Qt::QueuedConnection);
     else
-        QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 void CConfigApp::RegisterSeams()
@@ -307,6 +312,7 @@ int CConfigApp::ExitInstance()
 {
     if (portScan)
         portScan->Stop(0);
+    CGeneralOptions::SaveHoverHelp(MFCUtil::CTooltipBase::Instance().automaticHoverTips);
     CAppBase::ExitInstance();
     return exitStatus;
 }

@@ -62,8 +62,9 @@ public:
     // The command-line action waiting for the opened document: "auto", "d" or
     // "convert-OVL"; empty when none. Taking it clears it.
     Util::String TakeDocumentAction();
-    // Ends the event loop once control returns to it.
-    void PostExit();
+    // Ends the event loop once control returns to it; the program then ends
+    // with the status.
+    void PostExit(int status);
     // Set when the program should end with this status after start-up.
     int GetExitStatus() const { return exitStatus; }
 

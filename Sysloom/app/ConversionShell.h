@@ -17,7 +17,7 @@ public:
         pending.clear();
         return action;
     }
-    void PostExit() override { exitPosted = true; }
+    void PostExit(int /*status*/) override { exitPosted = true; }
     bool IsExitPosted() const { return exitPosted; }
 
 private:

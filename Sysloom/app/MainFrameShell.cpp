@@ -292,9 +292,9 @@ Util::String CMainFrameShell::TakeDocumentAction()
     return app.TakeDocumentAction();
 }
 
-void CMainFrameShell::PostExit()
+void CMainFrameShell::PostExit(int status)
 {
-    app.PostExit();
+    app.PostExit(status);
 }
 
 void CMainFrameShell::RunAutoStore()

@@ -64,7 +64,7 @@ public:
     void AddToRecentDocuments(const Util::String& path) override;
     void DestroyMainWindow() override;
     Util::String TakeDocumentAction() override;
-    void PostExit() override;
+    void PostExit(int status) override;
     void RunAutoStore() override;
     bool IsGreltSwitchOn() const override;
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class CCardType;
 class CConnection;
@@ -211,6 +212,9 @@ public:
 
 private:
     CProduct* ReadProductElement(const Util::XMLElement& element);
+    // The products of unknownTypes, a line each, after a line that says what
+    // became of them.
+    Util::String UnknownTypesText() const;
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);
     void ReadCards(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                    const Util::String& fileName);
@@ -244,6 +248,9 @@ private:
     int measurementCardInstance = 0;
     bool earlierVersionWarningShown = false;
     Util::String openRefusalNote;
+    // The products the last file read named with a type this program does not
+    // know, each "name (type)"; they were read as the default type.
+    std::vector<Util::String> unknownTypes;
     SpeakerLayout speakerLayout;
 
     friend class DocumentReaderAccess;

@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
+#include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
@@ -34,6 +35,14 @@ bool KeepsBassConfigurations(const CProduct* controller)
 }
 
 }  // namespace
+
+Util::String CConfigDoc::UnknownTypesText() const
+{
+    Util::String text = "These products are of types this program does not know and were read as \"Other...\":";
+    for (const Util::String& product : unknownTypes)
+        text += "\n" + product;
+    return text;
+}
 
 std::optional<int> CConfigDoc::ReadLastPage(const Util::XMLElement& root)
 {
@@ -106,6 +115,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
+            if (!unknownTypes.empty())
+                Util::Warning("%s", UnknownTypesText().c_str());
             CProduct* controller = GetFirstProduct();
             shell.SetDisplayMode(0);
             shell.ShowProductsPage();
@@ -125,8 +136,15 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         const Util::String action = shell.TakeDocumentAction();
         if (action == "auto") {
             SetPathName(path, true);
-            if (GetFirstProduct() && OnSaveDocument(path))
-                shell.PostExit();
+            if (!unknownTypes.empty()) {
+                // Saving would write the replacements over what the file names.
+                GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
+                                                          UnknownTypesText().c_str()),
+                                     "", BoxStyle::Ok | BoxStyle::IconError);
+                shell.PostExit(1);
+            } else if (GetFirstProduct() && OnSaveDocument(path)) {
+                shell.PostExit(0);
+            }
         } else if (action == "d") {
             SetPathName(path, true);
             if (GetFirstProduct())
@@ -144,7 +162,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (action == "convert-OVL") {
             if (KeepsBassConfigurations(GetFirstProduct()))
                 CProduct::ExportSpeakerParameters(path);
-            shell.PostExit();
+            shell.PostExit(0);
         }
     } catch (const Util::Exception& exception) {
         RefuseOpen(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));

@@ -16,7 +16,9 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
+#include "model/products/ProgramSettings.h"
 #include "model/products/ModelRoomCorrection.h"
+#include "platform/AtomicFile.h"
 
 #include <filesystem>
 
@@ -74,7 +76,7 @@ void CConfigDoc::SetPathName(const Util::String& path, bool addToRecent)
 
 void CConfigDoc::FollowDocument(const Util::String& path) const
 {
-    if (WinUtil::_CStatic<bool>::Get("Orvane", "Follow Document", false))
+    if (ProgramSettings::FollowDocument())
         MFCUtil::COrletFile::SetFirmwareImage((path + ".ovf").c_str());
 }
 
@@ -93,6 +95,10 @@ Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)
 void CConfigDoc::WriteFile(const Util::String& path)
 {
     const bool existed = Util::FileName(path).Exists();
+    // A save killed while writing left its temporary file beside the document.
+    std::error_code unresolved;
+    if (const auto target = std::filesystem::weakly_canonical(path.c_str(), unresolved); !unresolved)
+        Platform::RemoveStaleTemporaries(target);
     ReportCollector reports;
     bool failed = true;
     try {

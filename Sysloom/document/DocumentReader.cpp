@@ -130,6 +130,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
         if (product && !product->IsSpeaker())
             product->GetConnections().DisconnectAll();
 
+    unknownTypes.clear();
     LoadXMLFile(document, fileName);
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
@@ -191,8 +192,10 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
     const Util::String typeName = TextAttribute(element, "type");
     const Util::String name = TextAttribute(element, "name");
     const int key = ReadPexilKey(element, "Pexil");
-    const CProductType* type =
-        CProductType::Exists(typeName.c_str()) ? CProductType::Find(typeName.c_str()) : CProductType::GetDefault();
+    const bool known = CProductType::Exists(typeName.c_str());
+    const CProductType* type = known ? CProductType::Find(typeName.c_str()) : CProductType::GetDefault();
+    if (!known)
+        unknownTypes.push_back(Util::String::Format("%s (%s)", name.c_str(), typeName.c_str()));
     if (!type)
         return nullptr;
 
@@ -209,7 +212,8 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
     CProduct* product = CProduct::Create(type, false, true);
     if (!product)
         return nullptr;
-    if (typeName == "Other..." && key == kNoSourceKey && !name.empty() && name != "product")
+    // A product read as the default type keeps the name the user gave it.
+    if ((typeName == "Other..." || !known) && key == kNoSourceKey && !name.empty() && name != "product")
         product->SetName(name);
     if (key != kNoSourceKey) {
         const CProduct* controller = GetFirstProduct();

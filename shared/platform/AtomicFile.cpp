@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +114,26 @@ void AtomicFile::Discard()
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    std::string prefix = "." + target.filename().string() + ".";
+    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    DIR* entries = opendir(folder.c_str());
+    if (!entries)
+        return;
+    time_t cutoff = time(nullptr) - 60;
+    while (const dirent* entry = readdir(entries)) {
+        std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
+            continue;
+        struct stat info {};
+        if (fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && info.st_mtime < cutoff)
+            unlinkat(dirfd(entries), entry->d_name, 0);
+    }
+    closedir(entries);
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)

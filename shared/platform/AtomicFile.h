@@ -46,6 +46,11 @@ private:
     unsigned finalMode_ = 0644;
 };
 
+// Removes the temporary files that writers of target left behind when they were
+// killed mid-write: ".<name>.XXXXXX" beside it, regular files of ours older
+// than a minute, so that a writer still at work keeps its own.
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
 // Replaces the whole file with bytes through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, unsigned mode);

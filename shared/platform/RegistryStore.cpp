@@ -269,29 +269,6 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file)
     throw std::system_error(ELOOP, std::generic_category(), "cannot follow " + file.string());
 }
 
-// Removes the temporary files that writers of this file left behind when they
-// were killed mid-change (".<name>.XXXXXX", older than a minute, ours). Called
-// under the hive's lock, so no running writer's file can be among them.
-void RemoveStaleTemporaries(const std::filesystem::path& target)
-{
-    std::string prefix = "." + target.filename().string() + ".";
-    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    DIR* entries = opendir(folder.c_str());
-    if (!entries)
-        return;
-    time_t cutoff = time(nullptr) - 60;
-    while (const dirent* entry = readdir(entries)) {
-        std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
-            continue;
-        struct stat info {};
-        if (fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid() && info.st_mtime < cutoff)
-            unlinkat(dirfd(entries), entry->d_name, 0);
-    }
-    closedir(entries);
-}
-
 void SetErrno(const std::system_error& error)
 {
     errno = error.code().value() ? error.code().value() : EIO;

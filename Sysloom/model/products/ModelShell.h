@@ -122,7 +122,8 @@ public:
     // and ends the program, "d" stores it into the controller); empty when
     // none. Taking it clears it.
     virtual Util::String TakeDocumentAction() = 0;
-    virtual void PostExit() = 0;
+    // Ends the program once control returns to its event loop, with the status.
+    virtual void PostExit(int status) = 0;
     // The automatic store of the opened document into the controller.
     virtual void RunAutoStore() = 0;
 
@@ -201,7 +202,7 @@ public:
     void AddToRecentDocuments(const Util::String& /*path*/) override {}
     void DestroyMainWindow() override {}
     Util::String TakeDocumentAction() override { return {}; }
-    void PostExit() override {}
+    void PostExit(int /*status*/) override {}
     void RunAutoStore() override {}
     bool IsGreltSwitchOn() const override { return false; }
     // --- product operations ---

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -291,6 +292,17 @@ bool CBassManagementCtrl::OnInitDialog()
     thxBox->setVisible(thxItem != nullptr);
     crossoverEditor = PlaceEditor(crossoverSlot, IDC_CROSSOVER, "Crossover", crossoverItems[0]);
     lfeEditor = PlaceEditor(lfeSlot, IDC_LFE, "LFE low-pass", lfeItems[0]);
+    // A filter chosen reaches its item at once: the document is modified now,
+    // and a save or a close finds what the editor shows.
+    CommitOnChange(IDC_CROSSOVER, [this] {
+        if (CItem* item = crossoverItems[static_cast<std::size_t>(GetCurrentLayout())]; item && crossoverEditor)
+            item->EndEdit(*crossoverEditor);
+    });
+    CommitOnChange(IDC_LFE, [this] {
+        const int layout = GetCurrentLayout();
+        if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor && layout != CBassConfig::Logic)
+            item->EndEdit(*lfeEditor);
+    });
     // A missing item leaves its control out.
     const bool anyCrossover = crossoverItems[0] || crossoverItems[1] || crossoverItems[2];
     crossoverLabel->setVisible(anyCrossover && crossoverEditor);
@@ -300,6 +312,31 @@ bool CBassManagementCtrl::OnInitDialog()
     multichannel->setChecked(true);
     UpdateFlowMode();
     return true;
+}
+
+void CBassManagementCtrl::CommitOnChange(int id, const std::function<void()>& commit)
+{
+    QWidget* control = GetDlgItem(this, id);
+    auto run = [this, commit] {
+        if (!updating)
+            commit();
+    };
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        connect(combo, &QComboBox::activated, this, run);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        connect(edit, &QLineEdit::editingFinished, this, run);
+    else if (auto* box = qobject_cast<QAbstractButton*>(control))
+        connect(box, &QAbstractButton::clicked, this, run);
+}
+
+void CBassManagementCtrl::DoDataExchange(MFCUtil::CDataExchange* exchange)
+{
+    CDialogBase::DoDataExchange(exchange);
+    // A save, store or print takes what the page shows.
+    if (exchange->saveAndValidate && tabs) {
+        ApplyControls(GetCurrentLayout());
+        WriteLayouts();
+    }
 }
 
 Util::String CBassManagementCtrl::GetTitle() const

@@ -14,6 +14,7 @@
 #include "uiframework/dialogs/DialogBase.h"
 
 #include <array>
+#include <functional>
 
 class CBassManagementList;
 class CItem;
@@ -63,6 +64,7 @@ public:
     bool OnEnter(int step) override;
     bool OnLeave(int step) override;
     bool OnInitDialog() override;
+    void DoDataExchange(MFCUtil::CDataExchange* exchange) override;
     bool OnCommand(int id) override;
 
     int GetCurrentLayout() const;
@@ -96,6 +98,8 @@ public:
 
 private:
     void BuildControls();
+    // Runs commit after each change the user makes in the dialog control.
+    void CommitOnChange(int id, const std::function<void()>& commit);
     void LookUpItems();
     QWidget* MakeEditorSlot(int id);
     IItemEditor* PlaceEditor(QWidget* slot, int id, const char* typeName, CItem* item);

@@ -2,6 +2,7 @@
 
 #include "catalogues/Catalogues.h"
 #include "model/items/Item.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/ModelShell.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SourceTable.h"
@@ -197,12 +198,14 @@ CButtonCell* CButtonCtrl::CellFromPoint(int x, int y) const
 
 void CButtonCtrl::Undo()
 {
-    history.Undo();
+    if (history.Undo())
+        CellsChanged();
 }
 
 void CButtonCtrl::Redo()
 {
-    history.Redo();
+    if (history.Redo())
+        CellsChanged();
 }
 
 void CButtonCtrl::OnReset()
@@ -243,20 +246,33 @@ CButtonCtrl::DropEffect CButtonCtrl::GetDropEffect(QWidget* source, const QPoint
     return column + width < 5 && next && next->isEnabled() ? DropEffect::Insert : DropEffect::None;
 }
 
+void CButtonCtrl::CellsChanged()
+{
+    // The product follows when the grid is written (the page left, a save or
+    // a store); the document is modified now, so that a close asks first.
+    GetModelDocument().SetModifiedFlag();
+}
+
 void CButtonCtrl::Drop(QWidget* source, const QPoint& point, bool insert)
 {
     if (GetDropEffect(source, point, insert) == DropEffect::None)
         return;
+    if (DropOnCells(source, point, insert))
+        CellsChanged();
+}
+
+bool CButtonCtrl::DropOnCells(QWidget* source, const QPoint& point, bool insert)
+{
     const CButtonInfo* function = DraggedFunction(source);
     CButtonCell* sourceCell = dynamic_cast<CButtonCell*>(source);
     CButtonCell* target = CellFromPoint(point.x(), point.y());
     if (!target) {
         PushUndo();
         sourceCell->SetKey(nullptr);
-        return;
+        return true;
     }
     if (target == source)
-        return;
+        return false;
     PushUndo();
     const int row = target->GetRow();
     int column = target->GetColumn();
@@ -267,7 +283,7 @@ void CButtonCtrl::Drop(QWidget* source, const QPoint& point, bool insert)
         --column;
         target = GetCell(column, row);
         if (!target)
-            return;
+            return true;
     }
     if (sourceCell)
         sourceCell->SetKey(nullptr);
@@ -289,6 +305,7 @@ void CButtonCtrl::Drop(QWidget* source, const QPoint& point, bool insert)
                 room->MakeRoom(needed);
     }
     target->SetKey(function);
+    return true;
 }
 
 bool CButtonCtrl::OnWndMsg(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -78,6 +78,11 @@ public:
                   MFCUtil::LRESULT* result) override;
 
 private:
+    // The grid's cells as a drop leaves them; false when the drop changed
+    // nothing.
+    bool DropOnCells(QWidget* source, const QPoint& point, bool insert);
+    void CellsChanged();
+
     CAvailableTab* available;
     CSoftButtons& keys;
     std::vector<CButtonCell*> cells;

@@ -272,10 +272,23 @@ bool CTunerPresetView::SavePresets(const Util::String& fileName)
     return false;
 }
 
+bool CTunerPresetView::CheckPresetFile(const Util::XMLElement& root)
+{
+    for (auto preset = root.Children("preset"); !preset.IsNull(); preset.Next()) {
+        const Util::String waveband = PresetAttribute(preset, "waveband");
+        if (kFileWavebands.find(waveband) == kFileWavebands.end()) {
+            ShowMessageBox(ToQString(Util::String::Format("Unrecognized waveband \"%s\".", waveband.c_str())),
+                           QStringLiteral("Load Tuner Presets"), MB_OK | MB_ICONEXCLAMATION, this);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisting)
 {
-    if (!keepExisting)
-        ClearPresets();
+    // The whole file is read and checked before any preset changes: a file
+    // that cannot be loaded leaves the presets as they were.
     Util::XMLDoc document;
     try {
         document.Load(fileName);
@@ -283,6 +296,10 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
         Util::ReportError(failure.GetMessage());
         return false;
     }
+    if (!CheckPresetFile(document.GetRoot()))
+        return false;
+    if (!keepExisting)
+        ClearPresets();
     bool incomplete = false;
     const Util::XMLElement root = document.GetRoot();
     for (auto preset = root.Children("preset"); !preset.IsNull(); preset.Next()) {
@@ -298,12 +315,8 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
         }
         const Util::String waveband = PresetAttribute(preset, "waveband");
         const auto mapped = kFileWavebands.find(waveband);
-        if (mapped == kFileWavebands.end()) {
-            ShowMessageBox(ToQString(Util::String::Format("Unrecognized waveband \"%s\".", waveband.c_str())),
-                           QStringLiteral("Load Tuner Presets"), MB_OK | MB_ICONEXCLAMATION, this);
-            list->viewport()->update();
-            return false;
-        }
+        if (mapped == kFileWavebands.end())
+            continue;  // refused before anything changed
         // A waveband this product's tuner does not have (another region or
         // model) is not placed.
         CItem* wavebandItem = list->GetPresetItem(row, "Waveband");

@@ -14,6 +14,9 @@ class CProduct;
 class CTunerPresetList;
 class QComboBox;
 class QLabel;
+namespace Util {
+class XMLElement;
+}
 
 class CTunerPresetView : public MFCUtil::CDialogBase, public CPrintingDelegatedToList, public CPropertyPageInfo {
     Q_OBJECT
@@ -56,6 +59,9 @@ public:
     QComboBox* GetDabBandCombo() const { return dabBandCombo; }
 
 private:
+    // Whether every preset of the file names a known waveband; says which
+    // does not.
+    bool CheckPresetFile(const Util::XMLElement& root);
     void FillCombo(QComboBox& combo, CItem* item);
     void SelectCurrent(QComboBox& combo, CItem* item);
 

@@ -66,7 +66,7 @@ void CAutoStoreDialog::OnFinished()
     if (!std::exchange(pending, false))
         return;
     if (!RunFailed()) {
-        GetModelShell().PostExit();
+        GetModelShell().PostExit(0);
         // Not from inside the hand-over that finishes the run: closing waits for its worker.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
     } else {

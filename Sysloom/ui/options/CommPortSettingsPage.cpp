@@ -3,6 +3,7 @@
 #include "foundation/Serial.h"
 #include "foundation/Settings.h"
 #include "model/products/ModelDocument.h"
+#include "model/products/ProgramSettings.h"
 #include "uiframework/controls/SerialPortCombo.h"
 #include "uiframework/controls/SpinButton.h"
 #include "uiframework/core/DataExchange.h"
@@ -41,20 +42,9 @@ CCommPortSettingsPage::PortProbe& Probe()
     return probe;
 }
 
-bool& CheckPort()
-{
-    return WinUtil::_CStatic<bool>::Get("Options", "Check Port", true);
-}
-
-int& TransferRate()
-{
-    return WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
-}
-
-int& PacketDelay()
-{
-    return WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55);
-}
+using ProgramSettings::CheckPort;
+using ProgramSettings::PacketDelay;
+using ProgramSettings::TransferRate;
 
 // The whole text as a signed decimal number; false for anything else.
 bool ParseInterval(const QString& text, int& value)
@@ -185,7 +175,7 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
     if (!chosen.empty()) {
         GetModelDocument().SetCommPort(chosen);
         // The next start begins on the port chosen here.
-        WinUtil::_CStatic<Util::String>::Get("Options", "Comms Port", "COM1") = chosen;
+        ProgramSettings::CommsPort() = chosen;
     }
     if (rates->currentIndex() >= 0)
         TransferRate() = static_cast<int>(GetComboSelectedData(rates));

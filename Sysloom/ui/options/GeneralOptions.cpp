@@ -2,6 +2,7 @@
 
 #include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
+#include "model/products/ProgramSettings.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int& CGeneralOptions::AutoAutoPosition()
 
 bool& CGeneralOptions::AutoToolTip()
 {
-    return WinUtil::_CStatic<bool>::Get("Options", "AutoToolTip", false);
+    return ProgramSettings::AutoToolTip();
 }
 
 void CGeneralOptions::SaveUpdateCheck(bool checked, bool shownChecked)

@@ -37,7 +37,12 @@ public:
     // showed, so a user who never touched it is still asked at the first start.
     void SaveUpdateCheck(bool checked, bool shownChecked);
     void SaveAutoPosition(bool checked);
-    void SetHoverHelp(bool on) { hoverHelp = on; }
+    // The switch changes now and is kept for the next run at once.
+    void SetHoverHelp(bool on)
+    {
+        hoverHelp = on;
+        SaveHoverHelp(on);
+    }
 
     // Forgets every remembered answer: the user's "Reminder" key with its
     // subtree, and the settings of that section back to their defaults.

@@ -4,6 +4,7 @@
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
+#include "model/products/ProgramSettings.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "ui/options/OptionsHost.h"
@@ -32,25 +33,10 @@ using namespace MFCUtil;
 
 namespace {
 
-Util::String& SimulatedProduct()
-{
-    return WinUtil::_CStatic<Util::String>::Get("Internal", "Simulated Product", "");
-}
-
-bool& UseOvfs()
-{
-    return WinUtil::_CStatic<bool>::Get("Internal", "Use OVFs", false);
-}
-
-Util::String& OvfFile()
-{
-    return WinUtil::_CStatic<Util::String>::Get("Internal", "OVFFile", "");
-}
-
-bool& FollowDocument()
-{
-    return WinUtil::_CStatic<bool>::Get("Orvane", "Follow Document", false);
-}
+using ProgramSettings::FollowDocument;
+using ProgramSettings::OvfFile;
+using ProgramSettings::SimulatedProduct;
+using ProgramSettings::UseOvfs;
 
 template <class Control>
 Control* Make(QWidget* parent, const char* text, int id)

@@ -71,10 +71,10 @@ void CDiagramShell::SetViewOption(ViewOption option, bool on)
     if (GetViewOption(option) == on)
         return;
     switch (option) {
-    case ViewOption::Comms: canvas.OnViewToggle(CProductCtrl::ID_VIEW_COMMS); break;
-    case ViewOption::AudioSource: canvas.OnViewToggle(CProductCtrl::ID_VIEW_AUDIO_SOURCE); break;
-    case ViewOption::Video: canvas.OnViewToggle(CProductCtrl::ID_VIEW_VIDEO); break;
-    case ViewOption::Speaker: canvas.OnViewToggle(CProductCtrl::ID_VIEW_SPEAKER); break;
+    case ViewOption::Comms: canvas.SetViewToggle(CProductCtrl::ID_VIEW_COMMS, on); break;
+    case ViewOption::AudioSource: canvas.SetViewToggle(CProductCtrl::ID_VIEW_AUDIO_SOURCE, on); break;
+    case ViewOption::Video: canvas.SetViewToggle(CProductCtrl::ID_VIEW_VIDEO, on); break;
+    case ViewOption::Speaker: canvas.SetViewToggle(CProductCtrl::ID_VIEW_SPEAKER, on); break;
     }
 }
 
@@ -87,7 +87,7 @@ bool CDiagramShell::GetProductWindowPlace(const CProduct& product, double& left,
 {
     CWndProduct* window = canvas.GetProductWindow(&product);
     Diagram::Fractions fractions;
-    if (!window || !Diagram::ToFractions(window->pos(), canvas.GetEquipmentRect(), fractions))
+    if (!window || !canvas.GetProductWindowPlace(*window, fractions))
         return false;
     left = fractions.left;
     top = fractions.top;
@@ -96,11 +96,6 @@ bool CDiagramShell::GetProductWindowPlace(const CProduct& product, double& left,
 
 void CDiagramShell::MoveProductWindow(CProduct& product, double left, double top)
 {
-    CWndProduct* window = canvas.GetProductWindow(&product);
-    const Diagram::Box equipment = canvas.GetEquipmentRect();
-    if (!window || equipment.Width() <= 0 || equipment.Height() <= 0)
-        return;
-    const QPoint place(equipment.left + static_cast<int>(equipment.Width() * left + 0.5),
-                       equipment.top + static_cast<int>(equipment.Height() * top + 0.5));
-    canvas.MoveProductWindow(*window, place.x(), place.y());
+    if (CWndProduct* window = canvas.GetProductWindow(&product))
+        canvas.PlaceProductWindow(*window, {left, top});
 }

@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -164,6 +165,8 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
         QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
                                                : point - QPoint(window->width() / 2, window->height() / 2);
         MoveProductWindow(*window, place.x(), place.y());
+        if (point == QPoint(-1, -1) && !HasSize())
+            waitingPlaces[window] = std::nullopt;
     }
     window->raise();
     update();
@@ -177,6 +180,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
         return;
     InvalidateWindowConnections(*window);
     windows.erase(&product);
+    waitingPlaces.erase(window);
     highlighted.clear();
     dragPoints.clear();
     if (selected && selected->GetProduct() == &product)
@@ -231,7 +235,64 @@ QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
     InvalidateWindowConnections(window);
     window.move(x, y);
     InvalidateWindowConnections(window);
+    if (HasSize())
+        waitingPlaces.erase(&window);
     return {x, y};
+}
+
+bool CProductCtrl::HasSize() const
+{
+    // Before its window is shown the canvas has no size of its own yet; a page
+    // hidden behind another still has the size its window gives it.
+    const Diagram::Box equipment = GetEquipmentRect();
+    return window()->isVisible() && equipment.Width() > 0 && equipment.Height() > 0;
+}
+
+void CProductCtrl::PlaceProductWindow(CWndProduct& window, const Diagram::Fractions& place)
+{
+    if (!HasSize()) {
+        waitingPlaces[&window] = place;
+        return;
+    }
+    const Diagram::Box equipment = GetEquipmentRect();
+    MoveProductWindow(window, equipment.left + static_cast<int>(equipment.Width() * place.left + 0.5),
+                      equipment.top + static_cast<int>(equipment.Height() * place.top + 0.5));
+}
+
+bool CProductCtrl::GetProductWindowPlace(const CWndProduct& window, Diagram::Fractions& place) const
+{
+    if (const auto waiting = waitingPlaces.find(&window); waiting != waitingPlaces.end()) {
+        if (waiting->second)
+            place = *waiting->second;
+        return waiting->second.has_value();
+    }
+    return Diagram::ToFractions(window.pos(), GetEquipmentRect(), place);
+}
+
+void CProductCtrl::SettleWaitingPlaces()
+{
+    if (waitingPlaces.empty() || !HasSize())
+        return;
+    const auto waiting = std::exchange(waitingPlaces, {});
+    std::set<CWndProduct*> unplaced;
+    // The given places first, so that the free-place search sees them.
+    for (CWndProduct* window : GetProductWindows()) {
+        const auto entry = waiting.find(window);
+        if (entry == waiting.end())
+            continue;
+        if (entry->second) {
+            PlaceProductWindow(*window, *entry->second);
+        } else {
+            window->move(-1000, -1000);
+            unplaced.insert(window);
+        }
+    }
+    for (CProduct* product : SystemProducts())
+        if (CWndProduct* window = GetProductWindow(product); window && unplaced.count(window)) {
+            const QPoint place = FindFreePlace(*window);
+            MoveProductWindow(*window, place.x(), place.y());
+        }
+    update();
 }
 
 void CProductCtrl::PlaceSpeakerWindow(CWndProduct& window)
@@ -300,7 +361,7 @@ void CProductCtrl::SaveWindowLayout(std::vector<WInfo>& layout) const
 void CProductCtrl::SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const
 {
     for (CWndProduct* window : GetProductWindows()) {
-        if (window->GetProduct().IsSpeaker())
+        if (window->GetProduct().IsSpeaker() || waitingPlaces.count(window))
             continue;
         Diagram::Fractions fractions;
         // An equipment area of no size keeps no fractions: the window stays.
@@ -342,6 +403,14 @@ void CProductCtrl::resizeEvent(QResizeEvent* event)
     }
     PlaceSpeakerWindows();
     MFCUtil::CWndBase::resizeEvent(event);
+    SettleWaitingPlaces();
+}
+
+void CProductCtrl::showEvent(QShowEvent* event)
+{
+    MFCUtil::CWndBase::showEvent(event);
+    SettleWaitingPlaces();
+    PlaceSpeakerWindows();
 }
 
 // --- view toggles ---
@@ -368,13 +437,30 @@ bool CProductCtrl::OnViewToggle(int id)
     }
     default: return false;
     }
+    ViewTogglesChanged(id, switchedOn, true);
+    return true;
+}
+
+void CProductCtrl::SetViewToggle(int id, bool on)
+{
+    switch (id) {
+    case ID_VIEW_COMMS: ViewToggle(kCommsToggle) = on; break;
+    case ID_VIEW_AUDIO_SOURCE: ViewToggle(kSourceToggle) = on; break;
+    case ID_VIEW_VIDEO: ViewToggle(kVideoToggle) = on; break;
+    case ID_VIEW_SPEAKER: ViewToggle(kSpeakerToggle) = on; break;
+    default: return;
+    }
+    ViewTogglesChanged(id, on, false);
+}
+
+void CProductCtrl::ViewTogglesChanged(int id, bool switchedOn, bool arrange)
+{
     RecalcWindowSizes();
-    if (switchedOn && id != ID_VIEW_SPEAKER && CGeneralOptions::AutoAutoPosition() != 0 && Controller())
+    if (arrange && switchedOn && id != ID_VIEW_SPEAKER && CGeneralOptions::AutoAutoPosition() != 0 && Controller())
         AutoArrange();
     if (id == ID_VIEW_COMMS || id == ID_VIEW_SPEAKER)
         PlaceSpeakerWindows();
     update();
-    return true;
 }
 
 // --- the divider ---

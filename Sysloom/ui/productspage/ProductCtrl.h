@@ -13,6 +13,7 @@
 #include "uiframework/printing/Printable.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,13 @@ public:
     void AutoArrange();
     void SaveWindowLayout(std::vector<WInfo>& layout) const;
     void RestoreWindowLayout(const std::vector<WInfo>& layout);
+    // A window's place as fractions of the equipment area. Until the canvas's
+    // window is shown and gives it a size, a place given is kept as given (and
+    // a window made then waits for a free place); both are taken when the
+    // canvas is shown with its size.
+    void PlaceProductWindow(CWndProduct& window, const Diagram::Fractions& place);
+    bool GetProductWindowPlace(const CWndProduct& window, Diagram::Fractions& place) const;
+    bool HasSize() const;
     void RecalcWindowSizes();
     // The windows of the products, in the canvas's child order.
     std::vector<CWndProduct*> GetProductWindows() const;
@@ -87,6 +95,9 @@ public:
     bool IsShowingSpeakerConnections() const;
     // Runs one of the View toggle commands; false for another id.
     bool OnViewToggle(int id);
+    // Shows or hides one kind of line without arranging the diagram: the
+    // program's own switch keeps every window where it stands.
+    void SetViewToggle(int id, bool on);
 
     // --- lines ---
     std::vector<QPoint> GetConnectionStubs(const CWndProduct& window, const CConnection& c,
@@ -172,6 +183,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -216,6 +228,12 @@ private:
     void DrawDecorations(QPainter& painter);
 
     std::map<const CProduct*, CWndProduct*> windows;
+    // Windows placed before the canvas had a size: the place they were given,
+    // or none when they wait for a free place.
+    std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;
+    void SettleWaitingPlaces();
+    // The view toggles' redraw after a change; the user's switch arranges too.
+    void ViewTogglesChanged(int id, bool switchedOn, bool arrange);
     std::set<const CConnection*> highlighted;
     std::vector<QPoint> dragPoints;
     QPoint dragCursor;

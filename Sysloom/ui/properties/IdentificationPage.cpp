@@ -196,7 +196,7 @@ bool CIdentificationPage::OnInitDialog()
             legend->setText(ToQString(GetPexilKeyLegend(shownKey)));
         shownKey = SelectedKey();
         OnKeyChanged();
-        legendFound = legend->text().toStdString();
+        legendFound = ToLatin1(legend->text());
     } else {
         const QSignalBlocker quiet(keyCombo);
         keyCombo->addItem(QStringLiteral("<none>"), kNoSourceKey);
@@ -278,7 +278,7 @@ void CIdentificationPage::DoDataExchange(CDataExchange* exchange)
     CWaitCursor wait;
     if (!product.CanHaveSourceKey() && !product.HasFixedConnectors())
         return;
-    const Util::String text = legend->text().toStdString();
+    const Util::String text = DDX_Latin1(exchange, IDC_LEGEND, legend->text());
     const int newKey = SelectedKey();
     if (newKey != product.GetSourceIndex()) {
         exchange->PrepareCtrl(IDC_KEY);
@@ -332,7 +332,7 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     // A description the directory cannot keep is refused as it is typed.
     connect(description, &QPlainTextEdit::textChanged, this, [this, last = QString()]() mutable {
         const QString text = description->toPlainText();
-        if (static_cast<int>(NormaliseDescription(text.toStdString()).size()) <= MAX_DESCRIPTION) {
+        if (static_cast<int>(NormaliseDescription(ToLatin1(text)).size()) <= MAX_DESCRIPTION) {
             last = text;
             return;
         }
@@ -417,15 +417,17 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
         description->setPlainText(ToQString(typeable.GetDescription()));
         return;
     }
-    const Util::String text = NormaliseDescription(description->toPlainText().toStdString());
+    const Util::String dealerText = DDX_Latin1(exchange, IDC_DEALER, dealer->text());
+    const Util::String customerText = DDX_Latin1(exchange, IDC_CUSTOMER, customer->text());
+    const Util::String text = NormaliseDescription(DDX_Latin1(exchange, IDC_DESCRIPTION, description->toPlainText()));
     if (static_cast<int>(text.size()) > MAX_DESCRIPTION) {
         exchange->PrepareCtrl(IDC_DESCRIPTION);
         ShowMessageBox(tr("The description may not exceed 75 characters in length."), QString(),
                        MB_OK | MB_ICONEXCLAMATION);
         exchange->Fail();
     }
-    typeable.SetDealer(dealer->text().toStdString());
-    typeable.SetCustomer(customer->text().toStdString());
+    typeable.SetDealer(dealerText);
+    typeable.SetCustomer(customerText);
     typeable.SetDescription(text);
 }
 

@@ -66,8 +66,7 @@ void CProductRenameDialog::DoDataExchange(CDataExchange* exchange)
         legend->setText(ToQString(GetPexilKeyLegend(key)));
         return;
     }
-    const Util::String text = legend->text().toStdString();
-    exchange->PrepareCtrl(IDC_LEGEND);
+    const Util::String text = DDX_Latin1(exchange, IDC_LEGEND, legend->text());
     if (text.empty() || !IsSourceNameUnique(key, text))
         exchange->Fail();
     SetPexilKeyLegend(key, text);

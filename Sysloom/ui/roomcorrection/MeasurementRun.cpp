@@ -10,6 +10,7 @@
 #include "foundation/Stream.h"
 #include "foundation/Timing.h"
 #include "model/products/Product.h"
+#include "model/products/ProgramSettings.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "roomcorrection/Layout.h"
@@ -148,7 +149,7 @@ int CMeasurementRun::EstimateDuration(int channels)
     const int layouts = CLayout::GetCount();
     if (layouts == 0)
         return 0;
-    const int rate = WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
+    const int rate = ProgramSettings::TransferRate();
     return channels * SecondsPerChannel(rate) + 5 * layouts + 9;
 }
 

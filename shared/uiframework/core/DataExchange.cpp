@@ -1,8 +1,10 @@
 #include "uiframework/core/DataExchange.h"
 
 #include "foundation/Exception.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QWidget>
 
@@ -35,6 +37,23 @@ void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum
     Util::Check(maximum > 0);
     if (exchange->saveAndValidate && text.size() > static_cast<size_t>(maximum))
         exchange->Fail();
+}
+
+Util::String DDX_Latin1(CDataExchange* exchange, int id, const QString& text)
+{
+    exchange->PrepareCtrl(id);
+    if (exchange->saveAndValidate && !FitsLatin1(text)) {
+        QString refused;
+        for (const QChar character : text)
+            if (character.unicode() >= 0x100 && !refused.contains(character))
+                refused += character;
+        ShowMessageBox(QStringLiteral("The text may only hold Western European (Latin-1) characters; \"%1\" cannot be "
+                                      "stored.")
+                           .arg(refused),
+                       QString(), MB_OK | MB_ICONEXCLAMATION);
+        exchange->Fail();
+    }
+    return ToLatin1(text);
 }
 
 }  // namespace MFCUtil

@@ -6,6 +6,7 @@
 
 #include "foundation/String.h"
 
+class QString;
 class QWidget;
 
 namespace MFCUtil {
@@ -31,5 +32,10 @@ public:
 void DDX_Text(CDataExchange* exchange, int id, Util::String& text);
 // While saving, a text longer than the maximum (positive) fails the exchange.
 void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum);
+
+// The text a control shows, in the programs' Latin-1. While saving, a text
+// with a character Latin-1 cannot hold is refused with a message and fails the
+// exchange: nothing is stored with the character lost.
+Util::String DDX_Latin1(CDataExchange* exchange, int id, const QString& text);
 
 }  // namespace MFCUtil

@@ -22,6 +22,13 @@ inline std::string ToLatin1(const QString& text)
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// Whether every character of the text has a place in Latin-1; ToLatin1 would
+// turn any other into "?".
+inline bool FitsLatin1(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar character) { return character.unicode() < 0x100; });
+}
+
 // A caption without its mnemonic markers ("&Yes" -> "Yes").
 inline std::string WithoutAmpersands(std::string text)
 {

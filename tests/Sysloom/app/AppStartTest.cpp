@@ -19,12 +19,18 @@
 #include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
 #include "platform/SerialPortNames.h"
+#include "model/products/ModelShell.h"
+#include "model/products/ProgramSettings.h"
+#include "ui/options/GeneralOptions.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "uiframework/controls/TooltipBase.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -36,6 +42,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -179,6 +186,62 @@ TEST_F(AppStartTest, TheDocumentsProductsStandOnTheProductsPageDiagram)
     });
     EXPECT_TRUE(outcome.started);
     EXPECT_GT(products, 2u);
+}
+
+TEST_F(AppStartTest, ADocumentOpenedAtStartKeepsItsProductsPlaces)
+{
+    const fs::path document = Sample();  // the controller stands at 25 %, 0 %
+    double left = -1;
+    double top = -1;
+    QPoint shown;
+    Start({document.string()}, [&](CConfigApp& app) {
+        QApplication::processEvents();
+        const CProduct* controller = SystemProducts().front();
+        ASSERT_TRUE(GetModelShell().GetProductWindowPlace(*controller, left, top));
+        auto& part = dynamic_cast<CProductsPagePart&>(app.GetMainFrame()->GetProductsPart());
+        ASSERT_TRUE(part.GetCanvas().isVisible());
+        const Diagram::Box equipment = part.GetCanvas().GetEquipmentRect();
+        shown = part.GetCanvas().GetProductWindow(controller)->pos() - QPoint(equipment.left, equipment.top);
+        EXPECT_NEAR(shown.x(), equipment.Width() / 4, 1) << "the window stands where the file put it";
+    });
+    EXPECT_NEAR(left, 0.25, 0.01);
+    EXPECT_NEAR(top, 0.0, 0.01);
+}
+
+TEST_F(AppStartTest, AutoWritesTheDocumentAgainWithItsPlacesAsTheyWere)
+{
+    const fs::path document = Sample();
+    const auto placeOfController = [&] {
+        std::ifstream in(document);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = text.find("type=\"9TV40\"");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('>', at) - at);
+    };
+    ASSERT_EQ(placeOfController(), "type=\"9TV40\" x=\"25\" y=\"0\"");
+    const auto before = fs::last_write_time(document);
+    Start({"-auto", document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
+    EXPECT_NE(fs::last_write_time(document), before) << "the file was written again";
+    EXPECT_EQ(placeOfController(), "type=\"9TV40\" x=\"25\" y=\"0\"");
+}
+
+TEST_F(AppStartTest, TheHoverHelpChoiceIsKeptForTheNextStart)
+{
+    // The switch is the help pop-up's; the options page changes it.
+    const auto hoverHelp = [] { return MFCUtil::CTooltipBase::Instance().automaticHoverTips; };
+    const auto choose = [](bool on) { CGeneralOptions(MFCUtil::CTooltipBase::Instance().automaticHoverTips).SetHoverHelp(on); };
+    Start({}, [&](CConfigApp&) {
+        EXPECT_FALSE(hoverHelp()) << "off until the user turns it on";
+        choose(true);
+    });
+    Start({}, [&](CConfigApp&) {
+        EXPECT_TRUE(hoverHelp());
+        EXPECT_TRUE(ProgramSettings::AutoToolTip());
+        choose(false);
+    });
+    Start({}, [&](CConfigApp&) {
+        EXPECT_FALSE(hoverHelp());
+        EXPECT_FALSE(ProgramSettings::AutoToolTip());
+    });
 }
 
 TEST_F(AppStartTest, TheExplorerShowsTheDocumentsSettingsTreeAndAFoldersItems)

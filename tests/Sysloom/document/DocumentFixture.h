@@ -26,6 +26,7 @@ public:
     std::vector<std::string> recentDocuments;
     std::string action;
     int exits = 0;
+    int exitStatus = 0;
     int autoStores = 0;
     int mainWindowsDestroyed = 0;
 
@@ -39,7 +40,11 @@ public:
     void AddToRecentDocuments(const Util::String& path) override { recentDocuments.push_back(path); }
     void DestroyMainWindow() override { ++mainWindowsDestroyed; }
     Util::String TakeDocumentAction() override { return std::exchange(action, std::string()); }
-    void PostExit() override { ++exits; }
+    void PostExit(int status) override
+    {
+        ++exits;
+        exitStatus = status;
+    }
     void RunAutoStore() override { ++autoStores; }
     // Called as the soft-keys pages would load the keys.
     std::function<void()> onReloadSoftKeyPages;

@@ -5,7 +5,10 @@
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
 #include "model/products/ProductClass.h"
+#include "model/products/SystemState.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -192,4 +195,53 @@ TEST_F(DocumentTest, AFileThatCannotBeReadIsNotLoaded)
     EXPECT_FALSE(doc->OnOpenDocument(missing.string()));
     EXPECT_EQ(docPrompt.asked.back().text.rfind("Could not load \"" + missing.string() + "\".\n", 0), 0u)
         << docPrompt.asked.back().text;
+}
+
+TEST_F(DocumentTest, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftBesideTheDocument)
+{
+    MakeOfCode("JLT11");
+    const fs::path document = Scratch() / "lounge.ovl";
+    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";
+    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work
+    const fs::path otherDocument = Scratch() / ".hall.ovl.Ij56Kl";
+    for (const fs::path& file : {stale, writing, otherDocument})
+        WriteBytes(file, "<document>");
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(stale, hourAgo);
+    fs::last_write_time(otherDocument, hourAgo);
+
+    ASSERT_TRUE(doc->OnSaveDocument(document.string()));
+    EXPECT_TRUE(fs::exists(document));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(writing));
+    EXPECT_TRUE(fs::exists(otherDocument));
+}
+
+TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFile)
+{
+    const fs::path path = Scratch() / "unknown.ovl";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n"
+                             "<source id=\"0x1\" name=\"9TV40\" type=\"9TV40\" />\n"
+                             "<source id=\"0x2\" name=\"Attic deck\" type=\"ZZ9000\" x=\"40\" y=\"50\" />\n"
+                             "</document>\n";
+    WriteBytes(path, text);
+    docPrompt.Expect("", Answer::Ok);
+    docShell.action = "auto";
+    {
+        ReportCollectorScope reports;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        const std::vector<std::string> warnings = reports.Warnings();
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find("Attic deck (ZZ9000)"), std::string::npos) << warnings[0];
+    }
+    EXPECT_EQ(ReadBytes(path), text) << "the file is as it was";
+    ASSERT_FALSE(docPrompt.asked.empty());
+    EXPECT_EQ(docPrompt.asked.back().text.rfind("\"" + path.string() + "\" was not saved again.\n", 0), 0u)
+        << docPrompt.asked.back().text;
+    EXPECT_EQ(docShell.exits, 1);
+    EXPECT_EQ(docShell.exitStatus, 1);
+    // The product stands in the system under the name the user gave it.
+    const auto named = std::find_if(SystemProducts().begin(), SystemProducts().end(),
+                                    [](CProduct* product) { return product->GetDisplayName() == "Attic deck"; });
+    EXPECT_NE(named, SystemProducts().end());
 }

@@ -6,7 +6,14 @@
 #include "model/products/PresetProduct.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Typeable.h"
+#include "roomcorrection/Measurement.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -88,3 +95,25 @@ TEST_F(DocumentRoomCorrectionTest, ThePresetsRoomProfilesComeBackWithTheDocument
     EXPECT_EQ(chosenProfiles(), chosen);
 }
 
+
+TEST_F(DocumentRoomCorrectionTest, AMeasurementsSampleFileIsFoundBesideTheDocumentBeingOpened)
+{
+    const auto folder = Scratch() / "measured";
+    fs::create_directories(folder);
+    // Samples are kept as floats scaled by 32768.
+    const std::vector<float> samples{16384.0f, -8192.0f, 4096.0f, 0.0f};
+    std::string bytes(samples.size() * sizeof(float), '\0');
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    WriteBytes(folder / "front-left.dat", bytes);
+    const auto path = folder / "room.ovl";
+    WriteBytes(path, TavinDocument("<tulme><measurement name=\"m\"><layout index=\"0\">"
+                                   "<output channel=\"0\" Fs=\"48000\" SNR=\"40\" power=\"1\" path=\"front-left.dat\"/>"
+                                   "</layout></measurement></tulme>\n"));
+    ReportCollectorScope reports;
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_TRUE(reports.Warnings().empty()) << ::testing::PrintToString(reports.Warnings());
+    ASSERT_EQ(Tulme::CMeasurement::GetCount(), 1);
+    const Tulme::CMeasurement& measurement = *Tulme::CMeasurement::GetAt(0);
+    ASSERT_EQ(measurement.GetSampleCount(0, 0), 4);
+    EXPECT_DOUBLE_EQ(measurement.GetSamples(0, 0)[1], -0.25);
+}

@@ -1,11 +1,16 @@
 #include "DocumentFixture.h"
 
+#include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "foundation/Stream.h"
 #include "model/CardProducts.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
+#include "model/items/ItemType.h"
+#include "model/products/DynamicTypes.h"
+#include "model/products/MissingItems.h"
 #include "model/products/ModelRoomCorrection.h"
+#include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/CardType.h"
 #include "model/system/Speaker.h"
@@ -74,6 +79,7 @@ std::string TavinDefinition(const std::set<std::string>& missing)
     text = TestSupport::RegexReplace(text, "(<xinclude href=\"BassManagement.ovl\"/>\n)",
                                      "$1" + items.substr(split + 1));
     text = TestSupport::RegexReplace(text, "    <xinclude href=\"Internal.ovl\"/>\n", "");
+    text = TestSupport::RegexReplace(text, "    <xinclude href=\"HighResolutionInternal.ovl\"/>\n", "");
     text = TestSupport::RegexReplace(text, "(  </node>\n</product>)", items.substr(0, split) + "$1");
     return text;
 }
@@ -285,4 +291,30 @@ TEST_F(SystemFlagsTest, WithoutRoomCorrectionDataTheLayoutChangesSilently)
     EXPECT_TRUE(doc->OnSaveDocument(path.string()));
     EXPECT_TRUE(doc->GetSavedSpeakerLayout().rearsExist);
     EXPECT_EQ(doc->GetSavedSpeakerLayout().crossoverMusic, 80);
+}
+
+TEST_F(SystemFlagsTest, ADocumentOfEachShippedModelOpensWithNoMissingItem)
+{
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    InstallDynamicTypeRules();
+    docShell.developerMode = true;
+    std::set<std::string> files;
+    int opened = 0;
+    for (const CProductType* row : ProductTypes()) {
+        const std::string file = Util::String(row->GetFileName());
+        if (file.empty() || !row->GetFlags() || row->IsHidden() || !files.insert(file).second)
+            continue;
+        const fs::path path = Scratch() / (std::to_string(files.size()) + ".ovl");
+        WriteBytes(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\">\n<source id=\"0x1\" "
+                         "name=\"" + std::string(row->GetCode()) + "\" type=\"" + row->GetCode() + "\" />\n</document>\n");
+        testing::internal::CaptureStderr();
+        const bool open = doc->OnOpenDocument(path.string());
+        const std::string trace = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(open) << file;
+        EXPECT_EQ(trace.find("has no item"), std::string::npos) << file << ":\n" << trace;
+        opened += GetFirstProduct() && GetFirstProduct()->GetRootItem()->Find("Internal") ? 1 : 0;
+    }
+    EXPECT_GT(opened, 10) << "the models that keep system facts were opened";
+    ForgetTracedMissingItems();
+    SetDynamicTypeResolver(nullptr);
 }

@@ -404,6 +404,21 @@ void RoadTest::InsertFrontPair()
 
 void RoadTest::BuildSmallSystem()
 {
+    PlaceControllerAndPlayer();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    InsertFrontPair();
+    if (controller) {
+        std::vector<std::string> cards;
+        for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
+            cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
+                                                 info.card->GetInstance() + 1).c_str());
+        controller->SetCards(cards);
+    }
+}
+
+void RoadTest::PlaceControllerAndPlayer()
+{
     OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
         // The cards of the digital theatre.
         Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
@@ -420,14 +435,6 @@ void RoadTest::BuildSmallSystem()
     DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("CDP10")),
             QPoint(equipment.left + 40, equipment.bottom - 60));
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(asked);
-    InsertFrontPair();
-    if (controller) {
-        std::vector<std::string> cards;
-        for (const CCardContainer::CardInfo& info : SystemProducts().front()->GetCardContainer()->GetCards())
-            cards.push_back(Util::String::Format("%s  %d", CCard::GetCodeOf(info.card).c_str(),
-                                                 info.card->GetInstance() + 1).c_str());
-        controller->SetCards(cards);
-    }
 }
 
 void RoadTest::DragConnector(CConnection* from, CConnection* to)

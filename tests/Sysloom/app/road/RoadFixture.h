@@ -109,6 +109,8 @@ protected:
     // the wizard and the front pair; the controller on the line is told the
     // cards.
     void BuildSmallSystem();
+    // Its first steps: the Tavin and the disc player dragged onto the diagram.
+    void PlaceControllerAndPlayer();
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
 

@@ -220,6 +220,27 @@ TEST_F(BassManagementPageTest, DefaultsSetTheFiltersAndLeavingStoresTheEditorsAn
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1), flowShown ? 0 : 1);
 }
 
+// A filter chosen in its editor is the item's value at once, so the document
+// is modified before the page is left; a save's exchange takes what the
+// editor shows.
+TEST_F(BassManagementPageTest, AFilterChosenReachesItsItemAtOnceAndASaveTakesWhatTheEditorShows)
+{
+    Place(SP::FrontCentre, true);
+    CBassManagementCtrl& shown = Show();
+    auto* combo = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_CROSSOVER));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isEnabled());
+    const int before = combo->currentIndex();
+    combo->setFocus();
+    QTest::keyClick(combo, before + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(combo->currentIndex(), before);
+    EXPECT_EQ(Outputs("Crossover (Music)").GetText(), combo->currentText().toStdString());
+
+    shown.GetCrossoverEditor()->SetText("150 Hz");
+    ASSERT_TRUE(shown.UpdateData(true));
+    EXPECT_EQ(Outputs("Crossover (Music)").GetText(), "150 Hz");
+}
+
 // The room was measured with the layout the document remembers: a crossover
 // changed on the page is a new layout as the page is left, asked about there
 // (declined, the page stays), not at some later store or save.

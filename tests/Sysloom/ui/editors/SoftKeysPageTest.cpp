@@ -171,6 +171,20 @@ TEST_F(SoftKeysPageTest, UndoRestoresEveryCellAndRedoRepeats)
     EXPECT_EQ(FirstRow(), before);
 }
 
+// The product follows the grid only when the grid is written, but the
+// document is modified at the drop: closing asks before the keys are lost.
+TEST_F(SoftKeysPageTest, ADropOrAnUndoModifiesTheDocumentAtOnce)
+{
+    document.modified = false;
+    DragTo(Offered(kBrightness), Cell(2));
+    EXPECT_TRUE(document.modified) << "the drop";
+    document.modified = false;
+    DragTo(Offered(kBrightness), page->GetAvailableTab());
+    EXPECT_FALSE(document.modified) << "a drop outside the grid changes nothing";
+    Grid().Undo();
+    EXPECT_TRUE(document.modified) << "the undo";
+}
+
 TEST_F(SoftKeysPageTest, ARenamedSourceShowsItsNewLegend)
 {
     DragTo(Offered(0), Cell(0));

@@ -265,6 +265,29 @@ TEST_F(TunerPresetsTest, DamagedShortOrForeignFilesLoadOnlyWhatFitsAndSaySo)
     EXPECT_FALSE(list.GetItemCheck(1));
 }
 
+TEST_F(TunerPresetsTest, ReplacingWithAFileThatCannotBeLoadedKeepsThePresets)
+{
+    CTunerPresetView& page = Page(ProductRoles::LurvoModel1());
+    CTunerPresetList& list = page.GetList();
+    SetPreset(list, 0, "FM", 9000, "MINE");
+    SetPreset(list, 1, "MW", 909, "TALK");
+    list.Refresh();
+    const std::string badLast =
+        Presets(2).substr(0, Presets(2).rfind("</document>")) + "<preset frequency=\"1 kHz\" waveband=\"XW\"/></document>";
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {{"damaged.ovt", "<document><preset waveband="}, {"bad-band.ovt", badLast}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_FALSE(page.LoadPresets(WriteFile(file.name, file.text), false));
+        EXPECT_TRUE(list.GetItemCheck(0));
+        EXPECT_TRUE(list.GetItemCheck(1));
+        EXPECT_EQ(Item(list, 0, "Legend").GetText(), "MINE");
+        EXPECT_EQ(Item(list, 1, "Legend").GetText(), "TALK");
+    }
+}
+
 TEST_F(TunerPresetsTest, ADabTunerShowsItsScanRangeAndAChangeIsWritten)
 {
     CTunerPresetView& page = Page(ProductRoles::LurvoModel1Dab());

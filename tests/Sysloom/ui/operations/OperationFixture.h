@@ -79,7 +79,7 @@ public:
     void AutoArrange() override { ++arranged; }
     void RunInsertSpeakerDialog(int position) override { speakerDialogs.push_back(position); }
     void ShowMainWindow(bool shown) override { mainWindowShown.push_back(shown); }
-    void PostExit() override { ++exits; }
+    void PostExit(int /*status*/) override { ++exits; }
     void ShowSerialPortOptions() override { ++optionSheets; }
 };
 

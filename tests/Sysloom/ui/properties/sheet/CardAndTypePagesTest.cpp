@@ -78,6 +78,22 @@ protected:
                 return *type;
         return nullptr;
     }
+    // Key presses that carry each character as its text, as a keyboard with
+    // the characters sends them.
+    static void TypeText(QWidget& control, const QString& text)
+    {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, &control, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+    // A Mirta whose type directory has been read from the connected product.
+    CTypeable* MirtaWithTypes()
+    {
+        Connect(ProductRoles::Mirta(), {"Film"}, 6);
+        auto* typeable = dynamic_cast<CTypeable*>(Make(ProductRoles::Mirta()));
+        if (typeable)
+            typeable->ReadTypeDirectory(nullptr, nullptr);
+        return typeable;
+    }
     static void RightClick(CListCtrlBase& list, int row)
     {
         const QPoint local = list.GetCellRect(row, 0).center();
@@ -476,11 +492,8 @@ TEST_F(CardAndTypePagesTest, ANewLegendIsStoredUnlessItIsEmptyOrTheUserDeclinesA
 
 TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirectoryKeepsThem)
 {
-    Connect(ProductRoles::Mirta(), {"Film"}, 6);
-    CProduct* product = Make(ProductRoles::Mirta());
-    auto* typeable = dynamic_cast<CTypeable*>(product);
+    CTypeable* typeable = MirtaWithTypes();
     ASSERT_NE(typeable, nullptr);
-    typeable->ReadTypeDirectory(nullptr, nullptr);
     CTypeableIdentificationPage page(nullptr, *typeable);
     page.show();
     page.EnsureInitialised();
@@ -503,6 +516,39 @@ TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirector
     EXPECT_EQ(typeable->GetDealer(), "Sound and Visio");
     EXPECT_EQ(typeable->GetDescription(), seventyFive);
     EXPECT_EQ(CTypeableIdentificationPage::NormaliseDescription("A\r\nB  C \n"), "A B C");
+}
+
+TEST_F(CardAndTypePagesTest, AccentedTextIsKeptAsTypedAndACharacterOutsideLatin1IsRefused)
+{
+    CTypeable* typeable = MirtaWithTypes();
+    ASSERT_NE(typeable, nullptr);
+    CTypeableIdentificationPage page(nullptr, *typeable);
+    page.show();
+    page.EnsureInitialised();
+    page.UpdateData(false);
+
+    // Fifteen characters, each one byte of the directory.
+    const QString dealer = QString::fromUtf8("M\u00fcller H\u00f6rwelt\u00e9");
+    page.GetDealerEdit()->setFocus();
+    page.GetDealerEdit()->selectAll();
+    TypeText(*page.GetDealerEdit(), dealer);
+    EXPECT_EQ(page.GetDealerEdit()->text(), dealer);
+    page.GetDescriptionEdit()->setFocus();
+    page.GetDescriptionEdit()->clear();
+    TypeText(*page.GetDescriptionEdit(), QString::fromUtf8("Salle \u00e0 manger"));
+    ASSERT_TRUE(page.UpdateData(true));
+    EXPECT_EQ(typeable->GetDealer(), "M\xFCller H\xF6rwelt\xE9");
+    EXPECT_EQ(typeable->GetDescription(), "Salle \xE0 manger");
+
+    // A character Latin-1 has no place for: refused with a message, nothing
+    // stored with it lost.
+    CResponder::Instance().ScriptResult(IDOK);
+    TypeText(*page.GetDescriptionEdit(), QString::fromUtf8(" \u266a"));
+    EXPECT_FALSE(page.UpdateData(true));
+    ASSERT_FALSE(CResponder::Instance().Asked().empty());
+    EXPECT_TRUE(CResponder::Instance().Asked().back().text.contains(QString::fromUtf8("\u266a")))
+        << CResponder::Instance().Asked().back().text.toStdString();
+    EXPECT_EQ(typeable->GetDescription(), "Salle \xE0 manger");
 }
 
 }  // namespace
