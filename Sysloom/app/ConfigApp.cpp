@@ -22,6 +22,7 @@
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "ui/options/OptionsHost.h"
+#include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditorFactory.h"
@@ -227,8 +228,12 @@ bool CConfigApp::StartMainWindow()
         return false;
     mainFrame->show();
     mainFrame->RequestIdleUpdate();
-    if (developerMode)
+    if (developerMode) {
+        // Every dialog a product window starts must have its provider by now.
+        for (const char* missing : UnregisteredProductWindowDialogs())
+            Util::Error("The product window dialog \"%s\" has no provider", missing);
         ApplySimulatedProduct();
+    }
 
     if (options.document.empty() && settings.checkPort) {
         portScan->Start({
