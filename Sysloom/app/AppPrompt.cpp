@@ -31,9 +31,9 @@ FetchOutcome CAppPrompt::RunFetchDialog(CProduct& product, const Util::String& p
     return {dialog.GetCompletedRuns(), dialog.GetWorstReportLevel()};
 }
 
-const CProductType* CAppPrompt::ChooseHovanType()
+const CProductType* CAppPrompt::ChooseHovanType(const CProductType* requested)
 {
-    return ChooseHovanTypeFromDialog(owner);
+    return ChooseHovanTypeFromDialog(owner, requested);
 }
 
 void CAppPrompt::RunInsertDialog(InsertDialog dialog, CProduct& product)
@@ -74,9 +74,9 @@ int CAppPrompt::ChooseCardInstance(CProduct& container, const CCardType& card)
     return cards ? ::ChooseCardInstance(*cards, card, owner) : -1;
 }
 
-void CAppPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
+bool CAppPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
 {
-    ::ShowProductProperties(product, pageTitle, owner);
+    return ::ShowProductProperties(product, pageTitle, owner);
 }
 
 Util::String CAppPrompt::ChooseMeasurementFile(const Util::String& path)

@@ -17,7 +17,7 @@ public:
     int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
                       unsigned neverRemember) override;
     int Ask(const Util::String& text, const Util::String& caption, unsigned style) override;
-    const CProductType* ChooseHovanType() override;
+    const CProductType* ChooseHovanType(const CProductType* requested) override;
     void RunInsertDialog(InsertDialog dialog, CProduct& product) override;
     void RunConnectionWizard(CProduct& product, int sourceSlot) override;
     FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) override;
@@ -26,7 +26,7 @@ public:
     bool ChooseAmplifier(const CSpeaker& speaker, const CProductType*& type, bool& autoConnect) override;
     void RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text) override;
     void RunAddPatchDialog() override;
-    void ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
+    bool ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
     Util::String ChooseMeasurementFile(const Util::String& path) override;
     bool AskSaveAsName(Util::String& name, bool replace) override;
 

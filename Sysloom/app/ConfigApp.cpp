@@ -23,6 +23,7 @@
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "ui/options/GeneralOptions.h"
 #include "ui/options/OptionsHost.h"
+#include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditorFactory.h"
@@ -244,8 +245,12 @@ bool CConfigApp::StartMainWindow()
         return false;
     mainFrame->show();
     mainFrame->RequestIdleUpdate();
-    if (developerMode)
+    if (developerMode) {
+        // Every dialog a product window starts must have its provider by now.
+        for (const char* missing : UnregisteredProductWindowDialogs())
+            Util::Error("The product window dialog \"%s\" has no provider", missing);
         ApplySimulatedProduct();
+    }
 
     if (options.document.empty() && settings.checkPort) {
         portScan->Start({

@@ -242,15 +242,6 @@ void CMainFrame::OnIdleUpdate()
         statusText->setText(status);
 }
 
-void CMainFrame::resizeEvent(QResizeEvent* event)
-{
-    if (productsPart)
-        productsPart->SaveWindowLayout();
-    QMainWindow::resizeEvent(event);
-    if (productsPart)
-        productsPart->RestoreWindowLayout();
-}
-
 bool CMainFrame::ConfirmClose()
 {
     if (printAll->IsPrinting())

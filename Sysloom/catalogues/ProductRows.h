@@ -60,6 +60,6 @@ inline constexpr int SorvekV2 = 72;
 inline constexpr int SorvekV3 = 73;
 inline constexpr int UserSource = 74;
 inline constexpr int FalvoTuner = 80;
-inline constexpr int Pello = 81;
+inline constexpr int NetworkPlayer = 81;
 inline constexpr int Terminator = 87;
 }  // namespace ProductRow

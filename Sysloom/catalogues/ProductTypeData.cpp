@@ -532,7 +532,7 @@ const ConnectorSpec kSa2Set[] = {
     {Analogue, 0x1400000, 0, "1-2"},
     {Balanced, 0x1400000, 0, "1-2"},
     {Amplified, 0x16000000, 0, "1-2"}};
-const ConnectorSpec kPelloSet[] = {
+const ConnectorSpec kNmp0Set[] = {
     {Analogue, 0x2000000, 0, "<AUTO>"},
     {DigitalCoax, 0x2000000, 0, "<AUTO>"},
     {Optical, 0x2000000, 0, "<AUTO>"},
@@ -621,7 +621,7 @@ const ProductRowSpec kProducts[] = {
     /* 51 */ {"CDP20", "CDP2", 0x12000, 0x10, kCdp20Set, 0, "Orvane CDP20 CD player", "", 1},
     /* 52 */ {"CND473", "Cindr", 0x13000, 0x0, kCindroSet, 0, "Orvane Cindro CND473 CD player", "Cindro", 1},
     /* 53 */ {"SPB1", "Patch", 0x10000, 0x0, kSpb1Set, 12, "Orvane SPB1 slave patch box", "", 0},
-    /* 54 */ {"LDM", "Demod", 0x12000, 0x0, kLdm1Set, 12, "Orvane LDM Laserdisc AC-3 RF demodulator", "", 0},
+    /* 54 */ {"Pello", "LDM", 0x12000, 0x0, kLdm1Set, 12, "Orvane Pello Laserdisc AC-3 RF demodulator", "", 0},
     /* 55 */ {"DVP1", "DP1", 0x40012000, 0x0, kDvp1Set, 8, "Orvane DVP1 DVD player", "", 3},
     /* 56 */ {"DVP2", nullptr, 0x40012000, 0x0, kDvp2Set, 8, "Orvane DVP2 DVD player", "", 3},
     /* 57 */ {"DVP3", nullptr, 0x40012000, 0x0, kDvp3Set, 8, "Orvane DVP3 DVD player", "", 3},
@@ -648,7 +648,7 @@ const ProductRowSpec kProducts[] = {
     /* 78 */ {"PA2", "Amp2", 0x1010000, 0x0, kPa2Set, 12, "Orvane PA2 stereo power amplifier", "", 0},
     /* 79 */ {"SA2", "SAmp2", 0x1010000, 0x0, kSa2Set, 12, "Orvane SA2 stereo power amplifier", "", 0},
     /* 80 */ {"Falvo Tuner", "FTunr", 0x18012800, 0x0, {}, 1, "Falvo internal tuner", "", 2},
-    /* 81 */ {"Pello", "Pello", 0x2000, 0x28, kPelloSet, 2, "Pello network music player", "", 4},
+    /* 81 */ {"NMP0", "NMP0", 0x2000, 0x28, kNmp0Set, 2, "NMP0 network music player", "", 4},
     /* 82 */ {"NMS1", "NMS1", 0x2000, 0x28, kNms1Set, 2, "Orvane NMS1 network music server", "", 4},
     /* 83 */ {"NMS2", "Srv2", 0x2000, 0x28, kNms2Set, 2, "Orvane NMS2 network music server", "", 4},
     /* 84 */ {"NMP1", "Play1", 0x2000, 0x8, kNmp1Set, 2, "Orvane NMP1 network music player", "", 4},

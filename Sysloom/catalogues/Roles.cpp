@@ -296,9 +296,9 @@ const CProductType* FalvoTuner()
     return Product(ProductRow::FalvoTuner);
 }
 
-const CProductType* Pello()
+const CProductType* NetworkPlayer()
 {
-    return Product(ProductRow::Pello);
+    return Product(ProductRow::NetworkPlayer);
 }
 
 std::span<const char* const> ReservedIdentityTexts()

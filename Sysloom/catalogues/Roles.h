@@ -95,7 +95,7 @@ const CProductType* SorvekV2();
 const CProductType* SorvekV3();
 const CProductType* UserSource();
 const CProductType* FalvoTuner();
-const CProductType* Pello();
+const CProductType* NetworkPlayer();
 
 // Model codes that products report and rules compare with, but that have no
 // row of their own.

@@ -110,6 +110,8 @@ void ShowInsertDialogs(Pictures& pictures)
             ShowTypeList(pictures, controller, "insert-type-list");
             CInsertHovanDialog hovan;
             Show(pictures, hovan, "insert-hovan");
+            CInsertHovanDialog forTheFamilyRow(nullptr, ProductRoles::Hovan());
+            Show(pictures, forTheFamilyRow, "insert-hovan-asked-for");
         }
 
         CProduct* kalvo = CProduct::Create(ProductRoles::KalvoV3(), false, false);

@@ -58,8 +58,9 @@ public:
     // A plain message box: a question or a notice.
     virtual int Ask(const Util::String& text, const Util::String& caption, unsigned style) = 0;
 
-    // The Hovan insert dialog: the type chosen, null for Cancel.
-    virtual const CProductType* ChooseHovanType() = 0;
+    // The Hovan insert dialog opened for the row asked for, which it
+    // proposes: the type chosen, null for Cancel.
+    virtual const CProductType* ChooseHovanType(const CProductType* requested) = 0;
     virtual void RunInsertDialog(InsertDialog dialog, CProduct& product) = 0;
     // The connection wizard for a product and its source slot.
     virtual void RunConnectionWizard(CProduct& product, int sourceSlot) = 0;
@@ -75,8 +76,9 @@ public:
     // The "Add Card" dialog for a card that must drive the loudspeaker.
     virtual void RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text) = 0;
     virtual void RunAddPatchDialog() = 0;
-    // The product's properties sheet opened at the page of that title.
-    virtual void ShowProductProperties(CProduct& product, const Util::String& pageTitle) = 0;
+    // The product's properties sheet opened at the page of that title: true
+    // when it ended with OK.
+    virtual bool ShowProductProperties(CProduct& product, const Util::String& pageTitle) = 0;
     // The Open-file choice for a measurement's sample file that could not be
     // read, opened at its path and limited to existing files: the file
     // chosen, empty for Cancel.
@@ -99,7 +101,7 @@ public:
     {
         return DefaultAnswer(style);
     }
-    const CProductType* ChooseHovanType() override { return nullptr; }
+    const CProductType* ChooseHovanType(const CProductType* /*requested*/) override { return nullptr; }
     void RunInsertDialog(InsertDialog /*dialog*/, CProduct& /*product*/) override {}
     void RunConnectionWizard(CProduct& /*product*/, int /*sourceSlot*/) override {}
     FetchOutcome RunFetchDialog(CProduct& /*product*/, const Util::String& /*port*/) override { return {}; }
@@ -113,7 +115,7 @@ public:
     {
     }
     void RunAddPatchDialog() override {}
-    void ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) override {}
+    bool ShowProductProperties(CProduct& /*product*/, const Util::String& /*pageTitle*/) override { return false; }
     Util::String ChooseMeasurementFile(const Util::String& /*path*/) override { return {}; }
     bool AskSaveAsName(Util::String& /*name*/, bool /*replace*/) override { return false; }
 };

@@ -57,7 +57,7 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
 
     const ProductClass productClass = ClassifyProductType(type);
     if (productClass == ProductClass::Hovan && interactive && !type->IsHovanModel2() && !type->IsHovanModel3()) {
-        type = GetModelPrompt().ChooseHovanType();
+        type = GetModelPrompt().ChooseHovanType(type);
         if (!type)
             return nullptr;
     }

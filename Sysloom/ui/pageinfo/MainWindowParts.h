@@ -40,10 +40,6 @@ public:
     virtual void AutoArrange() = 0;
     virtual void UpdatePaletteTabs() = 0;
     virtual void RunInsertSpeakerDialog(int position) = 0;
-    // Before and after the main window changes size: the product windows keep
-    // their places in proportion.
-    virtual void SaveWindowLayout() = 0;
-    virtual void RestoreWindowLayout() = 0;
 };
 
 // The explorer of the advanced view: the settings tree and the list of the

@@ -44,6 +44,7 @@ CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
     setObjectName("ProductCtrl");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     static const char* const names[kToggleCount] = {"Comms", "Source", "Video", "Speaker"};
     for (int index = 0; index < kToggleCount; ++index)
         toggles[index] = &WinUtil::_CStatic<bool>::Get("View", names[index], index != kCommsToggle);
@@ -185,6 +186,10 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     dragPoints.clear();
     if (selected && selected->GetProduct() == &product)
         selected = nullptr;
+    if (keyboardWindow == window)
+        keyboardWindow = nullptr;
+    if (movingWindow == window)
+        movingWindow = nullptr;
     window->hide();
     window->deleteLater();
     window->setParent(nullptr);

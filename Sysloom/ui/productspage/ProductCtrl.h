@@ -170,6 +170,11 @@ public:
     // The context menu at a client point; r and s receive the line's ends.
     void BuildContextMenu(QMenu& menu, QPoint point, CConnection*& r, CConnection*& s);
     void OnContextCommand(int command, QPoint point, CConnection* r, CConnection* s);
+    // The product window that has the diagram's keyboard focus (null: none):
+    // the arrow keys move it to the nearest window that way; Shift+F10 and
+    // the Menu key open its menu, or the diagram's own without one.
+    CWndProduct* GetKeyboardWindow() const { return keyboardWindow; }
+    void SetKeyboardWindow(CWndProduct* window);
     // The Insert commands and whether each is enabled.
     void OnInsertController();
     void OnInsertSpeaker(int position = 10);
@@ -189,8 +194,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The window nearest the keyboard window in the arrow key's direction;
+    // without a keyboard window the top left one.
+    CWndProduct* NextWindowToward(int key) const;
     static constexpr unsigned kPageQuery = ID_PAGE_QUERY;
     // The re-plug test: whether the dragged connector's former peers would
     // link to the target connector; the system stays as it was.
@@ -240,6 +251,7 @@ private:
     CConnection* selected = nullptr;
     bool draggingDivider = false;
     CWndProduct* movingWindow = nullptr;
+    CWndProduct* keyboardWindow = nullptr;
     QPoint lastMousePoint;
     Util::String lastTooltip;
     CResourceBar* resourceBar = nullptr;

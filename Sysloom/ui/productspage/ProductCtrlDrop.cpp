@@ -24,6 +24,9 @@
 
 #include <QCursor>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // CConnection::ConnectInteractive's answer when the user cancelled.
@@ -399,13 +402,21 @@ void CProductCtrl::AddCardAndConnect(CProduct& target, CConnection& d)
                 choice) ||
         !choice.card)
         return;
+    std::vector<const CCard*> fitted;
+    for (int index = 0; index < cards->GetCardCount(); ++index)
+        fitted.push_back(cards->GetCard(index));
     CCard* card = nullptr;
     if (!cards->AddCard(choice.card, choice.instance, &card) || !card)
         return;
     const CConnections& connectors = card->GetConnections();
-    if (choice.connector < 0 || choice.connector >= connectors.GetCount() ||
-        d.ConnectInteractive(connectors[static_cast<size_t>(choice.connector)], -1, false) == kCancelled)
-        cards->RemoveCard(card, false);
+    if (choice.connector >= 0 && choice.connector < connectors.GetCount() &&
+        d.ConnectInteractive(connectors[static_cast<size_t>(choice.connector)], -1, false) != kCancelled)
+        return;
+    // The card goes again, and so do the cards it brought along.
+    cards->RemoveCard(card, false);
+    for (int index = cards->GetCardCount() - 1; index >= 0; --index)
+        if (std::find(fitted.begin(), fitted.end(), cards->GetCard(index)) == fitted.end())
+            cards->RemoveCard(cards->GetCard(index), false);
 }
 
 int CProductCtrl::OnPageQuery(Util::String& text) const

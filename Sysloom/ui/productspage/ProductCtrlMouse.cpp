@@ -23,6 +23,8 @@
 #include "uiframework/controls/TooltipBase.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -252,6 +254,88 @@ void CProductCtrl::contextMenuEvent(QContextMenuEvent* event)
     OnContextCommand(command, point, r, s);
 }
 
+// --- the keyboard ---
+
+void CProductCtrl::SetKeyboardWindow(CWndProduct* window)
+{
+    if (window == keyboardWindow)
+        return;
+    if (keyboardWindow)
+        keyboardWindow->update();
+    keyboardWindow = window;
+    if (keyboardWindow)
+        keyboardWindow->update();
+}
+
+CWndProduct* CProductCtrl::NextWindowToward(int key) const
+{
+    CWndProduct* best = nullptr;
+    long long bestScore = 0;
+    const QPoint from = keyboardWindow ? keyboardWindow->geometry().center() : QPoint();
+    for (CWndProduct* window : GetProductWindows()) {
+        if (window == keyboardWindow || !window->isVisible())
+            continue;
+        const QPoint to = window->geometry().center();
+        long long ahead = 0;
+        long long aside = 0;
+        if (!keyboardWindow) {
+            ahead = to.y();
+            aside = to.x();
+        } else {
+            const QPoint step = to - from;
+            switch (key) {
+            case Qt::Key_Right: ahead = step.x(); aside = step.y(); break;
+            case Qt::Key_Left: ahead = -step.x(); aside = step.y(); break;
+            case Qt::Key_Down: ahead = step.y(); aside = step.x(); break;
+            case Qt::Key_Up: ahead = -step.y(); aside = step.x(); break;
+            default: return nullptr;
+            }
+            if (ahead <= 0)
+                continue;
+        }
+        // Straight ahead counts before off to the side.
+        const long long score = ahead + 2 * (aside < 0 ? -aside : aside);
+        if (!best || score < bestScore) {
+            best = window;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+void CProductCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        QWidget* target = keyboardWindow ? static_cast<QWidget*>(keyboardWindow) : this;
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), target->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::sendEvent(target, &menu);
+        return;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+        if (CWndProduct* next = NextWindowToward(key))
+            SetKeyboardWindow(next);
+        return;
+    }
+    MFCUtil::CWndBase::keyPressEvent(event);
+}
+
+void CProductCtrl::focusInEvent(QFocusEvent* event)
+{
+    MFCUtil::CWndBase::focusInEvent(event);
+    if (!keyboardWindow)
+        SetKeyboardWindow(NextWindowToward(0));
+    else
+        keyboardWindow->update();
+}
+
+void CProductCtrl::focusOutEvent(QFocusEvent* event)
+{
+    MFCUtil::CWndBase::focusOutEvent(event);
+    if (keyboardWindow)
+        keyboardWindow->update();
+}
+
 void CProductCtrl::OnContextCommand(int command, QPoint point, CConnection* r, CConnection* s)
 {
     switch (command) {
@@ -388,6 +472,8 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
                         connector->SetName(n > 1 ? Util::String::Format("%s%d", code.c_str(), index) : code);
             }
         }
+        // Its window was made before it had connectors.
+        product->RefreshWindow();
     }
     const CProductType* slotType = choice.type ? choice.type : type;
     if (product->OnInserted(choice.key, choice.name))

@@ -131,17 +131,21 @@ void CProductView::RegisterCommands()
         state.Enable(CProductCtrl::CanInsertCommand(CProductCtrl::ID_INSERT_SPEAKER));
     });
 
-    const std::pair<int, ViewToggle> toggles[] = {
-        {CProductCtrl::ID_VIEW_AUDIO_SOURCE, &CProductCtrl::IsShowingAudioSourceConnections},
-        {CProductCtrl::ID_VIEW_VIDEO, &CProductCtrl::IsShowingVideoConnections},
-        {CProductCtrl::ID_VIEW_SPEAKER, &CProductCtrl::IsShowingSpeakerConnections},
-        {CProductCtrl::ID_VIEW_COMMS, &CProductCtrl::IsShowingCommsConnections},
-        {CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS, &CProductCtrl::IsShowingAudioSourceConnections},
+    // The connection views: each enabled only while the system has a
+    // controller; the source-connections button shows either of its kinds.
+    const std::pair<int, std::function<bool()>> toggles[] = {
+        {CProductCtrl::ID_VIEW_AUDIO_SOURCE, [this] { return canvas.IsShowingAudioSourceConnections(); }},
+        {CProductCtrl::ID_VIEW_VIDEO, [this] { return canvas.IsShowingVideoConnections(); }},
+        {CProductCtrl::ID_VIEW_SPEAKER, [this] { return canvas.IsShowingSpeakerConnections(); }},
+        {CProductCtrl::ID_VIEW_COMMS, [this] { return canvas.IsShowingCommsConnections(); }},
+        {CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS,
+         [this] { return canvas.IsShowingAudioSourceConnections() || canvas.IsShowingVideoConnections(); }},
     };
     for (const auto& [id, shown] : toggles) {
         commands.SetHandler(id, this, [this, id = id] { canvas.OnViewToggle(id); });
-        commands.SetUpdateHandler(id, this, [this, shown = shown](MFCUtil::CCmdUI& state) {
-            state.SetCheck((canvas.*shown)());
+        commands.SetUpdateHandler(id, this, [shown = shown](MFCUtil::CCmdUI& state) {
+            state.Enable(GetFirstProduct() != nullptr);
+            state.SetCheck(shown());
         });
     }
 }
@@ -189,7 +193,7 @@ bool CProductView::IsDone() const
         for (const CProduct* speaker : place)
             if (speaker && speaker->GetConnections().CountConnected(-1) < 1)
                 return false;
-    return true;
+    return CPropertyPageInfo::IsDone();
 }
 
 bool CProductView::IsReady() const

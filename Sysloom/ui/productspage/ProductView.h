@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class CProduct;
@@ -61,7 +62,6 @@ public:
     void OnViewResourceBar();
 
 private:
-    using ViewToggle = bool (CProductCtrl::*)() const;
     void RegisterCommands();
     // The leave checks that run only when moving on; false stays.
     bool CheckFrontSpeakers(CProduct& controller);

@@ -3,11 +3,14 @@
 // The dialogs and main-window services a product window starts that live
 // elsewhere: the connection and connector dialogs, the renaming and phantom
 // dialogs, the store with its follow-up questions, and the main window's drag
-// of a connector. Each is registered by the code that provides it; one left
-// unregistered does nothing (the store runs the store dialog).
+// of a connector. Each is registered by the code that provides it. The program
+// registers every one but the store (unregistered, the window runs the store
+// dialog itself); one it left unregistered is a fault that
+// UnregisteredProductWindowDialogs names, and does nothing.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/String.h"
 
@@ -39,6 +42,7 @@ struct CardAndConnectChoice {
     int connector = -1;
 };
 
+// A new member is named in UnregisteredProductWindowDialogs too.
 struct ProductWindowDialogs {
     // "Connection Properties" for the connector.
     std::function<void(QWidget* parent, CConnection& connection)> connectionProperties;
@@ -97,3 +101,5 @@ struct ProductWindowDialogs {
 };
 
 ProductWindowDialogs& GetProductWindowDialogs();
+// The names of the dialogs that nobody registered, the optional store aside.
+std::vector<const char*> UnregisteredProductWindowDialogs();

@@ -37,14 +37,3 @@ void CProductsPagePart::RunInsertSpeakerDialog(int position)
         insertSpeaker(canvas, position, nullptr);
 }
 
-void CProductsPagePart::SaveWindowLayout()
-{
-    layout.clear();
-    canvas->SaveWindowLayout(layout);
-}
-
-void CProductsPagePart::RestoreWindowLayout()
-{
-    canvas->RestoreWindowLayout(layout);
-    layout.clear();
-}

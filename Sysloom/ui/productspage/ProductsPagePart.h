@@ -50,12 +50,9 @@ public:
     void AutoArrange() override { diagram.AutoArrange(); }
     void UpdatePaletteTabs() override;
     void RunInsertSpeakerDialog(int position) override;
-    void SaveWindowLayout() override;
-    void RestoreWindowLayout() override;
 
 private:
     CProductCtrl* canvas;
     CProductView* view;
     CDiagramShell diagram;
-    std::vector<CProductCtrl::WInfo> layout;
 };

@@ -78,6 +78,8 @@ public:
     QSize CalcTitleSize(int availableWidth);
     void DrawTitle(QPainter& painter, const QRect& target);
     void DrawConnectors(QPainter& painter, const QRect& target);
+    // The mark of the window that has the diagram's keyboard focus.
+    void DrawKeyboardFocus(QPainter& painter);
 
     QSize GetLabelSize() const { return labelSize; }
     QSize GetTitleSize() const { return titleSize; }

@@ -37,6 +37,18 @@ void CWndProduct::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Draw(painter, rect());
+    DrawKeyboardFocus(painter);
+}
+
+void CWndProduct::DrawKeyboardFocus(QPainter& painter)
+{
+    if (!canvas.hasFocus() || canvas.GetKeyboardWindow() != this)
+        return;
+    painter.save();
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    painter.restore();
 }
 
 void CWndProduct::Draw(QPainter& painter, const QRect& target)

@@ -53,6 +53,40 @@ ProductWindowDialogs& GetProductWindowDialogs()
     return dialogs;
 }
 
+std::vector<const char*> UnregisteredProductWindowDialogs()
+{
+    const ProductWindowDialogs& d = GetProductWindowDialogs();
+    const std::pair<const char*, bool> hooks[] = {
+        {"connectionProperties", bool(d.connectionProperties)},
+        {"connector", bool(d.connector)},
+        {"renameConnector", bool(d.renameConnector)},
+        {"connectionWizard", bool(d.connectionWizard)},
+        {"renameProduct", bool(d.renameProduct)},
+        {"createPhantom", bool(d.createPhantom)},
+        {"speakerConnector", bool(d.speakerConnector)},
+        {"speakerProperties", bool(d.speakerProperties)},
+        {"dspStyleChoice", bool(d.dspStyleChoice)},
+        {"addCard", bool(d.addCard)},
+        {"cardProperties", bool(d.cardProperties)},
+        {"beginConnectorDrag", bool(d.beginConnectorDrag)},
+        {"insertController", bool(d.insertController)},
+        {"insertOtherProduct", bool(d.insertOtherProduct)},
+        {"insertAmplifier", bool(d.insertAmplifier)},
+        {"insertSpeaker", bool(d.insertSpeaker)},
+        {"insertOrvaneSource", bool(d.insertOrvaneSource)},
+        {"insertSource", bool(d.insertSource)},
+        {"insertPhantom", bool(d.insertPhantom)},
+        {"insertCardAndConnect", bool(d.insertCardAndConnect)},
+        {"lineProperties", bool(d.lineProperties)},
+        {"makeLegend", bool(d.makeLegend)},
+    };
+    std::vector<const char*> missing;
+    for (const auto& [name, registered] : hooks)
+        if (!registered)
+            missing.push_back(name);
+    return missing;
+}
+
 void CWndProduct::BuildContextMenu(QMenu& menu, int x, int y)
 {
     currentConnector = ConnectorFromPoint(x, y);
@@ -140,8 +174,8 @@ void CWndProduct::OnCommand(int id)
         StoreWithFollowUps();
         break;
     case ID_PRODUCT_PROPERTIES:
-        GetModelPrompt().ShowProductProperties(product, {});
-        CalcSize();
+        if (GetModelPrompt().ShowProductProperties(product, {}))
+            CalcSize();
         break;
     case ID_PRODUCT_DELETE:
         // The product and this window may be gone afterwards.

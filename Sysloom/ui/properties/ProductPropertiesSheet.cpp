@@ -102,10 +102,10 @@ int CProductPropertiesSheet::DoModal()
     return result;
 }
 
-void ShowProductProperties(CProduct& product, const Util::String& pageName, QWidget* parent)
+bool ShowProductProperties(CProduct& product, const Util::String& pageName, QWidget* parent)
 {
     CProductPropertiesSheet sheet(product, parent, pageName);
-    sheet.DoModal();
+    return sheet.DoModal() == MFCUtil::IDOK;
 }
 
 #include "moc_ProductPropertiesSheet.cpp"

@@ -31,5 +31,6 @@ private:
     Util::String pageName;
 };
 
-// The properties sheet of the product, opened on the named page.
-void ShowProductProperties(CProduct& product, const Util::String& pageName, QWidget* parent);
+// The properties sheet of the product, opened on the named page: true when it
+// ended with OK.
+bool ShowProductProperties(CProduct& product, const Util::String& pageName, QWidget* parent);

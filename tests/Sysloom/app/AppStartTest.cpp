@@ -3,6 +3,7 @@
 
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
+#include "ui/productspage/ProductWindowDialogs.h"
 #include "app/MainFrame.h"
 #include "app/PortScan.h"
 #include "app/StartOptions.h"
@@ -154,6 +155,18 @@ TEST_F(AppStartTest, NoArgumentsShowsTheStartPageAndScansThePorts)
     EXPECT_EQ(outcome.port, "COM1");  // no port at all
     EXPECT_TRUE(outcome.questions.empty());
     EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(AppStartTest, EveryDialogAProductWindowStartsHasItsProvider)
+{
+    std::vector<std::string> missing = {"not looked at"};
+    const Outcome outcome = Start({}, [&missing](CConfigApp&) {
+        missing.clear();
+        for (const char* name : UnregisteredProductWindowDialogs())
+            missing.emplace_back(name);
+    });
+    EXPECT_TRUE(outcome.started);
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 TEST_F(AppStartTest, ADocumentIsOpenedAndNoPortIsScanned)

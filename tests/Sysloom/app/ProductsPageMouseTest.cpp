@@ -15,10 +15,13 @@
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/products/ModelPrompt.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
+#include "model/system/CardContainer.h"
 #include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "ui/productspage/DiagramShell.h"
@@ -35,6 +38,7 @@
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/connections/LegendDialog.h"
 #include "uicheck/WindowCheck.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
@@ -76,6 +80,25 @@ private:
     CProductsPagePart& part;
 };
 
+// Records the connection wizard's runs and answers the question whether to
+// link a group of connectors as one; everything else as an unattended run.
+class InsertPrompt : public CHeadlessPrompt {
+public:
+    void RunConnectionWizard(CProduct& product, int sourceSlot) override { wizards.emplace_back(&product, sourceSlot); }
+    int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
+                      unsigned neverRemember) override
+    {
+        if (caption != "Connect Group")
+            return CHeadlessPrompt::AskRemembered(text, caption, style, neverRemember);
+        ++groupQuestions;
+        return groupAnswer;
+    }
+
+    std::vector<std::pair<const CProduct*, int>> wizards;
+    int groupAnswer = ::Answer::Cancel;
+    int groupQuestions = 0;
+};
+
 class ProductsPageMouseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,6 +118,7 @@ protected:
         ASSERT_NE(part, nullptr);
         shell = std::make_unique<FrameShell>(*frame, *part);
         SetModelShell(shell.get());
+        SetModelPrompt(&prompt);
         doc = std::make_unique<CConfigDoc>();
         ASSERT_TRUE(doc->OnNewDocument());
         frame->resize(1280, 820);
@@ -108,6 +132,7 @@ protected:
             doc->DeleteContents();
         doc.reset();
         DestroySystem();
+        SetModelPrompt(nullptr);
         SetModelShell(nullptr);
         frame.reset();
         shell.reset();
@@ -138,6 +163,8 @@ protected:
     {
         Bar().SelectPalette(&palette);
         QApplication::processEvents();
+        // The pointer rests on the row before the press.
+        QTest::mouseMove(palette.viewport(), palette.GetCellRect(row, 0).center());
         QTest::mousePress(palette.viewport(), Qt::LeftButton, {}, palette.GetCellRect(row, 0).center());
         QTest::mouseMove(&Canvas(), to - QPoint(12, 12));
         QTest::mouseMove(&Canvas(), to);
@@ -219,11 +246,69 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
 
+    // A point of the equipment area with no window and no line.
+    QPoint EmptyEquipmentPoint() const
+    {
+        const Diagram::Box equipment = Canvas().GetEquipmentRect();
+        for (int y = equipment.bottom - 20; y > equipment.top; y -= 7)
+            for (int x = equipment.left + 20; x < equipment.right - 20; x += 7) {
+                CConnection* a = nullptr;
+                CConnection* b = nullptr;
+                if (!Canvas().ProductWindowFromPoint({x, y}) && !Canvas().ConnectionFromPoint({x, y}, a, b))
+                    return {x, y};
+            }
+        return {};
+    }
+    // Drags the connector from its window onto the point of the product's
+    // window and lets go there.
+    void DragConnector(CConnection& connector, CProduct& onto, QPoint point)
+    {
+        CWndProduct* from = Canvas().GetProductWindow(connector.GetProduct());
+        CWndProduct* to = Canvas().GetProductWindow(&onto);
+        QTest::mousePress(from, Qt::LeftButton, {}, ConnectorPoint(&connector));
+        QTest::mouseMove(to, point + QPoint(0, 1));
+        QTest::mouseMove(to, point);
+        QTest::mouseRelease(to, Qt::LeftButton, {}, point);
+        Idle();
+    }
+
     std::unique_ptr<CConfigDoc> doc;
     std::unique_ptr<CMainFrame> frame;
     CProductsPagePart* part = nullptr;
     std::unique_ptr<FrameShell> shell;
+    InsertPrompt prompt;
 };
+
+// What "Insert Source" makes, whichever way it is opened: the counts become
+// named connectors, outputs first, three analogue or digital-coax outputs a
+// group; the key and legend chosen; the wizard for the template's slot.
+struct OtherSourceChoice {
+    const CProductType* templateRow = nullptr;
+    int key = kNoSourceKey;
+    Util::String legend;
+};
+
+void FillOtherSource(QWidget& dialog, const CProductType* templateRow, OtherSourceChoice& chosen)
+{
+    auto& source = dynamic_cast<CInsertSourceDialog&>(dialog);
+    auto* templates = qobject_cast<QComboBox*>(GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
+    ASSERT_NE(templates, nullptr);
+    templates->setFocus();
+    QTest::keyClick(templates, Qt::Key_Home);
+    for (int step = 0; step < templates->count() && templates->currentText() != MFCUtil::ToQString(templateRow->GetLongName()); ++step)
+        QTest::keyClick(templates, Qt::Key_Down);
+    ASSERT_EQ(templates->currentText(), MFCUtil::ToQString(templateRow->GetLongName()));
+    CInsertSourceConnectionList& counts = source.GetConnectionList();
+    counts.ClearCounts();
+    counts.SetCount(0, false, 3);  // analogue outputs
+    counts.SetCount(0, true, 1);   // an analogue input
+    counts.SetCount(2, false, 1);  // a digital coax output
+    counts.SetCount(2, true, 2);   // digital coax inputs
+    QTest::mouseClick(GetDlgItem(&dialog, MFCUtil::IDOK), Qt::LeftButton);
+    chosen.templateRow = source.GetChosenTemplate();
+    chosen.key = source.GetChosenKey();
+    chosen.legend = source.GetChosenLegend();
+}
 
 TEST_F(ProductsPageMouseTest, ASystemIsBuiltWithTheMouseAlone)
 {
@@ -397,13 +482,144 @@ TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
     CProduct::Create(CProductType::Find("CDP10"), false, true)->OnInserted(3, "CD");
     ASSERT_EQ(SystemProducts().size(), 2u);
     Idle();
-    for (const char* entry : {"&Orvane Source...", "&Other Source...", "&Amplifier...", "&Other Product...",
-                              "Spea&ker...", "&Phantom..."}) {
-        const std::vector<bool> keysInUse = KeysInUse();
-        EXPECT_TRUE(InsertFromMenu(entry, [](QWidget& dialog) { ClickButton(dialog, MFCUtil::IDCANCEL); }).empty()) << entry;
-        EXPECT_EQ(SystemProducts().size(), 2u) << entry;
-        EXPECT_EQ(CountSpeakers(), 0) << entry;
-        EXPECT_EQ(KeysInUse(), keysInUse) << entry;
+    for (const bool escape : {false, true})
+        for (const char* entry : {"&Orvane Source...", "&Other Source...", "&Amplifier...", "&Other Product...",
+                                  "Spea&ker...", "&Phantom..."}) {
+            SCOPED_TRACE(escape ? "Escape" : "Cancel");
+            const std::vector<bool> keysInUse = KeysInUse();
+            EXPECT_TRUE(InsertFromMenu(entry, [escape](QWidget& dialog) {
+                            if (escape)
+                                QTest::keyClick(&dialog, Qt::Key_Escape);
+                            else
+                                ClickButton(dialog, MFCUtil::IDCANCEL);
+                        }).empty())
+                << entry;
+            EXPECT_EQ(SystemProducts().size(), 2u) << entry;
+            EXPECT_EQ(CountSpeakers(), 0) << entry;
+            EXPECT_EQ(KeysInUse(), keysInUse) << entry;
+        }
+}
+
+TEST_F(ProductsPageMouseTest, OtherSourceMakesTheSameSourceFromTheMenuTheDropAndTheDoubleClick)
+{
+    RegisterInsertDialogs();
+    // A template whose slot is not the generic row's, so that the wizard's
+    // slot tells which row it was given.
+    const CProductType* templateRow = nullptr;
+    for (const CProductType* row : SourceTypes())
+        if (!templateRow && row->GetSourceSlot() != CProductType::GetDefault()->GetSourceSlot())
+            templateRow = row;
+    ASSERT_NE(templateRow, nullptr);
+    const Util::String a = CConnectionType::KindCode(0x1);
+    const Util::String d = CConnectionType::KindCode(0x4);
+    const std::vector<std::string> names = {Util::String::Format("%s1", a.c_str()), Util::String::Format("%s2", a.c_str()),
+                                            Util::String::Format("%s3", a.c_str()), d, a,
+                                            Util::String::Format("%s1", d.c_str()), Util::String::Format("%s2", d.c_str())};
+    const std::vector<bool> outputs = {true, true, true, true, false, false, false};
+    const std::vector<bool> grouped = {true, true, true, false, false, false, false};
+
+    CProductPalette& sources = Bar().GetSourcePalette();
+    const std::vector<std::pair<const char*, std::function<void()>>> gestures = {
+        {"menu", [this] { ClickMenuEntry("InsertMenu", "&Other Source..."); }},
+        {"drop",
+         [&] {
+             DragRow(sources, FindRow(sources, CProductType::GetDefault()), EmptyEquipmentPoint());
+         }},
+        {"double click", [&] { DoubleClickRow(sources, FindRow(sources, CProductType::GetDefault())); }},
+    };
+    for (const auto& [gesture, run] : gestures) {
+        SCOPED_TRACE(gesture);
+        DestroySystem();
+        CProduct::Create(ProductRoles::KalvoV4(), false, true);
+        Idle();
+        OtherSourceChoice chosen;
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* open) {
+            FillOtherSource(*open, templateRow, chosen);
+        });
+        const std::vector<CProduct*> before(SystemProducts().begin(), SystemProducts().end());
+        prompt.wizards.clear();
+        run();
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "the dialog opened";
+        std::vector<CProduct*> made;
+        for (CProduct* product : SystemProducts())
+            if (std::find(before.begin(), before.end(), product) == before.end())
+                made.push_back(product);
+        ASSERT_EQ(made.size(), 1u);
+        CProduct* source = made[0];
+        EXPECT_EQ(source->GetProductType(), CProductType::GetDefault());
+        EXPECT_EQ(chosen.templateRow, templateRow);
+        std::vector<std::string> madeNames;
+        std::vector<bool> madeOutputs;
+        std::vector<bool> madeGrouped;
+        for (const CConnection* connector : source->GetConnections()) {
+            madeNames.push_back(connector->GetName());
+            madeOutputs.push_back(connector->IsOutput());
+            madeGrouped.push_back(connector->HasFlags(ConnectorFlag::MultichannelGroup));
+        }
+        EXPECT_EQ(madeNames, names);
+        EXPECT_EQ(madeOutputs, outputs);
+        EXPECT_EQ(madeGrouped, grouped);
+        EXPECT_NE(chosen.key, kNoSourceKey);
+        EXPECT_EQ(source->GetSourceIndex(), chosen.key);
+        EXPECT_EQ(GetPexilKeyLegend(chosen.key), chosen.legend);
+        EXPECT_EQ(prompt.wizards, (std::vector<std::pair<const CProduct*, int>>{{source, templateRow->GetSourceSlot()}}));
+    }
+}
+
+// A connector dropped on a controller whose cards cannot take it: the card
+// chosen in "Insert Card" is fitted and linked; it is taken out again only when
+// the link is cancelled.
+TEST_F(ProductsPageMouseTest, ACardFittedForADroppedConnectorGoesAgainOnlyWhenTheLinkIsCancelled)
+{
+    RegisterInsertDialogs();
+    CProduct* tavin = CProduct::Create(ProductRoles::TavinV6(), false, true);
+    ASSERT_NE(tavin, nullptr);
+    CCardContainer& cards = *tavin->GetCardContainer();
+    // A source of another make with a group of three analogue outputs.
+    CProduct* source = CProduct::Create(CProductType::GetDefault(), false, true);
+    for (int index = 1; index <= 3; ++index)
+        source->AddConnection(0x1, ConnectorFlag::Output | ConnectorFlag::MultichannelGroup)
+            ->SetName(Util::String::Format("A%d", index));
+    source->RefreshWindow();
+    Idle();
+    CConnection* dragged = source->GetConnections()[0];
+    ASSERT_FALSE(dragged->CanConnect(tavin));
+    ASSERT_TRUE(cards.CanAddCardFor(dragged));
+    const QPoint onto = Canvas().GetProductWindow(tavin)->rect().center();
+
+    for (const int answer : {::Answer::Cancel, ::Answer::No}) {
+        SCOPED_TRACE(answer);
+        prompt.groupAnswer = answer;
+        prompt.groupQuestions = 0;
+        const int before = cards.GetCardCount();
+        // The card chosen is the first whose offered connector is in a group.
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [](QWidget* open) {
+            auto* types = qobject_cast<QComboBox*>(GetDlgItem(open, CInsertCardAndConnectDialog::IDC_CARD_TYPE));
+            auto* connectors = qobject_cast<QComboBox*>(GetDlgItem(open, CInsertCardAndConnectDialog::IDC_CONNECTION));
+            ASSERT_TRUE(types && connectors);
+            const auto grouped = [connectors] {
+                return connectors->count() > 0 && reinterpret_cast<const CConnection*>(
+                                                      connectors->currentData().value<std::uintptr_t>())
+                                                      ->HasFlags(ConnectorFlag::MultichannelGroup);
+            };
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int step = 0; step < types->count() && !grouped(); ++step)
+                QTest::keyClick(types, Qt::Key_Down);
+            ASSERT_TRUE(grouped());
+            QTest::mouseClick(GetDlgItem(open, MFCUtil::IDOK), Qt::LeftButton);
+        });
+        DragConnector(*dragged, *tavin, onto);
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "the card dialog opened";
+        EXPECT_EQ(prompt.groupQuestions, 1);
+        if (answer == ::Answer::Cancel) {
+            EXPECT_EQ(cards.GetCardCount(), before);
+            EXPECT_FALSE(dragged->IsConnected());
+        } else {
+            EXPECT_GT(cards.GetCardCount(), before);
+            ASSERT_TRUE(dragged->IsConnected());
+            EXPECT_NE(cards.FindCardOfConnection(dragged->GetFirstPeer()), nullptr);
+        }
     }
 }
 

@@ -351,7 +351,9 @@ TEST_F(ProductTypesTest, NamedRowsAndIdentities)
     EXPECT_EQ(CProductType::Find("Falvo Tuner"), ProductRoles::FalvoTuner());
     EXPECT_STRNE(ProductRoles::FalvoTuner()->GetShortCode(), "Falvo Tuner");
     EXPECT_TRUE(ProductRoles::FalvoTuner()->HasFlag(0x8000000));
-    EXPECT_EQ(CProductType::Find("Pello"), ProductRoles::Pello());
+    EXPECT_EQ(CProductType::Find("Pello"), ProductRoles::LaserdiscDemodulator());
+    EXPECT_NE(ProductRoles::NetworkPlayer(), ProductRoles::LaserdiscDemodulator());
+    EXPECT_EQ(CProductType::Find(ProductRoles::NetworkPlayer()->GetCode()), ProductRoles::NetworkPlayer());
     for (const char* reserved : ProductRoles::ReservedIdentityTexts()) {
         EXPECT_EQ(CProductType::Find(reserved), nullptr) << reserved;
         EXPECT_EQ(FindProductTypeByIdentity(Util::ProductID(reserved)), nullptr) << reserved;

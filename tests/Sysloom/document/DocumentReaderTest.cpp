@@ -171,6 +171,19 @@ TEST_F(DocumentReaderTest, AProductElementAddsAtMostSoManyConnectors)
     EXPECT_NE(errors[0].find(path.string()), std::string::npos) << errors[0];
 }
 
+TEST_F(DocumentReaderTest, TheDemodulatorIsReadByItsCodeAndByTheCodeEarlierDocumentsStored)
+{
+    for (const char* stored : {"Pello", "LDM"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(Open(Document(std::string("<source id=\"1\" type=\"JLT11\" />\n<source id=\"2\" type=\"") +
+                                  stored + "\" Pexil=\"5\" />\n")));
+        ASSERT_EQ(SystemProducts().size(), 2u);
+        EXPECT_EQ(SystemProducts()[1]->GetProductType(), ProductRoles::LaserdiscDemodulator());
+        EXPECT_EQ(SystemProducts()[1]->GetDefaultName(), "Pello");
+        EXPECT_TRUE(Texts(reports, Util::Stream::LEVEL_ERROR).empty());
+    }
+}
+
 TEST_F(DocumentReaderTest, CardsAreFittedWithTheirInstancesAndBadOnesLeftOut)
 {
     CardMakers makers({ProductClass::Tavin}, true);

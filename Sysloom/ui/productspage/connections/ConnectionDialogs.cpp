@@ -28,8 +28,4 @@ void RegisterConnectionDialogs()
         legend->CreateModeless<CLegendDialog>(nullptr);
         return legend;
     };
-    // A loudspeaker takes inputs only.
-    dialogs.speakerConnector = [](QWidget* parent, CProduct& speaker) {
-        CConnectorDialog(&speaker, ConnectorFlag::Input, nullptr, parent).DoModal();
-    };
 }

@@ -1,11 +1,8 @@
 #include "ui/productspage/insert/InsertDialogs.h"
 
-#include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
-#include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -26,29 +23,8 @@ namespace {
 
 constexpr int kKindBits = 24;
 
-// The controller's position for an amplifier connected to it.
-constexpr int kControllerPosition = 10;
-
 // The system-remote key index that stands for none.
 constexpr int kNoKey = 12;
-
-// The insertion step of a product made without it: the key and legend, then
-// the connection wizard; a refused product goes again.
-CProduct* FinishInsertion(CProduct* product, int key, const Util::String& legend)
-{
-    if (!product)
-        return nullptr;
-    if (!product->OnInserted(key, legend)) {
-        CProduct::Destroy(product);
-        GetModelShell().UpdatePaletteTabs();
-        return nullptr;
-    }
-    if (!product->IsFetched())
-        GetModelPrompt().RunConnectionWizard(*product, product->GetProductType()->GetSourceSlot());
-    GetModelShell().UpdatePaletteTabs();
-    GetModelDocument().OnSystemChanged();
-    return product;
-}
 
 const CProductType* ChooseType(CInsertTypeDialog& dialog)
 {
@@ -76,84 +52,7 @@ bool ChoosePhantomKeysFrom(QWidget* parent, int proposedKey, int& sourceKey, int
     return true;
 }
 
-CProduct* CreateChosen(const CProductType* type)
-{
-    if (!type)
-        return nullptr;
-    CProduct* product = CProduct::Create(type, true, true);
-    if (product)
-        GetModelDocument().OnSystemChanged();
-    return product;
-}
-
 }  // namespace
-
-CProduct* InsertControllerFromDialog(QWidget* parent)
-{
-    CInsertControllerDialog dialog(parent);
-    return CreateChosen(ChooseType(dialog));
-}
-
-CProduct* InsertOtherProductFromDialog(QWidget* parent)
-{
-    CInsertOtherDialog dialog(parent);
-    return CreateChosen(ChooseType(dialog));
-}
-
-CProduct* InsertAmplifierFromDialog(QWidget* parent)
-{
-    CInsertAmplifierDialog dialog(nullptr, parent);
-    if (dialog.DoModal() != IDOK || !dialog.GetChosenType())
-        return nullptr;
-    CWaitCursor wait;
-    CProduct* amplifier = CreateChosen(dialog.GetChosenType());
-    if (amplifier && dialog.GetAutoConnect())
-        amplifier->AutoConnectAmplifier(kControllerPosition);
-    return amplifier;
-}
-
-CProduct* InsertOrvaneSourceFromDialog(QWidget* parent)
-{
-    CInsertOrvaneSourceDialog dialog(parent);
-    if (dialog.DoModal() != IDOK || !dialog.GetChosenType())
-        return nullptr;
-    return FinishInsertion(CProduct::Create(dialog.GetChosenType(), false, true), dialog.GetChosenKey(),
-                           dialog.GetChosenLegend());
-}
-
-CProduct* CreateGenericSource(const int (&counts)[48], int key, const Util::String& legend)
-{
-    CProduct* product = CProduct::Create(CProductType::GetDefault(), false, true);
-    if (!product)
-        return nullptr;
-    for (int bit = 0; bit < kKindBits; ++bit) {
-        const std::uint32_t kind = 1u << bit;
-        for (const bool input : {false, true}) {
-            const int count = counts[2 * bit + (input ? 1 : 0)];
-            std::uint64_t flags = input ? ConnectorFlag::Input : ConnectorFlag::Output;
-            if (count == 3 && (kind == ConnectionKind::Analogue || kind == ConnectionKind::DigitalCoax))
-                flags |= ConnectorFlag::MultichannelGroup;
-            const Util::String code = CConnectionType::KindCode(kind);
-            for (int number = 1; number <= count; ++number)
-                product->AddConnection(kind, flags)
-                    ->SetName(count > 1 ? Util::String::Format("%s%d", code.c_str(), number) : code);
-        }
-    }
-    product->RefreshWindow();
-    return FinishInsertion(product, key, legend);
-}
-
-CProduct* InsertGenericSourceFromDialog(QWidget* parent)
-{
-    CInsertSourceDialog dialog(parent);
-    if (dialog.DoModal() != IDOK)
-        return nullptr;
-    int counts[48] = {};
-    for (int bit = 0; bit < kKindBits; ++bit)
-        for (const bool input : {false, true})
-            counts[2 * bit + (input ? 1 : 0)] = dialog.GetConnectionList().GetCount(bit, input);
-    return CreateGenericSource(counts, dialog.GetChosenKey(), dialog.GetChosenLegend());
-}
 
 CSpeaker* InsertSpeakerFromDialog(QWidget* parent, int position, const CSpeakerType* type)
 {
@@ -169,33 +68,9 @@ bool AddCardFromDialog(QWidget* parent, CCardContainer& container, const CSpeake
     return dialog.DoModal() == IDOK && container.GetCardCount() > before;
 }
 
-bool InsertCardAndConnect(QWidget* parent, CCardContainer& container, CConnection& dropped,
-                          const Util::String& prompt)
+const CProductType* ChooseHovanTypeFromDialog(QWidget* parent, const CProductType* requested)
 {
-    CInsertCardAndConnectDialog dialog(container, dropped, prompt, parent);
-    if (dialog.DoModal() != IDOK || !dialog.GetChosenType() || !dialog.GetChosenConnector())
-        return false;
-    const CCardType* type = dialog.GetChosenType();
-    const int index = ConnectorIndex(*type, dialog.GetChosenConnector());
-    CCard* card = nullptr;
-    if (!container.AddCard(type, dialog.GetChosenJumper(), &card) || !card)
-        return false;
-    CConnection* own = index >= 0 && index < static_cast<int>(card->GetConnections().size())
-                           ? card->GetConnections()[static_cast<std::size_t>(index)]
-                           : nullptr;
-    if (own && own->ConnectInteractive(&dropped, -1, false) == 1 && own->IsConnectedTo(&dropped)) {
-        container.InvalidateWindow();
-        GetModelDocument().OnSystemChanged();
-        return true;
-    }
-    container.RemoveCard(card, true);
-    container.InvalidateWindow();
-    return false;
-}
-
-const CProductType* ChooseHovanTypeFromDialog(QWidget* parent)
-{
-    CInsertHovanDialog dialog(parent);
+    CInsertHovanDialog dialog(parent, requested);
     return dialog.DoModal() == IDOK ? dialog.GetChosenType() : nullptr;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// The insert dialogs as the Products page, the palettes, the product windows
-// and the application (for the model's questions) start them. Each Insert...
-// function runs its dialog and, after OK, does what the insertion asks; after
-// Cancel or Escape the system is left exactly as it was.
+// The insert dialogs as the product windows, the palettes and the application
+// (for the model's questions) start them, and the registration of those that
+// the Products page's Insert commands run: the dialogs answer the user's
+// choice and the page makes what was chosen. After Cancel or Escape the system
+// is left exactly as it was.
 
 #include "foundation/String.h"
 
@@ -16,22 +17,6 @@ class CSpeaker;
 class CSpeakerType;
 class QWidget;
 
-// Insert > Controller... and Insert > Other Product...: the chosen row,
-// created interactively with its pages. Null after Cancel or when refused.
-CProduct* InsertControllerFromDialog(QWidget* parent);
-CProduct* InsertOtherProductFromDialog(QWidget* parent);
-// Insert > Amplifier...: the chosen amplifier, connected to the controller
-// when the user asked for it.
-CProduct* InsertAmplifierFromDialog(QWidget* parent);
-// Insert > Orvane Source...: the chosen source with the key and legend chosen.
-CProduct* InsertOrvaneSourceFromDialog(QWidget* parent);
-// Insert > Other Source...: a source of another make with the connectors the
-// dialog's counts give.
-CProduct* InsertGenericSourceFromDialog(QWidget* parent);
-// A source of the generic row with the connectors of the counts (by kind bit
-// index: [2k] outputs, [2k + 1] inputs of kind 1 << k); null when its
-// insertion refused the key or legend (nothing is left behind).
-CProduct* CreateGenericSource(const int (&counts)[48], int key, const Util::String& legend);
 // The loudspeaker dialog: position 0 to 9 or 10, type or null for the user's
 // choice. The loudspeaker placed, null when none was.
 CSpeaker* InsertSpeakerFromDialog(QWidget* parent, int position, const CSpeakerType* type);
@@ -39,16 +24,9 @@ CSpeaker* InsertSpeakerFromDialog(QWidget* parent, int position, const CSpeakerT
 // with the prompt that says why): true when a card was fitted.
 bool AddCardFromDialog(QWidget* parent, CCardContainer& container, const CSpeaker* speaker = nullptr,
                        const Util::String& prompt = {});
-// A connection dropped on a card-holding product that none of its cards can
-// make: fits the card the user picks and links its connector to the dropped
-// one; a card that cannot make the link after all is taken out again. True
-// when linked.
-bool InsertCardAndConnect(QWidget* parent, CCardContainer& container, CConnection& dropped,
-                          const Util::String& prompt = {});
-
 // --- the dialogs the model runs through its prompt ---
-// The Hovan variant to insert; null for Cancel.
-const CProductType* ChooseHovanTypeFromDialog(QWidget* parent);
+// The Hovan variant to insert, proposing the row asked for; null for Cancel.
+const CProductType* ChooseHovanTypeFromDialog(QWidget* parent, const CProductType* requested);
 // The configuration dialog of a just-inserted product.
 void RunInsertConfigurationDialog(QWidget* parent, InsertDialog dialog, CProduct& product);
 // Whether loudspeakers of the type have a Tessaro connection.

@@ -10,13 +10,69 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 #include <array>
+
+namespace {
+
+// Finds a combo box's entry by the name the user types, spaces included: an
+// entry whose text begins with it, else one with a word that does (so that
+// "CDP" finds "Orvane CDP10 CD player"). A space that begins a name still
+// opens the list.
+class TypedEntryFinder final : public QObject {
+public:
+    explicit TypedEntryFinder(QComboBox* combo) : QObject(combo), combo(combo) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        if (!sinceLastKey.isValid() || sinceLastKey.elapsed() > QApplication::keyboardInputInterval())
+            typed.clear();
+        sinceLastKey.start();
+        if (typed.isEmpty() && text == QStringLiteral(" "))
+            return false;
+        typed += text;
+        const int found = Find();
+        if (found >= 0 && found != combo->currentIndex())
+            combo->setCurrentIndex(found);
+        return true;
+    }
+
+private:
+    // An entry that begins with the typed text, else one with a word that
+    // does.
+    int Find() const
+    {
+        for (int index = 0; index < combo->count(); ++index)
+            if (combo->itemText(index).startsWith(typed, Qt::CaseInsensitive))
+                return index;
+        const QString wordStart = QLatin1Char(' ') + typed;
+        for (int index = 0; index < combo->count(); ++index)
+            if (combo->itemText(index).contains(wordStart, Qt::CaseInsensitive))
+                return index;
+        return -1;
+    }
+
+    QComboBox* combo;
+    QString typed;
+    QElapsedTimer sinceLastKey;
+};
+
+}  // namespace
 
 namespace InsertParts {
 
@@ -57,6 +113,7 @@ QComboBox* MakeCombo(QWidget* parent, int id)
     auto* combo = new QComboBox(parent);
     MFCUtil::SetControlId(combo, id);
     combo->setMinimumContentsLength(20);
+    combo->installEventFilter(new TypedEntryFinder(combo));
     return combo;
 }
 

@@ -22,7 +22,8 @@ QWidget* MakeInfoIcon(QWidget* parent);
 QHBoxLayout* MakeYesNoRow(QWidget* dialog);
 // A text that wraps at the given width in characters.
 QLabel* MakeText(const QString& text, QWidget* parent, int widthInCharacters = 48);
-// A combo box with the control id.
+// A combo box with the control id, whose entries are found by typing their
+// name or the part of it that tells them apart.
 QComboBox* MakeCombo(QWidget* parent, int id);
 
 // The item data of combo entries as pointers or numbers.

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace MFCUtil;
 using namespace InsertParts;
 
@@ -118,13 +120,18 @@ CInsertControllerDialog::CInsertControllerDialog(QWidget* parent)
 
 Util::Vector<const CProductType*> CInsertControllerDialog::GetRows() const
 {
-    return Candidates(&CConfigDoc::GetControllerTypes, [](const CProductType& row) {
+    Rows rows = Candidates(&CConfigDoc::GetControllerTypes, [](const CProductType& row) {
         return row.HasFlag(kControllerKinds) && !(row.GetFlags2() & kHovanKind2);
     });
+    // In the order of their codes, so that a controller is found by name.
+    std::stable_sort(rows.begin(), rows.end(), [](const CProductType* a, const CProductType* b) {
+        return QString::fromLatin1(a->GetCode()).compare(QString::fromLatin1(b->GetCode()), Qt::CaseInsensitive) < 0;
+    });
+    return rows;
 }
 
-CInsertHovanDialog::CInsertHovanDialog(QWidget* parent)
-    : CInsertTypeDialog(IDD, "Insert Hovan", IDC_HOVAN_TYPE, parent)
+CInsertHovanDialog::CInsertHovanDialog(QWidget* parent, const CProductType* requested)
+    : CInsertTypeDialog(IDD, "Insert Hovan", IDC_HOVAN_TYPE, parent), requested(requested)
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeInfoIcon(this), 0, 0, 2, 1, Qt::AlignTop);
@@ -148,6 +155,15 @@ Util::Vector<const CProductType*> CInsertHovanDialog::GetRows() const
 void CInsertHovanDialog::Fill()
 {
     CInsertTypeDialog::Fill();
+    if (requested) {
+        int asked = FindComboData(typeCombo, reinterpret_cast<std::uintptr_t>(requested));
+        if (asked < 0) {
+            typeCombo->insertItem(0, EntryText(*requested), QVariant::fromValue(reinterpret_cast<std::uintptr_t>(requested)));
+            asked = 0;
+        }
+        typeCombo->setCurrentIndex(asked);
+        return;
+    }
     const int tessaro = FindComboData(typeCombo, reinterpret_cast<std::uintptr_t>(ProductRoles::HovanTessaroVariant()));
     if (tessaro >= 0)
         typeCombo->setCurrentIndex(tessaro);

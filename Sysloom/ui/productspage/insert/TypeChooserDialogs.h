@@ -55,12 +55,17 @@ class CInsertHovanDialog : public CInsertTypeDialog {
     Q_OBJECT
 public:
     enum { IDD = 3209, IDC_HOVAN_TYPE = 2534 };
-    explicit CInsertHovanDialog(QWidget* parent = nullptr);
+    // Opened for the row the user asked for (null: none in particular).
+    explicit CInsertHovanDialog(QWidget* parent = nullptr, const CProductType* requested = nullptr);
 
 protected:
     Util::Vector<const CProductType*> GetRows() const override;
-    // The variant with the Tessaro link is proposed when offered.
+    // The row asked for is proposed, listed first when it is not a variant;
+    // without one, the variant with the Tessaro link when offered.
     void Fill() override;
+
+private:
+    const CProductType* requested;
 };
 
 class CInsertOtherDialog : public CInsertTypeDialog {

@@ -101,7 +101,7 @@ class CConnectChooseConnectorsPage final : public CConnectWizardPage {
     Q_OBJECT
 public:
     enum : int { IDD = 763, IDC_FROM = 2133, IDC_TO = 2134, IDC_NEW_FROM = 2472, IDC_NEW_TO = 2485,
-                 IDC_HINT = 2454, IDC_INSTRUCTIONS = 2453, IDC_CONNECT = 2437 };
+                 IDC_HINT = 2454, IDC_INSTRUCTIONS = 2453, IDC_CONNECT = 2437, IDC_TAKEN_AWAY = 2486 };
     explicit CConnectChooseConnectorsPage(CConnectSheet* sheet);
 
     bool OnSetActive() override;
@@ -119,6 +119,9 @@ public:
     QComboBox* GetFromList() const { return fromList; }
     QComboBox* GetToList() const { return toList; }
     int GetConnectionsMade() const { return connectionsMade; }
+    // The links that connecting the two would break, one line each; empty
+    // when both are free.
+    static Util::String DescribeLinksTakenAway(const CConnection* from, const CConnection* to);
 
 private:
     bool WizardProductIsSource() const;
@@ -136,6 +139,8 @@ private:
     QPushButton* newFrom;
     QPushButton* newTo;
     QPushButton* connectButton;
+    // Which links Connect would take away, shown before it does.
+    QLabel* takenAway;
     QVBoxLayout* listArea;
     CConnection* from = nullptr;
     CConnection* to = nullptr;

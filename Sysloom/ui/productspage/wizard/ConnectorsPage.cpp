@@ -81,6 +81,7 @@ CConnectChooseConnectorsPage::CConnectChooseConnectorsPage(CConnectSheet* sheet)
       newFrom(new QPushButton(QStringLiteral("New..."), this)),
       newTo(new QPushButton(QStringLiteral("New..."), this)),
       connectButton(new QPushButton(QStringLiteral("Connect"), this)),
+      takenAway(new QLabel(this)),
       listArea(new QVBoxLayout)
 {
     setWindowTitle(QStringLiteral("Choose Connectors"));
@@ -91,7 +92,9 @@ CConnectChooseConnectorsPage::CConnectChooseConnectorsPage(CConnectSheet* sheet)
     SetControlId(newFrom, IDC_NEW_FROM);
     SetControlId(newTo, IDC_NEW_TO);
     SetControlId(connectButton, IDC_CONNECT);
-    for (QLabel* text : {hint, instructions}) {
+    SetControlId(takenAway, IDC_TAKEN_AWAY);
+    takenAway->setVisible(false);
+    for (QLabel* text : {hint, instructions, takenAway}) {
         text->setWordWrap(true);
         text->setTextFormat(Qt::PlainText);
     }
@@ -104,6 +107,7 @@ CConnectChooseConnectorsPage::CConnectChooseConnectorsPage(CConnectSheet* sheet)
     connectRow->addStretch(1);
     connectRow->addWidget(connectButton);
     column->addLayout(connectRow);
+    column->addWidget(takenAway);
     column->addWidget(instructions);
     column->addStretch(1);
     PlaceLists(true);
@@ -189,6 +193,10 @@ void CConnectChooseConnectorsPage::OnKickIdle()
     to = SelectedConnection(toList);
     toList->setEnabled(from && to);
     connectButton->setEnabled(fromList->currentIndex() >= 0 && toList->currentIndex() >= 0);
+    const QString warning = ToQString(DescribeLinksTakenAway(from, to));
+    if (takenAway->text() != warning)
+        takenAway->setText(warning);
+    takenAway->setVisible(!warning.isEmpty());
 }
 
 void CConnectChooseConnectorsPage::FillConnectorLists()
@@ -277,9 +285,29 @@ void CConnectChooseConnectorsPage::OnFromChanged()
         if (from->IsCompatibleWith(connection, true, true))
             AddEntry(toList, PlainEntry(connection), connection);
     }
-    const int selected = FindComboData(toList, DataOf(previous));
+    // The previous choice stays; otherwise the first input no other product
+    // uses is proposed, so that Connect takes no link away unasked.
+    int selected = FindComboData(toList, DataOf(previous));
+    for (int entry = 0; entry < toList->count() && selected < 0; ++entry)
+        if (!reinterpret_cast<const CConnection*>(toList->itemData(entry).value<std::uintptr_t>())->IsConnected())
+            selected = entry;
     toList->setCurrentIndex(selected < 0 ? 0 : selected);
     OnKickIdle();
+}
+
+Util::String CConnectChooseConnectorsPage::DescribeLinksTakenAway(const CConnection* from, const CConnection* to)
+{
+    Util::String text;
+    for (const CConnection* end : {from, to}) {
+        if (!end)
+            continue;
+        for (const CConnection* peer : end->GetConnections())
+            if (peer != from && peer != to)
+                text += Util::String::Format("Connect takes away the link from %s to %s.\n",
+                                             (end->IsOutput() ? end : peer)->GetFullName(true).c_str(),
+                                             (end->IsOutput() ? peer : end)->GetFullName(true).c_str());
+    }
+    return text.TrimRight();
 }
 
 void CConnectChooseConnectorsPage::OnConnect()

@@ -226,10 +226,9 @@ bool CDefaultConnections::ApplyOnMissingCard(const DefaultInput& row, int mode, 
         row.card->GetCode().c_str());
     const int answer = GetModelPrompt().AskRemembered(question, "Add Card for Default Connection",
                                                       BoxStyle::OkCancel, 1u << Answer::Cancel);
-    if (answer != Answer::Ok) {
-        cancelled = cancelled || answer == Answer::Cancel;
+    // Declining the card ends this row only.
+    if (answer != Answer::Ok)
         return false;
-    }
     CCard* added = nullptr;
     if (!cards->AddCard(row.card, -1, &added))
         return false;

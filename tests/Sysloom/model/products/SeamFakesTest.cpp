@@ -76,7 +76,7 @@ TEST(SeamDefaults, UnregisteredSeamsAnswerHarmlessly)
     SetSerialLine(nullptr);
     EXPECT_EQ(GetModelPrompt().Ask("?", "Question", BoxStyle::YesNo | BoxStyle::DefaultSecond), Answer::No);
     EXPECT_EQ(GetModelPrompt().Ask("?", "Question", BoxStyle::YesNo), Answer::Yes);
-    EXPECT_EQ(GetModelPrompt().ChooseHovanType(), nullptr);
+    EXPECT_EQ(GetModelPrompt().ChooseHovanType(nullptr), nullptr);
     unsigned char byte = 0;
     EXPECT_THROW(GetProductLink().Read(0, 0, &byte, 1, nullptr), Util::Exception);
     EXPECT_THROW(GetSerialLine().ReadLine(10), Util::Exception);

@@ -34,7 +34,7 @@ int ScriptedPrompt::Ask(const Util::String& text, const Util::String& caption, u
     return Answer(Question{text, caption, style, 0, false});
 }
 
-const CProductType* ScriptedPrompt::ChooseHovanType()
+const CProductType* ScriptedPrompt::ChooseHovanType(const CProductType* /*requested*/)
 {
     if (!hovanChoice) {
         ADD_FAILURE() << "Unexpected Hovan insert dialog";
@@ -99,13 +99,14 @@ void ScriptedPrompt::RunAddPatchDialog()
     ADD_FAILURE() << "Unexpected add-patch dialog";
 }
 
-void ScriptedPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
+bool ScriptedPrompt::ShowProductProperties(CProduct& product, const Util::String& pageTitle)
 {
     if (acceptPropertySheets) {
         propertySheets.emplace_back(&product, pageTitle);
-        return;
+        return propertySheetAnswer;
     }
     ADD_FAILURE() << "Unexpected properties sheet at " << pageTitle;
+    return false;
 }
 
 Util::String ScriptedPrompt::ChooseMeasurementFile(const Util::String& path)

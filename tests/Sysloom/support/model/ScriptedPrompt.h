@@ -46,6 +46,8 @@ public:
     // other opening fails the test.
     bool acceptPropertySheets = false;
     std::vector<std::pair<const CProduct*, std::string>> propertySheets;
+    // What an accepted property sheet answers: true for OK.
+    bool propertySheetAnswer = true;
     // Insert dialogs shown; each beyond allowedInsertDialogs fails the test.
     std::vector<InsertDialog> insertDialogs;
     std::size_t allowedInsertDialogs = 0;
@@ -56,7 +58,7 @@ public:
     int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
                       unsigned neverRemember) override;
     int Ask(const Util::String& text, const Util::String& caption, unsigned style) override;
-    const CProductType* ChooseHovanType() override;
+    const CProductType* ChooseHovanType(const CProductType* requested) override;
     void RunInsertDialog(InsertDialog dialog, CProduct& product) override;
     void RunConnectionWizard(CProduct& product, int sourceSlot) override;
     FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) override;
@@ -65,7 +67,7 @@ public:
     bool ChooseAmplifier(const CSpeaker& speaker, const CProductType*& type, bool& autoConnect) override;
     void RunAddCardDialog(CProduct& container, const CSpeaker& speaker, const Util::String& text) override;
     void RunAddPatchDialog() override;
-    void ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
+    bool ShowProductProperties(CProduct& product, const Util::String& pageTitle) override;
     // The sample-file choice answers measurementFile (empty: Cancel); unset
     // fails the test. The paths it was opened at are kept.
     Util::String ChooseMeasurementFile(const Util::String& path) override;

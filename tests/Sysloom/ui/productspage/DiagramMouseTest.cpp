@@ -17,6 +17,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -226,4 +227,45 @@ TEST_F(DiagramMouseTest, HoverTextsSayWhatMayBeDroppedWhere)
     Canvas().GetHelpText(SofaCentre(), text);
     EXPECT_EQ(text, "You are normally here.");
     CProductCtrl::SofaOccupantsSetting() = 1;
+}
+
+TEST_F(DiagramMouseTest, TheDiagramIsReachedAndWorkedFromTheKeyboard)
+{
+    MakeSmallSystem();
+    // The player stands left of and below the controller, wherever placed.
+    WindowOf(controller)->move(Canvas().GetEquipmentRect().right - WindowOf(controller)->width() - 10, 10);
+    WindowOf(player)->move(10, Canvas().GetEquipmentRect().bottom - WindowOf(player)->height() - 10);
+    QApplication::setActiveWindow(host.get());
+    Bar().setFocus();
+    for (int tab = 0; tab < 10 && !Canvas().hasFocus(); ++tab)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(Canvas().hasFocus()) << "Tab reaches the diagram";
+    ASSERT_NE(Canvas().GetKeyboardWindow(), nullptr) << "a window takes the keyboard focus";
+
+    struct Step {
+        Qt::Key key;
+        const CProduct* reached;
+    };
+    for (const Step step : {Step{Qt::Key_Left, player}, Step{Qt::Key_Right, controller}, Step{Qt::Key_Down, player},
+                            Step{Qt::Key_Up, controller}, Step{Qt::Key_Up, controller}}) {
+        QTest::keyClick(&Canvas(), step.key);
+        ASSERT_NE(Canvas().GetKeyboardWindow(), nullptr);
+        EXPECT_EQ(&Canvas().GetKeyboardWindow()->GetProduct(), step.reached) << step.key;
+    }
+    // The focused window shows it.
+    const QImage focused = WindowOf(controller)->grab().toImage();
+    Canvas().clearFocus();
+    EXPECT_NE(WindowOf(controller)->grab().toImage(), focused);
+    Canvas().setFocus();
+
+    // Shift+F10 and the Menu key open the focused window's menu.
+    prompt.acceptPropertySheets = true;
+    prompt.propertySheetAnswer = false;
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+        MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_PROPERTIES);
+        QTest::keyClick(&Canvas(), key, modifiers);
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "a menu opened";
+    }
+    EXPECT_EQ(prompt.propertySheets,
+              (std::vector<std::pair<const CProduct*, std::string>>{{controller, ""}, {controller, ""}}));
 }

@@ -8,12 +8,18 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
+#include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerType.h"
 #include "model/system/SpeakerInsertionRules.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "uiframework/app/Commands.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 class ProductViewTest : public ProductsPageTest {};
 
@@ -143,5 +149,50 @@ TEST_F(ProductViewTest, MovingOnNeedsEveryLoudspeakerWired)
             EXPECT_EQ(asked[0].caption.toStdString(), "Connect all Speakers");
             EXPECT_EQ(asked[0].text.toStdString().rfind("Not all speakers can be connected to the HVX30.", 0), 0u);
         }
+    }
+}
+
+TEST_F(ProductViewTest, AWiredSystemIsDoneOnlyOnceThePageWasVisited)
+{
+    Insert(ProductRoles::Hovan());
+    CProduct* amplifier = Insert(ProductRoles::Velmar());
+    ASSERT_NE(amplifier, nullptr);
+    ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft, true, false), nullptr);
+    for (const auto& place : SpeakerTable())
+        for (CProduct* speaker : place)
+            if (speaker && speaker->GetConnections().CountConnected(-1) < 1) {
+                ASSERT_NE(LinkFirstPair(amplifier, speaker), nullptr) << "every loudspeaker is wired";
+            }
+    EXPECT_FALSE(View().IsDone());
+    View().OnEnter(1);
+    EXPECT_TRUE(View().IsDone());
+}
+
+TEST_F(ProductViewTest, TheConnectionViewsNeedAControllerAndTheSourceButtonShowsEitherKind)
+{
+    const auto state = [this](int id) {
+        MFCUtil::CCmdUI ui(id);
+        EXPECT_TRUE(MFCUtil::CCommands::Instance().Update(ui, &View())) << id;
+        return std::make_pair(ui.enabled.value_or(true), ui.checked.value_or(false));
+    };
+    const int views[] = {CProductCtrl::ID_VIEW_AUDIO_SOURCE, CProductCtrl::ID_VIEW_VIDEO, CProductCtrl::ID_VIEW_SPEAKER,
+                         CProductCtrl::ID_VIEW_COMMS, CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS};
+    for (const int id : views)
+        EXPECT_FALSE(state(id).first) << id;
+    Insert(ProductRoles::KalvoV4());
+    for (const int id : views)
+        EXPECT_TRUE(state(id).first) << id;
+
+    struct Case {
+        bool source;
+        bool video;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        pageShell->SetViewOption(ViewOption::AudioSource, c.source);
+        pageShell->SetViewOption(ViewOption::Video, c.video);
+        EXPECT_EQ(state(CProductCtrl::ID_VIEW_AUDIO_SOURCE).second, c.source);
+        EXPECT_EQ(state(CProductCtrl::ID_VIEW_VIDEO).second, c.video);
+        EXPECT_EQ(state(CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS).second, c.source || c.video)
+            << c.source << c.video;
     }
 }

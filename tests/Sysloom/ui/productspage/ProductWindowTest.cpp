@@ -8,9 +8,12 @@
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 
@@ -245,4 +248,24 @@ TEST_F(ProductWindowTest, HoverHelpTexts)
     if (player->CanHaveSourceKey())
         expected += " Right-click for properties.";
     EXPECT_EQ(text, expected);
+}
+
+TEST_F(ProductWindowTest, PropertiesResizeTheWindowOnlyAfterOk)
+{
+    MakeSmallSystem();
+    CWndProduct* window = WindowOf(player);
+    const QSize fitted = window->size();
+    const QSize squeezed = fitted - QSize(20, 10);
+    prompt.acceptPropertySheets = true;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        window->resize(squeezed);
+        prompt.propertySheetAnswer = ok;
+        MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_PROPERTIES);
+        const QPoint title(window->width() / 2, 4);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, title, window->mapToGlobal(title));
+        QCoreApplication::sendEvent(window, &menu);
+        EXPECT_EQ(window->size(), ok ? fitted : squeezed);
+    }
+    EXPECT_EQ(prompt.propertySheets.size(), 2u);
 }

@@ -73,7 +73,7 @@ TEST_F(ConnectorDialogTest, AnInputOnlyRequestOffersNoDirectionChoice)
         EXPECT_TRUE(UiCheck::LooksRight(dialog));
         Click(OkButton(dialog));
     });
-    GetProductWindowDialogs().speakerConnector(nullptr, *speaker);
+    GetProductWindowDialogs().connector(nullptr, *speaker, nullptr, ConnectorFlag::Input);
     ASSERT_EQ(speaker->GetConnections().size(), 1u);
     const CConnection* made = speaker->GetConnections()[0];
     EXPECT_EQ(made->GetKind(), ConnectionKind::Analogue);

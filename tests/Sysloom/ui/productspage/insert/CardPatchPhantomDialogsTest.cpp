@@ -160,29 +160,27 @@ TEST_F(InsertCardTest, InsertCardAndConnectOffersOnlyCardsThatMakeTheLink)
     for (const CCardType* const* type = cards->GetAllowedCardTypes(); *type; ++type)
         if (cards->CanAddCard(*type, nullptr) && (*type)->GetConnectors().AnyCanConnect(output))
             expected << CardEntry(*type);
-    // Linking a source to the controller asks how its input is set up.
-    prompt.Expect("Configure Connection", ::Answer::No);
     QStringList shown;
-    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* open) {
-        shown = Entries(Combo(*open, CInsertCardAndConnectDialog::IDC_CARD_TYPE));
-        EXPECT_EQ(GetDlgItem(open, CInsertCardAndConnectDialog::IDC_JUMPER), nullptr) << "an output takes no jumper";
-        for (int index = 0; index < Combo(*open, CInsertCardAndConnectDialog::IDC_CONNECTION)->count(); ++index) {
-            const auto* connector = reinterpret_cast<const CConnection*>(
-                Combo(*open, CInsertCardAndConnectDialog::IDC_CONNECTION)->itemData(index).value<std::uintptr_t>());
-            EXPECT_TRUE(connector->IsCompatibleWith(output));
-        }
-        ClickOk(*open);
-    });
-    const int before = cards->GetCardCount();
-    EXPECT_TRUE(InsertCardAndConnect(nullptr, *cards, *output));
+    CInsertCardAndConnectDialog dialog(*cards, *output, {});
+    ASSERT_EQ(Run(dialog,
+                  [&](QWidget& open) {
+                      shown = Entries(Combo(open, CInsertCardAndConnectDialog::IDC_CARD_TYPE));
+                      EXPECT_EQ(GetDlgItem(&open, CInsertCardAndConnectDialog::IDC_JUMPER), nullptr)
+                          << "an output takes no jumper";
+                      QComboBox* connectors = Combo(open, CInsertCardAndConnectDialog::IDC_CONNECTION);
+                      for (int index = 0; index < connectors->count(); ++index) {
+                          const auto* connector = reinterpret_cast<const CConnection*>(
+                              connectors->itemData(index).value<std::uintptr_t>());
+                          EXPECT_TRUE(connector->IsCompatibleWith(output));
+                      }
+                      ClickOk(open);
+                  }),
+              IDOK);
     EXPECT_EQ(shown, expected);
-    EXPECT_GT(cards->GetCardCount(), before);
-    ASSERT_TRUE(output->IsConnected());
-    const CConnection* linked = output->GetConnections()[0];
-    EXPECT_EQ(linked->GetProduct(), kalvo);
-    const CCard* card = cards->FindCardOfConnection(linked);
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(CardEntry(card->GetType()), shown.value(0)) << "the first card offered";
+    ASSERT_NE(dialog.GetChosenType(), nullptr);
+    EXPECT_EQ(CardEntry(dialog.GetChosenType()), shown.value(0)) << "the first card offered";
+    ASSERT_NE(dialog.GetChosenConnector(), nullptr);
+    EXPECT_TRUE(dialog.GetChosenConnector()->IsCompatibleWith(output));
 }
 
 class PatchAndPhantomTest : public InsertDialogTest {};

@@ -54,14 +54,6 @@ TEST_F(InsertCancelTest, CancelOrEscapeInEveryInsertDialogChangesNothing)
     ASSERT_NE(player, nullptr);
     UseKey(1, "CD", player);  // a keyed source to make a phantom of
     ASSERT_EQ(player->GetSourceIndex(), 1);
-    CConnection* output = nullptr;
-    for (CConnection* connector : player->GetConnections())
-        if (connector->IsOutput() && !connector->IsComms() && !connector->IsConnected() &&
-            cards.CanAddCardFor(connector)) {
-            output = connector;
-            break;
-        }
-    ASSERT_NE(output, nullptr);
     UpdateInsertableSpeakerTypes();
     ASSERT_FALSE(CSpeaker::GetSpeakerTypes().empty());
 
@@ -71,10 +63,7 @@ TEST_F(InsertCancelTest, CancelOrEscapeInEveryInsertDialogChangesNothing)
     };
     const Case cases[] = {
         {"Insert Speaker", [] { return InsertSpeakerFromDialog(nullptr, CSpeakerType::NoPosition, nullptr) != nullptr; }},
-        {"Insert Amplifier", [] { return InsertAmplifierFromDialog(nullptr) != nullptr; }},
-        {"Insert Orvane Source", [] { return InsertOrvaneSourceFromDialog(nullptr) != nullptr; }},
         {"Add Card", [&] { return AddCardFromDialog(nullptr, cards); }},
-        {"Insert Card and Connect", [&] { return InsertCardAndConnect(nullptr, cards, *output); }},
         {"Speaker Comms Connections",
          [] {
              RunAddPatchDialog(nullptr);

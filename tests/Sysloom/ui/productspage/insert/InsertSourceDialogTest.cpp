@@ -7,7 +7,6 @@
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
 #include "model/system/ConnectionType.h"
-#include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/core/Responder.h"
@@ -258,41 +257,6 @@ TEST_F(InsertSourceTest, ACountBeyondTheBoundIsRefusedAtOkWithItsMessage)
     EXPECT_EQ(told, std::vector<QString>{ToQString(Util::String::Format(
                         "A source can have at most %d %s input connections.", CInsertSourceConnectionList::kMaxCount,
                         CConnectionType::KindName(0x1).c_str()))});
-}
-
-TEST_F(InsertSourceTest, TheCountsBecomeNamedConnectorsWithTheKeyAndLegend)
-{
-    int counts[48] = {};
-    counts[2 * kAnalogueBit] = 3;                        // three analogue outputs
-    counts[2 * std::countr_zero(0x4u)] = 1;              // one digital coax output
-    counts[2 * std::countr_zero(0x4u) + 1] = 2;          // two digital coax inputs
-    const int key = 4;
-    CProduct* source = CreateGenericSource(counts, key, "Deck");
-    ASSERT_NE(source, nullptr);
-    std::vector<std::string> names;
-    for (const CConnection* connector : source->GetConnections()) {
-        names.push_back(connector->GetName());
-        const bool analogueOutput = connector->GetKind() == 0x1 && connector->IsOutput();
-        EXPECT_EQ(connector->HasFlags(ConnectorFlag::MultichannelGroup), analogueOutput) << connector->GetName();
-    }
-    const Util::String a = CConnectionType::KindCode(0x1);
-    const Util::String d = CConnectionType::KindCode(0x4);
-    const std::vector<std::string> expected = {Util::String::Format("%s1", a.c_str()),
-                                               Util::String::Format("%s2", a.c_str()),
-                                               Util::String::Format("%s3", a.c_str()), d,
-                                               Util::String::Format("%s1", d.c_str()),
-                                               Util::String::Format("%s2", d.c_str())};
-    EXPECT_EQ(names, expected);
-    EXPECT_EQ(source->GetSourceIndex(), key);
-    EXPECT_EQ(GetPexilKeyLegend(key), "Deck");
-}
-
-TEST_F(InsertSourceTest, CancelLeavesTheSystemAsItWas)
-{
-    const std::size_t before = SystemProducts().size();
-    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* open) { QTest::keyClick(open, Qt::Key_Escape); });
-    EXPECT_EQ(InsertGenericSourceFromDialog(nullptr), nullptr);
-    EXPECT_EQ(SystemProducts().size(), before);
 }
 
 }  // namespace

@@ -4,18 +4,27 @@
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerInsertionRules.h"
 #include "model/system/SpeakerType.h"
+#include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/insert/InsertDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Text.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace MFCUtil;
 
@@ -50,7 +59,11 @@ TEST_F(TypeChooserTest, ControllerChooserOffersTheDocumentsControllersAndHandsTh
                       ClickOk(open);
                   }),
               IDOK);
-    EXPECT_EQ(shown, Codes(configDoc->GetControllerTypes()));
+    // In the order of their codes.
+    QStringList sorted = Codes(configDoc->GetControllerTypes());
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, sorted);
+    EXPECT_NE(Codes(configDoc->GetControllerTypes()), sorted) << "the catalogue's own order differs";
     ASSERT_GE(shown.size(), 3);
     for (const CProductType* row : configDoc->GetControllerTypes())
         EXPECT_FALSE(row->GetFlags2() & 0x2) << row->GetCode();
@@ -68,20 +81,80 @@ TEST_F(TypeChooserTest, ControllerChooserOffersTheDocumentsControllersAndHandsTh
     EXPECT_EQ(second.GetChosenType(), nullptr);
 }
 
-TEST_F(TypeChooserTest, CancelAndEscapeInsertNothing)
+TEST_F(TypeChooserTest, CancelAndEscapeChooseNothing)
 {
+    RegisterInsertDialogs();
+    const ProductWindowDialogs& dialogs = GetProductWindowDialogs();
     for (const auto& end : std::vector<std::function<void(QWidget&)>>{
              [](QWidget& open) { Click(open, IDCANCEL); },
              [](QWidget& open) { QTest::keyClick(&open, Qt::Key_Escape); }}) {
         CResponder::Instance().ScriptDialog(IDOK, [&end](QWidget* open) { end(*open); });
-        EXPECT_EQ(InsertControllerFromDialog(nullptr), nullptr);
-        EXPECT_TRUE(SystemProducts().empty());
+        EXPECT_EQ(dialogs.insertController(nullptr), nullptr);
+        Make(ProductRoles::KalvoV4());
+        CResponder::Instance().ScriptDialog(IDOK, [&end](QWidget* open) { end(*open); });
+        EXPECT_EQ(dialogs.insertOtherProduct(nullptr), nullptr);
+        EXPECT_EQ(CResponder::Instance().PendingAnswers(), 0u) << "both dialogs were shown";
+        DestroySystem();
     }
-    Make(ProductRoles::KalvoV4());
-    const std::size_t before = SystemProducts().size();
-    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* open) { Click(*open, IDCANCEL); });
-    EXPECT_EQ(InsertOtherProductFromDialog(nullptr), nullptr);
-    EXPECT_EQ(SystemProducts().size(), before);
+    GetProductWindowDialogs() = {};
+}
+
+TEST_F(TypeChooserTest, TheHovanChooserOpenedForARowProposesThatRow)
+{
+    // The family row, which is none of the variants, is listed first; a
+    // variant asked for is the one proposed.
+    for (const CProductType* asked : {ProductRoles::Hovan(), ProductRoles::FirstHovanVariant()}) {
+        SCOPED_TRACE(asked->GetCode());
+        CInsertHovanDialog dialog(nullptr, asked);
+        QString proposed;
+        ASSERT_EQ(Run(dialog,
+                      [&](QWidget& open) {
+                          proposed = Combo(open, CInsertHovanDialog::IDC_HOVAN_TYPE)->currentText();
+                          QTest::keyClick(&open, Qt::Key_Return);
+                      }),
+                  IDOK);
+        EXPECT_EQ(proposed, QString::fromLatin1(asked->GetCode()));
+        EXPECT_EQ(dialog.GetChosenType(), asked) << "Enter inserts the row asked for";
+    }
+}
+
+TEST_F(TypeChooserTest, AnEntryIsFoundByTypingThePartOfItsNameThatTellsItApart)
+{
+    Make(ProductRoles::TavinV4());
+    UpdateInsertableSpeakerTypes();
+    struct Case {
+        const char* dialog;
+        std::function<std::unique_ptr<CDialogBase>()> make;
+        int combo;
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"Orvane source", [] { return std::make_unique<CInsertOrvaneSourceDialog>(); }, CInsertTypeDialog::IDC_TYPE,
+         "CDP10", "Orvane CDP10 CD player"},
+        {"loudspeaker", [] { return std::make_unique<CInsertSpeakerDialog>(CSpeakerType::FrontLeft, nullptr); },
+         CInsertSpeakerDialog::IDC_TYPE, "Analogue [passive]", "Analogue [passive]"},
+        {"loudspeaker", [] { return std::make_unique<CInsertSpeakerDialog>(CSpeakerType::FrontLeft, nullptr); },
+         CInsertSpeakerDialog::IDC_TYPE, "Analogue [active]", "Analogue [active]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.typed);
+        std::unique_ptr<CDialogBase> dialog = c.make();
+        QString current;
+        bool listOpened = true;
+        Run(*dialog, [&](QWidget& open) {
+            QComboBox* combo = Combo(open, c.combo);
+            ASSERT_NE(combo, nullptr);
+            ASSERT_GE(combo->findText(QString::fromLatin1(c.found)), 0) << "offered";
+            combo->setFocus();
+            QTest::keyClicks(combo, QString::fromLatin1(c.typed));
+            current = combo->currentText();
+            listOpened = combo->view()->isVisible();
+            Click(open, IDCANCEL);
+        });
+        EXPECT_EQ(current.toStdString(), c.found);
+        EXPECT_FALSE(listOpened) << "a space in the name does not open the list";
+    }
 }
 
 TEST_F(TypeChooserTest, HovanChooserProposesTheTessaroVariant)

@@ -68,6 +68,15 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     static QPushButton* Button(CConnectSheet& sheet, int id) { return sheet.GetWizardButton(id); }
+    // On the product page, when the sheet shows it: the target chosen, Next.
+    static void ChooseTarget(CConnectSheet& sheet, const CProduct* target)
+    {
+        if (CConnectChooseProductPage* products = sheet.GetProductPage()) {
+            QComboBox* list = products->GetProductList();
+            list->setCurrentIndex(list->findText(QString::fromStdString(target->GetDescription())));
+            Click(Button(sheet, MFCUtil::ID_WIZNEXT));
+        }
+    }
     static QString Text(QWidget& page, int id)
     {
         return MFCUtil::WindowText(MFCUtil::GetDlgItem(&page, id));
@@ -282,11 +291,7 @@ TEST_F(ConnectSheetTest, TheConnectorsPageFormsPairsOneAtATime)
     // MakeProduct put a default controller first; the test product is the target.
     CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
         auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
-        if (CConnectChooseProductPage* products = sheet.GetProductPage()) {
-            QComboBox* list = products->GetProductList();
-            list->setCurrentIndex(list->findText(QString::fromStdString(controller->GetDescription())));
-            Click(Button(sheet, MFCUtil::ID_WIZNEXT));
-        }
+        ChooseTarget(sheet, controller);
         auto* page = sheet.GetConnectorsPage();
         ASSERT_EQ(sheet.GetActivePage(), page);
         EXPECT_TRUE(UiCheck::LooksRight(sheet));
@@ -314,6 +319,47 @@ TEST_F(ConnectSheetTest, TheConnectorsPageFormsPairsOneAtATime)
     EXPECT_EQ(sheet.DoModal(), MFCUtil::ID_WIZFINISH);
 }
 
+TEST_F(ConnectSheetTest, TheConnectorsPageProposesAFreeInputAndSaysWhichLinkConnectTakesAway)
+{
+    // The first analogue input already takes another product's output.
+    CProduct* controller = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kInput, "1"),
+                                                Connector(ConnectionKind::Analogue, kInput, "2")},
+                                       "TESTCTL");
+    CProduct* deck = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kOutput, "7")}, "TESTDECK");
+    deck->GetConnections()[0]->Connect(controller->GetConnections()[0], false);
+    ASSERT_TRUE(deck->GetConnections()[0]->IsConnectedTo(controller->GetConnections()[0]));
+    CProduct* player = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kOutput, "9")}, "TESTSRC");
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+        auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
+        ChooseTarget(sheet, controller);
+        auto* page = sheet.GetConnectorsPage();
+        ASSERT_EQ(sheet.GetActivePage(), page);
+        QComboBox* to = page->GetToList();
+        ASSERT_EQ(to->count(), 2);
+        EXPECT_EQ(to->currentText().toStdString(), "A2 [Analogue]") << "the free input is proposed";
+        auto* takenAway = qobject_cast<QLabel*>(
+            MFCUtil::GetDlgItem(page, CConnectChooseConnectorsPage::IDC_TAKEN_AWAY));
+        ASSERT_NE(takenAway, nullptr);
+        EXPECT_FALSE(takenAway->isVisible());
+        // Choosing the used input says, before Connect, which link goes.
+        to->setFocus();
+        QTest::keyClick(to, Qt::Key_Home);
+        page->OnKickIdle();
+        EXPECT_EQ(to->currentText().toStdString(), "A1 [Analogue]");
+        EXPECT_TRUE(takenAway->isVisible());
+        EXPECT_EQ(takenAway->text().toStdString(),
+                  "Connect takes away the link from " + deck->GetConnections()[0]->GetFullName(true) + " to " +
+                      controller->GetConnections()[0]->GetFullName(true) + ".");
+        EXPECT_TRUE(UiCheck::LooksRight(sheet));
+        Click(qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(page, CConnectChooseConnectorsPage::IDC_CONNECT)));
+        EXPECT_TRUE(player->GetConnections()[0]->IsConnectedTo(controller->GetConnections()[0]));
+        EXPECT_FALSE(deck->GetConnections()[0]->IsConnected());
+        Click(Button(sheet, MFCUtil::ID_WIZFINISH));
+    });
+    CConnectSheet sheet(player, 12, false, nullptr);
+    EXPECT_EQ(sheet.DoModal(), MFCUtil::ID_WIZFINISH);
+}
+
 TEST_F(ConnectSheetTest, FinishWithoutConnectionsAsksFirst)
 {
     CProduct* controller = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kInput, "A1")}, "TESTCTL");
@@ -322,11 +368,7 @@ TEST_F(ConnectSheetTest, FinishWithoutConnectionsAsksFirst)
     prompt.Expect("No Connections Made", ::Answer::Yes);
     CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
         auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
-        if (CConnectChooseProductPage* products = sheet.GetProductPage()) {
-            QComboBox* list = products->GetProductList();
-            list->setCurrentIndex(list->findText(QString::fromStdString(controller->GetDescription())));
-            Click(Button(sheet, MFCUtil::ID_WIZNEXT));
-        }
+        ChooseTarget(sheet, controller);
         Click(Button(sheet, MFCUtil::ID_WIZFINISH));
         EXPECT_TRUE(sheet.isVisible()) << "No keeps the wizard open";
         Click(Button(sheet, MFCUtil::ID_WIZFINISH));

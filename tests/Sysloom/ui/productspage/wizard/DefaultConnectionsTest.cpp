@@ -323,7 +323,7 @@ TEST_F(DefaultConnectionsTest, DescribingALaserdiscPlayerInsertsNothing)
     Make(ProductRoles::LaserdiscDemodulator());
     text.clear();
     defaults.ApplyDefaultConnections(CDefaultConnections::Describe, &text);
-    EXPECT_EQ(std::string(text), "Laserdisc AC-3 RF output L will be connected to LDM L.\n");
+    EXPECT_EQ(std::string(text), "Laserdisc AC-3 RF output L will be connected to Pello L.\n");
     EXPECT_TRUE(Wiring().empty());
     EXPECT_TRUE(prompt.asked.empty());
 }
