@@ -112,7 +112,7 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
             "No product connected to %s can be identified.\n\nHowever only Brisca series products, and Kalvo series "
             "products running\nrecent firmware, will respond to the Identify operation.",
             port.c_str());
-    Util::String text = Util::String::Format("The product connected to %s is a Orvane %s.\n\n", port.c_str(),
+    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n", port.c_str(),
                                              identity.GetModelName().c_str());
     for (const auto& [key, value] : identity.GetProperties())
         text += Util::String::Format("    %s: %s\n", key.c_str(), value.c_str());
@@ -198,7 +198,7 @@ void CMainFrame::OnFetch()
     ForEachFurtherProduct(controller, [this](CProduct& product) {
         const Util::String name = product.GetDefaultName();
         const Util::String text = Util::String::Format(
-            "The %s refers to a Orvane %s. You can now fetch settings from the %s.\nIf you choose not to fetch now, "
+            "The %s refers to an Orvane %s. You can now fetch settings from the %s.\nIf you choose not to fetch now, "
             "the Configuration Program will not acquire the\nproduct's settings, which will be overwritten by the next "
             "store.\n\nFetch data from the %s now?",
             GetControllerTypeName().c_str(), name.c_str(), name.c_str(), name.c_str());
@@ -232,7 +232,7 @@ void CMainFrame::OnStore()
     ForEachFurtherProduct(stored, [this, &storedName](CProduct& product) {
         const Util::String name = product.GetDefaultName();
         const Util::String text = Util::String::Format(
-            "The %s refers to a Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
+            "The %s refers to an Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
             storedName.c_str(), name.c_str(), name.c_str(), name.c_str());
         if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Store to Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
                                         0) == MFCUtil::IDYES) {

@@ -150,6 +150,11 @@ Util::String COrletDialog::GetPrompt()
     const Util::String caption = start ? ToLatin1(QString(start->text()).remove(QLatin1Char('&'))) : "Start";
     const Util::String productName =
         product ? CProductType::GetName(product->GetProductType()) : Util::String("product");
+    // A simulated product has no cable and no port to talk about.
+    if (GetProductLink().IsSimulating())
+        return Util::String::Format("The %s is simulated: nothing goes over a serial port.  When you are ready, "
+                                    "click %s.",
+                                    productName.c_str(), caption.c_str());
     return Util::String::Format(
         "Please ensure that a serial cable is connected from %s on your computer to the %s.  When you are ready, "
         "click %s.",

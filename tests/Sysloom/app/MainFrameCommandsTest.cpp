@@ -280,7 +280,7 @@ TEST_F(MainFrameCommandsTest, IdentifyTellsWhatAnswersAndAlwaysClosesItsLink)
         const std::vector<std::string> asked = Asked();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], "Connected Product: The product connected to " + product.SlavePath() +
-                                " is a Orvane 9TV40.\n\n    Serial number: 4711\n");
+                                " is an Orvane 9TV40.\n\n    Serial number: 4711\n");
         // The link was closed: the port opens again at once.
         frame->RunCommand(AppCommand::Identify);
         EXPECT_EQ(Asked().size(), 1u);
