@@ -7,6 +7,7 @@
 // text and icon tell what the current page still needs, keeps its placement
 // in the profile and runs the idle-time updates from one coalesced timer.
 
+#include "app/RecentFiles.h"
 #include "foundation/String.h"
 #include "ui/pageinfo/MainWindowParts.h"
 #include "ui/pageinfo/MainWindowServices.h"
@@ -33,6 +34,7 @@ class CPropertyPageTopbar;
 class CStartConfigHtmlView;
 class CFinishConfigHtmlView;
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -109,6 +111,10 @@ public:
     // The size of a page's window while it is shown.
     QSize GetPageAreaSize() const;
 
+    // The document just opened or saved becomes the first recent file.
+    void AddToRecentDocuments(const Util::String& path) { recentFiles.Add(path); }
+    const CRecentFileList& GetRecentFiles() const { return recentFiles; }
+
     // Runs a command as the menu would; false when nothing handles it.
     bool RunCommand(int command);
     // The options sheet on the page (COptionsDialog's page numbers; -1 the
@@ -152,6 +158,10 @@ private:
     void OnHelp();
     void OnFind();
     void OnFindNext(const Util::String& text, unsigned flags);
+    // File > Recent Files: opens entry index again; the current document's own
+    // entry offers to revert to its saved version.
+    void OpenRecentFile(int index);
+    void FillRecentFilesMenu(QMenu* menu) const;
 
     MFCUtil::CAppBase& app;
     std::function<CConfigDoc*()> document;
@@ -178,6 +188,7 @@ private:
     std::unique_ptr<IExplorerPart> explorer;
     std::unique_ptr<IPrintAllPart> printAll;
     std::vector<QAction*> pageToolbarActions;
+    CRecentFileList recentFiles;
 
     QPointer<QWidget> dragSource;
     QPointer<QWidget> dragTarget;

@@ -6,9 +6,11 @@
 
 #include "app/AppCommands.h"
 #include "app/FindDialog.h"
+#include "document/ConfigDoc.h"
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
+#include "foundation/Stream.h"
 #include "foundation/WinUtil.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
@@ -33,6 +35,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -300,4 +303,28 @@ void CMainFrame::OnFindNext(const Util::String& text, unsigned flags)
         if (!covered.isEmpty())
             findDialog->move(covered.right() + 1, findDialog->y());
     }
+}
+
+void CMainFrame::OpenRecentFile(int index)
+{
+    const std::vector<Util::String>& entries = recentFiles.GetEntries();
+    CConfigDoc* doc = document();
+    if (!doc || index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    const Util::String path = entries[static_cast<size_t>(index)];
+    if (Util::IsDebuggerAttached())
+        Util::GetTraceStream().Printf("MRU: open file (%d) '%s'.\n", index + 1, path.c_str());
+    if (path == doc->GetPathName()) {
+        const Util::String question = Util::String::Format("Do you wish to revert to the saved version of\n%s?",
+                                                           path.c_str());
+        if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+                                    MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION, this) != MFCUtil::IDYES)
+            return;
+        // The changes go without a question: that is what reverting means.
+        doc->OnNewDocument();
+    } else if (!app.SaveAllModified()) {
+        return;
+    }
+    if (!doc->OnOpenDocument(path) && !std::filesystem::exists(std::filesystem::path(path.c_str())))
+        recentFiles.Remove(path);
 }

@@ -207,7 +207,16 @@ void CMainFrame::CreateMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     AddEntries(file, kFileMenu);
-    connect(file, &QMenu::aboutToShow, file, [file] { MFCUtil::UpdateMenu(file); });
+    // The recent files go between the printer items and Exit.
+    QMenu* recent = new QMenu(QStringLiteral("Recent &Files"), file);
+    recent->setObjectName(QStringLiteral("RecentFilesMenu"));
+    QAction* exitItem = file->actions().back();
+    file->insertMenu(exitItem, recent);
+    file->insertSeparator(exitItem);
+    connect(file, &QMenu::aboutToShow, file, [this, file, recent] {
+        FillRecentFilesMenu(recent);
+        MFCUtil::UpdateMenu(file);
+    });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
     AddEntries(view, kViewMenu);
@@ -236,6 +245,22 @@ void CMainFrame::CreateMenus()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+}
+
+void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
+{
+    menu->clear();
+    const std::vector<Util::String>& entries = recentFiles.GetEntries();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        QString path = MFCUtil::ToQString(entries[index]);
+        path.replace(QLatin1Char('&'), QLatin1String("&&"));
+        MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, AppCommand::RecentFile + static_cast<int>(index),
+                                QStringLiteral("&%1 %2").arg(index + 1).arg(path));
+    }
+    if (entries.empty())
+        MFCUtil::AppendMenuItem(menu, MFCUtil::MF_GRAYED, AppCommand::RecentFile, QStringLiteral("Recent File"));
+    MFCUtil::UpdateMenu(menu);
+    menu->menuAction()->setEnabled(!entries.empty());
 }
 
 void CMainFrame::CreateToolBar()
@@ -314,6 +339,9 @@ void CMainFrame::RegisterCommands()
     });
     update(AppCommand::FileSaveAs, canSave);
     handle(AppCommand::Exit, [this] { close(); });
+    for (int index = 0; index < CRecentFileList::kSize; ++index)
+        handle(AppCommand::RecentFile + index, [this, index] { OpenRecentFile(index); });
+    update(AppCommand::RecentFile, [this](CCmdUI& state) { state.Enable(!recentFiles.GetEntries().empty()); });
     handle(AppCommand::ContextHelp, [this] { StartContextHelp(); });
     handle(AppCommand::About, [this] {
         MFCUtil::CAboutDialog about(this);
