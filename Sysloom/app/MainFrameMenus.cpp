@@ -77,6 +77,14 @@ const MenuEntry kProductsViewMenu[] = {
     {32274, "&Legend"},
     {32275, "&Auto Arrange"},
 };
+// The diagram's connection views, the submenu View > Connections after the
+// resource bar item.
+const MenuEntry kConnectionsMenu[] = {
+    {AppCommand::ControlBusView, "&Comms"},
+    {AppCommand::AudioSourceView, "&Audio Source"},
+    {AppCommand::VideoView, "&Video"},
+    {AppCommand::SpeakerView, "&Speaker"},
+};
 const MenuEntry kInsertMenu[] = {
     {32260, "&Controller..."},
     {457, "Spea&ker..."},
@@ -90,8 +98,6 @@ const MenuEntry kDeveloperViewMenu[] = {
     {0, nullptr},
     {AppCommand::Advanced, "A&dvanced"},
     {AppCommand::Wizard, "&Wizard"},
-    {0, nullptr},
-    {AppCommand::Console, "Conso&le"},
 };
 // The explorer list's columns, a submenu of the developer's view items.
 const MenuEntry kExplorerColumnsMenu[] = {
@@ -177,6 +183,9 @@ bool IsMenuCommand(int command)
     for (const MenuEntry& entry : kInsertMenu)
         if (entry.command == command)
             return true;
+    for (const MenuEntry& entry : kConnectionsMenu)
+        if (entry.command == command)
+            return true;
     for (const MenuEntry& entry : kHelpMenu)
         if (entry.command == command)
             return true;
@@ -221,6 +230,15 @@ void CMainFrame::CreateMenus()
     view->setObjectName(QStringLiteral("ViewMenu"));
     AddEntries(view, kViewMenu);
     AddEntries(view, kProductsViewMenu);
+    QMenu* connections = new QMenu(QStringLiteral("&Connections"), view);
+    connections->setObjectName(QStringLiteral("ConnectionsMenu"));
+    AddEntries(connections, kConnectionsMenu);
+    for (QAction* item : connections->actions())
+        item->setIcon(ToolbarImage(item->data().toInt()));
+    connect(connections, &QMenu::aboutToShow, connections, [connections] { MFCUtil::UpdateMenu(connections); });
+    // After "Resource Bar": before the two items that follow it.
+    const QList<QAction*> viewItems = view->actions();
+    view->insertMenu(viewItems.at(viewItems.size() - 2), connections);
     if (app.developerMode) {
         AddEntries(view, kDeveloperViewMenu);
         QMenu* columns = view->addMenu(QStringLiteral("Explorer &Columns"));
@@ -339,6 +357,8 @@ void CMainFrame::RegisterCommands()
     });
     update(AppCommand::FileSaveAs, canSave);
     handle(AppCommand::Exit, [this] { close(); });
+    // A single-window program: closing its document closes the window.
+    handle(AppCommand::FileClose, [this] { close(); });
     for (int index = 0; index < CRecentFileList::kSize; ++index)
         handle(AppCommand::RecentFile + index, [this, index] { OpenRecentFile(index); });
     update(AppCommand::RecentFile, [this](CCmdUI& state) { state.Enable(!recentFiles.GetEntries().empty()); });
@@ -393,8 +413,6 @@ void CMainFrame::RegisterCommands()
         update(AppCommand::Wizard, [this](CCmdUI& state) { state.SetCheck(displayMode == 0); });
         handle(AppCommand::Advanced, [this] { SetDisplayMode(1); });
         update(AppCommand::Advanced, [this](CCmdUI& state) { state.SetCheck(displayMode == 1); });
-        handle(AppCommand::Console, [this] { app.ShowConsole(!app.IsConsoleOpen()); });
-        update(AppCommand::Console, [this](CCmdUI& state) { state.SetCheck(app.IsConsoleOpen()); });
         // The explorer list's columns 3 to 10, switched in the advanced view only.
         for (int command = AppCommand::ExplorerColumnFirst; command <= AppCommand::ExplorerColumnLast; ++command) {
             const int column = command - AppCommand::ExplorerColumnFirst + 3;

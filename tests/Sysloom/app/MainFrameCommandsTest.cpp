@@ -203,7 +203,8 @@ TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
     CMainFrame developer(AppTest::App(), [] { return nullptr; });
     AppTest::App().developerMode = false;
     EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Advanced, &developer));
-    EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
+    // The console is left out: the output goes to the terminal or the trace file.
+    EXPECT_FALSE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
 }
 
 TEST_F(MainFrameCommandsTest, MetricAndImperialEachSetTheirOwnUnit)

@@ -10,6 +10,7 @@
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
@@ -17,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
@@ -25,7 +28,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,6 +311,40 @@ TEST_F(MainFrameTest, AReleaseOverTheTargetDropsWhenItTakesTheObject)
     frame->BeginDrag(source, target, nullptr);
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center() + QPoint(40, 30));
     EXPECT_EQ(target->received, (std::vector<int>{21, 23, 22}));
+}
+
+TEST_F(MainFrameTest, ViewConnectionsHoldsTheDiagramsFourViewsAfterTheResourceBar)
+{
+    auto* view = frame->findChild<QMenu*>(QStringLiteral("ViewMenu"));
+    ASSERT_NE(view, nullptr);
+    const QList<QAction*> items = view->actions();
+    int resourceBar = -1;
+    for (int index = 0; index < items.size(); ++index)
+        if (items[index]->text() == QStringLiteral("&Resource Bar"))
+            resourceBar = index;
+    ASSERT_GE(resourceBar, 0);
+    ASSERT_LT(resourceBar + 1, items.size());
+    QMenu* connections = items[resourceBar + 1]->menu();
+    ASSERT_NE(connections, nullptr);
+    EXPECT_EQ(items[resourceBar + 1]->text().toStdString(), "&Connections");
+    std::vector<std::pair<int, std::string>> entries;
+    for (QAction* item : connections->actions())
+        entries.emplace_back(item->data().toInt(), item->text().toStdString());
+    EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{AppCommand::ControlBusView, "&Comms"},
+                                                                  {AppCommand::AudioSourceView, "&Audio Source"},
+                                                                  {AppCommand::VideoView, "&Video"},
+                                                                  {AppCommand::SpeakerView, "&Speaker"}}));
+    for (QAction* item : connections->actions())
+        EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+}
+
+TEST_F(MainFrameTest, CtrlWClosesTheWindow)
+{
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->OnIdleUpdate();  // the idle pass enables the accelerator's command
+    QTest::keyClick(frame.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(MainFrameTest, TheMainWindowLooksRight)
