@@ -12,7 +12,9 @@
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
 #include "model/products/families/Falvo.h"
+#include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
 #include "platform/Clock.h"
 #include "ui/properties/ExplorerRightList.h"
 #include "ui/properties/ExplorerView.h"
@@ -27,6 +29,7 @@
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,37 @@ TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
     EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Advanced, &developer));
     // The console is left out: the output goes to the terminal or the trace file.
     EXPECT_FALSE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
+}
+
+// A loudspeaker that nothing can feed: the status bar says so with the
+// warning icon, whatever the page would say; developer mode adds the bass
+// configurations of a Tavin.
+TEST_F(MainFrameCommandsTest, TheStatusBarWarnsOfLoudspeakersThatCannotBeWired)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    ASSERT_NE(controller, nullptr);
+    frame->OnIdleUpdate();
+    auto* icon = frame->findChild<QLabel*>(QStringLiteral("StatusIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString().find("Not all speakers"), std::string::npos);
+
+    CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft);
+    frame->OnIdleUpdate();
+    ASSERT_FALSE(CanWireAllSpeakers(false, nullptr)) << "the idle pass wired the loudspeaker after all";
+    const std::string warning = "Not all speakers can be connected to the " + controller->GetDefaultName() + ".";
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString(), warning);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().toImage(), AppTest::App().GetStandardIcon(1).Pixmap(16).toImage());
+
+    MFCUtil::CAppBase& app = AppTest::App();
+    const bool developer = app.developerMode;
+    app.developerMode = true;
+    frame->OnIdleUpdate();
+    app.developerMode = developer;
+    std::string names;
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        names += (layout ? "/" : "") + std::string(CBassConfig::Get(layout).GetName().c_str());
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString(), warning + " [" + names + "]");
 }
 
 TEST_F(MainFrameCommandsTest, MetricAndImperialEachSetTheirOwnUnit)
