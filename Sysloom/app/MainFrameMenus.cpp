@@ -47,7 +47,7 @@ const MenuEntry kFileMenu[] = {
     {AppCommand::Identify, "&Identify..."},
     {AppCommand::Fetch, "Fetc&h..."},
     {AppCommand::Store, "S&tore..."},
-    {AppCommand::UpdateFirmware, "Update Firmware..."},
+    {AppCommand::UpdateFirmware, "&Update Firmware..."},
     {AppCommand::ControlWindow, "Control &Window..."},
     {0, nullptr},
     {AppCommand::Print, "&Print...\tCtrl+P"},
@@ -89,9 +89,9 @@ const MenuEntry kInsertMenu[] = {
     {32260, "&Controller..."},
     {457, "Spea&ker..."},
     {32231, "&Orvane Source..."},
-    {458, "&Other Source..."},
+    {458, "O&ther Source..."},
     {32292, "&Amplifier..."},
-    {32291, "&Other Product..."},
+    {32291, "Other Pro&duct..."},
     {32219, "&Phantom..."},
 };
 const MenuEntry kDeveloperViewMenu[] = {
@@ -241,7 +241,7 @@ void CMainFrame::CreateMenus()
     view->insertMenu(viewItems.at(viewItems.size() - 2), connections);
     if (app.developerMode) {
         AddEntries(view, kDeveloperViewMenu);
-        QMenu* columns = view->addMenu(QStringLiteral("Explorer &Columns"));
+        QMenu* columns = view->addMenu(QStringLiteral("E&xplorer Columns"));
         columns->setObjectName(QStringLiteral("ExplorerColumnsMenu"));
         AddEntries(columns, kExplorerColumnsMenu);
         connect(columns, &QMenu::aboutToShow, columns, [columns] { MFCUtil::UpdateMenu(columns); });

@@ -338,6 +338,45 @@ TEST_F(MainFrameTest, ViewConnectionsHoldsTheDiagramsFourViewsAfterTheResourceBa
         EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
 }
 
+// Alt and a letter reach exactly one item: in the menu bar, in every menu and
+// in every submenu, with and without developer mode's items.
+TEST_F(MainFrameTest, EveryMenusLettersAreItsOwn)
+{
+    const auto letter = [](const QString& text) -> QChar {
+        for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(QLatin1Char('&'), at + 2))
+            if (text.at(at + 1) != QLatin1Char('&'))
+                return text.at(at + 1).toUpper();
+        return {};
+    };
+    std::function<void(const QList<QAction*>&, const std::string&)> check = [&](const QList<QAction*>& items,
+                                                                               const std::string& where) {
+        std::map<QChar, std::string> taken;
+        for (QAction* item : items) {
+            if (item->isSeparator())
+                continue;
+            const QString text = item->text().section(QLatin1Char('\t'), 0, 0);
+            const QChar key = letter(text);
+            EXPECT_FALSE(key.isNull()) << where << ": " << text.toStdString() << " has no letter";
+            if (!key.isNull()) {
+                const auto [previous, added] = taken.emplace(key, text.toStdString());
+                EXPECT_TRUE(added) << where << ": " << text.toStdString() << " and " << previous->second
+                                   << " share " << QString(key).toStdString();
+            }
+            if (item->menu())
+                check(item->menu()->actions(), where + " > " + text.toStdString());
+        }
+    };
+    check(frame->menuBar()->actions(), "menu bar");
+    MFCUtil::CAppBase& app = AppTest::App();
+    const bool developer = app.developerMode;
+    app.developerMode = true;
+    frame.reset();
+    frame = std::make_unique<CMainFrame>(app, [] { return nullptr; });
+    app.developerMode = developer;
+    check(frame->menuBar()->actions(), "developer menu bar");
+}
+
 TEST_F(MainFrameTest, CtrlWClosesTheWindow)
 {
     frame->show();

@@ -351,7 +351,7 @@ TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
     // A source of another make from the first template with connectors: it
     // gets the template's connectors.
     int connectors = 0;
-    made = InsertFromMenu("&Other Source...", [&connectors](QWidget& dialog) {
+    made = InsertFromMenu("O&ther Source...", [&connectors](QWidget& dialog) {
         auto* templates = qobject_cast<QComboBox*>(GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
         ASSERT_NE(templates, nullptr);
         templates->setFocus();
@@ -371,7 +371,7 @@ TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
     made = InsertFromMenu("&Amplifier...", ok);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0]->GetProductType()->IsAmplifier());
-    made = InsertFromMenu("&Other Product...", ok);
+    made = InsertFromMenu("Other Pro&duct...", ok);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->GetProductType(), doc->GetOtherProductTypes().front());
 
@@ -397,7 +397,7 @@ TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
     CProduct::Create(CProductType::Find("CDP10"), false, true)->OnInserted(3, "CD");
     ASSERT_EQ(SystemProducts().size(), 2u);
     Idle();
-    for (const char* entry : {"&Orvane Source...", "&Other Source...", "&Amplifier...", "&Other Product...",
+    for (const char* entry : {"&Orvane Source...", "O&ther Source...", "&Amplifier...", "Other Pro&duct...",
                               "Spea&ker...", "&Phantom..."}) {
         const std::vector<bool> keysInUse = KeysInUse();
         EXPECT_TRUE(InsertFromMenu(entry, [](QWidget& dialog) { ClickButton(dialog, MFCUtil::IDCANCEL); }).empty()) << entry;
