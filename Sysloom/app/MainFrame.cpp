@@ -135,15 +135,14 @@ void CMainFrame::CreatePages()
 
     startPage = new CStartConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(startPage);
-    if (!startPage->Navigate(app.LocateFile("help/Welcome.html")))
-        startPage->setHtml(QStringLiteral("<h2>Welcome</h2>"));
+    startPage->Open(app.LocateFile("help/Welcome.html"));
 
     productsPart = MakeProductsPagePart(pageArea);
     AddPage(&productsPart->GetPage());
 
     finishPage = new CFinishConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(finishPage);
-    finishPage->Navigate(app.LocateFile("help/Finish.html"));
+    finishPage->Open(app.LocateFile("help/Finish.html"));
 
     ShowPage(pages.front());
     SetDisplayMode(0);

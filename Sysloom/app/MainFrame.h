@@ -35,6 +35,7 @@ class CStartConfigHtmlView;
 class CFinishConfigHtmlView;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -148,6 +149,9 @@ private:
     bool RelayDrag(QEvent* event);
     void EndEditOnClickOutside(QEvent* event);
     void ShowContextHelpAt(const QPoint& globalPoint);
+    // The mouse's back and forward buttons over the window step the pages
+    // (a web page's own history first); false for any other press.
+    bool StepByMouseButton(QObject* watched, const QMouseEvent& event);
     void RegisterOwnCommands();
     void OnIdentify();
     void OnFetch();

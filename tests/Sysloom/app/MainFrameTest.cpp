@@ -377,6 +377,32 @@ TEST_F(MainFrameTest, EveryMenusLettersAreItsOwn)
     check(frame->menuBar()->actions(), "developer menu bar");
 }
 
+// The mouse's back and forward buttons step through the pages; on a web page
+// without history they go to the neighbouring page.
+TEST_F(MainFrameTest, TheMouseButtonsStepThePages)
+{
+    frame->show();
+    ASSERT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+    CPropertyPageInfo* products = frame->GetPages()[1];
+    QTest::mouseClick(frame->GetStartPage()->viewport(), Qt::ForwardButton);
+    EXPECT_EQ(frame->GetCurrentPage(), products);
+    QTest::mouseClick(products->GetWnd(), Qt::BackButton);
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+
+    ASSERT_TRUE(frame->ShowPage(frame->GetFinishPage(), true));
+    ASSERT_FALSE(frame->GetFinishPage()->isBackwardAvailable());
+    QTest::mouseClick(frame->GetFinishPage()->viewport(), Qt::BackButton);
+    EXPECT_EQ(frame->GetCurrentPage(), products);
+}
+
+TEST_F(MainFrameTest, AStartPageThatCannotBeReadSaysSo)
+{
+    frame->GetStartPage()->Open("/nonexistent/help/Welcome.html");
+    const std::string shown = frame->GetStartPage()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("\"/nonexistent/help/Welcome.html\" could not be read"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Next page"), std::string::npos) << shown;
+}
+
 TEST_F(MainFrameTest, CtrlWClosesTheWindow)
 {
     frame->show();
