@@ -23,6 +23,7 @@
 
 class CConfigDoc;
 class CFindDialog;
+class CHelpViewer;
 namespace MFCUtil {
 class CCmdUI;
 }
@@ -206,9 +207,12 @@ private:
     // and whether its next search starts from the top.
     CFindDialog* findDialog = nullptr;
     bool findFromStart = true;
+    // The help viewer, made the first time help is asked for.
+    CHelpViewer* helpViewer = nullptr;
 
 public:
     CFindDialog* GetFindDialog() const { return findDialog; }
+    CHelpViewer* GetHelpViewer() const { return helpViewer; }
 };
 
 // What Identify tells about the product answering on the port.

@@ -6,6 +6,7 @@
 
 #include "app/AppCommands.h"
 #include "app/FindDialog.h"
+#include "app/HelpViewer.h"
 #include "document/ConfigDoc.h"
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
@@ -274,7 +275,11 @@ void CMainFrame::OnHelp()
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
         return;
     }
-    UrlOpener()(MFCUtil::ToLatin1(QUrl::fromLocalFile(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath()).toString()));
+    // The program's own viewer: a desktop need not have a web browser, and one
+    // that is started may fail without a word.
+    if (!helpViewer)
+        helpViewer = new CHelpViewer(this);
+    helpViewer->Open(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath());
 }
 
 void CMainFrame::OnFind()

@@ -146,6 +146,7 @@ const Accelerator kAccelerators[] = {
     {AppCommand::NextPane, {QKeySequence(QStringLiteral("F6"))}},
     {AppCommand::PreviousPane, {QKeySequence(QStringLiteral("Shift+F6"))}},
     {AppCommand::ContextHelp, {QKeySequence(QStringLiteral("Shift+F1"))}},
+    {AppCommand::Help, {QKeySequence(QStringLiteral("F1"))}},
 };
 
 void AddEntries(QMenu* menu, const MenuEntry* first, const MenuEntry* last)

@@ -6,6 +6,7 @@
 
 #include "app/AppCommands.h"
 #include "app/FindDialog.h"
+#include "app/HelpViewer.h"
 #include "app/MainFrame.h"
 #include "catalogues/Roles.h"
 #include "foundation/RegistryKey.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -367,11 +369,22 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     EXPECT_NE(asked[0].find("Failed to load the help file \"help/index.html\""), std::string::npos) << asked[0];
     EXPECT_TRUE(opened.empty());
 
+    // The program's own viewer shows the page (no web browser is needed),
+    // opened by F1 as by the menu.
     std::filesystem::create_directories(start / "help");
-    TestSupport::WriteFile(start / "help" / "index.html", "<html></html>");
-    frame->RunCommand(AppCommand::Help);
+    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1></body></html>");
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame.get(), Qt::Key_F1);
     EXPECT_EQ(Asked(), std::vector<std::string>{});
-    EXPECT_EQ(opened, std::vector<std::string>{"file://" + (start / "help" / "index.html").string()});
+    EXPECT_TRUE(opened.empty());
+    ASSERT_NE(frame->GetHelpViewer(), nullptr);
+    EXPECT_TRUE(frame->GetHelpViewer()->isVisible());
+    EXPECT_NE(frame->GetHelpViewer()->GetBrowser()->toPlainText().toStdString().find("Help contents"),
+              std::string::npos);
+    EXPECT_TRUE(UiCheck::LooksRight(*frame->GetHelpViewer()));
+    frame->GetHelpViewer()->close();
     AppTest::App().startDirectory = savedStart;
 
     opened.clear();
