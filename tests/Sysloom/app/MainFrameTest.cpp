@@ -11,6 +11,7 @@
 #include "foundation/Exception.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WndHelper.h"
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
@@ -401,6 +402,19 @@ TEST_F(MainFrameTest, AStartPageThatCannotBeReadSaysSo)
     const std::string shown = frame->GetStartPage()->toPlainText().toStdString();
     EXPECT_NE(shown.find("\"/nonexistent/help/Welcome.html\" could not be read"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Next page"), std::string::npos) << shown;
+}
+
+// The help the context help and the hover tips find over the top bar where
+// its strips have none of their own: what the information bar is.
+TEST_F(MainFrameTest, TheTopBarExplainsItself)
+{
+    QWidget& bar = frame->GetTopBar();
+    MFCUtil::CWndHelper* helper = MFCUtil::CWndHelper::FromWindow(&bar);
+    ASSERT_NE(helper, nullptr);
+    Util::String text;
+    EXPECT_NE(helper->GetHelpText(QPoint(2, 2), text), 0);
+    EXPECT_EQ(text, "The Information Bar displays context-sensitive help for the current page. You can hide it by "
+                    "right-clicking or unchecking the Information Bar entry in the View menu.");
 }
 
 TEST_F(MainFrameTest, CtrlWClosesTheWindow)
