@@ -78,7 +78,7 @@ COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, c
         mainColumn->addLayout(row);
     } else if (templateId == IDD_RENAME) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(QStringLiteral("New name:"), this);
+        auto* label = new QLabel(QStringLiteral("&New name:"), this);
         auto* edit = new QLineEdit(this);
         SetControlId(edit, IDC_NEW_NAME);
         label->setBuddy(edit);
