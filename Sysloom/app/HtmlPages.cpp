@@ -42,6 +42,17 @@ bool CConfigHtmlView::Navigate(const Util::String& path)
     return !document()->isEmpty();
 }
 
+void CConfigHtmlView::Open(const Util::String& path)
+{
+    if (Navigate(path))
+        return;
+    setHtml(QStringLiteral("<h2>%1</h2><p>The page \"%2\" could not be read. Repair the installation with setup to "
+                           "restore it.</p><p>Click the Next page button in the toolbar to go on with the "
+                           "configuration.</p>")
+                .arg(QString::fromLatin1(GetTitle().c_str()).toHtmlEscaped(),
+                     QString::fromLocal8Bit(path.c_str()).toHtmlEscaped()));
+}
+
 bool CConfigHtmlView::FollowLink(const QUrl& link)
 {
     if (link.scheme() != QLatin1String("action"))

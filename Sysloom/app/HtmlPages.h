@@ -23,6 +23,8 @@ public:
 
     // Shows the file; false when it cannot be read.
     bool Navigate(const Util::String& path);
+    // Shows the file, or says which file could not be read and how to go on.
+    void Open(const Util::String& path);
     // What a click on the link does: runs an allowed "action:" command;
     // answers whether it ran one.
     bool FollowLink(const QUrl& link);

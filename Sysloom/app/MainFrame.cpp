@@ -8,6 +8,9 @@
 #include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/productspage/connections/LegendDialog.h"
 #include "ui/roomcorrection/MeasurementsView.h"
@@ -134,15 +137,14 @@ void CMainFrame::CreatePages()
 
     startPage = new CStartConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(startPage);
-    if (!startPage->Navigate(app.LocateFile("help/Welcome.html")))
-        startPage->setHtml(QStringLiteral("<h2>Welcome</h2>"));
+    startPage->Open(app.LocateFile("help/Welcome.html"));
 
     productsPart = MakeProductsPagePart(pageArea);
     AddPage(&productsPart->GetPage());
 
     finishPage = new CFinishConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(finishPage);
-    finishPage->Navigate(app.LocateFile("help/Finish.html"));
+    finishPage->Open(app.LocateFile("help/Finish.html"));
 
     ShowPage(pages.front());
     SetDisplayMode(0);
@@ -224,7 +226,16 @@ void CMainFrame::OnIdleUpdate()
 
     Util::String text;
     int icon = -1;
-    if (currentPage && currentPage->GetWnd()) {
+    const CProduct* first = GetFirstProduct();
+    if (first) {
+        RewireAllSpeakers();
+        Util::String message;
+        if (!CanWireAllSpeakers(false, &message) || !CanWireAllSpeakers(true, &message)) {
+            text = message.substr(0, message.find('\n'));
+            icon = 1;
+        }
+    }
+    if (icon < 0 && currentPage && currentPage->GetWnd()) {
         icon = static_cast<int>(MFCUtil::SendMessageToTree(currentPage->GetWnd(), MFCUtil::WM_APP + 25,
                                                            reinterpret_cast<MFCUtil::WPARAM>(&text), 0,
                                                            MFCUtil::SMT_STOP_AT_NONZERO | MFCUtil::SMT_VISIBLE_ONLY));
@@ -236,6 +247,15 @@ void CMainFrame::OnIdleUpdate()
         statusIcon->show();
     } else {
         statusIcon->clear();
+    }
+    if (app.developerMode && first && (first->IsTavin() || first->IsHovanFamily())) {
+        Util::String names;
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            names += (layout ? "/" : "") + CBassConfig::Get(layout).GetName();
+        if (text.empty())
+            text = names;
+        else
+            text += " [" + names + "]";
     }
     const QString status = QString::fromLatin1(text.c_str());
     if (statusText->text() != status)

@@ -7,6 +7,7 @@
 // text and icon tell what the current page still needs, keeps its placement
 // in the profile and runs the idle-time updates from one coalesced timer.
 
+#include "app/RecentFiles.h"
 #include "foundation/String.h"
 #include "ui/pageinfo/MainWindowParts.h"
 #include "ui/pageinfo/MainWindowServices.h"
@@ -22,6 +23,7 @@
 
 class CConfigDoc;
 class CFindDialog;
+class CHelpViewer;
 namespace MFCUtil {
 class CCmdUI;
 }
@@ -33,6 +35,8 @@ class CPropertyPageTopbar;
 class CStartConfigHtmlView;
 class CFinishConfigHtmlView;
 class QLabel;
+class QMenu;
+class QMouseEvent;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -109,6 +113,10 @@ public:
     // The size of a page's window while it is shown.
     QSize GetPageAreaSize() const;
 
+    // The document just opened or saved becomes the first recent file.
+    void AddToRecentDocuments(const Util::String& path) { recentFiles.Add(path); }
+    const CRecentFileList& GetRecentFiles() const { return recentFiles; }
+
     // Runs a command as the menu would; false when nothing handles it.
     bool RunCommand(int command);
     // The options sheet on the page (COptionsDialog's page numbers; -1 the
@@ -141,6 +149,9 @@ private:
     bool RelayDrag(QEvent* event);
     void EndEditOnClickOutside(QEvent* event);
     void ShowContextHelpAt(const QPoint& globalPoint);
+    // The mouse's back and forward buttons over the window step the pages
+    // (a web page's own history first); false for any other press.
+    bool StepByMouseButton(QObject* watched, const QMouseEvent& event);
     void RegisterOwnCommands();
     void OnIdentify();
     void OnFetch();
@@ -151,6 +162,10 @@ private:
     void OnHelp();
     void OnFind();
     void OnFindNext(const Util::String& text, unsigned flags);
+    // File > Recent Files: opens entry index again; the current document's own
+    // entry offers to revert to its saved version.
+    void OpenRecentFile(int index);
+    void FillRecentFilesMenu(QMenu* menu) const;
 
     MFCUtil::CAppBase& app;
     bool closing = false;
@@ -178,6 +193,7 @@ private:
     std::unique_ptr<IExplorerPart> explorer;
     std::unique_ptr<IPrintAllPart> printAll;
     std::vector<QAction*> pageToolbarActions;
+    CRecentFileList recentFiles;
 
     QPointer<QWidget> dragSource;
     QPointer<QWidget> dragTarget;
@@ -191,9 +207,12 @@ private:
     // and whether its next search starts from the top.
     CFindDialog* findDialog = nullptr;
     bool findFromStart = true;
+    // The help viewer, made the first time help is asked for.
+    CHelpViewer* helpViewer = nullptr;
 
 public:
     CFindDialog* GetFindDialog() const { return findDialog; }
+    CHelpViewer* GetHelpViewer() const { return helpViewer; }
 };
 
 // What Identify tells about the product answering on the port.

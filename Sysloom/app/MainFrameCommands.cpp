@@ -6,9 +6,12 @@
 
 #include "app/AppCommands.h"
 #include "app/FindDialog.h"
+#include "app/HelpViewer.h"
+#include "document/ConfigDoc.h"
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
+#include "foundation/Stream.h"
 #include "foundation/WinUtil.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
@@ -33,6 +36,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -112,7 +116,7 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
             "No product connected to %s can be identified.\n\nHowever only Brisca series products, and Kalvo series "
             "products running\nrecent firmware, will respond to the Identify operation.",
             port.c_str());
-    Util::String text = Util::String::Format("The product connected to %s is a Orvane %s.\n\n", port.c_str(),
+    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n", port.c_str(),
                                              identity.GetModelName().c_str());
     for (const auto& [key, value] : identity.GetProperties())
         text += Util::String::Format("    %s: %s\n", key.c_str(), value.c_str());
@@ -198,7 +202,7 @@ void CMainFrame::OnFetch()
     ForEachFurtherProduct(controller, [this](CProduct& product) {
         const Util::String name = product.GetDefaultName();
         const Util::String text = Util::String::Format(
-            "The %s refers to a Orvane %s. You can now fetch settings from the %s.\nIf you choose not to fetch now, "
+            "The %s refers to an Orvane %s. You can now fetch settings from the %s.\nIf you choose not to fetch now, "
             "the Configuration Program will not acquire the\nproduct's settings, which will be overwritten by the next "
             "store.\n\nFetch data from the %s now?",
             GetControllerTypeName().c_str(), name.c_str(), name.c_str(), name.c_str());
@@ -232,7 +236,7 @@ void CMainFrame::OnStore()
     ForEachFurtherProduct(stored, [this, &storedName](CProduct& product) {
         const Util::String name = product.GetDefaultName();
         const Util::String text = Util::String::Format(
-            "The %s refers to a Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
+            "The %s refers to an Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
             storedName.c_str(), name.c_str(), name.c_str(), name.c_str());
         if (MFCUtil::MessageBoxNoRemind(text.c_str(), "Store to Product", MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION,
                                         0) == MFCUtil::IDYES) {
@@ -271,7 +275,11 @@ void CMainFrame::OnHelp()
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
         return;
     }
-    UrlOpener()(MFCUtil::ToLatin1(QUrl::fromLocalFile(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath()).toString()));
+    // The program's own viewer: a desktop need not have a web browser, and one
+    // that is started may fail without a word.
+    if (!helpViewer)
+        helpViewer = new CHelpViewer(this);
+    helpViewer->Open(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath());
 }
 
 void CMainFrame::OnFind()
@@ -300,4 +308,28 @@ void CMainFrame::OnFindNext(const Util::String& text, unsigned flags)
         if (!covered.isEmpty())
             findDialog->move(covered.right() + 1, findDialog->y());
     }
+}
+
+void CMainFrame::OpenRecentFile(int index)
+{
+    const std::vector<Util::String>& entries = recentFiles.GetEntries();
+    CConfigDoc* doc = document();
+    if (!doc || index < 0 || index >= static_cast<int>(entries.size()))
+        return;
+    const Util::String path = entries[static_cast<size_t>(index)];
+    if (Util::IsDebuggerAttached())
+        Util::GetTraceStream().Printf("MRU: open file (%d) '%s'.\n", index + 1, path.c_str());
+    if (path == doc->GetPathName()) {
+        const Util::String question = Util::String::Format("Do you wish to revert to the saved version of\n%s?",
+                                                           path.c_str());
+        if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+                                    MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION, this) != MFCUtil::IDYES)
+            return;
+        // The changes go without a question: that is what reverting means.
+        doc->OnNewDocument();
+    } else if (!app.SaveAllModified()) {
+        return;
+    }
+    if (!doc->OnOpenDocument(path) && !std::filesystem::exists(std::filesystem::path(path.c_str())))
+        recentFiles.Remove(path);
 }

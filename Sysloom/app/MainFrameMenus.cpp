@@ -47,7 +47,7 @@ const MenuEntry kFileMenu[] = {
     {AppCommand::Identify, "&Identify..."},
     {AppCommand::Fetch, "Fetc&h..."},
     {AppCommand::Store, "S&tore..."},
-    {AppCommand::UpdateFirmware, "Update Firmware..."},
+    {AppCommand::UpdateFirmware, "&Update Firmware..."},
     {AppCommand::ControlWindow, "Control &Window..."},
     {0, nullptr},
     {AppCommand::Print, "&Print...\tCtrl+P"},
@@ -77,21 +77,27 @@ const MenuEntry kProductsViewMenu[] = {
     {32274, "&Legend"},
     {32275, "&Auto Arrange"},
 };
+// The diagram's connection views, the submenu View > Connections after the
+// resource bar item.
+const MenuEntry kConnectionsMenu[] = {
+    {AppCommand::ControlBusView, "&Comms"},
+    {AppCommand::AudioSourceView, "&Audio Source"},
+    {AppCommand::VideoView, "&Video"},
+    {AppCommand::SpeakerView, "&Speaker"},
+};
 const MenuEntry kInsertMenu[] = {
     {32260, "&Controller..."},
     {457, "Spea&ker..."},
     {32231, "&Orvane Source..."},
-    {458, "&Other Source..."},
+    {458, "O&ther Source..."},
     {32292, "&Amplifier..."},
-    {32291, "&Other Product..."},
+    {32291, "Other Pro&duct..."},
     {32219, "&Phantom..."},
 };
 const MenuEntry kDeveloperViewMenu[] = {
     {0, nullptr},
     {AppCommand::Advanced, "A&dvanced"},
     {AppCommand::Wizard, "&Wizard"},
-    {0, nullptr},
-    {AppCommand::Console, "Conso&le"},
 };
 // The explorer list's columns, a submenu of the developer's view items.
 const MenuEntry kExplorerColumnsMenu[] = {
@@ -140,6 +146,7 @@ const Accelerator kAccelerators[] = {
     {AppCommand::NextPane, {QKeySequence(QStringLiteral("F6"))}},
     {AppCommand::PreviousPane, {QKeySequence(QStringLiteral("Shift+F6"))}},
     {AppCommand::ContextHelp, {QKeySequence(QStringLiteral("Shift+F1"))}},
+    {AppCommand::Help, {QKeySequence(QStringLiteral("F1"))}},
 };
 
 void AddEntries(QMenu* menu, const MenuEntry* first, const MenuEntry* last)
@@ -177,6 +184,9 @@ bool IsMenuCommand(int command)
     for (const MenuEntry& entry : kInsertMenu)
         if (entry.command == command)
             return true;
+    for (const MenuEntry& entry : kConnectionsMenu)
+        if (entry.command == command)
+            return true;
     for (const MenuEntry& entry : kHelpMenu)
         if (entry.command == command)
             return true;
@@ -207,14 +217,32 @@ void CMainFrame::CreateMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
     AddEntries(file, kFileMenu);
-    connect(file, &QMenu::aboutToShow, file, [file] { MFCUtil::UpdateMenu(file); });
+    // The recent files go between the printer items and Exit.
+    QMenu* recent = new QMenu(QStringLiteral("Recent &Files"), file);
+    recent->setObjectName(QStringLiteral("RecentFilesMenu"));
+    QAction* exitItem = file->actions().back();
+    file->insertMenu(exitItem, recent);
+    file->insertSeparator(exitItem);
+    connect(file, &QMenu::aboutToShow, file, [this, file, recent] {
+        FillRecentFilesMenu(recent);
+        MFCUtil::UpdateMenu(file);
+    });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
     AddEntries(view, kViewMenu);
     AddEntries(view, kProductsViewMenu);
+    QMenu* connections = new QMenu(QStringLiteral("&Connections"), view);
+    connections->setObjectName(QStringLiteral("ConnectionsMenu"));
+    AddEntries(connections, kConnectionsMenu);
+    for (QAction* item : connections->actions())
+        item->setIcon(ToolbarImage(item->data().toInt()));
+    connect(connections, &QMenu::aboutToShow, connections, [connections] { MFCUtil::UpdateMenu(connections); });
+    // After "Resource Bar": before the two items that follow it.
+    const QList<QAction*> viewItems = view->actions();
+    view->insertMenu(viewItems.at(viewItems.size() - 2), connections);
     if (app.developerMode) {
         AddEntries(view, kDeveloperViewMenu);
-        QMenu* columns = view->addMenu(QStringLiteral("Explorer &Columns"));
+        QMenu* columns = view->addMenu(QStringLiteral("E&xplorer Columns"));
         columns->setObjectName(QStringLiteral("ExplorerColumnsMenu"));
         AddEntries(columns, kExplorerColumnsMenu);
         connect(columns, &QMenu::aboutToShow, columns, [columns] { MFCUtil::UpdateMenu(columns); });
@@ -236,6 +264,22 @@ void CMainFrame::CreateMenus()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+}
+
+void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
+{
+    menu->clear();
+    const std::vector<Util::String>& entries = recentFiles.GetEntries();
+    for (size_t index = 0; index < entries.size(); ++index) {
+        QString path = MFCUtil::ToQString(entries[index]);
+        path.replace(QLatin1Char('&'), QLatin1String("&&"));
+        MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, AppCommand::RecentFile + static_cast<int>(index),
+                                QStringLiteral("&%1 %2").arg(index + 1).arg(path));
+    }
+    if (entries.empty())
+        MFCUtil::AppendMenuItem(menu, MFCUtil::MF_GRAYED, AppCommand::RecentFile, QStringLiteral("Recent File"));
+    MFCUtil::UpdateMenu(menu);
+    menu->menuAction()->setEnabled(!entries.empty());
 }
 
 void CMainFrame::CreateToolBar()
@@ -314,6 +358,11 @@ void CMainFrame::RegisterCommands()
     });
     update(AppCommand::FileSaveAs, canSave);
     handle(AppCommand::Exit, [this] { close(); });
+    // A single-window program: closing its document closes the window.
+    handle(AppCommand::FileClose, [this] { close(); });
+    for (int index = 0; index < CRecentFileList::kSize; ++index)
+        handle(AppCommand::RecentFile + index, [this, index] { OpenRecentFile(index); });
+    update(AppCommand::RecentFile, [this](CCmdUI& state) { state.Enable(!recentFiles.GetEntries().empty()); });
     handle(AppCommand::ContextHelp, [this] { StartContextHelp(); });
     handle(AppCommand::About, [this] {
         MFCUtil::CAboutDialog about(this);
@@ -365,8 +414,6 @@ void CMainFrame::RegisterCommands()
         update(AppCommand::Wizard, [this](CCmdUI& state) { state.SetCheck(displayMode == 0); });
         handle(AppCommand::Advanced, [this] { SetDisplayMode(1); });
         update(AppCommand::Advanced, [this](CCmdUI& state) { state.SetCheck(displayMode == 1); });
-        handle(AppCommand::Console, [this] { app.ShowConsole(!app.IsConsoleOpen()); });
-        update(AppCommand::Console, [this](CCmdUI& state) { state.SetCheck(app.IsConsoleOpen()); });
         // The explorer list's columns 3 to 10, switched in the advanced view only.
         for (int command = AppCommand::ExplorerColumnFirst; command <= AppCommand::ExplorerColumnLast; ++command) {
             const int column = command - AppCommand::ExplorerColumnFirst + 3;

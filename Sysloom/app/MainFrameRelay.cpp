@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/HtmlPages.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WndHelper.h"
@@ -172,10 +173,31 @@ void CMainFrame::ShowContextHelpAt(const QPoint& globalPoint)
                                            MFCUtil::CTooltipBase::NEVER_HIDE, 3);
 }
 
+bool CMainFrame::StepByMouseButton(QObject* watched, const QMouseEvent& event)
+{
+    const bool forward = event.button() == Qt::ForwardButton;
+    if ((!forward && event.button() != Qt::BackButton) || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    MFCUtil::CTooltipBase::Instance().Hide();
+    // A web page goes through its own history first; at either end of it the
+    // button steps to the neighbouring page.
+    auto* browser = displayMode == 0 ? dynamic_cast<CConfigHtmlView*>(currentPage) : nullptr;
+    if (browser && forward && browser->isForwardAvailable())
+        browser->forward();
+    else if (browser && !forward && browser->isBackwardAvailable())
+        browser->backward();
+    else
+        StepPage(forward);
+    return true;
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        if (StepByMouseButton(watched, *static_cast<QMouseEvent*>(event)))
+            return true;
         if (contextHelp && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             ShowContextHelpAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return true;

@@ -280,7 +280,10 @@ void CMainFrameShell::RunOnUiThread(const std::function<void()>& work)
     RunWorkOnUiThread(work);
 }
 
-void CMainFrameShell::AddToRecentDocuments(const Util::String&) {}
+void CMainFrameShell::AddToRecentDocuments(const Util::String& path)
+{
+    frame.AddToRecentDocuments(path);
+}
 
 void CMainFrameShell::DestroyMainWindow()
 {

@@ -48,7 +48,7 @@ bool CPortScan::IsFetchable(const CProductType* type)
 
 Util::String CPortScan::QuestionText(const Util::String& typeName, const Util::String& port)
 {
-    return Util::String::Format("There is a Orvane %s connected to %s.\nDo you wish to fetch from the %s now?",
+    return Util::String::Format("There is an Orvane %s connected to %s.\nDo you wish to fetch from the %s now?",
                                 typeName.c_str(), port.c_str(), typeName.c_str());
 }
 

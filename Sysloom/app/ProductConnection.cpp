@@ -3,48 +3,101 @@
 #include "comms/OrletFile.h"
 #include "foundation/CommFile.h"
 #include "foundation/Exception.h"
+#include "foundation/ProductID.h"
 #include "foundation/Stream.h"
+#include "foundation/SystemErrorException.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 
 #include <cerrno>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
 
-Util::String DeviceGroup(const Util::String& port)
+constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
+constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+
+Util::String UserName(uid_t id)
 {
-    struct stat status {};
-    const Util::String path = WinUtil::CCommFile::DevicePath(port);
-    if (path.empty() || ::stat(path.c_str(), &status) != 0)
-        return "dialout";
-    const struct group* entry = ::getgrgid(status.st_gid);
-    return entry && entry->gr_name ? Util::String(entry->gr_name) : Util::String("dialout");
+    const struct passwd* entry = ::getpwuid(id);
+    return entry && entry->pw_name ? Util::String(entry->pw_name) : Util::String::Format("%u", unsigned(id));
+}
+
+Util::String GroupName(gid_t id)
+{
+    const struct group* entry = ::getgrgid(id);
+    return entry && entry->gr_name ? Util::String(entry->gr_name) : Util::String();
+}
+
+// Who the device's modes let open it for reading and writing, as a phrase.
+Util::String WhoMayOpen(const struct stat& status)
+{
+    Util::String who = (status.st_mode & kReadWrite) == kReadWrite
+                           ? Util::String::Format("the user \"%s\"", UserName(status.st_uid).c_str())
+                           : Util::String("nobody");
+    if ((status.st_mode & kGroupReadWrite) == kGroupReadWrite)
+        if (const Util::String group = GroupName(status.st_gid); !group.empty())
+            who += Util::String::Format(" and members of the \"%s\" group", group.c_str());
+    return who;
+}
+
+// A name the simulated product goes by in the reports: its model, else the
+// first line of the identity it answers with.
+Util::String SimulatedName()
+{
+    const Util::String identity = MFCUtil::COrletFile::GetSimulatedIdentity();
+    const Util::ProductID id(identity);
+    if (!id.GetModelName().empty())
+        return id.GetModelName();
+    return identity.substr(0, identity.find_first_of("\r\n"));
 }
 
 }  // namespace
 
 Util::String PortPermissionText(const Util::String& port)
 {
-    const Util::String group = DeviceGroup(port);
-    return Util::String::Format(
-        "You are not allowed to use %s. Serial ports are open to members of the \"%s\" group: add your user "
-        "to it (sudo adduser $USER %s), log out and in again, and then retry.",
-        port.c_str(), group.c_str(), group.c_str());
+    Util::String text = Util::String::Format("You are not allowed to use %s.", port.c_str());
+    struct stat status {};
+    const Util::String path = WinUtil::CCommFile::DevicePath(port);
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return text + " An administrator can give you access with a udev rule for the port's device, or by giving "
+                      "the device to the \"dialout\" group and adding your user to it (sudo adduser $USER dialout); "
+                      "then log out and in again and retry.";
+    // Joining a group helps only when the group may read and write the
+    // device, and the system's own group is never one to join.
+    const Util::String group = GroupName(status.st_gid);
+    if (status.st_gid != 0 && !group.empty() && (status.st_mode & kGroupReadWrite) == kGroupReadWrite)
+        return text + Util::String::Format(" The port is open to members of the \"%s\" group: an administrator can "
+                                           "add your user to it (sudo adduser $USER %s); then log out and in again "
+                                           "and retry.",
+                                           group.c_str(), group.c_str());
+    return text + Util::String::Format(" Only %s may open it. An administrator can give you access with a udev rule "
+                                       "for %s, or by giving it to the \"dialout\" group and adding your user to "
+                                       "that group (sudo adduser $USER dialout); then log out and in again and retry.",
+                                       WhoMayOpen(status).c_str(), path.c_str());
 }
 
 void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProduct* product,
                  const Util::String& port, bool identify, void (*onNoProduct)())
 {
-    Util::Printf("Establishing contact with the product using %s...\n", port.c_str());
+    const bool simulated = MFCUtil::COrletFile::IsSimulated();
+    if (simulated)
+        Util::Printf("Establishing contact with the simulated %s...\n", SimulatedName().c_str());
+    else
+        Util::Printf("Establishing contact with the product using %s...\n", port.c_str());
     try {
         link.Open(port.c_str(), !identify, true);
         link.SetTransferRate(settings.transferRate);
         link.SetPacketDelay(settings.packetDelay);
     } catch (const Util::Exception& exception) {
-        const int code = errno;
-        if (code == EACCES || code == EPERM) {
+        const auto* systemError = dynamic_cast<const Util::SystemErrorException*>(&exception);
+        const int code = systemError ? systemError->GetErrorCode() : 0;
+        if (simulated) {
+            // No cable and no port: only the simulation's own reason helps.
+            Util::ReportError(exception.GetMessage());
+        } else if (code == EACCES || code == EPERM) {
             Util::ReportError(PortPermissionText(port).c_str());
         } else {
             Util::ReportError(exception.GetMessage());
@@ -61,7 +114,7 @@ void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProdu
         Util::String message = identity.GetName().empty() ? Util::String("No product was detected.")
                                                           : Util::String("The product connected to your computer is unrecognized.");
         message += Util::String::Format(
-            " Please ensure a Orvane %s is connected to your computer, check the RS232 connection, turn the power "
+            " Please ensure an Orvane %s is connected to your computer, check the RS232 connection, turn the power "
             "to the product off and on again and then retry. Please note that this version of the Configuration "
             "Program cannot be used with Kalvo series version 3 or Dalmor series products.",
             product ? product->GetDefaultName().c_str() : "product");
@@ -70,12 +123,15 @@ void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProdu
         throw Util::Exception(message.c_str());
     }
     if (product && product->GetProductType() != type)
-        throw Util::Exception(Util::String::Format("The product connected to your computer is a Orvane %s. Please "
-                                                   "connect a Orvane %s to your computer and retry.",
+        throw Util::Exception(Util::String::Format("The product connected to your computer is an Orvane %s. Please "
+                                                   "connect an Orvane %s to your computer and retry.",
                                                    CProductType::GetName(type).c_str(),
                                                    product->GetDefaultName().c_str())
                                   .c_str());
     // The answer's model, not its further lines (serial number, versions).
     const Util::String model = identity.GetModelName().empty() ? identity.GetName() : identity.GetModelName();
-    Util::Info("The product connected to %s is a Orvane %s", link.GetPortName().c_str(), model.c_str());
+    if (simulated)
+        Util::Info("The simulated product is an Orvane %s", model.c_str());
+    else
+        Util::Info("The product connected to %s is an Orvane %s", port.c_str(), model.c_str());
 }

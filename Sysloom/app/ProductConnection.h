@@ -18,7 +18,8 @@ struct LinkSettings {
 };
 
 // Runs on the calling thread (an operation's worker). Reports go to the
-// thread's current stream. A link that cannot be opened reports the reason and
+// thread's current stream; while a product is simulated they name it instead
+// of the port, and a failed open gets no cable help. A link that cannot be opened reports the reason and
 // the help text, then throws an exception with an empty text; a product that
 // is missing, unknown or of another type throws the message for the user (the
 // link then stays open for the operation to close). onNoProduct runs before
@@ -26,6 +27,8 @@ struct LinkSettings {
 void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProduct* product,
                  const Util::String& port, bool identify, void (*onNoProduct)() = nullptr);
 
-// The sentence that tells a user who may not use the port's device how to get
-// access: the device's group, or "dialout" when the device cannot be read.
+// The sentences that tell a user who may not use the port's device how to get
+// access: joining the device's group when that group may read and write it
+// (never the system's own group), else who may open it and what an
+// administrator can do (a udev rule, or the "dialout" group).
 Util::String PortPermissionText(const Util::String& port);

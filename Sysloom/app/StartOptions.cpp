@@ -2,9 +2,42 @@
 
 #include "foundation/Options.h"
 
+#include <algorithm>
+#include <string_view>
+
+const char* const kStartUsage =
+    "Usage: Sysloom [switches] [document.ovl]\n"
+    "  document.ovl   open this document instead of an empty one\n"
+    "  -d             store the document into the connected controller, then end\n"
+    "  -auto          save the document again, then end\n"
+    "  -convert-OVL   write the controller's output parameters beside the document,\n"
+    "                 without a window, then end\n"
+    "  -m             developer mode\n"
+    "  -grelt         the Grelt model's item variants\n"
+    "  -u             watch the monitor line USB1 while talking to a product\n"
+    "  -console       taken and ignored: the program's output goes to the terminal\n"
+    "                 it was started from (trace: ORVANE_TRACE_FILE)\n"
+    "  -noupdatechecks  no automatic update check at start-up\n"
+    "  -nocheck       no update check at all\n"
+    "  -nohandle-exceptions  let a fault end the program without the error report\n"
+    "  --help         show this text\n";
+
+namespace {
+
+bool AsksForHelp(std::string_view argument)
+{
+    return argument == "--help" || argument == "-help" || argument == "-h" || argument == "-?";
+}
+
+}  // namespace
+
 StartOptions ParseStartOptions(int argc, const char* const* argv)
 {
     StartOptions options;
+    if (std::any_of(argv + std::min(argc, 1), argv + argc, [](const char* argument) { return AsksForHelp(argument); })) {
+        options.helpAsked = true;
+        return options;
+    }
     Util::Options table;
     struct Row {
         const char* name;
@@ -30,6 +63,7 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
         table.ParseCommandLine(argc, argv, documents, true);
     } catch (const Util::Exception& exception) {
         options.error = exception.GetMessage();
+        options.badSwitch = true;
         return options;
     }
     if (documents.size() > 1)

@@ -22,11 +22,17 @@ struct StartOptions {
     Util::String document;          // empty when none was named
     // Why the command line was refused; empty when it was read.
     Util::String error;
+    bool helpAsked = false;         // "--help", "-help", "-h" or "-?": print the usage
+    bool badSwitch = false;         // error names a switch the program does not take
 };
 
-// Parses the arguments after the program name. A switch the table does not
-// know gives the table's own message as the error; more than one document
-// gives "Failed to parse command line".
+// What the program takes on its command line, for the user.
+extern const char* const kStartUsage;
+
+// Parses the arguments after the program name. A request for help wins over
+// everything else. A switch the table does not know (or a bad switch value)
+// gives the table's own message as the error and marks it a bad switch; more
+// than one document gives "Failed to parse command line".
 StartOptions ParseStartOptions(int argc, const char* const* argv);
 
 // The message that ends the program when "-d" or "-auto" has no document to

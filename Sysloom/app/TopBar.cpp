@@ -107,6 +107,7 @@ void CInformationBar::resizeEvent(QResizeEvent* event)
 
 CPropertyPageTopbar::CPropertyPageTopbar(QWidget* parent, CBreadcrumbTrail::PageFinder findPage)
     : QWidget(parent),
+      CWndHelper(this),
       trail(new CBreadcrumbTrail(this, std::move(findPage))),
       information(new CInformationBar(this)),
       trailShown(WinUtil::_CStatic<int>::Get("View", "Top barLeft Pane", 1)),
@@ -200,6 +201,13 @@ void CPropertyPageTopbar::contextMenuEvent(QContextMenuEvent* event)
                                     "Hide Information Bar", MFCUtil::MB_ICONINFORMATION);
         emit HideRequested(AppCommand::InformationBar);
     }
+}
+
+int CPropertyPageTopbar::GetHelpText(const QPoint&, Util::String& text)
+{
+    text = "The Information Bar displays context-sensitive help for the current page. You can hide it by "
+           "right-clicking or unchecking the Information Bar entry in the View menu.";
+    return HELP_TOP_BAR;
 }
 
 #include "moc_TopBar.cpp"

@@ -6,6 +6,7 @@
 
 #include "foundation/String.h"
 #include "uiframework/controls/Hyperlink.h"
+#include "uiframework/core/WndHelper.h"
 
 #include <QWidget>
 
@@ -61,10 +62,14 @@ private:
     MFCUtil::CHyperlink* text;
 };
 
-class CPropertyPageTopbar : public QWidget {
+class CPropertyPageTopbar : public QWidget, public MFCUtil::CWndHelper {
     Q_OBJECT
 public:
     CPropertyPageTopbar(QWidget* parent, CBreadcrumbTrail::PageFinder findPage);
+
+    // The bar's own help, wherever a strip has none of its own.
+    int GetHelpText(const QPoint& point, Util::String& text) override;
+    enum : int { HELP_TOP_BAR = 470 };
 
     CBreadcrumbTrail& GetTrail() const { return *trail; }
     CInformationBar& GetInformationBar() const { return *information; }

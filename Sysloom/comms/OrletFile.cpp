@@ -2,10 +2,12 @@
 
 #include "comms/MaintenanceData.h"
 #include "foundation/CancelToken.h"
+#include "foundation/ErrorText.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
 #include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
+#include "foundation/SystemErrorException.h"
 #include "foundation/Timing.h"
 
 #include <algorithm>
@@ -114,6 +116,11 @@ bool COrletFile::IsSimulated()
     return !simulation.identity.empty();
 }
 
+Util::String COrletFile::GetSimulatedIdentity()
+{
+    return simulation.identity;
+}
+
 bool COrletFile::IsOpen() const
 {
     return IsSimulated() ? SimulatedAreas().IsOpen() : CSerial::IsOpen();
@@ -145,13 +152,14 @@ void COrletFile::Fail(const Util::String& text) const
     throw Util::Exception(text.c_str());
 }
 
-void COrletFile::FailWithLastError(const Util::String& text) const
+void COrletFile::FailWithLastError(const Util::String& text, int code) const
 {
     Util::String full = text;
     Util::String reason = GetErrorText();
     if (!reason.empty())
         full += "\n" + reason;
-    Fail(full);
+    WinUtil::Trace("*** %s ***\n", full.c_str());
+    throw Util::SystemErrorException(full.c_str(), code);
 }
 
 void COrletFile::CheckCancel() const
@@ -233,8 +241,10 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
         return;
     }
     HandOverPort(portName);
-    if (!CSerial::Open(portName, 9600, startLog))
-        FailWithLastError(Util::String::Format("Could not open %s.", portName));
+    if (!CSerial::Open(portName, 9600, startLog)) {
+        const int code = Util::GetLastErrorCode();
+        FailWithLastError(Util::String::Format("Could not open %s.", portName), code);
+    }
     if (!noIdentify)
         identity = Identify();
 }
@@ -259,8 +269,10 @@ void COrletFile::Close(bool quiet)
 
 bool COrletFile::SetBaudRate(int rate)
 {
-    if (!CSerial::SetBaudRate(rate))
-        FailWithLastError("Could not change baud rate.");
+    if (!CSerial::SetBaudRate(rate)) {
+        const int code = Util::GetLastErrorCode();
+        FailWithLastError("Could not change baud rate.", code);
+    }
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     // A firmware image that stands in for area 0 (empty: the simulation folder's file).
     static void SetFirmwareImage(const std::filesystem::path& image);
     static bool IsSimulated();
+    // The identity the simulated product answers with; empty when none is.
+    static Util::String GetSimulatedIdentity();
 
     virtual void Open(const char* portName, bool noIdentify, bool startLog);
     virtual void Close(bool quiet);
@@ -97,7 +99,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const Util::String& text) const;
-    [[noreturn]] void FailWithLastError(const Util::String& text) const;
+    // Fails with the text, the port's error text and the system error code.
+    [[noreturn]] void FailWithLastError(const Util::String& text, int code) const;
     void CheckCancel() const;
     void Pause(int ms) const;
     void AdvanceProgress(TransferProgress* progress, int bytes) const;

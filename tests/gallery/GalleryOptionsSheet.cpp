@@ -7,6 +7,7 @@
 
 #include "app/ConfigPrintDialog.h"
 #include "app/FindDialog.h"
+#include "app/HelpViewer.h"
 #include "foundation/Settings.h"
 #include "ui/options/ColorPage.h"
 #include "ui/options/CommPortSettingsPage.h"
@@ -68,6 +69,11 @@ void ShowOptionsSheet(Pictures& pictures)
     find.show();
     pictures.Save(find, "find");
     find.hide();
+
+    CHelpViewer help(nullptr);
+    help.Open(QString::fromLocal8Bit(app.LocateFile("help/index.html").c_str()));
+    pictures.Save(help, "help-viewer");
+    help.hide();
 
     SetOptionsHost({});
     app.developerMode = developer;

@@ -4,11 +4,28 @@
 #include "app/ConfigApp.h"
 #include "app/StartOptions.h"
 
+#include <cstdio>
 #include <vector>
+
+namespace {
+
+// The exit status of a command line that names a switch the program does not
+// take (the usage is printed).
+constexpr int kUsageShown = 2;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     const StartOptions options = ParseStartOptions(argc, argv);
+    if (options.helpAsked) {
+        std::fputs(kStartUsage, stdout);
+        return 0;
+    }
+    if (options.badSwitch) {
+        std::fprintf(stderr, "%s\n%s", options.error.c_str(), kStartUsage);
+        return kUsageShown;
+    }
     std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
     std::vector<char*> arguments;
     for (Util::String& argument : kept)

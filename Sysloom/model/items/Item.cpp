@@ -268,6 +268,16 @@ int CItem::GetVisibleChildCount()
     return count;
 }
 
+bool CItem::IsCategoryShown()
+{
+    if (!IsFolder() || !IsVisible())
+        return false;
+    for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->IsVisible() && !child->IsFolder())
+            return true;
+    return false;
+}
+
 // --- process-wide state ---
 
 CItem* CItem::GetRoot()

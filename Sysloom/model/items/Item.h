@@ -167,6 +167,10 @@ public:
     CItem* GetFolder(int n);
     int GetFolderIndex();
     int GetVisibleChildCount();
+    // A top-level folder is a category page (of the properties sheet and of
+    // the main window) when it is visible and holds a visible item that is
+    // not a folder: the category lists never show folders.
+    bool IsCategoryShown();
 
     // --- conditions and paths ---
     bool EvaluateCondition(const Util::XMLElement& element);

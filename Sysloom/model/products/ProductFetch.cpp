@@ -80,9 +80,9 @@ void CheckDvdPlayerPresent(const CProduct& product)
     for (const CProduct* other : SystemProducts())
         if (!other->IsSpeaker() && other->HasTypeFlag(0x10000) && other->GetCommsType() == 3)
             return;
-    GetModelPrompt().AskRemembered("The product records a Orvane DVD player being in use,\n"
+    GetModelPrompt().AskRemembered("The product records an Orvane DVD player being in use,\n"
                                    "however no such product is present in the system.\n"
-                                   "You should insert a Orvane DVD player to complete the system specification.",
+                                   "You should insert an Orvane DVD player to complete the system specification.",
                                    "Orvane DVD Player", BoxStyle::Ok | BoxStyle::IconQuestion, 0);
 }
 

@@ -205,7 +205,7 @@ bool CProduct::OfferFetch()
     const Util::String ownName = GetDefaultName();
     if (connected != type) {
         if (IsController())
-            prompt.Ask(Util::String::Format("The product connected to %s is a Orvane %s.\nYou will not be able to "
+            prompt.Ask(Util::String::Format("The product connected to %s is an Orvane %s.\nYou will not be able to "
                                             "store %s settings to it.",
                                             port.c_str(), connected->GetCode(), ownName.c_str()),
                        "Product Mismatch", BoxStyle::Ok | BoxStyle::IconExclamation);

@@ -22,7 +22,7 @@ void CProduct::AddTasks()
         addPage(PageKind::LogicalConnections);
     if (rootItem && HasTypeFlag(0x1000)) {
         for (CItem* folder = rootItem->GetFirstChild(); folder; folder = folder->GetNextSibling())
-            if (folder->IsFolder() && folder->IsVisible() && folder->GetVisibleChildCount() > 0)
+            if (folder->IsCategoryShown())
                 addPage(PageKind::ListProperties, nullptr, folder->GetName());
     }
     if (HasSoftKeys() && !IsGreltFamily())

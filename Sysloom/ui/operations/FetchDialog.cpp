@@ -107,7 +107,7 @@ void CFetchDialog::PrepareProduct()
             throw Util::Exception("The connected product is not one this program knows.");
         if (!AcceptedWithoutController(*identifiedType)) {
             const Util::String name = CProductType::GetName(identifiedType);
-            throw Util::Exception(Util::String::Format("You cannot insert a Orvane %s as a controller.\nFirst insert "
+            throw Util::Exception(Util::String::Format("You cannot insert an Orvane %s as a controller.\nFirst insert "
                                                        "a controller and then fetch from the %s\n",
                                                        name.c_str(), name.c_str())
                                       .c_str());

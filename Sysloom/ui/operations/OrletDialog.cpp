@@ -78,7 +78,7 @@ COrletDialog::COrletDialog(CProduct* product, int templateId, QWidget* parent, c
         mainColumn->addLayout(row);
     } else if (templateId == IDD_RENAME) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(QStringLiteral("New name:"), this);
+        auto* label = new QLabel(QStringLiteral("&New name:"), this);
         auto* edit = new QLineEdit(this);
         SetControlId(edit, IDC_NEW_NAME);
         label->setBuddy(edit);
@@ -150,6 +150,11 @@ Util::String COrletDialog::GetPrompt()
     const Util::String caption = start ? ToLatin1(QString(start->text()).remove(QLatin1Char('&'))) : "Start";
     const Util::String productName =
         product ? CProductType::GetName(product->GetProductType()) : Util::String("product");
+    // A simulated product has no cable and no port to talk about.
+    if (GetProductLink().IsSimulating())
+        return Util::String::Format("The %s is simulated: nothing goes over a serial port.  When you are ready, "
+                                    "click %s.",
+                                    productName.c_str(), caption.c_str());
     return Util::String::Format(
         "Please ensure that a serial cable is connected from %s on your computer to the %s.  When you are ready, "
         "click %s.",

@@ -94,6 +94,10 @@ bool CRenameTypeDialog::OnInitDialog()
     if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(this, IDC_NEW_NAME))) {
         edit->setMaxLength(15);
         edit->setText(ToQString(currentName));
+        // The user came to type a name: what is typed replaces the old one,
+        // and Enter then starts the rename with it.
+        edit->setFocus();
+        edit->selectAll();
     }
     return false;
 }

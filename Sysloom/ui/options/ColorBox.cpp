@@ -6,7 +6,12 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-CColorBox::CColorBox(const QColor& colour, QWidget* parent) : QPushButton(parent), colour(colour) {}
+// Enter belongs to the dialog's default button, not to the swatch that was
+// clicked last: it would open the picker again.
+CColorBox::CColorBox(const QColor& colour, QWidget* parent) : QPushButton(parent), colour(colour)
+{
+    setAutoDefault(false);
+}
 
 void CColorBox::SetColor(const QColor& newColour)
 {

@@ -224,11 +224,11 @@ void CProductCtrl::BuildContextMenu(QMenu& menu, QPoint point, CConnection*& r, 
                    433);
     const bool controller = GetFirstProduct() != nullptr;
     AppendMenuItem(insert, GrayedIf(!controller), ID_INSERT_ORVANE_SOURCE, tr("&Orvane Source..."), 20046);
-    AppendMenuItem(insert, GrayedIf(!controller), ID_INSERT_OTHER_SOURCE, tr("&Other Source..."), 32471);
+    AppendMenuItem(insert, GrayedIf(!controller), ID_INSERT_OTHER_SOURCE, tr("O&ther Source..."), 32471);
     AppendMenuItem(insert, GrayedIf(!CanInsertCommand(ID_INSERT_AMPLIFIER)), ID_INSERT_AMPLIFIER,
                    tr("&Amplifier..."), 32280);
     AppendMenuItem(insert, GrayedIf(!CanInsertCommand(ID_INSERT_OTHER_PRODUCT)), ID_INSERT_OTHER_PRODUCT,
-                   tr("&Other Product..."));
+                   tr("Other Pro&duct..."));
     if (controller) {
         QMenu* connections = menu.addMenu(tr("&Connections"));
         AppendMenuItem(connections, IsShowingAudioSourceConnections() ? MF_CHECKED : MF_STRING,

@@ -226,7 +226,7 @@ void CWndProduct::StoreWithFollowUps()
             continue;
         const Util::String name = other->GetDefaultName();
         const Util::String text = Util::String::Format(
-            "The %s refers to a Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
+            "The %s refers to an Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
             product.GetDefaultName().c_str(), name.c_str(), name.c_str(), name.c_str());
         if (GetModelPrompt().AskRemembered(text, "Store to Product", BoxStyle::YesNo | BoxStyle::IconQuestion, 0) !=
             Answer::Yes)

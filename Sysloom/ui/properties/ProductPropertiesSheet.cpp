@@ -54,7 +54,7 @@ void CProductPropertiesSheet::AddPages()
     CItem* root = product.GetRootItem();
     if (root && product.HasTypeFlag(kSheetCategoriesFlag)) {
         for (CItem* folder = root->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
-            if (folder->IsFolder() && folder->IsVisible() && folder->GetVisibleChildCount() > 0)
+            if (folder->IsCategoryShown())
                 AddPage(new CListPropertiesPage(this, &product, folder->GetName(), folder->GetName().c_str()));
         }
     }

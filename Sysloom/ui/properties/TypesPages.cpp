@@ -121,7 +121,7 @@ int CTypesList::ShowItemMenu(int x, int y, int row, int, QMenu* menu)
         AppendMenuItem(menu, state, ID_DELETE, tr("&Delete..."), 20053);
         AppendMenuItem(menu, state, ID_RENAME, tr("&Rename..."));
     }
-    AppendMenuItem(menu, MF_STRING, ID_RESET, tr("&Reset to this Type..."));
+    AppendMenuItem(menu, MF_STRING, ID_RESET, tr("Re&set to this Type..."));
     KeepMenuStates(*menu);
     const int command = ShowContextMenu(menu, QPoint(x, y));
     switch (command) {

@@ -25,9 +25,21 @@ CTooltipBase& CTooltipBase::Instance()
     return *popup;
 }
 
-CTooltipBase::CTooltipBase() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
+namespace {
+
+// How far a hover tip keeps from the pointer's hot spot: right of and below
+// the arrow, so that the tip covers neither the pointer nor what it points at.
+constexpr QPoint kBesidePointer(16, 20);
+
+}  // namespace
+
+// The pop-up never takes a press: a click or a drag that starts where a tip
+// shows goes to the window below it.
+CTooltipBase::CTooltipBase()
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(QApplication::font());
 }
 
@@ -98,7 +110,7 @@ bool CTooltipBase::UpdateFromCursor()
     }
     foundText = itemCode ? text : Util::String();
     if (itemCode && itemCode != lastItemCode && cursor != lastCursor) {
-        QPoint at = cursor;
+        QPoint at = cursor + kBesidePointer;
         const int margin = DialogUnitsToPixelsY(16);
         if (placement.bottom() + 1 - cursor.y() <= margin && cursor.y() <= placement.bottom()) {
             at = QPoint(cursor.x() + 16, placement.bottom() + 1);

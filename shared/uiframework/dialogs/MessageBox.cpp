@@ -273,6 +273,22 @@ void CMessageBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // A button's letter answers without Alt too, as the box's letters do on
+    // every desktop: Y for "&Yes", N for "&No".
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) &&
+        !event->text().isEmpty() && event->text().at(0).isLetterOrNumber()) {
+        const QChar typed = event->text().at(0).toUpper();
+        for (const CButtonInfo& info : buttons) {
+            const QString text = QString::fromLatin1(info.text.c_str());
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (info.button && info.button->isEnabled() && at >= 0 && at + 1 < text.size() &&
+                text.at(at + 1).toUpper() == typed) {
+                OnButton(info.id);
+                event->accept();
+                return;
+            }
+        }
+    }
     if (event->matches(QKeySequence::Copy))
         OnCopy();
     CDialogBase::keyPressEvent(event);

@@ -332,6 +332,13 @@ void CListCtrlBase::AppendSortEntries(QMenu& menu) const
 {
     if (menu.actions().isEmpty() || noSortHeader)
         return;
+    // A list that added them itself before the menu shows gets them once.
+    for (const QAction* item : menu.actions()) {
+        const int data = item->menu() && !item->menu()->actions().isEmpty() ? item->menu()->actions().front()->data().toInt()
+                                                                            : item->data().toInt();
+        if (data == SORT_COMMAND)
+            return;
+    }
     menu.addSeparator();
     QList<QAction*> entries;
     if (columnCount < 2) {

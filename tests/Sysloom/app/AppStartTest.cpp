@@ -32,6 +32,7 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -335,6 +336,75 @@ TEST_F(AppStartTest, AProductsCategoriesArePropertyListPagesOfTheMainWindow)
         EXPECT_LE(view.GetList()->width(), CListPropertiesView::MAX_LIST_WIDTH);
     });
     EXPECT_TRUE(outcome.started);
+}
+
+// The File menu's recent files, as the user opens them: the File menu shows
+// them, the current document's own entry offers to revert to its saved
+// version, and a file that is gone says so and leaves the list.
+TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
+{
+    const fs::path lounge = Sample();
+    const fs::path den = sandbox / "den.ovl";
+    fs::copy_file(lounge, den, fs::copy_options::overwrite_existing);
+    const Outcome outcome = Start({lounge.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        ASSERT_TRUE(document.OnOpenDocument(den.string()));
+        auto* file = frame.findChild<QMenu*>(QStringLiteral("FileMenu"));
+        auto* recent = frame.findChild<QMenu*>(QStringLiteral("RecentFilesMenu"));
+        ASSERT_TRUE(file && recent);
+        auto entries = [&] {
+            emit file->aboutToShow();
+            std::vector<std::string> texts;
+            for (QAction* item : recent->actions())
+                texts.push_back(item->text().toStdString());
+            return texts;
+        };
+        auto choose = [&](int index) {
+            emit file->aboutToShow();
+            ASSERT_LT(index, recent->actions().size());
+            ASSERT_TRUE(recent->menuAction()->isEnabled() && recent->actions()[index]->isEnabled());
+            recent->actions()[index]->trigger();
+        };
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + den.string(), "&2 " + lounge.string()}));
+
+        // The current document's entry: No keeps the changes, Yes reverts
+        // without asking to save them.
+        MFCUtil::CResponder& responder = MFCUtil::CResponder::Instance();
+        const std::string revert = "Do you wish to revert to the saved version of\n" + den.string() + "?";
+        document.SetModifiedFlag(true);
+        responder.Reset();
+        responder.SetUnattended(true);
+        responder.ScriptResult(MFCUtil::IDNO);
+        choose(0);
+        ASSERT_EQ(responder.Asked().size(), 1u);
+        EXPECT_EQ(responder.Asked()[0].text.toStdString(), revert);
+        EXPECT_TRUE(document.IsModified());
+        responder.ScriptResult(MFCUtil::IDYES);
+        choose(0);
+        ASSERT_EQ(responder.Asked().size(), 2u);
+        EXPECT_EQ(responder.Asked()[1].text.toStdString(), revert);
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_EQ(document.GetPathName(), den.string());
+
+        // Another entry opens that document, which moves to the top.
+        choose(1);
+        EXPECT_EQ(document.GetPathName(), lounge.string());
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string(), "&2 " + den.string()}));
+
+        // A file that is gone: the open says so and the entry goes.
+        fs::remove(den);
+        const size_t askedBefore = responder.Asked().size();
+        choose(1);
+        ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
+        EXPECT_NE(responder.Asked().back().text.toStdString().find(den.string()), std::string::npos);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+    });
+    EXPECT_TRUE(outcome.started);
+    // The list is the program's setting: the next run offers it again.
+    WinUtil::CStaticObject::SetProgramName("Configuration Program");
+    EXPECT_EQ(WinUtil::_CStatic<Util::String>::Get("Recent File List", "File1", ""), lounge.string());
+    EXPECT_EQ(WinUtil::_CStatic<Util::String>::Get("Recent File List", "File2", ""), "");
 }
 
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)

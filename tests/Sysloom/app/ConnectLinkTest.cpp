@@ -8,12 +8,20 @@
 #include "foundation/CommFile.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "foundation/SystemErrorException.h"
 #include "model/ModelTest.h"
 #include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -41,15 +49,18 @@ private:
     Util::PushCurrentStream push;
 };
 
-// A link whose port refuses this user, as a device of another group does.
+// A link whose port refuses this user, as a device of another group does. The
+// error travels in the exception: errno is gone by the time it is caught.
 class RefusingLink : public MFCUtil::COrletFile {
 public:
     void Open(const char* portName, bool, bool) override
     {
-        errno = EACCES;
-        throw Util::Exception(
+        Util::SystemErrorException refusal(
             (Util::String::Format("Could not open %s.\n", portName) + WinUtil::CCommFile::FailureText(EACCES, 0))
-                .c_str());
+                .c_str(),
+            EACCES);
+        errno = 0;
+        throw refusal;
     }
 };
 
@@ -84,7 +95,7 @@ protected:
 };
 
 const char* const kAdvice =
-    " Please ensure a Orvane %s is connected to your computer, check the RS232 connection, turn the power to the "
+    " Please ensure an Orvane %s is connected to your computer, check the RS232 connection, turn the power to the "
     "product off and on again and then retry. Please note that this version of the Configuration Program cannot "
     "be used with Kalvo series version 3 or Dalmor series products.";
 
@@ -96,7 +107,7 @@ TEST_F(ConnectLinkTest, TheRightProductIsConnectedWithTwoReports)
               "Establishing contact with the product using " + port + "...");
     ASSERT_EQ(reports.lines.size(), 1u);
     EXPECT_EQ(reports.lines[0].level, 0);
-    EXPECT_EQ(reports.lines[0].text, "The product connected to " + port + " is a Orvane 9MR10");
+    EXPECT_EQ(reports.lines[0].text, "The product connected to " + port + " is an Orvane 9MR10");
 }
 
 TEST_F(ConnectLinkTest, NoProductUnknownProductAndWrongProductSayWhatIsWrong)
@@ -111,9 +122,9 @@ TEST_F(ConnectLinkTest, NoProductUnknownProductAndWrongProductSayWhatIsWrong)
                   std::string(Util::String::Format(kAdvice, "product").c_str()));
     EXPECT_EQ(noProductCalls, 2);
     EXPECT_EQ(Connect("9KL30\rS/N 2", mirta),
-              "The product connected to your computer is a Orvane " +
+              "The product connected to your computer is an Orvane " +
                   std::string(CProductType::GetName(FindProductTypeByIdentity(Util::ProductID("9KL30"))).c_str()) +
-                  ". Please connect a Orvane " + name + " to your computer and retry.");
+                  ". Please connect an Orvane " + name + " to your computer and retry.");
 }
 
 TEST_F(ConnectLinkTest, APortWithoutPermissionTellsHowToGetAccessInsteadOfTheCable)
@@ -131,6 +142,84 @@ TEST_F(ConnectLinkTest, APortWithoutPermissionTellsHowToGetAccessInsteadOfTheCab
     EXPECT_EQ(reports.lines[0].text, PortPermissionText("COM3").c_str());
     EXPECT_NE(reports.lines[0].text.find("You are not allowed to use COM3."), std::string::npos);
     EXPECT_NE(reports.lines[0].text.find("adduser"), std::string::npos);
+}
+
+// A device of the sandbox with the owner, group and mode given; the group's
+// name, or "" for the system's own group.
+struct Device {
+    Device(const char* name, gid_t group, mode_t mode) : path(std::string(std::getenv("ORVANE_SANDBOX")) + "/" + name)
+    {
+        std::ofstream(path).put('\0');
+        EXPECT_EQ(::chown(path.c_str(), ::geteuid(), group), 0) << std::strerror(errno);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    ~Device() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+// A group other than the system's own that this process may give a file to:
+// its own primary group, or for root the serial ports' usual group.
+gid_t OrdinaryGroup()
+{
+    if (::getegid() != 0)
+        return ::getegid();
+    const struct group* dialout = ::getgrnam("dialout");
+    return dialout ? dialout->gr_gid : 20;
+}
+
+std::string GroupName(gid_t id)
+{
+    const struct group* entry = ::getgrgid(id);
+    return entry ? entry->gr_name : "";
+}
+
+TEST_F(ConnectLinkTest, PermissionAdviceNamesOnlyAGroupThatMayOpenThePort)
+{
+    const gid_t ordinary = OrdinaryGroup();
+    const std::string name = GroupName(ordinary);
+    ASSERT_FALSE(name.empty());
+
+    const Device shared("ttyShared", ordinary, 0660);
+    const std::string sharedText = PortPermissionText(shared.path.c_str()).c_str();
+    EXPECT_EQ(sharedText.rfind("You are not allowed to use " + shared.path + ".", 0), 0u) << sharedText;
+    EXPECT_NE(sharedText.find("sudo adduser $USER " + name + ")"), std::string::npos) << sharedText;
+
+    // The group may not read and write: joining it would not help.
+    const Device ownerOnly("ttyOwner", ordinary, 0600);
+    const std::string ownerText = PortPermissionText(ownerOnly.path.c_str()).c_str();
+    EXPECT_EQ(ownerText.find("open to members of the \"" + name + "\" group"), std::string::npos) << ownerText;
+    EXPECT_NE(ownerText.find("Only the user \"" + std::string(::getpwuid(::geteuid())->pw_name) + "\" may open it."),
+              std::string::npos)
+        << ownerText;
+    EXPECT_NE(ownerText.find("udev rule"), std::string::npos) << ownerText;
+
+    // A device of the system's own user and group, as /dev/ttyS0 may be: the
+    // folder /root has that owner and group and no group access.
+    const std::string rootText = PortPermissionText("/root").c_str();
+    EXPECT_EQ(rootText.find("adduser $USER root"), std::string::npos) << rootText;
+    EXPECT_NE(rootText.find("Only the user \"root\" may open it."), std::string::npos) << rootText;
+    EXPECT_NE(rootText.find("\"dialout\" group"), std::string::npos) << rootText;
+
+    // A device that cannot be looked at: what an administrator can do.
+    const std::string unknownText = PortPermissionText("/nonexistent/ttyS9").c_str();
+    EXPECT_NE(unknownText.find("udev rule"), std::string::npos) << unknownText;
+}
+
+TEST_F(ConnectLinkTest, ASimulatedProductIsNamedInsteadOfAPort)
+{
+    struct Simulation {
+        Simulation() { MFCUtil::COrletFile::SetSimulation("9TV40", 0, 0); }
+        ~Simulation() { MFCUtil::COrletFile::SetSimulation("", 0, 0); }
+    } simulation;
+    MFCUtil::COrletFile link;
+    ConnectLink(link, LinkSettings{}, nullptr, "COM1", true);
+    link.Close(true);
+    EXPECT_EQ(reports.printed.substr(0, reports.printed.find_first_of("\r\n")),
+              "Establishing contact with the simulated 9TV40...");
+    ASSERT_EQ(reports.lines.size(), 2u);
+    EXPECT_EQ(reports.lines[1].text, "The simulated product is an Orvane 9TV40");
+    for (const Reports::Line& line : reports.lines)
+        EXPECT_EQ(line.text.find("COM1"), std::string::npos) << line.text;
 }
 
 TEST_F(ConnectLinkTest, APortThatCannotBeOpenedGivesTheReasonAndTheCableHelp)

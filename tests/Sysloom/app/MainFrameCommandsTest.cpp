@@ -6,13 +6,16 @@
 
 #include "app/AppCommands.h"
 #include "app/FindDialog.h"
+#include "app/HelpViewer.h"
 #include "app/MainFrame.h"
 #include "catalogues/Roles.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
 #include "model/products/families/Falvo.h"
+#include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
 #include "platform/Clock.h"
 #include "ui/properties/ExplorerRightList.h"
 #include "ui/properties/ExplorerView.h"
@@ -27,6 +30,8 @@
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -203,7 +208,39 @@ TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
     CMainFrame developer(AppTest::App(), [] { return nullptr; });
     AppTest::App().developerMode = false;
     EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Advanced, &developer));
-    EXPECT_TRUE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
+    // The console is left out: the output goes to the terminal or the trace file.
+    EXPECT_FALSE(CCommands::Instance().HasHandler(AppCommand::Console, &developer));
+}
+
+// A loudspeaker that nothing can feed: the status bar says so with the
+// warning icon, whatever the page would say; developer mode adds the bass
+// configurations of a Tavin.
+TEST_F(MainFrameCommandsTest, TheStatusBarWarnsOfLoudspeakersThatCannotBeWired)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    ASSERT_NE(controller, nullptr);
+    frame->OnIdleUpdate();
+    auto* icon = frame->findChild<QLabel*>(QStringLiteral("StatusIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString().find("Not all speakers"), std::string::npos);
+
+    CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft);
+    frame->OnIdleUpdate();
+    ASSERT_FALSE(CanWireAllSpeakers(false, nullptr)) << "the idle pass wired the loudspeaker after all";
+    const std::string warning = "Not all speakers can be connected to the " + controller->GetDefaultName() + ".";
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString(), warning);
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().toImage(), AppTest::App().GetStandardIcon(1).Pixmap(16).toImage());
+
+    MFCUtil::CAppBase& app = AppTest::App();
+    const bool developer = app.developerMode;
+    app.developerMode = true;
+    frame->OnIdleUpdate();
+    app.developerMode = developer;
+    std::string names;
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        names += (layout ? "/" : "") + std::string(CBassConfig::Get(layout).GetName().c_str());
+    EXPECT_EQ(frame->GetStatusText()->text().toStdString(), warning + " [" + names + "]");
 }
 
 TEST_F(MainFrameCommandsTest, MetricAndImperialEachSetTheirOwnUnit)
@@ -280,7 +317,7 @@ TEST_F(MainFrameCommandsTest, IdentifyTellsWhatAnswersAndAlwaysClosesItsLink)
         const std::vector<std::string> asked = Asked();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0], "Connected Product: The product connected to " + product.SlavePath() +
-                                " is a Orvane 9TV40.\n\n    Serial number: 4711\n");
+                                " is an Orvane 9TV40.\n\n    Serial number: 4711\n");
         // The link was closed: the port opens again at once.
         frame->RunCommand(AppCommand::Identify);
         EXPECT_EQ(Asked().size(), 1u);
@@ -332,11 +369,22 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     EXPECT_NE(asked[0].find("Failed to load the help file \"help/index.html\""), std::string::npos) << asked[0];
     EXPECT_TRUE(opened.empty());
 
+    // The program's own viewer shows the page (no web browser is needed),
+    // opened by F1 as by the menu.
     std::filesystem::create_directories(start / "help");
-    TestSupport::WriteFile(start / "help" / "index.html", "<html></html>");
-    frame->RunCommand(AppCommand::Help);
+    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1></body></html>");
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->OnIdleUpdate();
+    QTest::keyClick(frame.get(), Qt::Key_F1);
     EXPECT_EQ(Asked(), std::vector<std::string>{});
-    EXPECT_EQ(opened, std::vector<std::string>{"file://" + (start / "help" / "index.html").string()});
+    EXPECT_TRUE(opened.empty());
+    ASSERT_NE(frame->GetHelpViewer(), nullptr);
+    EXPECT_TRUE(frame->GetHelpViewer()->isVisible());
+    EXPECT_NE(frame->GetHelpViewer()->GetBrowser()->toPlainText().toStdString().find("Help contents"),
+              std::string::npos);
+    EXPECT_TRUE(UiCheck::LooksRight(*frame->GetHelpViewer()));
+    frame->GetHelpViewer()->close();
     AppTest::App().startDirectory = savedStart;
 
     opened.clear();

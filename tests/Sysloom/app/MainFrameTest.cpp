@@ -11,6 +11,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/controls/TooltipBase.h"
+#include "uiframework/core/WndHelper.h"
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
@@ -18,6 +20,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
@@ -26,7 +30,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -354,6 +363,118 @@ TEST_F(MainFrameTest, AReleaseOverTheTargetDropsWhenItTakesTheObject)
     frame->BeginDrag(source, target, nullptr);
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center() + QPoint(40, 30));
     EXPECT_EQ(target->received, (std::vector<int>{21, 23, 22}));
+}
+
+TEST_F(MainFrameTest, ViewConnectionsHoldsTheDiagramsFourViewsAfterTheResourceBar)
+{
+    auto* view = frame->findChild<QMenu*>(QStringLiteral("ViewMenu"));
+    ASSERT_NE(view, nullptr);
+    const QList<QAction*> items = view->actions();
+    int resourceBar = -1;
+    for (int index = 0; index < items.size(); ++index)
+        if (items[index]->text() == QStringLiteral("&Resource Bar"))
+            resourceBar = index;
+    ASSERT_GE(resourceBar, 0);
+    ASSERT_LT(resourceBar + 1, items.size());
+    QMenu* connections = items[resourceBar + 1]->menu();
+    ASSERT_NE(connections, nullptr);
+    EXPECT_EQ(items[resourceBar + 1]->text().toStdString(), "&Connections");
+    std::vector<std::pair<int, std::string>> entries;
+    for (QAction* item : connections->actions())
+        entries.emplace_back(item->data().toInt(), item->text().toStdString());
+    EXPECT_EQ(entries, (std::vector<std::pair<int, std::string>>{{AppCommand::ControlBusView, "&Comms"},
+                                                                  {AppCommand::AudioSourceView, "&Audio Source"},
+                                                                  {AppCommand::VideoView, "&Video"},
+                                                                  {AppCommand::SpeakerView, "&Speaker"}}));
+    for (QAction* item : connections->actions())
+        EXPECT_FALSE(item->icon().isNull()) << item->text().toStdString();
+}
+
+// Alt and a letter reach exactly one item: in the menu bar, in every menu and
+// in every submenu, with and without developer mode's items.
+TEST_F(MainFrameTest, EveryMenusLettersAreItsOwn)
+{
+    const auto letter = [](const QString& text) -> QChar {
+        for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(QLatin1Char('&'), at + 2))
+            if (text.at(at + 1) != QLatin1Char('&'))
+                return text.at(at + 1).toUpper();
+        return {};
+    };
+    std::function<void(const QList<QAction*>&, const std::string&)> check = [&](const QList<QAction*>& items,
+                                                                               const std::string& where) {
+        std::map<QChar, std::string> taken;
+        for (QAction* item : items) {
+            if (item->isSeparator())
+                continue;
+            const QString text = item->text().section(QLatin1Char('\t'), 0, 0);
+            const QChar key = letter(text);
+            EXPECT_FALSE(key.isNull()) << where << ": " << text.toStdString() << " has no letter";
+            if (!key.isNull()) {
+                const auto [previous, added] = taken.emplace(key, text.toStdString());
+                EXPECT_TRUE(added) << where << ": " << text.toStdString() << " and " << previous->second
+                                   << " share " << QString(key).toStdString();
+            }
+            if (item->menu())
+                check(item->menu()->actions(), where + " > " + text.toStdString());
+        }
+    };
+    check(frame->menuBar()->actions(), "menu bar");
+    MFCUtil::CAppBase& app = AppTest::App();
+    const bool developer = app.developerMode;
+    app.developerMode = true;
+    frame.reset();
+    frame = std::make_unique<CMainFrame>(app, [] { return nullptr; });
+    app.developerMode = developer;
+    check(frame->menuBar()->actions(), "developer menu bar");
+}
+
+// The mouse's back and forward buttons step through the pages; on a web page
+// without history they go to the neighbouring page.
+TEST_F(MainFrameTest, TheMouseButtonsStepThePages)
+{
+    frame->show();
+    ASSERT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+    CPropertyPageInfo* products = frame->GetPages()[1];
+    QTest::mouseClick(frame->GetStartPage()->viewport(), Qt::ForwardButton);
+    EXPECT_EQ(frame->GetCurrentPage(), products);
+    QTest::mouseClick(products->GetWnd(), Qt::BackButton);
+    EXPECT_EQ(frame->GetCurrentPage(), frame->GetStartPage());
+
+    ASSERT_TRUE(frame->ShowPage(frame->GetFinishPage(), true));
+    ASSERT_FALSE(frame->GetFinishPage()->isBackwardAvailable());
+    QTest::mouseClick(frame->GetFinishPage()->viewport(), Qt::BackButton);
+    EXPECT_EQ(frame->GetCurrentPage(), products);
+}
+
+TEST_F(MainFrameTest, AStartPageThatCannotBeReadSaysSo)
+{
+    frame->GetStartPage()->Open("/nonexistent/help/Welcome.html");
+    const std::string shown = frame->GetStartPage()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("\"/nonexistent/help/Welcome.html\" could not be read"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Next page"), std::string::npos) << shown;
+}
+
+// The help the context help and the hover tips find over the top bar where
+// its strips have none of their own: what the information bar is.
+TEST_F(MainFrameTest, TheTopBarExplainsItself)
+{
+    QWidget& bar = frame->GetTopBar();
+    MFCUtil::CWndHelper* helper = MFCUtil::CWndHelper::FromWindow(&bar);
+    ASSERT_NE(helper, nullptr);
+    Util::String text;
+    EXPECT_NE(helper->GetHelpText(QPoint(2, 2), text), 0);
+    EXPECT_EQ(text, "The Information Bar displays context-sensitive help for the current page. You can hide it by "
+                    "right-clicking or unchecking the Information Bar entry in the View menu.");
+}
+
+TEST_F(MainFrameTest, CtrlWClosesTheWindow)
+{
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    frame->OnIdleUpdate();  // the idle pass enables the accelerator's command
+    QTest::keyClick(frame.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(MainFrameTest, TheMainWindowLooksRight)

@@ -141,7 +141,7 @@ TEST(PortScanRules, OnlyControlBusProductsThatCanBeFetchedAreOffered)
 {
     EXPECT_FALSE(CPortScan::IsFetchable(nullptr));
     EXPECT_EQ(CPortScan::QuestionText("9TV40", "COM3"),
-              "There is a Orvane 9TV40 connected to COM3.\nDo you wish to fetch from the 9TV40 now?");
+              "There is an Orvane 9TV40 connected to COM3.\nDo you wish to fetch from the 9TV40 now?");
 }
 
 }  // namespace

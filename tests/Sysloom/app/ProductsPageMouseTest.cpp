@@ -436,7 +436,7 @@ TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
     // A source of another make from the first template with connectors: it
     // gets the template's connectors.
     int connectors = 0;
-    made = InsertFromMenu("&Other Source...", [&connectors](QWidget& dialog) {
+    made = InsertFromMenu("O&ther Source...", [&connectors](QWidget& dialog) {
         auto* templates = qobject_cast<QComboBox*>(GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
         ASSERT_NE(templates, nullptr);
         templates->setFocus();
@@ -456,7 +456,7 @@ TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
     made = InsertFromMenu("&Amplifier...", ok);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0]->GetProductType()->IsAmplifier());
-    made = InsertFromMenu("&Other Product...", ok);
+    made = InsertFromMenu("Other Pro&duct...", ok);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->GetProductType(), doc->GetOtherProductTypes().front());
 
@@ -483,7 +483,7 @@ TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
     ASSERT_EQ(SystemProducts().size(), 2u);
     Idle();
     for (const bool escape : {false, true})
-        for (const char* entry : {"&Orvane Source...", "&Other Source...", "&Amplifier...", "&Other Product...",
+        for (const char* entry : {"&Orvane Source...", "O&ther Source...", "&Amplifier...", "Other Pro&duct...",
                                   "Spea&ker...", "&Phantom..."}) {
             SCOPED_TRACE(escape ? "Escape" : "Cancel");
             const std::vector<bool> keysInUse = KeysInUse();
@@ -520,7 +520,7 @@ TEST_F(ProductsPageMouseTest, OtherSourceMakesTheSameSourceFromTheMenuTheDropAnd
 
     CProductPalette& sources = Bar().GetSourcePalette();
     const std::vector<std::pair<const char*, std::function<void()>>> gestures = {
-        {"menu", [this] { ClickMenuEntry("InsertMenu", "&Other Source..."); }},
+        {"menu", [this] { ClickMenuEntry("InsertMenu", "O&ther Source..."); }},
         {"drop",
          [&] {
              DragRow(sources, FindRow(sources, CProductType::GetDefault()), EmptyEquipmentPoint());

@@ -3,6 +3,8 @@
 #include "app/AppSettings.h"
 #include "app/StartOptions.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +88,45 @@ TEST(StartOptionsTest, SimulatedModelsOutsideTheTableHaveNoFlashLayout)
     const FlashGeometry unknown = SimulatedFlashGeometry(999);
     EXPECT_EQ(unknown.flashBase, 0u);
     EXPECT_EQ(unknown.flashLayout, 0);
+}
+
+// The program itself, started as a user would: asking for help or naming a
+// switch it does not take prints the usage instead of opening the window.
+TEST(StartOptionsTest, HelpAndUnknownSwitchesPrintTheUsage)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+        bool onStandardOutput;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, true},
+        {{QStringLiteral("-m"), QStringLiteral("-h")}, 0, true},
+        {{QStringLiteral("-frobnicate")}, 2, false},
+        {{QStringLiteral("lounge.ovl"), QStringLiteral("--verbose")}, 2, false},
+    };
+    for (const Case& test : cases) {
+        QProcess program;
+        // No display: a program that tried to open its window would fail to
+        // start its platform instead of printing.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SYSLOOM_PROGRAM), test.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << test.arguments.join(' ').toStdString();
+        const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        SCOPED_TRACE(test.arguments.join(' ').toStdString() + "\n" + output.toStdString() + errors.toStdString());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), test.status);
+        const QString& usage = test.onStandardOutput ? output : errors;
+        EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: Sysloom")) || usage.contains(QStringLiteral("\nUsage: Sysloom")));
+        for (const char* documented : {"-d ", "-auto ", "-convert-OVL ", "-m "})
+            EXPECT_TRUE(usage.contains(QLatin1String(documented))) << documented;
+        if (!test.onStandardOutput) {
+            EXPECT_TRUE(errors.contains(test.arguments.last().mid(1))) << "the refused switch is named";
+        }
+    }
 }
 
 }  // namespace

@@ -305,12 +305,12 @@ void CInsertSpeakerDialog::AdviseAdapter(const CSpeaker& speaker) const
     };
     static const Advice advice[] = {
         {ConnectionKind::DigitalCoax, ConnectionKind::Tessaro, "Recommend the use of an Ostel",
-         "This speaker does not have a Tessaro connection.\nYou may need a Orvane Ostel to complete this connection.",
-         "This speaker (%s) may not have a Tessaro connection.\nYou may need a Orvane Ostel to complete this "
+         "This speaker does not have a Tessaro connection.\nYou may need an Orvane Ostel to complete this connection.",
+         "This speaker (%s) may not have a Tessaro connection.\nYou may need an Orvane Ostel to complete this "
          "connection."},
         {ConnectionKind::Tessaro, ConnectionKind::DigitalCoax, "Recommend the use of an Ambrin",
-         "This speaker has a Tessaro connection.\nYou may need a Orvane Ambrin to complete this connection.",
-         "This speaker (%s) has a Tessaro connection.\nYou may need a Orvane Ambrin to complete this connection."},
+         "This speaker has a Tessaro connection.\nYou may need an Orvane Ambrin to complete this connection.",
+         "This speaker (%s) has a Tessaro connection.\nYou may need an Orvane Ambrin to complete this connection."},
     };
     const Util::String name = speaker.GetName();
     const bool unnamed = name.empty() || name == "<NULL>";

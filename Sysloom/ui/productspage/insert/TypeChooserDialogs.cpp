@@ -251,7 +251,7 @@ CInsertOrvaneSourceDialog::CInsertOrvaneSourceDialog(QWidget* parent)
     SetControlId(legend, IDC_LEGEND);
     auto* grid = new QGridLayout(this);
     grid->addWidget(MakeInfoIcon(this), 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(MakeText(QStringLiteral("Please select a Orvane source product. Orvane source products may also be "
+    grid->addWidget(MakeText(QStringLiteral("Please select an Orvane source product. Orvane source products may also be "
                                             "inserted by dragging from the resource bar."),
                              this),
                     0, 1);

@@ -407,7 +407,7 @@ bool CDefaultConnections::ApplyLaserdiscDefaults(int mode, Util::String* text, C
             }
         } else {
             const int answer = GetModelPrompt().AskRemembered(
-                "Do you wish to insert a Orvane Pello Laserdisc Demodulator to connect the AC-3 RF output of the "
+                "Do you wish to insert an Orvane Pello Laserdisc Demodulator to connect the AC-3 RF output of the "
                 "laserdisc player?",
                 "Insert Pello", BoxStyle::YesNo | BoxStyle::IconQuestion, 0);
             if (answer != Answer::Yes)

@@ -78,13 +78,13 @@ TEST_F(RoadFaults, AStoreOrFetchThatFailsSaysWhyAndLosesNothing)
         {"store, line dead after the erase", AppCommand::Store,
          [&] { controller->Loader().GetFaults()->silentAfterErase = true; }, powerCycle, "Timeout reading from COM9.", false},
         {"store, another product", AppCommand::Store, [&] { line.SetIdentity("9MR10\rS/N 20002"); },
-         [&] { line.SetIdentity("9TV40\rS/N 10001"); }, "The product connected to your computer is a Orvane", true},
+         [&] { line.SetIdentity("9TV40\rS/N 10001"); }, "The product connected to your computer is an Orvane", true},
         {"fetch, no answer", AppCommand::Fetch, [&] { line.InjectFault(Fault::Silence, line.Now()); }, powerCycle,
          "No product was detected.", true},
         {"fetch, line dead mid-way", AppCommand::Fetch, [&] { controller->Loader().GetFaults()->silentAfterBlocks = 3; },
          powerCycle, "Timeout reading from COM9.", true},
         {"fetch, another product", AppCommand::Fetch, [&] { line.SetIdentity("9MR10\rS/N 20002"); },
-         [&] { line.SetIdentity("9TV40\rS/N 10001"); }, "The product connected to your computer is a Orvane", true},
+         [&] { line.SetIdentity("9TV40\rS/N 10001"); }, "The product connected to your computer is an Orvane", true},
     };
     for (const Case& fault : cases) {
         SCOPED_TRACE(fault.name);

@@ -170,7 +170,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
         Press(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
     }, true);
-    ChooseFromMenu(Qt::Key_I, "&Other Source...");
+    ChooseFromMenu(Qt::Key_I, "O&ther Source...");
     Idle();
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
     TakeAsked();

@@ -191,7 +191,7 @@ protected:
             QTest::keyClick(templates, Qt::Key_Down);
             ClickId(dialog, MFCUtil::IDOK);
         }, true);
-        ClickMenu("InsertMenu", "&Other Source...");
+        ClickMenu("InsertMenu", "O&ther Source...");
         Log("generic");
         ASSERT_EQ(SystemProducts().size(), 3u);
 

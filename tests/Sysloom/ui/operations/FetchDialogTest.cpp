@@ -73,6 +73,21 @@ protected:
     std::vector<std::string> lines;
 };
 
+// The prompt names the cable and the port, unless the product is simulated:
+// then there is neither.
+TEST_F(FetchDialogTest, ThePromptTalksOfACableOnlyForARealProduct)
+{
+    CFetchDialog fetch(nullptr, nullptr, "COM4");
+    const std::string real = fetch.GetPrompt();
+    EXPECT_NE(real.find("serial cable"), std::string::npos) << real;
+    operationLink.simulating = true;
+    const std::string simulated = fetch.GetPrompt();
+    operationLink.simulating = false;
+    EXPECT_EQ(simulated.find("serial cable"), std::string::npos) << simulated;
+    EXPECT_EQ(simulated.find("COM"), std::string::npos) << simulated;
+    EXPECT_NE(simulated.find("is simulated"), std::string::npos) << simulated;
+}
+
 TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
 {
     Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
@@ -137,7 +152,7 @@ TEST_F(FetchDialogTest, ASourceCannotStartASystem)
     EXPECT_EQ(RunModal(fetch), IDCANCEL);
     const std::string name = CProductType::GetName(ProductRoles::FmTuner());
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "You cannot insert a Orvane " + name +
+    EXPECT_EQ(lines[lines.size() - 2], "You cannot insert an Orvane " + name +
                                            " as a controller. First insert a controller and then fetch from the " +
                                            name + ".");
     EXPECT_TRUE(SystemProducts().empty());

@@ -9,9 +9,12 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/status/ScrollableStatic.h"
+#include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,25 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
             EXPECT_EQ(serial->GetText(), "SN123456");
         }
     }
+}
+
+// As the user renames: the dialog opens on the name, typing replaces it and
+// Enter starts the rename with the typed name.
+TEST_F(TypeOperationsTest, ARenameIsTypedAndStartedWithEnter)
+{
+    CTypeable& typeable = Typed({"Film", "Music"});
+    CRenameTypeDialog rename(&typeable, 6, "Film", nullptr);
+    Show(rename);
+    QApplication::setActiveWindow(&rename);
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&rename, COrletDialog::IDC_NEW_NAME));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(QApplication::focusWidget(), "Cinema");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return rename.GetCompletedRuns() > 0 && !rename.HasWorker(); }, 60000))
+        << ::testing::PrintToString(StatusLines(rename));
+    rename.DestroyWindow();
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Cinema", "Music"}));
 }
 
 TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)

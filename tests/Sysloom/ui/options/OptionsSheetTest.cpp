@@ -233,6 +233,13 @@ TEST_F(OptionsSheetTest, ColourPageChangesAKindsColourWhichTheDiagramReadsAndRem
     Open<CColorPage>(COptionsDialog::LastShown);
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(CColorPage::IDC_GENERIC_LIST))->currentIndex(), 3);
     EXPECT_EQ(qobject_cast<QComboBox*>(Control(CColorPage::IDC_CONNECTOR_LIST))->currentIndex(), 5);
+
+    // Enter after a pick is the sheet's OK, not the picker again.
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget*) {});
+    Click(CColorPage::IDC_CONNECTOR_BOX);
+    const size_t asked = CResponder::Instance().Asked().size();
+    QTest::keyClick(Control(CColorPage::IDC_CONNECTOR_BOX), Qt::Key_Return);
+    EXPECT_EQ(CResponder::Instance().Asked().size(), asked) << "the picker opened again";
     ColourTable::Entry(entry) = saved;
 }
 

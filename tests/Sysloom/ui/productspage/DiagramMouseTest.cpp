@@ -159,8 +159,8 @@ TEST_F(DiagramMouseTest, TheContextMenusFollowThePointAndTheSystem)
     // Without a controller: only a controller can be inserted.
     EXPECT_EQ(MenuAt(EquipmentPoint()),
               (std::vector<std::string>{"&Insert: &Controller...", "&Insert: &Speaker... (greyed)",
-                                        "&Insert: &Orvane Source... (greyed)", "&Insert: &Other Source... (greyed)",
-                                        "&Insert: &Amplifier... (greyed)", "&Insert: &Other Product... (greyed)",
+                                        "&Insert: &Orvane Source... (greyed)", "&Insert: O&ther Source... (greyed)",
+                                        "&Insert: &Amplifier... (greyed)", "&Insert: Other Pro&duct... (greyed)",
                                         "-", "&Auto-arrange (greyed)"}));
     MakeSmallSystem();
     const std::vector<std::string> withController = MenuAt(EquipmentPoint());

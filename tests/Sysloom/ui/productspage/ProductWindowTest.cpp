@@ -210,7 +210,7 @@ TEST_F(ProductWindowTest, StoringTheControllerOffersTheOtherProductsLastFirst)
     ASSERT_EQ(prompt.asked.size(), offered.size());
     if (!offered.empty()) {
         EXPECT_NE(prompt.asked[0].text.find(offered[0]->GetDefaultName()), std::string::npos);
-        EXPECT_EQ(prompt.asked[0].text.rfind("The " + controller->GetDefaultName() + " refers to a Orvane ", 0), 0u)
+        EXPECT_EQ(prompt.asked[0].text.rfind("The " + controller->GetDefaultName() + " refers to an Orvane ", 0), 0u)
             << prompt.asked[0].text;
     }
     // The controller itself, then every offered product but the first (No).

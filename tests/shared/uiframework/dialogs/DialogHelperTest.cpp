@@ -247,6 +247,35 @@ TEST_F(DialogHelperTest, HoverTipAppearsOnceForEachItemBelowItsControl)
     SetMainWindow(nullptr);
 }
 
+// In the middle of a large control the tip shows beside the pointer, not under
+// it, and a press where it shows goes to the window below.
+TEST_F(DialogHelperTest, HoverTipKeepsClearOfThePointerAndTakesNoPress)
+{
+    const int withHelp = 32961;
+    SetString(withHelp, "Drag a product onto the diagram.");
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    auto* rows = new QLineEdit(&mainWindow);
+    rows->setGeometry(10, 10, 300, 250);
+    SetControlId(rows, withHelp);
+    mainWindow.show();
+    SetMainWindow(&mainWindow);
+    CTooltipBase& popup = CTooltipBase::Instance();
+    popup.Hide();
+
+    const QPoint cursor = rows->mapToGlobal(QPoint(100, 100));
+    QCursor::setPos(cursor);
+    EXPECT_TRUE(popup.UpdateFromCursor());
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_FALSE(popup.geometry().contains(cursor)) << "the tip covers the pointer";
+    EXPECT_GT(popup.x(), cursor.x());
+    EXPECT_GT(popup.y(), cursor.y());
+    EXPECT_TRUE(popup.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_TransparentForMouseEvents));
+    popup.Hide();
+    SetMainWindow(nullptr);
+}
+
 TEST_F(DialogHelperTest, FitHeightFollowsTheLowestVisibleControl)
 {
     PlacedDialog dialog;

@@ -130,6 +130,30 @@ TEST_F(MessageBoxTest, EscapeAndCloseAnswerOnlyWhereTheBoxAllowsIt)
     }
 }
 
+TEST_F(MessageBoxTest, AButtonsLetterAnswersWithoutAlt)
+{
+    constexpr int stillOpen = 99;
+    const struct {
+        unsigned type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int answer;
+    } cases[] = {
+        {MB_YESNO, Qt::Key_Y, Qt::NoModifier, IDYES},
+        {MB_YESNO, Qt::Key_N, Qt::NoModifier, IDNO},
+        {MB_YESNO, Qt::Key_Q, Qt::NoModifier, stillOpen},
+        {MB_YESNONOTOALL, Qt::Key_A, Qt::NoModifier, IDNOTOALL},
+        {MB_YESNOCANCEL, Qt::Key_Y, Qt::ControlModifier, stillOpen},
+    };
+    for (const auto& test : cases) {
+        CMessageBox box("Text", "Caption", test.type);
+        const int answer = Answer(box, stillOpen, [&](CMessageBox& shown) {
+            QTest::keyClick(&shown, test.key, test.modifiers);
+        });
+        EXPECT_EQ(answer, test.answer) << test.type << " key " << test.key << " modifiers " << test.modifiers;
+    }
+}
+
 // What a user sees once the box is up: the icon, the text, every button and
 // (for the remembering box) the check box, each shown inside the box and
 // clear of the others.

@@ -5,6 +5,7 @@
 #include "uiframework/resources/ImageList.h"
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include "uicheck/WindowCheck.h"
@@ -33,6 +34,24 @@ struct SortCase {
     std::vector<ListRow> rows;
     std::vector<std::string> expectedFirstColumn;
 };
+
+// A list that adds the sort entries to its own menu before showing it, as
+// the room-correction lists do: the entries appear once.
+TEST_F(ListCtrlBaseTest, TheSortEntriesAppearOnceInAContextMenu)
+{
+    TestList list;
+    list.Fill({{"b", "1"}, {"a", "2"}});
+    list.show();
+    QMenu menu;
+    AppendMenuItem(&menu, MF_STRING, 100, QStringLiteral("&Rename"));
+    list.AppendSortEntries(menu);
+    CResponder::Instance().ScriptResult(0);
+    list.ShowContextMenu(&menu, QPoint(5, 5));
+    int sortEntries = 0;
+    for (const QAction* item : menu.actions())
+        sortEntries += item->text().startsWith(QStringLiteral("Sort b&y"));
+    EXPECT_EQ(sortEntries, 1);
+}
 
 TEST_F(ListCtrlBaseTest, SortsRowsByTheirKeys)
 {

@@ -23,6 +23,7 @@
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/LabelEdit.h"
 #include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/ProductPropertyList.h"
 #include "ui/properties/PropertyPagesRegistration.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,15 +67,19 @@ protected:
         return titles;
     }
     // The categories a product's sheet shows: the visible top folders with a
-    // visible item.
+    // visible item that is not a folder (the lists show no folders).
     static std::vector<std::string> Categories(CProduct& product)
     {
         std::vector<std::string> names;
         if (!product.GetRootItem() || !product.HasTypeFlag(0x1000))
             return names;
-        for (CItem* folder = product.GetRootItem()->GetFirstChild(); folder; folder = folder->GetNextSibling())
-            if (folder->IsFolder() && folder->IsVisible() && folder->GetVisibleChildCount() > 0)
+        for (CItem* folder = product.GetRootItem()->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
+            bool listed = false;
+            for (CItem* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+                listed = listed || (child->IsVisible() && !child->IsFolder());
+            if (folder->IsFolder() && folder->IsVisible() && listed)
                 names.push_back(folder->GetName());
+        }
         return names;
     }
     // A right click on the list's row (-1: below the rows), as the user makes it.
@@ -180,6 +186,43 @@ TEST_F(ProductSheetTest, TheSheetOpensOnTheNamedPageAndHasOneCloseButton)
         EXPECT_EQ(sheet.DoModal(), IDOK);
         EXPECT_EQ(sheet.windowTitle().toStdString(), controller->GetDescription() + " Properties");
         EXPECT_EQ(active, each.active);
+    }
+}
+
+// Products whose definitions make folders of folders visible (sources,
+// presets): no tab is empty, no two tabs share a name, and the sheet opened
+// "on Sources" (as the connection and the Products page ask) shows the
+// sources themselves.
+TEST_F(ProductSheetTest, EveryTabShowsSomethingAndSourcesIsTheSourcesPage)
+{
+    // Each system: its controller first.
+    const std::vector<std::vector<const CProductType*>> systems{
+        {ProductRoles::TavinV6()}, {ProductRoles::Hovan()}, {ProductRoles::Jultz(), ProductRoles::Cindro()}};
+    for (const std::vector<const CProductType*>& system : systems) {
+        DestroySystem();
+        for (const CProductType* type : system) {
+            CProduct* product = Make(type);
+            ASSERT_NE(product, nullptr) << type->GetCode();
+            SCOPED_TRACE(product->GetDefaultName().c_str());
+            CProductPropertiesSheet sheet(*product, nullptr, "Sources");
+            CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+                if (product->GetSourcesItem()) {
+                    EXPECT_NE(dynamic_cast<CLogicalConnectionsPage*>(sheet.GetActivePage()), nullptr)
+                        << sheet.GetActivePage()->GetTitle();
+                }
+                std::vector<std::string> titles;
+                for (int index = 0; index < sheet.GetPageCount(); ++index) {
+                    const std::string title = sheet.GetPage(index)->GetTitle();
+                    EXPECT_EQ(std::count(titles.begin(), titles.end(), title), 0) << "two tabs " << title;
+                    titles.push_back(title);
+                    if (auto* category = dynamic_cast<CListPropertiesPage*>(sheet.GetPage(index))) {
+                        sheet.SetActivePage(category);
+                        EXPECT_GT(category->GetList()->GetRowCount(), 0) << "empty tab " << title;
+                    }
+                }
+            });
+            sheet.DoModal();
+        }
     }
 }
 
