@@ -14,6 +14,7 @@ class CProduct;
 class CTunerPresetList;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 class CTunerPresetView : public MFCUtil::CDialogBase, public CPrintingDelegatedToList, public CPropertyPageInfo {
     Q_OBJECT
@@ -56,6 +57,9 @@ public:
     QComboBox* GetDabBandCombo() const { return dabBandCombo; }
 
 private:
+    // Without a "Tuner" folder the product keeps no presets here: no list, no
+    // files; the region only when the product has one.
+    void ShowPresetControls();
     void FillCombo(QComboBox& combo, CItem* item);
     void SelectCurrent(QComboBox& combo, CItem* item);
 
@@ -66,4 +70,8 @@ private:
     QComboBox* regionCombo;
     QComboBox* dabBandCombo;
     QLabel* dabBandLabel;
+    QLabel* regionLabel;
+    QLabel* noPresets;
+    QPushButton* loadButton;
+    QPushButton* saveButton;
 };
