@@ -3,11 +3,17 @@
 // printout in the preview and the table printed after the plan; the dialog
 // that adds an analogue input to a loudspeaker, "Speaker Properties", the
 // wiring guide of a small wired system and its printout, and the calibration
-// page of a Tavin and a Falvo, idle and calibrating.
+// page of a Tavin and a Falvo, idle and calibrating; and, in the main window
+// as it makes them after an Open or a Fetch, the calibration, distances and
+// bass management pages on their first visit, the bass page with three
+// subwoofers and no centre, and the tuner presets page of an inserted tuner
+// that keeps no presets.
 
 #include "GalleryPages.h"
 
 #include "catalogues/Roles.h"
+#include "app/MainFrame.h"
+#include "app/MainWindowParts.h"
 #include "model/ModelTest.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
@@ -15,6 +21,7 @@
 #include "model/products/ProductType.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerWiring.h"
+#include "ui/editors/BassManagementCtrl.h"
 #include "ui/editors/SpeakerCalibrationList.h"
 #include "ui/editors/SpeakerCalibrationStoreCtrl.h"
 #include "ui/editors/SpeakerConnectionsView.h"
@@ -25,11 +32,16 @@
 #include "ui/editors/SpeakerPropertyList.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
+#include "ui/editors/TunerPresetView.h"
+#include "uiframework/app/AppBase.h"
 
 #include <QApplication>
 #include <QLabel>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Gallery {
 
@@ -163,6 +175,64 @@ void ShowCalibration(Pictures& pictures)
     }
 }
 
+// The pages of the product, made and added as the main window does after an
+// Open or a Fetch, each saved with the main window on its first visit.
+void SaveFirstVisits(Pictures& pictures, CProduct* product,
+                     std::initializer_list<std::pair<PageKind, const char*>> pages)
+{
+    CMainFrame frame(*MFCUtil::CAppBase::GetApp(), [] { return nullptr; });
+    frame.resize(1024, 720);
+    frame.show();
+    QApplication::processEvents();
+    std::vector<std::pair<CPropertyPageInfo*, const char*>> made;
+    for (const auto& [kind, name] : pages) {
+        CPropertyPageInfo* page = MakeProductPage(kind, product, {}, &frame);
+        frame.AddPage(page);
+        made.push_back({page, name});
+    }
+    for (const auto& [page, name] : made) {
+        frame.ShowPage(page);
+        frame.OnIdleUpdate();
+        QApplication::processEvents();
+        pictures.Save(frame, name);
+    }
+    frame.RemovePagesOf(product);
+}
+
+void ShowFirstVisits(Pictures& pictures)
+{
+    if (CProduct* controller = MakeRoom()) {
+        SaveFirstVisits(pictures, controller,
+                        {{PageKind::SpeakerCalibrationStore, "speaker-calibration-first-visit"},
+                         {PageKind::SpeakerDistance, "speaker-distances-first-visit"},
+                         {PageKind::BassManagement, "bass-management-first-visit"}});
+        DestroySystem();
+    }
+    CBassConfig::ResetAll();
+    if (CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, false)) {
+        for (int position : {SP::FrontLeft, SP::FrontRight, SP::RearLeft, SP::RearRight})
+            CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
+        for (int position : {SP::FrontCentre, SP::SideLeft, SP::SideRight})
+            CSpeaker::CreateAt(SpeakerRoles::GenericSubwoofer(), position);
+        SaveFirstVisits(pictures, controller, {{PageKind::BassManagement, "bass-management-three-subwoofers"}});
+        DestroySystem();
+    }
+    CBassConfig::ResetAll();
+    if (CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false)) {
+        // A front pair of passive loudspeakers, large in every layout.
+        for (int position : {SP::FrontLeft, SP::FrontRight}) {
+            CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), position)->SetAngle(DefaultSpeakerAngles[position]);
+            CSpeaker::UpdateBassConfig(position, false);
+        }
+        SaveFirstVisits(pictures, controller, {{PageKind::BassManagement, "bass-management-front-pair"}});
+        DestroySystem();
+    }
+    if (CProduct* tuner = CProduct::Create(ProductRoles::FmTuner(), false, false)) {
+        SaveFirstVisits(pictures, tuner, {{PageKind::TunerPresets, "tuner-presets-without-presets"}});
+        DestroySystem();
+    }
+}
+
 }  // namespace
 
 void ShowSpeakerPages(Pictures& pictures)
@@ -173,6 +243,7 @@ void ShowSpeakerPages(Pictures& pictures)
     ShowPropertiesSheet(pictures);
     ShowWiringGuide(pictures);
     ShowCalibration(pictures);
+    ShowFirstVisits(pictures);
 }
 
 }  // namespace Gallery

@@ -75,11 +75,6 @@ bool IsDigitalSpeaker(const CSpeaker& speaker)
     return type ? type->IsDSP() : speaker.HasDigitalLink();
 }
 
-bool HasSideSpeakers()
-{
-    return CountSpeakersWhere(&CSpeaker::IsSide) > 0;
-}
-
 bool HasHeightSpeaker()
 {
     return CSpeaker::GetSpeakerAt(CSpeakerType::LeftHeight) || CSpeaker::GetSpeakerAt(CSpeakerType::RightHeight);

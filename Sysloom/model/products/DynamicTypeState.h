@@ -37,5 +37,4 @@ struct DynamicTypeItem {
 // A DSP loudspeaker by its catalogue type, or, when the type is not known, one
 // with a digital speaker-link connection.
 bool IsDigitalSpeaker(const CSpeaker& speaker);
-bool HasSideSpeakers();
 bool HasHeightSpeaker();

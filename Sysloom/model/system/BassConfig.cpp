@@ -224,6 +224,12 @@ int CBassConfig::GetSubwooferFeed() const
     return Row() ? Row()->feed : 0;
 }
 
+const char* CBassConfig::GetFeedName(int feed)
+{
+    static constexpr const char* kFeedNames[] = {"None", "Mono", "Centre", "LFE"};
+    return feed >= 1 && feed <= 3 ? kFeedNames[feed] : kFeedNames[0];
+}
+
 Util::String CBassConfig::GetName() const
 {
     return Row() ? Row()->name : "-";
@@ -272,9 +278,9 @@ void CBassConfig::ReadFromProduct()
     }
     // Side subwoofers never make the sides large: only main loudspeakers count.
     CItem* rearsSmall = BassChildItem(outputs, "Rears small");
-    bassRearsLarge = CountSpeakersWhere(&CSpeaker::IsRear) > 0 && rearsSmall && rearsSmall->GetValue() == 0;
+    bassRearsLarge = HasRearSpeakers() && rearsSmall && rearsSmall->GetValue() == 0;
     CItem* sidesSmall = BassChildItem(outputs, "Sides small");
-    bassSidesLarge = CountSpeakersWhere(&CSpeaker::IsSide) > 0 && sidesSmall && sidesSmall->GetValue() == 0;
+    bassSidesLarge = HasSideSpeakers() && sidesSmall && sidesSmall->GetValue() == 0;
 }
 
 void CBassConfig::WriteToProduct() const

@@ -62,6 +62,9 @@ public:
     int GetCentreMode() const;
     int GetSubwooferOption() const;
     int GetSubwooferFeed() const;
+    // "None", "Mono", "Centre" or "LFE": how the front subwoofer is fed.
+    static const char* GetFeedName(int feed);
+    const char* GetFeedName() const { return GetFeedName(GetSubwooferFeed()); }
     Util::String GetName() const;
     int GetProductCode() const;
     bool IsLfeVariant() const;

@@ -130,6 +130,11 @@ int GetAudioApplication(const CProduct* falvo)
     return item ? item->GetValue() : 0;
 }
 
+bool IsRefusedFalvo(const CProduct* controller)
+{
+    return controller && controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4;
+}
+
 void CConnection::ChooseSourceInput()
 {
     const Util::Vector<CProduct*>& products = SystemProducts();

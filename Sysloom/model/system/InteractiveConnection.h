@@ -15,6 +15,9 @@ void ValidateSourceInputs(CConnection* connection);
 // 0 two-channel analogue, 1 aux, 2 two-channel digital, 3 multichannel
 // digital, 4 surround, 5 multichannel analogue. 0 without the item.
 int GetAudioApplication(const CProduct* falvo);
+// A Falvo whose audio application is not the surround one (4): it has no
+// loudspeaker pages.
+bool IsRefusedFalvo(const CProduct* controller);
 
 // Sets the product's item at the path when the product has it.
 void SetProductItem(CProduct* product, const char* path, int value);

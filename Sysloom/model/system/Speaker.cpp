@@ -152,6 +152,8 @@ bool CSpeaker::IsSmallForOutput(int layout) const
     case CSpeakerType::RearRight:
     case CSpeakerType::RearLeft:
         return !CBassConfig::AreRearsLarge();
+    case CSpeakerType::RearCentre:
+        return false;
     case CSpeakerType::LeftHeight:
     case CSpeakerType::RightHeight:
         return true;
@@ -180,14 +182,14 @@ bool CSpeaker::IsEnabledForOutput(int layout) const
     }
 }
 
-bool CSpeaker::UsesSizeSetting() const
+bool CSpeaker::NeedsCrossover() const
 {
-    if (IsSubwoofer())
-        return true;
     if (HasDigitalInputConnected())
         return false;
+    if (IsSubwoofer())
+        return true;
     for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
-        if (!IsSmallForOutput(layout))
+        if (IsSmallForOutput(layout))
             return true;
     return false;
 }
@@ -227,11 +229,31 @@ int CountSpeakers()
     return CountSpeakersWhere([](const CSpeaker&) { return true; });
 }
 
+int CountSubwoofers()
+{
+    return CountSpeakersWhere(&CSpeaker::IsSubwoofer);
+}
+
 int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test)
 {
     int count = 0;
     ForEachSpeaker([&](CSpeaker& speaker) { count += test(speaker) ? 1 : 0; });
     return count;
+}
+
+bool AnySpeakerSmallForOutput(int layout)
+{
+    return CountSpeakersWhere([layout](const CSpeaker& speaker) { return speaker.IsSmallForOutput(layout); }) > 0;
+}
+
+bool HasRearSpeakers()
+{
+    return CountSpeakersWhere(&CSpeaker::IsRear) > 0;
+}
+
+bool HasSideSpeakers()
+{
+    return CountSpeakersWhere(&CSpeaker::IsSide) > 0;
 }
 
 bool HasFourSurroundSpeakers()

@@ -68,8 +68,9 @@ public:
     // configuration of the speaker layout (0..2).
     bool IsSmallForOutput(int layout) const;
     bool IsEnabledForOutput(int layout) const;
-    // Whether the lists show the loudspeaker's "Size" setting.
-    bool UsesSizeSetting() const;
+    // A subwoofer, or small in some speaker layout, and not digitally driven:
+    // only then has its "Size" setting a meaning.
+    bool NeedsCrossover() const;
 
     // The insertable loudspeaker types, sorted by name (a copy).
     static Util::Vector<CProductType*> GetSpeakerTypes();
@@ -134,11 +135,18 @@ private:
 
 // Occupied places of the loudspeaker table, both columns.
 int CountSpeakers();
+// Occupied places of the subwoofer column.
+int CountSubwoofers();
 // Occupied places whose loudspeaker passes the test (a member such as
 // &CSpeaker::IsSide will do).
 int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test);
 // Every placed loudspeaker, main column in position order, then subwoofers.
 void ForEachSpeaker(const std::function<void(CSpeaker&)>& visit);
+// Some placed loudspeaker is small in the speaker layout (0..2).
+bool AnySpeakerSmallForOutput(int layout);
+// Some main loudspeaker stands at a rear (or side) left or right position.
+bool HasRearSpeakers();
+bool HasSideSpeakers();
 // Exactly four main surround loudspeakers: side and rear, left and right.
 bool HasFourSurroundSpeakers();
 // The first placed loudspeaker, main column first, that the controller's

@@ -27,14 +27,6 @@ using SP = CSpeakerType;
 
 namespace {
 
-int CountSubwoofers()
-{
-    int count = 0;
-    for (int position = 0; position < 10; ++position)
-        count += CSpeaker::GetSubwooferAt(position) ? 1 : 0;
-    return count;
-}
-
 // Whether the subwoofer option plays a subwoofer standing at the position.
 bool OptionUsesPosition(int option, int position)
 {
@@ -106,7 +98,11 @@ void CBassManagementCtrl::OnSubwooferClicked(int option)
         return;
     }
     const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
-    CBassConfig::Get(GetCurrentLayout()).SetSubwooferOption(option, role);
+    if (!CBassConfig::Get(GetCurrentLayout()).SetSubwooferOption(option, role)) {
+        // The configuration table has no row for it: the button goes back.
+        ShowLayout();
+        return;
+    }
     RefreshOptions();
 }
 
@@ -168,11 +164,7 @@ void CBassManagementCtrl::UpdateEnabledStates()
     thxDefaults->setEnabled(subwoofers);
     boundaryBox->setEnabled(subwoofers && thxBox->isChecked());
     const int layout = GetCurrentLayout();
-    bool anySmall = false;
-    for (int position = 0; position < 10; ++position)
-        if (const CSpeaker* speaker = CSpeaker::GetSpeakerAt(position))
-            anySmall = anySmall || speaker->IsSmallForOutput(layout);
-    crossoverSlot->setEnabled(anySmall);
+    crossoverSlot->setEnabled(AnySpeakerSmallForOutput(layout));
     multichannel->setEnabled(displayFlow->isChecked());
     twoChannel->setEnabled(displayFlow->isChecked() && layout != CBassConfig::Movie);
 }

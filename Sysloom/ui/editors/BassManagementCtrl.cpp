@@ -360,8 +360,8 @@ bool CBassManagementCtrl::OnEnter(int)
     SetDone(true);
     InitDialog();
     list->Refresh();
-    const bool rears = CSpeaker::GetSpeakerAt(SP::RearLeft) || CSpeaker::GetSpeakerAt(SP::RearRight);
-    const bool sides = CSpeaker::GetSpeakerAt(SP::SideLeft) || CSpeaker::GetSpeakerAt(SP::SideRight);
+    const bool rears = HasRearSpeakers();
+    const bool sides = HasSideSpeakers();
     for (QWidget* control : {sizeLabels[REARS], static_cast<QWidget*>(sizeCombos[REARS]),
                              static_cast<QWidget*>(explanations[REARS])})
         control->setEnabled(rears);

@@ -21,19 +21,10 @@ using SP = CSpeakerType;
 
 namespace {
 
-// The feed of a row as the front subwoofer's button names it.
-QString FeedName(int feed, const char* none)
+// The front subwoofer's button names the feed of the row it would choose.
+QString FeedCaption(const CBassConfig& probe, const char* none)
 {
-    switch (feed) {
-    case 1:
-        return QStringLiteral("Mono");
-    case 2:
-        return QStringLiteral("Centre");
-    case 3:
-        return QStringLiteral("LFE");
-    default:
-        return QString::fromLatin1(none);
-    }
+    return probe.GetSubwooferFeed() == 0 ? QString::fromLatin1(none) : QString::fromLatin1(probe.GetFeedName());
 }
 
 }  // namespace
@@ -139,16 +130,19 @@ void CBassManagementCtrl::RefreshOptions()
     SelectData(frontCombo, config.GetFrontMode());
     SelectData(centreCombo, centreMode);
 
-    // The front subwoofer's buttons say how it would be fed with the role chosen.
+    // Only the options the configuration table can reach from here are
+    // offered; the front subwoofer's buttons say how it would be fed with the
+    // role chosen.
     const int role = roleCombo->currentData().isValid() ? roleCombo->currentData().toInt() : 2;
-    for (const int probed : {1, 3}) {
+    for (int probed = 0; probed < 5; ++probed) {
         CBassConfig probe = config;
         QRadioButton* radio = GetSubwooferRadio(probed);
         const bool found = probe.SetSubwooferOption(probed, role);
         radio->setEnabled(found);
-        if (found)
-            radio->setText(probed == 1 ? FeedName(probe.GetSubwooferFeed(), "Front")
-                                       : FeedName(probe.GetSubwooferFeed(), "Front") + QStringLiteral(" and rear"));
+        if (found && probed == 1)
+            radio->setText(FeedCaption(probe, "Front"));
+        else if (found && probed == 3)
+            radio->setText(FeedCaption(probe, "Front") + " and rear");
     }
     const bool roleShown = frontLarge && centreMode == CBassConfig::Small && option == 1;
     roleLabel->setVisible(roleShown);
@@ -195,8 +189,8 @@ void CBassManagementCtrl::ApplyControls(int layout)
         item->EndEdit(*crossoverEditor);
     if (CItem* item = lfeItems[static_cast<std::size_t>(layout)]; item && lfeEditor && layout != CBassConfig::Logic)
         item->EndEdit(*lfeEditor);
-    const bool rears = CSpeaker::GetSpeakerAt(SP::RearLeft) || CSpeaker::GetSpeakerAt(SP::RearRight);
-    const bool sides = CSpeaker::GetSpeakerAt(SP::SideLeft) || CSpeaker::GetSpeakerAt(SP::SideRight);
+    const bool rears = HasRearSpeakers();
+    const bool sides = HasSideSpeakers();
     config.SetRearsLarge(rears && rearsChosen ? 1 : 0);
     config.SetSidesLarge(sides && sidesChosen ? 1 : 0);
 }
@@ -206,13 +200,7 @@ void CBassManagementCtrl::OnSizeChanged(Kind kind)
     if (updating)
         return;
     if (kind == CENTRE && !IsCentreUsedSomewhere()) {
-        const int subwoofers = [] {
-            int count = 0;
-            for (int position = 0; position < 10; ++position)
-                count += CSpeaker::GetSubwooferAt(position) ? 1 : 0;
-            return count;
-        }();
-        WarnUnused(subwoofers == 3
+        WarnUnused(CountSubwoofers() == 3
                        ? "The front centre speaker would not be used in any layout.\nIt cannot be removed completely "
                          "without first removing one or more subwoofers."
                        : "The Front Centre speaker would not be used in any layout.\nIf you wish to remove speakers "

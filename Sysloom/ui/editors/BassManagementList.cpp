@@ -5,20 +5,6 @@
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 
-namespace {
-
-const char* const kFeedNames[] = {"None", "Mono", "Centre", "LFE"};
-
-bool AnySmallIn(int layout)
-{
-    for (int position = 0; position < kPositionCount; ++position)
-        if (const CSpeaker* speaker = CSpeaker::GetSpeakerAt(position); speaker && speaker->IsSmallForOutput(layout))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 CBassManagementList::CBassManagementList(QWidget* parent) : CListCtrlBase(parent)
 {
     setWindowTitle(QStringLiteral("Bass Management"));
@@ -48,7 +34,7 @@ Util::String CBassManagementList::GetCellText(int row, int column)
         if (column == 0)
             return "Crossover";
         CItem* item = crossoverItems[layout];
-        return item && AnySmallIn(layout) ? item->GetText() : Util::String("n/a");
+        return item && AnySpeakerSmallForOutput(layout) ? item->GetText() : Util::String("n/a");
     }
     if (row == count + 1) {
         if (column == 0)
@@ -67,10 +53,8 @@ Util::String CBassManagementList::GetCellText(int row, int column)
     if (!speaker->IsSubwoofer())
         return speaker->IsSmallForOutput(layout) ? "Small" : "Large";
     switch (position) {
-    case CSpeakerType::FrontCentre: {
-        const int feed = CBassConfig::Get(layout).GetSubwooferFeed();
-        return feed >= 0 && feed < 4 ? kFeedNames[feed] : "";
-    }
+    case CSpeakerType::FrontCentre:
+        return CBassConfig::Get(layout).GetFeedName();
     case CSpeakerType::SideLeft:
     case CSpeakerType::SideRight:
         return "Stereo";

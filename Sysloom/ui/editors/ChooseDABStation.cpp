@@ -15,25 +15,38 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardItemModel>
+
+#include <algorithm>
 
 using namespace MFCUtil;
 
 namespace {
 
-// Adds the entry where a sorted list wants it (without regard to case, then
-// with) and answers its index.
-int AddStationListEntry(QComboBox& list, const QString& text, const QVariant& data = {})
+// An entry of a list kept sorted: without regard to case, then with; equal
+// texts in the order they were added.
+struct SortedEntry {
+    QString text;
+    QVariant data;
+};
+
+// Fills the list with the entries in one pass, sorted as the list keeps them.
+void FillSorted(QComboBox& list, std::vector<SortedEntry> entries)
 {
-    int at = 0;
-    while (at < list.count()) {
-        const QString other = list.itemText(at);
-        const int order = other.compare(text, Qt::CaseInsensitive);
-        if (order > 0 || (order == 0 && other.compare(text, Qt::CaseSensitive) > 0))
-            break;
-        ++at;
+    std::stable_sort(entries.begin(), entries.end(), [](const SortedEntry& a, const SortedEntry& b) {
+        const int order = a.text.compare(b.text, Qt::CaseInsensitive);
+        return order < 0 || (order == 0 && a.text.compare(b.text, Qt::CaseSensitive) < 0);
+    });
+    list.clear();
+    auto* model = qobject_cast<QStandardItemModel*>(list.model());
+    QList<QStandardItem*> rows;
+    rows.reserve(static_cast<qsizetype>(entries.size()));
+    for (SortedEntry& entry : entries) {
+        auto* row = new QStandardItem(entry.text);
+        row->setData(entry.data, Qt::UserRole);
+        rows.append(row);
     }
-    list.insertItem(at, text, data);
-    return at;
+    model->invisibleRootItem()->appendRows(rows);
 }
 
 bool RegionHasStations(const Util::XMLElement& region)
@@ -152,15 +165,24 @@ bool CChooseDABStation::OnInitDialog()
     loaded = LoadStationList();
     countries->clear();
     if (loaded) {
+        std::vector<SortedEntry> entries;
         const Util::XMLElement root = stationList.GetRoot();
         for (auto country = root.Children("country"); !country.IsNull(); country.Next())
-            AddStationListEntry(*countries, ToQString(StationListText(country, "name")));
+            entries.push_back({ToQString(StationListText(country, "name")), {}});
+        FillSorted(*countries, std::move(entries));
     }
     const int storedRegion = regionSelection;
     countries->setCurrentIndex(std::min(countrySelection, countries->count() - 1));
     OnCountryChange();
-    regions->setCurrentIndex(storedRegion < regions->count() ? storedRegion : -1);
-    OnRegionChange();
+    // The country's first region is listed already; another one stored is
+    // listed now.
+    const int region = storedRegion < regions->count() ? storedRegion : -1;
+    if (region != regions->currentIndex()) {
+        regions->setCurrentIndex(region);
+        OnRegionChange();
+    } else {
+        regionSelection = region;
+    }
     countries->setFocus();
     UpdateOkButton();
     return false;
@@ -176,10 +198,11 @@ void CChooseDABStation::OnCountryChange()
     for (auto country = root.Children("country"); !country.IsNull(); country.Next()) {
         if (countries->currentIndex() < 0 || !StationListNameIs(country, countryText))
             continue;
-        regions->clear();
+        std::vector<SortedEntry> entries;
         for (auto region = country.Children("region"); !region.IsNull(); region.Next())
             if (RegionHasStations(region))
-                AddStationListEntry(*regions, ToQString(StationListText(region, "name")));
+                entries.push_back({ToQString(StationListText(region, "name")), {}});
+        FillSorted(*regions, std::move(entries));
         regions->setCurrentIndex(regions->count() > 0 ? 0 : -1);
         // A single region cannot be changed.
         regions->setEnabled(regions->count() > 1);
@@ -202,6 +225,7 @@ void CChooseDABStation::OnRegionChange()
             if (!StationListNameIs(region, regionText))
                 continue;
             ClearStations();
+            std::vector<SortedEntry> entries;
             for (auto station = region.Children("station"); !station.IsNull(); station.Next()) {
                 Station record;
                 record.serviceId = StationServiceId(station);
@@ -218,8 +242,9 @@ void CChooseDABStation::OnRegionChange()
                         ? record.name
                         : Util::String::Format("%s [%s]", record.name.c_str(), record.content2.c_str());
                 records.push_back(record);
-                AddStationListEntry(*stations, ToQString(text), static_cast<int>(records.size() - 1));
+                entries.push_back({ToQString(text), static_cast<int>(records.size() - 1)});
             }
+            FillSorted(*stations, std::move(entries));
             stations->setCurrentIndex(stations->count() > 0 ? 0 : -1);
         }
     }

@@ -16,7 +16,7 @@ constexpr std::array<int, 10> kCalibrationPositions{7, 8, 9, 0, 1, 2, 3, 4, 5, 6
 
 CItem* FirstOutputFolder()
 {
-    const CProduct* controller = SystemProducts().empty() ? nullptr : SystemProducts().front();
+    const CProduct* controller = GetFirstProduct();
     CItem* root = controller ? controller->GetRootItem() : nullptr;
     CItem* outputs = root ? root->Find("Outputs") : nullptr;
     return outputs ? outputs->GetFolder(0) : nullptr;
@@ -122,7 +122,7 @@ Util::String CSpeakerCalibrationList::GetCellText(int row, int column)
     const CSpeaker* speaker = GetSpeaker(row);
     if (!speaker)
         return {};
-    if (column == sizeColumn && !speaker->UsesSizeSetting())
+    if (column == sizeColumn && !speaker->NeedsCrossover())
         return "n/a";
     if (column == speakerColumn) {
         const int position = speaker->GetPosition();
@@ -140,7 +140,7 @@ CItemType* CSpeakerCalibrationList::GetEditType(int row, int column)
     const CSpeaker* speaker = GetSpeaker(row);
     if (!speaker || column == orderColumn || column == delayColumn || column == speakerColumn)
         return nullptr;
-    if (column == sizeColumn && !speaker->UsesSizeSetting())
+    if (column == sizeColumn && !speaker->NeedsCrossover())
         return nullptr;
     CItem* item = GetCellItem(row, column);
     return item ? item->GetType() : nullptr;
@@ -157,7 +157,7 @@ int CSpeakerCalibrationList::GetItemIconId(int row)
     CItem* folder = speaker ? speaker->GetOutputItem() : nullptr;
     if (!folder)
         return IDB_LOUDSPEAKER;
-    const CProduct* controller = SystemProducts().empty() ? nullptr : SystemProducts().front();
+    const CProduct* controller = GetFirstProduct();
     bool subwoofer = false;
     if (controller && controller->IsFalvoFamily()) {
         subwoofer = folder->GetFolderIndex() == 3;

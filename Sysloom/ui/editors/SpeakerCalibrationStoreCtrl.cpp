@@ -10,13 +10,13 @@
 #include "model/products/ProductLink.h"
 #include "model/system/InteractiveConnection.h"
 #include "ui/editors/SpeakerCalibrationList.h"
-#include "ui/editors/SpeakerConnectionsView.h"
 #include "uiframework/controls/BitmapButton.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/MessageBoxErrorStream.h"
 #include "uiframework/resources/BitmapResource.h"
 
 #include <QFontDatabase>
@@ -263,6 +263,9 @@ Util::String CSpeakerCalibrationStoreCtrl::GetTitle() const
 bool CSpeakerCalibrationStoreCtrl::OnEnter(int)
 {
     SetDone(true);
+    // The main window enters a page before it shows it: the list's columns are
+    // made first, so that making them does not empty the rows shown.
+    InitDialog();
     list->Refresh();
     setFocus();
     return true;
@@ -340,7 +343,9 @@ void CSpeakerCalibrationStoreCtrl::OnExit()
         int calibrating = Calibrating;
         state.compare_exchange_strong(calibrating, Exiting);
     } catch (const Util::Exception& exception) {
-        MessageBoxNoRemind(exception.GetMessage(), "", MB_OK | MB_ICONEXCLAMATION);
+        // At error level, so that the run counts it, in the program's box.
+        Util::PushCurrentStream reports(GetMessageBoxErrorStream());
+        Util::ReportError(exception.GetMessage());
         return;
     }
     AddStatus(Util::String::Format("Please wait for the Orvane %s to reset...", ControllerName().c_str()).c_str(), 3);

@@ -20,11 +20,6 @@ constexpr int kProductsPageCommandId = 59649;
 
 }  // namespace
 
-bool IsRefusedFalvo(const CProduct* controller)
-{
-    return controller && controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4;
-}
-
 namespace {
 
 // Whether the connection is one end of a cable the guide lists.

@@ -7,10 +7,6 @@
 
 #include "ui/productspage/connections/ProductConnectionList.h"
 
-// A Falvo whose audio application is not the loudspeaker one has no
-// loudspeaker pages.
-bool IsRefusedFalvo(const CProduct* controller);
-
 class CSpeakerConnectionsView : public CProductConnectionList {
     Q_OBJECT
 public:

@@ -407,16 +407,24 @@ CItem* CSpeakerDistanceCtrl::OutputsItem(const char* name) const
     return outputs ? outputs->Find(name) : nullptr;
 }
 
-void CSpeakerDistanceCtrl::UpdateRearSeparation()
+int CSpeakerDistanceCtrl::RearSeparation() const
 {
     const CSpeakerDistanceCell* left = GetCell(CSpeakerType::RearLeft, false);
     const CSpeakerDistanceCell* right = GetCell(CSpeakerType::RearRight, false);
-    CItem* item = OutputsItem("Rear speaker separation");
-    if (!left || !right || !item)
-        return;
+    if (!left || !right)
+        return -1;
     const QPoint apart = GetCentre(*left) - GetCentre(*right);
     const double pixels = std::hypot(static_cast<double>(apart.x()), static_cast<double>(apart.y()));
-    item->SetValue(SpeakerPlan::RearSeparationChoice(static_cast<int>(pixels / scale + 0.5)));
+    return static_cast<int>(pixels / scale + 0.5);
+}
+
+void CSpeakerDistanceCtrl::UpdateRearSeparation()
+{
+    const int separation = RearSeparation();
+    CItem* item = OutputsItem("Rear speaker separation");
+    if (separation < 0 || !item)
+        return;
+    item->SetValue(SpeakerPlan::RearSeparationChoice(separation));
     item->SaveRevertValue();
 }
 
@@ -432,16 +440,11 @@ void CSpeakerDistanceCtrl::UpdateAspect()
 
 bool CSpeakerDistanceCtrl::GetStatusText(Util::String& text)
 {
-    const CSpeakerDistanceCell* left = GetCell(CSpeakerType::RearLeft, false);
-    const CSpeakerDistanceCell* right = GetCell(CSpeakerType::RearRight, false);
-    if (!left || !right)
+    const int separation = RearSeparation();
+    if (separation < 0)
         return false;
-    if (OutputsItem("Rear speaker separation")) {
-        const QPoint apart = GetCentre(*left) - GetCentre(*right);
-        const double pixels = std::hypot(static_cast<double>(apart.x()), static_cast<double>(apart.y()));
-        text = "Rear speaker separation=" + SpeakerPlan::DistanceText(static_cast<int>(pixels / scale + 0.5),
-                                                                      GetModelShell().UseMetricUnits());
-    }
+    if (OutputsItem("Rear speaker separation"))
+        text = "Rear speaker separation=" + SpeakerPlan::DistanceText(separation, GetModelShell().UseMetricUnits());
     if (CItem* aspect = OutputsItem("Aspect")) {
         UpdateAspect();
         text += Util::String::Format(" aspect ratio=%s", aspect->GetText().c_str());

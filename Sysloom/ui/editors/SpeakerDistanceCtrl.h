@@ -127,6 +127,9 @@ private:
     void PrintTable();
     void DrawAngleLabel(QPainter& painter, const Info& info);
     CItem* OutputsItem(const char* name) const;
+    // The distance between the rear left and right cells' centres, in
+    // distance units; -1 when either has no cell.
+    int RearSeparation() const;
 
     CProduct* controller;
     CSpeakerDistanceBar* bar = nullptr;

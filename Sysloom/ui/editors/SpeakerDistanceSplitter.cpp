@@ -35,13 +35,19 @@ Util::String CSpeakerDistanceSplitter::GetTitle() const
 
 bool CSpeakerDistanceSplitter::IsAvailable() const
 {
-    const CProduct* controller = GetOwner();
-    return !(controller && controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4);
+    return !IsRefusedFalvo(GetOwner());
 }
 
 bool CSpeakerDistanceSplitter::OnEnter(int)
 {
     SetDone(true);
+    // The main window enters a page before it shows it: on the first visit the
+    // plan would otherwise be scaled to fit a window that has not yet taken
+    // the size of the page area.
+    if (QWidget* area = parentWidget(); area && size() != area->contentsRect().size()) {
+        resize(area->contentsRect().size());
+        RecalcLayout();
+    }
     plan->CreateCells();
     return true;
 }

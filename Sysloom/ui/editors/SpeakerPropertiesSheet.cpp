@@ -30,16 +30,9 @@ using namespace MFCUtil;
 
 namespace {
 
-const char* const kSubwooferFeedNames[] = {"None", "Mono", "Centre", "LFE"};
-
-CProduct* FirstProduct()
-{
-    return SystemProducts().empty() ? nullptr : SystemProducts().front();
-}
-
 bool FirstProductIsFalvo()
 {
-    const CProduct* first = FirstProduct();
+    const CProduct* first = GetFirstProduct();
     return first && first->IsOfClass(ProductClass::Falvo);
 }
 
@@ -133,7 +126,7 @@ void CSpeakerPropertiesPage::CreateList()
     placeholder = nullptr;
     SetControlId(list, IDC_LIST);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    const CProduct* controller = FirstProduct();
+    const CProduct* controller = GetFirstProduct();
     if (controller && controller->IsFalvoFamily())
         list->SetEmptyText("Properties are not available unless the controller is in surround mode");
     list->SetChangeHandler([this] { UpdateSizeText(); });
@@ -170,7 +163,7 @@ void CSpeakerPropertiesPage::UpdateSizeText()
     channel->setText(QString::number(GetOutputChannelIndex(position, speaker.IsSubwoofer()) + 1));
 
     Util::String text;
-    const CProduct* first = FirstProduct();
+    const CProduct* first = GetFirstProduct();
     if (first && (first->IsHovanFamily() || first->IsTavin())) {
         Util::String each[3];
         if (!speaker.IsSubwoofer()) {
@@ -178,10 +171,8 @@ void CSpeakerPropertiesPage::UpdateSizeText()
                 each[layout] = speaker.IsSmallForOutput(layout) ? "Small" : "Large";
             text = PerLayout(each);
         } else if (position == CSpeakerType::FrontCentre) {
-            for (int layout = 0; layout < 3; ++layout) {
-                const int feed = CBassConfig::Get(layout).GetSubwooferFeed();
-                each[layout] = feed >= 0 && feed < 4 ? kSubwooferFeedNames[feed] : "";
-            }
+            for (int layout = 0; layout < 3; ++layout)
+                each[layout] = CBassConfig::Get(layout).GetFeedName();
             text = PerLayout(each);
         }
     }

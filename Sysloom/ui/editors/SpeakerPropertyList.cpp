@@ -24,7 +24,7 @@ void CSpeakerPropertyList::Refresh()
             const Util::String& name = item->GetName();
             if (name == "Width" && !speaker.IsSubwoofer())
                 continue;
-            if (name == "Size" && !speaker.UsesSizeSetting())
+            if (name == "Size" && !speaker.NeedsCrossover())
                 continue;
             if (name == kHighResolution) {
                 if (!speaker.HasTypeFlag(64))

@@ -104,7 +104,8 @@ SpeakerTypeChoices ListSpeakerTypeChoices(CSpeaker& speaker, const SpeakerInsert
             partner->GetConnections().DisconnectAll();
         const bool subwoofer = own && own->IsSubwoofer();
         for (const CSpeakerType* row : SpeakerTypes()) {
-            if (!row || (row->GetFlags2() & kVariantRow) != 0)
+            // The catalogue's closing row has no code and is no loudspeaker.
+            if (!row || (row->GetFlags2() & kVariantRow) != 0 || CProductType::GetName(row).empty())
                 continue;
             if (row->HasFlag(kHiddenSpeakerRow) && !CProductType::IsDeveloperMode())
                 continue;

@@ -56,36 +56,41 @@ CTunerPresetView::CTunerPresetView(CProduct& product, QWidget* parent)
       list(static_cast<CTunerPresetList*>(GetPrintedList())),
       regionCombo(new QComboBox(this)),
       dabBandCombo(new QComboBox(this)),
-      dabBandLabel(new QLabel(QStringLiteral("DAB scan range:"), this))
+      dabBandLabel(new QLabel(QStringLiteral("DAB scan range:"), this)),
+      regionLabel(new QLabel(QStringLiteral("Tuner region:"), this)),
+      noPresets(new QLabel(QStringLiteral("No tuner presets are currently defined"), this)),
+      loadButton(new QPushButton(QStringLiteral("Load..."), this)),
+      saveButton(new QPushButton(QStringLiteral("Save..."), this))
 {
     list->setParent(this);
     SetControlId(list, IDC_LIST);
     list->Create();
     list->setWindowTitle(ToQString(Util::String::Format("%s Tuner Presets", product.GetDefaultName().c_str())));
-    auto* regionLabel = new QLabel(QStringLiteral("Tuner region:"), this);
+    // Shown only in the list's place: it names no control.
+    noPresets->setAlignment(Qt::AlignCenter);
+    noPresets->hide();
     regionLabel->setBuddy(regionCombo);
     SetControlId(regionLabel, IDC_REGION_LABEL);
     SetControlId(regionCombo, IDC_REGION);
     dabBandLabel->setBuddy(dabBandCombo);
     SetControlId(dabBandLabel, IDC_DAB_LABEL);
     SetControlId(dabBandCombo, IDC_DAB_BAND);
-    auto* load = new QPushButton(QStringLiteral("Load..."), this);
-    load->setToolTip(QStringLiteral("Load the tuner presets from a previously saved file."));
-    SetControlId(load, IDC_LOAD);
-    auto* save = new QPushButton(QStringLiteral("Save..."), this);
-    save->setToolTip(QStringLiteral("Save the tuner presets to a file so that they can be reloaded (possibly into a "
+    loadButton->setToolTip(QStringLiteral("Load the tuner presets from a previously saved file."));
+    SetControlId(loadButton, IDC_LOAD);
+    saveButton->setToolTip(QStringLiteral("Save the tuner presets to a file so that they can be reloaded (possibly into a "
                                     "different product) at a later date."));
-    SetControlId(save, IDC_SAVE);
+    SetControlId(saveButton, IDC_SAVE);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(list, 0, 0, 1, 7);
+    layout->addWidget(noPresets, 0, 0, 1, 7);
     layout->addWidget(regionLabel, 1, 0);
     layout->addWidget(regionCombo, 1, 1);
     layout->addWidget(dabBandLabel, 1, 2);
     layout->addWidget(dabBandCombo, 1, 3);
     layout->setColumnStretch(4, 1);
-    layout->addWidget(load, 1, 5);
-    layout->addWidget(save, 1, 6);
+    layout->addWidget(loadButton, 1, 5);
+    layout->addWidget(saveButton, 1, 6);
     layout->setRowStretch(0, 1);
 
     connect(regionCombo, &QComboBox::activated, this, [this] { OnRegionChange(); });
@@ -109,6 +114,10 @@ Util::String CTunerPresetView::GetTitle() const
 bool CTunerPresetView::OnEnter(int)
 {
     SetDone(true);
+    // The main window enters a page before it shows it.
+    InitDialog();
+    if (!list->GetTunerFolder() && list->Create())
+        ShowPresetControls();
     list->Refresh();
     if (regionItem)
         SelectCurrent(*regionCombo, regionItem);
@@ -143,8 +152,19 @@ bool CTunerPresetView::OnInitDialog()
     if (dab)
         FillCombo(*dabBandCombo, dabBandItem);
     FillCombo(*regionCombo, regionItem);
-    regionCombo->setEnabled(regionItem != nullptr);
+    ShowPresetControls();
     return true;
+}
+
+void CTunerPresetView::ShowPresetControls()
+{
+    const bool presets = list->GetTunerFolder() != nullptr;
+    list->setVisible(presets);
+    noPresets->setVisible(!presets);
+    loadButton->setEnabled(presets);
+    saveButton->setEnabled(presets);
+    regionLabel->setVisible(regionItem != nullptr);
+    regionCombo->setVisible(regionItem != nullptr);
 }
 
 bool CTunerPresetView::OnCommand(int id)

@@ -17,6 +17,7 @@ class QLabel;
 namespace Util {
 class XMLElement;
 }
+class QPushButton;
 
 class CTunerPresetView : public MFCUtil::CDialogBase, public CPrintingDelegatedToList, public CPropertyPageInfo {
     Q_OBJECT
@@ -62,6 +63,9 @@ private:
     // Whether every preset of the file names a known waveband; says which
     // does not.
     bool CheckPresetFile(const Util::XMLElement& root);
+    // Without a "Tuner" folder the product keeps no presets here: no list, no
+    // files; the region only when the product has one.
+    void ShowPresetControls();
     void FillCombo(QComboBox& combo, CItem* item);
     void SelectCurrent(QComboBox& combo, CItem* item);
 
@@ -72,4 +76,8 @@ private:
     QComboBox* regionCombo;
     QComboBox* dabBandCombo;
     QLabel* dabBandLabel;
+    QLabel* regionLabel;
+    QLabel* noPresets;
+    QPushButton* loadButton;
+    QPushButton* saveButton;
 };

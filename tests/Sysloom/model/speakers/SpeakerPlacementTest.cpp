@@ -138,9 +138,86 @@ TEST_F(SpeakerPlacementTest, LayoutPredicatesFollowTheBassConfiguration)
     EXPECT_FALSE(side->IsSmallForOutput(0)) << "sides large";
     EXPECT_TRUE(height->IsSmallForOutput(0));
     EXPECT_FALSE(centreSub->IsSmallForOutput(0));
-    EXPECT_TRUE(centreSub->UsesSizeSetting());
-    EXPECT_TRUE(side->UsesSizeSetting());
-    EXPECT_FALSE(height->UsesSizeSetting()) << "small in every layout";
+}
+
+// Links a digital-audio input of the loudspeaker to the same kind of output
+// of the donor, so that the loudspeaker is digitally driven.
+void DriveDigitally(CSpeaker* speaker, CProduct* donor)
+{
+    for (CConnection* input : speaker->GetConnections()) {
+        if (!input->IsInput() || !input->IsDigitalAudioKind())
+            continue;
+        if (CConnection* output = donor->GetConnections().FindFree(input->GetKind(), ConnectorFlag::Output)) {
+            output->Connect(input, false);
+            if (input->IsConnected())
+                return;
+        }
+    }
+    FAIL() << "no digital input of " << CProductType::GetName(speaker->GetProductType()) << " could be linked";
+}
+
+// The "Size" setting has a meaning for a subwoofer, or for a loudspeaker that
+// is small in at least one speaker layout, and never for one driven digitally.
+TEST_F(SpeakerPlacementTest, OnlySubwoofersAndLoudspeakersSmallSomewhereNeedACrossoverUnlessDrivenDigitally)
+{
+    enum Sizes { LargeEverywhere, SmallInLogicOnly, SmallEverywhere };
+    struct Case {
+        const char* what;
+        const CSpeakerType* type;
+        SP position;
+        Sizes sizes;
+        bool digital;
+        bool expected;
+    };
+    const CSpeakerType* sub = SpeakerRoles::DefaultDigitalSubwoofer();
+    const CSpeakerType* tessaro = SpeakerRoles::DefaultTessaroLoudspeaker();
+    const Case cases[] = {
+        {"front, large everywhere", Analogue(), SP::FrontLeft, LargeEverywhere, false, false},
+        {"front, small in one layout", Analogue(), SP::FrontLeft, SmallInLogicOnly, false, true},
+        {"front, small everywhere", Analogue(), SP::FrontLeft, SmallEverywhere, false, true},
+        {"front, small everywhere, digital", tessaro, SP::FrontLeft, SmallEverywhere, true, false},
+        {"front, small in one layout, digital", tessaro, SP::FrontLeft, SmallInLogicOnly, true, false},
+        {"front, large, not linked", tessaro, SP::FrontLeft, LargeEverywhere, false, false},
+        {"front, small, not linked", tessaro, SP::FrontLeft, SmallInLogicOnly, false, true},
+        {"centre, large everywhere", Analogue(), SP::FrontCentre, LargeEverywhere, false, false},
+        {"centre, small in one layout", Analogue(), SP::FrontCentre, SmallInLogicOnly, false, true},
+        {"side, large", Analogue(), SP::SideLeft, LargeEverywhere, false, false},
+        {"side, small", Analogue(), SP::SideLeft, SmallEverywhere, false, true},
+        {"rear, large", Analogue(), SP::RearRight, LargeEverywhere, false, false},
+        {"rear, small", Analogue(), SP::RearRight, SmallEverywhere, false, true},
+        {"height, always small", Analogue(), SP::LeftHeight, LargeEverywhere, false, true},
+        {"height, digital", tessaro, SP::LeftHeight, LargeEverywhere, true, false},
+        {"rear centre, never small", Analogue(), SP::RearCentre, SmallEverywhere, false, false},
+        {"subwoofer, large fronts", SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, LargeEverywhere, false, true},
+        {"subwoofer, small fronts", SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, SmallEverywhere, false, true},
+        {"subwoofer, digital", sub, SP::FrontCentre, LargeEverywhere, true, false},
+        {"subwoofer, not linked", sub, SP::FrontCentre, LargeEverywhere, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (CountSpeakers() > 0) {
+            CSpeaker* placed = nullptr;
+            ForEachSpeaker([&](CSpeaker& speaker) { placed = placed ? placed : &speaker; });
+            CProduct::Destroy(placed);
+        }
+        CBassConfig::ResetAll();
+        CSpeaker* speaker = Put(c.type, c.position);
+        ASSERT_NE(speaker, nullptr);
+        if (c.digital) {
+            CSpeaker* donor = Put(tessaro, c.position == SP::RearLeft ? SP::FrontRight : SP::RearLeft);
+            ASSERT_NE(donor, nullptr);
+            DriveDigitally(speaker, donor);
+            ASSERT_TRUE(speaker->HasDigitalInputConnected());
+        }
+        // Rows L (all large, no subwoofer) and A (small fronts and centre).
+        const bool surroundsLarge = c.sizes != SmallEverywhere;
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
+            const bool small = c.sizes == SmallEverywhere || (c.sizes == SmallInLogicOnly && layout == 1);
+            ASSERT_TRUE(CBassConfig::Get(layout).Select(small ? 0 : 1, small ? 0 : 1, small ? 1 : 0,
+                                                        surroundsLarge, surroundsLarge, 2));
+        }
+        EXPECT_EQ(speaker->NeedsCrossover(), c.expected);
+    }
 }
 
 TEST_F(SpeakerPlacementTest, LinkedInputsAnswerTheDigitalQuestions)

@@ -435,3 +435,40 @@ TEST_F(TavinBassManagementPageTest, ATavinsPageWritesItsLayoutsAndShowsItsThxSet
     shown.ApplyControls(shown.GetCurrentLayout());
     EXPECT_EQ(SettingsItem("Boundary gain compensation")->GetValue(), 0);
 }
+
+TEST_F(BassManagementPageTest, OnlyTheSubwooferChoicesTheTableCanReachAreOffered)
+{
+    // Three subwoofers and no centre loudspeaker: every row that uses all
+    // three has a small centre, so "Left, centre and right" cannot be had.
+    CProduct::Destroy(CSpeaker::GetSpeakerAt(SP::FrontCentre));
+    for (SP position : {SP::FrontCentre, SP::SideLeft, SP::SideRight})
+        Place(position, true);
+    CBassManagementCtrl& shown = Show();
+    const CBassConfig& music = CBassConfig::Get(CBassConfig::Music);
+    const int row = music.GetRow();
+    const int code = Outputs("Music layout").GetValue();
+    QRadioButton* all = shown.GetSubwooferRadio(4);
+    ASSERT_TRUE(all->isVisible()) << "three subwoofers";
+    EXPECT_FALSE(all->isEnabled());
+    struct Case {
+        int option;
+        bool offered;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.option);
+        EXPECT_TRUE(shown.GetSubwooferRadio(c.option)->isVisible());
+        EXPECT_EQ(shown.GetSubwooferRadio(c.option)->isEnabled(), c.offered);
+    }
+    Click(*all);
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_EQ(music.GetRow(), row);
+
+    // Were it offered, the model's refusal would put the button back.
+    all->setEnabled(true);
+    Click(*all);
+    EXPECT_FALSE(all->isChecked()) << "the button shows what the model holds";
+    EXPECT_TRUE(shown.GetSubwooferRadio(music.GetSubwooferOption())->isChecked());
+    EXPECT_EQ(music.GetRow(), row);
+    EXPECT_EQ(Outputs("Music layout").GetValue(), code);
+    EXPECT_FALSE(all->isEnabled()) << "offered again only where the table reaches";
+}

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -246,6 +247,19 @@ TEST_F(SpeakerPropertiesTest, TheLoudspeakersTakenOutComeBackWhenTheRulesFail)
     EXPECT_EQ(choices.types[static_cast<std::size_t>(choices.selected)], left->GetSpeakerType());
 }
 
+TEST_F(SpeakerPropertiesTest, OnlyLoudspeakerRowsOfTheCatalogueAreWeighed)
+{
+    // The catalogue ends with a row without a code, which is no loudspeaker:
+    // the rules are never asked about it, so no refusal of it is traced.
+    std::vector<std::string> asked;
+    ListSpeakerTypeChoices(*CSpeaker::GetSpeakerAt(SP::FrontLeft), [&](int, const CSpeakerType* type, const char**) {
+        asked.push_back(CProductType::GetName(type));
+        return false;
+    });
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), std::string()), 0);
+}
+
 TEST_F(SpeakerPropertiesTest, AVariantShowsItsBaseRowAndCloseGivesThatRow)
 {
     // Digital front loudspeakers, and a centre variant whose base row, like
@@ -302,16 +316,21 @@ TEST_F(SpeakerPropertiesTest, TheSettingsListShowsWhatTheLoudspeakerUses)
         SP position;
         bool choice;            // the loudspeaker's own high-resolution choice
         const char* highRes;    // the row's value, null: no row
+        bool size;              // a "Size" row: the loudspeaker needs a crossover
     };
+    // The fronts are large in every layout and the sides small.
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        ASSERT_TRUE(CBassConfig::Get(layout).Select(CBassConfig::Large, CBassConfig::Absent, 0, false, false, 2));
     std::vector<Case> cases = {
-        {"generic", SpeakerRoles::GenericActive(), SP::FrontLeft, false, nullptr},
-        {"subwoofer", SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, false, nullptr},
-        {"high resolution always, no choice", never, SP::FrontLeft, true, nullptr},
-        {"choice off", choosing, SP::FrontLeft, false, "No"},
-        {"choice on", choosing, SP::FrontLeft, true, "Yes"},
+        {"generic", SpeakerRoles::GenericActive(), SP::FrontLeft, false, nullptr, false},
+        {"small side", SpeakerRoles::GenericActive(), SP::SideLeft, false, nullptr, true},
+        {"subwoofer", SpeakerRoles::GenericSubwoofer(), SP::FrontCentre, false, nullptr, true},
+        {"high resolution always, no choice", never, SP::FrontLeft, true, nullptr, false},
+        {"choice off", choosing, SP::FrontLeft, false, "No", false},
+        {"choice on", choosing, SP::FrontLeft, true, "Yes", false},
     };
     if (always)
-        cases.push_back({"offered and always", always, SP::FrontLeft, false, "Yes"});
+        cases.push_back({"offered and always", always, SP::FrontLeft, false, "Yes", false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool subwoofer = c.type->IsSubwoofer();
@@ -326,7 +345,7 @@ TEST_F(SpeakerPropertiesTest, TheSettingsListShowsWhatTheLoudspeakerUses)
         for (int at = 0; at < list.GetRowCount(); ++at)
             rows[list.GetItemObject(at)->GetName()] = list.GetItemObject(at)->GetText();
         EXPECT_EQ(rows.count("Width"), subwoofer ? 1u : 0u);
-        EXPECT_EQ(rows.count("Size"), speaker->UsesSizeSetting() ? 1u : 0u);
+        EXPECT_EQ(rows.count("Size"), c.size ? 1u : 0u);
         EXPECT_EQ(rows.count("Sub"), 0u) << "hidden items have no row";
         EXPECT_EQ(rows.count("Level"), 1u);
         if (c.highRes) {

@@ -10,10 +10,12 @@
 #include "catalogues/Roles.h"
 #include "comms/SerialLineAdapter.h"
 #include "foundation/Serial.h"
+#include "foundation/Stream.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
+#include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "ui/editors/SpeakerCalibrationList.h"
@@ -23,6 +25,7 @@
 #include "uiframework/lists/CellEdit.h"
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uicheck/WaitUntil.h"
@@ -63,6 +66,7 @@ protected:
         SetSerialLine(&serial);
         port.Close();
         controllerClock.reset();
+        CBassConfig::ResetAll();
         OperationTest::TearDown();
     }
     CProduct* MakeSystem(const CProductType* type)
@@ -370,13 +374,27 @@ TEST_F(SpeakerCalibrationTest, TheListShowsTheCalibrationOrderAndEditsOffline)
     EXPECT_FALSE(MFCUtil::CListCtrlBase::IsCellEditActive());
     EXPECT_NE(level->GetText(), before);
     EXPECT_EQ(list.GetCellText(rowOf(CSpeaker::GetSpeakerAt(SP::FrontCentre)), list.levelColumn), level->GetText());
-    // The size of a loudspeaker without a crossover cannot be set.
-    for (int row = 0; row < list.GetRowCount(); ++row) {
-        const CSpeaker* speaker = list.GetSpeaker(row);
-        if (list.sizeColumn >= 0 && !speaker->UsesSizeSetting()) {
-            EXPECT_EQ(list.GetCellText(row, list.sizeColumn), "n/a");
-            EXPECT_TRUE(list.IsCellDisabled(row, list.sizeColumn));
-        }
+    // The size of a loudspeaker without a crossover cannot be set: with large
+    // fronts and a small centre in every layout, only the centre and the
+    // subwoofer have a size.
+    ASSERT_GE(list.sizeColumn, 0);
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        ASSERT_TRUE(CBassConfig::Get(layout).Select(CBassConfig::Large, CBassConfig::Small, 0, false, false, 2));
+    list.Refresh();
+    struct SizeCase {
+        const char* what;
+        const CSpeaker* speaker;
+        bool sized;
+    };
+    for (const SizeCase& c : {SizeCase{"front left", CSpeaker::GetSpeakerAt(SP::FrontLeft), false},
+                              SizeCase{"front right", CSpeaker::GetSpeakerAt(SP::FrontRight), false},
+                              SizeCase{"centre", CSpeaker::GetSpeakerAt(SP::FrontCentre), true},
+                              SizeCase{"subwoofer", CSpeaker::GetSubwooferAt(SP::FrontCentre), true}}) {
+        SCOPED_TRACE(c.what);
+        const int row = rowOf(c.speaker);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(list.GetCellText(row, list.sizeColumn) == "n/a", !c.sized);
+        EXPECT_EQ(list.IsCellDisabled(row, list.sizeColumn), !c.sized);
     }
 
     // A loudspeaker whose output folder lacks the item of a column shows an
