@@ -263,6 +263,9 @@ Util::String CSpeakerCalibrationStoreCtrl::GetTitle() const
 bool CSpeakerCalibrationStoreCtrl::OnEnter(int)
 {
     SetDone(true);
+    // The list's columns are made with the page's controls; a page entered
+    // before it was ever shown (to be printed) makes them now.
+    InitDialog();
     list->Refresh();
     setFocus();
     return true;
