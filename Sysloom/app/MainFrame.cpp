@@ -19,6 +19,7 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/printing/Printable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,6 +89,11 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     explorer = MakeExplorerPart(views);
     views->addWidget(explorer->GetWindow());
     printAll = MakePrintAllPart(this);
+    // The page header names the document printed.
+    MFCUtil::SetActiveDocumentPathSource([this] {
+        const CConfigDoc* doc = this->document ? this->document() : nullptr;
+        return doc ? doc->GetPathName() : Util::String();
+    });
 
     RegisterCommands();
     // The page shown is the view the menus and the toolbar talk to, wherever
@@ -110,6 +116,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
 CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
+    MFCUtil::SetActiveDocumentPathSource(nullptr);
     MFCUtil::CCommands::Instance().SetActiveView(nullptr);
     if (GetMainWindowServices() == this)
         SetMainWindowServices(nullptr);

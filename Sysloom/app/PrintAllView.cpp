@@ -1,6 +1,7 @@
 #include "app/PrintAllView.h"
 
 #include "app/ConfigPrintDialog.h"
+#include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
@@ -12,22 +13,24 @@
 #include <QPrinter>
 #include <QQueue>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace MFCUtil;
 
 namespace {
 
-// Device units cut off the printer's area around every page: the sides, and
+// Print units cut off the printer's area around every page: the sides, and
 // the bottom (the page header sits at the top).
 constexpr int kSideMargin = 480;
 constexpr int kBottomMargin = 240;
-// The framework's job keeps this margin all round; the pages take their own.
-constexpr int kJobMargin = 100;
 
-bool IsList(CPrintable* printable)
+// The list a printable prints, when it is a list or a page that prints one.
+CListCtrlBase* PrintedList(CPrintable* printable)
 {
-    return dynamic_cast<CListCtrlBase*>(printable) != nullptr;
+    if (auto* delegated = dynamic_cast<CPrintingDelegatedToList*>(printable))
+        return delegated->GetPrintedList();
+    return dynamic_cast<CListCtrlBase*>(printable);
 }
 
 // Restores the flag on leaving the scope.
@@ -120,15 +123,15 @@ void CPrintAllView::JoinLists()
 {
     std::vector<CPrintable*> joined;
     for (size_t first = 0; first < printables.size();) {
-        if (!IsList(printables[first])) {
+        if (!PrintedList(printables[first])) {
             joined.push_back(printables[first++]);
             continue;
         }
         Util::Vector<CListCtrlBase*> lists;
         bool holdsCurrent = false;
         size_t next = first;
-        for (; next < printables.size() && IsList(printables[next]); ++next) {
-            lists.push_back(dynamic_cast<CListCtrlBase*>(printables[next]));
+        for (; next < printables.size() && PrintedList(printables[next]); ++next) {
+            lists.push_back(PrintedList(printables[next]));
             holdsCurrent = holdsCurrent || printables[next] == currentPrintable;
         }
         joinedLists.push_back(std::make_unique<CPrintableListCtrls>(lists));
@@ -194,6 +197,11 @@ bool CPrintAllView::RunPrintDialog(CPrintInfo& info)
         }
     }
     return true;
+}
+
+int CPrintAllView::GetPreviewStartPage() const
+{
+    return std::max(1, CurrentPageRange().first);
 }
 
 bool CPrintAllView::RunJob(bool preview)
@@ -297,8 +305,11 @@ void CPrintAllView::DispatchPage(const std::function<void(CPrintable&)>& operati
         }
         info.currentPage = page;
         info.pageOffset = offset;
-        const QRect whole = jobRect.adjusted(-kJobMargin, -kJobMargin, kJobMargin, kJobMargin);
-        info.drawRect = whole.adjusted(kSideMargin, 0, -kSideMargin, -kBottomMargin);
+        // The framework's job keeps its margin all round; the pages take their own.
+        const int jobMargin = PrintUnits(PRINT_JOB_MARGIN);
+        const int side = PrintUnits(kSideMargin);
+        const QRect whole = jobRect.adjusted(-jobMargin, -jobMargin, jobMargin, jobMargin);
+        info.drawRect = whole.adjusted(side, 0, -side, -PrintUnits(kBottomMargin));
         if (info.painter)
             info.painter->save();
         operation(*printables[index]);

@@ -64,6 +64,8 @@ protected:
     std::unique_ptr<QPrinter> MakePrinter() override;
     void ReportNoPrinter() override;
     bool RunPrintDialog(MFCUtil::CPrintInfo& info) override;
+    // The first page of the current page's printout.
+    int GetPreviewStartPage() const override;
 
 private:
     bool RunJob(bool preview);

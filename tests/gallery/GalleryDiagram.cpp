@@ -3,6 +3,7 @@
 
 #include "Gallery.h"
 #include "GalleryLinks.h"
+#include "GalleryPages.h"
 
 #include "catalogues/Catalogues.h"
 #include "model/ModelTest.h"
@@ -51,6 +52,7 @@ void ShowDiagram(Pictures& pictures)
             LinkFirstFree(controller, amplifier);
         canvas.AutoArrange();
         pictures.Save(canvas, "diagram-controller-sources-amplifier");
+        SavePrintPreview(pictures, canvas, "diagram-print-preview");
 
         const int positions[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         for (int position : positions)

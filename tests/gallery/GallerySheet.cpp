@@ -5,6 +5,7 @@
 // category as a page of the main window.
 
 #include "Gallery.h"
+#include "GalleryPages.h"
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
@@ -235,6 +236,8 @@ void ShowProductSheet(Pictures& pictures)
             // The page as a window of the main window holds it, without a sheet.
             CAnyView<CListPropertiesPage>& page = *view;
             pictures.Save(page, "any-view-category-page");
+            // Its printout: the category's list under the page header.
+            SavePrintPreview(pictures, *view, "category-page-preview");
         }
     }
     DestroySystem();

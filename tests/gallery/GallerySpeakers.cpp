@@ -166,6 +166,7 @@ void ShowCalibration(Pictures& pictures)
         page->OnEnter(1);
         pictures.Save(*page, name);
         pictures.SaveChild<CSpeakerCalibrationList>(*page, QString::fromLatin1(name) + "-list");
+        SavePrintPreview(pictures, *page, QString::fromLatin1(name) + "-preview");
         page->ShowRemoteKeys(true);
         if (QLabel* display = page->GetDisplayLine())
             display->setText(QStringLiteral("Front left    +0.5dB"));

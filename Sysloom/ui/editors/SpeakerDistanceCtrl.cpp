@@ -52,6 +52,13 @@ CSpeakerDistanceCtrl::~CSpeakerDistanceCtrl() = default;
 void CSpeakerDistanceCtrl::CreateCells()
 {
     DestroyCells();
+    MakeCells();
+    ScaleToFit();
+    PlaceCells();
+}
+
+void CSpeakerDistanceCtrl::MakeCells()
+{
     int id = 1;
     for (int column = 0; column < 2; ++column)
         for (int position = 0; position < 10; ++position) {
@@ -64,14 +71,17 @@ void CSpeakerDistanceCtrl::CreateCells()
             cell->show();
             cells[static_cast<std::size_t>(position)][static_cast<std::size_t>(column)] = {cell, speaker};
         }
-    ScaleToFit();
-    PlaceCells();
 }
 
 void CSpeakerDistanceCtrl::DestroyCells()
 {
     UpdateRearSeparation();
     UpdateAspect();
+    RemoveCells();
+}
+
+void CSpeakerDistanceCtrl::RemoveCells()
+{
     selected = nullptr;
     dragged = nullptr;
     if (QWidget::mouseGrabber() == this)
@@ -134,6 +144,13 @@ Geometry CSpeakerDistanceCtrl::GetGeometry() const
 
 void CSpeakerDistanceCtrl::ScaleToFit()
 {
+    SetScale(FittingScale());
+    PlaceCells();
+    setFocus();
+}
+
+double CSpeakerDistanceCtrl::FittingScale()
+{
     const double kept = scale;
     double chosen = 0.5;
     for (int n = 512; n >= 2; --n) {
@@ -144,9 +161,7 @@ void CSpeakerDistanceCtrl::ScaleToFit()
         }
     }
     scale = kept;
-    SetScale(chosen);
-    PlaceCells();
-    setFocus();
+    return chosen;
 }
 
 void CSpeakerDistanceCtrl::SetScale(double value)
@@ -391,7 +406,7 @@ void CSpeakerDistanceCtrl::keyPressEvent(QKeyEvent* event)
 
 void CSpeakerDistanceCtrl::resizeEvent(QResizeEvent*)
 {
-    if (GetCells().empty())
+    if (GetCells().empty() || printLayout)
         return;
     PlaceCells();
     if (!AllCellsFit())

@@ -123,6 +123,12 @@ private:
     const Info* FindInfo(const CSpeakerDistanceCell& cell) const;
     void MoveAll(int delta);
     void MoveSelected(QPoint offset);
+    // The cells of the registered loudspeakers, not yet placed.
+    void MakeCells();
+    // Removes every cell, writing nothing.
+    void RemoveCells();
+    // The largest scale at which every cell fits the plan.
+    double FittingScale();
     void PrintPlan();
     void PrintTable();
     void DrawAngleLabel(QPainter& painter, const Info& info);
@@ -140,4 +146,6 @@ private:
     double scale = 1.0;
     QPoint lastPoint;
     std::array<std::array<Info, 2>, 10> cells{};
+    // While the plan is laid out for the sheet, resizing it moves nothing.
+    bool printLayout = false;
 };

@@ -14,28 +14,19 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/printing/PrintView.h"
 
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
 enum DistanceColumn { POSITION, TYPE, DISTANCE, ANGLE };
-
-// The screen's font in the plan's pixels, so that it keeps its size when the
-// plan is mapped onto the page.
-QFont PlanFont()
-{
-    QFont font = CWndProduct::TitleFont();
-    font.setPixelSize(QFontInfo(CWndProduct::TitleFont()).pixelSize());
-    return font;
-}
 
 bool PlanSegmentTouches(const QLineF& line, const QRectF& area)
 {
@@ -125,10 +116,17 @@ void CSpeakerDistanceCtrl::PrintPage()
 {
     if (!MFCUtil::GetPrintContext().painter)
         return;
+    // The page may never have been shown, or been left: the printout has the
+    // cells of its own then.
+    const bool ownCells = GetCells().empty();
+    if (ownCells)
+        MakeCells();
     if (MFCUtil::GetPrintContext().currentPage == 1)
         PrintPlan();
     else
         PrintTable();
+    if (ownCells)
+        RemoveCells();
 }
 
 void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
@@ -140,7 +138,9 @@ void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
 
     const QString degrees = MFCUtil::ToQString(
         SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(info.speaker->GetAngle(), true)));
-    const QFont font = PlanFont();
+    // In the plan's pixels, so that it keeps its size when the plan is mapped
+    // onto the page.
+    const QFont& font = CWndProduct::TitleFont();
     QFont small = font;
     small.setPixelSize(std::max(1, font.pixelSize() * 2 / 3));
     const QFontMetrics metrics(font);
@@ -192,17 +192,23 @@ void CSpeakerDistanceCtrl::PrintPlan()
 {
     MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
     QPainter& painter = *info.painter;
-    PrintHeader("Speaker Layout");
-    QRect frame = info.drawRect;
-    frame.setTop(frame.top() + MFCUtil::PRINT_HEADER_HEIGHT);
-    frame.adjust(50, 50, -50, -50);
-    painter.save();
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame);
+    const QRect inside = PrintFramedHeader("Speaker Layout");
 
+    // The plan laid out for the sheet, whatever the page's window looks like:
+    // the drawing area's proportions at the screen's size of a pixel, every
+    // cell at the largest scale that fits them all. The window's own layout
+    // comes back afterwards.
+    const QSize shownSize = size();
+    const double shownScale = scale;
+    printLayout = true;
+    const double toScreen = double(logicalDpiY()) / std::max(1, painter.device()->logicalDpiY());
+    resize(std::max(1, qRound(inside.width() * toScreen)), std::max(1, qRound(inside.height() * toScreen)));
+    scale = FittingScale();
+    PlaceCells();
+
+    painter.save();
     const QRect page = info.drawRect;
-    info.drawRect = frame.adjusted(50, 50, -50, -50);
+    info.drawRect = inside;
     SetupPrintMapping();
     info.drawRect = page;
     painter.setBackgroundMode(Qt::TransparentMode);
@@ -224,6 +230,11 @@ void CSpeakerDistanceCtrl::PrintPlan()
         painter.drawImage(each.cell->geometry(), image);
     }
     painter.restore();
+
+    resize(shownSize);
+    printLayout = false;
+    scale = shownScale;
+    PlaceCells();
 }
 
 void CSpeakerDistanceCtrl::PrintTable()
@@ -231,6 +242,6 @@ void CSpeakerDistanceCtrl::PrintTable()
     MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
     PrintHeader("Speaker Layout");
     std::unique_ptr<CSpeakerDistanceList> table = MakeTable();
-    const QRect area = info.drawRect.adjusted(0, MFCUtil::PRINT_HEADER_HEIGHT, 0, 0);
+    const QRect area = info.drawRect.adjusted(0, MFCUtil::PrintContentTop() - info.drawRect.top(), 0, 0);
     table->PrintList(*info.painter, area.left(), area.top(), area.right() + 1, area.bottom() + 1);
 }

@@ -55,24 +55,21 @@ void CProductCtrl::PrintPage()
     MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
     if (!info.painter)
         return;
-    PrintHeader("System Layout");
+    const QRect inside = PrintFramedHeader("System Layout");
     QPainter& painter = *info.painter;
-    QRect frame = info.drawRect;
-    frame.setTop(frame.top() + MFCUtil::PRINT_HEADER_HEIGHT);
-    frame.adjust(50, 50, -50, -50);
-    painter.save();
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame);
-    painter.restore();
 
-    // Map the canvas onto the frame's inside, keeping its proportions.
+    // Map the canvas onto the frame's inside, keeping its proportions; a
+    // canvas not laid out (its page never shown) still covers every product.
+    QRect diagram = rect();
+    for (CWndProduct* window : GetProductWindows())
+        if (!window->isHidden())
+            diagram |= window->geometry();
     const QRect page = info.drawRect;
-    info.drawRect = frame.adjusted(50, 50, -50, -50);
+    info.drawRect = inside;
     painter.save();
-    SetupPrintMapping();
+    SetupPrintMapping(diagram);
     info.drawRect = page;
-    DrawDiagram(painter, rect());
+    DrawDiagram(painter, diagram);
     for (CWndProduct* window : GetProductWindows())
         if (!window->isHidden())
             window->Draw(painter, window->geometry());

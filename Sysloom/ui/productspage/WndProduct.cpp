@@ -10,6 +10,7 @@
 #include "uiframework/app/Menus.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -43,9 +44,20 @@ CWndProduct::CWndProduct(CProduct& product, CProductCtrl& canvas)
 
 CWndProduct::~CWndProduct() = default;
 
+namespace {
+
+// The font at the size the screen shows it, in pixels.
+QFont InScreenPixels(QFont font)
+{
+    font.setPixelSize(QFontInfo(font).pixelSize());
+    return font;
+}
+
+}  // namespace
+
 const QFont& CWndProduct::TitleFont()
 {
-    static const QFont font = QApplication::font();
+    static const QFont font = InScreenPixels(QApplication::font());
     return font;
 }
 
@@ -55,7 +67,7 @@ const QFont& CWndProduct::SmallFont()
         QFont small = QApplication::font();
         small.setPointSizeF(6);
         small.setWeight(QFont::Normal);
-        return small;
+        return InScreenPixels(small);
     }();
     return font;
 }

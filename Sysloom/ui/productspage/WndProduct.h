@@ -86,6 +86,8 @@ public:
     bool HasTwoLineTitle() const { return twoLineTitle; }
 
     // The fonts the diagram draws with, made once from the application's font.
+    // Their sizes are in the diagram's pixels, so that a printout that maps
+    // the diagram onto the page maps its texts with it.
     static const QFont& TitleFont();
     static const QFont& SmallFont();
     static const QFont& SmallBoldFont();

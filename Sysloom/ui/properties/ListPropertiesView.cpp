@@ -12,7 +12,7 @@
 #include <algorithm>
 
 CListPropertiesView::CListPropertiesView(CProduct* product, const Util::String& category)
-    : CAnyView<CListPropertiesPage>(product, category, category.c_str())
+    : CAnyView<CListPropertiesPage>(product, category, category.c_str()), CPrintingDelegatedToList(GetList())
 {
 }
 

@@ -3,12 +3,13 @@
 // One category of a product's settings as a page of the main window (offered
 // while View > Property Pages is on). The main window's information bar
 // carries the page's sentence, so the page shows its list alone, no larger
-// than a page of the properties sheet would make it.
+// than a page of the properties sheet would make it. It prints its list.
 
+#include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "ui/properties/AnyView.h"
 #include "ui/properties/ListPropertiesPage.h"
 
-class CListPropertiesView : public CAnyView<CListPropertiesPage> {
+class CListPropertiesView : public CAnyView<CListPropertiesPage>, public CPrintingDelegatedToList {
     Q_OBJECT
 
 public:

@@ -898,7 +898,7 @@ std::vector<CMeasurementsView::PrintedList> CMeasurementsView::LayOutPrintout()
                           Util::String::Format("Profile \"%s\"", list->GetProfile()->GetName().c_str()));
 
     const QRect area = info.drawRect;
-    const int first = area.top() + PRINT_HEADER_HEIGHT;
+    const int first = PrintContentTop();
     int page = 1;
     int top = first;
     for (auto& [list, title] : flow) {

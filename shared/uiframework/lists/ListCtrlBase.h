@@ -109,6 +109,11 @@ public:
     // printed rows between left and right from top, and answers the height
     // used.
     int PrintList(QPainter& painter, int left, int top, int right, int bottom, const Util::String* title = nullptr);
+    // The part of the table from firstRow that fits between top and bottom
+    // (at least one row), with the title and the headings, drawn when asked;
+    // answers the height used and the first row left over (the row count
+    // when every row fitted).
+    int PrintListPart(QPainter& painter, const QRect& area, int firstRow, int& nextRow, bool draw);
     // An eighth of an inch of the print context's device.
     int GetPrintGap() const;
     // The height PrintList uses at the width; nothing is drawn.

@@ -72,12 +72,17 @@ int CListCtrlBase::PrintList(QPainter& painter, int left, int top, int right, in
                        true);
 }
 
+int CListCtrlBase::PrintListPart(QPainter& painter, const QRect& area, int firstRow, int& nextRow, bool draw)
+{
+    return LayOutTable(painter, area, GetTitle(), draw, firstRow, &nextRow);
+}
+
 // A list longer than a page goes on over the next pages, each with the
 // header, the table's title and the headings.
 int CListCtrlBase::GetPageFirstRow(int page)
 {
     CPrintInfo& info = GetPrintContext();
-    const QRect area = info.drawRect.adjusted(0, PRINT_HEADER_HEIGHT, 0, 0);
+    const QRect area = info.drawRect.adjusted(0, PrintContentTop() - info.drawRect.top(), 0, 0);
     int row = 0;
     for (int counted = 1; counted < page && row < GetRowCount(); ++counted)
         LayOutTable(*info.painter, area, GetTitle(), false, row, &row);
@@ -101,7 +106,7 @@ void CListCtrlBase::PrintPage()
         return;
     PrintHeader(GetTitle());
     int nextRow = 0;
-    LayOutTable(*info.painter, info.drawRect.adjusted(0, PRINT_HEADER_HEIGHT, 0, 0), GetTitle(), true,
+    LayOutTable(*info.painter, info.drawRect.adjusted(0, PrintContentTop() - info.drawRect.top(), 0, 0), GetTitle(), true,
                 GetPageFirstRow(info.currentPage), &nextRow);
 }
 
@@ -227,14 +232,15 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
         const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
         for (int column = 0; column < columns; ++column) {
             const QString heading = model()->headerData(column, Qt::Horizontal).toString();
-            headerHeight = std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, 2), flags, heading));
+            headerHeight =
+                std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, PrintUnits(2)), flags, heading));
         }
         if (headerHeight > 0) {
-            headerHeight += 4;
+            headerHeight += PrintUnits(4);
             if (draw)
                 painter.fillRect(QRect(left, tableTop, right - left, headerHeight), headerColour);
             for (int column = 0; column < columns; ++column)
-                text(columnRect(column, tableTop, headerHeight, 2), flags,
+                text(columnRect(column, tableTop, headerHeight, PrintUnits(2)), flags,
                      model()->headerData(column, Qt::Horizontal).toString());
         }
     }

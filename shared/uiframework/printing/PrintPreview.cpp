@@ -239,10 +239,12 @@ void CPrintPreviewDialog::showEvent(QShowEvent* event)
 void CPrintPreviewDialog::SetZoom(double pixelsPerInch)
 {
     zoom = std::clamp(pixelsPerInch, kSmallestZoom, kLargestZoom);
+    // The sheets move while they are laid out again; the page shown stays.
+    const int shown = current;
     for (QWidget* sheet : sheets)
         static_cast<PreviewSheet*>(sheet)->SetZoom(zoom);
     LayOutPages();
-    ShowPage(current);
+    ShowPage(shown);
 }
 
 void CPrintPreviewDialog::LayOutPages()

@@ -1,22 +1,22 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
 
+#include "platform/Folders.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <unistd.h>
 
 namespace MFCUtil {
 
@@ -31,6 +31,12 @@ std::unique_ptr<QPrinter> DefaultPrinter()
     if (QPrinterInfo::defaultPrinter().isNull())
         return CPrintView::MakePdfPrinter();
     return std::make_unique<QPrinter>(QPrinter::HighResolution);
+}
+
+bool IsWritableFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return !folder.empty() && std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0;
 }
 
 CPrintView::PrinterSource& PrinterSourceSlot()
@@ -54,6 +60,18 @@ bool CPrinterTarget::NewPage()
 QRect CPrinterTarget::PrintableArea() const
 {
     return QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+}
+
+std::filesystem::path PrintFileFolder()
+{
+    const std::filesystem::path document(GetActiveDocumentPath().c_str());
+    if (document.has_parent_path() && IsWritableFolder(document.parent_path()))
+        return document.parent_path();
+    if (const std::filesystem::path documents = Platform::DocumentsFolder(); IsWritableFolder(documents))
+        return documents;
+    if (const std::filesystem::path sandbox = Platform::SandboxRoot(); !sandbox.empty())
+        return sandbox;
+    return Platform::HomeFolder();
 }
 
 CPrintView::CPrintView(CPrintable* printable)
@@ -81,8 +99,7 @@ std::unique_ptr<QPrinter> CPrintView::MakePdfPrinter()
     auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
     pdf->setOutputFormat(QPrinter::PdfFormat);
     // A name to start from; the print dialog lets the user choose another.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    pdf->setOutputFileName(QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath(QStringLiteral("print.pdf")));
+    pdf->setOutputFileName(QString::fromStdString((PrintFileFolder() / "print.pdf").string()));
     return pdf;
 }
 
@@ -126,6 +143,8 @@ void CPrintView::MakeContext(CPrintInfo& info)
 bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
 {
     MakeContext(info);
+    // A view may run several jobs; each is dated when it starts.
+    time = static_cast<std::int64_t>(std::time(nullptr));
     info.currentPage = info.minPage = info.maxPage = 1;
     printer = MakePrinter();
     if (!printer) {
@@ -143,11 +162,12 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
     measuringImage.setDotsPerMeterY(qRound(resolution / 0.0254));
     QPainter measuring(&measuringImage);
     info.painter = &measuring;
+    const int margin = PrintUnits(PRINT_JOB_MARGIN);
     CreatePrintFont(*printer, GetSharedFont(0), "Arial", 16);
     QFont heavy;
     heavy.setWeight(QFont::Bold);
     CreatePrintFont(*printer, GetSharedFont(1), "Arial", 16, &heavy);
-    info.drawRect = CPrinterTarget(*printer).PrintableArea().adjusted(100, 100, -100, -100);
+    info.drawRect = CPrinterTarget(*printer).PrintableArea().adjusted(margin, margin, -margin, -margin);
     info.maxPage = printable->GetPageCount();
     info.painter = nullptr;
 
@@ -174,6 +194,7 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
         return false;
     info.painter = &painter;
     OnBeginPrinting(info);
+    const int margin = PrintUnits(PRINT_JOB_MARGIN);
     for (info.currentPage = first; info.currentPage <= last; ++info.currentPage) {
         OnPrepareDC(info, target);
         if (info.currentPage > info.maxPage)
@@ -187,7 +208,7 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
                     break;
             }
         }
-        info.drawRect = target.PrintableArea().adjusted(100, 100, -100, -100);
+        info.drawRect = target.PrintableArea().adjusted(margin, margin, -margin, -margin);
         painter.save();
         OnPrint(info);
         painter.restore();
@@ -220,6 +241,7 @@ bool CPrintView::PrintPreview()
     if (!ran)
         return false;
     CPrintPreviewDialog dialog(target.TakePages(), GetMainWnd());
+    dialog.ShowPage(GetPreviewStartPage() - 1);
     if (RunDialog(dialog) && dialog.IsPrintChosen())
         return Print();
     return true;

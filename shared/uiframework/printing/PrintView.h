@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
 private:
     QPrinter& printer;
 };
+
+// Where printing to a file proposes to write: the document's folder, else the
+// user's documents folder, else the home folder (the sandbox when one is
+// set); the first that exists and can be written.
+std::filesystem::path PrintFileFolder();
 
 class CPrintView : public QWidget {
     Q_OBJECT
@@ -79,6 +85,7 @@ public:
     bool SetLandscape(bool landscape);
     bool IsLandscape() const;
 
+    // The time the last job started (at construction before any job).
     std::int64_t GetTime() const { return time; }
     CPrintable* GetPrintable() const { return printable; }
     // The printer of the job being prepared or run; null between jobs.
@@ -98,6 +105,8 @@ protected:
     // The print dialog on the job's printer, with the page range of the job;
     // false when the user cancelled.
     virtual bool RunPrintDialog(CPrintInfo& info);
+    // The page of the job a preview opens at, from 1.
+    virtual int GetPreviewStartPage() const { return 1; }
 
 private:
     void MakeContext(CPrintInfo& info);

@@ -43,6 +43,24 @@ void SetPrintContext(CPrintInfo* info)
     printContext = info ? info : &emptyContext;
 }
 
+int PrintUnits(int units)
+{
+    const CPrintInfo& info = GetPrintContext();
+    int dpi = PRINT_UNITS_PER_INCH;
+    if (info.painter && info.painter->device())
+        dpi = info.painter->device()->logicalDpiY();
+    else if (info.printer)
+        dpi = info.printer->resolution();
+    const long long scaled = static_cast<long long>(units) * dpi;
+    const long long half = (scaled < 0 ? -PRINT_UNITS_PER_INCH : PRINT_UNITS_PER_INCH) / 2;
+    return static_cast<int>((scaled + half) / PRINT_UNITS_PER_INCH);
+}
+
+int PrintContentTop()
+{
+    return GetPrintContext().drawRect.top() + PrintUnits(PRINT_HEADER_HEIGHT);
+}
+
 void SetActiveDocumentPathSource(std::function<Util::String()> source)
 {
     DocumentPathSource() = std::move(source);
@@ -135,7 +153,8 @@ void CPrintable::PrintHeader(const Util::String& title)
     painter.resetTransform();
     painter.setPen(Qt::black);
 
-    PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(480, 480)));
+    const int picture = PrintUnits(480);
+    PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(picture, picture)));
 
     painter.setFont(GetSharedFont(0));
     painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(title));
@@ -157,6 +176,26 @@ void CPrintable::PrintHeader(const Util::String& title)
     if (info.maxPage > 0)
         drawRight(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
     painter.restore();
+}
+
+QRect CPrintable::PrintFramedHeader(const Util::String& title)
+{
+    CPrintInfo& info = GetPrintContext();
+    if (!info.painter)
+        return QRect();
+    PrintHeader(title);
+    const int inset = PrintUnits(50);
+    QRect frame = info.drawRect;
+    frame.setTop(PrintContentTop());
+    frame.adjust(inset, inset, -inset, -inset);
+    QPainter& painter = *info.painter;
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    painter.restore();
+    return frame.adjusted(inset, inset, -inset, -inset);
 }
 
 void CPrintable::PrintBitmap(int bitmapId, const QRect& rectangle)
@@ -182,18 +221,20 @@ void CPrintable::PrintBitmap(int bitmapId, const QRect& rectangle)
     info.painter->drawImage(rectangle, image);
 }
 
-void CPrintable::SetupPrintMapping()
+void CPrintable::SetupPrintMapping(const QRect& source)
 {
     CPrintInfo& info = GetPrintContext();
     const auto* window = dynamic_cast<const QWidget*>(this);
-    if (!info.painter || !window || window->width() <= 0 || window->height() <= 0)
+    const QRect mapped = source.isValid() ? source : window ? window->rect() : QRect();
+    if (!info.painter || mapped.width() <= 0 || mapped.height() <= 0)
         return;
     const QRect page = info.drawRect;
-    const double scale = std::min(static_cast<double>(page.width()) / window->width(),
-                                  static_cast<double>(page.height()) / window->height());
+    const double scale = std::min(static_cast<double>(page.width()) / mapped.width(),
+                                  static_cast<double>(page.height()) / mapped.height());
     info.painter->resetTransform();
     info.painter->translate(page.topLeft());
     info.painter->scale(scale, scale);
+    info.painter->translate(-mapped.topLeft());
 }
 
 }  // namespace MFCUtil

@@ -27,9 +27,14 @@ enum : int {
     CN_COMMAND = 0,
     CN_UPDATE_COMMAND_UI = -1,
     IDB_PRINT_HEADER = 20074,
+    // The layout's figures are dots of a printer of this resolution.
+    PRINT_UNITS_PER_INCH = 600,
     // Printables start their content this far below the top of the page
-    // rectangle, under the page header.
+    // rectangle, under the page header (print units).
     PRINT_HEADER_HEIGHT = 720,
+    // The page rectangle of a job lies this far inside the printable area
+    // (print units).
+    PRINT_JOB_MARGIN = 100,
 };
 
 // The state of the print job that runs.
@@ -49,6 +54,13 @@ struct CPrintInfo {
 
 // The context of the job that runs (or ran last); only valid during a job.
 CPrintInfo& GetPrintContext();
+
+// The print units in the pixels of the job's device (rounded); unchanged
+// while no job runs.
+int PrintUnits(int units);
+// The top of the content of a page, under the page header: the page
+// rectangle's top plus PRINT_HEADER_HEIGHT.
+int PrintContentTop();
 // The job's own info becomes the context; null leaves an empty one.
 void SetPrintContext(CPrintInfo* info);
 
@@ -77,8 +89,12 @@ public:
     void PrintHeader(const Util::String& title);
     // Stretches the bitmap resource into the rectangle.
     void PrintBitmap(int bitmapId, const QRect& rectangle);
-    // Maps the printable's window onto the page rectangle, keeping its aspect.
-    void SetupPrintMapping();
+    // Maps the rectangle of the printable's window (its client rectangle when
+    // none is given) onto the page rectangle, keeping its aspect.
+    void SetupPrintMapping(const QRect& source = QRect());
+    // The page header, then a frame under it inside the page rectangle;
+    // answers the drawing area inside the frame.
+    QRect PrintFramedHeader(const Util::String& title);
 };
 
 // Makes font a font of the face whose character height is points at the

@@ -10,7 +10,7 @@ namespace MFCUtil {
 
 namespace {
 
-constexpr int COLUMN_SPACING = 200;
+constexpr int COLUMN_SPACING = 200;  // print units
 
 }  // namespace
 
@@ -63,29 +63,62 @@ void CPrintableListCtrls::PrintPage()
 std::vector<CPrintableListCtrls::Placement> CPrintableListCtrls::LayOut(int columns, int startY, int& columnWidth)
 {
     columns = std::clamp(columns, 1, 9);
+    std::vector<Placement> placements;
+    if (!GetPrintContext().painter)
+        return placements;
     const QRect page = GetPrintContext().drawRect;
-    columnWidth = (page.width() - (columns - 1) * COLUMN_SPACING) / columns;
-    const int laterStart = page.top() + PRINT_HEADER_HEIGHT;
+    columnWidth = (page.width() - (columns - 1) * PrintUnits(COLUMN_SPACING)) / columns;
+    const int laterStart = PrintContentTop();
     int columnStart = startY < 0 ? laterStart : startY;
     int pageNumber = 1;
     int column = 0;
     int y = columnStart;
-    std::vector<Placement> placements;
-    for (CListCtrlBase* list : lists) {
-        const int height = list->GetPrintHeight(columnWidth);
-        const int spaced = y > columnStart ? y + 2 * list->GetPrintGap() : y;
-        if (spaced + height > page.bottom() + 1 && y > columnStart) {
-            if (++column == columns) {
-                column = 0;
-                ++pageNumber;
-                columnStart = laterStart;
-            }
-            y = columnStart;
-        } else {
-            y = spaced;
+    const int bottom = page.bottom() + 1;
+    QPainter& painter = *GetPrintContext().painter;
+    // The rows from row on that fit from top; the first row left over.
+    auto measure = [&](CListCtrlBase& list, int top, int row, int& next) {
+        return list.PrintListPart(painter, QRect(page.left(), top, columnWidth, std::max(0, bottom - top)), row, next,
+                                  false);
+    };
+    auto nextColumn = [&] {
+        if (++column == columns) {
+            column = 0;
+            ++pageNumber;
+            columnStart = laterStart;
         }
-        placements.push_back({list, pageNumber, column, y});
-        y += height;
+        y = columnStart;
+    };
+    for (CListCtrlBase* list : lists) {
+        const int rows = list->GetRowCount();
+        for (int row = 0;;) {
+            const bool fresh = y <= columnStart;
+            const int top = fresh ? y : y + 2 * list->GetPrintGap();
+            int next = rows;
+            const int height = measure(*list, top, row, next);
+            if (next >= rows && top + height <= bottom) {
+                placements.push_back({list, pageNumber, column, top, row, bottom});
+                y = top + height;
+                break;
+            }
+            if (!fresh) {
+                // What fits a column whole starts the next one; a longer list
+                // starts here when one of its rows fits.
+                int freshNext = rows;
+                const int freshHeight = measure(*list, columnStart, row, freshNext);
+                if ((freshNext >= rows && columnStart + freshHeight <= bottom) || top + height > bottom || next <= row) {
+                    nextColumn();
+                    continue;
+                }
+            }
+            placements.push_back({list, pageNumber, column, top, row, bottom});
+            if (next >= rows || next <= row) {
+                // A single row taller than a column: printed as it is.
+                y = top + height;
+                break;
+            }
+            row = next;
+            nextColumn();
+        }
     }
     return placements;
 }
@@ -117,8 +150,11 @@ void CPrintableListCtrls::PrintColumns(int columns, int startY)
             break;
         if (placement.page < info.currentPage)
             continue;
-        const int x = info.drawRect.left() + placement.column * (columnWidth + COLUMN_SPACING);
-        placement.list->PrintList(*info.painter, x, placement.y, x + columnWidth, info.drawRect.bottom() + 1);
+        const int x = info.drawRect.left() + placement.column * (columnWidth + PrintUnits(COLUMN_SPACING));
+        int next = 0;
+        placement.list->PrintListPart(*info.painter,
+                                      QRect(x, placement.y, columnWidth, std::max(0, placement.bottom - placement.y)),
+                                      placement.firstRow, next, true);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Several lists printed one below the other in columns, flowing over columns
-// and pages; a list is never split.
+// and pages; a list that fits a column is never split, a longer one goes on
+// in the next columns.
 
 #include "foundation/Vector.h"
 #include "uiframework/printing/Printable.h"
@@ -41,6 +42,8 @@ private:
         int page;    // from 1
         int column;  // from 0
         int y;
+        int firstRow;
+        int bottom;  // where its rows must end
     };
     std::vector<Placement> LayOut(int columns, int startY, int& columnWidth);
 

@@ -10,6 +10,7 @@
 #include "app/PrintAllView.h"
 #include "support/Sandbox.h"
 #include "uicheck/PdfWords.h"
+#include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/ListCtrlBase.h"
@@ -17,6 +18,7 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/Printable.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -25,10 +27,14 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +110,17 @@ public:
         (new QVBoxLayout(this))->addWidget(list);
     }
     RowList* list;
+};
+
+// A page that prints its list through the page, as the settings and key
+// pages do.
+class DelegatingListPage : public AppTest::TestPage, public CPrintingDelegatedToList {
+public:
+    explicit DelegatingListPage(std::string title)
+        : TestPage(title), CPrintingDelegatedToList(new RowList(this, title))
+    {
+        (new QVBoxLayout(this))->addWidget(GetPrintedList());
+    }
 };
 
 class PrintAllTest : public ::testing::Test {
@@ -300,4 +317,58 @@ TEST_F(PrintAllTest, PreviewOpensAndClosesAndAJobWithoutPrintablePagesSaysSo)
     EXPECT_TRUE(shown);
     EXPECT_FALSE(view->IsPrinting()) << "the preview has closed";
     EXPECT_EQ(alpha->begun, alpha->ended);
+}
+
+TEST_F(PrintAllTest, PagesThatPrintTheirListJoinNeighbouringListsInOneSet)
+{
+    Add<PrintablePage>("Alpha", 1);
+    Add<DelegatingListPage>("Keys");
+    Add<ListPage>("Sources");
+    Add<DelegatingListPage>("Presets");
+    frame->SortPages();
+    Print();
+    const std::vector<std::string> pages = PageTexts();
+    ASSERT_EQ(pages.size(), 2u) << "the three lists share a sheet";
+    for (const char* row : {"Keys row 4", "Sources row 0", "Presets row 4"})
+        EXPECT_TRUE(Contains(pages[1], row)) << row << ": " << pages[1];
+    EXPECT_TRUE(Contains(pages[1], "Page 2 of 2")) << pages[1];
+}
+
+TEST_F(PrintAllTest, EachJobIsDatedWhenItStarts)
+{
+    Add<PrintablePage>("Alpha", 1);
+    // The clock passes a second after the view was made.
+    for (const std::time_t made = std::time(nullptr); std::time(nullptr) == made;)
+        QTest::qWait(20);
+    const std::time_t started = std::time(nullptr);
+    Print();
+    EXPECT_GE(view->GetTime(), started);
+    EXPECT_LE(view->GetTime(), std::time(nullptr));
+}
+
+TEST_F(PrintAllTest, PreviewOpensAtTheCurrentPagesFirstSheet)
+{
+    Add<PrintablePage>("Alpha", 2);
+    auto* beta = Add<PrintablePage>("Beta", 2);
+    ASSERT_TRUE(frame->ShowPage(beta));
+    int opened = -1;
+    int sheets = 0;
+    bool atTop = false;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* dialog) {
+        auto* preview = qobject_cast<CPrintPreviewDialog*>(dialog);
+        ASSERT_NE(preview, nullptr);
+        preview->show();
+        QApplication::processEvents();
+        opened = preview->GetCurrentPage();
+        sheets = preview->GetPageCount();
+        // The sheet is at the top of the view, not only counted current.
+        auto* scroller = preview->findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        atTop = scroller->verticalScrollBar()->value() > 0;
+        preview->hide();
+    });
+    frame->RunCommand(AppCommand::PrintPreview);
+    EXPECT_EQ(sheets, 4);
+    EXPECT_EQ(opened, 2) << "Beta's first sheet, the third";
+    EXPECT_TRUE(atTop);
 }

@@ -528,8 +528,11 @@ TEST_F(PresetsPageTest, ThePrintoutHasTheMappingAndOneListPerVisiblePreset)
 {
     Show();
     CopyToNew(Entry(0, "Music"));
+    // An A4 sheet at 300 dots per inch.
     QImage sheet(2480, 3508, QImage::Format_RGB32);
     sheet.fill(Qt::white);
+    sheet.setDotsPerMeterX(11811);
+    sheet.setDotsPerMeterY(11811);
     QPainter painter(&sheet);
     MFCUtil::CPrintInfo info;
     info.painter = &painter;

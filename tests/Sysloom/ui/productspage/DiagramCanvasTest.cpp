@@ -204,9 +204,12 @@ TEST_F(DiagramCanvasTest, TheDiagramPrintsOnOnePageWithEveryWindow)
     const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder("diagram") / "layout.pdf").string());
     EXPECT_EQ(UiTest::PrintCommandToPdf(*canvas, pdf), 1) << "one page";
 
-    // The same page drawn into an image: ink where each window stands.
+    // The same page drawn into an image of 600 dots per inch, where the
+    // layout's print units are pixels: ink where each window stands.
     QImage page(2000, 1500, QImage::Format_RGB32);
     page.fill(Qt::white);
+    page.setDotsPerMeterX(23622);
+    page.setDotsPerMeterY(23622);
     QPainter painter(&page);
     MFCUtil::CPrintInfo info;
     info.painter = &painter;
@@ -218,9 +221,13 @@ TEST_F(DiagramCanvasTest, TheDiagramPrintsOnOnePageWithEveryWindow)
     MFCUtil::SetPrintContext(nullptr);
     painter.end();
     const QRect frame = QRect(0, MFCUtil::PRINT_HEADER_HEIGHT, 2000, 1500 - MFCUtil::PRINT_HEADER_HEIGHT).adjusted(100, 100, -100, -100);
-    const double scale = std::min(double(frame.width()) / canvas->width(), double(frame.height()) / canvas->height());
+    // The canvas and every window on it fill the frame.
+    QRect shown = canvas->rect();
+    for (CProduct* product : {controller, player, amplifier})
+        shown |= WindowOf(product)->geometry();
+    const double scale = std::min(double(frame.width()) / shown.width(), double(frame.height()) / shown.height());
     for (CProduct* product : {controller, player, amplifier}) {
-        const QRect window = WindowOf(product)->geometry();
+        const QRect window = WindowOf(product)->geometry().translated(-shown.topLeft());
         const QPoint corner = frame.topLeft() + QPoint(int(window.left() * scale) + 1, int(window.top() * scale) + 1);
         int ink = 0;
         for (int dy = 0; dy < 8; ++dy)

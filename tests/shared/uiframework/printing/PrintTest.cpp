@@ -1,10 +1,12 @@
 #include "shared/uiframework/lists/ListTestList.h"
 #include "shared/uiframework/UiTestApp.h"
 
+#include "platform/Folders.h"
 #include "support/Sandbox.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
 #include "uiframework/core/WindowUtil.h"
+#include "shared/uiframework/printing/PdfWords.h"
 #include "shared/uiframework/printing/PrintRecorder.h"
 #include "uiframework/printing/PrintableListCtrls.h"
 #include "uiframework/core/StandardIds.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <filesystem>
 #include <memory>
 
 namespace UiTest {
@@ -302,6 +305,86 @@ TEST_F(PrintTest, PreviewShowsEveryPageWholeInItsOwnOrientation)
     EXPECT_EQ(landscape, (std::vector<bool>{true, false}));
     EXPECT_EQ(cornersDrawn, (std::vector<bool>{true, true}));
     EXPECT_EQ(PdfPageCount(), 2);
+}
+
+
+// The same list printed at four printer resolutions: its sheets read the same,
+// the header, the table and the largest text at the same fractions of the
+// sheet.
+TEST_F(PrintTest, TheSheetIsTheSameAtEveryPrinterResolution)
+{
+    TestList list;
+    list.setWindowTitle("speaker distances");
+    list.Fill(Rows(60));
+    struct Look {
+        QPointF pageNumber;
+        QPointF documentName;
+        QPointF heading;
+        double largestText = 0;
+    };
+    std::vector<std::vector<Look>> looks;
+    for (const int dotsPerInch : {150, 300, 600, 1200}) {
+        SCOPED_TRACE(dotsPerInch);
+        CPrintView::SetPrinterSource([this, dotsPerInch] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            printer->setResolution(dotsPerInch);
+            return printer;
+        });
+        CResponder::Instance().ScriptResult(IDOK);
+        ASSERT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+        const std::vector<PdfSheet> sheets = ReadPdfWords(pdfPath);
+        ASSERT_EQ(sheets.size(), 2u);
+        looks.emplace_back();
+        for (const PdfSheet& sheet : sheets) {
+            const PdfWord* page = sheet.Find("Page");
+            const PdfWord* name = sheet.Find("Living");
+            const PdfWord* heading = sheet.Find("Name");
+            ASSERT_TRUE(page && name && heading) << sheet.Text().toStdString();
+            looks.back().push_back({sheet.Place(*page), sheet.Place(*name), sheet.Place(*heading), sheet.LargestText()});
+        }
+    }
+    for (std::size_t resolution = 1; resolution < looks.size(); ++resolution)
+        for (std::size_t sheet = 0; sheet < 2; ++sheet) {
+            SCOPED_TRACE(testing::Message() << "resolution " << resolution << " sheet " << sheet);
+            const Look& a = looks[0][sheet];
+            const Look& b = looks[resolution][sheet];
+            for (const auto& [first, second] : {std::pair{a.pageNumber, b.pageNumber},
+                                                 std::pair{a.documentName, b.documentName},
+                                                 std::pair{a.heading, b.heading}}) {
+                EXPECT_NEAR(first.x(), second.x(), 0.01);
+                EXPECT_NEAR(first.y(), second.y(), 0.005);
+            }
+            EXPECT_NEAR(a.largestText, b.largestText, a.largestText * 0.15);
+        }
+}
+
+// Printing to a file proposes a folder that exists and can be written, inside
+// the sandbox: the document's, else the documents folder, else the sandbox.
+TEST_F(PrintTest, PrintToFileProposesAFolderThatCanBeWritten)
+{
+    const std::filesystem::path sandbox = TestSupport::SandboxPath();
+    const std::filesystem::path documents = Platform::DocumentsFolder();
+    ASSERT_EQ(documents.string().rfind(sandbox.string(), 0), 0u) << documents;
+    const bool hadDocuments = std::filesystem::exists(documents);
+    const std::filesystem::path layouts = TestSupport::MakeScratchFolder("layouts");
+    std::filesystem::remove_all(documents);
+
+    SetActiveDocumentPathSource([&layouts] { return Util::String((layouts / "Living room.ovl").string()); });
+    EXPECT_EQ(PrintFileFolder(), layouts);
+    EXPECT_EQ(QString::fromStdString((layouts / "print.pdf").string()),
+              CPrintView::MakePdfPrinter()->outputFileName());
+
+    SetActiveDocumentPathSource([&sandbox] { return Util::String((sandbox / "gone" / "Living room.ovl").string()); });
+    EXPECT_EQ(PrintFileFolder(), sandbox) << "no documents folder";
+    SetActiveDocumentPathSource(nullptr);
+    EXPECT_EQ(PrintFileFolder(), sandbox);
+
+    std::filesystem::create_directories(documents);
+    EXPECT_EQ(PrintFileFolder(), documents);
+    if (!hadDocuments)
+        std::filesystem::remove_all(documents);
 }
 
 }  // namespace
