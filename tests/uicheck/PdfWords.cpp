@@ -46,6 +46,30 @@ double PdfPage::LargestWordHeight() const
     return largest;
 }
 
+double PdfPage::LargestText() const
+{
+    return size.height() > 0 ? LargestWordHeight() / size.height() : 0;
+}
+
+const PdfWord* PdfPage::Find(const QString& text) const
+{
+    const auto found = std::find_if(words.begin(), words.end(), [&](const PdfWord& word) { return word.text == text; });
+    return found == words.end() ? nullptr : &*found;
+}
+
+QString PdfPage::Text() const
+{
+    QStringList texts;
+    for (const PdfWord& word : words)
+        texts << word.text;
+    return texts.join(QLatin1Char(' '));
+}
+
+QPointF PdfPage::Place(const PdfWord& word) const
+{
+    return {word.box.left() / size.width(), word.box.top() / size.height()};
+}
+
 std::vector<PdfPage> ReadPdfWords(const QString& pdf)
 {
     QProcess process;
@@ -75,6 +99,35 @@ std::vector<PdfPage> ReadPdfWords(const QString& pdf)
         ADD_FAILURE() << "pdftotext's word list of " << pdf.toStdString() << " is not XML: "
                       << xml.errorString().toStdString();
     return pages;
+}
+
+}  // namespace UiCheck
+
+namespace UiCheck {
+
+QImage RenderPdfSheet(const QString& pdf, int sheet, int resolution, const QString& prefix)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(sheet), QStringLiteral("-l"),
+                                               QString::number(sheet), QStringLiteral("-r"), QString::number(resolution),
+                                               QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    if (!process.waitForFinished(120000))
+        return {};
+    return QImage(prefix + ".png");
+}
+
+double DarkestBlock(const QImage& image, int side)
+{
+    double darkest = 0;
+    for (int top = 0; top + side <= image.height(); top += side / 2)
+        for (int left = 0; left + side <= image.width(); left += side / 2) {
+            int dark = 0;
+            for (int y = top; y < top + side; ++y)
+                for (int x = left; x < left + side; ++x)
+                    dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+            darkest = std::max(darkest, double(dark) / (side * side));
+        }
+    return darkest;
 }
 
 }  // namespace UiCheck

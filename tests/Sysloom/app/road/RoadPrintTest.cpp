@@ -7,7 +7,7 @@
 #include "RoadFixture.h"
 
 #include "app/MainFrame.h"
-#include "shared/uiframework/printing/PdfWords.h"
+#include "uicheck/PdfWords.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/ProductPropertyList.h"
@@ -27,8 +27,8 @@
 namespace Road {
 namespace {
 
-using UiTest::PdfSheet;
-using UiTest::PdfWord;
+using PdfSheet = UiCheck::PdfPage;
+using UiCheck::PdfWord;
 
 // What a reader sees of a sheet, as fractions of the sheet.
 struct SheetLook {
@@ -73,7 +73,7 @@ protected:
         times << QDateTime::currentDateTime().toString(format);
         MFCUtil::CPrintView::SetPrinterSource(nullptr);
         pdfs[dotsPerInch] = pdf;
-        return UiTest::ReadPdfWords(pdf);
+        return UiCheck::ReadPdfWords(pdf);
     }
 
     SheetLook Look(const PdfSheet& sheet, int number, int count, const QStringList& times)
@@ -177,10 +177,10 @@ TEST_F(RoadPrint, EveryPagePrintsTheSameSheetAtEveryPrinterResolution)
     // solid blots.
     for (const auto& [dotsPerInch, pdf] : pdfs) {
         SCOPED_TRACE(dotsPerInch);
-        const QImage sheet = UiTest::RenderPdfSheet(pdf, 1, 40, pdf + "-diagram");
+        const QImage sheet = UiCheck::RenderPdfSheet(pdf, 1, 40, pdf + "-diagram");
         ASSERT_FALSE(sheet.isNull());
         const QImage diagram = sheet.copy(0, sheet.height() / 5, sheet.width(), sheet.height() - sheet.height() / 5);
-        EXPECT_LT(UiTest::DarkestBlock(diagram, std::max(4, diagram.width() / 48)), 0.45);
+        EXPECT_LT(UiCheck::DarkestBlock(diagram, std::max(4, diagram.width() / 48)), 0.45);
     }
     Quit();
 }

@@ -6,7 +6,7 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
 #include "uiframework/core/WindowUtil.h"
-#include "shared/uiframework/printing/PdfWords.h"
+#include "uicheck/PdfWords.h"
 #include "shared/uiframework/printing/PrintRecorder.h"
 #include "uiframework/printing/PrintableListCtrls.h"
 #include "uiframework/core/StandardIds.h"
@@ -334,10 +334,10 @@ TEST_F(PrintTest, TheSheetIsTheSameAtEveryPrinterResolution)
         });
         CResponder::Instance().ScriptResult(IDOK);
         ASSERT_TRUE(list.OnPrintCommand(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
-        const std::vector<PdfSheet> sheets = ReadPdfWords(pdfPath);
+        const std::vector<UiCheck::PdfPage> sheets = UiCheck::ReadPdfWords(pdfPath);
         ASSERT_EQ(sheets.size(), 2u);
         looks.emplace_back();
-        for (const PdfSheet& sheet : sheets) {
+        for (const UiCheck::PdfPage& sheet : sheets) {
             const PdfWord* page = sheet.Find("Page");
             const PdfWord* name = sheet.Find("Living");
             const PdfWord* heading = sheet.Find("Name");
