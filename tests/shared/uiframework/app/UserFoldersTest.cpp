@@ -48,7 +48,7 @@ TEST_F(UserFoldersTest, QtsOwnSettingsLandInTheSandboxAndTheRealHomeIsUntouched)
         QFileDialog dialog(nullptr, QStringLiteral("Open"), QString::fromStdString(TestSupport::SandboxPath().string()));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.show();
-        dialog.accept();
+        dialog.reject();
     }
     EXPECT_TRUE(QFileInfo::exists(config + "/QtProject.conf"));
     EXPECT_EQ(Stamp(realSettings), before) << realSettings.toStdString();

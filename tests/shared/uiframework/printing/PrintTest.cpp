@@ -338,9 +338,9 @@ TEST_F(PrintTest, TheSheetIsTheSameAtEveryPrinterResolution)
         ASSERT_EQ(sheets.size(), 2u);
         looks.emplace_back();
         for (const UiCheck::PdfPage& sheet : sheets) {
-            const PdfWord* page = sheet.Find("Page");
-            const PdfWord* name = sheet.Find("Living");
-            const PdfWord* heading = sheet.Find("Name");
+            const UiCheck::PdfWord* page = sheet.Find("Page");
+            const UiCheck::PdfWord* name = sheet.Find("Living");
+            const UiCheck::PdfWord* heading = sheet.Find("Name");
             ASSERT_TRUE(page && name && heading) << sheet.Text().toStdString();
             looks.back().push_back({sheet.Place(*page), sheet.Place(*name), sheet.Place(*heading), sheet.LargestText()});
         }
