@@ -167,8 +167,11 @@ bool CMessageBox::OnInitDialog()
 
     textWidth = std::max(buttonsWidth - iconSpace, 50);
     const Util::Vector<Util::String> lines = text.Split('\n');
+    // A label measures its text by the glyphs' ink, which can stand a pixel
+    // past the advance: the wider of the two.
     for (const Util::String& line : lines)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(ToQString(line)));
+        textWidth = std::max({textWidth, metrics.horizontalAdvance(ToQString(line)),
+                              metrics.boundingRect(QRect(0, 0, 1 << 20, height), Qt::TextSingleLine, ToQString(line)).width()});
     // A long line wraps rather than stretching the box across the screen.
     const int wrapWidth = std::max(buttonsWidth - iconSpace, average * MAX_LINE_CHARACTERS);
     const bool wraps = textWidth > wrapWidth;

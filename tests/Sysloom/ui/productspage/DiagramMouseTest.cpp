@@ -89,7 +89,7 @@ TEST_F(DiagramMouseTest, TheDividerFollowsTheMouseWithinItsLimits)
     const int width = Canvas().width();
     const int x = width * Canvas().GetDivider() / 100;
     QTest::mousePress(&Canvas(), Qt::LeftButton, {}, QPoint(x, 5));
-    QTest::mouseMove(&Canvas(), QPoint(width / 2, 5));
+    QTest::mouseMove(&Canvas(), QPoint((width + 1) / 2, 5));  // half way, whatever the width
     EXPECT_EQ(Canvas().GetDivider(), 50);
     QTest::mouseMove(&Canvas(), QPoint(width - 50, 5));  // the room keeps 100 pixels
     EXPECT_EQ(Canvas().GetDivider(), 50);
