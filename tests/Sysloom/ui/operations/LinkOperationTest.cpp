@@ -73,9 +73,9 @@ TEST_F(LinkOperationTest, RefreshReadsTheDirectoryAndSerialNumberOverTheLink)
     EXPECT_EQ(types.GetStoredCount(), 2);
     EXPECT_EQ(types.GetTypeName(7), "Music");
     EXPECT_EQ(product->GetIdentity().GetModelName(), "9MR10");
-    if (CItem* serial = product->GetItem("Serial number")) {
-        EXPECT_EQ(serial->GetText(), "AB123456");
-    }
+    CItem* serial = product->GetItem("Serial number");
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->GetText(), "AB123456");
     refresh.DestroyWindow();
     SetProductLink(&operationLink);
 }

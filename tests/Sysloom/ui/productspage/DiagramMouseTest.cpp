@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <optional>
 
 class DiagramMouseTest : public ProductsPageTest {
 protected:
@@ -219,10 +220,15 @@ TEST_F(DiagramMouseTest, HoverTextsSayWhatMayBeDroppedWhere)
     EXPECT_EQ(Canvas().GetHelpText(frontLeft, text), CSpeakerType::FrontLeft + 1);
     EXPECT_EQ(text.substr(0, 28), "Front left speaker position.");
     const Diagram::Box room = Canvas().GetRoomRect();
-    const QPoint between((room.left + room.right) / 2 + 20, room.top + 40);
-    if (Canvas().SpeakerPositionFromPoint(between) == 10 && !Canvas().GetSofaRect().ToRect().contains(between)) {
-        EXPECT_EQ(Canvas().GetHelpText(between, text), 32460);
-    }
+    // A point of the room that is no loudspeaker place and not the sofa.
+    std::optional<QPoint> between;
+    for (int y = room.top + 2; y < room.bottom && !between; y += 4)
+        for (int x = room.left + 2; x < room.right && !between; x += 4)
+            if (Canvas().SpeakerPositionFromPoint(QPoint(x, y)) == 10 &&
+                !Canvas().GetSofaRect().ToRect().contains(QPoint(x, y)))
+                between = QPoint(x, y);
+    ASSERT_TRUE(between.has_value());
+    EXPECT_EQ(Canvas().GetHelpText(*between, text), 32460);
     CProductCtrl::SofaOccupantsSetting() = 0;
     Canvas().GetHelpText(SofaCentre(), text);
     EXPECT_EQ(text, "You are normally here.");

@@ -150,9 +150,8 @@ TEST_F(ProductWindowTest, ContextMenusFollowTheProduct)
     }
     EXPECT_TRUE(has("&Connection: &Disconnect")) << "a linked source output can be disconnected";
     EXPECT_TRUE(has(player->IsSource() ? "Re&name..." : "Re&name... (greyed)"));
-    if (player->CanHaveSourceKey()) {
-        EXPECT_TRUE(has("Create &Phantom...") || has("Create &Phantom... (greyed)"));
-    }
+    ASSERT_TRUE(player->CanHaveSourceKey());
+    EXPECT_TRUE(has("Create &Phantom...") || has("Create &Phantom... (greyed)"));
 }
 
 TEST_F(ProductWindowTest, MenuCommandsReachTheirDialogsAndTheModel)
@@ -208,11 +207,9 @@ TEST_F(ProductWindowTest, StoringTheControllerOffersTheOtherProductsLastFirst)
     GetProductWindowDialogs() = {};
 
     ASSERT_EQ(prompt.asked.size(), offered.size());
-    if (!offered.empty()) {
-        EXPECT_NE(prompt.asked[0].text.find(offered[0]->GetDefaultName()), std::string::npos);
-        EXPECT_EQ(prompt.asked[0].text.rfind("The " + controller->GetDefaultName() + " refers to an Orvane ", 0), 0u)
-            << prompt.asked[0].text;
-    }
+    EXPECT_NE(prompt.asked[0].text.find(offered[0]->GetDefaultName()), std::string::npos);
+    EXPECT_EQ(prompt.asked[0].text.rfind("The " + controller->GetDefaultName() + " refers to an Orvane ", 0), 0u)
+        << prompt.asked[0].text;
     // The controller itself, then every offered product but the first (No).
     ASSERT_EQ(stored.size(), offered.size());
     EXPECT_EQ(stored[0], controller);
@@ -231,12 +228,21 @@ TEST_F(ProductWindowTest, HoverHelpTexts)
     EXPECT_EQ(text.rfind(playerOutput->GetType().GetKindName() + " " + direction + " (right-click for properties).", 0),
               0u)
         << text;
-    if (playerOutput->IsAudioKind() && !playerOutput->IsSpeakerFeed()) {
-        EXPECT_NE(text.find(" The " + direction + " represents a stereo pair."), std::string::npos) << text;
-    }
-    if (playerOutput->IsUserConnectable()) {
-        EXPECT_NE(text.find(" You can drag to connect or disconnect the " + direction + "."), std::string::npos);
-    }
+    // Only an audio connector that feeds no loudspeaker is a stereo pair.
+    ASSERT_TRUE(playerOutput->IsUserConnectable());
+    EXPECT_NE(text.find(" You can drag to connect or disconnect the " + direction + "."), std::string::npos);
+    EXPECT_EQ(text.find(" represents a stereo pair.") != std::string::npos,
+              playerOutput->IsAudioKind() && !playerOutput->IsSpeakerFeed())
+        << text;
+    const CConnection* analogue = nullptr;
+    for (const CConnection* connector : player->GetConnections())
+        if (!analogue && connector->IsOutput() && connector->IsAudioKind() && !connector->IsSpeakerFeed())
+            analogue = connector;
+    ASSERT_NE(analogue, nullptr);
+    EXPECT_NE(window->GetHelpText(window->GetConnectorRect(analogue).center(), text), 0);
+    EXPECT_NE(text.find(" The " + std::string(analogue->GetDirectionText()) + " represents a stereo pair."),
+              std::string::npos)
+        << text;
 
     // Elsewhere: the type's long name and the key.
     window->GetHelpText(QPoint(window->width() / 2, 2), text);

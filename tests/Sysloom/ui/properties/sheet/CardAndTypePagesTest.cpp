@@ -378,7 +378,10 @@ TEST_F(CardAndTypePagesTest, ASourceMovesToAFreeKeyOrToAPhantomsKeyOnlyWhenTheUs
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(source, nullptr);
     ASSERT_TRUE(source->CanHaveSourceKey());
+    // The source starts on key 0 ("CD").
+    UseKey(0, "CD", source);
     const int first = source->GetSourceIndex();
+    ASSERT_EQ(first, 0);
     // A free key, and a key a phantom source holds.
     int free = -1;
     int phantom = -1;
@@ -395,9 +398,8 @@ TEST_F(CardAndTypePagesTest, ASourceMovesToAFreeKeyOrToAPhantomsKeyOnlyWhenTheUs
 
     EXPECT_TRUE(ChangeSourceKey(*source, free, "Deck", true));
     EXPECT_EQ(source->GetSourceIndex(), free);
-    if (first != kNoSourceKey) {
-        EXPECT_FALSE(IsSourceInUse(first) && CProduct::GetPexilKeyProduct(first) == source);
-    }
+    // The key the source held before is given up.
+    EXPECT_FALSE(IsSourceInUse(first) && CProduct::GetPexilKeyProduct(first) == source);
 
     CResponder::Instance().ScriptResult(IDNO);
     EXPECT_FALSE(ChangeSourceKey(*source, phantom, "Deck", false));
