@@ -30,25 +30,12 @@ std::optional<QRectF> PdfPage::FindPhrase(const QString& phrase) const
     return best;
 }
 
-QRectF PdfPage::ContentBox() const
-{
-    QRectF box;
-    for (const PdfWord& word : words)
-        box = box.united(word.box);
-    return box;
-}
-
-double PdfPage::LargestWordHeight() const
-{
-    double largest = 0;
-    for (const PdfWord& word : words)
-        largest = std::max(largest, word.box.height());
-    return largest;
-}
-
 double PdfPage::LargestText() const
 {
-    return size.height() > 0 ? LargestWordHeight() / size.height() : 0;
+    double tallest = 0;
+    for (const PdfWord& word : words)
+        tallest = std::max(tallest, word.box.height());
+    return size.height() > 0 ? tallest / size.height() : 0;
 }
 
 const PdfWord* PdfPage::Find(const QString& text) const

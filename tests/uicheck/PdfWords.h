@@ -29,10 +29,6 @@ struct PdfPage {
     // The box around the words of `phrase` where they stand in this order on one
     // line, the first such place from the top; nothing if they do not.
     std::optional<QRectF> FindPhrase(const QString& phrase) const;
-    // The box around every word, or an empty box on an empty sheet.
-    QRectF ContentBox() const;
-    // The tallest word's height, in points.
-    double LargestWordHeight() const;
     // The tallest word's height as a fraction of the sheet's height.
     double LargestText() const;
     // The first word with the text, null when there is none.
