@@ -306,10 +306,10 @@ void CPrintAllView::DispatchPage(const std::function<void(CPrintable&)>& operati
         info.currentPage = page;
         info.pageOffset = offset;
         // The framework's job keeps its margin all round; the pages take their own.
-        const int jobMargin = PrintUnits(PRINT_JOB_MARGIN);
-        const int side = PrintUnits(kSideMargin);
+        const int jobMargin = PRINT_JOB_MARGIN;
+        const int side = kSideMargin;
         const QRect whole = jobRect.adjusted(-jobMargin, -jobMargin, jobMargin, jobMargin);
-        info.drawRect = whole.adjusted(side, 0, -side, -PrintUnits(kBottomMargin));
+        info.drawRect = whole.adjusted(side, 0, -side, -kBottomMargin);
         if (info.painter)
             info.painter->save();
         operation(*printables[index]);

@@ -130,7 +130,7 @@ void CPresetView::EndPrinting()
 int CPresetView::PresetListsTop()
 {
     const QRect page = GetPrintContext().drawRect;
-    return page.top() + PrintUnits(kPresetListsTop) + mapping->GetPrintHeight(page.width());
+    return page.top() + kPresetListsTop + mapping->GetPrintHeight(page.width());
 }
 
 int CPresetView::GetPageCount()
@@ -165,7 +165,7 @@ void CPresetView::PrintPage()
     const QRect page = info.drawRect;
     if (info.currentPage == 1) {
         const Util::String title = "Preset Mapping";
-        mapping->PrintList(*info.painter, page.left(), page.top() + PrintUnits(kMappingTop), page.right() + 1, page.bottom() + 1,
+        mapping->PrintList(*info.painter, page.left(), page.top() + kMappingTop, page.right() + 1, page.bottom() + 1,
                            &title);
     }
     printedColumns->PrintColumns(printColumns, PresetListsTop());

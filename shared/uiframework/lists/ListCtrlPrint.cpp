@@ -25,12 +25,12 @@ QColor PrintColour(WinUtil::COLORREF colour)
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-QFont VerdanaFont(const QPainter& painter, int points, bool heavy)
+QFont VerdanaFont(int points, bool heavy)
 {
     QFont like;
     like.setWeight(heavy ? QFont::Bold : QFont::Normal);
     QFont font;
-    CreatePrintFont(*painter.device(), font, "Verdana", points, &like);
+    CreatePrintFont(font, "Verdana", points, &like);
     return font;
 }
 
@@ -54,7 +54,7 @@ void DrawJoinedCells(QPainter& painter, const QRect& cells, int edge, int vertic
 int CListCtrlBase::GetPrintGap() const
 {
     const CPrintInfo& info = GetPrintContext();
-    const int dpi = info.painter ? info.painter->device()->logicalDpiY() : logicalDpiY();
+    const int dpi = info.painter ? int(PRINT_UNITS_PER_INCH) : logicalDpiY();
     return dpi / 8;
 }
 
@@ -187,8 +187,8 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     const int columns = GetColumnCount();
     const int gap = GetPrintGap();
     const int padding = gap / 5;
-    const QFont headingFont = VerdanaFont(painter, 12, false);
-    QFont rowFont = VerdanaFont(painter, 1, false);
+    const QFont headingFont = VerdanaFont(12, false);
+    QFont rowFont = VerdanaFont(1, false);
     rowFont.setPixelSize(std::max(1, gap));
     const std::vector<int> widths = PrintColumnWidths(painter, right - left, headingFont, rowFont, padding);
     std::vector<int> columnLeft(static_cast<std::size_t>(columns) + 1, left);
@@ -213,7 +213,7 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     };
 
     int y = area.top();
-    painter.setFont(VerdanaFont(painter, 14, true));
+    painter.setFont(VerdanaFont(14, true));
     const QRect titleSpace(left, y, right - left, bottom - y);
     const int titleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
     text(titleSpace, titleFlags, ToQString(title));
@@ -233,14 +233,14 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
         for (int column = 0; column < columns; ++column) {
             const QString heading = model()->headerData(column, Qt::Horizontal).toString();
             headerHeight =
-                std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, PrintUnits(2)), flags, heading));
+                std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, 2), flags, heading));
         }
         if (headerHeight > 0) {
-            headerHeight += PrintUnits(4);
+            headerHeight += 4;
             if (draw)
                 painter.fillRect(QRect(left, tableTop, right - left, headerHeight), headerColour);
             for (int column = 0; column < columns; ++column)
-                text(columnRect(column, tableTop, headerHeight, PrintUnits(2)), flags,
+                text(columnRect(column, tableTop, headerHeight, 2), flags,
                      model()->headerData(column, Qt::Horizontal).toString());
         }
     }

@@ -59,7 +59,7 @@ bool CPrinterTarget::NewPage()
 
 QRect CPrinterTarget::PrintableArea() const
 {
-    return QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    return QRect(QPoint(0, 0), printer.pageLayout().paintRectPixels(PRINT_UNITS_PER_INCH).size());
 }
 
 std::filesystem::path PrintFileFolder()
@@ -155,18 +155,17 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
 
     // The page count is computed before the dialog, so that the dialog offers
     // the right page range. Opening a painter on the printer would start a
-    // job, so the measuring is done on an image of the printer's resolution.
-    const int resolution = printer->resolution();
+    // job, so the measuring is done on an image in print units.
     QImage measuringImage(1, 1, QImage::Format_RGB32);
-    measuringImage.setDotsPerMeterX(qRound(resolution / 0.0254));
-    measuringImage.setDotsPerMeterY(qRound(resolution / 0.0254));
+    measuringImage.setDotsPerMeterX(qRound(int(PRINT_UNITS_PER_INCH) / 0.0254));
+    measuringImage.setDotsPerMeterY(qRound(int(PRINT_UNITS_PER_INCH) / 0.0254));
     QPainter measuring(&measuringImage);
     info.painter = &measuring;
-    const int margin = PrintUnits(PRINT_JOB_MARGIN);
-    CreatePrintFont(*printer, GetSharedFont(0), "Arial", 16);
+    const int margin = PRINT_JOB_MARGIN;
+    CreatePrintFont(GetSharedFont(0), "Arial", 16);
     QFont heavy;
     heavy.setWeight(QFont::Bold);
-    CreatePrintFont(*printer, GetSharedFont(1), "Arial", 16, &heavy);
+    CreatePrintFont(GetSharedFont(1), "Arial", 16, &heavy);
     info.drawRect = CPrinterTarget(*printer).PrintableArea().adjusted(margin, margin, -margin, -margin);
     info.maxPage = printable->GetPageCount();
     info.painter = nullptr;
@@ -192,9 +191,10 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
     QPainter painter;
     if (!painter.begin(target.Device()))
         return false;
+    ResetPrintTransform(painter);
     info.painter = &painter;
     OnBeginPrinting(info);
-    const int margin = PrintUnits(PRINT_JOB_MARGIN);
+    const int margin = PRINT_JOB_MARGIN;
     for (info.currentPage = first; info.currentPage <= last; ++info.currentPage) {
         OnPrepareDC(info, target);
         if (info.currentPage > info.maxPage)
@@ -206,6 +206,7 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
                 painter.end();
                 if (!painter.begin(target.Device()))
                     break;
+                ResetPrintTransform(painter);
             }
         }
         info.drawRect = target.PrintableArea().adjusted(margin, margin, -margin, -margin);

@@ -26,7 +26,8 @@ public:
     virtual QPaintDevice* Device() = 0;
     // Ends the current page and starts the next one.
     virtual bool NewPage() = 0;
-    // The printable area, in device pixels from the painter's origin.
+    // The printable area, in print units (PRINT_UNITS_PER_INCH) from the
+    // painter's origin.
     virtual QRect PrintableArea() const = 0;
 };
 

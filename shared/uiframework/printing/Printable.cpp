@@ -43,22 +43,21 @@ void SetPrintContext(CPrintInfo* info)
     printContext = info ? info : &emptyContext;
 }
 
-int PrintUnits(int units)
+void ResetPrintTransform(QPainter& painter)
 {
-    const CPrintInfo& info = GetPrintContext();
-    int dpi = PRINT_UNITS_PER_INCH;
-    if (info.painter && info.painter->device())
-        dpi = info.painter->device()->logicalDpiY();
-    else if (info.printer)
-        dpi = info.printer->resolution();
-    const long long scaled = static_cast<long long>(units) * dpi;
-    const long long half = (scaled < 0 ? -PRINT_UNITS_PER_INCH : PRINT_UNITS_PER_INCH) / 2;
-    return static_cast<int>((scaled + half) / PRINT_UNITS_PER_INCH);
+    painter.resetTransform();
+    const QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    const double across = double(device->logicalDpiX()) / int(PRINT_UNITS_PER_INCH);
+    const double down = double(device->logicalDpiY()) / int(PRINT_UNITS_PER_INCH);
+    if (across != 1.0 || down != 1.0)
+        painter.scale(across, down);
 }
 
 int PrintContentTop()
 {
-    return GetPrintContext().drawRect.top() + PrintUnits(PRINT_HEADER_HEIGHT);
+    return GetPrintContext().drawRect.top() + PRINT_HEADER_HEIGHT;
 }
 
 void SetActiveDocumentPathSource(std::function<Util::String()> source)
@@ -117,10 +116,10 @@ bool CPrintable::OnPrintCommand(int id, int code, void* extra, void*)
     return true;
 }
 
-void CreatePrintFont(const QPaintDevice& device, QFont& font, const char* faceName, int points, const QFont* like)
+void CreatePrintFont(QFont& font, const char* faceName, int points, const QFont* like)
 {
     QFont created(ToQString(faceName));
-    created.setPixelSize(std::max(1, (points * device.logicalDpiY() + 36) / 72));
+    created.setPixelSize(std::max(1, (points * PRINT_UNITS_PER_INCH + 36) / 72));
     if (like) {
         created.setWeight(like->weight());
         created.setItalic(like->italic());
@@ -150,17 +149,17 @@ void CPrintable::PrintHeader(const Util::String& title)
     QPainter& painter = *info.painter;
     const QRect page = info.drawRect;
     painter.save();
-    painter.resetTransform();
+    ResetPrintTransform(painter);
     painter.setPen(Qt::black);
 
-    const int picture = PrintUnits(480);
+    const int picture = 480;
     PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(picture, picture)));
 
     painter.setFont(GetSharedFont(0));
     painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(title));
 
     QFont small;
-    CreatePrintFont(*painter.device(), small, "Arial", 10);
+    CreatePrintFont(small, "Arial", 10);
     painter.setFont(small);
     QRect line = page;
     auto drawRight = [&](const Util::String& text) {
@@ -184,13 +183,13 @@ QRect CPrintable::PrintFramedHeader(const Util::String& title)
     if (!info.painter)
         return QRect();
     PrintHeader(title);
-    const int inset = PrintUnits(50);
+    const int inset = 50;
     QRect frame = info.drawRect;
     frame.setTop(PrintContentTop());
     frame.adjust(inset, inset, -inset, -inset);
     QPainter& painter = *info.painter;
     painter.save();
-    painter.resetTransform();
+    ResetPrintTransform(painter);
     painter.setPen(QPen(Qt::black, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
@@ -231,7 +230,7 @@ void CPrintable::SetupPrintMapping(const QRect& source)
     const QRect page = info.drawRect;
     const double scale = std::min(static_cast<double>(page.width()) / mapped.width(),
                                   static_cast<double>(page.height()) / mapped.height());
-    info.painter->resetTransform();
+    ResetPrintTransform(*info.painter);
     info.painter->translate(page.topLeft());
     info.painter->scale(scale, scale);
     info.painter->translate(-mapped.topLeft());

@@ -55,9 +55,11 @@ struct CPrintInfo {
 // The context of the job that runs (or ran last); only valid during a job.
 CPrintInfo& GetPrintContext();
 
-// The print units in the pixels of the job's device (rounded); unchanged
-// while no job runs.
-int PrintUnits(int units);
+// A printout is laid out in print units (PRINT_UNITS_PER_INCH), whatever the
+// printer's resolution, and the painter scales them onto the device: text is
+// measured at one size on every printer, so a sheet holds the same lines at
+// 150 dpi as at 1200. Resets the painter's transform to that scale.
+void ResetPrintTransform(QPainter& painter);
 // The top of the content of a page, under the page header: the page
 // rectangle's top plus PRINT_HEADER_HEIGHT.
 int PrintContentTop();
@@ -97,11 +99,10 @@ public:
     QRect PrintFramedHeader(const Util::String& title);
 };
 
-// Makes font a font of the face whose character height is points at the
-// device's vertical resolution; the weight, style, underline, strike-out and
-// stretch of like are taken over when given.
-void CreatePrintFont(const QPaintDevice& device, QFont& font, const char* faceName, int points,
-                     const QFont* like = nullptr);
+// Makes font a font of the face whose character height is points in print
+// units; the weight, style, underline, strike-out and stretch of like are
+// taken over when given.
+void CreatePrintFont(QFont& font, const char* faceName, int points, const QFont* like = nullptr);
 
 // The local time of the seconds since 1970 formatted with strftime (at most 128
 // characters); empty when conversion or formatting fails.

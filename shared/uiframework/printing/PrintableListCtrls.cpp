@@ -67,7 +67,7 @@ std::vector<CPrintableListCtrls::Placement> CPrintableListCtrls::LayOut(int colu
     if (!GetPrintContext().painter)
         return placements;
     const QRect page = GetPrintContext().drawRect;
-    columnWidth = (page.width() - (columns - 1) * PrintUnits(COLUMN_SPACING)) / columns;
+    columnWidth = (page.width() - (columns - 1) * COLUMN_SPACING) / columns;
     const int laterStart = PrintContentTop();
     int columnStart = startY < 0 ? laterStart : startY;
     int pageNumber = 1;
@@ -150,7 +150,7 @@ void CPrintableListCtrls::PrintColumns(int columns, int startY)
             break;
         if (placement.page < info.currentPage)
             continue;
-        const int x = info.drawRect.left() + placement.column * (columnWidth + PrintUnits(COLUMN_SPACING));
+        const int x = info.drawRect.left() + placement.column * (columnWidth + COLUMN_SPACING);
         int next = 0;
         placement.list->PrintListPart(*info.painter,
                                       QRect(x, placement.y, columnWidth, std::max(0, placement.bottom - placement.y)),

@@ -45,7 +45,8 @@ public:
         pages.emplace_back();
         return true;
     }
-    QRect PrintableArea() const override { return QRect(0, 0, 2400, 3400); }
+    // A 300 dpi page in print units.
+    QRect PrintableArea() const override { return QRect(0, 0, 4800, 6800); }
     QPaintEngine* paintEngine() const override { return &engine; }
 
     std::vector<QStringList> pages;
