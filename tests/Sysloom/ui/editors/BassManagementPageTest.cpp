@@ -390,7 +390,9 @@ TEST_F(BassManagementPageTest, AMissingItemHidesItsControlAndTheRestStillWorks)
         Click(*shown.GetSubwooferRadio(1));
         CResponder::Instance().ScriptResult(MFCUtil::IDYES);
         Click(*qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&shown, CBassManagementCtrl::IDC_THX_DEFAULTS)));
-        if (CItem* crossover = OutputsItem("Crossover (5.1)")) {
+        CItem* crossover = OutputsItem("Crossover (5.1)");
+        ASSERT_EQ(crossover != nullptr, each.crossover);
+        if (each.crossover) {
             EXPECT_EQ(crossover->GetText(), "80 Hz");
         }
         EXPECT_TRUE(shown.OnLeave(1));

@@ -95,9 +95,9 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
         EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
         refresh.DestroyWindow();
         EXPECT_EQ(product->GetIdentity().GetProperty("Serial number"), "SN12345678");
-        if (CItem* serial = product->GetItem("Serial number")) {
-            EXPECT_EQ(serial->GetText(), "SN123456");
-        }
+        CItem* serial = product->GetItem("Serial number");
+        ASSERT_NE(serial, nullptr);
+        EXPECT_EQ(serial->GetText(), "SN123456");
     }
 }
 

@@ -321,9 +321,9 @@ TEST_F(OptionsSheetTest, TwelveFeetSetsDistancesByTheControllersFamily)
         Click(COrvaneOptionsPage::IDC_SPEAKERS_12);
         EXPECT_EQ(Messages(), std::vector<std::string>{"12' Setting"});
         EXPECT_EQ(outputs->Find("Distance")->GetValue(), entry.distance) << entry.controller->GetCode();
-        if (CItem* delay = outputs->Find("Delay")) {
-            EXPECT_EQ(delay->GetValue() == 0, entry.delayCleared) << entry.controller->GetCode();
-        }
+        CItem* delay = outputs->Find("Delay");
+        ASSERT_NE(delay, nullptr) << entry.controller->GetCode();
+        EXPECT_EQ(delay->GetValue() == 0, entry.delayCleared) << entry.controller->GetCode();
         EXPECT_NE(left->GetAngle(), 1.0);
         sheet.reset();
         DestroySystem();

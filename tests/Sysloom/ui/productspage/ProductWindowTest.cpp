@@ -106,10 +106,9 @@ TEST_F(ProductWindowTest, LongDescriptionsWithASpaceTakeTwoLines)
     ASSERT_TRUE(text.contains(' ')) << text.toStdString();
     const QFontMetrics metrics(CWndProduct::TitleFont());
     const QSize title = window->CalcTitleSize(0);
-    if (metrics.horizontalAdvance(text) > 46) {
-        EXPECT_TRUE(window->HasTwoLineTitle());
-        EXPECT_EQ(title.height(), std::max(2 * metrics.height() + 2 + 6, 20));
-    }
+    ASSERT_GT(metrics.horizontalAdvance(text), 46) << "the description must be too wide for one line";
+    EXPECT_TRUE(window->HasTwoLineTitle());
+    EXPECT_EQ(title.height(), std::max(2 * metrics.height() + 2 + 6, 20));
     const QSize wide = window->CalcTitleSize(10000);
     EXPECT_FALSE(window->HasTwoLineTitle());
     EXPECT_EQ(wide, QSize(std::max(metrics.horizontalAdvance(text) + 6, 50), std::max(metrics.height() + 6, 20)));
