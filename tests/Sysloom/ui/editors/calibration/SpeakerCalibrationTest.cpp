@@ -261,7 +261,10 @@ TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndF
     CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
     shown.OnCancelCommand();
     ASSERT_TRUE(UiCheck::WaitUntil([&] { return RunOver(); }, 5000)) << "the polling ends at once";
-    EXPECT_EQ(CalibrationCommands().back(), "SB") << "told to leave calibration mode";
+    // The simulated controller reads the line on its own thread: the last
+    // command may reach it just after the run is over.
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return CalibrationCommands().back() == "SB"; }, 3000))
+        << "told to leave calibration mode, last command " << CalibrationCommands().back();
     EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
     EXPECT_EQ(shown.GetState(), Page::Idle);
     EXPECT_FALSE(shown.GetExitButton()->isVisible());
