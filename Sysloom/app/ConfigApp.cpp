@@ -15,9 +15,11 @@
 #include "foundation/ProductID.h"
 #include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
+#include "model/items/DefinitionCaches.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
+#include "model/products/ProgramSettings.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "roomcorrection/RoomCorrectionSeam.h"
@@ -44,6 +46,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 // The exit status of a start that ended before the main window.
@@ -65,6 +69,8 @@ CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
     handleExceptions = options.handleExceptions;
     // The hover help as the user left it.
     CGeneralOptions::LoadHoverHelp(MFCUtil::CTooltipBase::Instance().automaticHoverTips);
+    DefinitionCaches::SetBudget(static_cast<std::size_t>(std::max(ProgramSettings::DefinitionCacheMegabytes(), 0))
+                                << 20);
 }
 
 CConfigApp::~CConfigApp()

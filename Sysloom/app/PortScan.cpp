@@ -1,5 +1,6 @@
 #include "app/PortScan.h"
 
+#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/products/ProductType.h"
@@ -15,6 +16,8 @@ struct CPortScan::State {
     QObject* uiContext = nullptr;
     std::mutex mutex;
     std::condition_variable changed;
+    // Current on the scan's thread: a stop cuts the port's wait short.
+    std::shared_ptr<Util::CancelToken> cancel = std::make_shared<Util::CancelToken>();
     bool running = true;
     bool ended = false;
 };
@@ -34,6 +37,7 @@ CPortScan::~CPortScan()
         std::lock_guard lock(state->mutex);
         state->running = false;
         state->changed.notify_all();
+        state->cancel->Cancel();
     }
     if (thread.joinable())
         thread.join();
@@ -69,6 +73,7 @@ bool CPortScan::Stop(int timeoutMs)
     std::unique_lock lock(state->mutex);
     state->running = false;
     state->changed.notify_all();
+    state->cancel->Cancel();
     const bool ended =
         state->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return state->ended; });
     lock.unlock();
@@ -87,6 +92,7 @@ bool CPortScan::IsRunning() const
 
 void CPortScan::Run(std::shared_ptr<State> state, Hooks hooks)
 {
+    Util::SetCurrentCancelToken(state->cancel);
     {
         // Nothing the identification reports reaches the user.
         Util::PushCurrentStream quiet(Util::GetNullStream());

@@ -3,8 +3,9 @@
 // The start-up port scan: on a thread of its own, over links of its own, it
 // identifies the product on each serial port and, for one whose settings can
 // be fetched, asks the user (on the user-interface thread) whether to fetch
-// from it. It stops between ports when told to; a question it waits for is
-// dropped when it is told to stop, so stopping never waits for the user.
+// from it. Told to stop, it cuts the port it is on short (its waits run under
+// the scan's cancel token) and a question it waits for is dropped, so stopping
+// waits neither for a silent port nor for the user.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
@@ -38,8 +39,8 @@ public:
     CPortScan& operator=(const CPortScan&) = delete;
 
     void Start(Hooks hooks);
-    // Tells the scan to stop after its current port and waits up to the
-    // time-out for it to end; true when no scan runs any more.
+    // Tells the scan to stop at once and waits up to the time-out for it to
+    // end; true when no scan runs any more.
     bool Stop(int timeoutMs);
     bool IsRunning() const;
     // Whether a scan was started in this run.

@@ -6,6 +6,7 @@
 #include "document/ReportCollector.h"
 
 #include "comms/OrletFile.h"
+#include "foundation/BufferStream.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "foundation/File.h"
@@ -103,9 +104,11 @@ void CConfigDoc::WriteFile(const Util::String& path)
     bool failed = true;
     try {
         Util::PushCurrentStream collect(reports);
-        Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+        // The whole text is made in memory and written to the file in one
+        // piece.
+        Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
         {
-            Util::XHTML::Writer& writer = file.GetWriter();
+            Util::XHTML::Writer& writer = text.GetWriter();
             const Util::Version version;
             Util::XHTML::Attributes attributes;
             attributes["configversion"] =
@@ -127,10 +130,13 @@ void CConfigDoc::WriteFile(const Util::String& path)
                 GetModelRoomCorrection().WriteXml(writer);
             }
         }
-        // An error met while writing keeps the old file: the exception leaves
-        // the new one unplaced.
+        // An error met while writing keeps the old file: it is not opened.
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());
+        text.Close();
+        Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_TEXT);
+        const Util::Buffer& bytes = text;
+        file.WriteBytes(bytes.data(), bytes.size());
         file.Close();
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());

@@ -3,13 +3,13 @@
 // inputs. Opening it is set against a bare XML parse of its file, both
 // opening it again and opening it first in a process; the first open parses
 // its products' definition files too, and is also set against a bare parse of
-// them with the document, which is its bound's measure; saving it against a bare XML write of the
-// parsed file through the same writer and the same atomic replacement (a
-// temporary file, synced and renamed). Each pair is timed in turns, with the
+// them with the document, which is its bound's measure; saving it against a
+// plain write of the same bytes to a temporary file beside it, synced and
+// renamed over the document (no markup writer, no stream). Each pair is timed in turns, with the
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times on the
-// medians. A document saved after an open must save to the same bytes once
+// medians, 1.5 for the save. A document saved after an open must save to the same bytes once
 // opened again.
 //
 //   bench_document [repetitions]
@@ -23,9 +23,7 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
-#include "foundation/File.h"
 #include "foundation/Stream.h"
-#include "foundation/XHTML.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/Item.h"
@@ -36,7 +34,9 @@
 #include "model/system/Connection.h"
 #include "platform/Folders.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +52,7 @@ namespace DocumentBenchmark {
 namespace {
 
 constexpr double kOpenToParseBound = 2.0;
-constexpr double kSaveToWriteBound = 2.0;
+constexpr double kSaveToWriteBound = 1.5;
 
 // Links every free audio or video output to the first free input of its kind on
 // another product, the controller's first.
@@ -127,12 +127,17 @@ std::string ReadBytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The parsed file written again through the document's writer and file.
-void BareWrite(const Util::XMLDoc& parsed, const std::filesystem::path& path)
+// The bytes written to a new file beside the target, synced and renamed over
+// it: what any save of them has to do.
+bool PlainWrite(const std::string& bytes, const std::filesystem::path& target)
 {
-    Util::File file(Util::String(path.string()), unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
-    parsed.GetRoot().WriteXml(file.GetWriter());
-    file.Close();
+    const std::filesystem::path temporary = target.string() + ".plain";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok && std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace
@@ -227,10 +232,15 @@ int Main(int argc, char** argv)
                           bareParse, bareParseAll});
         const Bench::Pair firstOpen{first[0], first[1]};
         const Bench::Pair firstOpenAll{first[0], first[2]};
-        Util::XMLDoc parsed;
-        parsed.Load(Util::String(document.string()));
+        doc.OnSaveDocument(copy.string());
+        const std::string saved = ReadBytes(copy);
+        const std::filesystem::path plain = folder / "Plain.ovl";
+        if (!PlainWrite(saved, plain)) {
+            std::fprintf(stderr, "bench_document: the plain write failed\n");
+            return 2;
+        }
         const Bench::Pair save = Bench::TimeInTurns(
-            repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { BareWrite(parsed, copy); });
+            repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { PlainWrite(saved, plain); });
         std::printf("open again %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
                     open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
         std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f; with the %zu definition files it "
@@ -238,8 +248,9 @@ int Main(int argc, char** argv)
                     firstOpen.a.fastest, firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median,
                     firstOpen.Ratio(), definitions.size(), definitionBytes, firstOpenAll.b.fastest,
                     firstOpenAll.b.median, firstOpenAll.Ratio(), kOpenToParseBound);
-        std::printf("save %.2f / %.2f ms, bare write with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
-                    save.a.fastest, save.a.median, save.b.fastest, save.b.median, save.Ratio(), kSaveToWriteBound);
+        std::printf("save %.2f / %.2f ms, plain write of its %zu bytes with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
+                    save.a.fastest, save.a.median, saved.size(), save.b.fastest, save.b.median, save.Ratio(),
+                    kSaveToWriteBound);
         std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
         Bench::PrintMachine();
         ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound &&

@@ -1,13 +1,17 @@
 // Measures the product definition loader: the largest reference definition
-// file, a generated flat file of 5,000 items set against the bare XML parse of
-// the same text, a generated templated file of 5,000 items, the largest
-// shipped model's file with its includes set against the bare parse of the
-// files it reads, and the memory a load keeps once its items and types are
-// gone. Exits non-zero when the flat or the shipped load takes more than twice
-// its parse (by the medians), the templated load 10 ms or more, or a load
-// keeps 0.5 MB or more.
+// file, a generated flat file of 5,000 items set against a raw read and parse
+// of the same bytes, a generated templated file of 5,000 items, the largest
+// shipped model's file with its includes set against a raw read and parse of
+// the files it reads, and the memory a load keeps once its items and types
+// are gone and the caches it filled are emptied. The raw read and parse reads
+// each file with one read and hands its bytes to the XML parser directly,
+// without the project's XML wrapper. Exits non-zero when the flat or the
+// shipped load takes more than twice its raw parse (by the medians), the
+// templated load 10 ms or more, or a load keeps 0.5 MB or more. It also
+// prints what the definition caches hold after loading every shipped model
+// file once, against their byte budget.
 //
-// Each load and its bare parse are timed in turns, after one untimed run of
+// Each load and its raw parse are timed in turns, after one untimed run of
 // each, with the allocator keeping the memory freed for the process (no
 // trimming, no separate mappings below 32 MB): otherwise the parse, whose
 // whole tree is freed each time, would pay fresh page faults that the load,
@@ -22,13 +26,19 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
+#include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/DefinitionRecording.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/items/ParsedDefinitions.h"
 #include "platform/Folders.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +56,7 @@ namespace {
 constexpr double kLoadToParseBound = 2.0;
 constexpr double kTemplatedBoundMilliseconds = 10.0;
 constexpr double kKeptBoundMegabytes = 0.5;
+constexpr double kMegabyte = 1 << 20;
 
 std::size_t HeapInUse()
 {
@@ -61,16 +72,29 @@ struct Timings {
     double Median() const { return milliseconds[milliseconds.size() / 2]; }
 };
 
-// Parsing every file of the list, the way the loader reads them; the trees
-// are destroyed outside the time taken.
+// Reading every file of the list with one read and parsing its bytes with the
+// XML parser itself; the trees are destroyed outside the time taken.
 double ParseOnce(const std::vector<std::filesystem::path>& paths)
 {
-    std::vector<std::unique_ptr<Util::XMLDoc>> documents;
+    std::vector<std::unique_ptr<TiXmlDocument>> documents;
     for (std::size_t n = 0; n < paths.size(); ++n)
-        documents.push_back(std::make_unique<Util::XMLDoc>());
+        documents.push_back(std::make_unique<TiXmlDocument>());
     const auto start = Clock::now();
-    for (std::size_t n = 0; n < paths.size(); ++n)
-        documents[n]->Load(Util::String(paths[n].string()));
+    for (std::size_t n = 0; n < paths.size(); ++n) {
+        std::string text;
+        if (const int fd = ::open(paths[n].c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            struct stat status {};
+            if (::fstat(fd, &status) == 0) {
+                text.resize(static_cast<std::size_t>(status.st_size));
+                if (::read(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                    text.clear();
+            }
+            ::close(fd);
+        }
+        documents[n]->Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+        if (text.empty() || documents[n]->Error())
+            throw Util::Exception(("The raw parse of " + paths[n].string() + " failed").c_str());
+    }
     return MillisecondsSince(start);
 }
 
@@ -84,6 +108,8 @@ struct ShippedFile {
 // Files that only other files include do not load on their own and are passed over.
 ShippedFile LargestShippedFile()
 {
+    ParsedDefinitions::Forget();
+    DefinitionRecordings::Forget();
     ShippedFile largest;
     for (const auto& entry : std::filesystem::directory_iterator(ORVANE_OVL_FOLDER)) {
         if (entry.path().extension() != ".ovl")
@@ -116,6 +142,7 @@ ShippedFile LargestShippedFile()
 double LoadOnce(const Util::String& name, std::size_t imageSize, int& itemCount)
 {
     ParsedDefinitions::Forget();
+    DefinitionRecordings::Forget();
     CItemType::RegisterBuiltInTypes();
     CItem::CreateRoot("Products");
     BenchmarkProduct product;
@@ -153,7 +180,7 @@ Timings MeasureLoad(const Util::String& name, std::size_t imageSize, int repetit
     return timings;
 }
 
-// The bare parse of the files a load reads and the load itself, in turns,
+// The raw read and parse of the files a load reads and the load itself, in turns,
 // after one of each untimed.
 struct ParseAndLoad {
     Timings parse;
@@ -223,26 +250,31 @@ int Main(int argc, char** argv)
         DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
         const Timings reference = MeasureLoad("ovl\\Reference.ovl", 2048, repetitions);
         const ShippedFile largest = LargestShippedFile();
+        std::printf("definition caches after one load of each shipped model file: %zu parsed files %.2f MB, %zu "
+                    "recordings %.2f MB; %.2f MB held of a budget of %.2f MB\n",
+                    ParsedDefinitions::KeptFiles().size(), ParsedDefinitions::KeptBytes() / kMegabyte,
+                    DefinitionRecordings::KeptCount(), DefinitionRecordings::KeptBytes() / kMegabyte,
+                    DefinitionCaches::HeldBytes() / kMegabyte, DefinitionCaches::GetBudget() / kMegabyte);
         const ParseAndLoad shipped =
             MeasureParseAndLoad(largest.files, Util::String("ovl\\" + largest.name), 4096, repetitions);
 
-        Print("flat, bare XML parse", flat.parse);
+        Print("flat, raw read and parse", flat.parse);
         Print("flat, full load", flat.load);
         Print("templated, full load", templated);
         Print("ovl/Reference.ovl", reference);
-        std::printf("flat load / bare parse: %.2f (medians), %.2f (fastest); goal at most %.1f, aim 1.5\n",
+        std::printf("flat load / raw parse: %.2f (medians), %.2f (fastest); goal at most %.1f, aim 1.5\n",
                     flat.Ratio(), flat.load.Fastest() / flat.parse.Fastest(), kLoadToParseBound);
         const std::string shippedName = "ovl/" + largest.name;
-        Print((shippedName + ", bare parse").c_str(), shipped.parse);
+        Print((shippedName + ", raw parse").c_str(), shipped.parse);
         Print((shippedName + ", full load").c_str(), shipped.load);
-        std::printf("%s: %zu files; load / bare parse: %.2f (medians), %.2f (fastest); goal at most %.1f\n",
+        std::printf("%s: %zu files; load / raw parse: %.2f (medians), %.2f (fastest); goal at most %.1f\n",
                     shippedName.c_str(), largest.files.size(), shipped.Ratio(),
                     shipped.load.Fastest() / shipped.parse.Fastest(), kLoadToParseBound);
         Bench::PrintMachine();
 
-        ok = Within(flat.Ratio() <= kLoadToParseBound, "Flat load against bare parse", flat.Ratio(),
+        ok = Within(flat.Ratio() <= kLoadToParseBound, "Flat load against raw parse", flat.Ratio(),
                     kLoadToParseBound, "x") && ok;
-        ok = Within(shipped.Ratio() <= kLoadToParseBound, "Largest shipped load against bare parse", shipped.Ratio(),
+        ok = Within(shipped.Ratio() <= kLoadToParseBound, "Largest shipped load against raw parse", shipped.Ratio(),
                     kLoadToParseBound, "x") && ok;
         ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
                     kTemplatedBoundMilliseconds, " ms") && ok;

@@ -3,8 +3,8 @@
 // them. A read of a hive whose file has not changed must not parse it again, so
 // a read costs far less than one parse of the file. The first read of a large
 // hive (50,000 values in one key, 50,000 keys) is linear in the file: it must
-// take at most 3 times reading the file's lines and splitting each into its
-// names (the same file, timed in turns with the first read).
+// take at most 2 times reading the file and splitting its lines into their
+// names, in place (the same file, timed in turns with the first read).
 //
 //   bench_registry [repetitions]
 
@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,7 +40,7 @@ constexpr int kReads = 10'000;
 // A parse of this hive takes far longer; a read that stays below this did not parse.
 constexpr double kMaxMicrosecondsPerRead = 20.0;
 constexpr int kLarge = 50'000;
-constexpr double kMaxLargeReadToLines = 3.0;
+constexpr double kMaxLargeReadToLines = 2.0;
 
 std::string KeyPath(int key)
 {
@@ -67,22 +68,31 @@ bool Fill()
     return true;
 }
 
-// The least a reader of the file does: its lines, each split into the names
-// between its separators ("[", "\\", "]", "=").
+// The least a reader of the file does: the whole file read, its lines, each
+// split into the names between its separators ("[", "\\", "]", "="), seen
+// where they stand in the text (no copies).
 std::size_t ReadLinesAndSplit(const std::filesystem::path& file)
 {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     std::size_t names = 0;
-    std::vector<std::string> parts;
-    for (std::string line; std::getline(in, line);) {
+    std::vector<std::string_view> parts;
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        std::size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = text.size();
+        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
         parts.clear();
         std::size_t start = 0;
-        for (std::size_t end; (end = line.find_first_of("[\\]=", start)) != std::string::npos; start = end + 1)
+        for (std::size_t end; (end = line.find_first_of("[\\]=", start)) != std::string_view::npos; start = end + 1)
             if (end > start)
                 parts.push_back(line.substr(start, end - start));
         if (start < line.size())
             parts.push_back(line.substr(start));
         names += parts.size();
+        lineStart = lineEnd + 1;
     }
     return names;
 }
@@ -122,7 +132,7 @@ bool LargeHive(const char* what, Line line, std::string text, int repetitions)
     const Bench::Spread baseline = Bench::Summarise(lines);
     const double ratio = std::max(justWritten.median, old.median) / baseline.median;
     std::printf("%s (%zu bytes): first read %.1f / %.1f ms just written, %.1f / %.1f ms written before; "
-                "reading its lines and splitting them (%zu names) %.1f / %.1f ms; ratio %.2f (bound %.1f)\n",
+                "reading it and splitting its lines in place (%zu names) %.1f / %.1f ms; ratio %.2f (bound %.1f)\n",
                 what, text.size(), justWritten.fastest, justWritten.median, old.fastest, old.median, names,
                 baseline.fastest, baseline.median, ratio, kMaxLargeReadToLines);
     if (!found || ratio > kMaxLargeReadToLines) {

@@ -1,10 +1,15 @@
 #include "model/items/DefinitionRecording.h"
 
 #include "foundation/Exception.h"
+#include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/ParsedDefinitions.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -130,11 +135,31 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
     if (image)
         imageAfter = *image;
     includedFiles = included;
+    bytes = MeasureBytes();
     madeIndex.clear();
     made.clear();
     namedIndex.clear();
     typeNameIndex.clear();
     return true;
+}
+
+// The copies by the heap blocks they take (each object's own block, found
+// from its most derived part); the vectors by what they reserved.
+std::size_t DefinitionRecording::MeasureBytes() const
+{
+    const auto block = [](const auto* object) {
+        return object ? malloc_usable_size(const_cast<void*>(dynamic_cast<const void*>(object))) : 0;
+    };
+    std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
+                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include);
+    for (const Step& step : steps)
+        total += block(step.item.get()) + block(step.type.get());
+    for (const NamedType& named : namedTypes)
+        total += block(named.found.get());
+    for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})
+        if (*image)
+            total += (*image)->capacity();
+    return total;
 }
 
 Util::XMLElement DefinitionRecording::GetRoot() const
@@ -212,13 +237,44 @@ namespace DefinitionRecordings {
 
 namespace {
 
-using Recordings = std::vector<std::shared_ptr<const DefinitionRecording>>;
+struct Kept {
+    std::shared_ptr<const DefinitionRecording> recording;
+    std::uint64_t order = 0;  // larger: kept later
+};
+using Recordings = std::vector<Kept>;
 
 std::mutex keptMutex;
-std::map<std::string, Recordings>& Kept()
+std::map<std::string, Recordings>& KeptByPath()
 {
     static std::map<std::string, Recordings> kept;
     return kept;
+}
+std::uint64_t nextOrder = 0;
+std::atomic<std::size_t> keptBytes = 0;
+std::atomic<std::size_t> keptCount = 0;
+
+void Drop(Recordings& recordings, Recordings::iterator at)
+{
+    keptBytes -= at->recording->GetBytes();
+    --keptCount;
+    recordings.erase(at);
+}
+
+// Under the lock: the oldest recording of all goes; false when none is left.
+bool DropOldest()
+{
+    Recordings* oldestList = nullptr;
+    Recordings::iterator oldest;
+    for (auto& [path, recordings] : KeptByPath())
+        for (auto at = recordings.begin(); at != recordings.end(); ++at)
+            if (!oldestList || at->order < oldest->order) {
+                oldestList = &recordings;
+                oldest = at;
+            }
+    if (!oldestList)
+        return false;
+    Drop(*oldestList, oldest);
+    return true;
 }
 
 }  // namespace
@@ -228,28 +284,48 @@ std::shared_ptr<const DefinitionRecording> Find(const std::string& path, int max
     Recordings candidates;
     {
         const std::lock_guard lock(keptMutex);
-        if (const auto found = Kept().find(path); found != Kept().end())
+        if (const auto found = KeptByPath().find(path); found != KeptByPath().end())
             candidates = found->second;
     }
-    for (const auto& recording : candidates)
-        if (recording->StillHolds(maxItems))
-            return recording;
+    for (const Kept& kept : candidates)
+        if (kept.recording->StillHolds(maxItems))
+            return kept.recording;
     return nullptr;
 }
 
 void Keep(const std::string& path, std::shared_ptr<const DefinitionRecording> recording)
 {
+    const std::size_t parsedBytes = ParsedDefinitions::KeptBytes();
+    const std::size_t budget = DefinitionCaches::GetBudget();
     const std::lock_guard lock(keptMutex);
-    Recordings& recordings = Kept()[path];
-    recordings.insert(recordings.begin(), std::move(recording));
+    if (parsedBytes + recording->GetBytes() > budget)
+        return;
+    Recordings& recordings = KeptByPath()[path];
+    keptBytes += recording->GetBytes();
+    ++keptCount;
+    recordings.insert(recordings.begin(), Kept{std::move(recording), nextOrder++});
     if (recordings.size() > kKeptPerFile)
-        recordings.resize(kKeptPerFile);
+        Drop(recordings, recordings.end() - 1);
+    while (parsedBytes + keptBytes > budget && DropOldest()) {
+    }
 }
 
 void Forget()
 {
     const std::lock_guard lock(keptMutex);
-    Kept().clear();
+    KeptByPath().clear();
+    keptBytes = 0;
+    keptCount = 0;
+}
+
+std::size_t KeptBytes()
+{
+    return keptBytes;
+}
+
+std::size_t KeptCount()
+{
+    return keptCount;
 }
 
 }  // namespace DefinitionRecordings

@@ -81,6 +81,9 @@ public:
     // The names of the types specified and found, each once.
     const std::vector<Util::String>& GetTypeNames() const { return typeNames; }
     int GetItemCount() const { return itemCount; }
+    // What the recording keeps in memory besides the parsed files: its steps,
+    // the copies of items and types, the images. Known once finished.
+    std::size_t GetBytes() const { return bytes; }
     Util::XMLElement GetRoot() const;
     const Util::Vector<Util::String>& GetIncludedFiles() const { return includedFiles; }
     // The image the load left, when image is as the load found it and no
@@ -104,6 +107,7 @@ private:
     };
 
     bool FilesUnchanged() const;
+    std::size_t MeasureBytes() const;
     int TypeNameIndex(const Util::String& name);
     bool TypesStillFound() const;
 
@@ -116,6 +120,7 @@ private:
     std::vector<NamedType> namedTypes;
     std::vector<Util::String> typeNames;
     int itemCount = 0;
+    std::size_t bytes = 0;
     bool anyBuilt = false;
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
@@ -129,7 +134,8 @@ private:
 
 // The recordings kept for each definition file path, newest first: the first
 // product of a file in a document and the next ones (whose "once" includes
-// were made before) load differently.
+// were made before) load differently. They stay within the definition
+// caches' budget (DefinitionCaches.h), the oldest going first.
 namespace DefinitionRecordings {
 
 constexpr std::size_t kKeptPerFile = 4;
@@ -138,5 +144,8 @@ constexpr std::size_t kKeptPerFile = 4;
 std::shared_ptr<const DefinitionRecording> Find(const std::string& path, int maxItems);
 void Keep(const std::string& path, std::shared_ptr<const DefinitionRecording> recording);
 void Forget();
+// The bytes of the recordings kept, and how many there are.
+std::size_t KeptBytes();
+std::size_t KeptCount();
 
 }  // namespace DefinitionRecordings

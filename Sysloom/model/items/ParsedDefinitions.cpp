@@ -2,10 +2,13 @@
 
 #include "foundation/BufferStream.h"
 #include "foundation/FileName.h"
+#include "model/items/DefinitionCaches.h"
+#include "model/items/DefinitionRecording.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include <fstream>
@@ -17,9 +20,6 @@
 namespace ParsedDefinitions {
 
 namespace {
-
-// Far above the program's own definition files; past it the kept files go.
-constexpr std::size_t kKeptTextBytes = 16 << 20;
 
 // A file changed this soon after it was read may have changed again within
 // its modification time's resolution (whole seconds on some file systems).
@@ -66,7 +66,7 @@ struct Parsed {
 
 std::mutex keptMutex;
 std::map<std::string, Parsed> kept;
-std::size_t keptBytes = 0;
+std::atomic<std::size_t> keptBytes = 0;
 
 // A file's text already read, as a stream of the file's name: the parser
 // reads it as it reads the file, and its failures name the file.
@@ -128,15 +128,22 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
     }
     FileText stream(*text, Util::FileName(Util::String(key)).GetFullPath());
     document->Load(stream);
+    // Past the budget both caches are emptied: a recording of a load needs
+    // the very files it was made from kept.
+    const bool overBudget = keptBytes + text->size() + DefinitionRecordings::KeptBytes() > DefinitionCaches::GetBudget();
+    if (overBudget)
+        DefinitionRecordings::Forget();
     const std::lock_guard lock(keptMutex);
     if (const auto found = kept.find(key); found != kept.end()) {
         keptBytes -= found->second.text.size();
         kept.erase(found);
     }
-    if (keptBytes + text->size() > kKeptTextBytes) {
+    if (overBudget) {
         kept.clear();
         keptBytes = 0;
     }
+    if (text->size() > DefinitionCaches::GetBudget())
+        return document;
     keptBytes += text->size();
     kept.emplace(key, Parsed{std::move(*text), document, settled});
     return document;
@@ -156,6 +163,11 @@ std::vector<std::filesystem::path> KeptFiles()
     for (const auto& [path, parsed] : kept)
         files.emplace_back(path);
     return files;
+}
+
+std::size_t KeptBytes()
+{
+    return keptBytes;
 }
 
 }  // namespace ParsedDefinitions

@@ -8,6 +8,7 @@
 
 #include "foundation/XML.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -21,5 +22,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path);
 void Forget();
 // The files kept, in no particular order.
 std::vector<std::filesystem::path> KeptFiles();
+// The bytes of the kept files' text.
+std::size_t KeptBytes();
 
 }  // namespace ParsedDefinitions

@@ -1,6 +1,7 @@
 #include "model/products/ProgramSettings.h"
 
 #include "foundation/Settings.h"
+#include "model/items/DefinitionCaches.h"
 
 namespace ProgramSettings {
 
@@ -47,6 +48,12 @@ Util::String& OvfFile()
 Util::String& SimulatedProduct()
 {
     return WinUtil::_CStatic<Util::String>::Get("Internal", "Simulated Product", "");
+}
+
+int& DefinitionCacheMegabytes()
+{
+    return WinUtil::_CStatic<int>::Get("Internal", "Definition Cache MB",
+                                       static_cast<int>(DefinitionCaches::kDefaultBudgetBytes >> 20));
 }
 
 }  // namespace ProgramSettings

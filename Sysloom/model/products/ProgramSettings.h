@@ -17,5 +17,6 @@ bool& FollowDocument();             // "Orvane"/"Follow Document"
 bool& UseOvfs();                    // "Internal"/"Use OVFs"
 Util::String& OvfFile();            // "Internal"/"OVFFile"
 Util::String& SimulatedProduct();   // "Internal"/"Simulated Product"
+int& DefinitionCacheMegabytes();    // "Internal"/"Definition Cache MB": the definition caches' budget
 
 }  // namespace ProgramSettings

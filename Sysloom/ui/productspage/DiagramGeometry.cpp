@@ -1,6 +1,7 @@
 #include "ui/productspage/DiagramGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Diagram {
 
@@ -155,6 +156,17 @@ QPoint FromFractions(const Fractions& fractions, QSize size, const Box& equipmen
     x = std::min(x, equipment.right - size.width());
     y = std::min(y, equipment.bottom - size.height());
     return {x, y};
+}
+
+QPoint FromStoredFractions(const Fractions& fractions, const Box& equipment)
+{
+    // The margin keeps a pixel that the fraction meets exactly (29 percent of
+    // 100 pixels) from moving on by the double's rounding error.
+    const auto firstAtOrPast = [](double fraction, int extent) {
+        return static_cast<int>(std::ceil(extent * fraction - 1e-6));
+    };
+    return {equipment.left + firstAtOrPast(fractions.left, equipment.Width()),
+            equipment.top + firstAtOrPast(fractions.top, equipment.Height())};
 }
 
 }  // namespace Diagram

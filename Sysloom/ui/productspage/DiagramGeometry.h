@@ -65,5 +65,9 @@ struct Fractions {
 };
 bool ToFractions(QPoint topLeft, const Box& equipment, Fractions& fractions);
 QPoint FromFractions(const Fractions& fractions, QSize size, const Box& equipment);
+// A place read from a file (whole percentages as fractions) in pixels: the
+// first pixel at or past each fraction, so that the place taken back to whole
+// percentages (truncated) gives the figures it was read from.
+QPoint FromStoredFractions(const Fractions& fractions, const Box& equipment);
 
 }  // namespace Diagram

@@ -259,9 +259,8 @@ void CProductCtrl::PlaceProductWindow(CWndProduct& window, const Diagram::Fracti
         waitingPlaces[&window] = place;
         return;
     }
-    const Diagram::Box equipment = GetEquipmentRect();
-    MoveProductWindow(window, equipment.left + static_cast<int>(equipment.Width() * place.left + 0.5),
-                      equipment.top + static_cast<int>(equipment.Height() * place.top + 0.5));
+    const QPoint at = Diagram::FromStoredFractions(place, GetEquipmentRect());
+    MoveProductWindow(window, at.x(), at.y());
 }
 
 bool CProductCtrl::GetProductWindowPlace(const CWndProduct& window, Diagram::Fractions& place) const

@@ -6,6 +6,7 @@
 #include "BootLoader.h"
 #include "app/PortScan.h"
 #include "document/ConfigDoc.h"
+#include "foundation/CancelToken.h"
 #include "model/ModelTest.h"
 #include "platform/Clock.h"
 #include "uiframework/core/StandardIds.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -135,6 +137,46 @@ TEST_F(PortScanTest, StoppingWhileAQuestionWaitsDropsItWithoutWaitingForTheUser)
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(scan.IsRunning());
+}
+
+TEST_F(PortScanTest, StoppingCutsASilentPortShortAndTriesNoOther)
+{
+    TestSupport::SimulatedProduct silent;
+    silent.RunInRealTime();
+    silent.InjectFault(TestSupport::SimulatedProduct::Fault::Silence, 0);
+    const Util::String port = silent.SlavePath().c_str();
+    std::mutex entered;
+    std::condition_variable enteredChanged;
+    int identifying = 0;
+    bool cutShort = false;
+    QObject context;
+    CPortScan scan(&context);
+    scan.Start({
+        [&] { return Util::Vector<Util::String>{port, port}; },
+        [&](const Util::String& tried) {
+            {
+                std::lock_guard lock(entered);
+                ++identifying;
+            }
+            enteredChanged.notify_all();
+            const CProductType* type = doc->IdentifyPort(tried);
+            std::lock_guard lock(entered);
+            cutShort = Util::GetCurrentCancelToken()->IsCancelled();
+            return type;
+        },
+        [](const Util::String&) { return MFCUtil::IDNO; },
+        [](const Util::String&) {},
+    });
+    {
+        std::unique_lock lock(entered);
+        enteredChanged.wait(lock, [&] { return identifying > 0; });
+    }
+    // The silent port takes its whole identification time unless the stop
+    // reaches the wait it is in.
+    EXPECT_TRUE(scan.Stop(60000));
+    std::lock_guard lock(entered);
+    EXPECT_TRUE(cutShort);
+    EXPECT_EQ(identifying, 1);
 }
 
 TEST(PortScanRules, OnlyControlBusProductsThatCanBeFetchedAreOffered)

@@ -12,14 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace Road {
 namespace {
@@ -41,22 +38,6 @@ std::map<std::string, std::string> PlacesIn(const fs::path& file)
         places[attribute(tag, "name")] = attribute(tag, "x") + "," + attribute(tag, "y");
     }
     return places;
-}
-
-// The products whose places differ by more than a percentage point.
-std::vector<std::string> Moved(const std::map<std::string, std::string>& now,
-                               const std::map<std::string, std::string>& before)
-{
-    std::vector<std::string> moved;
-    for (const auto& [name, place] : before) {
-        const auto found = now.find(name);
-        int x = 0, y = 0, nowX = 0, nowY = 0;
-        if (found == now.end() || std::sscanf(place.c_str(), "%d,%d", &x, &y) != 2 ||
-            std::sscanf(found->second.c_str(), "%d,%d", &nowX, &nowY) != 2 || std::abs(nowX - x) > 1 ||
-            std::abs(nowY - y) > 1)
-            moved.push_back(name + " " + place + " now " + (found == now.end() ? "gone" : found->second));
-    }
-    return moved;
 }
 
 class RoadNothingLost : public RoadTest {};
@@ -106,9 +87,7 @@ TEST_F(RoadNothingLost, PlacesComeBackFromTheCommandLineFileOpenAndAuto)
     AnswerFileName(fromOpen);
     ClickMenu("FileMenu", "Save &As...");
     Quit();
-    // (The file's whole percentages, placed in pixels and read back, may
-    // differ by one in a window laid out anew.)
-    EXPECT_EQ(Moved(PlacesIn(fromOpen), places), std::vector<std::string>{});
+    EXPECT_EQ(PlacesIn(fromOpen), places);
 
     // "-auto" writes the file again and changes no place.
     Start({"-auto", saved.string()});

@@ -5,11 +5,14 @@
 
 #include "DefinitionLoaderFixture.h"
 
+#include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionLoader.h"
 #include "model/items/DefinitionRecording.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/IntegerItemType.h"
+#include "model/items/ParsedDefinitions.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -284,6 +287,49 @@ TEST_F(RepeatedLoadTest, ChangesAroundTheFileReachTheNextProduct)
         ASSERT_NE(loaded.root, nullptr) << Reported();
         EXPECT_EQ(described, Describe(loaded.root) + Bytes(*loaded.image));
     }
+}
+
+// The parsed files and the recordings share one byte budget: a recording that
+// would pass it makes the oldest go, a parse that would pass it empties both.
+TEST_F(RepeatedLoadTest, TheDefinitionCachesStayWithinTheirBudget)
+{
+    struct BudgetScope {
+        std::size_t before = DefinitionCaches::GetBudget();
+        ~BudgetScope() { DefinitionCaches::SetBudget(before); }
+    } restore;
+    ParsedDefinitions::Forget();
+    DefinitionRecordings::Forget();
+    WriteFiles();
+    Make("ovl\\Paint.ovl");
+    const std::size_t paintBytes = DefinitionRecordings::KeptBytes();
+    Make("ovl\\Box.ovl");
+    const std::size_t boxBytes = DefinitionRecordings::KeptBytes() - paintBytes;
+    const std::size_t parsedBytes = ParsedDefinitions::KeptBytes();
+    ASSERT_EQ(DefinitionRecordings::KeptCount(), 2u);
+    // Heap blocks vary by a few bytes from load to load; the two recordings
+    // tell apart by their size.
+    ASSERT_GT(paintBytes, 64u);
+    ASSERT_LT(paintBytes * 2, boxBytes);
+
+    // Room for the parsed files and either recording, not both.
+    DefinitionRecordings::Forget();
+    DefinitionCaches::SetBudget(parsedBytes + boxBytes + paintBytes / 2);
+    NewDocument();
+    Make("ovl\\Paint.ovl");
+    Make("ovl\\Box.ovl");
+    EXPECT_EQ(DefinitionRecordings::KeptCount(), 1u);
+    EXPECT_GT(DefinitionRecordings::KeptBytes(), (paintBytes + boxBytes) / 2) << "the older recording goes";
+    EXPECT_LE(DefinitionCaches::HeldBytes(), DefinitionCaches::GetBudget());
+
+    // A file read past the budget leaves it alone in the caches.
+    const std::string other = "<p><!--" + std::string(64, 'x') + "--></p>";
+    Write("Other.ovl", other);
+    DefinitionCaches::SetBudget(parsedBytes + boxBytes + other.size() / 2);
+    ParsedDefinitions::Read(folder / "Other.ovl");
+    EXPECT_EQ(DefinitionRecordings::KeptCount(), 0u);
+    EXPECT_EQ(ParsedDefinitions::KeptFiles(), std::vector<std::filesystem::path>{folder / "Other.ovl"});
+    EXPECT_EQ(ParsedDefinitions::KeptBytes(), other.size());
+    ParsedDefinitions::Forget();
 }
 
 }  // namespace

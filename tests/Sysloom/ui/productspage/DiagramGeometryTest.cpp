@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using Diagram::Box;
 
 namespace {
@@ -111,6 +113,21 @@ TEST(DiagramGeometryTest, FreePlaceSearch)
     const QPoint full = Diagram::FindFreePlace(size, Diagram::Column::Other, equipment, placed);
     EXPECT_EQ(full.y(), 6);
     EXPECT_GT(full.x() + 100, equipment.right);
+}
+
+TEST(DiagramGeometryTest, APlaceReadInWholePercentsReadsBackAsTheSameFigures)
+{
+    // Equipment areas of several widths and heights, odd offsets included;
+    // the file holds truncated whole percentages.
+    const std::vector<Box> areas{{1, 1, 101, 101}, {6, 3, 579, 416}, {0, 0, 333, 777}, {5, 5, 1925, 1085}};
+    for (const Box& equipment : areas)
+        for (int percent = 0; percent <= 100; ++percent) {
+            const QPoint at = Diagram::FromStoredFractions({percent / 100.0, percent / 100.0}, equipment);
+            Diagram::Fractions back;
+            ASSERT_TRUE(Diagram::ToFractions(at, equipment, back));
+            EXPECT_EQ(static_cast<int>(back.left * 100 + 1e-9), percent) << equipment.Width() << " wide";
+            EXPECT_EQ(static_cast<int>(back.top * 100 + 1e-9), percent) << equipment.Height() << " high";
+        }
 }
 
 TEST(DiagramGeometryTest, ProportionalPlaces)
