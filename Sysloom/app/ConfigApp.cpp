@@ -143,7 +143,7 @@ void CConfigApp::RegisterSeams()
                     [](int modelNumber) { return SimulatedFlashGeometry(modelNumber).flashBase != 0; },
                     [this] {
                         const CProduct* first = GetFirstProduct();
-                        return first && first->HasTypeFlag(0x2000000) && document && document->CanUseRoomCorrection();
+                        return first && first->HasTypeFlag(TypeFlags::RoomCorrection) && document && document->CanUseRoomCorrection();
                     }});
 }
 

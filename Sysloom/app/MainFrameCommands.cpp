@@ -73,7 +73,7 @@ void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
         if (index >= SystemProducts().size())
             continue;
         CProduct* product = SystemProducts()[index];
-        if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(0x1000))
+        if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(TypeFlags::Comms))
             continue;
         ask(*product);
     }

@@ -122,7 +122,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.ShowProductsPage();
             FollowDocument(path);
             SetModifiedFlag(false);
-            if (controller && controller->HasTypeFlag(0x2000000)) {
+            if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
                 // The layout check resets room correction before the file's
                 // own measurements and profiles are read, so they survive.
                 CheckSpeakerLayoutChange(false);
@@ -187,7 +187,7 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
         ProductIdMap products;
         ReadFileContents(file, document, products);
         CProduct* controller = GetFirstProduct();
-        if (controller && controller->HasTypeFlag(0x2000000))
+        if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection))
             ReadRoomCorrection(document.GetRoot(), file, products);
         if (controller)
             UpdateSystemFlags();

@@ -3,6 +3,7 @@
 
 #include "document/ConfigDoc.h"
 #include "document/DocumentIds.h"
+#include "document/DocumentParts.h"
 #include "document/ReportCollector.h"
 
 #include "comms/OrletFile.h"
@@ -110,7 +111,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             Util::XHTML::Attributes attributes;
             attributes["configversion"] =
                 Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
-            attributes["schema"] = "5";
+            attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
             DocumentIds ids;
             Util::XHTML::Element root(writer, "document", attributes);
             WriteSystem(writer, ids);
@@ -120,7 +121,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             }
             WriteSettings(writer, ids);
             const CProduct* controller = GetFirstProduct();
-            if (controller && controller->HasTypeFlag(0x2000000)) {
+            if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
                 // The measurements' sample files go beside the document.
                 Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
                 Util::XHTML::Element tulme(writer, "tulme");

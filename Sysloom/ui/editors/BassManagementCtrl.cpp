@@ -387,7 +387,7 @@ bool CBassManagementCtrl::OnLeave(int)
     // or save, after the room may have been measured with it.
     WriteLayouts();
     ApplyControls(GetCurrentLayout());
-    if (controller.HasTypeFlag(0x2000000)) {
+    if (controller.HasTypeFlag(TypeFlags::RoomCorrection)) {
         if (CConfigDoc* document = CConfigDoc::GetCurrent(); document && !document->CheckSpeakerLayoutChange(true))
             return false;
     }

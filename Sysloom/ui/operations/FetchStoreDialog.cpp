@@ -20,8 +20,8 @@ bool& UseTypesSetting()
 
 bool IsCommsProduct(const CProduct* product)
 {
-    return product && !product->HasTypeFlag(COrletDialog::FLAG_SPEAKER) &&
-           product->HasTypeFlag(COrletDialog::FLAG_COMMS);
+    return product && !product->HasTypeFlag(TypeFlags::Loudspeaker) &&
+           product->HasTypeFlag(TypeFlags::Comms);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void CFetchStoreDialog::OnProductSelected()
 void CFetchStoreDialog::UpdateUseTypes()
 {
     if (QCheckBox* box = UseTypesBox())
-        box->setEnabled(!GetProduct() || GetProduct()->HasTypeFlag(FLAG_USER_TYPES));
+        box->setEnabled(!GetProduct() || GetProduct()->HasTypeFlag(TypeFlags::UserTypes));
 }
 
 void CFetchStoreDialog::DoDataExchange(CDataExchange* exchange)

@@ -112,7 +112,7 @@ bool CProductCtrl::ControllerAdmitsPosition(int position)
         return false;
     if (position == 1 || position == 7)
         return true;
-    if (!controller->HasTypeFlag(0x20000) && !controller->HasTypeFlag2(0x40))
+    if (!controller->HasTypeFlag(TypeFlags::SurroundController) && !controller->HasTypeFlag2(TypeFlags2::TessaroSubwoofer))
         return false;
     const bool kalvo = controller->GetProductType()->IsKalvo();
     if (position == 2 || position == 6)
@@ -218,7 +218,7 @@ QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
 {
     const CProduct& product = window.GetProduct();
     const Diagram::Column column = product.IsController()      ? Diagram::Column::Controller
-                                   : product.HasTypeFlag(0x2000) ? Diagram::Column::Source
+                                   : product.HasTypeFlag(TypeFlags::Source) ? Diagram::Column::Source
                                                                  : Diagram::Column::Other;
     std::vector<Diagram::Box> placed;
     for (CProduct* other : SystemProducts()) {

@@ -20,8 +20,8 @@ bool ShowsSpeakers(const CProduct* controller)
     if (!controller)
         return false;
     const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
-    return controller->HasTypeFlag(0x20000) || !frontLeft ||
-           (controller->HasTypeFlag2(0x40) && frontLeft->HasTessaroInputConnected());
+    return controller->HasTypeFlag(TypeFlags::SurroundController) || !frontLeft ||
+           (controller->HasTypeFlag2(TypeFlags2::TessaroSubwoofer) && frontLeft->HasTessaroInputConnected());
 }
 
 bool HasKalvo()

@@ -23,7 +23,7 @@ void CSourceConnectionsView::OnCreate()
     while (GetColumnCount() > 0)
         DeleteColumn(0);
     int column = 0;
-    const bool cards = product->HasTypeFlag(0x400000) || product->IsVexa() || product->IsSorvek() ||
+    const bool cards = product->HasTypeFlag(TypeFlags::CardSlots) || product->IsVexa() || product->IsSorvek() ||
                        product->IsMirtaV5() || product->IsMirtaV6();
     cardColumn = cards ? column++ : -1;
     connectionColumn = column++;

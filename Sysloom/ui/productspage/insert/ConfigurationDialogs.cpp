@@ -26,7 +26,6 @@ using namespace InsertParts;
 
 namespace {
 
-constexpr std::uint32_t kFixedCard = 0x20;
 using CardSet = std::vector<std::pair<const CCardType*, int>>;
 
 Util::String OptionsName(const char* modelWord)
@@ -60,7 +59,7 @@ void FitConfiguration(CCardContainer& container, const CardSet& cards, bool askA
         if (index >= container.GetCardCount())
             continue;
         CCard* card = container.GetCard(index);
-        if (!(card->GetType()->GetFlags() & kFixedCard))
+        if (!(card->GetType()->GetFlags() & CardTypeFlags::Required))
             container.RemoveCard(card, askAboutDependents);
     }
     for (const auto& [type, instance] : cards)

@@ -52,7 +52,7 @@ CConnectSheet::CConnectSheet(CProduct* product, int sourceSlot, bool startedOnIn
     : CPropertySheetBase("Connection Wizard", parent, 0),
       CDefaultConnections(product, sourceSlot),
       startedOnInsert(startedOnInsert),
-      notASource(!product || !product->HasTypeFlag(0x2000))
+      notASource(!product || !product->HasTypeFlag(TypeFlags::Source))
 {
     SetWizardMode();
     FindCandidates();
