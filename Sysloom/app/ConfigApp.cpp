@@ -58,7 +58,7 @@ Util::String ClosingNote(const char* displayName)
 }  // namespace
 
 CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
-    : CAppBase(argc, argv, ROW_SYSLOOM), options(options), link(&cancelFlag), serialLine(link)
+    : CAppBase(argc, argv, ROW_SYSLOOM), options(options), serialLine(link)
 {
     developerMode = options.developerMode;
     conversionMode = options.convertOvl;

@@ -78,7 +78,6 @@ private:
     AppSettings settings;
     mutable std::mutex portMutex;
     Util::String commPort;
-    volatile unsigned char cancelFlag = 0;
     MFCUtil::COrletFile link;
     CSerialLineAdapter serialLine;
     std::unique_ptr<WinUtil::CSerial> monitorLine;
