@@ -17,18 +17,6 @@
 
 namespace {
 
-// Sets the items' force-valid flag for a scope.
-class ForceValid {
-public:
-    ForceValid() : saved(CItem::SetForceValid(true)) {}
-    ~ForceValid() { CItem::SetForceValid(saved); }
-    ForceValid(const ForceValid&) = delete;
-    ForceValid& operator=(const ForceValid&) = delete;
-
-private:
-    bool saved;
-};
-
 bool KeepsBassConfigurations(const CProduct* controller)
 {
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
@@ -111,7 +99,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (!autoWiringRunning)
             ClearAutoWiring();
         {
-            ForceValid forceValid;
+            CItem::CForceValidOn forceValid;
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
@@ -182,7 +170,7 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     CWaitCursor wait;
     OnNewDocument();
     {
-        ForceValid forceValid;
+        CItem::CForceValidOn forceValid;
         Util::XMLDoc document;
         ProductIdMap products;
         ReadFileContents(file, document, products);
