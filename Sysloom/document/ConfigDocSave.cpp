@@ -161,10 +161,10 @@ bool CConfigDoc::OnSaveDocument(const Util::String& path)
         SetModifiedFlag(false);
         GetModelShell().AddToRecentDocuments(Util::FileName(path).GetFullPath());
         return true;
-    } catch (const Util::Exception& exception) {
+    } catch (const std::exception& exception) {
         prompt.Ask(Util::String("Error saving document: ") + exception.what(), "", kErrorBox);
     } catch (...) {
-        prompt.Ask("Error saving document: ", "", kErrorBox);
+        prompt.Ask("Error saving document: the cause is not known.", "", kErrorBox);
     }
     return false;
 }
