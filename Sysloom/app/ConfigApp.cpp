@@ -44,6 +44,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace {
 
 // The exit status of a start that ended before the main window.
@@ -97,11 +99,9 @@ void CConfigApp::SetCommPort(const Util::String& name)
     commPort = name;
 }
 
-Util::String CConfigApp::TakeDocumentAction()
+DocumentAction CConfigApp::TakeDocumentAction()
 {
-    Util::String action = documentAction;
-    documentAction.clear();
-    return action;
+    return std::exchange(documentAction, DocumentAction::None);
 }
 
 void CConfigApp::PostExit(int status)
@@ -221,10 +221,7 @@ bool CConfigApp::RunConversion()
 
 bool CConfigApp::StartMainWindow()
 {
-    if (options.autoSave)
-        documentAction = "auto";
-    else if (options.autoStore)
-        documentAction = "d";
+    documentAction = DocumentActionOf(options);
 
     document = std::make_unique<CAppDocument>(*this);
     mainFrame = std::make_unique<CMainFrame>(*this, [this]() -> CConfigDoc* { return document.get(); });

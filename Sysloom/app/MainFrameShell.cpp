@@ -290,7 +290,7 @@ void CMainFrameShell::DestroyMainWindow()
     frame.close();
 }
 
-Util::String CMainFrameShell::TakeDocumentAction()
+DocumentAction CMainFrameShell::TakeDocumentAction()
 {
     return app.TakeDocumentAction();
 }

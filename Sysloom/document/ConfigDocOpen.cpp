@@ -121,8 +121,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 UpdateSystemFlags();
         }
 
-        const Util::String action = shell.TakeDocumentAction();
-        if (action == "auto") {
+        const DocumentAction action = shell.TakeDocumentAction();
+        if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
             if (!unknownTypes.empty()) {
                 // Saving would write the replacements over what the file names.
@@ -133,7 +133,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             } else if (GetFirstProduct() && OnSaveDocument(path)) {
                 shell.PostExit(0);
             }
-        } else if (action == "d") {
+        } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);
             if (GetFirstProduct())
                 shell.RunAutoStore();
@@ -147,7 +147,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
 
         if (pathName.empty())
             SetPathName(path, true);
-        if (action == "convert-OVL") {
+        if (action == DocumentAction::WriteParameters) {
             if (KeepsBassConfigurations(GetFirstProduct()))
                 CProduct::ExportSpeakerParameters(path);
             shell.PostExit(0);

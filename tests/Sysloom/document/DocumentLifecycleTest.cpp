@@ -264,7 +264,7 @@ TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFil
                              "</document>\n";
     WriteBytes(path, text);
     docPrompt.Expect("", Answer::Ok);
-    docShell.action = "auto";
+    docShell.action = DocumentAction::SaveAndExit;
     {
         ReportCollectorScope reports;
         ASSERT_TRUE(doc->OnOpenDocument(path.string()));
