@@ -1,9 +1,9 @@
 #include "ui/operations/FetchStoreDialog.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@ namespace {
 
 bool& UseTypesSetting()
 {
-    return WinUtil::_CStatic<bool>::Get("FetchStore", "Advanced", false);
+    return ProgramSettings::FetchStoreAdvanced();
 }
 
 bool IsCommsProduct(const CProduct* product)

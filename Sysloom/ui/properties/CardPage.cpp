@@ -1,6 +1,5 @@
 #include "ui/properties/CardPage.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardInsertable.h"
@@ -13,6 +12,7 @@
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QActionGroup>
 #include <QGridLayout>
@@ -148,7 +148,7 @@ void CCardList::OnDoubleClickRow(int row)
 
 CCardPage::CCardPage(CPropertySheetBase* sheet, CCardContainer& container)
     : CPropertyPageBase(sheet, IDD, "Cards"), container(container),
-      graphicChosen(WinUtil::_CStatic<bool>::Get("View", "Graphic", true)), text(new QLabel(this)),
+      graphicChosen(ProgramSettings::CardGraphic()), text(new QLabel(this)),
       list(new CCardList(container, this))
 {
     auto* icon = new QWidget(this);

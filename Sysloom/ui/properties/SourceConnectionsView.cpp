@@ -1,9 +1,9 @@
 #include "ui/properties/SourceConnectionsView.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "ui/productspage/connections/ConnectionList.h"
+#include "model/products/ProgramSettings.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ bool CSourceConnectionsView::HasSourceConnection() const
 
 bool CSourceConnectionsView::IsAvailable() const
 {
-    return WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false) && HasSourceConnection();
+    return ProgramSettings::ReviewPages() && HasSourceConnection();
 }
 
 Util::String CSourceConnectionsView::GetTitle() const

@@ -2,7 +2,6 @@
 
 #include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -13,6 +12,7 @@
 #include "ui/properties/LabelEdit.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,7 +224,7 @@ void CInsertAmplifierDialog::Fill()
 void CInsertAmplifierDialog::DoDataExchange(CDataExchange* exchange)
 {
     CInsertTypeDialog::DoDataExchange(exchange);
-    int& setting = WinUtil::_CStatic<int>::Get("Amplifier", "AutoConnect", 1);
+    int& setting = ProgramSettings::AmplifierAutoConnect();
     if (exchange->saveAndValidate)
         setting = autoConnect->isChecked() ? 1 : 0;
     else
@@ -233,7 +233,7 @@ void CInsertAmplifierDialog::DoDataExchange(CDataExchange* exchange)
 
 bool CInsertAmplifierDialog::GetAutoConnect() const
 {
-    return WinUtil::_CStatic<int>::Get("Amplifier", "AutoConnect", 1) != 0;
+    return ProgramSettings::AmplifierAutoConnect() != 0;
 }
 
 // --- the maker's sources ---
