@@ -1,16 +1,9 @@
 #include "app/AppSettings.h"
 
-#include "foundation/Settings.h"
 #include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
 
 namespace {
-
-template <class T>
-T& Setting(const char* section, const char* name, const T& byDefault)
-{
-    return WinUtil::_CStatic<T>::Get(section, name, byDefault);
-}
 
 std::array<int*, AppSettings::kColourCount> RegisterColours()
 {
@@ -34,7 +27,7 @@ AppSettings::AppSettings()
       colours(RegisterColours()),
       packetDelay(ProgramSettings::PacketDelay())
 {
-    Setting<int>("Reminder", "Unconnected Sources", -1);
+    ProgramSettings::UnconnectedSources();
 }
 
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports)

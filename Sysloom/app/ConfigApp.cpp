@@ -47,6 +47,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,7 @@ Util::String ClosingNote(const char* displayName)
 }  // namespace
 
 CConfigApp::CConfigApp(int& argc, char** argv, const StartOptions& options)
-    : CAppBase(argc, argv, ROW_SYSLOOM), options(options), link(&cancelFlag), serialLine(link)
+    : CAppBase(argc, argv, ROW_SYSLOOM), options(options), serialLine(link)
 {
     developerMode = options.developerMode;
     conversionMode = options.convertOvl;
@@ -103,11 +104,9 @@ void CConfigApp::SetCommPort(const Util::String& name)
     commPort = name;
 }
 
-Util::String CConfigApp::TakeDocumentAction()
+DocumentAction CConfigApp::TakeDocumentAction()
 {
-    Util::String action = documentAction;
-    documentAction.clear();
-    return action;
+    return std::exchange(documentAction, DocumentAction::None);
 }
 
 void CConfigApp::PostExit(int status)
@@ -149,7 +148,7 @@ void CConfigApp::RegisterSeams()
                     [](int modelNumber) { return SimulatedFlashGeometry(modelNumber).flashBase != 0; },
                     [this] {
                         const CProduct* first = GetFirstProduct();
-                        return first && first->HasTypeFlag(0x2000000) && document && document->CanUseRoomCorrection();
+                        return first && first->HasTypeFlag(TypeFlags::RoomCorrection) && document && document->CanUseRoomCorrection();
                     }});
 }
 
@@ -227,10 +226,7 @@ bool CConfigApp::RunConversion()
 
 bool CConfigApp::StartMainWindow()
 {
-    if (options.autoSave)
-        documentAction = "auto";
-    else if (options.autoStore)
-        documentAction = "d";
+    documentAction = DocumentActionOf(options);
 
     document = std::make_unique<CAppDocument>(*this);
     mainFrame = std::make_unique<CMainFrame>(*this, [this]() -> CConfigDoc* { return document.get(); });

@@ -59,9 +59,9 @@ public:
     CMainFrame* GetMainFrame() const { return mainFrame.get(); }
     CAppDocument* GetDocument() const { return document.get(); }
     CPortScan& GetPortScan() { return *portScan; }
-    // The command-line action waiting for the opened document: "auto", "d" or
-    // "convert-OVL"; empty when none. Taking it clears it.
-    Util::String TakeDocumentAction();
+    // The command-line action waiting for the opened document; None when
+    // none. Taking it clears it.
+    DocumentAction TakeDocumentAction();
     // Ends the event loop once control returns to it; the program then ends
     // with the status.
     void PostExit(int status);
@@ -78,7 +78,6 @@ private:
     AppSettings settings;
     mutable std::mutex portMutex;
     Util::String commPort;
-    volatile unsigned char cancelFlag = 0;
     MFCUtil::COrletFile link;
     CSerialLineAdapter serialLine;
     std::unique_ptr<WinUtil::CSerial> monitorLine;
@@ -91,7 +90,7 @@ private:
     std::unique_ptr<CMainFrame> mainFrame;
     std::unique_ptr<CMainFrameShell> shell;
     std::unique_ptr<CConfigDocManager> docManager;
-    Util::String documentAction;
+    DocumentAction documentAction = DocumentAction::None;
     int exitStatus = 0;
     bool exiting = false;
 };

@@ -1,9 +1,9 @@
 #include "app/ConfigPrintDialog.h"
 
-#include "foundation/Settings.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ constexpr const char* kPortraitChoice = "portrait";
 
 bool& CConfigPrintDialog::UseLandscapeAsNecessary()
 {
-    return WinUtil::_CStatic<bool>::Get("Options", "Use landscape as necessary", true);
+    return ProgramSettings::UseLandscape();
 }
 
 CConfigPrintDialog::CConfigPrintDialog(bool printSetupOnly, QPrinter& printer, QWidget* parent)

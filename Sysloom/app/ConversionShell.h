@@ -5,24 +5,21 @@
 
 #include "model/products/ModelShell.h"
 
+#include <utility>
+
 class CConversionShell final : public CHeadlessShell {
 public:
     CConversionShell(bool developerMode, bool grelt) : developerMode(developerMode), grelt(grelt) {}
 
     bool IsDeveloperMode() const override { return developerMode; }
     bool IsGreltSwitchOn() const override { return grelt; }
-    Util::String TakeDocumentAction() override
-    {
-        Util::String action = pending;
-        pending.clear();
-        return action;
-    }
+    DocumentAction TakeDocumentAction() override { return std::exchange(pending, DocumentAction::None); }
     void PostExit(int /*status*/) override { exitPosted = true; }
     bool IsExitPosted() const { return exitPosted; }
 
 private:
     bool developerMode;
     bool grelt;
-    Util::String pending = "convert-OVL";
+    DocumentAction pending = DocumentAction::WriteParameters;
     bool exitPosted = false;
 };

@@ -5,7 +5,6 @@
 #include "app/HtmlPages.h"
 #include "app/MainWindowParts.h"
 #include "app/TopBar.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
@@ -20,6 +19,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/printing/Printable.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,10 +52,10 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     : app(app),
       document(std::move(document)),
       nextWindowId(AppCommand::FirstPageId),
-      reviewPages(WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false)),
-      propertyPages(WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false)),
-      metric(WinUtil::_CStatic<bool>::Get("View", "Metric", false)),
-      storedDisplayMode(WinUtil::_CStatic<int>::Get("View", "DisplayMode", 0))
+      reviewPages(ProgramSettings::ReviewPages()),
+      propertyPages(ProgramSettings::PropertyPages()),
+      metric(ProgramSettings::Metric()),
+      storedDisplayMode(ProgramSettings::DisplayMode())
 {
     g_mainFrame = this;
     // The legend's "Modify..." opens the options at the page it asks for.
@@ -63,7 +63,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     // The room-correction page's "Options..." opens them at the microphone's page.
     Tulme::CMeasurementsView::Steps().showOptions = [this](QWidget*) { ShowOptions(COptionsDialog::RoomCorrection); };
     RegisterProgramImages();
-    WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
+    ProgramSettings::AutoAutoPosition();
     setObjectName(QStringLiteral("MainFrame"));
     setMinimumSize(800, 600);
     resize(1024, 720);
@@ -321,20 +321,20 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::RestorePlacement()
 {
-    const Util::String rectangle = WinUtil::_CStatic<Util::String>::Get("Placement", "Rectangle", "");
+    const Util::String rectangle = ProgramSettings::WindowRectangle();
     int left = 0, top = 0, right = 0, bottom = 0;
     if (std::sscanf(rectangle.c_str(), "%d %d %d %d", &left, &top, &right, &bottom) == 4 && right > left &&
         bottom > top)
         setGeometry(left, top, right - left, bottom - top);
-    if (WinUtil::_CStatic<int>::Get("Placement", "Maximized", 0) != 0)
+    if (ProgramSettings::WindowMaximized() != 0)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void CMainFrame::SavePlacement() const
 {
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    WinUtil::_CStatic<int>::Get("Placement", "Maximized", 0) = isMaximized() ? 1 : 0;
-    WinUtil::_CStatic<Util::String>::Get("Placement", "Rectangle", "") = Util::String::Format(
+    ProgramSettings::WindowMaximized() = isMaximized() ? 1 : 0;
+    ProgramSettings::WindowRectangle() = Util::String::Format(
         "%d %d %d %d", normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height());
 }
 

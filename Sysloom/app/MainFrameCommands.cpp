@@ -73,7 +73,7 @@ void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
         if (index >= SystemProducts().size())
             continue;
         CProduct* product = SystemProducts()[index];
-        if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(0x1000))
+        if (!product || product == done || product->IsSpeaker() || !product->HasTypeFlag(TypeFlags::Comms))
             continue;
         ask(*product);
     }
@@ -172,8 +172,7 @@ void CMainFrame::OnIdentify()
         {
             // A link of its own: the application's stays as it is. It closes
             // when it goes out of scope, also when identifying throws.
-            volatile unsigned char cancel = 0;
-            MFCUtil::COrletFile link(&cancel);
+            MFCUtil::COrletFile link;
             link.Open(port.c_str(), true, true);
             text = IdentifyText(port, link.Identify());
         }

@@ -373,7 +373,7 @@ void CMainFrame::RegisterCommands()
     update(AppCommand::Store, [](CCmdUI& state) {
         bool storable = false;
         for (const CProduct* product : SystemProducts())
-            storable = storable || (product && !product->IsSpeaker() && product->HasTypeFlag(0x1000));
+            storable = storable || (product && !product->IsSpeaker() && product->HasTypeFlag(TypeFlags::Comms));
         state.Enable(storable);
     });
 

@@ -5,13 +5,13 @@
 #include "app/MainFrame.h"
 #include "app/MainWindowParts.h"
 #include "app/PortScan.h"
-#include "foundation/Settings.h"
 #include "ui/editors/ButtonSplitter.h"
 #include "ui/operations/AutoStoreDialog.h"
 #include "ui/productspage/connections/ProductConnectionList.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -290,7 +290,7 @@ void CMainFrameShell::DestroyMainWindow()
     frame.close();
 }
 
-Util::String CMainFrameShell::TakeDocumentAction()
+DocumentAction CMainFrameShell::TakeDocumentAction()
 {
     return app.TakeDocumentAction();
 }
@@ -325,7 +325,7 @@ void CMainFrameShell::ShowSerialPortOptions()
 
 bool CMainFrameShell::GetAutoAutoPosition() const
 {
-    return WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1) != 0;
+    return ProgramSettings::AutoAutoPosition() != 0;
 }
 
 void CMainFrameShell::ShowMainWindow(bool shown)

@@ -63,7 +63,7 @@ public:
     void MoveProductWindow(CProduct& product, double left, double top) override;
     void AddToRecentDocuments(const Util::String& path) override;
     void DestroyMainWindow() override;
-    Util::String TakeDocumentAction() override;
+    DocumentAction TakeDocumentAction() override;
     void PostExit(int status) override;
     void RunAutoStore() override;
     bool IsGreltSwitchOn() const override;

@@ -1,14 +1,13 @@
 #include "app/RecentFiles.h"
 
-#include "foundation/Settings.h"
+#include "model/products/ProgramSettings.h"
 
 #include <algorithm>
 
 CRecentFileList::CRecentFileList()
 {
     for (int index = 0; index < kSize; ++index) {
-        Util::String& setting = WinUtil::_CStatic<Util::String>::Get(
-            "Recent File List", Util::String::Format("File%d", index + 1), "");
+        Util::String& setting = ProgramSettings::RecentFiles(Util::String::Format("File%d", index + 1));
         settings.push_back(&setting);
         if (!setting.empty() && std::find(entries.begin(), entries.end(), setting) == entries.end())
             entries.push_back(setting);

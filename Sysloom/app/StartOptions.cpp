@@ -73,6 +73,17 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
     return options;
 }
 
+DocumentAction DocumentActionOf(const StartOptions& options)
+{
+    if (options.convertOvl)
+        return DocumentAction::WriteParameters;
+    if (options.autoSave)
+        return DocumentAction::SaveAndExit;
+    if (options.autoStore)
+        return DocumentAction::StoreToController;
+    return DocumentAction::None;
+}
+
 Util::String CheckDocumentSwitches(const StartOptions& options)
 {
     if (!options.document.empty())

@@ -5,6 +5,7 @@
 // begins with "/" is never taken for a switch) and at most one document.
 
 #include "foundation/String.h"
+#include "model/products/DocumentAction.h"
 
 #include <vector>
 
@@ -38,6 +39,10 @@ StartOptions ParseStartOptions(int argc, const char* const* argv);
 // The message that ends the program when "-d" or "-auto" has no document to
 // work on; empty when the options are consistent.
 Util::String CheckDocumentSwitches(const StartOptions& options);
+
+// What the switches ask of the opened document: "-convert-OVL", else "-auto",
+// else "-d".
+DocumentAction DocumentActionOf(const StartOptions& options);
 
 // The argument vector the rest of the program sees: the program name and at
 // most the document.

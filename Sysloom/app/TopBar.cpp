@@ -1,13 +1,13 @@
 #include "app/TopBar.h"
 
 #include "app/AppCommands.h"
-#include "foundation/Settings.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/controls/WndIcon.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/app/Menus.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -110,8 +110,8 @@ CPropertyPageTopbar::CPropertyPageTopbar(QWidget* parent, CBreadcrumbTrail::Page
       CWndHelper(this),
       trail(new CBreadcrumbTrail(this, std::move(findPage))),
       information(new CInformationBar(this)),
-      trailShown(WinUtil::_CStatic<int>::Get("View", "Top barLeft Pane", 1)),
-      informationShown(WinUtil::_CStatic<int>::Get("View", "Top barRight Pane", 1))
+      trailShown(ProgramSettings::TrailShown()),
+      informationShown(ProgramSettings::InformationShown())
 {
     MFCUtil::SetControlId(this, 470);
     setAutoFillBackground(true);

@@ -87,7 +87,7 @@ private:
 
 }  // namespace
 
-COrletFile::COrletFile(volatile unsigned char* cancelFlag) : cancelFlag(cancelFlag) {}
+COrletFile::COrletFile() = default;
 
 COrletFile::~COrletFile()
 {
@@ -164,8 +164,6 @@ void COrletFile::FailWithLastError(const Util::String& text, int code) const
 
 void COrletFile::CheckCancel() const
 {
-    if (cancelFlag && *cancelFlag)
-        Util::ThrowCancel();
     Util::GetCurrentCancelToken()->ThrowIfCancelled();
 }
 
@@ -225,8 +223,6 @@ void COrletFile::HandOverPort(const char* portName)
 void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
 {
     identity = Util::ProductID();
-    if (cancelFlag)
-        *cancelFlag = 0;
     transferRate = 38400;
     if (IsOpen()) {
         Close(false);

@@ -24,7 +24,9 @@ public:
 
     enum Mode { normalMode = 0, maintenanceMode = 1, measurementMode = 2 };
 
-    explicit COrletFile(volatile unsigned char* cancelFlag = nullptr);
+    // The link stops at its next step when the thread's current cancel token
+    // (Util::GetCurrentCancelToken) is cancelled.
+    COrletFile();
     ~COrletFile() override;
 
     // Port hand-over asks these peers first; null asks nobody.
@@ -108,7 +110,6 @@ private:
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
 
-    volatile unsigned char* cancelFlag;
     int packetDelayMs = 55;
     Util::ProductID identity;
     unsigned char challenge[2] = {0, 0};

@@ -11,19 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kHidden = 0x100000;
-constexpr std::uint32_t kAmplifier = 0x1000000;
-constexpr std::uint32_t kSurroundController = 0x20000;
-constexpr std::uint32_t kTwoChannelController = 0x40000;
-constexpr std::uint32_t kControllerKinds = kSurroundController | kTwoChannelController;
-constexpr std::uint32_t kAlsoSource = 0x2000;
-constexpr std::uint32_t kMakersProduct = 0x10000;
-constexpr std::uint32_t kFurtherSource = 0x80000;
-constexpr std::uint32_t kPartOfUnit = 0x8000000;
-constexpr std::uint32_t kHovanKind2 = 0x2;
-constexpr std::uint32_t kTwoChannelAmplifier2 = 0x4;
-constexpr std::uint32_t kFurtherSource2 = 0x8;
-
 using TypeList = Util::Vector<const CProductType*>;
 
 bool Has2(const CProductType& row, std::uint32_t mask)
@@ -33,7 +20,7 @@ bool Has2(const CProductType& row, std::uint32_t mask)
 
 bool Offered(const CProductType& row)
 {
-    return !row.HasFlag(kHidden) || CProductType::IsDeveloperMode();
+    return !row.HasFlag(TypeFlags::Hidden) || CProductType::IsDeveloperMode();
 }
 
 const CProduct* Controller()
@@ -61,14 +48,14 @@ TypeList ControllerRows(bool hovanKind)
     if (Controller())
         return {};
     return WalkProductRows(
-        [&](const CProductType& row) { return row.HasFlag(kControllerKinds) && Has2(row, kHovanKind2) == hovanKind; });
+        [&](const CProductType& row) { return row.HasFlag(TypeFlags::ControllerKinds) && Has2(row, TypeFlags2::HovanVariant) == hovanKind; });
 }
 
 // An amplifier row that is also a two-channel control unit needs its second
 // flag; one that takes a system source needs a free one.
 bool AmplifierFits(const CProductType& row, int sourcesHeld)
 {
-    if (row.HasFlag(kTwoChannelController) && !Has2(row, kTwoChannelAmplifier2))
+    if (row.HasFlag(TypeFlags::StereoController) && !Has2(row, TypeFlags2::GenericIntegratedAmplifier))
         return false;
     return row.GetSourceSlot() == kNoSourceKey || sourcesHeld < kSourceKeyCount;
 }
@@ -92,19 +79,19 @@ std::optional<int> SourcesNeeded(const CProductType& row, const CProduct& contro
         return unlessSameModel(controller.IsSorvek(), 0);
     if (row.IsLurvoModel3() || row.IsHovanFamily())
         return std::nullopt;
-    const bool sourceKind = row.HasFlag(kMakersProduct) || Has2(row, kFurtherSource2);
+    const bool sourceKind = row.HasFlag(TypeFlags::MakersProduct) || Has2(row, TypeFlags2::FixedConnectors);
     return !row.IsKemro() && !row.IsJultz() && sourceKind && row.GetSourceSlot() != kNoSourceKey ? 1 : 0;
 }
 
 bool CanBeSource(const CProductType& row)
 {
-    if (row.HasFlag(kAmplifier) && !row.IsIstrel())
+    if (row.HasFlag(TypeFlags::Amplifier) && !row.IsIstrel())
         return false;
-    if (row.HasFlag(kPartOfUnit))
+    if (row.HasFlag(TypeFlags::SubUnit))
         return false;
-    if (!row.HasFlag(kMakersProduct | kFurtherSource) && !Has2(row, kFurtherSource2))
+    if (!row.HasFlag(TypeFlags::MakersProduct | TypeFlags::VideoProcessor) && !Has2(row, TypeFlags2::FixedConnectors))
         return false;
-    return !row.HasFlag(kControllerKinds) || row.HasFlag(kAlsoSource);
+    return !row.HasFlag(TypeFlags::ControllerKinds) || row.HasFlag(TypeFlags::Source);
 }
 
 }  // namespace
@@ -125,7 +112,7 @@ Util::Vector<const CProductType*> CConfigDoc::GetAmplifierTypes() const
         return {};
     const int held = CountSourceProducts();
     TypeList list =
-        WalkProductRows([&](const CProductType& row) { return row.HasFlag(kAmplifier) && AmplifierFits(row, held); });
+        WalkProductRows([&](const CProductType& row) { return row.HasFlag(TypeFlags::Amplifier) && AmplifierFits(row, held); });
     for (const CProductType* row : GenericAmplifierTypes())
         if (AmplifierFits(*row, held))
             list.push_back(row);
@@ -151,5 +138,5 @@ Util::Vector<const CProductType*> CConfigDoc::GetOtherProductTypes() const
     if (!Controller())
         return {};
     return WalkProductRows(
-        [](const CProductType& row) { return !row.HasFlag(kAmplifier | kControllerKinds | kAlsoSource); });
+        [](const CProductType& row) { return !row.HasFlag(TypeFlags::Amplifier | TypeFlags::ControllerKinds | TypeFlags::Source); });
 }

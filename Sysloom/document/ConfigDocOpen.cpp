@@ -17,18 +17,6 @@
 
 namespace {
 
-// Sets the items' force-valid flag for a scope.
-class ForceValid {
-public:
-    ForceValid() : saved(CItem::SetForceValid(true)) {}
-    ~ForceValid() { CItem::SetForceValid(saved); }
-    ForceValid(const ForceValid&) = delete;
-    ForceValid& operator=(const ForceValid&) = delete;
-
-private:
-    bool saved;
-};
-
 bool KeepsBassConfigurations(const CProduct* controller)
 {
     return controller && (controller->IsTavin() || controller->IsHovanFamily());
@@ -111,7 +99,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (!autoWiringRunning)
             ClearAutoWiring();
         {
-            ForceValid forceValid;
+            CItem::CForceValidOn forceValid;
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
@@ -122,7 +110,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.ShowProductsPage();
             FollowDocument(path);
             SetModifiedFlag(false);
-            if (controller && controller->HasTypeFlag(0x2000000)) {
+            if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
                 // The layout check resets room correction before the file's
                 // own measurements and profiles are read, so they survive.
                 CheckSpeakerLayoutChange(false);
@@ -133,8 +121,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 UpdateSystemFlags();
         }
 
-        const Util::String action = shell.TakeDocumentAction();
-        if (action == "auto") {
+        const DocumentAction action = shell.TakeDocumentAction();
+        if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
             if (!unknownTypes.empty()) {
                 // Saving would write the replacements over what the file names.
@@ -145,7 +133,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             } else if (GetFirstProduct() && OnSaveDocument(path)) {
                 shell.PostExit(0);
             }
-        } else if (action == "d") {
+        } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);
             if (GetFirstProduct())
                 shell.RunAutoStore();
@@ -159,7 +147,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
 
         if (pathName.empty())
             SetPathName(path, true);
-        if (action == "convert-OVL") {
+        if (action == DocumentAction::WriteParameters) {
             if (KeepsBassConfigurations(GetFirstProduct()))
                 CProduct::ExportSpeakerParameters(path);
             shell.PostExit(0);
@@ -182,12 +170,12 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     CWaitCursor wait;
     OnNewDocument();
     {
-        ForceValid forceValid;
+        CItem::CForceValidOn forceValid;
         Util::XMLDoc document;
         ProductIdMap products;
         ReadFileContents(file, document, products);
         CProduct* controller = GetFirstProduct();
-        if (controller && controller->HasTypeFlag(0x2000000))
+        if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection))
             ReadRoomCorrection(document.GetRoot(), file, products);
         if (controller)
             UpdateSystemFlags();

@@ -3,7 +3,6 @@
 
 #include "document/ConfigDoc.h"
 
-#include "foundation/Settings.h"
 #include "model/items/EnumItem.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/FolderItem.h"
@@ -17,17 +16,16 @@
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
+#include "model/products/ProgramSettings.h"
 
 namespace {
 
-constexpr const char* kSection = "Room Correction";
-constexpr int kUnset = -1;
 // The microphone input of a controller that measures through its own input.
 constexpr int kBuiltInMicInput = 7;
 
-int& MicSensitivity(bool hovan)
+const WinUtil::CSetting<int>& MicSensitivity(bool hovan)
 {
-    return WinUtil::_CStatic<int>::Get(kSection, hovan ? "Hovan Mic Sensitivity" : "Tavin Mic Sensitivity", kUnset);
+    return hovan ? ProgramSettings::HovanMicSensitivity : ProgramSettings::TavinMicSensitivity;
 }
 
 bool ControllerIsTavin()
@@ -147,25 +145,26 @@ int CConfigDoc::GetMicrophoneSensitivity() const
 {
     const bool hovan = ControllerIsHovan();
     const bool fixedCard = measurementCard && measurementCard == MeasurementCardRows()[4].cardType;
-    const int stored = MicSensitivity(hovan);
-    if (stored != kUnset)
+    const WinUtil::CSetting<int>& setting = MicSensitivity(hovan);
+    const int stored = setting();
+    if (stored != setting.Default())
         return fixedCard ? 3 : stored;
     return hovan || fixedCard ? 3 : 1;
 }
 
 void CConfigDoc::SetMicrophoneSensitivity(int value)
 {
-    MicSensitivity(ControllerIsHovan()) = value;
+    MicSensitivity(ControllerIsHovan())() = value;
 }
 
 int& CConfigDoc::GetMicConnection()
 {
-    return WinUtil::_CStatic<int>::Get(kSection, "Mic Connection", 0);
+    return ProgramSettings::MicConnection();
 }
 
 int& CConfigDoc::GetRetries()
 {
-    return WinUtil::_CStatic<int>::Get(kSection, "Retries", 3);
+    return ProgramSettings::MeasurementRetries();
 }
 
 void CConfigDoc::ApplyRoomProfiles()

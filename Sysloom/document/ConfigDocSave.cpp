@@ -3,6 +3,7 @@
 
 #include "document/ConfigDoc.h"
 #include "document/DocumentIds.h"
+#include "document/DocumentParts.h"
 #include "document/ReportCollector.h"
 
 #include "comms/OrletFile.h"
@@ -113,7 +114,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             Util::XHTML::Attributes attributes;
             attributes["configversion"] =
                 Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build);
-            attributes["schema"] = "5";
+            attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
             DocumentIds ids;
             Util::XHTML::Element root(writer, "document", attributes);
             WriteSystem(writer, ids);
@@ -123,7 +124,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             }
             WriteSettings(writer, ids);
             const CProduct* controller = GetFirstProduct();
-            if (controller && controller->HasTypeFlag(0x2000000)) {
+            if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
                 // The measurements' sample files go beside the document.
                 Util::PushDir documentFolder(Util::FileName(path).GetFullPath().GetDirectory());
                 Util::XHTML::Element tulme(writer, "tulme");
@@ -166,10 +167,10 @@ bool CConfigDoc::OnSaveDocument(const Util::String& path)
         SetModifiedFlag(false);
         GetModelShell().AddToRecentDocuments(Util::FileName(path).GetFullPath());
         return true;
-    } catch (const Util::Exception& exception) {
+    } catch (const std::exception& exception) {
         prompt.Ask(Util::String("Error saving document: ") + exception.what(), "", kErrorBox);
     } catch (...) {
-        prompt.Ask("Error saving document: ", "", kErrorBox);
+        prompt.Ask("Error saving document: the cause is not known.", "", kErrorBox);
     }
     return false;
 }

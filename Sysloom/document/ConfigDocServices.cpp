@@ -18,11 +18,6 @@
 
 namespace {
 
-// The models whose setup menus follow the analogue output and the Tessaro
-// link (the Tessaro controllers' second-word flag): they read their analogue
-// output settings again after their defaults.
-constexpr std::uint32_t kMenusFollowOutputsFlag2 = 0x80;
-
 // The product's comms connectors, in connector order.
 CConnections CommsConnectors(const CProduct& product)
 {
@@ -53,7 +48,9 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
         if (!*at || (*at)->IsSpeaker())
             continue;
         (*at)->ApplyDefaults(fromLoudspeakers, flag);
-        if ((*at)->HasTypeFlag2(kMenusFollowOutputsFlag2))
+        // Setup menus that follow the analogue output and the Tessaro link read
+        // their analogue output settings again after their defaults.
+        if ((*at)->HasTypeFlag2(TypeFlags2::TessaroLink))
             (*at)->GetAnalogueOutputSettings();
     }
     IModelShell& shell = GetModelShell();

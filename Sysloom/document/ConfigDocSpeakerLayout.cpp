@@ -87,7 +87,7 @@ bool CConfigDoc::CheckSpeakerLayoutChange(bool ask)
         bass = kUnfilledBass;
     GetSpeakerLayout(current);
     const CProduct* controller = GetFirstProduct();
-    if (!controller || !controller->HasTypeFlag(0x2000000) || current == speakerLayout)
+    if (!controller || !controller->HasTypeFlag(TypeFlags::RoomCorrection) || current == speakerLayout)
         return true;
     IModelRoomCorrection& roomCorrection = GetModelRoomCorrection();
     if (ask && roomCorrection.GetMeasurementCount() + roomCorrection.GetProfileCount() > 0) {

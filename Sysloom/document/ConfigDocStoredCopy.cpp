@@ -5,6 +5,7 @@
 
 #include "document/ConfigDoc.h"
 #include "document/DocumentIds.h"
+#include "document/DocumentParts.h"
 #include "document/ReportCollector.h"
 
 #include "foundation/BufferStream.h"
@@ -27,7 +28,7 @@ Util::XHTML::Attributes CopyRootAttributes()
     Util::XHTML::Attributes attributes(
         "configversion",
         Util::String::Format("%d.%d.%d.%d", version.major, version.minor, version.revision, version.build));
-    attributes["schema"] = "5";
+    attributes["schema"] = Util::String::Format("%d", kDocumentSchema);
     return attributes;
 }
 

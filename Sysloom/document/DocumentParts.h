@@ -16,6 +16,10 @@ class Writer;
 }
 }  // namespace Util
 
+// The schema number of the documents the writers make; the reader refuses
+// lower ones (outside developer mode).
+inline constexpr int kDocumentSchema = 5;
+
 // A "connector" element and the comment naming it; only the id when the
 // owner's connectors are fixed.
 void WriteConnector(Util::XHTML::Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed);

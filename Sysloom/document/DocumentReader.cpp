@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kCurrentSchema = 5;
-
 bool IsKindBit(long long kind)
 {
     return kind >= 0x1 && kind <= 0x800000 && (kind & (kind - 1)) == 0;
@@ -97,12 +95,12 @@ int CConfigDoc::ReadPexilKey(const Util::XMLElement& element, const char* attrib
 void CConfigDoc::CheckSchema(const Util::XMLElement& root)
 {
     const int schema = IntAttributeOr(root, "schema", -1);
-    if (schema >= kCurrentSchema)
+    if (schema >= kDocumentSchema)
         return;
     const Util::String message =
         schema == -1 ? Util::String("The document has no schema number.")
                      : Util::String::Format("The document has schema number %d (%d was expected).", schema,
-                                            kCurrentSchema);
+                                            kDocumentSchema);
     if (!GetModelShell().IsDeveloperMode())
         throw Util::Exception(message.c_str());
     const unsigned style = BoxStyle::YesNo | BoxStyle::IconError | BoxStyle::DefaultSecond;

@@ -50,8 +50,8 @@ void WriteSpeaker(Util::XHTML::Writer& writer, DocumentIds& ids, const CSpeaker&
 {
     const CSpeakerType* type = speaker.GetSpeakerType();
     Util::XHTML::Attributes attributes;
-    if (type->HasFlag(0x40))
-        attributes["S9624"] = Bool(type->HasFlag(0x20) || speaker.IsHighResCapable());
+    if (type->HasFlag(SpeakerTypeFlags::HighResUpgradable))
+        attributes["S9624"] = Bool(type->HasFlag(SpeakerTypeFlags::HighResAlways) || speaker.IsHighResCapable());
     double angle = speaker.GetAngle();
     if (angle < 0)
         angle += 2 * std::numbers::pi;
@@ -84,7 +84,7 @@ bool AgreeIn(const CSpeakerType* a, const CSpeakerType* b, std::uint32_t flag)
 void TakeType(CSpeaker& speaker, const CSpeakerType* type, bool highRes)
 {
     speaker.SetName(type->GetCode());
-    if (type->HasFlag(0x40))
+    if (type->HasFlag(SpeakerTypeFlags::HighResUpgradable))
         speaker.SetHighResCapable(highRes);
 }
 
@@ -152,7 +152,7 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
             ChangeSpeakerType(partner, type);
         if (applies)
             TakeType(*partner, partner->GetSpeakerType(), highRes);
-        else if (partner->GetSpeakerType()->HasFlag(0x40))
+        else if (partner->GetSpeakerType()->HasFlag(SpeakerTypeFlags::HighResUpgradable))
             partner->SetHighResCapable(highRes);
     }
     return speaker;

@@ -1,8 +1,11 @@
 #include "foundation/Settings.h"
+#include "foundation/DeclaredSetting.h"
 
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace WinUtil {
@@ -14,6 +17,14 @@ std::vector<CStaticObject*>& SettingsList()
 {
     static auto* list = new std::vector<CStaticObject*>;
     return *list;
+}
+
+// The declared keys, never destroyed: declarations made at start end after
+// every other static object has gone.
+std::set<std::pair<Util::String, Util::String>>& Declared()
+{
+    static auto* declared = new std::set<std::pair<Util::String, Util::String>>;
+    return *declared;
 }
 
 Util::String& ProgramName()
@@ -36,6 +47,18 @@ bool HasValue(const CRegistryKey& key, const Util::String& name)
 }
 
 }  // namespace
+
+void DeclareSetting(const Util::String& section, const Util::String& key)
+{
+    if (!Declared().emplace(section, key).second)
+        throw Util::Exception(
+            Util::String::Format("The setting \"%s\\%s\" is declared twice.", section.c_str(), key.c_str()).c_str());
+}
+
+void UndeclareSetting(const Util::String& section, const Util::String& key)
+{
+    Declared().erase({section, key});
+}
 
 Util::String CStaticObject::GetKeyName() const
 {

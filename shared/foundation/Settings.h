@@ -7,6 +7,10 @@
 //
 //     bool& checkPort = WinUtil::_CStatic<bool>::Get("Options", "Check Port", true);
 //
+// Programs do not call Get themselves: each setting is declared once with its
+// default (DeclaredSetting.h) and reached through the declaration, so that no
+// two places can give one setting two defaults.
+//
 // The reference stays valid for the life of the program; read and assign it
 // directly. At start the application base sets the program name and calls
 // LoadAll; at the end SaveAll, then DeleteAll. Registry failures are silent:

@@ -59,6 +59,18 @@ public:
         bool saved;
     };
 
+    // Switches the force-valid flag on for its lifetime and then restores it.
+    class CForceValidOn {
+    public:
+        CForceValidOn() : saved(SetForceValid(true)) {}
+        ~CForceValidOn() { SetForceValid(saved); }
+        CForceValidOn(const CForceValidOn&) = delete;
+        CForceValidOn& operator=(const CForceValidOn&) = delete;
+
+    private:
+        bool saved;
+    };
+
     // An item made in code: internal, no addresses, the default type, the
     // shared empty image and no product.
     explicit CItem(const char* name);

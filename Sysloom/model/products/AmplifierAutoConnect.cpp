@@ -185,7 +185,7 @@ void ReportUnservedPositions(const std::vector<int>& positions, bool someWired, 
         return;
     text += Util::String::Format("\nPlease adjust the %s output connections manually if required.",
                                  controllerName.c_str());
-    if (controller.HasTypeFlag(0x400000))
+    if (controller.HasTypeFlag(TypeFlags::CardSlots))
         text += "\nIt may be necessary to add an analogue output card.";
     GetModelPrompt().AskRemembered(text, "Unconnected Amplifier Inputs", BoxStyle::Ok, 0);
 }

@@ -3,13 +3,6 @@
 #include "model/items/Item.h"
 #include "model/system/Speaker.h"
 
-namespace {
-
-// Catalogue flag of products with a DAB tuner fitted.
-constexpr std::uint32_t kDabTunerFlag = 0x80000000u;
-
-}  // namespace
-
 DynamicTypeItem::DynamicTypeItem(CItem* item)
     : item(item),
       folder(item ? item->GetParent() : nullptr),
@@ -61,7 +54,7 @@ bool DynamicTypeItem::Region(int& region) const
 
 bool DynamicTypeItem::HasDabTuner() const
 {
-    return product && product->HasTypeFlag(kDabTunerFlag);
+    return product && product->HasTypeFlag(TypeFlags::DabTuner);
 }
 
 bool DynamicTypeItem::ProductIsController() const

@@ -7,6 +7,7 @@
 // answers as a program without windows would (nothing shown, nothing drawn).
 
 #include "foundation/String.h"
+#include "model/products/DocumentAction.h"
 
 #include <functional>
 
@@ -118,10 +119,9 @@ public:
     virtual void MoveProductWindow(CProduct& product, double left, double top) = 0;
     virtual void AddToRecentDocuments(const Util::String& path) = 0;
     virtual void DestroyMainWindow() = 0;
-    // The command-line action waiting for the opened document ("auto" saves it
-    // and ends the program, "d" stores it into the controller); empty when
+    // The command-line action waiting for the opened document; None when
     // none. Taking it clears it.
-    virtual Util::String TakeDocumentAction() = 0;
+    virtual DocumentAction TakeDocumentAction() = 0;
     // Ends the program once control returns to its event loop, with the status.
     virtual void PostExit(int status) = 0;
     // The automatic store of the opened document into the controller.
@@ -201,7 +201,7 @@ public:
     void MoveProductWindow(CProduct& /*product*/, double /*left*/, double /*top*/) override {}
     void AddToRecentDocuments(const Util::String& /*path*/) override {}
     void DestroyMainWindow() override {}
-    Util::String TakeDocumentAction() override { return {}; }
+    DocumentAction TakeDocumentAction() override { return DocumentAction::None; }
     void PostExit(int /*status*/) override {}
     void RunAutoStore() override {}
     bool IsGreltSwitchOn() const override { return false; }

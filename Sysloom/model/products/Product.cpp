@@ -211,7 +211,7 @@ int CProduct::GetSourceIndex() const
 
 bool CProduct::IsSelectableSource() const
 {
-    return HasFixedConnectors() && (HasTypeFlag(0x1000) || (IsSource() && GetFirstProduct() != this));
+    return HasFixedConnectors() && (HasTypeFlag(TypeFlags::Comms) || (IsSource() && GetFirstProduct() != this));
 }
 
 bool CProduct::IsSameUnit(const CProduct* a, const CProduct* b)
@@ -235,7 +235,7 @@ std::uint32_t CProduct::GetCommsTypeMask() const
 
 bool CProduct::GetFalvoInternalTunerType() const
 {
-    if (type->HasFlag(0x2000) && !type->IsVexa() && !type->IsSorvek())
+    if (type->HasFlag(TypeFlags::Source) && !type->IsVexa() && !type->IsSorvek())
         return true;
     return type == ProductRoles::FalvoTuner();
 }
@@ -260,7 +260,7 @@ int CountCommsProducts()
 {
     const auto& products = SystemProducts();
     return static_cast<int>(
-        std::count_if(products.begin(), products.end(), [](const CProduct* p) { return p->HasTypeFlag(0x1000); }));
+        std::count_if(products.begin(), products.end(), [](const CProduct* p) { return p->HasTypeFlag(TypeFlags::Comms); }));
 }
 
 CProduct* GetFirstProduct()

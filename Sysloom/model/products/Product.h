@@ -127,11 +127,11 @@ public:
     // --- the product and its type ---
     bool HasTypeFlag(std::uint32_t mask) const { return type && type->HasFlag(mask); }
     bool HasTypeFlag2(std::uint32_t mask) const { return type && (type->GetFlags2() & mask) != 0; }
-    bool IsSpeaker() const { return HasTypeFlag(0x4000); }
-    bool IsAmplifier() const { return HasTypeFlag(0x1000000); }
-    bool HasFixedConnectors() const { return HasTypeFlag(0x10000) || HasTypeFlag2(0x8); }
+    bool IsSpeaker() const { return HasTypeFlag(TypeFlags::Loudspeaker); }
+    bool IsAmplifier() const { return HasTypeFlag(TypeFlags::Amplifier); }
+    bool HasFixedConnectors() const { return HasTypeFlag(TypeFlags::MakersProduct) || HasTypeFlag2(TypeFlags2::FixedConnectors); }
     bool IsController() const;
-    bool IsSubUnit() const { return HasTypeFlag(0x8000000) || subUnit; }
+    bool IsSubUnit() const { return HasTypeFlag(TypeFlags::SubUnit) || subUnit; }
     // The system source key the product holds, 12 for none.
     int GetSourceIndex() const;
 

@@ -78,7 +78,7 @@ void CheckDvdPlayerPresent(const CProduct& product)
     if (!present || present->GetValue() == 0)
         return;
     for (const CProduct* other : SystemProducts())
-        if (!other->IsSpeaker() && other->HasTypeFlag(0x10000) && other->GetCommsType() == 3)
+        if (!other->IsSpeaker() && other->HasTypeFlag(TypeFlags::MakersProduct) && other->GetCommsType() == 3)
             return;
     GetModelPrompt().AskRemembered("The product records an Orvane DVD player being in use,\n"
                                    "however no such product is present in the system.\n"
@@ -120,7 +120,7 @@ void CProduct::Store(int share)
 
 bool CProduct::HasStoredTypes() const
 {
-    if (HasTypeFlag(0x800000) || IsKemro() || IsJultz() || (type && type->IsCindro()))
+    if (HasTypeFlag(TypeFlags::StoredTypes) || IsKemro() || IsJultz() || (type && type->IsCindro()))
         return true;
     CItem* sources = GetSourcesItem();
     CItem* firstKey = sources ? sources->GetFirstChild() : nullptr;

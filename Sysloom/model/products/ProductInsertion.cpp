@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kControllerKinds = 0x20000 | 0x40000;
-
 // The user's language is Japanese when the first of the locale variables that
 // is set names it.
 bool IsJapaneseUser()
@@ -36,7 +34,7 @@ bool IsJapaneseUser()
 
 bool CProduct::OnInsert()
 {
-    if (SystemProducts().size() > 1 && HasTypeFlag(kControllerKinds) && !HasTypeFlag(0x2000 | 0x1000000)) {
+    if (SystemProducts().size() > 1 && HasTypeFlag(TypeFlags::ControllerKinds) && !HasTypeFlag(TypeFlags::Source | TypeFlags::Amplifier)) {
         Util::ReportError("You cannot insert more than one controller into the system");
         return false;
     }
@@ -63,7 +61,7 @@ void CProduct::AddDefaultCommsConnectors()
         return;
     if (IsAmplifier() && !IsController() && !IsDravik() && !IsIstrel())
         return;
-    if (HasTypeFlag(0x8000000) || IsSpeaker())
+    if (HasTypeFlag(TypeFlags::SubUnit) || IsSpeaker())
         return;
     const int count = type->HasSingleCommsPort() ? 1 : type->HasNoCommsPort() ? 0 : 2;
     const CConnectionType comms(ConnectionKind::Comms, ConnectorFlag::Directions, "");
@@ -121,7 +119,7 @@ bool CProduct::OnInserted(int key, Util::String legend)
     }
 
     SaveItemRevertValues();
-    if (&Util::GetCurrentStream() != &Util::GetNullStream() && HasTypeFlag(0x1000))
+    if (&Util::GetCurrentStream() != &Util::GetNullStream() && HasTypeFlag(TypeFlags::Comms))
         OfferFetch();
     if (!fetched)
         ApplyTunerRegion();
@@ -250,7 +248,7 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
         if (save) {
             bool dvdPresent = false;
             for (const CProduct* product : SystemProducts())
-                if (!product->IsSpeaker() && product->HasTypeFlag(0x10000) &&
+                if (!product->IsSpeaker() && product->HasTypeFlag(TypeFlags::MakersProduct) &&
                     product->type->GetCommsType() == 3)
                     dvdPresent = true;
             SetValueIfPresent(GetItem("Orvane DVD present"), dvdPresent ? 1 : 0);

@@ -20,7 +20,7 @@ void CProduct::AddTasks()
 
     if (GetSourcesItem())
         addPage(PageKind::LogicalConnections);
-    if (rootItem && HasTypeFlag(0x1000)) {
+    if (rootItem && HasTypeFlag(TypeFlags::Comms)) {
         for (CItem* folder = rootItem->GetFirstChild(); folder; folder = folder->GetNextSibling())
             if (folder->IsCategoryShown())
                 addPage(PageKind::ListProperties, nullptr, folder->GetName());
@@ -43,7 +43,7 @@ void CProduct::AddTasks()
         addPage(PageKind::SpeakerDistance, &speakers);
         addPage(PageKind::SpeakerCalibrationStore, &speakers);
         tasks.push_back(speakers);
-        if (HasTypeFlag(0x2000000)) {
+        if (HasTypeFlag(TypeFlags::RoomCorrection)) {
             CTask roomCorrection("Room correction");
             addPage(PageKind::RoomCorrection, &roomCorrection);
             tasks.push_back(roomCorrection);
@@ -57,7 +57,7 @@ void CProduct::AddTasks()
         addPage(PageKind::SpeakerCalibrationStore, &speakers);
         tasks.push_back(speakers);
     }
-    if (HasTypeFlag(0x1000))
+    if (HasTypeFlag(TypeFlags::Comms))
         addPage(PageKind::Store);
     if (type->HasTuner())
         addPage(PageKind::TunerPresets);

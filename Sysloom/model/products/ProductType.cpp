@@ -167,11 +167,11 @@ CProductType::~CProductType()
 
 int CProductType::GetBitmapId() const
 {
-    if (HasFlag(0x10000))
+    if (HasFlag(TypeFlags::MakersProduct))
         return 20046;
-    if (HasFlag(0x1000000))
+    if (HasFlag(TypeFlags::Amplifier))
         return 32280;
-    if (flags2 & 0x8)
+    if (flags2 & TypeFlags2::FixedConnectors)
         return 32285;
     return 32471;
 }
@@ -215,7 +215,7 @@ bool CProductType::Exists(const char* searched)
 const CProductType* CProductType::GetDefault()
 {
     const CProductType* row = FirstProductRow(
-        [](const CProductType* r) { return !r->HasFlag(0x10000 | 0x80000) && !(r->GetFlags2() & 0x8); });
+        [](const CProductType* r) { return !r->HasFlag(TypeFlags::MakersProduct | TypeFlags::VideoProcessor) && !(r->GetFlags2() & TypeFlags2::FixedConnectors); });
     Util::Check(row != nullptr);
     return row;
 }

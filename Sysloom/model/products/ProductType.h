@@ -8,6 +8,7 @@
 
 #include "foundation/FileName.h"
 #include "model/products/DropObject.h"
+#include "model/products/TypeFlags.h"
 #include "model/system/ConnectionType.h"
 #include "model/system/Connections.h"
 
@@ -46,11 +47,11 @@ public:
     const CConnections& GetConnections() const { return connections; }
 
     bool HasFlag(std::uint32_t mask) const { return (flags & mask) != 0; }
-    bool IsAmplifier() const { return HasFlag(0x1000000); }
-    bool HasFlag80000() const { return HasFlag(0x80000); }
-    bool IsHidden() const { return HasFlag(0x100000); }
-    bool HasSingleCommsPort() const { return (flags2 & 0x10) != 0; }
-    bool HasNoCommsPort() const { return (flags2 & 0x20) != 0; }
+    bool IsAmplifier() const { return HasFlag(TypeFlags::Amplifier); }
+    bool HasFlag80000() const { return HasFlag(TypeFlags::VideoProcessor); }
+    bool IsHidden() const { return HasFlag(TypeFlags::Hidden); }
+    bool HasSingleCommsPort() const { return (flags2 & TypeFlags2::SingleCommsPort) != 0; }
+    bool HasNoCommsPort() const { return (flags2 & TypeFlags2::NoCommsPort) != 0; }
     // This row is the row that Find returns for the code.
     bool Is(const char* searched) const;
 
@@ -108,7 +109,7 @@ public:
     bool IsNovraSeries() const;
     bool IsSlavePatchBox() const;
     bool HasTessaroLink() const;
-    bool HasTuner() const { return HasFlag(0x800 | 0x80000000u); }
+    bool HasTuner() const { return HasFlag(TypeFlags::AmFmTuner | TypeFlags::DabTuner); }
 
     // Hidden rows take part in lookups only in developer mode.
     static void SetDeveloperMode(bool on);

@@ -12,10 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTessaroControllerFlag2 = 0x80;
-// A centre loudspeaker type that can be raised.
-constexpr std::uint32_t kElevatableCentreFlag2 = 0x200000;
-
 CItem* SetupFolderOf(const CProduct* product)
 {
     CItem* root = product ? product->GetRootItem() : nullptr;
@@ -78,7 +74,7 @@ void CProduct::UpdateSetupMenus(bool analogueOutput)
     CItem* setup = SetupFolderOf(this);
     if (!setup)
         return;
-    const bool tessaroController = IsController() && HasTypeFlag2(kTessaroControllerFlag2);
+    const bool tessaroController = IsController() && HasTypeFlag2(TypeFlags2::TessaroLink);
     bool allTessaro = false;
     bool startVolume = false;
     bool tone = false;
@@ -132,7 +128,7 @@ void CProduct::UpdateTessaroMenus()
     CItem* setup = SetupFolderOf(controller);
     if (!setup)
         return;
-    if (!controller->HasTypeFlag2(kTessaroControllerFlag2)) {
+    if (!controller->HasTypeFlag2(TypeFlags2::TessaroLink)) {
         for (const char* name : {"Centre elevation possible", "Tessaro menu", "EBA menu option", "Tessaro legend"})
             controller->SetItemShown(setup, name, false, true);
         return;
@@ -140,7 +136,7 @@ void CProduct::UpdateTessaroMenus()
     const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
     controller->SetItemFlag(setup, "Centre elevation possible",
                             centre && !centre->IsSubwoofer() &&
-                                (centre->GetSpeakerType()->GetFlags2() & kElevatableCentreFlag2));
+                                (centre->GetSpeakerType()->GetFlags2() & SpeakerTypeFlags2::ElevatableCentre));
     if (CItem* menu = setup->Find("Tessaro menu"); menu && menu->GetValue() != 1)
         menu->SetValue(1);
     if (!setup->Find("EBA menu option"))

@@ -262,7 +262,7 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
                 WriteFDIAndDocuments(documents, &progress);
         });
     });
-    if (controller && product->HasTypeFlag(0x2000000))
+    if (controller && product->HasTypeFlag(TypeFlags::RoomCorrection))
         GetModelRoomCorrection().StoreProfiles(10);
 }
 

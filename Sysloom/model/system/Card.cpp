@@ -19,7 +19,7 @@ CCard::~CCard()
 
 Util::String CCard::GetName() const
 {
-    if (HasTypeFlag(0x2000))
+    if (HasTypeFlag(CardTypeFlags::MultiInstance))
         return Util::String::Format("%s#%d", type->GetCode().c_str(), instance + 1);
     return type->GetCode();
 }

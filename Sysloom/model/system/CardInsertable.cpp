@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRequiredCardFlag = 0x20;
-constexpr std::uint32_t kMultiInstanceFlag = 0x2000;
-constexpr std::uint32_t kAutoNumberedFlag = 0x10000;
-
 void TraceSlots(const Util::String& text)
 {
     if (Util::IsDebuggerAttached())
@@ -90,7 +86,7 @@ CCard* CCardInsertable::FindDependentCard(const CCardType* type) const
 
 bool CCardInsertable::CanRemoveCard(CCard* card, Util::String& message)
 {
-    if (card->HasTypeFlag(kRequiredCardFlag)) {
+    if (card->HasTypeFlag(CardTypeFlags::Required)) {
         message = "It is required";
         return false;
     }
@@ -106,9 +102,9 @@ int CCardInsertable::ChooseInstance(const CCardType* type, int instance)
     if (instance != -1)
         return instance;
     const std::uint32_t flags = GetCardFlags(type);
-    if (!(flags & kMultiInstanceFlag))
+    if (!(flags & CardTypeFlags::MultiInstance))
         return 0;
-    if ((flags & kAutoNumberedFlag) || CountCards(type) >= type->GetMaxPerProduct() - 1) {
+    if ((flags & CardTypeFlags::AutoNumbered) || CountCards(type) >= type->GetMaxPerProduct() - 1) {
         for (int free = 0; free < 8; ++free)
             if (!FindCard(type, free))
                 return free;
@@ -216,7 +212,7 @@ void CCardInsertable::RenumberInstances()
     std::map<const CCardType*, int> next;
     for (const CardInfo& info : cards) {
         const CCardType* type = info.card->GetType();
-        if (GetCardFlags(type) & kAutoNumberedFlag)
+        if (GetCardFlags(type) & CardTypeFlags::AutoNumbered)
             info.card->ApplyJumper(next[type]++);
     }
 }

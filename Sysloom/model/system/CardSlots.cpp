@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSecondLayerFlag = 0x40;
-
 using SlotBits = std::bitset<CCardInsertable::kSlotCount>;
 
 struct LayerBits {
@@ -29,7 +27,7 @@ bool CardLayers(const CCard* card, int top, LayerBits& layers)
     const int bottom = top - width + 1;
     if (width > 0 && (bottom < 0 || top >= CCardInsertable::kSlotCount))
         return false;
-    const bool secondOnly = card->HasTypeFlag(kSecondLayerFlag);
+    const bool secondOnly = card->HasTypeFlag(CardTypeFlags::SecondLayer);
     const int firstFree = card->GetType()->GetSecondSlotCount();
     for (int slot = bottom; slot <= top; ++slot) {
         if (secondOnly) {
@@ -51,7 +49,7 @@ void PlaceInPasses(CCardInsertable::SlotMap& map, CCardInsertable::Set& set, Pla
     for (bool secondLayer : {false, true}) {
         for (std::size_t i = 0; i < set.size();) {
             CCard* card = set[i];
-            const int top = card->HasTypeFlag(kSecondLayerFlag) == secondLayer ? place(card) : -1;
+            const int top = card->HasTypeFlag(CardTypeFlags::SecondLayer) == secondLayer ? place(card) : -1;
             if (top < 0) {
                 ++i;
                 continue;
@@ -84,7 +82,7 @@ int CCardInsertable::Set::GetMaxGroupWidth() const
     int first = 0;
     int second = 0;
     for (const CCard* card : *this)
-        (card->HasTypeFlag(kSecondLayerFlag) ? second : first) += card->GetType()->GetSlotWidth();
+        (card->HasTypeFlag(CardTypeFlags::SecondLayer) ? second : first) += card->GetType()->GetSlotWidth();
     return std::max(first, second);
 }
 

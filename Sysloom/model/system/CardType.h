@@ -5,6 +5,7 @@
 
 #include "foundation/String.h"
 #include "model/products/DropObject.h"
+#include "model/products/TypeFlags.h"
 #include "model/system/Connections.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     std::uint32_t GetFlags() const { return flags; }
     bool HasFlag(std::uint32_t mask) const { return (flags & mask) != 0; }
     // The slot a product with numbered slots always puts the card's top slot in; 0 for none.
-    int GetFixedSlot() const { return static_cast<int>(flags & 0x1F); }
+    int GetFixedSlot() const { return static_cast<int>(flags & CardTypeFlags::FixedSlot); }
 
     // The first type of a null-terminated list whose code equals code exactly.
     static const CCardType* FindInList(const CCardType* const* list, const char* code);

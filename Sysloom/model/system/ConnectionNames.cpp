@@ -51,7 +51,7 @@ Util::String CConnection::GetFullName(bool withProduct, bool shortForm, bool wit
     if (withProduct)
         text = product->GetDescription() + "[";
     ConnectorCard card;
-    if ((product->HasTypeFlag(0x400000) || product->IsVexa() || product->IsSorvek() || product->IsMirtaV5()) &&
+    if ((product->HasTypeFlag(TypeFlags::CardSlots) || product->IsVexa() || product->IsSorvek() || product->IsMirtaV5()) &&
         product->FindCardOfConnection(*this, card))
         text += card.name + ":";
     if (!withoutName)

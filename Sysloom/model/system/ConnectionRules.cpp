@@ -65,7 +65,7 @@ int MaxLinks(const CConnection& connector, const CConnections& peers)
         if (fed && (fed->GetConnections().GetCount() < 2 || fed->HasFlags(ConnectorFlag::SpeakerFeed)))
             return 2;
     }
-    if (first->IsSpeakerFeed() || (far && far->HasTypeFlag(0x8000)) || IsSpeaker(far))
+    if (first->IsSpeakerFeed() || (far && far->HasTypeFlag(TypeFlags::MonoAmplifier)) || IsSpeaker(far))
         return 2;
     return 1;
 }
@@ -142,7 +142,7 @@ bool CConnection::IsSpeakerFeed() const
     const std::uint32_t kind = GetKind();
     const bool analogue = kind == ConnectionKind::Analogue || kind == ConnectionKind::Balanced ||
                           kind == ConnectionKind::Amplified || kind == ConnectionKind::Modular;
-    return analogue && product && (product->IsSpeaker() || product->HasTypeFlag(0x8000));
+    return analogue && product && (product->IsSpeaker() || product->HasTypeFlag(TypeFlags::MonoAmplifier));
 }
 
 int CConnection::GetMaxLinks() const

@@ -70,7 +70,7 @@ CConnectionType::InputInfo::InputInfo(const CConnection& connection, int groupFl
     const CProduct* owner = connection.GetProduct();
     if (owner && owner->FindCardOfConnection(connection, card) && card.type) {
         cardId = card.type->GetCardId();
-        cardInstance = (card.type->GetFlags() & 0x2000) ? card.instance : -1;
+        cardInstance = (card.type->GetFlags() & CardTypeFlags::MultiInstance) ? card.instance : -1;
     }
     inputNumber = group ? connection.GetType().GetGroupNumber() : connection.GetConnectorNumber();
 }

@@ -36,7 +36,7 @@ public:
     void SetAngle(double value);
     bool IsHighResCapable() const { return highResCapable; }
 
-    bool IsSubwoofer() const { return HasTypeFlag(0x1); }
+    bool IsSubwoofer() const { return HasTypeFlag(SpeakerTypeFlags::Subwoofer); }
     bool IsLoudspeaker() const { return !IsSubwoofer(); }
     // Main loudspeakers only; subwoofers answer false.
     bool IsCentre() const { return IsMainAt(CSpeakerType::FrontCentre, CSpeakerType::RearCentre); }
@@ -48,9 +48,9 @@ public:
         return IsMainAt(CSpeakerType::FrontRight, CSpeakerType::SideRight) ||
                IsMainAt(CSpeakerType::RearRight, CSpeakerType::RightHeight);
     }
-    bool IsAnalogue() const { return HasTypeFlag(0x10); }
+    bool IsAnalogue() const { return HasTypeFlag(SpeakerTypeFlags::Analogue); }
     // Driven through an amplifier.
-    bool TypeHasFlag100() const { return HasTypeFlag(0x100); }
+    bool TypeHasFlag100() const { return HasTypeFlag(SpeakerTypeFlags::AmplifierDriven); }
 
     // Some linked input of a digital-audio kind.
     bool HasDigitalInputConnected() const;

@@ -115,7 +115,7 @@ CSpeaker* InsertSpeaker(const CSpeakerType* type, int position, bool mirror, boo
     CWaitCursor wait;
     if (!type || position < 0 || position >= kSpeakerPositionCount)
         return nullptr;
-    if ((type->GetFlags2() & 0x800000) && ask) {
+    if ((type->GetFlags2() & SpeakerTypeFlags2::TessaroChoice) && ask) {
         const bool tessaro = GetModelPrompt().ChooseTessaroVariant(CProductType::GetName(type));
         type = CSpeakerType::Find(type->GetCode(), !tessaro);
         if (!type)
@@ -212,7 +212,7 @@ bool CSpeaker::IsConnectedToController(int depth) const
     for (;;) {
         ++depth;
         const CSpeakerType* type = speaker->GetSpeakerType();
-        if (!type->IsAnalogue() && !type->HasFlag(0x20) && !(type->HasFlag(0x40) && speaker->IsHighResCapable()))
+        if (!type->IsAnalogue() && !type->HasFlag(SpeakerTypeFlags::HighResAlways) && !(type->HasFlag(SpeakerTypeFlags::HighResUpgradable) && speaker->IsHighResCapable()))
             return false;
         const CConnectionType nonComms(ConnectionKind::AnyButCommsMask, ConnectorFlag::Input, "");
         const CConnection* input = speaker->GetConnections().FindMatching(nonComms);
@@ -250,7 +250,7 @@ bool CSpeaker::IsConnectedToController(int depth) const
             return false;
         ConnectorCard card;
         const CProduct* owner = peer->GetProduct();
-        if (owner && owner->FindCardOfConnection(*peer, card) && card.type && card.type->HasFlag(0x800000))
+        if (owner && owner->FindCardOfConnection(*peer, card) && card.type && card.type->HasFlag(CardTypeFlags::SlavePatch))
             return false;
         return true;
     }
@@ -278,7 +278,7 @@ bool CSpeaker::CanBeWired(bool digital, Util::String* message) const
             text += " or slave patch (RQ50) card";
         text += ".";
     } else {
-        if (controller && controller->HasTypeFlag(0x400000))
+        if (controller && controller->HasTypeFlag(TypeFlags::CardSlots))
             text += Util::String::Format("You may need to add an output card to the %s.", name.c_str());
         if (CountSpeakersWhere(&CSpeaker::TypeHasFlag100) > 0)
             text += "\nIt may be necessary to add an amplifier,\nor to change the connections between any existing "
@@ -301,7 +301,7 @@ bool LinkDigitalSubwoofer(CSpeaker* subwoofer, CSpeaker* other)
     CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
     const int position = subwoofer ? subwoofer->GetPosition() : CSpeakerType::NoPosition;
     if (!subwoofer || !subwoofer->GetSpeakerType()->IsDigitalSubwoofer() || !controller ||
-        !controller->IsMirtaVexaOrSorvek() || !controller->HasTypeFlag2(0x80) || !frontLeft ||
+        !controller->IsMirtaVexaOrSorvek() || !controller->HasTypeFlag2(TypeFlags2::TessaroLink) || !frontLeft ||
         !frontLeft->HasTessaroInputConnected() ||
         (position != CSpeakerType::FrontCentre && position != CSpeakerType::SideRight &&
          position != CSpeakerType::SideLeft))

@@ -60,7 +60,7 @@ const char* PositionRule(int position, const CSpeakerType& type)
         return nullptr;
     case 3:
     case 5:
-        if (type.HasFlag(0x400) && NameBegins(&type, "A") && HasPellor())
+        if (type.HasFlag(SpeakerTypeFlags::AmplifierModule) && NameBegins(&type, "A") && HasPellor())
             return "Only passive rear speakers may be used.";
         return nullptr;
     case 4:
@@ -115,10 +115,10 @@ const char* PlacementRule(int position, const CSpeakerType& type)
     if (subwoofer && type.IsDSP() && !type.IsAnalogue() && !type.IsDigitalSubwoofer() &&
         CountSpeakersWhere(&CSpeaker::IsDigitallyFedLoudspeaker) == 0)
         return "Cannot insert a digital subwoofer unless a DSP speaker is present.";
-    if (!subwoofer && type.HasFlag(0x10000) && !NameBegins(&type, "P") && !type.HasFlag(0x400)) {
+    if (!subwoofer && type.HasFlag(SpeakerTypeFlags::MakersModel) && !NameBegins(&type, "P") && !type.HasFlag(SpeakerTypeFlags::AmplifierModule)) {
         const bool centrePosition = position == 0 || position == 4;
-        if (type.HasFlag(0x200) != centrePosition)
-            return type.HasFlag(0x200) ? "Cannot insert a centre channel speaker at a non-centre location."
+        if (type.HasFlag(SpeakerTypeFlags::CentreModel) != centrePosition)
+            return type.HasFlag(SpeakerTypeFlags::CentreModel) ? "Cannot insert a centre channel speaker at a non-centre location."
                                        : "Cannot insert a non-centre channel speaker at a centre location.";
     }
     if (position != CSpeakerType::FrontLeft && position != CSpeakerType::FrontRight) {
@@ -128,8 +128,8 @@ const char* PlacementRule(int position, const CSpeakerType& type)
         if (controller->IsKalvo() && CountSpeakers() >= 2 && MixesAnalogueAndDigital(*controller, type))
             return "You cannot mix analogue and digital speakers.";
         const bool tessaroSubwoofer =
-            type.IsDigitalSubwoofer() && controller->HasTypeFlag2(0x40) && frontLeft->HasTessaroInputConnected();
-        if (!controller->HasTypeFlag(0x20000) && !tessaroSubwoofer)
+            type.IsDigitalSubwoofer() && controller->HasTypeFlag2(TypeFlags2::TessaroSubwoofer) && frontLeft->HasTessaroInputConnected();
+        if (!controller->HasTypeFlag(TypeFlags::SurroundController) && !tessaroSubwoofer)
             return "Pre-amps can only support front left and right speakers.";
         if (controller->IsOfClass(ProductClass::Falvo) && GetAudioApplication(controller) != 4)
             return "A Falvo must be in surround mode to support more than two speakers.";
@@ -166,7 +166,7 @@ const char* WiringRule(int position, const CSpeakerType& type)
     if (wired)
         return nullptr;
     CProduct& controller = *SystemController();
-    if (controller.HasTypeFlag(0x400000))
+    if (controller.HasTypeFlag(TypeFlags::CardSlots))
         return CardCouldDrive(controller, type, position) ? nullptr
                                                           : "No card can be added that would support the speaker.";
     if (type.IsAnalogue() && CountSpeakersWhere(&CSpeaker::TypeHasFlag100) > 0)
@@ -187,7 +187,7 @@ bool IsAcceptedWithoutWiring(const CSpeakerType& type, int position)
     const CProduct* controller = SystemController();
     const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
     return type.IsDigitalSubwoofer() && controller && controller->IsMirtaVexaOrSorvek() &&
-           controller->HasTypeFlag2(0x80) && frontLeft && frontLeft->HasTessaroInputLinked();
+           controller->HasTypeFlag2(TypeFlags2::TessaroLink) && frontLeft && frontLeft->HasTessaroInputLinked();
 }
 
 }  // namespace
@@ -288,7 +288,7 @@ void UpdateInsertableSpeakerTypes()
             if (row->IsSubwoofer())
                 answer = CanInsertSpeaker(position, CSpeakerType::Find(row->GetCode()), nullptr);
             else if (row->IsDSP() && !row->IsAnalogue())
-                answer = row->HasFlag(0x200) ? digitalCentreAnswer : digitalAnswer;
+                answer = row->HasFlag(SpeakerTypeFlags::CentreModel) ? digitalCentreAnswer : digitalAnswer;
             else
                 answer = CanInsertSpeaker(position, row, nullptr);
             if (!answer || row->IsVariant())

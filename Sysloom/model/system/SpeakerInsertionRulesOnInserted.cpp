@@ -31,7 +31,7 @@ void SaveFolderValues(CItem* folder)
 void OfferOutputCard(CSpeaker& speaker, CSpeaker* partner)
 {
     CProduct* controller = SystemController();
-    if (!controller || !controller->HasTypeFlag(0x400000) || speaker.TypeHasFlag100())
+    if (!controller || !controller->HasTypeFlag(TypeFlags::CardSlots) || speaker.TypeHasFlag100())
         return;
     if (HasConnectedNonCommsInput(&speaker) && (!partner || HasConnectedNonCommsInput(partner)))
         return;
@@ -111,7 +111,7 @@ void OfferAmplifier(CSpeaker& speaker, CSpeaker* partner)
     if (!prompt.ChooseAmplifier(speaker, type, autoConnect) || !type)
         return;
     CProduct* first = CProduct::Create(type, false, true);
-    CProduct* second = type->HasFlag(0x8000) && partner ? CProduct::Create(type, false, true) : nullptr;
+    CProduct* second = type->HasFlag(TypeFlags::MonoAmplifier) && partner ? CProduct::Create(type, false, true) : nullptr;
     if (!autoConnect)
         return;
     if (first)
@@ -158,7 +158,7 @@ void CopyOutputSettings(CSpeaker& speaker, CSpeaker* partner)
 // The bass configurations follow the size of a new main loudspeaker.
 void FollowSpeakerSize(const CSpeaker& speaker)
 {
-    const int large = speaker.GetSpeakerType()->HasFlag(0x2) ? 1 : 0;
+    const int large = speaker.GetSpeakerType()->HasFlag(SpeakerTypeFlags::FullRange) ? 1 : 0;
     const int position = speaker.GetPosition();
     for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
         CBassConfig& config = CBassConfig::Get(layout);
@@ -187,7 +187,7 @@ bool CSpeaker::OnInserted(int /*key*/, Util::String /*legend*/)
 {
     CSpeaker* partner = GetPartner();
     const CSpeakerType* type = GetSpeakerType();
-    if (type->HasFlag(0x40))
+    if (type->HasFlag(SpeakerTypeFlags::HighResUpgradable))
         for (CSpeaker* speaker : {this, partner})
             if (speaker)
                 speaker->highResCapable = true;

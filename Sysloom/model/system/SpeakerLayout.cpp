@@ -194,7 +194,7 @@ void CSpeaker::ApplyDefaults(bool full, bool /*ignored*/)
         config.WriteToProduct();
         if (!folder)
             continue;
-        if (IsLoudspeaker() && IsAnalogue() && !HasTypeFlag(0x2) && GroupMode(config, position) == CBassConfig::Large)
+        if (IsLoudspeaker() && IsAnalogue() && !HasTypeFlag(SpeakerTypeFlags::FullRange) && GroupMode(config, position) == CBassConfig::Large)
             SetIfPresent(folder, "Size", 8);
         if (full)
             SetIfPresent(folder, kLayoutOutputItems[layout], OutputCode(*this, layout));
@@ -492,7 +492,7 @@ void CSpeaker::UpdateBassConfig(int position, bool subwoofer)
         if (subwoofer)
             group->SetValue(1 + (analogue ? 1 : 0));
         else
-            group->SetValue(1 + (speaker->HasTypeFlag(0x2) ? 1 : 0) + (analogue ? 2 : 0));
+            group->SetValue(1 + (speaker->HasTypeFlag(SpeakerTypeFlags::FullRange) ? 1 : 0) + (analogue ? 2 : 0));
         return;
     }
     if (!UsesBassConfigs(controller))

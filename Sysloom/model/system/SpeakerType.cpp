@@ -18,10 +18,10 @@ CSpeakerType::CSpeakerType(const char* code, std::uint32_t flags, std::uint32_t 
 
 int CSpeakerType::GetDrawingBitmapId() const
 {
-    const bool makers = HasFlag(0x10000);
+    const bool makers = HasFlag(SpeakerTypeFlags::MakersModel);
     if (IsSubwoofer())
         return makers ? 585 : 436;
-    if (HasFlag(0x80))
+    if (HasFlag(SpeakerTypeFlags::LyingCentre))
         return makers ? 589 : 432;
     return makers ? 587 : 433;
 }

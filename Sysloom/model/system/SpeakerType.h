@@ -28,12 +28,12 @@ public:
     // Resource id of the drawing of a loudspeaker of this type.
     virtual int GetDrawingBitmapId() const;
 
-    bool IsSubwoofer() const { return HasFlag(0x1); }
+    bool IsSubwoofer() const { return HasFlag(SpeakerTypeFlags::Subwoofer); }
     bool IsLoudspeaker() const { return !IsSubwoofer(); }
-    bool IsDSP() const { return HasFlag(0x8); }
-    bool IsAnalogue() const { return HasFlag(0x10); }
-    bool HasFlag100() const { return HasFlag(0x100); }
-    bool IsVariant() const { return (GetFlags2() & 0x400000) != 0; }
+    bool IsDSP() const { return HasFlag(SpeakerTypeFlags::Dsp); }
+    bool IsAnalogue() const { return HasFlag(SpeakerTypeFlags::Analogue); }
+    bool HasFlag100() const { return HasFlag(SpeakerTypeFlags::AmplifierDriven); }
+    bool IsVariant() const { return (GetFlags2() & SpeakerTypeFlags2::Variant) != 0; }
     // The code begins with the three letters of the digital subwoofer row.
     bool IsDigitalSubwoofer() const;
 

@@ -23,7 +23,7 @@ bool IsSidePosition(int position)
 
 std::uint32_t WantedInputKind(const CSpeakerType& type)
 {
-    if (type.HasFlag(0x400))
+    if (type.HasFlag(SpeakerTypeFlags::AmplifierModule))
         return ConnectionKind::Modular;
     if (type.HasFlag100())
         return ConnectionKind::Amplified;
@@ -34,7 +34,7 @@ bool IsCandidate(const CProduct& product, const CSpeaker& speaker)
 {
     const CSpeakerType& type = *speaker.GetSpeakerType();
     const bool fits = &product == SystemController() || (type.HasFlag100() && product.IsAmplifier()) ||
-                      (type.HasFlag(0x400) && SpeakerOutput(&product, ConnectionKind::Modular));
+                      (type.HasFlag(SpeakerTypeFlags::AmplifierModule) && SpeakerOutput(&product, ConnectionKind::Modular));
     // A Yorrin subwoofer hangs only on a Dravik amplifier, whose outputs feed
     // nothing else.
     const bool yorrin = speaker.GetProductType() == SpeakerRoles::YorrinSubwoofer();

@@ -4,7 +4,6 @@
 #include "ui/editors/BassManagementCtrl.h"
 
 #include "document/ConfigDoc.h"
-#include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/Product.h"
@@ -16,6 +15,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +84,7 @@ CBassManagementCtrl::CBassManagementCtrl(CProduct& controller, QWidget* parent)
       CPropertyPageInfo(this, &controller),
       controller(controller),
       list(static_cast<CBassManagementList*>(GetPrintedList())),
-      bassFlowSetting(WinUtil::_CStatic<int>::Get("Options", "Bass flow", 1))
+      bassFlowSetting(ProgramSettings::BassFlow())
 {
     list->setParent(this);
     list->resize(0, 0);
@@ -387,7 +387,7 @@ bool CBassManagementCtrl::OnLeave(int)
     // or save, after the room may have been measured with it.
     WriteLayouts();
     ApplyControls(GetCurrentLayout());
-    if (controller.HasTypeFlag(0x2000000)) {
+    if (controller.HasTypeFlag(TypeFlags::RoomCorrection)) {
         if (CConfigDoc* document = CConfigDoc::GetCurrent(); document && !document->CheckSpeakerLayoutChange(true))
             return false;
     }

@@ -1,7 +1,6 @@
 #include "ui/editors/ChooseDABStation.h"
 
 #include "foundation/Exception.h"
-#include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
 #include "ui/properties/DABStationChooser.h"
 #include "uiframework/controls/WndIcon.h"
@@ -9,6 +8,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -99,8 +99,8 @@ CChooseDABStation::CChooseDABStation(QWidget* parent)
       regions(new QComboBox(this)),
       stations(new QComboBox(this)),
       okButton(new QPushButton(QStringLiteral("OK"), this)),
-      countrySelection(WinUtil::_CStatic<int>::Get("Options", "DAB Country Selection", 0)),
-      regionSelection(WinUtil::_CStatic<int>::Get("Options", "DAB Region Selection", 0))
+      countrySelection(ProgramSettings::DabCountry()),
+      regionSelection(ProgramSettings::DabRegion())
 {
     setWindowTitle(QStringLiteral("Choose DAB Station"));
     auto* icon = new CWndInfo(this);

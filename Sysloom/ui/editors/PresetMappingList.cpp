@@ -19,9 +19,6 @@ namespace {
 constexpr const char* kColumnItems[CPresetMappingList::COLUMN_COUNT] = {
     nullptr, "Music2 preset", "Music6 preset", "Movie2 preset", "Movie6 preset"};
 
-// The type flag of a product that plays two-channel music only.
-constexpr std::uint32_t kTwoChannelMusicOnly = 0x10000000;
-
 void* KeyRowObject(int key)
 {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(key + 1));
@@ -104,7 +101,7 @@ bool CPresetMappingList::CanDeliver(int key, int column)
         return false;
     const bool music = column == MUSIC2 || column == MUSIC6;
     const bool multichannel = column == MUSIC6 || column == MOVIE6;
-    if (const CProduct* source = CProduct::GetPexilKeyProduct(key); source && source->HasTypeFlag(kTwoChannelMusicOnly))
+    if (const CProduct* source = CProduct::GetPexilKeyProduct(key); source && source->HasTypeFlag(TypeFlags::BuiltInTuner))
         return column == MUSIC2;
     const CProduct* controller = GetController();
     if (!controller)

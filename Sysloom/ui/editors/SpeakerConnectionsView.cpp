@@ -1,6 +1,5 @@
 #include "ui/editors/SpeakerConnectionsView.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
@@ -8,6 +7,7 @@
 #include "model/system/SpeakerPositions.h"
 #include "ui/productspage/connections/ConnectionList.h"
 #include "uiframework/controls/Hyperlink.h"
+#include "model/products/ProgramSettings.h"
 
 #include <algorithm>
 
@@ -137,7 +137,7 @@ bool CSpeakerConnectionsView::CanPrint()
 
 bool CSpeakerConnectionsView::IsAvailable() const
 {
-    return CProductConnectionList::IsAvailable() && WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false) &&
+    return CProductConnectionList::IsAvailable() && ProgramSettings::ReviewPages() &&
            const_cast<CSpeakerConnectionsView*>(this)->CanPrint();
 }
 

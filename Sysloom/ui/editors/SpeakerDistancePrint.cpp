@@ -3,7 +3,6 @@
 
 #include "ui/editors/SpeakerDistanceCtrl.h"
 
-#include "foundation/Settings.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
@@ -13,6 +12,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/printing/PrintView.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -107,7 +107,7 @@ void CSpeakerDistanceCtrl::PrepareDC()
 {
     if (MFCUtil::GetPrintContext().currentPage != 1)
         return;
-    if (WinUtil::_CStatic<bool>::Get("Options", "Use landscape as necessary", true))
+    if (ProgramSettings::UseLandscape())
         if (MFCUtil::CPrintView* view = MFCUtil::CPrintView::GetCurrent())
             view->SetLandscape(true);
 }

@@ -189,7 +189,7 @@ void CSpeakerPropertiesPage::OnTypeChanged()
         return;
     const CSpeakerType* chosen = GetChosenType();
     if (CItem* item = FolderItem(speaker, "Treatment"); item && chosen)
-        item->SetValue(chosen->HasFlag(0x02) ? 1 : 0);
+        item->SetValue(chosen->HasFlag(SpeakerTypeFlags::FullRange) ? 1 : 0);
     update();
     if (list)
         list->viewport()->update();

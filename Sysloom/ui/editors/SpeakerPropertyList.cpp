@@ -27,9 +27,9 @@ void CSpeakerPropertyList::Refresh()
             if (name == "Size" && !speaker.NeedsCrossover())
                 continue;
             if (name == kHighResolution) {
-                if (!speaker.HasTypeFlag(64))
+                if (!speaker.HasTypeFlag(SpeakerTypeFlags::HighResUpgradable))
                     continue;
-                if (speaker.HasTypeFlag(32) || speaker.IsHighResCapable())
+                if (speaker.HasTypeFlag(SpeakerTypeFlags::HighResAlways) || speaker.IsHighResCapable())
                     item->SetValue(1);
             }
             rows.push_back(item);

@@ -58,7 +58,7 @@ CItemType& CTunerPresetList::GetDabFrequencyType()
 
 bool CTunerPresetList::HasDabTuner() const
 {
-    return product.HasTypeFlag(0x80000000u);
+    return product.HasTypeFlag(TypeFlags::DabTuner);
 }
 
 bool CTunerPresetList::Create()

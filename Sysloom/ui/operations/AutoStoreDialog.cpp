@@ -47,7 +47,7 @@ void CAutoStoreDialog::IdentifyProduct()
     if (!product)
         return;
     WriteItemsToImage(*this, *product);
-    if (product->HasTypeFlag(FLAG_USER_TYPES)) {
+    if (product->HasTypeFlag(TypeFlags::UserTypes)) {
         // The types the product holds are read first, so that storing type 6
         // keeps the others.
         GetTypes().ReadTypeDirectory(&currentType, nullptr);

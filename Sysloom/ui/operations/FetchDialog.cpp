@@ -27,12 +27,9 @@ using namespace MFCUtil;
 
 namespace {
 
-constexpr unsigned kControllerFlags = 0x60000;
-constexpr unsigned kAddsTasksFlag = 0x10000;
-
 bool AcceptedWithoutController(const CProductType& type)
 {
-    return type.HasFlag(kControllerFlags) || type.IsKemro() || type.IsJultz();
+    return type.HasFlag(TypeFlags::ControllerKinds) || type.IsKemro() || type.IsJultz();
 }
 
 // The last page reached that a stored document names, when it names one.
@@ -55,7 +52,7 @@ std::optional<int> ReadLastPage(const Util::String& file)
 
 CFetchDialog::CFetchDialog(CProduct* product, QWidget* parent, const Util::String& portName)
     : CFetchStoreDialog(product, ChooseTemplate(product), parent, "Fetch",
-                        !product || product->HasTypeFlag(FLAG_USER_TYPES)),
+                        !product || product->HasTypeFlag(TypeFlags::UserTypes)),
       firstProduct(!product && CountCommsProducts() <= 1),
       storedDocumentWanted(!product || product->IsController())
 {
@@ -95,7 +92,7 @@ void CFetchDialog::IdentifyProduct()
 {
     ReportOperationLine("Fetching product information...");
     identifiedType = FindProductTypeByIdentity(GetProductLink().GetProductID());
-    if (identifiedType && identifiedType->HasFlag(FLAG_USER_TYPES) && !identifiedType->IsKemro())
+    if (identifiedType && identifiedType->HasFlag(TypeFlags::UserTypes) && !identifiedType->IsKemro())
         GetTypes().ReadTypeDirectoryKeepingImage(&currentType, nullptr);
 }
 
@@ -116,7 +113,7 @@ void CFetchDialog::PrepareProduct()
 
     // 2. The type to fetch.
     chosenType = -1;
-    if (identifiedType && identifiedType->HasFlag(FLAG_USER_TYPES) && GetTypes().GetStoredCount() > 0 &&
+    if (identifiedType && identifiedType->HasFlag(TypeFlags::UserTypes) && GetTypes().GetStoredCount() > 0 &&
         IsUseTypesChecked()) {
         CChooseFetchTypeDialog choose(&GetTypes(), currentType, this);
         if (choose.DoModal() != IDOK)
@@ -139,7 +136,7 @@ void CFetchDialog::PrepareProduct()
                 CProduct::Destroy(other);
         }
         CProduct* first = GetFirstProduct();
-        if (auto* firstTypes = first && first->HasTypeFlag(FLAG_USER_TYPES) ? dynamic_cast<CTypeable*>(first) : nullptr)
+        if (auto* firstTypes = first && first->HasTypeFlag(TypeFlags::UserTypes) ? dynamic_cast<CTypeable*>(first) : nullptr)
             firstTypes->ResetRoomProfiles();
     }
     // 4. Cards are detected anew.
@@ -187,7 +184,7 @@ void CFetchDialog::ReadSettings()
         // it on the user-interface thread (OnFetched). A fetch that fails
         // leaves nothing behind for a later one to commit.
         try {
-            if (product->HasTypeFlag(FLAG_USER_TYPES) && !product->IsKemro())
+            if (product->HasTypeFlag(TypeFlags::UserTypes) && !product->IsKemro())
                 GetProductTypes().FetchType(chosenType);
             product->Fetch(50);
         } catch (...) {
@@ -251,7 +248,7 @@ void CFetchDialog::ApplyFetched()
     if (shell.GetViewOption(ViewOption::AudioSource) && shell.GetAutoAutoPosition())
         shell.AutoArrange();
     product->SetFetched(true);
-    if (product->HasTypeFlag(kAddsTasksFlag)) {
+    if (product->HasTypeFlag(TypeFlags::MakersProduct)) {
         product->AddTasks();
         shell.SortPages();
         shell.ShowProductsPage();

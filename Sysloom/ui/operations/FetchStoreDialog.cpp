@@ -1,9 +1,9 @@
 #include "ui/operations/FetchStoreDialog.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,13 +15,13 @@ namespace {
 
 bool& UseTypesSetting()
 {
-    return WinUtil::_CStatic<bool>::Get("FetchStore", "Advanced", false);
+    return ProgramSettings::FetchStoreAdvanced();
 }
 
 bool IsCommsProduct(const CProduct* product)
 {
-    return product && !product->HasTypeFlag(COrletDialog::FLAG_SPEAKER) &&
-           product->HasTypeFlag(COrletDialog::FLAG_COMMS);
+    return product && !product->HasTypeFlag(TypeFlags::Loudspeaker) &&
+           product->HasTypeFlag(TypeFlags::Comms);
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void CFetchStoreDialog::OnProductSelected()
 void CFetchStoreDialog::UpdateUseTypes()
 {
     if (QCheckBox* box = UseTypesBox())
-        box->setEnabled(!GetProduct() || GetProduct()->HasTypeFlag(FLAG_USER_TYPES));
+        box->setEnabled(!GetProduct() || GetProduct()->HasTypeFlag(TypeFlags::UserTypes));
 }
 
 void CFetchStoreDialog::DoDataExchange(CDataExchange* exchange)

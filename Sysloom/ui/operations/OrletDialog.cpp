@@ -173,7 +173,7 @@ bool COrletDialog::Start(int phase)
 void COrletDialog::Run()
 {
     CloseLinkOnExit closeLink;
-    const bool identify = !product || !product->HasTypeFlag(FLAG_NO_IDENTIFY);
+    const bool identify = !product || !product->HasTypeFlag(TypeFlags::VideoProcessor);
     GetModelDocument().ConnectToProduct(product, port, identify);
 
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
@@ -214,7 +214,7 @@ int COrletDialog::RunUiPhase(CAsyncOpDialog* dialog, int phase)
 void COrletDialog::IdentifyProduct()
 {
     ReportOperationLine("Fetching product information...");
-    if (product && product->HasTypeFlag(FLAG_USER_TYPES))
+    if (product && product->HasTypeFlag(TypeFlags::UserTypes))
         types->ReadTypeDirectory(&currentType, nullptr);
 }
 

@@ -38,13 +38,6 @@ public:
         IDC_CHOOSER_LABEL = 1047,
         IDC_NEW_NAME = 2446,
     };
-    // The catalogue flags the operations look at.
-    enum : unsigned {
-        FLAG_SPEAKER = 0x4000,
-        FLAG_COMMS = 0x1000,
-        FLAG_NO_IDENTIFY = 0x80000,
-        FLAG_USER_TYPES = 0x4000000,
-    };
 
     COrletDialog(CProduct* product, int templateId, QWidget* parent, const char* operationName);
     ~COrletDialog() override;

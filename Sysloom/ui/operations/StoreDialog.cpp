@@ -83,7 +83,7 @@ void WriteItemsToImage(CAsyncOpDialog& dialog, CProduct&)
 
 CStoreDialog::CStoreDialog(CProduct* product, QWidget* parent, int templateId)
     : CFetchStoreDialog(product, templateId ? templateId : ChooseTemplate(product), parent, "Store",
-                        !product || product->HasTypeFlag(FLAG_USER_TYPES))
+                        !product || product->HasTypeFlag(TypeFlags::UserTypes))
 {
 }
 
@@ -139,7 +139,7 @@ void CStoreDialog::ChooseType()
     }
     CProduct* product = GetProduct();
     chosenType = -1;
-    if (!product || !product->HasTypeFlag(FLAG_USER_TYPES))
+    if (!product || !product->HasTypeFlag(TypeFlags::UserTypes))
         return;
 
     // The product's own directory takes the types just read from the product;
@@ -183,7 +183,7 @@ void CStoreDialog::StoreSettings()
         product->Fetch(100);
     WriteItemsToImage(*this, *product);
     ReportOperationLine("Storing...");
-    if (product->HasTypeFlag(FLAG_USER_TYPES))
+    if (product->HasTypeFlag(TypeFlags::UserTypes))
         GetProductTypes().WriteUserType(chosenType, storeLabel, 50);
     product->Store(100);
     GetProductLink().ReturnToCommandMode(kResetTimeoutMs);

@@ -1,6 +1,5 @@
 #include "ui/options/ColorPage.h"
 
-#include "foundation/Settings.h"
 #include "model/system/ConnectionType.h"
 #include "ui/options/ColorBox.h"
 #include "ui/options/ColourTable.h"
@@ -8,6 +7,7 @@
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,11 +24,6 @@ const std::array<const char*, ColourTable::kCategoryCount> kCategoryNames = {
     "Source", "Controller", "Amplifier", "Other",
     "Digital Loudspeaker", "Analogue Loudspeaker", "Digital Subwoofer", "Analogue Subwoofer",
 };
-
-int& Remembered(const char* name)
-{
-    return WinUtil::_CStatic<int>::Get("Colors", name, 0);
-}
 
 QComboBox* MakeList(QWidget* page, int id)
 {
@@ -51,10 +46,10 @@ CColorPage::CColorPage(CPropertySheetBase* sheet)
     : CPropertyPageBase(sheet, IDD, "Colours"),
       swatches{
           {MakeList(this, IDC_ORVANE_LIST), MakeBox(this, ColourTable::kCategoryCount, IDC_ORVANE_BOX),
-           Remembered("MRUOrvane"), ColourTable::kCategoryCount},
-          {MakeList(this, IDC_GENERIC_LIST), MakeBox(this, 0, IDC_GENERIC_BOX), Remembered("MRUGeneric"), 0},
+           ProgramSettings::LastMakerColour(), ColourTable::kCategoryCount},
+          {MakeList(this, IDC_GENERIC_LIST), MakeBox(this, 0, IDC_GENERIC_BOX), ProgramSettings::LastGenericColour(), 0},
           {MakeList(this, IDC_CONNECTOR_LIST), MakeBox(this, 2 * ColourTable::kCategoryCount, IDC_CONNECTOR_BOX),
-           Remembered("MRUConnector"), 2 * ColourTable::kCategoryCount},
+           ProgramSettings::LastConnectorColour(), 2 * ColourTable::kCategoryCount},
       }
 {
     const char* const labels[] = {"Orvane products:", "Generic products:", "Connectors:"};

@@ -1,8 +1,8 @@
 #include "ui/options/ColourTable.h"
 
-#include "foundation/Settings.h"
 #include "foundation/WinUtil.h"
 #include "model/system/ConnectionType.h"
+#include "model/products/ProgramSettings.h"
 
 #include <array>
 #include <bit>
@@ -45,7 +45,7 @@ std::uint32_t DefaultValue(int entry)
 
 int& Entry(int entry)
 {
-    return WinUtil::_CStatic<int>::Get(kSection, EntryName(entry), static_cast<int>(DefaultValue(entry)));
+    return ProgramSettings::Colours.At(EntryName(entry), static_cast<int>(DefaultValue(entry)));
 }
 
 int ProductEntry(Category category, bool maker)

@@ -3,6 +3,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "model/products/ProgramSettings.h"
+#include "uiframework/app/FrameworkSettings.h"
 
 namespace {
 
@@ -12,12 +13,12 @@ const char* const kReminderSection = "Reminder";
 
 int& CGeneralOptions::AutoCheck()
 {
-    return WinUtil::_CStatic<int>::Get("Updates", "AutoCheck", -1);
+    return FrameworkSettings::UpdateChecks();
 }
 
 int& CGeneralOptions::AutoAutoPosition()
 {
-    return WinUtil::_CStatic<int>::Get("View", "AutoAutoPosition", 1);
+    return ProgramSettings::AutoAutoPosition();
 }
 
 bool& CGeneralOptions::AutoToolTip()

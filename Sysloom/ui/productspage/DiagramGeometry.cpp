@@ -1,4 +1,5 @@
 #include "ui/productspage/DiagramGeometry.h"
+#include "model/products/ProgramSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ bool Box::Intersects(const Box& other) const
 
 int CheckedDivider(int stored)
 {
-    return stored < 5 || stored > 95 ? kDefaultDivider : stored;
+    return stored < 5 || stored > 95 ? ProgramSettings::ConnectionDivider.Default() : stored;
 }
 
 int DividerForDrag(int x, int clientWidth)

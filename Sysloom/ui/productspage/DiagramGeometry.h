@@ -32,8 +32,8 @@ struct Box {
 inline constexpr int kNoPosition = 10;
 inline constexpr int kPositionCount = 10;
 
-// The divider's default and its limits as a percentage of the width.
-inline constexpr int kDefaultDivider = 60;
+// The stored divider when it is within its limits (a percentage of the
+// width), else its default.
 int CheckedDivider(int stored);
 // The divider after a drag to x, or -1 when the move is not taken (the room
 // keeps at least 100 pixels).

@@ -260,7 +260,7 @@ void CSourcePalette::OnDoubleClickRow(int row)
     const CProductType* type = GetRowType(row);
     if (!type)
         return;
-    if (type->HasFlag(0x10000) || type->HasFlag(0x80000) || (type->GetFlags2() & 0x8))
+    if (type->HasFlag(TypeFlags::MakersProduct | TypeFlags::VideoProcessor) || (type->GetFlags2() & TypeFlags2::FixedConnectors))
         CreateRowProduct(row);
     else
         GetModelShell().SendCommand(CProductCtrl::ID_INSERT_OTHER_SOURCE);
@@ -309,9 +309,9 @@ Util::String CSpeakerPalette::GetCellText(int row, int column)
         return {};
     switch (column) {
     case 0: return CProductType::GetName(type);
-    case 1: return type->HasFlag(0x08) ? "Digital" : "Analogue";
+    case 1: return type->HasFlag(SpeakerTypeFlags::Dsp) ? "Digital" : "Analogue";
     default:
-        return type->HasFlag(0x01) ? "Subwoofer" : type->HasFlag(0x02) ? "Large loudspeaker" : "Small loudspeaker";
+        return type->HasFlag(SpeakerTypeFlags::Subwoofer) ? "Subwoofer" : type->HasFlag(SpeakerTypeFlags::FullRange) ? "Large loudspeaker" : "Small loudspeaker";
     }
 }
 
@@ -381,7 +381,7 @@ void CTavinCardPalette::Refresh()
     if (controller && controller->IsTavin() && controller->GetCardContainer()) {
         for (const CCardType* const* card = controller->GetCardContainer()->GetAllowedCardTypes(); card && *card;
              ++card) {
-            if ((*card)->HasFlag(0x80) || ((*card)->HasFlag(0x20) && (*card)->GetMaxPerProduct() == 1))
+            if ((*card)->HasFlag(CardTypeFlags::PowerSupply) || ((*card)->HasFlag(CardTypeFlags::Required) && (*card)->GetMaxPerProduct() == 1))
                 continue;
             if (CanTake(*controller, *card))
                 cards.push_back(*card);

@@ -1,6 +1,5 @@
 #include "ui/productspage/ProductCtrl.h"
 
-#include "foundation/Settings.h"
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
@@ -12,6 +11,7 @@
 #include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/productspage/WndSpeaker.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QMouseEvent>
 #include <QResizeEvent>
@@ -23,7 +23,7 @@ namespace {
 
 int& DividerSetting()
 {
-    return WinUtil::_CStatic<int>::Get("Connection", "Divider", Diagram::kDefaultDivider);
+    return ProgramSettings::ConnectionDivider();
 }
 
 
@@ -36,7 +36,7 @@ CProduct* Controller()
 
 int& CProductCtrl::SofaOccupantsSetting()
 {
-    return WinUtil::_CStatic<int>::Get("View", "SofaOccupants", 1);
+    return ProgramSettings::SofaOccupants();
 }
 
 CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
@@ -45,9 +45,11 @@ CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    static const char* const names[kToggleCount] = {"Comms", "Source", "Video", "Speaker"};
+    static const WinUtil::CSetting<bool>* const settings[kToggleCount] = {
+        &ProgramSettings::ShowComms, &ProgramSettings::ShowSources, &ProgramSettings::ShowVideo,
+        &ProgramSettings::ShowSpeakers};
     for (int index = 0; index < kToggleCount; ++index)
-        toggles[index] = &WinUtil::_CStatic<bool>::Get("View", names[index], index != kCommsToggle);
+        toggles[index] = &(*settings[index])();
     int& divider = DividerSetting();
     divider = Diagram::CheckedDivider(divider);
 }
@@ -112,7 +114,7 @@ bool CProductCtrl::ControllerAdmitsPosition(int position)
         return false;
     if (position == 1 || position == 7)
         return true;
-    if (!controller->HasTypeFlag(0x20000) && !controller->HasTypeFlag2(0x40))
+    if (!controller->HasTypeFlag(TypeFlags::SurroundController) && !controller->HasTypeFlag2(TypeFlags2::TessaroSubwoofer))
         return false;
     const bool kalvo = controller->GetProductType()->IsKalvo();
     if (position == 2 || position == 6)
@@ -218,7 +220,7 @@ QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
 {
     const CProduct& product = window.GetProduct();
     const Diagram::Column column = product.IsController()      ? Diagram::Column::Controller
-                                   : product.HasTypeFlag(0x2000) ? Diagram::Column::Source
+                                   : product.HasTypeFlag(TypeFlags::Source) ? Diagram::Column::Source
                                                                  : Diagram::Column::Other;
     std::vector<Diagram::Box> placed;
     for (CProduct* other : SystemProducts()) {

@@ -195,7 +195,7 @@ int CProductCtrl::OnDragOverObject(const CDropObject* object, QPoint point, Util
         return DRAG_REFUSED;
     }
     if (const auto* type = dynamic_cast<const CProductType*>(object)) {
-        if (!type->HasFlag(0x4000))
+        if (!type->HasFlag(TypeFlags::Loudspeaker))
             return DRAG_ALLOWED;
         const int position = SpeakerPositionFromPoint(point);
         if (position == CSpeakerType::NoPosition)
@@ -307,7 +307,7 @@ void CProductCtrl::OnDrop(const CDropObject* object, QPoint point)
         return;
     }
     if (const auto* type = dynamic_cast<const CProductType*>(object)) {
-        if (type->HasFlag(0x4000)) {
+        if (type->HasFlag(TypeFlags::Loudspeaker)) {
             if (const auto& insertSpeaker = GetProductWindowDialogs().insertSpeaker)
                 insertSpeaker(this, SpeakerPositionFromPoint(point), type);
             return;

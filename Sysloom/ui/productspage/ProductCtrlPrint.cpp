@@ -1,9 +1,9 @@
 #include "ui/productspage/ProductCtrl.h"
 
-#include "foundation/Settings.h"
 #include "model/products/SystemState.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/printing/PrintView.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -45,7 +45,7 @@ void CProductCtrl::EndPrinting()
 
 void CProductCtrl::PrepareDC()
 {
-    if (WinUtil::_CStatic<bool>::Get("Options", "Use landscape as necessary", true))
+    if (ProgramSettings::UseLandscape())
         if (MFCUtil::CPrintView* view = MFCUtil::CPrintView::GetCurrent())
             view->SetLandscape(true);
 }

@@ -221,7 +221,7 @@ bool CProductView::OnLeave(int step)
     }
     if (step > 0 && !CheckSpeakerWiring())
         return false;
-    if (controller && controller->HasTypeFlag(0x2000000)) {
+    if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
         CConfigDoc* document = CConfigDoc::GetCurrent();
         if (document && !(document->CheckSpeakerLayoutChange(true) && document->CheckRoomCorrectionCards(true)))
             return false;

@@ -1,7 +1,6 @@
 #include "ui/productspage/ResourceBar.h"
 
 #include "catalogues/Roles.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -9,6 +8,7 @@
 #include "ui/productspage/Palettes.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/controls/SplitterView.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -20,8 +20,8 @@ bool ShowsSpeakers(const CProduct* controller)
     if (!controller)
         return false;
     const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
-    return controller->HasTypeFlag(0x20000) || !frontLeft ||
-           (controller->HasTypeFlag2(0x40) && frontLeft->HasTessaroInputConnected());
+    return controller->HasTypeFlag(TypeFlags::SurroundController) || !frontLeft ||
+           (controller->HasTypeFlag2(TypeFlags2::TessaroSubwoofer) && frontLeft->HasTessaroInputConnected());
 }
 
 bool HasKalvo()
@@ -38,7 +38,7 @@ bool HasKalvo()
 CResourceBar::CResourceBar(CProductCtrl& canvas, QWidget* parent)
     : MFCUtil::CTabCtrlBase(parent),
       canvas(canvas),
-      details(WinUtil::_CStatic<bool>::Get("ResourceBar", "Details", false)),
+      details(ProgramSettings::ResourceBarDetails()),
       controllers(new CControllerPalette(*this)),
       speakers(new CSpeakerPalette(*this)),
       amplifiers(new CAmplifierPalette(*this)),

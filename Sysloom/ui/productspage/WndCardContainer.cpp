@@ -234,7 +234,7 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
 {
     CWndProduct::BuildContextMenu(menu, x, y);
     currentCard = CardFromPoint(x, y);
-    if (product.HasTypeFlag(0x400000)) {
+    if (product.HasTypeFlag(TypeFlags::CardSlots)) {
         MFCUtil::AppendMenuSeparator(&menu);
         if (auto* slotted = dynamic_cast<CCardInsertable*>(&container))
             AppendMenuItem(&menu, slotted->CanAddAnyCard() ? MF_STRING : MF_GRAYED, ID_ADD_CARD, tr("&Add Card..."),
@@ -372,7 +372,7 @@ void CWndCardContainer::ExportSpeakerParameters()
 
 int CWndCardContainer::GetHelpText(const QPoint& point, Util::String& text)
 {
-    const bool managed = product.HasTypeFlag(0x400000);
+    const bool managed = product.HasTypeFlag(TypeFlags::CardSlots);
     if (CConnection* c = ConnectorFromPoint(point.x(), point.y())) {
         if (!managed)
             return CWndProduct::GetHelpText(point, text);

@@ -131,7 +131,7 @@ void CWndNovraSlots::Draw(QPainter& painter)
             painter.setPen(cardText);
             DrawVerticalText(painter, MFCUtil::ToQString(card->GetType()->GetCode()),
                              Diagram::Box{text.left, text.top + 4, text.right, text.bottom}.ToRect());
-            if (card->GetType()->HasFlag(0x2000))
+            if (card->GetType()->HasFlag(CardTypeFlags::MultiInstance))
                 painter.drawText(text.ToRect(), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                                  QString("#%1").arg(card->GetInstance() + 1));
             painter.setFont(CWndProduct::TitleFont());

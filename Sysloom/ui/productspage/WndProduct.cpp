@@ -192,10 +192,10 @@ QColor CWndProduct::GetBackColour() const
 {
     using ColourTable::Category;
     const Category category = product.IsController()             ? Category::Controller
-                              : product.HasTypeFlag(0x2000)      ? Category::Source
-                              : product.HasTypeFlag(0x1000000)   ? Category::Amplifier
+                              : product.HasTypeFlag(TypeFlags::Source)    ? Category::Source
+                              : product.HasTypeFlag(TypeFlags::Amplifier) ? Category::Amplifier
                                                                  : Category::Other;
-    const bool maker = product.HasTypeFlag(0x10000) || product.HasTypeFlag2(0x8);
+    const bool maker = product.HasTypeFlag(TypeFlags::MakersProduct) || product.HasTypeFlag2(TypeFlags2::FixedConnectors);
     const QColor colour = ColourTable::ProductColour(category, maker);
     return IsGreyPreview() ? ColourTable::Grey(colour) : colour;
 }

@@ -82,7 +82,7 @@ void CWndProduct::DrawTitle(QPainter& painter, const QRect& target)
     const Diagram::Box area{r.left, r.top, r.right, r.top + titleSize.height()};
     const QString text = Text(product.GetDescription());
     int split = text.indexOf(' ');
-    if (twoLineTitle && split >= 0 && product.HasTypeFlag2(0x10)) {
+    if (twoLineTitle && split >= 0 && product.HasTypeFlag2(TypeFlags2::SingleCommsPort)) {
         const int second = text.indexOf(' ', split + 1);
         if (second >= 0)
             split = second;

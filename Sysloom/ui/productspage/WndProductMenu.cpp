@@ -110,7 +110,7 @@ void CWndProduct::BuildContextMenu(QMenu& menu, int x, int y)
     }
     if (!product.IsController() && !product.IsSpeaker() && !product.IsSlavePatchBox())
         AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_CONNECT, tr("Connec&t..."));
-    const bool storable = product.HasTypeFlag(0x1000);
+    const bool storable = product.HasTypeFlag(TypeFlags::Comms);
     if (storable) {
         AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_FETCH, tr("&Fetch..."), 32301);
         AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_STORE, tr("&Store..."), 675);
@@ -222,7 +222,7 @@ void CWndProduct::StoreWithFollowUps()
     const std::vector<CProduct*> products = SystemProducts();
     for (auto it = products.rbegin(); it != products.rend(); ++it) {
         CProduct* other = *it;
-        if (other == &product || other->IsSpeaker() || !other->HasTypeFlag(0x1000))
+        if (other == &product || other->IsSpeaker() || !other->HasTypeFlag(TypeFlags::Comms))
             continue;
         const Util::String name = other->GetDefaultName();
         const Util::String text = Util::String::Format(

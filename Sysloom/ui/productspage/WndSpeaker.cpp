@@ -75,13 +75,13 @@ void CWndSpeaker::Draw(QPainter& painter, const QRect& target)
 QColor CWndSpeaker::GetBackColour() const
 {
     const CSpeakerType* type = GetSpeaker().GetSpeakerType();
-    const bool subwoofer = type && type->HasFlag(0x1);
-    const bool digital = type && type->HasFlag(0x8);
+    const bool subwoofer = type && type->HasFlag(SpeakerTypeFlags::Subwoofer);
+    const bool digital = type && type->HasFlag(SpeakerTypeFlags::Dsp);
     const ColourTable::Category category = subwoofer ? (digital ? ColourTable::DigitalSubwoofer
                                                                 : ColourTable::AnalogueSubwoofer)
                                                      : (digital ? ColourTable::DigitalLoudspeaker
                                                                 : ColourTable::AnalogueLoudspeaker);
-    const bool maker = type && (type->HasFlag(0x10000) || (type->GetFlags2() & 0x8) != 0);
+    const bool maker = type && (type->HasFlag(SpeakerTypeFlags::MakersModel) || (type->GetFlags2() & TypeFlags2::FixedConnectors) != 0);
     const QColor colour = ColourTable::ProductColour(category, maker);
     return IsGreyPreview() ? ColourTable::Grey(colour) : colour;
 }
@@ -115,7 +115,7 @@ void CWndSpeaker::BuildContextMenu(QMenu& menu, int x, int y)
         if (canAdd)
             InsertMenuItem(connection, current ? 1 : 0, MF_STRING, ID_CONNECTION_NEW, tr("&New..."), 20063);
     }
-    if (speaker.HasTypeFlag(0x1000))
+    if (speaker.HasTypeFlag(TypeFlags::Comms))
         AppendMenuItem(&menu, MF_STRING, ID_PRODUCT_STORE, tr("&Store..."), 675);
     if (!menu.actions().isEmpty())
         MFCUtil::AppendMenuSeparator(&menu);
@@ -208,7 +208,7 @@ void CWndSpeaker::ShowProperties()
     CSpeaker& speaker = GetSpeaker();
     const CSpeakerType* before = speaker.GetSpeakerType();
     const Util::String beforeName = before ? CProductType::GetName(before) : speaker.GetDisplayName();
-    const bool beforeVariant = before && (before->GetFlags2() & 0x400000) != 0;
+    const bool beforeVariant = before && (before->GetFlags2() & SpeakerTypeFlags2::Variant) != 0;
     const double angle = speaker.GetAngle();
     const int distance = speaker.GetDistance();
     CSpeaker* partner = speaker.GetPartner();

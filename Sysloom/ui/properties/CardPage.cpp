@@ -1,6 +1,5 @@
 #include "ui/properties/CardPage.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardInsertable.h"
@@ -13,6 +12,7 @@
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QActionGroup>
 #include <QGridLayout>
@@ -22,9 +22,6 @@
 using namespace MFCUtil;
 
 namespace {
-
-constexpr std::uint32_t kCardSlotsFlag = 0x400000;
-constexpr std::uint32_t kCardJumperFlag = 0x2000;
 
 // "5" for a card one slot wide, else the range ending at its slot: "5-6".
 Util::String SlotText(int lastSlot, int width)
@@ -53,7 +50,7 @@ CCardList::CCardList(CCardContainer& container, QWidget* parent) : CTListCtrlBas
     InsertColumn(cardColumn, "Card");
     jumperColumn = column++;
     InsertColumn(jumperColumn, "Jumper");
-    if (container.GetProduct()->HasTypeFlag(kCardSlotsFlag)) {
+    if (container.GetProduct()->HasTypeFlag(TypeFlags::CardSlots)) {
         slotsColumn = column++;
         InsertColumn(slotsColumn, "Slots");
     }
@@ -82,7 +79,7 @@ Util::String CCardList::GetCellText(int row, int column)
         return DescribeCardSlots(container, *card);
     if (column == descriptionColumn)
         return card->GetType()->GetDescription();
-    if (column == jumperColumn && card->GetType()->HasFlag(kCardJumperFlag))
+    if (column == jumperColumn && card->GetType()->HasFlag(CardTypeFlags::MultiInstance))
         return Util::String::Format("%d", card->GetInstance() + 1);
     return {};
 }
@@ -151,7 +148,7 @@ void CCardList::OnDoubleClickRow(int row)
 
 CCardPage::CCardPage(CPropertySheetBase* sheet, CCardContainer& container)
     : CPropertyPageBase(sheet, IDD, "Cards"), container(container),
-      graphicChosen(WinUtil::_CStatic<bool>::Get("View", "Graphic", true)), text(new QLabel(this)),
+      graphicChosen(ProgramSettings::CardGraphic()), text(new QLabel(this)),
       list(new CCardList(container, this))
 {
     auto* icon = new QWidget(this);
@@ -161,7 +158,7 @@ CCardPage::CCardPage(CPropertySheetBase* sheet, CCardContainer& container)
     text->setWordWrap(true);
     SetControlId(list, IDC_LIST);
     auto* insertable = dynamic_cast<CCardInsertable*>(&container);
-    if (insertable && container.GetProduct()->HasTypeFlag(kCardSlotsFlag)) {
+    if (insertable && container.GetProduct()->HasTypeFlag(TypeFlags::CardSlots)) {
         graphic = new CWndNovraSlots(*insertable, SLOT_COUNT, this);
         SetControlId(graphic, IDC_GRAPHIC);
         graphic->onShowList = [this] { ShowGraphic(false); };

@@ -28,8 +28,6 @@ using namespace MFCUtil;
 
 namespace {
 
-constexpr std::uint32_t kChosenJumperFlag = 0x2000;
-constexpr std::uint32_t kAutomaticJumperFlag = 0x10000;
 constexpr int kJumperSettings = 8;
 
 // The container the card is fitted in, among the system's products.
@@ -84,7 +82,7 @@ CCardPropertiesPage::CCardPropertiesPage(CPropertySheetBase* sheet, CCard& card)
     note = new QLabel(tr("Jumper settings cannot be changed while the card is connected."), this);
     note->setWordWrap(true);
     SetControlId(note, IDC_JUMPER_NOTE);
-    if (card.GetType()->HasFlag(kChosenJumperFlag)) {
+    if (card.GetType()->HasFlag(CardTypeFlags::MultiInstance)) {
         picture = new CWndJumpers(card, this);
         SetControlId(picture, IDC_PICTURE);
     }
@@ -112,7 +110,7 @@ bool CCardPropertiesPage::OnInitDialog()
     CCardContainer* container = FindContainerOf(card);
     typeText->setText(
         ToQString(Util::String::Format("%s (%s)", CCard::GetCodeOf(&card).c_str(), type->GetDescription().c_str())));
-    if (!type->HasFlag(kChosenJumperFlag) || type->HasFlag(kAutomaticJumperFlag)) {
+    if (!type->HasFlag(CardTypeFlags::MultiInstance) || type->HasFlag(CardTypeFlags::AutoNumbered)) {
         for (QWidget* control : std::initializer_list<QWidget*>{jumper, jumperLabel, note, GetDlgItem(this, IDC_INFO_ICON)})
             if (control)
                 control->hide();

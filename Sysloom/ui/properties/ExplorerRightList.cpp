@@ -1,12 +1,12 @@
 #include "ui/properties/ExplorerRightList.h"
 
-#include "foundation/Settings.h"
 #include "model/items/BinaryItemType.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/FolderItem.h"
 #include "model/items/StringItemType.h"
 #include "ui/properties/MenuStates.h"
 #include "uiframework/core/Text.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QMenu>
 
@@ -50,7 +50,7 @@ CExplorerRightList::CExplorerRightList(QWidget* parent) : CPropertyList(true, tr
 {
     for (int field = 0; field < FIELD_COUNT; ++field)
         switches[static_cast<std::size_t>(field)] =
-            &WinUtil::_CStatic<bool>::Get("View", fieldNames[field], field <= VALUE);
+            &ProgramSettings::ExplorerColumns.At(fieldNames[field], field <= VALUE);
     RebuildColumns();
 }
 

@@ -34,8 +34,6 @@ using namespace MFCUtil;
 
 namespace {
 
-constexpr std::uint32_t kCommsFlag = 0x10000;
-constexpr std::uint32_t kPropertiesFlag = 0x1000;
 constexpr int kAddresses = 8;
 
 QLabel* Label(const char* text, QWidget* buddy, QWidget* parent)
@@ -163,7 +161,7 @@ bool CIdentificationPage::OnInitDialog()
     for (int address = 0; address < kAddresses; ++address)
         systemAddress->addItem(ToQString(Util::String::Format("%d", address + 1)), address);
 
-    if (!product.HasTypeFlag(kCommsFlag)) {
+    if (!product.HasTypeFlag(TypeFlags::MakersProduct)) {
         commsGroup->hide();
     } else if (!product.IsSelectableSource()) {
         commsGroup->setEnabled(false);
@@ -236,7 +234,7 @@ bool CIdentificationPage::OnSetActive()
     QWidget* noteIcon = GetNoteIcon();
     if (auto* icon = dynamic_cast<CWndIcon*>(noteIcon))
         icon->SetStandardIcon(ICON_INFORMATION);
-    if (product.HasTypeFlag(kPropertiesFlag)) {
+    if (product.HasTypeFlag(TypeFlags::Comms)) {
         informationGroup->show();
         if (product.GetIdentity().IsIdentified()) {
             properties->Refresh();

@@ -1,10 +1,10 @@
 #include "ui/properties/ListPropertiesView.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "ui/properties/ProductPropertyList.h"
 #include "uiframework/controls/Hyperlink.h"
 #include "uiframework/core/Text.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -27,7 +27,7 @@ Util::String CListPropertiesView::GetInfoText() const
 
 bool CListPropertiesView::IsAvailable() const
 {
-    return WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false);
+    return ProgramSettings::PropertyPages();
 }
 
 Util::String CListPropertiesView::GetTitle() const

@@ -1,13 +1,13 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 
 #include "document/ConfigDoc.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/SourcePropertyList.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -54,7 +54,7 @@ CLogicalConnectionsPage::CLogicalConnectionsPage(CPropertySheetBase* sheet, CPro
 
 int& CLogicalConnectionsPage::RememberedSelection()
 {
-    return WinUtil::_CStatic<int>::Get("Options", "PexilSel", 0);
+    return ProgramSettings::PexilSelection();
 }
 
 QWidget* CLogicalConnectionsPage::GetInfoIcon() const

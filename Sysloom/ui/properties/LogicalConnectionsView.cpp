@@ -1,6 +1,5 @@
 #include "ui/properties/LogicalConnectionsView.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "ui/properties/PexilList.h"
@@ -8,6 +7,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintableListCtrls.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -28,7 +28,7 @@ Util::String CLogicalConnectionsView::GetInfoText() const
 
 bool CLogicalConnectionsView::IsAvailable() const
 {
-    return WinUtil::_CStatic<bool>::Get("View", "PropertyPages", false);
+    return ProgramSettings::PropertyPages();
 }
 
 Util::String CLogicalConnectionsView::GetTitle() const

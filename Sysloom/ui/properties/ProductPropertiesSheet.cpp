@@ -21,13 +21,6 @@
 
 using namespace MFCUtil;
 
-namespace {
-
-constexpr std::uint32_t kSheetCategoriesFlag = 0x1000;
-constexpr std::uint32_t kSheetCardsFlag = 0x400000;
-
-}  // namespace
-
 CProductPropertiesSheet::CProductPropertiesSheet(CProduct& product, QWidget* parent, const Util::String& pageName)
     : CPropertySheetBase(Util::String::Format("%s Properties", product.GetDescription().c_str()), parent, -1),
       product(product)
@@ -52,13 +45,13 @@ void CProductPropertiesSheet::AddPages()
         AddPage(new CIdentificationPage(this, *tuner, "Internal Tuner"));
 
     CItem* root = product.GetRootItem();
-    if (root && product.HasTypeFlag(kSheetCategoriesFlag)) {
+    if (root && product.HasTypeFlag(TypeFlags::Comms)) {
         for (CItem* folder = root->GetFirstChild(); folder; folder = folder->GetNextSibling()) {
             if (folder->IsCategoryShown())
                 AddPage(new CListPropertiesPage(this, &product, folder->GetName(), folder->GetName().c_str()));
         }
     }
-    if (product.HasTypeFlag(kSheetCardsFlag))
+    if (product.HasTypeFlag(TypeFlags::CardSlots))
         if (CCardContainer* container = product.GetCardContainer())
             AddPage(new CCardPage(this, *container));
     if (product.GetSourcesItem())

@@ -1,9 +1,9 @@
 #include "ui/properties/SourceConnectionsView.h"
 
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "ui/productspage/connections/ConnectionList.h"
+#include "model/products/ProgramSettings.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ void CSourceConnectionsView::OnCreate()
     while (GetColumnCount() > 0)
         DeleteColumn(0);
     int column = 0;
-    const bool cards = product->HasTypeFlag(0x400000) || product->IsVexa() || product->IsSorvek() ||
+    const bool cards = product->HasTypeFlag(TypeFlags::CardSlots) || product->IsVexa() || product->IsSorvek() ||
                        product->IsMirtaV5() || product->IsMirtaV6();
     cardColumn = cards ? column++ : -1;
     connectionColumn = column++;
@@ -63,7 +63,7 @@ bool CSourceConnectionsView::HasSourceConnection() const
 
 bool CSourceConnectionsView::IsAvailable() const
 {
-    return WinUtil::_CStatic<bool>::Get("View", "ReviewPages", false) && HasSourceConnection();
+    return ProgramSettings::ReviewPages() && HasSourceConnection();
 }
 
 Util::String CSourceConnectionsView::GetTitle() const

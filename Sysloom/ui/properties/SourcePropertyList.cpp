@@ -24,8 +24,6 @@ using InputInfo = CConnectionType::InputInfo;
 
 namespace {
 
-constexpr std::uint32_t kAnalogueBuiltInFlag = 0x10000000;
-
 bool GridNameIs(const Util::String& a, const char* b)
 {
     return a.CompareNoCase(b) == 0;
@@ -330,7 +328,7 @@ CSourcePropertyList::SourceNature CSourcePropertyList::ClassifySource() const
     nature.builtIn = nature.audioInput.internal;
     nature.multichannel = nature.audioInput.group;
     if (nature.builtIn) {
-        nature.analogue = product.HasTypeFlag(kAnalogueBuiltInFlag);
+        nature.analogue = product.HasTypeFlag(TypeFlags::BuiltInTuner);
     } else {
         const CConnection* connector = product.FindConnection(nature.audioInput);
         nature.analogue = connector && connector->IsAudioKind();

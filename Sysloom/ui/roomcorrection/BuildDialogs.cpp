@@ -1,6 +1,5 @@
 #include "ui/roomcorrection/BuildDialogs.h"
 
-#include "foundation/Settings.h"
 #include "roomcorrection/Profile.h"
 #include "uiframework/controls/SpinButton.h"
 #include "uiframework/controls/WndIcon.h"
@@ -8,6 +7,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -95,7 +95,7 @@ void CDialogChooseRebuildFilters::OnOK()
 
 int& CTargetDecayDialog::GetSetting()
 {
-    return WinUtil::_CStatic<int>::Get("Room correction", "TRT60", -400);
+    return ProgramSettings::TargetDecay();
 }
 
 CTargetDecayDialog::CTargetDecayDialog(const CProfile* profile, const CMeasurement* /*measurement*/, QWidget* parent)

@@ -6,7 +6,7 @@
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 #include "uiframework/controls/SpinButton.h"
 #include "uiframework/core/DataExchange.h"
 #include "uiframework/core/StandardIds.h"

@@ -12,7 +12,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Windows.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/printing/Printable.h"
 

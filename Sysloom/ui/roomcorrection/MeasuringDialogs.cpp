@@ -3,7 +3,7 @@
 #include "foundation/Timing.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 #include "uiframework/controls/WndIcon.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
+#include "uiframework/app/FrameworkSettings.h"
 #include "foundation/UserMessage.h"
 #include "foundation/WinUtil.h"
 #include "foundation/Stream.h"
@@ -119,7 +120,7 @@ std::unique_ptr<CRunningInstance> CAppBase::AppInfo::FindRunningInstance() const
 static int& RegisterAutoCheck(const char* programName)
 {
     WinUtil::CStaticObject::SetProgramName(programName);
-    return WinUtil::_CStatic<int>::Get("Updates", "AutoCheck", -1);
+    return FrameworkSettings::UpdateChecks();
 }
 
 CAppBase::CAppBase(int& argc, char** argv, int row)

@@ -1,6 +1,7 @@
 #include "uiframework/controls/SplitterView.h"
 
 #include "foundation/Settings.h"
+#include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/resources/Icon.h"
 #include "uiframework/core/SaveDC.h"
 #include "uiframework/core/Text.h"
@@ -31,9 +32,8 @@ CSplitterView::CSplitterView(const Util::String& name, QWidget* first, QWidget* 
                              bool draggable, bool closeButton, bool captionStrip, QWidget* parent)
     : CWndBase(parent), draggable(draggable), horizontal(horizontal), captionStrip(captionStrip),
       closeButton(closeButton),
-      leftShown(&WinUtil::_CStatic<bool>::Get("View", name + "Left Pane", true)),
-      rightShown(&WinUtil::_CStatic<bool>::Get("View", name + "Right Pane", true)),
-      split(&WinUtil::_CStatic<int>::Get("View", name + "Split", 100)), name(name)
+      leftShown(&FrameworkSettings::LeftPaneShown(name)), rightShown(&FrameworkSettings::RightPaneShown(name)),
+      split(&FrameworkSettings::PaneSplit(name)), name(name)
 {
     Create();
     SetLeftPane(first);

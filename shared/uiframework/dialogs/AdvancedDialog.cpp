@@ -1,6 +1,7 @@
 #include "uiframework/dialogs/AdvancedDialog.h"
 
 #include "foundation/Settings.h"
+#include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ QString StripAdvancedMarkers(QString text)
 
 CAdvancedDialog::CAdvancedDialog(int templateId, QWidget* parent)
     : CDialogBase(templateId, parent),
-      advanced(WinUtil::_CStatic<bool>::Get("Properties", Util::String::Format("%d", templateId), false)),
+      advanced(FrameworkSettings::AdvancedShown(Util::String::Format("%d", templateId))),
       simplePart(new QWidget(this)),
       toggle(new QPushButton(this)),
       advancedSection(new QWidget(this))

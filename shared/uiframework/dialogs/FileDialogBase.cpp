@@ -1,6 +1,7 @@
 #include "uiframework/dialogs/FileDialogBase.h"
 
 #include "foundation/Settings.h"
+#include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -62,7 +63,7 @@ CFileDialogBase::CFileDialogBase(bool openDialog, const char* defaultExtension, 
       fileName(fileName ? fileName : ""), flags(flags), parent(parent)
 {
     BuildFilter(types);
-    filterIndex = WinUtil::_CStatic<int>::Get("OpenFile", key, 0);
+    filterIndex = FrameworkSettings::FileFilter(key);
 }
 
 void CFileDialogBase::BuildFilter(unsigned types)
@@ -164,7 +165,7 @@ int CFileDialogBase::DoModal()
     if (!(flags & OFN_NOCHANGEDIR))
         LastFolder() = pathName.GetDirectory();
     filterIndex = static_cast<int>(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
-    WinUtil::_CStatic<int>::Get("OpenFile", key, 0) = filterIndex;
+    FrameworkSettings::FileFilter(key) = filterIndex;
     if (WinUtil::CStaticObject* setting = WinUtil::CStaticObject::Find("OpenFile", key))
         setting->Save();
     return result;

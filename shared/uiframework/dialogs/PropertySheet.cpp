@@ -1,6 +1,7 @@
 #include "uiframework/dialogs/PropertySheet.h"
 
 #include "foundation/Settings.h"
+#include "uiframework/app/FrameworkSettings.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -79,7 +80,7 @@ void FocusFirstControl(QWidget* page)
 
 CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* parent, int selectPage)
     : CDialogBase(0, parent),
-      rememberedPage(WinUtil::_CStatic<int>::Get("Properties", caption, 0)),
+      rememberedPage(FrameworkSettings::SheetPage(caption)),
       startPage(selectPage == -1 ? rememberedPage : selectPage),
       tabs(new QTabWidget(this)),
       heading(new QWidget(this)),

@@ -64,6 +64,22 @@ TEST(StartOptionsTest, RefusedCommandLinesSayWhy)
     EXPECT_EQ(CheckDocumentSwitches(Parse({"-auto", "x.ovl"})), "");
 }
 
+TEST(StartOptionsTest, TheSwitchesTellTheDocumentOneAction)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        DocumentAction action;
+    } cases[] = {
+        {{"x.ovl"}, DocumentAction::None},
+        {{"-d", "x.ovl"}, DocumentAction::StoreToController},
+        {{"-auto", "x.ovl"}, DocumentAction::SaveAndExit},
+        {{"-d", "-auto", "x.ovl"}, DocumentAction::SaveAndExit},
+        {{"-auto", "-convert-OVL", "x.ovl"}, DocumentAction::WriteParameters},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentActionOf(Parse(c.arguments)), c.action) << c.arguments.front();
+}
+
 TEST(StartOptionsTest, TheRestOfTheProgramSeesOnlyTheDocument)
 {
     EXPECT_EQ(RewrittenArguments("Sysloom", Parse({"-m", "-d", "x.ovl"})),

@@ -294,23 +294,21 @@ TEST(MaintenanceProtocol, CountOnlyPassMovesNothing)
     EXPECT_EQ(setup.product.Received(), sent);
 }
 
-TEST(MaintenanceProtocol, TheOwnersCancelFlagStopsTheNextStep)
+TEST(MaintenanceProtocol, TheOperationsCancelStopsTheNextStep)
 {
     TestSupport::SimulatedProduct product;
     Platform::ScopedClock clock{product.Clock()};
     BootLoader loader(product, {});
-    volatile unsigned char cancel = 0;
-    COrletFile link(&cancel);
+    COrletFile link;
     link.Open(product.SlavePath().c_str(), false, false);
-    cancel = 1;
+    auto token = std::make_shared<Util::CancelToken>();
+    auto previous = Util::SetCurrentCancelToken(token);
+    token->Cancel();
     unsigned char byte;
     EXPECT_THROW(link.Read(0, 0, &byte, 1, nullptr), Util::CancelException);
+    Util::SetCurrentCancelToken(previous);
     EXPECT_TRUE(loader.Commands().empty());
     EXPECT_EQ(product.Commands(), std::vector<std::string>{"ID"});  // no reset either
-    // Opening clears the flag.
-    link.Close(true);
-    link.Open(product.SlavePath().c_str(), true, false);
-    EXPECT_EQ(cancel, 0);
 }
 
 TEST(MaintenanceProtocol, ACancelDuringTheEraseWaitEndsItAtOnce)

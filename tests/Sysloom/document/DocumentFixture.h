@@ -24,7 +24,7 @@ public:
     int lastDonePage = -1;
     bool productsPageDone = false;
     std::vector<std::string> recentDocuments;
-    std::string action;
+    DocumentAction action = DocumentAction::None;
     int exits = 0;
     int exitStatus = 0;
     int autoStores = 0;
@@ -39,7 +39,7 @@ public:
     void DestroyProductWindow(CProduct& product) override;
     void AddToRecentDocuments(const Util::String& path) override { recentDocuments.push_back(path); }
     void DestroyMainWindow() override { ++mainWindowsDestroyed; }
-    Util::String TakeDocumentAction() override { return std::exchange(action, std::string()); }
+    DocumentAction TakeDocumentAction() override { return std::exchange(action, DocumentAction::None); }
     void PostExit(int status) override
     {
         ++exits;

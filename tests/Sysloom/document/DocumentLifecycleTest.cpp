@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +26,19 @@ public:
         Util::Error("The name of %s cannot be written.", "the recorder");
         return "Recorder";
     }
+};
+
+// A product whose name throws what the test gives it while the file is written.
+class ThrowingProduct : public CProduct {
+public:
+    explicit ThrowingProduct(const CProductType* type) : CProduct(type, 0) {}
+    Util::String GetDisplayName() const override
+    {
+        if (thrown)
+            thrown();
+        return "Recorder";
+    }
+    static inline std::function<void()> thrown;
 };
 
 // A product whose name comes with a warning while the file is written.
@@ -143,6 +158,29 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
     EXPECT_EQ(files, 1) << "no temporary file is left either";
 }
 
+TEST_F(DocumentTest, AFailedSaveSaysWhyWhateverWasThrown)
+{
+    const struct {
+        std::function<void()> thrown;
+        const char* text;
+    } cases[] = {
+        {[] { throw std::runtime_error("The disk was taken away."); },
+         "Error saving document: The disk was taken away."},
+        {[] { throw 7; }, "Error saving document: the cause is not known."},
+    };
+    BuildGoldenSystem(docShell);
+    SetProductMaker(ProductClass::Plain, [](const CProductType* type) { return new ThrowingProduct(type); });
+    MakeOfCode("Other...");
+    SetProductMaker(ProductClass::Plain, {});
+    for (const auto& c : cases) {
+        ThrowingProduct::thrown = c.thrown;
+        docPrompt.Expect("", Answer::Ok);
+        EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "new.ovl").string()));
+        EXPECT_EQ(docPrompt.asked.back().text, c.text);
+    }
+    ThrowingProduct::thrown = {};
+}
+
 TEST_F(DocumentTest, SaveIntoAFolderThatCannotHoldFilesFails)
 {
     MakeOfCode("JLT11");
@@ -226,7 +264,7 @@ TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFil
                              "</document>\n";
     WriteBytes(path, text);
     docPrompt.Expect("", Answer::Ok);
-    docShell.action = "auto";
+    docShell.action = DocumentAction::SaveAndExit;
     {
         ReportCollectorScope reports;
         ASSERT_TRUE(doc->OnOpenDocument(path.string()));

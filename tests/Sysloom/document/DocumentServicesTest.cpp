@@ -129,7 +129,7 @@ TEST_F(DocumentTest, TheAutoActionSavesTheOpenedDocumentAndEnds)
 {
     MakeOfCode("JLT11");
     const auto path = Save("auto.ovl");
-    docShell.action = "auto";
+    docShell.action = DocumentAction::SaveAndExit;
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
     EXPECT_EQ(docShell.exits, 1);
     EXPECT_EQ(doc->GetPathName(), path.string());
@@ -152,7 +152,7 @@ TEST_F(DocumentTest, TheConvertActionWritesTheOutputParametersBesideTheDocument)
 {
     CProduct::Create(ProductRoles::TavinV4(), false, true);
     const auto path = Save("convert.ovl");
-    docShell.action = "convert-OVL";
+    docShell.action = DocumentAction::WriteParameters;
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
     EXPECT_EQ(docShell.exits, 1);
     int written = 0;

@@ -49,7 +49,7 @@ CFalvo::CFalvo(const CProductType* type) : CSoftKeyModel(type)
     CItem::CPushForceValid forceValid;
     CItem* root = GetRootItem();
     if (CItem* dab = root ? root->Find("Tuner\\DAB Tuner") : nullptr)
-        dab->SetValue(HasTypeFlag(0x80000000u) ? 1 : 0);
+        dab->SetValue(HasTypeFlag(TypeFlags::DabTuner) ? 1 : 0);
 }
 
 void CFalvo::TearDown()
@@ -239,7 +239,7 @@ void CFalvo::FitSpeakersToApplication(int application)
                 remove = static_cast<CSpeaker*>(speaker)->HasDigitalInputConnected();
                 replacement = "Analogue [active]";
             } else if (application == 1 || application == 2) {
-                remove = speaker->HasTypeFlag(0x10);
+                remove = speaker->HasTypeFlag(SpeakerTypeFlags::Analogue);
                 replacement = "Veltra";
             }
             if (!remove)

@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kSettingsArea = 2;
 constexpr int kTunerArea = 7;
-constexpr std::uint32_t kRoomCorrectionFlag = 0x2000000;
-constexpr std::uint32_t kOrvaneDvdFlags = 0x10000 | 0x40000000;
-constexpr std::uint32_t kNoZoneFeedFlag = 0x40000;
 
 void Status(const char* text)
 {
@@ -162,7 +159,7 @@ void CHovan::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
         if (!RemoveCard(card, false))
             break;
 
-    if (HasTypeFlag(kRoomCorrectionFlag)) {
+    if (HasTypeFlag(TypeFlags::RoomCorrection)) {
         GetModelDocument().WarnMissingRoomCorrectionData();
         GetModelDocument().RefreshSpeakerLayout();
     }
@@ -189,7 +186,7 @@ void CHovan::ApplyDefaults(bool save, bool updateConnections)
         if (CItem* dvd = GetItem("Orvane DVD present")) {
             bool present = false;
             ForEachSystemProduct([&present](CProduct& product) {
-                present = present || (product.GetProductType()->GetFlags() & kOrvaneDvdFlags) == kOrvaneDvdFlags;
+                present = present || (product.GetProductType()->GetFlags() & (TypeFlags::MakersProduct | TypeFlags::DvdPlayer)) == (TypeFlags::MakersProduct | TypeFlags::DvdPlayer);
             });
             dvd->SetValue(present ? 1 : 0);
         }
@@ -212,7 +209,7 @@ void CHovan::ApplyZoneOutputs()
             continue;
         const CProduct* far = FirstLinkedProduct(connector);
         const bool feedsLoudspeakers =
-            far && ((far->IsAmplifier() && !far->HasTypeFlag(kNoZoneFeedFlag)) ||
+            far && ((far->IsAmplifier() && !far->HasTypeFlag(TypeFlags::IntegratedAmplifier)) ||
                     far->IsSpeaker());
         const bool zone3 = connector->GetName().find('3') != Util::String::npos;
         if (CItem* item = GetItem(zone3 ? "Zone 3 output" : "Zone 2 output"))

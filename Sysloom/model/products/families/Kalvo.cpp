@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedConnectorsFlag = 0x10000;
-
 void SetWritableIfPresent(CItem* item, bool writable)
 {
     if (item)
@@ -144,7 +142,7 @@ void CKalvo::ApplyDigitalOutputItems()
         CItem* kestra = GetItem(output.kestra);
         const CProduct* far = FirstLinkedProduct(output.connector);
         if (output.connector->IsConnected() && far) {
-            const bool fixed = far->HasTypeFlag(kFixedConnectorsFlag);
+            const bool fixed = far->HasTypeFlag(TypeFlags::MakersProduct);
             SetValueIfPresent(format, fixed ? 1 : 0);
             const auto* speaker = far->IsSpeaker() ? dynamic_cast<const CSpeaker*>(far) : nullptr;
             SetValueIfPresent(kestra, speaker ? (speaker->IsConnectedToController(0) ? 1 : 0) : (fixed ? 1 : 0));

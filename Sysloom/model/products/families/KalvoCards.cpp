@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFixedSlotBits = 0x1F;
-constexpr std::uint32_t kVideoSlotFlag = 0x20000;
-// Cards that stay when the Kalvo is fetched.
-constexpr std::uint32_t kKeptOnFetchFlag = 0x20;
 constexpr int kFirstGeneralSlot = 2;
 constexpr int kFirstVideoSlot = 14;
 
@@ -77,9 +73,9 @@ Util::Vector<const CCardType*> CKalvo_3::GetRequiredCardTypes(const CCardType* t
 
 bool CKalvo_3::AllocateSlots(SlotMap& map)
 {
-    Set fixed = GetCardsByFlags(kFixedSlotBits, 0);
-    Set general = GetCardsByFlags(-1, kVideoSlotFlag | kFixedSlotBits);
-    Set video = GetCardsByFlags(kVideoSlotFlag, kFixedSlotBits);
+    Set fixed = GetCardsByFlags(CardTypeFlags::FixedSlot, 0);
+    Set general = GetCardsByFlags(-1, CardTypeFlags::KalvoSlotGroup | CardTypeFlags::FixedSlot);
+    Set video = GetCardsByFlags(CardTypeFlags::KalvoSlotGroup, CardTypeFlags::FixedSlot);
 
     // A video input card takes the terminator's place: the terminator goes.
     if (fixed.FindCardOfType(CardRoles::VideoTerminator()) >= 0 && video.FindCardOfType(CardRoles::VideoInput()) >= 0)
@@ -87,7 +83,7 @@ bool CKalvo_3::AllocateSlots(SlotMap& map)
 
     map.fill(nullptr);
     for (CCard* card : fixed)
-        map[static_cast<std::size_t>(GetCardFlags(card->GetType()) & kFixedSlotBits)] = card;
+        map[static_cast<std::size_t>(GetCardFlags(card->GetType()) & CardTypeFlags::FixedSlot)] = card;
     fixed.clear();
 
     PlaceCardsUp(map, general, kFirstGeneralSlot, kFirstVideoSlot);
@@ -131,7 +127,7 @@ void CKalvo_3::RemoveFetchRemovableCards()
     for (bool removed = true; removed;) {
         removed = false;
         for (const CardInfo& info : cards)
-            if (!info.card->HasTypeFlag(kKeptOnFetchFlag)) {
+            if (!info.card->HasTypeFlag(CardTypeFlags::Required)) {
                 removed = RemoveCard(info.card, false);
                 break;
             }

@@ -36,7 +36,7 @@ CLurvo::CLurvo(const CProductType* type) : CSoftKeyModel(type, kLurvoImageSize)
 
 bool CLurvo::HasDABTuner() const
 {
-    return HasTypeFlag(0x80000000u);
+    return HasTypeFlag(TypeFlags::DabTuner);
 }
 
 void CLurvo::Fetch(int share)

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kTavinRequiredFlag = 0x20;
-constexpr std::uint32_t kTavinSecondLayerFlag = 0x40;
 constexpr int kTavinPresetFolders = 20;
 
 CItem* FindTavinItem(const CProduct& product, const char* path)
@@ -35,7 +33,7 @@ bool SystemHasMakersDvdPlayer()
 {
     const Util::Vector<CProduct*>& products = SystemProducts();
     for (auto it = products.rbegin(); it != products.rend(); ++it)
-        if (!(*it)->IsSpeaker() && (*it)->HasTypeFlag(0x10000) && (*it)->HasTypeFlag(0x40000000))
+        if (!(*it)->IsSpeaker() && (*it)->HasTypeFlag(TypeFlags::MakersProduct) && (*it)->HasTypeFlag(TypeFlags::DvdPlayer))
             return true;
     return false;
 }
@@ -56,7 +54,7 @@ void CTavin::AddStandardCards()
     for (const bool secondLayer : {false, true}) {
         for (const CCardType* const* entry = GetAllowedCardTypes(); entry && *entry; ++entry) {
             const std::uint32_t flags = GetCardFlags(*entry);
-            if (((flags & kTavinSecondLayerFlag) != 0) == secondLayer && (flags & kTavinRequiredFlag) && !FindCard(*entry))
+            if (((flags & CardTypeFlags::SecondLayer) != 0) == secondLayer && (flags & CardTypeFlags::Required) && !FindCard(*entry))
                 AddCard(*entry, -1);
         }
     }
@@ -180,7 +178,7 @@ void CTavin::FitGenerationCards()
         if (i >= GetCardCount())
             continue;
         CCard* card = GetCard(i);
-        if (!(GetCardFlags(card->GetType()) & kTavinRequiredFlag))
+        if (!(GetCardFlags(card->GetType()) & CardTypeFlags::Required))
             RemoveCard(card, true);
     }
     using namespace CardRoles;

@@ -10,12 +10,6 @@
 namespace {
 
 constexpr std::uint32_t kTavinFixedSlotMask = 0x1F;
-constexpr std::uint32_t kTavinBurstFlag = 0x100;
-constexpr std::uint32_t kTavinOutputFlag = 0x200;
-constexpr std::uint32_t kTavinDigitalInputFlag = 0x400;
-constexpr std::uint32_t kTavinAnalogueInputFlag = 0x800;
-constexpr std::uint32_t kTavinTopFlag = 0x1000;
-constexpr std::uint32_t kTavinGroupFlags = 0x1F00;
 constexpr int kTavinLowestFirstBurstSlot = 8;
 constexpr int kTavinHighestFirstBurstSlot = 20;
 constexpr int kTavinSlots = CCardInsertable::kSlotCount;
@@ -45,12 +39,12 @@ bool CTavin::AllocateSlots(SlotMap& map)
 {
     for (int attempt = 1;; ++attempt) {
         Set fixed = GetCardsByFlags(kTavinFixedSlotMask, 0);
-        Set burst = GetCardsByFlags(kTavinBurstFlag, 0);
-        Set output = GetCardsByFlags(kTavinOutputFlag, 0);
-        Set digital = GetCardsByFlags(kTavinDigitalInputFlag, 0);
-        Set analogue = GetCardsByFlags(kTavinAnalogueInputFlag, 0);
-        Set top = GetCardsByFlags(kTavinTopFlag, 0);
-        Set rest = GetCardsByFlags(-1, kTavinGroupFlags);
+        Set burst = GetCardsByFlags(CardTypeFlags::TavinBurst, 0);
+        Set output = GetCardsByFlags(CardTypeFlags::TavinOutput, 0);
+        Set digital = GetCardsByFlags(CardTypeFlags::TavinDigitalInput, 0);
+        Set analogue = GetCardsByFlags(CardTypeFlags::TavinAnalogueInput, 0);
+        Set top = GetCardsByFlags(CardTypeFlags::TavinTop, 0);
+        Set rest = GetCardsByFlags(-1, CardTypeFlags::TavinGroups);
 
         // Fixed cards take the same slots at every attempt: two that overlap
         // can never be placed.
@@ -93,7 +87,7 @@ bool CTavin::AllocateSlots(SlotMap& map)
             // input card down below the burst group.
             for (int slot = kTavinSlots - 1; slot >= 0; --slot) {
                 CCard* card = map[static_cast<std::size_t>(slot)];
-                if (card && (GetCardFlags(card->GetType()) & kTavinDigitalInputFlag)) {
+                if (card && (GetCardFlags(card->GetType()) & CardTypeFlags::TavinDigitalInput)) {
                     map[static_cast<std::size_t>(slot)] = nullptr;
                     digital.push_back(card);
                     break;

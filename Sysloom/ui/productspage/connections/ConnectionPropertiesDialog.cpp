@@ -103,7 +103,7 @@ std::vector<Row> CConnectionPropertiesDialog::DescribeConnection(const CConnecti
     if (!otherEnd)
         rows.emplace_back("Location:", Util::String::Format("%s [%s]", product ? product->GetDescription().c_str() : "",
                                                             connection.GetName().c_str()));
-    if (product && product->HasTypeFlag(0x400000)) {
+    if (product && product->HasTypeFlag(TypeFlags::CardSlots)) {
         ConnectorCard card;
         rows.emplace_back("Card:", product->FindCardOfConnection(connection, card) ? card.name : Util::String("???"));
     }

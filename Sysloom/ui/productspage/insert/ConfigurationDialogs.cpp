@@ -1,7 +1,6 @@
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 
 #include "catalogues/Roles.h"
-#include "foundation/Settings.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
@@ -11,6 +10,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,18 +26,7 @@ using namespace InsertParts;
 
 namespace {
 
-constexpr std::uint32_t kFixedCard = 0x20;
 using CardSet = std::vector<std::pair<const CCardType*, int>>;
-
-Util::String OptionsName(const char* modelWord)
-{
-    return Util::String::Format("%s Config", modelWord);
-}
-
-Util::String ReminderName(const char* modelWord)
-{
-    return Util::String::Format("%s Configuration", modelWord);
-}
 
 // "Cards: A, B, C." for a configuration's card list.
 std::string ListCards(const CardSet& cards)
@@ -60,7 +49,7 @@ void FitConfiguration(CCardContainer& container, const CardSet& cards, bool askA
         if (index >= container.GetCardCount())
             continue;
         CCard* card = container.GetCard(index);
-        if (!(card->GetType()->GetFlags() & kFixedCard))
+        if (!(card->GetType()->GetFlags() & CardTypeFlags::Required))
             container.RemoveCard(card, askAboutDependents);
     }
     for (const auto& [type, instance] : cards)
@@ -76,8 +65,8 @@ void FitConfiguration(CCardContainer& container, const CardSet& cards, bool askA
 CInsertConfigDialog::CInsertConfigDialog(int templateId, const char* modelWord, const char* intro, int firstRadio,
                                          const std::vector<Choice>& choices, int defaultChoice, QWidget* parent)
     : CDialogBase(templateId, parent),
-      remembered(WinUtil::_CStatic<int>::Get("Options", OptionsName(modelWord), defaultChoice)),
-      silenced(WinUtil::_CStatic<bool>::Get("Reminder", ReminderName(modelWord), false)),
+      remembered(ProgramSettings::InsertConfiguration.At(modelWord, defaultChoice)),
+      silenced(ProgramSettings::NoConfigurationDialog(modelWord)),
       firstRadio(firstRadio),
       dontShowAgain(new QCheckBox(QStringLiteral("Do not display this dialog again"), this))
 {
@@ -268,8 +257,8 @@ CInsertIstrelDialog::CInsertIstrelDialog(CProduct& controller, QWidget* parent)
 CInsertHovanUSBDialog::CInsertHovanUSBDialog(CProduct& hovan, QWidget* parent)
     : CDialogBase(IDD, parent),
       hovan(hovan),
-      remembered(WinUtil::_CStatic<bool>::Get("Options", OptionsName("Hovan"), true)),
-      silenced(WinUtil::_CStatic<bool>::Get("Reminder", ReminderName("Hovan"), false)),
+      remembered(ProgramSettings::HovanUsbAudio()),
+      silenced(ProgramSettings::NoConfigurationDialog("Hovan")),
       dontShowAgain(new QCheckBox(QStringLiteral("Do not display this dialog again"), this))
 {
     setWindowTitle(QStringLiteral("Insert Hovan"));

@@ -32,7 +32,6 @@ using namespace InsertParts;
 
 namespace {
 
-constexpr std::uint32_t kSurroundController = 0x20000;
 constexpr std::uint32_t kHiddenRow = 0x100000;
 constexpr std::uint32_t kVariantRow2 = 0x400000;
 constexpr int kRadiosPerRow = 3;
@@ -144,7 +143,7 @@ bool CInsertSpeakerDialog::OnInitDialog()
 {
     const CProduct* controller = GetFirstProduct();
     CItem* root = controller ? controller->GetRootItem() : nullptr;
-    if (controller && !controller->HasTypeFlag(kSurroundController) && !(root && root->Find("Outputs"))) {
+    if (controller && !controller->HasTypeFlag(TypeFlags::SurroundController) && !(root && root->Find("Outputs"))) {
         // A two-channel system: every loudspeaker is the front pair.
         position = CSpeakerType::FrontLeft;
         positionGiven = true;

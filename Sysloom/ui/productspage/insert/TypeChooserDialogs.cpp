@@ -2,7 +2,6 @@
 
 #include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -13,6 +12,7 @@
 #include "ui/properties/LabelEdit.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,11 +27,6 @@ using namespace MFCUtil;
 using namespace InsertParts;
 
 namespace {
-
-constexpr std::uint32_t kControllerKinds = 0x60000;
-constexpr std::uint32_t kHovanKind2 = 0x2;
-constexpr std::uint32_t kMonoAmplifier = 0x8000;
-constexpr std::uint32_t kNeedsAmplifiedFeeds = 0x400;
 
 using Rows = Util::Vector<const CProductType*>;
 
@@ -121,7 +116,7 @@ CInsertControllerDialog::CInsertControllerDialog(QWidget* parent)
 Util::Vector<const CProductType*> CInsertControllerDialog::GetRows() const
 {
     Rows rows = Candidates(&CConfigDoc::GetControllerTypes, [](const CProductType& row) {
-        return row.HasFlag(kControllerKinds) && !(row.GetFlags2() & kHovanKind2);
+        return row.HasFlag(TypeFlags::ControllerKinds) && !(row.GetFlags2() & TypeFlags2::HovanVariant);
     });
     // In the order of their codes, so that a controller is found by name.
     std::stable_sort(rows.begin(), rows.end(), [](const CProductType* a, const CProductType* b) {
@@ -148,7 +143,7 @@ CInsertHovanDialog::CInsertHovanDialog(QWidget* parent, const CProductType* requ
 Util::Vector<const CProductType*> CInsertHovanDialog::GetRows() const
 {
     return Candidates(&CConfigDoc::GetHovanControllerTypes, [](const CProductType& row) {
-        return row.HasFlag(kControllerKinds) && row.IsHovanFamily();
+        return row.HasFlag(TypeFlags::ControllerKinds) && row.IsHovanFamily();
     });
 }
 
@@ -199,7 +194,7 @@ bool CInsertAmplifierDialog::Fits(const CProductType& row) const
 {
     if (!forProduct)
         return true;
-    const bool needsAmplifiedFeeds = forProduct->HasTypeFlag(kNeedsAmplifiedFeeds);
+    const bool needsAmplifiedFeeds = forProduct->HasTypeFlag(SpeakerTypeFlags::AmplifierModule);
     const bool feedsAmplified = row.GetConnections().Find(ConnectionKind::Modular, static_cast<std::uint32_t>(ConnectorFlag::Output), "") != nullptr;
     return needsAmplifiedFeeds == feedsAmplified && IsDravikOnly(forProduct) == row.IsDravik();
 }
@@ -207,7 +202,7 @@ bool CInsertAmplifierDialog::Fits(const CProductType& row) const
 Util::Vector<const CProductType*> CInsertAmplifierDialog::GetRows() const
 {
     return Candidates(&CConfigDoc::GetAmplifierTypes,
-                      [this](const CProductType& row) { return !row.HasFlag(kMonoAmplifier) && Fits(row); });
+                      [this](const CProductType& row) { return !row.HasFlag(TypeFlags::MonoAmplifier) && Fits(row); });
 }
 
 void CInsertAmplifierDialog::Fill()
@@ -217,7 +212,7 @@ void CInsertAmplifierDialog::Fill()
     if (!IsDravikOnly(forProduct)) {
         const bool pairing = speaker && speaker->GetPartner();
         const Rows mono = Candidates(&CConfigDoc::GetAmplifierTypes, [this](const CProductType& row) {
-            return row.HasFlag(kMonoAmplifier) && Fits(row);
+            return row.HasFlag(TypeFlags::MonoAmplifier) && Fits(row);
         });
         for (const CProductType* row : mono)
             AddEntry(*typeCombo, EntryText(*row) + (pairing ? QStringLiteral(" [pair]") : QString()), row);
@@ -229,7 +224,7 @@ void CInsertAmplifierDialog::Fill()
 void CInsertAmplifierDialog::DoDataExchange(CDataExchange* exchange)
 {
     CInsertTypeDialog::DoDataExchange(exchange);
-    int& setting = WinUtil::_CStatic<int>::Get("Amplifier", "AutoConnect", 1);
+    int& setting = ProgramSettings::AmplifierAutoConnect();
     if (exchange->saveAndValidate)
         setting = autoConnect->isChecked() ? 1 : 0;
     else
@@ -238,7 +233,7 @@ void CInsertAmplifierDialog::DoDataExchange(CDataExchange* exchange)
 
 bool CInsertAmplifierDialog::GetAutoConnect() const
 {
-    return WinUtil::_CStatic<int>::Get("Amplifier", "AutoConnect", 1) != 0;
+    return ProgramSettings::AmplifierAutoConnect() != 0;
 }
 
 // --- the maker's sources ---

@@ -1,7 +1,6 @@
 #include "ui/productspage/wizard/ConnectSheet.h"
 
 #include "catalogues/Roles.h"
-#include "foundation/Settings.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "ui/productspage/ProductWindowDialogs.h"
@@ -11,6 +10,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
+#include "model/products/ProgramSettings.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ namespace {
 // True means: the wizard does not run when products are inserted.
 bool& DontRunOnInsert()
 {
-    return WinUtil::_CStatic<bool>::Get("Reminder", "ConnectSource", false);
+    return ProgramSettings::NoWizardOnInsert();
 }
 
 // The layout that holds the widget, searched from the top layout down.
@@ -52,7 +52,7 @@ CConnectSheet::CConnectSheet(CProduct* product, int sourceSlot, bool startedOnIn
     : CPropertySheetBase("Connection Wizard", parent, 0),
       CDefaultConnections(product, sourceSlot),
       startedOnInsert(startedOnInsert),
-      notASource(!product || !product->HasTypeFlag(0x2000))
+      notASource(!product || !product->HasTypeFlag(TypeFlags::Source))
 {
     SetWizardMode();
     FindCandidates();

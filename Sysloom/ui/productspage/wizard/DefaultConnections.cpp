@@ -115,12 +115,12 @@ Util::String CDefaultConnections::InputName(const CConnection& input) const
         return input.GetFullName();
     // The card is not fitted: its input is named as it will be once it is.
     const CProduct* owner = input.GetProduct();
-    const bool cardShown = owner && (owner->HasTypeFlag(0x400000) || owner->IsVexa() || owner->IsSorvek() ||
+    const bool cardShown = owner && (owner->HasTypeFlag(TypeFlags::CardSlots) || owner->IsVexa() || owner->IsSorvek() ||
                                      owner->IsMirtaV5());
     if (!cardShown)
         return input.GetName();
     const Util::String card =
-        (scratchCard->GetFlags() & 0x2000) ? Util::String::Format("%s#1", scratchCard->GetCode().c_str())
+        (scratchCard->GetFlags() & CardTypeFlags::MultiInstance) ? Util::String::Format("%s#1", scratchCard->GetCode().c_str())
                                            : scratchCard->GetCode();
     return card + ":" + input.GetName();
 }

@@ -205,7 +205,7 @@ void RoadSteps::StoreToEveryProduct()
     // The controller, then every other product on the bus, once each.
     std::vector<CProduct*> onTheLine;
     for (CProduct* product : SystemProducts())
-        if (product->HasTypeFlag(COrletDialog::FLAG_COMMS) && !product->HasTypeFlag(COrletDialog::FLAG_SPEAKER))
+        if (product->HasTypeFlag(TypeFlags::Comms) && !product->HasTypeFlag(TypeFlags::Loudspeaker))
             onTheLine.push_back(product);
     ASSERT_FALSE(stored->empty());
     EXPECT_EQ(stored->front(), SystemProducts().front());

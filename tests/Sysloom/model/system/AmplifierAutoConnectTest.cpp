@@ -44,7 +44,7 @@ protected:
             connectors.push_back(Descriptor(Analogue, In | ConnectorFlag::AutoConnect));
         for (int i = 0; i < inputs; ++i)
             connectors.push_back(Descriptor(Amplified, Out | Repeats(i)));
-        return MakeProduct(RowFlags::Amplifier, connectors, "Amp9");
+        return MakeProduct(TypeFlags::Amplifier, connectors, "Amp9");
     }
     static CProduct* PeerOwner(const CConnection* connection)
     {
@@ -103,7 +103,7 @@ TEST_F(AmplifierAutoConnectTest, ChannelsCountAmplifiedOutputs)
     EXPECT_EQ(Make(ProductRoles::Velmar())->CountAmplifierChannels(), 4);
     EXPECT_EQ(Make(ProductRoles::Corrin())->CountAmplifierChannels(), 5);
     EXPECT_EQ(Make(ProductRoles::Dravik())->CountAmplifierChannels(), 2);
-    CProduct* modular = MakeProduct(RowFlags::Amplifier, {Descriptor(Modular, Out), Descriptor(Modular, Out | Feed),
+    CProduct* modular = MakeProduct(TypeFlags::Amplifier, {Descriptor(Modular, Out), Descriptor(Modular, Out | Feed),
                                                           Descriptor(Analogue, Out | Feed)});
     EXPECT_EQ(modular->CountAmplifierChannels(), 3);
 }
@@ -136,7 +136,7 @@ TEST_F(AmplifierAutoConnectTest, BalancedOutputsFirstAndPairedInputsNeverBoth)
 TEST_F(AmplifierAutoConnectTest, EarlierInputLinksAreReplaced)
 {
     CProduct* controller = MakeFullController();
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(Analogue, Out)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, Out)});
     CProduct* amplifier = MakeStereoInputAmplifier(1);
     At(source, 0)->Connect(At(amplifier, 0), false);
     ASSERT_TRUE(At(amplifier, 0)->IsConnected());
@@ -150,7 +150,7 @@ TEST_F(AmplifierAutoConnectTest, EarlierInputLinksAreReplaced)
 TEST_F(AmplifierAutoConnectTest, StereoOutputFeedsTwoSingleChannelInputs)
 {
     CProduct* controller = MakeFullController();
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier,
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier,
                                       {Descriptor(Analogue, In | ConnectorFlag::AutoConnect | Feed),
                                        Descriptor(Analogue, In | ConnectorFlag::AutoConnect | Feed),
                                        Descriptor(Amplified, Out | Feed | Repeats(0)),
@@ -234,7 +234,7 @@ TEST_F(AmplifierAutoConnectTest, ConnectorQueries)
         MakeProduct(0, {Descriptor(Comms, In | Out), Descriptor(Comms, In | Out), Descriptor(Comms, In | Out),
                         Descriptor(Analogue, Out | FrontPair)},
                     "Ctl7");
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(Comms, In | Out), Descriptor(Analogue, Out)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(Comms, In | Out), Descriptor(Analogue, Out)});
     CProduct* amplifier = MakeStereoInputAmplifier(1);
 
     EXPECT_EQ(controller->GetCommsConnection(2), At(controller, 2));

@@ -49,7 +49,7 @@ TEST_F(CardContainerTest, AddingPutsTheCardsConnectorsIntoTheProduct)
     for (const CConnection* connection : card->GetConnections())
         EXPECT_EQ(connection->GetProduct(), product);
     EXPECT_EQ(cards->FindCardOfConnection(card->GetConnections()[1]), card);
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
     EXPECT_EQ(cards->FindCardOfConnection(At(amplifier, 0)), nullptr);
     EXPECT_EQ(document.systemChanges, changes + 1);
     EXPECT_EQ(document.CountCalls("UpdateSystemFlags"), 1);
@@ -153,7 +153,7 @@ TEST_F(CardContainerTest, RemovingTakesTheConnectorsOutAndUnlinksThem)
 {
     CCardContainer* cards = Cards(ProductRoles::KalvoV4());
     CProduct* product = cards->GetProduct();
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
     const int own = product->GetConnections().GetCount();
     CCard* card = Add(cards, Jumper6());
     card->GetConnections()[0]->Connect(At(amplifier, 0), false);
@@ -186,7 +186,7 @@ TEST_F(CardContainerTest, RemovableCardsGoAndBuiltInCardsStay)
 TEST_F(CardContainerTest, CanAddCardForAConnectionThatNoCardOffersYet)
 {
     CCardContainer* kalvo = Cards(ProductRoles::KalvoV4());
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, {Descriptor(ConnectionKind::Balanced, TestFlags::In),
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, {Descriptor(ConnectionKind::Balanced, TestFlags::In),
                                                             Descriptor(ConnectionKind::SDI, TestFlags::In)});
     EXPECT_TRUE(kalvo->CanAddCardFor(At(amplifier, 0)));
     EXPECT_FALSE(kalvo->CanAddCardFor(At(amplifier, 1)));
@@ -195,7 +195,7 @@ TEST_F(CardContainerTest, CanAddCardForAConnectionThatNoCardOffersYet)
 
 TEST_F(CardContainerTest, TheProductsTeardownDeletesCardConnectorsOnce)
 {
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, {Descriptor(ConnectionKind::Analogue, TestFlags::In)});
     CCardContainer* cards = Cards(ProductRoles::KalvoV3());
     ASSERT_FALSE(cards->GetProduct()->IsController());
     CCard* card = Add(cards, Jumper6());

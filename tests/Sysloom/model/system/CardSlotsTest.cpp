@@ -213,7 +213,7 @@ TEST_F(CardSlotsTest, ACardNoLongerRequiredIsOfferedForRemoval)
     };
     for (const Case& test : cases) {
         SlottedCardProduct* tavin = Slotted();
-        CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, TestFlags::Out)});
+        CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, TestFlags::Out)});
         ASSERT_TRUE(tavin->AddCard(Phono(), 0));
         CCard* six = tavin->FindCard(SixAnalogueIn());
         if (test.linked)

@@ -25,11 +25,11 @@ protected:
 
 TEST_F(ConnectionPathsTest, PathsToATargetSortDigitalFirstAndSkipOtherEnds)
 {
-    CProduct* target = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, In),
+    CProduct* target = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, In),
                                                       Descriptor(ConnectionKind::DigitalCoax, In),
                                                       Descriptor(ConnectionKind::Optical, In)});
-    CProduct* other = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, In)});
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, Out),
+    CProduct* other = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, In)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, Out),
                                                       Descriptor(ConnectionKind::Analogue, Out),
                                                       Descriptor(ConnectionKind::DigitalCoax, Out),
                                                       Descriptor(ConnectionKind::Composite, Out)});
@@ -49,11 +49,11 @@ TEST_F(ConnectionPathsTest, PathsToATargetSortDigitalFirstAndSkipOtherEnds)
 
 TEST_F(ConnectionPathsTest, PathsPassThroughProductsAndEndAtLoops)
 {
-    CProduct* target = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Optical, In)});
-    CProduct* middle = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, In),
+    CProduct* target = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Optical, In)});
+    CProduct* middle = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, In),
                                                       Descriptor(ConnectionKind::Optical, Out),
                                                       Descriptor(ConnectionKind::Analogue, Out)});
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(ConnectionKind::Analogue, Out),
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(ConnectionKind::Analogue, Out),
                                                       Descriptor(ConnectionKind::Analogue, In)});
     Link(source, 0, middle, 0);
     Link(middle, 1, target, 0);

@@ -4,6 +4,7 @@
 // rows that need no definition file.
 
 #include "model/ModelTest.h"
+#include "model/products/TypeFlags.h"
 #include "model/system/Connection.h"
 
 #include <memory>
@@ -20,13 +21,6 @@ inline constexpr std::uint64_t Repeats(int index)
     return 1ull << (ConnectorFlag::CompanionShift + index);
 }
 }  // namespace TestFlags
-
-// Type flags of the test rows.
-namespace RowFlags {
-inline constexpr std::uint32_t Source = 0x2000;
-inline constexpr std::uint32_t Speaker = 0x4000;
-inline constexpr std::uint32_t Amplifier = 0x1000000;
-}  // namespace RowFlags
 
 class ConnectionTest : public ModelTest {
 protected:

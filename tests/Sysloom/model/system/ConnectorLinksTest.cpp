@@ -24,9 +24,9 @@ protected:
 
 TEST_F(ConnectorLinksTest, PatternsMatchKindsFlagsAndLinkStates)
 {
-    CProduct* a = MakeProduct(RowFlags::Source, {Descriptor(Comms, Out, "O"), Descriptor(Comms, In | Out, "B"),
+    CProduct* a = MakeProduct(TypeFlags::Source, {Descriptor(Comms, Out, "O"), Descriptor(Comms, In | Out, "B"),
                                                  Descriptor(Comms, In, "I")});
-    CProduct* b = MakeProduct(RowFlags::Source, {Descriptor(Comms, In, "I")});
+    CProduct* b = MakeProduct(TypeFlags::Source, {Descriptor(Comms, In, "I")});
     CConnectionType commsOutputs(Comms);
     commsOutputs.Intersect(CConnectionType::FlagPattern(Out));
     EXPECT_TRUE(At(a, 0)->Matches(commsOutputs));
@@ -44,8 +44,8 @@ TEST_F(ConnectorLinksTest, PatternsMatchKindsFlagsAndLinkStates)
 
 TEST_F(ConnectorLinksTest, SingleLinksAreSymmetricAndDisconnectTellsTheDocumentOnce)
 {
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(Analogue, Out), Descriptor(Optical, Out)});
-    CProduct* sink = MakeProduct(RowFlags::Source, {Descriptor(Analogue, In), Descriptor(HDMI, In)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, Out), Descriptor(Optical, Out)});
+    CProduct* sink = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, In), Descriptor(HDMI, In)});
     CConnection* out = At(source, 0);
     CConnection* in = At(sink, 0);
     out->Connect(in, false);
@@ -69,8 +69,8 @@ TEST_F(ConnectorLinksTest, SingleLinksAreSymmetricAndDisconnectTellsTheDocumentO
 
 TEST_F(ConnectorLinksTest, DeletingAProductTakesItsConnectorsOutOfTheirPeers)
 {
-    CProduct* controller = MakeProduct(RowFlags::Source, {Descriptor(Analogue, Out)});
-    CProduct* sink = MakeProduct(RowFlags::Source, {Descriptor(Analogue, In)});
+    CProduct* controller = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, Out)});
+    CProduct* sink = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, In)});
     At(controller, 0)->Connect(At(sink, 0), false);
     CConnection* output = At(controller, 0);
     CProduct::Destroy(sink);
@@ -84,7 +84,7 @@ TEST_F(ConnectorLinksTest, GroupsAreRunsOfThreeOfOneKindAndDirection)
     set.push_back(Descriptor(DigitalCoax, Out | Group));
     set.push_back(Descriptor(DigitalCoax, Out | Group));
     set.push_back(Descriptor(KestraBridge, Out));
-    CProduct* product = MakeProduct(RowFlags::Source, set);
+    CProduct* product = MakeProduct(TypeFlags::Source, set);
     const CConnections group = At(product, 1)->GetMultichannelGroup();
     EXPECT_EQ(group, List({At(product, 0), At(product, 1), At(product, 2)}));
     EXPECT_TRUE(At(product, 3)->GetMultichannelGroup().empty()) << "the fourth is in none";
@@ -96,8 +96,8 @@ TEST_F(ConnectorLinksTest, GroupsAreRunsOfThreeOfOneKindAndDirection)
 
 TEST_F(ConnectorLinksTest, GroupLinksPairMembersAndMarkThem)
 {
-    CProduct* source = MakeProduct(RowFlags::Source, GroupedCoax(Out, 3));
-    CProduct* sink = MakeProduct(RowFlags::Source, GroupedCoax(In, 3));
+    CProduct* source = MakeProduct(TypeFlags::Source, GroupedCoax(Out, 3));
+    CProduct* sink = MakeProduct(TypeFlags::Source, GroupedCoax(In, 3));
     At(source, 0)->Connect(At(sink, 0), true);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(At(source, i)->IsConnectedTo(At(sink, i))) << i;
@@ -114,7 +114,7 @@ TEST_F(ConnectorLinksTest, GroupLinksPairMembersAndMarkThem)
     EXPECT_FALSE(At(source, 1)->IsConnected());
     EXPECT_TRUE(At(source, 0)->IsConnected()) << "the other members keep their links";
 
-    CProduct* pair = MakeProduct(RowFlags::Source, GroupedCoax(In, 2));
+    CProduct* pair = MakeProduct(TypeFlags::Source, GroupedCoax(In, 2));
     At(source, 2)->Disconnect();
     At(source, 0)->Disconnect();
     At(source, 0)->Connect(At(pair, 0), true);
@@ -123,9 +123,9 @@ TEST_F(ConnectorLinksTest, GroupLinksPairMembersAndMarkThem)
 
 TEST_F(ConnectorLinksTest, KestraBridgeLinksWholeGroupsOnly)
 {
-    CProduct* bridgeOwner = MakeProduct(RowFlags::Source, {Descriptor(KestraBridge, Out)});
-    CProduct* grouped = MakeProduct(RowFlags::Source, GroupedCoax(In, 3));
-    CProduct* single = MakeProduct(RowFlags::Source, {Descriptor(DigitalCoax, In)});
+    CProduct* bridgeOwner = MakeProduct(TypeFlags::Source, {Descriptor(KestraBridge, Out)});
+    CProduct* grouped = MakeProduct(TypeFlags::Source, GroupedCoax(In, 3));
+    CProduct* single = MakeProduct(TypeFlags::Source, {Descriptor(DigitalCoax, In)});
     CConnection* bridge = At(bridgeOwner, 0);
 
     bridge->Connect(At(single, 0), false);
@@ -150,9 +150,9 @@ TEST_F(ConnectorLinksTest, KestraBridgeLinksWholeGroupsOnly)
 
 TEST_F(ConnectorLinksTest, FindsAndCounts)
 {
-    CProduct* product = MakeProduct(RowFlags::Source, {Descriptor(Optical, Out), Descriptor(Analogue, Out),
+    CProduct* product = MakeProduct(TypeFlags::Source, {Descriptor(Optical, Out), Descriptor(Analogue, Out),
                                                        Descriptor(Analogue, Out, "x"), Descriptor(Composite, In)});
-    CProduct* sink = MakeProduct(RowFlags::Source, {Descriptor(Analogue, In), Descriptor(Optical, In)});
+    CProduct* sink = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, In), Descriptor(Optical, In)});
     const CConnections& list = product->GetConnections();
     At(product, 1)->Connect(At(sink, 0), false);
     At(product, 0)->Connect(At(sink, 1), false);
@@ -179,8 +179,8 @@ TEST_F(ConnectorLinksTest, CompanionsAreTheFirstSixConnectorsOnly)
         set.push_back(Descriptor(Analogue, In));
     set.push_back(Descriptor(Analogue, Out | Repeats(5)));
     set.push_back(Descriptor(Analogue, Out | 1ull << 32 | 1ull << 33));
-    CProduct* controller = MakeProduct(RowFlags::Source, {Descriptor(Analogue, Out | 0x82)});
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, set);
+    CProduct* controller = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, Out | 0x82)});
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, set);
     CConnection* output = At(amplifier, 6);
     EXPECT_EQ(output->GetFeedingInput(), At(amplifier, 5));
     EXPECT_EQ(At(amplifier, 5)->GetFedOutput(), output);
@@ -195,7 +195,7 @@ TEST_F(ConnectorLinksTest, CompanionsAreTheFirstSixConnectorsOnly)
 
 TEST_F(ConnectorLinksTest, DiagramOptionsAndUserLinks)
 {
-    CProduct* product = MakeProduct(RowFlags::Source, {Descriptor(Comms, In | Out, "I"), Descriptor(Optical, Out),
+    CProduct* product = MakeProduct(TypeFlags::Source, {Descriptor(Comms, In | Out, "I"), Descriptor(Optical, Out),
                                                        Descriptor(HDMI, Out), Descriptor(Amplified, Out)});
     shell.viewOptions[ViewOption::Video] = false;
     EXPECT_FALSE(At(product, 0)->IsShownInDiagram()) << "comms are hidden by default";

@@ -21,7 +21,7 @@ std::vector<std::string> Names(const CProduct* product)
 
 TEST_F(ConnectorNamesTest, AutoNamesAreNumberedPerKindAndDirection)
 {
-    CProduct* product = MakeProduct(RowFlags::Source, {
+    CProduct* product = MakeProduct(TypeFlags::Source, {
                                                           Descriptor(Analogue, Out),
                                                           Descriptor(Analogue, In),
                                                           Descriptor(Analogue, Out),
@@ -38,7 +38,7 @@ TEST_F(ConnectorNamesTest, AutoNamesAreNumberedPerKindAndDirection)
 
 TEST_F(ConnectorNamesTest, UniqueNamesForNewAndExistingConnectors)
 {
-    CProduct* product = MakeProduct(RowFlags::Source, {
+    CProduct* product = MakeProduct(TypeFlags::Source, {
                                                           Descriptor(Analogue, Out, "1"),
                                                           Descriptor(Analogue, Out, "3"),
                                                           Descriptor(Analogue, Out, "x"),
@@ -66,12 +66,12 @@ TEST_F(ConnectorNamesTest, UniqueNamesForNewAndExistingConnectors)
 
 TEST_F(ConnectorNamesTest, FullNamesAndDirections)
 {
-    CProduct* product = MakeProduct(RowFlags::Source, {Descriptor(DigitalCoax, Out | Group, "<AUTO>", "A1"),
+    CProduct* product = MakeProduct(TypeFlags::Source, {Descriptor(DigitalCoax, Out | Group, "<AUTO>", "A1"),
                                                        Descriptor(DigitalCoax, Out | Group, "<AUTO>", "A1"),
                                                        Descriptor(DigitalCoax, Out | Group, "<AUTO>", "A1"),
                                                        Descriptor(Comms, In | Out, "I")},
                                     "SRC1");
-    CProduct* receiver = MakeProduct(RowFlags::Source, {Descriptor(DigitalCoax, In | Group, "<AUTO>", "B"),
+    CProduct* receiver = MakeProduct(TypeFlags::Source, {Descriptor(DigitalCoax, In | Group, "<AUTO>", "B"),
                                                         Descriptor(DigitalCoax, In | Group, "<AUTO>", "B"),
                                                         Descriptor(DigitalCoax, In | Group, "<AUTO>", "B")},
                                      "DST1");
@@ -92,13 +92,13 @@ TEST_F(ConnectorNamesTest, FullNamesAndDirections)
 
 TEST_F(ConnectorNamesTest, LeadTypes)
 {
-    CProduct* controller = MakeProduct(RowFlags::Source, {Descriptor(Analogue, Out), Descriptor(Balanced, Out),
+    CProduct* controller = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, Out), Descriptor(Balanced, Out),
                                                           Descriptor(Comms, In | Out, "I"), Descriptor(HDMI, Out),
                                                           Descriptor(Comms, In | Out, "O"), Descriptor(Comms, In | Out, "P")});
-    CProduct* source = MakeProduct(RowFlags::Source, {Descriptor(Analogue, In), Descriptor(Balanced, In),
+    CProduct* source = MakeProduct(TypeFlags::Source, {Descriptor(Analogue, In), Descriptor(Balanced, In),
                                                       Descriptor(Comms, In | Out, "I"), Descriptor(HDMI, In)});
-    CProduct* master = MakeProduct(RowFlags::Speaker, {Descriptor(Comms, In | Out, "I")}, "SPK1");
-    CProduct* slave = MakeProduct(RowFlags::Speaker, {Descriptor(Comms, In | Out, "I")}, "SPK2");
+    CProduct* master = MakeProduct(TypeFlags::Loudspeaker, {Descriptor(Comms, In | Out, "I")}, "SPK1");
+    CProduct* slave = MakeProduct(TypeFlags::Loudspeaker, {Descriptor(Comms, In | Out, "I")}, "SPK2");
     SpeakerFacts::Answers answers;
     static const CProduct* masterSpeaker = nullptr;
     masterSpeaker = master;

@@ -59,10 +59,10 @@ TEST_F(InputInfoTest, EqualityByNumberAndAgreeingCards)
 
 TEST_F(InputInfoTest, FromAConnectorAsItIsLinked)
 {
-    CProduct* source = MakeProduct(RowFlags::Source, std::vector<CConnectionType>(
+    CProduct* source = MakeProduct(TypeFlags::Source, std::vector<CConnectionType>(
                                                          3, CConnectionType(DigitalCoax, TestFlags::Out | TestFlags::Group,
                                                                             "<AUTO>", 5, 2, "A")));
-    CProduct* sink = MakeProduct(RowFlags::Source, std::vector<CConnectionType>(
+    CProduct* sink = MakeProduct(TypeFlags::Source, std::vector<CConnectionType>(
                                                        3, CConnectionType(DigitalCoax, TestFlags::In | TestFlags::Group,
                                                                           "<AUTO>", 7, 1, "B")));
     const Info single(*At(sink, 0), -1);

@@ -34,9 +34,9 @@ std::vector<CConnection*> Peers(const CConnection* connector)
 
 TEST_F(LinkRulesTest, CompatibilityRulesInOrder)
 {
-    constexpr std::uint32_t S = RowFlags::Source;
-    constexpr std::uint32_t Amp = RowFlags::Amplifier;
-    constexpr std::uint32_t Spk = RowFlags::Speaker;
+    constexpr std::uint32_t S = TypeFlags::Source;
+    constexpr std::uint32_t Amp = TypeFlags::Amplifier;
+    constexpr std::uint32_t Spk = TypeFlags::Loudspeaker;
     const RuleCase cases[] = {
         // kinds and families
         {"analogue to balanced", S, D(Analogue, Out), S, D(Balanced, In), false, 0, true},
@@ -101,9 +101,9 @@ TEST_F(LinkRulesTest, CompatibilityRulesInOrder)
 
 TEST_F(LinkRulesTest, IgnoringOwnLinksOfAFullOutputAnswersAsIfUnlinked)
 {
-    CProduct* source = MakeProduct(RowFlags::Source, {D(Optical, Out)});
-    CProduct* first = MakeProduct(RowFlags::Source, {D(Optical, In)});
-    CProduct* second = MakeProduct(RowFlags::Source, {D(Optical, In)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {D(Optical, Out)});
+    CProduct* first = MakeProduct(TypeFlags::Source, {D(Optical, In)});
+    CProduct* second = MakeProduct(TypeFlags::Source, {D(Optical, In)});
     CConnection* output = At(source, 0);
     output->Connect(At(first, 0), false);
     EXPECT_FALSE(output->IsCompatibleWith(At(second, 0)));
@@ -115,8 +115,8 @@ TEST_F(LinkRulesTest, IgnoringOwnLinksOfAFullOutputAnswersAsIfUnlinked)
 
 TEST_F(LinkRulesTest, MixedAnalogueInputsOnAnAmplifier)
 {
-    CProduct* source = MakeProduct(RowFlags::Source, {D(Analogue, Out), D(Balanced, Out), D(Analogue, Out)});
-    CProduct* amplifier = MakeProduct(RowFlags::Amplifier, {D(Analogue, In)});
+    CProduct* source = MakeProduct(TypeFlags::Source, {D(Analogue, Out), D(Balanced, Out), D(Analogue, Out)});
+    CProduct* amplifier = MakeProduct(TypeFlags::Amplifier, {D(Analogue, In)});
     CConnection* input = At(amplifier, 0);
     At(source, 0)->Connect(input, false);
     ASSERT_TRUE(input->IsConnected());
@@ -128,12 +128,12 @@ TEST_F(LinkRulesTest, MixedAnalogueInputsOnAnAmplifier)
 
 TEST_F(LinkRulesTest, LoadsAndLinkLimitsThroughAnAmplifier)
 {
-    CProduct* controller = MakeProduct(RowFlags::Source, {D(Analogue, Out)});
+    CProduct* controller = MakeProduct(TypeFlags::Source, {D(Analogue, Out)});
     CProduct* amplifier =
-        MakeProduct(RowFlags::Amplifier, {D(Analogue, In), D(Analogue, Out | Repeats(0)), D(Amplified, Out | Feed)});
-    CProduct* left = MakeProduct(RowFlags::Speaker, {D(Analogue, In)});
-    CProduct* right = MakeProduct(RowFlags::Speaker, {D(Analogue, In)});
-    CProduct* third = MakeProduct(RowFlags::Speaker, {D(Analogue, In), D(Amplified, In)});
+        MakeProduct(TypeFlags::Amplifier, {D(Analogue, In), D(Analogue, Out | Repeats(0)), D(Amplified, Out | Feed)});
+    CProduct* left = MakeProduct(TypeFlags::Loudspeaker, {D(Analogue, In)});
+    CProduct* right = MakeProduct(TypeFlags::Loudspeaker, {D(Analogue, In)});
+    CProduct* third = MakeProduct(TypeFlags::Loudspeaker, {D(Analogue, In), D(Amplified, In)});
     CConnection* output = At(amplifier, 1);
 
     output->Connect(At(left, 0), false);
@@ -157,11 +157,11 @@ TEST_F(LinkRulesTest, MultichannelGroupsMatchMemberByMember)
     auto grouped = [](std::uint32_t k1, std::uint32_t k2, std::uint32_t k3, std::uint64_t direction) {
         return std::vector<CConnectionType>{D(k1, direction | Group), D(k2, direction | Group), D(k3, direction | Group)};
     };
-    CProduct* source = MakeProduct(RowFlags::Source, grouped(DigitalCoax, DigitalCoax, DigitalCoax, Out));
-    CProduct* sink = MakeProduct(RowFlags::Source, grouped(DigitalCoax, DigitalCoax, DigitalCoax, In));
-    CProduct* pairs = MakeProduct(RowFlags::Source, {D(DigitalCoax, In | Group), D(DigitalCoax, In | Group)});
-    CProduct* bridge = MakeProduct(RowFlags::Source, {D(KestraBridge, Out)});
-    CProduct* analogue = MakeProduct(RowFlags::Source, grouped(Analogue, Analogue, Analogue, In));
+    CProduct* source = MakeProduct(TypeFlags::Source, grouped(DigitalCoax, DigitalCoax, DigitalCoax, Out));
+    CProduct* sink = MakeProduct(TypeFlags::Source, grouped(DigitalCoax, DigitalCoax, DigitalCoax, In));
+    CProduct* pairs = MakeProduct(TypeFlags::Source, {D(DigitalCoax, In | Group), D(DigitalCoax, In | Group)});
+    CProduct* bridge = MakeProduct(TypeFlags::Source, {D(KestraBridge, Out)});
+    CProduct* analogue = MakeProduct(TypeFlags::Source, grouped(Analogue, Analogue, Analogue, In));
 
     EXPECT_TRUE(At(source, 0)->CanConnectMultichannel(At(sink, 2)));
     EXPECT_FALSE(At(source, 0)->CanConnectMultichannel(At(pairs, 0))) << "groups of two never match";
@@ -180,10 +180,10 @@ TEST_F(LinkRulesTest, MultichannelGroupsMatchMemberByMember)
 TEST_F(LinkRulesTest, GroupSizeRuleLetsABridgeMeetAGroupOfThree)
 {
     const std::vector<CConnectionType> group(3, D(DigitalCoax, In | Group));
-    CProduct* bridgeOwner = MakeProduct(RowFlags::Source, {D(KestraBridge, Out)});
-    CProduct* first = MakeProduct(RowFlags::Source, group);
-    CProduct* second = MakeProduct(RowFlags::Source, group);
-    CProduct* pairOnly = MakeProduct(RowFlags::Source, {D(DigitalCoax, In | Group), D(DigitalCoax, In | Group)});
+    CProduct* bridgeOwner = MakeProduct(TypeFlags::Source, {D(KestraBridge, Out)});
+    CProduct* first = MakeProduct(TypeFlags::Source, group);
+    CProduct* second = MakeProduct(TypeFlags::Source, group);
+    CProduct* pairOnly = MakeProduct(TypeFlags::Source, {D(DigitalCoax, In | Group), D(DigitalCoax, In | Group)});
     CConnection* bridge = At(bridgeOwner, 0);
     bridge->Connect(At(first, 0), false);
     ASSERT_EQ(bridge->GetConnections().GetCount(), 3);

@@ -281,7 +281,7 @@ TEST_F(SpeakerInsertionRulesTest, TheTrialGivesBackAnOutputItTookFromAnotherProd
 {
     CProduct* controller = MakeController({Descriptor(DigitalCoax, Out | kAllMains | kAllSubs, "A"),
                                            Descriptor(Comms, Out, "1"), Descriptor(Comms, Out, "2")});
-    CProduct* recorder = MakeProduct(RowFlags::Source, {Descriptor(DigitalCoax, In, "R")}, "REC1");
+    CProduct* recorder = MakeProduct(TypeFlags::Source, {Descriptor(DigitalCoax, In, "R")}, "REC1");
     CConnection* output = controller->GetConnections()[0];
     CConnection* recorderInput = recorder->GetConnections()[0];
     output->Connect(recorderInput, false);

@@ -193,8 +193,8 @@ TEST_F(SpeakerWiringTest, AYorrinSubwooferHangsOnlyOnADravikAndADravikFeedsNothi
     MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F"),
                     AmplifiedFeed(SubChannel(SP::FrontCentre), "S")});
     const std::uint64_t front = Channel(SP::FrontLeft) | Channel(SP::FrontRight);
-    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(front, "1"), AmplifiedFeed(front, "2")}, "AMP1");
-    MakeProduct(RowFlags::Amplifier,
+    MakeProduct(TypeFlags::Amplifier, {AmplifiedFeed(front, "1"), AmplifiedFeed(front, "2")}, "AMP1");
+    MakeProduct(TypeFlags::Amplifier,
                 {AmplifiedFeed(SubChannel(SP::FrontCentre), "1"), AmplifiedFeed(Channel(SP::FrontLeft), "2")},
                 "DRV7");
     Place(Roles::YorrinSubwoofer(), SP::FrontCentre);
@@ -209,8 +209,8 @@ TEST_F(SpeakerWiringTest, SideYorrinSubwoofersShareTheLaterDravik)
 {
     MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight), "F")});
     const std::uint64_t sides = SubChannel(SP::SideLeft) | SubChannel(SP::SideRight);
-    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV7");
-    MakeProduct(RowFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV8");
+    MakeProduct(TypeFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV7");
+    MakeProduct(TypeFlags::Amplifier, {AmplifiedFeed(sides, "1"), AmplifiedFeed(sides, "2")}, "DRV8");
     Place(Roles::YorrinSubwoofer(), SP::SideLeft);
     WireAnalogueSpeakers();
     EXPECT_EQ(WhoFeedsWhom(), "Rssub P <- DRV8 P2\n"

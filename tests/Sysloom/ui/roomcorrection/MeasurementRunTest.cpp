@@ -18,7 +18,7 @@
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
 #include "support/TestFiles.h"
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "roomcorrection/Profile.h"
 #include "ui/roomcorrection/BuildDialogs.h"
 #include "ui/roomcorrection/DialogPreferences.h"
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 #include "ui/roomcorrection/MeasuringDialogs.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"

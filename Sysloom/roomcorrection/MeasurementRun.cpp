@@ -1,4 +1,4 @@
-#include "ui/roomcorrection/MeasurementRun.h"
+#include "roomcorrection/MeasurementRun.h"
 
 #include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
