@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "model/CardProducts.h"
 #include "model/ModelTest.h"
 #include "model/system/Card.h"
@@ -27,6 +28,22 @@ public:
 private:
     Util::CancelToken& token;
     int sleeps = 0;
+};
+
+// Each progress report with the clock's time when it came.
+class RecordingReporter : public Util::ProgressReporter {
+public:
+    struct Seen {
+        std::int64_t at;
+        unsigned percent;
+        std::string text;
+    };
+    void Report(std::uint64_t done, std::uint64_t total, const char* text) override
+    {
+        lastPercent = GetPercent(done, total);
+        reports.push_back({Platform::CurrentClock().NowMicroseconds(), lastPercent.load(), text ? text : ""});
+    }
+    std::vector<Seen> reports;
 };
 
 class CardDetectionTest : public ModelTest {
@@ -68,6 +85,39 @@ TEST_F(CardDetectionTest, ReportedCardsReplaceTheRemovableOnesAfterTheProductSet
     EXPECT_EQ(shell.CountCalls("RunOnUiThread"), 1);
     // The two adjacent removable cards went; the power supply stays.
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO17#2", "AO06#3", "AS49"}));
+}
+
+// The wait before the product is asked is counted down in the operation's
+// progress, never two seconds without a moving bar, and its line goes after.
+TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
+{
+    RecordingReporter progress;
+    const Util::PushProgressReporter scope(progress);
+    ExpectTestMode();
+    serial.Expect("%C\r", "AS49\r\n");
+    const std::int64_t start = clock.NowMicroseconds();
+    cards->DetectCards();
+
+    ASSERT_GE(progress.reports.size(), 2u);
+    std::vector<std::string> countdown;
+    std::int64_t last = start;
+    unsigned percent = 0;
+    for (const auto& report : progress.reports) {
+        EXPECT_LE(report.at - last, 2'000'000) << report.text;
+        EXPECT_GE(report.percent, percent) << report.text;
+        last = report.at;
+        percent = report.percent;
+        if (countdown.empty() || countdown.back() != report.text)
+            countdown.push_back(report.text);
+    }
+    const std::string waiting = "Waiting for the product to restart... ";
+    std::vector<std::string> expected;
+    for (int left = 10; left >= 1; --left)
+        expected.push_back(waiting + std::to_string(left));
+    expected.push_back("");
+    EXPECT_EQ(countdown, expected);
+    EXPECT_EQ(progress.reports.back().percent, 100u);
+    EXPECT_GE(progress.reports.back().at - start, 10'000'000);
 }
 
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
