@@ -8,6 +8,7 @@
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "platform/Clock.h"
+#include "support/ProgressRecord.h"
 
 using namespace CardRoles;
 
@@ -28,22 +29,6 @@ public:
 private:
     Util::CancelToken& token;
     int sleeps = 0;
-};
-
-// Each progress report with the clock's time when it came.
-class RecordingReporter : public Util::ProgressReporter {
-public:
-    struct Seen {
-        std::int64_t at;
-        unsigned percent;
-        std::string text;
-    };
-    void Report(std::uint64_t done, std::uint64_t total, const char* text) override
-    {
-        lastPercent = GetPercent(done, total);
-        reports.push_back({Platform::CurrentClock().NowMicroseconds(), lastPercent.load(), text ? text : ""});
-    }
-    std::vector<Seen> reports;
 };
 
 class CardDetectionTest : public ModelTest {
@@ -91,21 +76,18 @@ TEST_F(CardDetectionTest, ReportedCardsReplaceTheRemovableOnesAfterTheProductSet
 // progress, never two seconds without a moving bar, and its line goes after.
 TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
 {
-    RecordingReporter progress;
+    TestSupport::ProgressRecord progress;
     const Util::PushProgressReporter scope(progress);
     ExpectTestMode();
     serial.Expect("%C\r", "AS49\r\n");
     const std::int64_t start = clock.NowMicroseconds();
     cards->DetectCards();
 
-    ASSERT_GE(progress.reports.size(), 2u);
+    EXPECT_LE(progress.LongestGap(start, clock.NowMicroseconds()), 2'000'000);
     std::vector<std::string> countdown;
-    std::int64_t last = start;
     unsigned percent = 0;
-    for (const auto& report : progress.reports) {
-        EXPECT_LE(report.at - last, 2'000'000) << report.text;
+    for (const auto& report : progress.seen) {
         EXPECT_GE(report.percent, percent) << report.text;
-        last = report.at;
         percent = report.percent;
         if (countdown.empty() || countdown.back() != report.text)
             countdown.push_back(report.text);
@@ -116,8 +98,9 @@ TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
         expected.push_back(waiting + std::to_string(left));
     expected.push_back("");
     EXPECT_EQ(countdown, expected);
-    EXPECT_EQ(progress.reports.back().percent, 100u);
-    EXPECT_GE(progress.reports.back().at - start, 10'000'000);
+    ASSERT_FALSE(progress.seen.empty());
+    EXPECT_EQ(progress.seen.back().percent, 100u);
+    EXPECT_GE(progress.seen.back().at - start, 10'000'000);
 }
 
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
