@@ -29,6 +29,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
+#include "uiframework/printing/PrintView.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -142,7 +143,9 @@ void CMainFrame::RegisterOwnCommands()
         const MFCUtil::CAppBase::AppInfo& setup = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP];
         state.Enable(IsRegistered(MFCUtil::CAppBase::SETUP_PROGRAM) && !setup.FindRunningInstance());
     });
-    const auto canPrint = [](CCmdUI& state) { state.Enable(GetFirstProduct() != nullptr); };
+    const auto canPrint = [](CCmdUI& state) {
+        state.Enable(GetFirstProduct() != nullptr && MFCUtil::CPrintView::HasPrinterSettings());
+    };
     handle(AppCommand::Print, [this] { printAll->PrintAll(); });
     update(AppCommand::Print, canPrint);
     handle(AppCommand::PrintDirect, [this] { printAll->PrintAll(); });
@@ -150,6 +153,7 @@ void CMainFrame::RegisterOwnCommands()
     handle(AppCommand::PrintPreview, [this] { printAll->PreviewAll(); });
     update(AppCommand::PrintPreview, canPrint);
     handle(AppCommand::PrintSetup, [this] { printAll->PrinterSetup(); });
+    update(AppCommand::PrintSetup, [](CCmdUI& state) { state.Enable(MFCUtil::CPrintView::HasPrinterSettings()); });
     handle(AppCommand::Find, [this] { OnFind(); });
     update(AppCommand::Find, [this](CCmdUI& state) { state.Enable(displayMode == 1 && !findDialog); });
     handle(AppCommand::HomePage, [] { UrlOpener()(kHomePage); });

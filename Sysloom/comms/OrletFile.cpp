@@ -39,6 +39,10 @@ void AdvanceSimulatedProgress(TransferProgress* progress, int count)
     }
 }
 
+// The pause after a reset before the product is probed, shown in steps.
+constexpr int kRestartPauseMs = 2000;
+constexpr int kWaitStepMs = 100;
+
 const char* const commandNames[] = {
     "Legacy ffetch",        "Reserved",
     "Identify yourself",    "Change baud rate",
@@ -174,6 +178,12 @@ void COrletFile::Pause(int ms) const
     CheckCancel();
 }
 
+void COrletFile::ShowWait(std::int64_t waitedMs, int timeoutMs) const
+{
+    Util::ReportProgress(static_cast<std::uint64_t>(std::max<std::int64_t>(waitedMs, 0)),
+                         static_cast<std::uint64_t>(std::max(timeoutMs, 1)));
+}
+
 void COrletFile::AdvanceProgress(TransferProgress* progress, int bytes) const
 {
     if (!progress)
@@ -296,7 +306,11 @@ void COrletFile::Reset(char letter, bool spray, bool waitForCommandMode, bool qu
         Fail("Failed to reset product");
     if (letter == 'C' || !waitForCommandMode)
         return;
-    Pause(2000);
+    // The product's restart: the bar moves through the pause.
+    for (int waited = 0; waited < kRestartPauseMs; waited += kWaitStepMs) {
+        ShowWait(waited, kRestartPauseMs);
+        Pause(kWaitStepMs);
+    }
     WaitForCommandMode(20000, quiet);
 }
 
@@ -405,6 +419,8 @@ bool COrletFile::Spray(int timeoutMs, bool quiet)
             return true;
         }
         std::int64_t now = WinUtil::GetMilliseconds();
+        if (timeoutMs != -1)
+            ShowWait(now - start, timeoutMs);
         if (timeoutMs != -1 && !quiet && now / 1000 != lastSecond && now - start > 2000) {
             lastSecond = now / 1000;
             WinUtil::Trace(".");
@@ -428,6 +444,8 @@ bool COrletFile::WaitForCommandMode(int timeoutMs, bool quiet)
         std::int64_t elapsed = WinUtil::GetMilliseconds() - start;
         if (timeoutMs != -1 && elapsed >= timeoutMs)
             return false;
+        if (timeoutMs != -1)
+            ShowWait(elapsed, timeoutMs);
         CheckCancel();
         Pause(500);
         bool detected = false;
@@ -572,6 +590,8 @@ std::int64_t COrletFile::WaitSohAck(int timeoutMs)
     do {
         CheckCancel();
         byte = GetProtocolByte(timeoutMs);
+        // Each keep-alive moves the bar while the product works.
+        ShowWait(WinUtil::GetMilliseconds() - start, timeoutMs);
         if (WinUtil::GetMilliseconds() - start > timeoutMs) {
             ReadIdentity(true);
             Fail("Operation timeout");

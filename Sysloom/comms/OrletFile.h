@@ -105,6 +105,8 @@ private:
     [[noreturn]] void FailWithLastError(const Util::String& text, int code) const;
     void CheckCancel() const;
     void Pause(int ms) const;
+    // A wait the product makes: the progress bar at the share of its time-out.
+    void ShowWait(std::int64_t waitedMs, int timeoutMs) const;
     void AdvanceProgress(TransferProgress* progress, int bytes) const;
     void PrepareTransfer();
     void SendBlock(const unsigned char* data, int number);

@@ -19,6 +19,7 @@
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StatusPage.h"
 #include "setup/wizard/SimplePages.h"
+#include "setup/wizard/StartWindow.h"
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -255,7 +257,7 @@ void CSetupApp::LoadLocalManifest()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        LoadManifest(manifest, true);
+        Setup::CStartWindow::RunBehind([this] { LoadManifest(manifest, true); });
     } catch (const Util::Exception& exception) {
         MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to load information from %s:\n%s",
                                                                         manifest.c_str(), exception.what())),
@@ -407,6 +409,13 @@ bool CSetupApp::InitInstance()
     // Rights are tested once the mode is known: the hidden check ends silently.
     if (!CheckRights())
         return false;
+    // A window at once, before the reading that may take a while; the hidden
+    // check shows nothing unless it finds something.
+    std::unique_ptr<Setup::CStartWindow> starting;
+    if (mode != MODE_HIDDEN_CHECK) {
+        starting = std::make_unique<Setup::CStartWindow>();
+        starting->ShowPainted();
+    }
     ChooseManifest();
     FindCompanyAndUser();
     UseOwnFolderForRemoval();
@@ -415,6 +424,7 @@ bool CSetupApp::InitInstance()
     const std::time_t lastCheck = UpdateLastCheckTime(std::time(nullptr));
     if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(lastCheck))
         return false;
+    starting.reset();
     RunWizard(pages);
     return false;
 }

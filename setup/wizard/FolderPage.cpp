@@ -126,6 +126,8 @@ bool CInstallChooseFolderPage::OnSetActive()
         "Click Start when you are ready to begin installation.",
         Util::FormatByteSize(static_cast<unsigned long long>(SpaceRequired()), 1).c_str()));
     MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_ALL_USERS), App().writeRegistryBlocks);
+    // The page's text asks for Start: its Next button says so and begins the installation.
+    SetNextText("&Start");
     return CWizardPage::OnSetActive();
 }
 
@@ -251,6 +253,7 @@ int CInstallChooseFolderPage::OnWizardNext()
 {
     if (!CheckFolder())
         return -1;
+    App().startAtOnce = true;
     return CWizardPage::OnWizardNext();
 }
 

@@ -3,7 +3,9 @@
 // the card's number (its instance + 1).
 
 #include "foundation/CancelToken.h"
+#include "foundation/Countdown.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelShell.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr std::int64_t kSettleMicroseconds = 10'000'000;
+constexpr const char* kSettleText = "Waiting for the product to restart...";
 // Waits are taken in steps this long, so that a cancel ends them at once.
 constexpr std::int64_t kWaitStepMicroseconds = 20'000;
 // More card lines than any product holds: a product that goes on is broken.
@@ -44,7 +47,8 @@ private:
     std::shared_ptr<Util::CancelToken> thread;
 };
 
-// Gives the product time to settle after the fetch, on the current clock.
+// Gives the product time to settle after the fetch, on the current clock; the
+// operation's progress counts the wait down.
 void WaitForProductToSettle(const DetectionCancel& cancel)
 {
     Platform::Clock& clock = Platform::CurrentClock();
@@ -53,9 +57,12 @@ void WaitForProductToSettle(const DetectionCancel& cancel)
         cancel.ThrowIfCancelled();
         const std::int64_t left = end - clock.NowMicroseconds();
         if (left <= 0)
-            return;
+            break;
+        Util::ReportCountdown(kSettleText, kSettleMicroseconds - left, kSettleMicroseconds);
         clock.Sleep(std::min(left, kWaitStepMicroseconds));
     }
+    // The countdown's line goes; the bar stays full.
+    Util::ReportProgress(100, 100);
 }
 
 // The card's number from the seventh character on, minus one; an unreadable

@@ -91,8 +91,8 @@ int CAvailableTab::LayOutButtons(int width)
         const bool leftHalf = IsLeftPairHalf(button->GetKey());
         const bool rightHalf = IsRightPairHalf(button->GetKey());
         if (rightHalf) {
-            // Right after its left half, touching it.
-            button->setGeometry(x - 1, y, PITCH_X, KEY_HEIGHT);
+            // Right after its left half, touching it: the pair fills its two pitches.
+            button->setGeometry(x, y, PITCH_X, KEY_HEIGHT);
             x += PITCH_X;
             continue;
         }
@@ -101,9 +101,8 @@ int CAvailableTab::LayOutButtons(int width)
             x = MARGIN;
             y += PITCH_Y;
         }
-        // A pair's halves meet: the left half's last column is where the
-        // right half begins.
-        button->setGeometry(x, y, leftHalf ? PITCH_X - 1 : KEY_WIDTH, KEY_HEIGHT);
+        // A pair's left half reaches its partner; a single key leaves a gap.
+        button->setGeometry(x, y, leftHalf ? PITCH_X : KEY_WIDTH, KEY_HEIGHT);
         x += PITCH_X;
     }
     return y + PITCH_Y + MARGIN;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <optional>
 #include <unistd.h>
 
 namespace MFCUtil {
@@ -43,6 +44,13 @@ CPrintView::PrinterSource& PrinterSourceSlot()
 {
     static CPrintView::PrinterSource source = DefaultPrinter;
     return source;
+}
+
+// Whether the current source gave a printer when first asked; empty until then.
+std::optional<bool>& PrinterSettingsSlot()
+{
+    static std::optional<bool> known = true;
+    return known;
 }
 
 }  // namespace
@@ -124,7 +132,16 @@ bool CPrintView::RunPrintDialog(CPrintInfo& info)
 
 void CPrintView::SetPrinterSource(PrinterSource source)
 {
+    PrinterSettingsSlot() = source ? std::nullopt : std::optional<bool>(true);
     PrinterSourceSlot() = source ? std::move(source) : PrinterSource(DefaultPrinter);
+}
+
+bool CPrintView::HasPrinterSettings()
+{
+    std::optional<bool>& known = PrinterSettingsSlot();
+    if (!known)
+        known = PrinterSourceSlot()() != nullptr;
+    return *known;
 }
 
 bool CPrintView::StartPrint()

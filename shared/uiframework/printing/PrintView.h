@@ -97,6 +97,10 @@ public:
     // file when the system has none.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
     static void SetPrinterSource(PrinterSource source);
+    // Whether the program has default printer settings, so that printing can
+    // be offered. The default source always has them (its PDF fallback); any
+    // other source is asked for a printer once, the first time this is asked.
+    static bool HasPrinterSettings();
 
 protected:
     // The printer of a new job; null when there is none. The printer source's.

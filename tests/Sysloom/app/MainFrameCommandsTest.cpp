@@ -27,10 +27,12 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/printing/PrintView.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QTextBrowser>
 #include <QTest>
 
@@ -152,9 +154,10 @@ protected:
 
 TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
 {
-    enum State { Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered };
+    enum State { Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered, NoPrinter };
     const auto build = [](State state) {
         DestroySystem();
+        MFCUtil::CPrintView::SetPrinterSource(nullptr);
         for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
             RegisterProgram(program, {});
         switch (state) {
@@ -175,33 +178,38 @@ TEST_F(MainFrameCommandsTest, EachCommandIsEnabledByItsRuleInEverySystemState)
             for (const char* program : {"Palquin.exe", "Vorrim.exe", "OrvaneSetup.exe"})
                 RegisterProgram(program, "/bin/true");
             break;
+        case NoPrinter:
+            Make(ProductRoles::TavinV4());
+            MFCUtil::CPrintView::SetPrinterSource([] { return std::unique_ptr<QPrinter>(); });
+            break;
         }
     };
     const struct {
         int command;
-        bool enabled[5];  // Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered
+        bool enabled[6];  // Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered, NoPrinter
     } table[] = {
-        {AppCommand::Print, {false, true, true, false, false}},
-        {AppCommand::PrintDirect, {false, true, true, false, false}},
-        {AppCommand::PrintPreview, {false, true, true, false, false}},
-        {AppCommand::PrintSetup, {true, true, true, true, true}},
-        {AppCommand::Identify, {true, true, true, true, true}},
-        {AppCommand::Fetch, {true, true, true, true, true}},
-        {AppCommand::Store, {false, true, true, false, false}},
-        {AppCommand::UpdateFirmware, {false, false, false, false, true}},
-        {AppCommand::ControlWindow, {false, false, false, false, true}},
-        {AppCommand::CheckForUpdates, {false, false, false, false, true}},
-        {AppCommand::Metric, {true, true, true, true, true}},
-        {AppCommand::Imperial, {true, true, true, true, true}},
-        {AppCommand::Options, {true, true, true, true, true}},
-        {AppCommand::Help, {true, true, true, true, true}},
-        {AppCommand::HomePage, {true, true, true, true, true}},
+        {AppCommand::Print, {false, true, true, false, false, false}},
+        {AppCommand::PrintDirect, {false, true, true, false, false, false}},
+        {AppCommand::PrintPreview, {false, true, true, false, false, false}},
+        {AppCommand::PrintSetup, {true, true, true, true, true, false}},
+        {AppCommand::Identify, {true, true, true, true, true, true}},
+        {AppCommand::Fetch, {true, true, true, true, true, true}},
+        {AppCommand::Store, {false, true, true, false, false, true}},
+        {AppCommand::UpdateFirmware, {false, false, false, false, true, false}},
+        {AppCommand::ControlWindow, {false, false, false, false, true, false}},
+        {AppCommand::CheckForUpdates, {false, false, false, false, true, false}},
+        {AppCommand::Metric, {true, true, true, true, true, true}},
+        {AppCommand::Imperial, {true, true, true, true, true, true}},
+        {AppCommand::Options, {true, true, true, true, true, true}},
+        {AppCommand::Help, {true, true, true, true, true, true}},
+        {AppCommand::HomePage, {true, true, true, true, true, true}},
     };
-    for (State state : {Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered}) {
+    for (State state : {Empty, ControllerOnly, ControllerAndTwo, SpeakerOnly, ToolsRegistered, NoPrinter}) {
         build(state);
         for (const auto& row : table)
             EXPECT_EQ(Enabled(row.command), row.enabled[state]) << "command " << row.command << ", state " << state;
     }
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
     // The developer's views exist in developer mode only.
     EXPECT_FALSE(CCommands::Instance().HasHandler(AppCommand::Advanced, frame.get()));
     AppTest::App().developerMode = true;

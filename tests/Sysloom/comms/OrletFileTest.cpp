@@ -8,6 +8,8 @@
 #include "foundation/SerialPorts.h"
 #include "model/products/ProductType.h"
 #include "platform/Clock.h"
+#include "foundation/Progress.h"
+#include "support/ProgressRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,28 @@ TEST(MaintenanceProtocol, EraseWaitsThroughTheKeepAlivesAndRefusesWhatCannotBeSe
     EXPECT_NE(FailureOf([&] { setup.link.Read(1, -16, huge.data(), 16, nullptr); }), "(no failure)");
     setup.product.Clock().Settle();
     EXPECT_EQ(setup.product.Received(), sent);
+}
+
+// The product's own waits (its restart into maintenance mode, an erase) move the progress at least every two seconds of the product's time.
+TEST(MaintenanceProtocol, TheProductsWaitsMoveTheProgress)
+{
+    Maintained setup;
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+    } cases[] = {
+        {"the reset into maintenance mode", [&] { setup.link.EnterMaintenanceMode(); }},
+        {"an erase", [&] { setup.link.EraseSegments(0, Util::Vector<int>{3}); }},
+    };
+    for (const auto& test : cases) {
+        TestSupport::ProgressRecord progress;
+        const Util::PushProgressReporter scope(progress);
+        const std::int64_t start = setup.product.Now();
+        ASSERT_EQ(FailureOf(test.wait), "(no failure)") << test.name;
+        const std::int64_t end = setup.product.Now();
+        EXPECT_GT(end - start, 2 * second) << test.name << ": a wait of more than two seconds";
+        EXPECT_LE(progress.LongestGap(start, end), 2 * second) << test.name;
+    }
 }
 
 TEST(MaintenanceProtocol, CountOnlyPassMovesNothing)

@@ -8,6 +8,7 @@
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/SimplePages.h"
+#include "setup/wizard/StartWindow.h"
 #include "setup/wizard/StatusPage.h"
 #include "setup/wizard/StatusTree.h"
 #include "uiframework/core/Responder.h"
@@ -95,6 +96,12 @@ int main(int argc, char** argv)
     MFCUtil::CResponder::Instance().SetUnattended(true);
     Gallery::Pictures pictures(output);
 
+    {
+        Setup::CStartWindow starting;
+        starting.ShowPainted();
+        QTest::qWait(50);
+        pictures.Save(starting, "setup-starting");
+    }
     app.mode = CSetupEngine::MODE_MAINTENANCE;
     ShowSheet(pictures, "welcome", {Page::Welcome, Page::ChooseCheck});
     app.mode = CSetupEngine::MODE_INSTALL;

@@ -21,6 +21,7 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <fstream>
@@ -88,10 +89,13 @@ protected:
         ASSERT_EQ(sheet->GetPageCount(), 4);
         sheet->show();
         sheet->PressButton(MFCUtil::PSBTN_NEXT);  // components
-        sheet->PressButton(MFCUtil::PSBTN_NEXT);  // folder
+        // The folder page asks the user to click Start: its button says so and
+        // begins the installation.
+        ASSERT_EQ(sheet->GetWizardButton(MFCUtil::ID_WIZNEXT)->text(), "&Start");
+        sheet->PressButton(MFCUtil::PSBTN_NEXT);
         auto* progress = dynamic_cast<CInstallProgressPage*>(sheet->GetActivePage());
         ASSERT_NE(progress, nullptr) << testing::PrintToString(Asked());
-        progress->GetDialog()->Start(0);
+        ASSERT_TRUE(progress->GetDialog()->IsRunning());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !progress->GetDialog()->IsRunning() && !progress->GetDialog()->HasWorker(); }, 60000));
         EXPECT_EQ(progress->GetDialog()->GetWorstReportLevel(), 0);

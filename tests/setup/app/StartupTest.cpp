@@ -8,16 +8,20 @@
 #include "setup/app/Elevation.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/wizard/StartWindow.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
+#include "uicheck/WindowCheck.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/MessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 using SetupTest::Arguments;
 using Page = CSetupApp::Page;
@@ -109,6 +113,35 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
     // In the working folder: nothing to say.
     TestFiles::WriteText(folder / "components.xml", "<components/>");
     EXPECT_TRUE(startIn(folder).empty());
+}
+
+// Setup's window is up and painted before the component list is read: a list
+// it refuses is said over that window, and the wizard then takes its place.
+TEST_F(StartupTest, TheWindowShowsBeforeTheComponentListIsRead)
+{
+    const auto folder = TestSupport::MakeScratchFolder("starting");
+    TestFiles::WriteText(folder / "components.xml",
+                         R"(<components><component id="x" name="X" href="file:///etc/hostname"/></components>)");
+    Arguments arguments({"-l", (folder / "components.xml").string()});
+    const auto startWindow = []() -> Setup::CStartWindow* {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* start = qobject_cast<Setup::CStartWindow*>(window); start && start->isVisible())
+                return start;
+        return nullptr;
+    };
+    std::vector<std::string> seen;
+    MFCUtil::CResponder::Instance().SetHook([&](const MFCUtil::Question& question) {
+        const Setup::CStartWindow* start = startWindow();
+        const std::string where = !start                   ? ""
+                                  : !start->WasPainted()   ? " before a paint"
+                                  : UiCheck::LooksRight(*start) ? " over the start window"
+                                                                : " over a faulty start window";
+        seen.push_back(MFCUtil::ToLatin1(question.text).substr(0, 31) + where);
+        return std::optional<MFCUtil::Answer>();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Failed to load information from over the start window", "CSetupSheet"}));
+    EXPECT_EQ(startWindow(), nullptr);
 }
 
 TEST_F(StartupTest, PagesPerMode)

@@ -245,7 +245,7 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     EXPECT_GE(app.CountDownloadableComponents(), 4);
     sheet->PressButton(MFCUtil::PSBTN_NEXT);
     sheet->PressButton(MFCUtil::PSBTN_NEXT);
-    Run(Active());
+    Run(Active(), false);
     ASSERT_NE(dynamic_cast<CFinishPage*>(sheet->GetActivePage()), nullptr);
     EXPECT_EQ(TestFiles::ModeOf(Installed() / "Purgill"), 0755u);
     EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
@@ -308,7 +308,7 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     Open(app.PagesForMode());
     sheet->PressButton(MFCUtil::PSBTN_NEXT);
     sheet->PressButton(MFCUtil::PSBTN_NEXT);
-    Run(Active());
+    Run(Active(), false);
     EXPECT_TRUE(server.Requests().empty()) << "no request went out";
     EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
     EXPECT_TRUE(fs::exists(Installed() / "ReadMe.html"));

@@ -139,7 +139,7 @@ TEST_F(WizardPagesTest, ChooseCheckTextDependsOnAnEarlierPage)
 
 TEST_F(WizardPagesTest, ChoosingTheWebCheckStartsItAtOnce)
 {
-    Open({Page::ChooseCheck, Page::Folder});
+    Open({Page::ChooseCheck, Page::Status});
     Click(CChooseCheckPage::IDC_CHECK_WEB);
     EXPECT_EQ(NextText(), "&Start");
     Click(CChooseCheckPage::IDC_LOCAL_ONLY);
@@ -160,7 +160,7 @@ TEST_F(WizardPagesTest, ChoosingTheWebCheckStartsItAtOnce)
 TEST_F(WizardPagesTest, AnAcceptedLicenceIsSkippedGoingBack)
 {
     app.licenceText = "<h1>Terms</h1><p>Be nice.</p>";
-    Open({Page::ChooseCheck, Page::Licence, Page::Folder});
+    Open({Page::ChooseCheck, Page::Licence, Page::Status});
     Next();
     ASSERT_EQ(sheet->GetActiveIndex(), 1);
     EXPECT_EQ(NextText(), "&Accept");
@@ -270,6 +270,9 @@ TEST_F(FolderPageTest, DefaultsAndControls)
     EXPECT_TRUE(Setup::IsChecked(page, CInstallChooseFolderPage::IDC_CREATE_START_MENU));
     EXPECT_TRUE(MFCUtil::GetDlgItem(page, CInstallChooseFolderPage::IDC_ALL_USERS)->isHidden());
     EXPECT_TRUE(Text(Setup::IDC_PAGE_TEXT).contains("of free space is required."));
+    // The text asks for Start, and so does the button.
+    EXPECT_TRUE(Text(Setup::IDC_PAGE_TEXT).contains("Click Start when you are ready to begin installation."));
+    EXPECT_EQ(NextText(), "&Start");
     EXPECT_TRUE(UiCheck::LooksRight(*sheet));
     Grab("folder");
 

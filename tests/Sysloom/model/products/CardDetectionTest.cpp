@@ -2,11 +2,13 @@
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "model/CardProducts.h"
 #include "model/ModelTest.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
 #include "platform/Clock.h"
+#include "support/ProgressRecord.h"
 
 using namespace CardRoles;
 
@@ -68,6 +70,37 @@ TEST_F(CardDetectionTest, ReportedCardsReplaceTheRemovableOnesAfterTheProductSet
     EXPECT_EQ(shell.CountCalls("RunOnUiThread"), 1);
     // The two adjacent removable cards went; the power supply stays.
     EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AO17#2", "AO06#3", "AS49"}));
+}
+
+// The wait before the product is asked is counted down in the operation's
+// progress, never two seconds without a moving bar, and its line goes after.
+TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
+{
+    TestSupport::ProgressRecord progress;
+    const Util::PushProgressReporter scope(progress);
+    ExpectTestMode();
+    serial.Expect("%C\r", "AS49\r\n");
+    const std::int64_t start = clock.NowMicroseconds();
+    cards->DetectCards();
+
+    EXPECT_LE(progress.LongestGap(start, clock.NowMicroseconds()), 2'000'000);
+    std::vector<std::string> countdown;
+    unsigned percent = 0;
+    for (const auto& report : progress.seen) {
+        EXPECT_GE(report.percent, percent) << report.text;
+        percent = report.percent;
+        if (countdown.empty() || countdown.back() != report.text)
+            countdown.push_back(report.text);
+    }
+    const std::string waiting = "Waiting for the product to restart... ";
+    std::vector<std::string> expected;
+    for (int left = 10; left >= 1; --left)
+        expected.push_back(waiting + std::to_string(left));
+    expected.push_back("");
+    EXPECT_EQ(countdown, expected);
+    ASSERT_FALSE(progress.seen.empty());
+    EXPECT_EQ(progress.seen.back().percent, 100u);
+    EXPECT_GE(progress.seen.back().at - start, 10'000'000);
 }
 
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)

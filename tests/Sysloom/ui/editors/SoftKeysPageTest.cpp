@@ -308,6 +308,40 @@ TEST_F(SoftKeysPageTest, TheAvailablePaneOffersTheModelsFunctions)
     EXPECT_EQ(MFCUtil::GetDlgItem(&Grid(), CButtonCtrl::IDC_FIRST_ROW_LABEL + 4), nullptr);
 }
 
+// A single key is 40 pixels wide on a pitch of 41; a pair's halves are 41 each
+// and meet without covering each other, at every pane width.
+TEST_F(SoftKeysPageTest, APairsHalvesMeetWithoutOverlapAtEveryPaneWidth)
+{
+    CAvailableTab& tab = page->GetAvailableTab();
+    const auto& buttons = tab.GetButtons();
+    int pairs = 0;
+    for (const int width : {86, 127, 168, 250, 400}) {
+        SCOPED_TRACE(width);
+        tab.resize(width, 600);
+        for (std::size_t at = 0; at < buttons.size(); ++at) {
+            const QRect key = buttons[at]->geometry();
+            if (!IsLeftPairHalf(buttons[at]->GetKey())) {
+                if (!IsRightPairHalf(buttons[at]->GetKey())) {
+                    EXPECT_EQ(key.width(), 40) << at;
+                }
+                continue;
+            }
+            ++pairs;
+            ASSERT_LT(at + 1, buttons.size());
+            const QRect partner = buttons[at + 1]->geometry();
+            EXPECT_TRUE(IsRightPairHalf(buttons[at + 1]->GetKey())) << at;
+            EXPECT_EQ(key.width(), 41) << at;
+            EXPECT_EQ(partner.width(), 41) << at;
+            EXPECT_EQ(partner.top(), key.top()) << at;
+            EXPECT_EQ(partner.left(), key.right() + 1) << at << ": the halves touch";
+        }
+        for (std::size_t a = 0; a < buttons.size(); ++a)
+            for (std::size_t b = a + 1; b < buttons.size(); ++b)
+                EXPECT_FALSE(buttons[a]->geometry().intersects(buttons[b]->geometry())) << a << " and " << b;
+    }
+    EXPECT_GT(pairs, 0) << "the model offers pairs";
+}
+
 TEST_F(SoftKeysPageTest, TheKeyListPrintsOnlyRowsWithKeys)
 {
     EXPECT_FALSE(page->CanPrint()) << "no keys, nothing to print";

@@ -253,6 +253,37 @@ TEST_F(SpeakerCalibrationTest, AHovanAndAFalvoEnterThroughTheStoredItemAndEndFro
     }
 }
 
+// An Exit the controller never takes (its input is lost) is an error of the
+// run: said in a box under the program's caption and counted, so the run
+// that ends later from the front panel reports that the fetch failed.
+TEST_F(SpeakerCalibrationTest, AnExitTheControllerDoesNotTakeIsAnErrorOfTheRun)
+{
+    CProduct* tavin = MakeSystem(ProductRoles::TavinV6());
+    Page& shown = ShowPage(tavin);
+    ASSERT_TRUE(shown.Start(0));
+    ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
+    const unsigned errors = Util::GetReportCounts().errors;
+    const std::size_t asked = CResponder::Instance().Asked().size();
+    controller.Product().InjectFault(TestSupport::SimulatedProduct::Fault::DroppedInput, controller.Product().Now());
+    QTest::mouseClick(shown.GetExitButton(), Qt::LeftButton);
+    controller.Product().ClearFaults();
+
+    ASSERT_EQ(CResponder::Instance().Asked().size(), asked + 1) << ::testing::PrintToString(Captions());
+    const MFCUtil::Question& box = CResponder::Instance().Asked().back();
+    EXPECT_FALSE(MFCUtil::CAppBase::GetAppName().empty());
+    EXPECT_EQ(box.caption.toStdString(), MFCUtil::CAppBase::GetAppName());
+    EXPECT_TRUE(box.text.contains("\"SB\"")) << box.text.toStdString();
+    EXPECT_EQ(Util::GetReportCounts().errors, errors + 1);
+    EXPECT_EQ(shown.GetState(), Page::Calibrating) << "the controller is still calibrating";
+    EXPECT_FALSE(Has(StatusLines(shown), "Please wait for the Orvane " + tavin->GetDefaultName() + " to reset..."));
+
+    // Off on the front panel: the run ends, and the Exit's error counts.
+    controller.SendDisplayLine("ready", 1'500'000);
+    ASSERT_TRUE(WaitFor([&] { return RunOver(); }));
+    EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
+    EXPECT_EQ(shown.GetState(), Page::Idle);
+}
+
 TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndFreesTheLink)
 {
     Page& shown = ShowPage(MakeSystem(ProductRoles::TavinV6()));
