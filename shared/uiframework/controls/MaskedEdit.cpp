@@ -1,6 +1,7 @@
 #include "uiframework/controls/MaskedEdit.h"
 
 #include "uiframework/core/Beep.h"
+#include "uiframework/core/DataExchange.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -27,6 +28,16 @@ void CMaskedEdit::OnTextChanged(const QString& text)
 {
     if (updating)
         return;
+    // The text is kept in Latin-1: a character it cannot hold is refused with
+    // a message instead of being stored as "?".
+    if (!FitsLatin1(text)) {
+        SetTextQuietly(ToQString(lastAcceptedText));
+        setCursorPosition(selectionStart);
+        refusing = true;
+        RefuseNotLatin1(text);
+        refusing = false;
+        return;
+    }
     const Util::String changed = ToLatin1(text);
     if (IsValidText(changed)) {
         lastAcceptedText = changed;

@@ -21,6 +21,8 @@ public:
     Q_DISABLE_COPY_MOVE(CMaskedEdit)
 
     virtual bool IsValidText(const Util::String& text) = 0;
+    // While the message about a refused character is up.
+    bool IsRefusing() const { return refusing; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,6 +34,7 @@ private:
     int textLimit;
     int selectionStart = 0;
     bool updating = false;
+    bool refusing = false;
     Util::String lastAcceptedText;
 };
 

@@ -43,17 +43,22 @@ Util::String DDX_Latin1(CDataExchange* exchange, int id, const QString& text)
 {
     exchange->PrepareCtrl(id);
     if (exchange->saveAndValidate && !FitsLatin1(text)) {
-        QString refused;
-        for (const QChar character : text)
-            if (character.unicode() >= 0x100 && !refused.contains(character))
-                refused += character;
-        ShowMessageBox(QStringLiteral("The text may only hold Western European (Latin-1) characters; \"%1\" cannot be "
-                                      "stored.")
-                           .arg(refused),
-                       QString(), MB_OK | MB_ICONEXCLAMATION);
+        RefuseNotLatin1(text);
         exchange->Fail();
     }
     return ToLatin1(text);
+}
+
+void RefuseNotLatin1(const QString& text)
+{
+    QString refused;
+    for (const QChar character : text)
+        if (character.unicode() >= 0x100 && !refused.contains(character))
+            refused += character;
+    ShowMessageBox(QStringLiteral("The text may only hold Western European (Latin-1) characters; \"%1\" cannot be "
+                                  "stored.")
+                       .arg(refused),
+                   QString(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace MFCUtil

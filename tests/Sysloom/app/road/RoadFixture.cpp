@@ -383,7 +383,12 @@ void RoadTest::DragRow(CProductPalette& palette, int row, QPoint to)
 void RoadTest::InsertFrontPair()
 {
     constexpr int frontPair = 2190;
-    OnDialog("CInsertSpeakerDialog", [](QWidget& dialog) {
+    InsertPassiveSpeakers(frontPair);
+}
+
+void RoadTest::InsertPassiveSpeakers(int place)
+{
+    OnDialog("CInsertSpeakerDialog", [place](QWidget& dialog) {
         auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
         ASSERT_NE(types, nullptr);
         // Generic passive loudspeakers, chosen with the keys.
@@ -393,7 +398,7 @@ void RoadTest::InsertFrontPair()
         for (int step = 0; step < types->count() && types->currentText() != passive; ++step)
             QTest::keyClick(types, Qt::Key_Down);
         ASSERT_EQ(types->currentText(), passive);
-        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, frontPair)));
+        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, place)));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
     // Passive loudspeakers get the first amplifier offered, connected by the

@@ -105,6 +105,9 @@ protected:
     // A front pair of generic passive loudspeakers from the Insert menu's
     // dialog, with the amplifier the program offers for them.
     void InsertFrontPair();
+    // Generic passive loudspeakers at the place (the dialog's radio button),
+    // with the amplifier the program offers.
+    void InsertPassiveSpeakers(int place);
     // A Tavin with the digital theatre's cards, a disc player connected by
     // the wizard and the front pair; the controller on the line is told the
     // cards.

@@ -1,17 +1,30 @@
-// What the user placed comes back: a system built on the Products page and
-// saved, then the file opened again from the command line, with File > Open
-// and after "-auto". Every product keeps its place on the diagram.
+// What the user placed and set comes back: a system built on the Products
+// page and saved, then the file opened again from the command line, with
+// File > Open and after "-auto". Every product keeps its place on the
+// diagram, and every value changed on a page and saved there keeps its value.
 
-#include "RoadFixture.h"
+#include "RoadSteps.h"
 
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "support/Regex.h"
+#include "ui/editors/SpeakerDistanceCtrl.h"
+#include "ui/editors/SpeakerDistanceSplitter.h"
+#include "ui/editors/PresetTree.h"
+#include "ui/editors/PresetView.h"
+#include "ui/editors/TunerPresetView.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
+#include "uiframework/core/Text.h"
+
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +53,18 @@ std::map<std::string, std::string> PlacesIn(const fs::path& file)
     return places;
 }
 
-class RoadNothingLost : public RoadTest {};
+class RoadNothingLost : public RoadSteps {
+protected:
+    // The names the DSP presets page shows, in Latin-1.
+    std::vector<std::string> PresetNames()
+    {
+        CPresetTree& tree = GoTo<CPresetView>().GetTree();
+        std::vector<std::string> names;
+        for (QTreeWidgetItemIterator at(&tree); *at; ++at)
+            names.push_back(MFCUtil::ToLatin1((*at)->text(0)));
+        return names;
+    }
+};
 
 TEST_F(RoadNothingLost, PlacesComeBackFromTheCommandLineFileOpenAndAuto)
 {
@@ -93,6 +117,69 @@ TEST_F(RoadNothingLost, PlacesComeBackFromTheCommandLineFileOpenAndAuto)
     Start({"-auto", saved.string()});
     Idle();
     EXPECT_EQ(PlacesIn(saved), places);
+}
+
+// Each page's change saved with Ctrl+S while the page still shows it (a
+// category list, a source's input, a soft key, the bass crossover, a DSP
+// preset copied and named, a loudspeaker's distance, a tuner preset), then the file opened three ways: every setting and both kinds of
+// presets come back, and the Speaker distances plan has the scale it had.
+TEST_F(RoadNothingLost, ValuesSavedOnTheirPagesComeBackFromTheCommandLineFileOpenAndAuto)
+{
+    const fs::path saved = sandbox / "pages.ovl";
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int centre = 2192;
+    InsertPassiveSpeakers(centre);
+    AddTunerOnTheBus();
+    ASSERT_FALSE(HasFatalFailure());
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(fs::exists(saved));
+
+    saveOnThePage = true;
+    ChangeSettingsOnThePages();
+    ChangeATunerPreset();
+    ASSERT_FALSE(HasFatalFailure());
+    const SystemImage image = CurrentSystem(true);
+    const std::string presets = TunerPresetsShown(Frame().GetPages());
+    const std::vector<std::string> presetNames = PresetNames();
+    ASSERT_NE(std::find(presetNames.begin(), presetNames.end(), "Late film"), presetNames.end());
+    const double scale = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+    Quit();
+
+    const auto expectAsSaved = [&](const char* how) {
+        SCOPED_TRACE(how);
+        const SystemImage opened = CurrentSystem(true);
+        EXPECT_EQ(opened.products, image.products);
+        EXPECT_EQ(Differences(image, opened), std::vector<std::string>{});
+        EXPECT_EQ(LostChanges(), std::vector<std::string>{});
+        EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), scale);
+        GoTo<CTunerPresetView>();
+        EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), presets);
+        EXPECT_EQ(PresetNames(), presetNames);
+        EXPECT_FALSE(App().GetDocument()->IsModified());
+    };
+
+    Start({saved.string()});
+    expectAsSaved("from the command line");
+    Quit();
+
+    Start();
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "&Open...");
+    expectAsSaved("with File > Open");
+    Quit();
+
+    Start({"-auto", saved.string()});
+    Idle();
+    program->app->ExitInstance();
+    program.reset();
+    Start({saved.string()});
+    expectAsSaved("after -auto");
+    Quit();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "RoadSteps.h"
 
 #include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
@@ -80,8 +82,18 @@ void RoadSteps::Change(const std::string& what, const std::function<void()>& act
     SCOPED_TRACE(what);
     const SystemImage before = CurrentSystem(true);
     action();
-    // The user goes on to the next page: the page gives up what it holds.
-    ClickTool(AppCommand::NextPage);
+    if (saveOnThePage) {
+        // Saved with the keys while the page still shows the change.
+        QApplication::setActiveWindow(&Frame());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &Frame(), Qt::Key_S, Qt::ControlModifier);
+        Idle();
+        EXPECT_FALSE(App().GetDocument()->IsModified())
+            << what << " not saved; focus " << (focus ? focus->metaObject()->className() : "none");
+    } else {
+        // The user goes on to the next page: the page gives up what it holds.
+        ClickTool(AppCommand::NextPage);
+    }
     const SystemImage after = CurrentSystem(true);
     const std::vector<std::string> differing = Differences(before, after);
     EXPECT_FALSE(differing.empty()) << what << " changed no setting";
@@ -249,15 +261,19 @@ void RoadSteps::ChangeSettingsOnThePages()
         QWidget* editor = MFCUtil::GetDlgItem(&page, CBassManagementCtrl::IDC_CROSSOVER);
         auto* combo = qobject_cast<QComboBox*>(editor);
         ASSERT_NE(combo, nullptr) << (editor ? editor->metaObject()->className() : "no crossover editor");
-        // The crossover applies to small loudspeakers: the centre becomes one.
+        // The crossover applies to small loudspeakers: the centre (or, in a
+        // system without one, the front pair) becomes one.
         if (!combo->isEnabled()) {
-            QComboBox* centre = page.GetCombo(CBassManagementCtrl::CENTRE);
-            ASSERT_NE(centre, nullptr);
-            centre->setFocus();
-            const int small = centre->findText(QStringLiteral("Small"));
-            ASSERT_GE(small, 0);
-            while (centre->currentIndex() != small)
-                QTest::keyClick(centre, centre->currentIndex() < small ? Qt::Key_Down : Qt::Key_Up);
+            QComboBox* speakers = nullptr;
+            for (const CBassManagementCtrl::Kind kind : {CBassManagementCtrl::CENTRE, CBassManagementCtrl::FRONTS})
+                if (QComboBox* candidate = page.GetCombo(kind);
+                    !speakers && candidate && candidate->isEnabled() && candidate->findText(QStringLiteral("Small")) >= 0)
+                    speakers = candidate;
+            ASSERT_NE(speakers, nullptr);
+            speakers->setFocus();
+            const int small = speakers->findText(QStringLiteral("Small"));
+            while (speakers->currentIndex() != small)
+                QTest::keyClick(speakers, speakers->currentIndex() < small ? Qt::Key_Down : Qt::Key_Up);
         }
         const int before = combo->currentIndex();
         EXPECT_TRUE(combo->isVisible() && combo->isEnabled());

@@ -46,9 +46,11 @@ protected:
     bool GoToPage(const std::function<bool(CPropertyPageInfo&)>& which);
 
     // A change made on the page shown: the action, then Next as the user
-    // leaves the page. The items of the settings image it changed are kept
-    // with their new values; a change that reaches no item fails.
+    // leaves the page (or, with saveOnThePage, Ctrl+S on the page). The items
+    // of the settings image it changed are kept with their new values; a
+    // change that reaches no item fails.
     void Change(const std::string& what, const std::function<void()>& action);
+    bool saveOnThePage = false;
     // The changed items that no longer hold the value they were given.
     std::vector<std::string> LostChanges();
     std::map<std::string, std::string> changed;  // item path -> bits

@@ -5,6 +5,7 @@
 #include "ui/properties/DABStationChooser.h"
 #include "ui/properties/ItemEditors.h"
 #include "ui/properties/PropertyList.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/lists/CellEdit.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,36 @@ TEST_F(ItemEditorsTest, EnterCommitsAndARefusedTextKeepsTheEditorOpen)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(At("Setup\\Power-up input").GetText(), "3");
     EXPECT_FALSE(MFCUtil::CListCtrlBase::IsCellEditActive());
+}
+
+TEST_F(ItemEditorsTest, AccentedTextIsKeptAndACharacterOutsideLatin1IsRefusedWithAMessage)
+{
+    auto& responder = MFCUtil::CResponder::Instance();
+    // Answered by the user (the message takes the focus from the editor), or
+    // by the responder.
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "answered");
+        auto* editor = Open<CStringEdit>("Setup", "Name");
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        const std::size_t asked = responder.Asked().size();
+        responder.SetUnattended(!shown);
+        if (shown)
+            QTimer::singleShot(0, [] {
+                if (QWidget* box = QApplication::activeModalWidget())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+        TypeText(*editor, "M\u00fcller \u266a");
+        responder.SetUnattended(true);
+        TypeText(*editor, "b");
+        EXPECT_EQ(editor->text(), QString::fromUtf8("M\u00fcller b"));
+        ASSERT_EQ(responder.Asked().size(), asked + 1);
+        EXPECT_TRUE(responder.Asked().back().text.contains(QString::fromUtf8("\"\u266a\"")))
+            << responder.Asked().back().text.toStdString();
+        EXPECT_TRUE(EditOpen(editor));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(At("Setup\\Name").GetText(), "M\xFCller b");
+    }
 }
 
 TEST_F(ItemEditorsTest, TabMovesToTheNextEditableCell)

@@ -101,6 +101,11 @@ void ClickAt(QWidget& widget, QPoint point)
 
 void TypeText(QWidget& widget, const char* text)
 {
-    for (const char* at = text; *at; ++at)
-        QTest::keyClick(&widget, *at);
+    // A character beyond ASCII comes as a keyboard that has it sends it: a
+    // key press that carries the character as its text.
+    for (const QChar character : QString::fromUtf8(text))
+        if (character.unicode() < 0x80)
+            QTest::keyClick(&widget, static_cast<char>(character.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, &widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }

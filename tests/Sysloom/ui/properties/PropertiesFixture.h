@@ -55,5 +55,5 @@ protected:
 void EnsureApplication();
 // Real input on a widget: a left click (press and release) at a point.
 void ClickAt(QWidget& widget, QPoint point);
-// Types each character of the text as a key.
+// Types each character of the UTF-8 text as a key.
 void TypeText(QWidget& widget, const char* text);

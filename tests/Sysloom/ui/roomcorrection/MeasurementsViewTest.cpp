@@ -33,9 +33,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <semaphore>
 
 using namespace Tulme;
 using MFCUtil::CResponder;
@@ -126,6 +130,22 @@ protected:
             }
         };
         steps.cleanup = [this](CMeasurementsView&) { ++cleanups; };
+    }
+
+    // A profile of the room "Lounge", built from the Profiles tab with a
+    // target decay of 250 ms chosen.
+    CProfile& BuildLoungeProfile()
+    {
+        MeasureRoom("Lounge");
+        CProfile& profile = *CProfile::Create(0, "Lounge");
+        CMeasurementsView::Steps().chooseTargetDecay = [](QWidget*, CProfile&, CMeasurement&) {
+            return std::optional<int>(250);
+        };
+        Page().ShowTab(CMeasurementsView::PROFILES_TAB);
+        Page().GetProfilesList().SelectRow(0);
+        Command(CProfilesListCtrl::ID_BUILD);
+        WaitForOperations();
+        return profile;
     }
 
     // A room of twenty long modes on every channel of the layout: the filter
@@ -339,16 +359,8 @@ TEST_F(MeasurementsViewTest, OneChannelThenStartMeasuresBuildsAndStoresEverythin
 
 TEST_F(MeasurementsViewTest, ABuildUsesTheChosenTargetDecayAndItsMeasurement)
 {
-    MeasureRoom("Lounge");
-    CProfile& profile = *CProfile::Create(0, "Lounge");
-    CMeasurementsView::Steps().chooseTargetDecay = [](QWidget*, CProfile&, CMeasurement&) {
-        return std::optional<int>(250);
-    };
+    CProfile& profile = BuildLoungeProfile();
     CMeasurementsView& view = Page();
-    view.ShowTab(CMeasurementsView::PROFILES_TAB);
-    view.GetProfilesList().SelectRow(0);
-    Command(CProfilesListCtrl::ID_BUILD);
-    WaitForOperations();
     ASSERT_GT(profile.GetBiquadCount(), 0);
     EXPECT_DOUBLE_EQ(profile.GetTargetDecay(), 0.25);
     EXPECT_TRUE(AnyLineHas("Build completed successfully."));
@@ -372,6 +384,54 @@ TEST_F(MeasurementsViewTest, ABuildUsesTheChosenTargetDecayAndItsMeasurement)
     EXPECT_EQ(asked[1].text.toStdString(),
               "You must take some measurements for the current profile layout before you can build filters.");
     EXPECT_FALSE(view.IsRunning());
+}
+
+// A clock that holds the sleeper of the build's first pause step (after the
+// first channel's cuts are found) until the test lets it go; every other
+// sleep passes at once.
+class HeldPauseClock : public Platform::Clock {
+public:
+    static constexpr std::int64_t pauseStep = 50000;
+    std::int64_t NowMicroseconds() override { return now.load(); }
+    void Sleep(std::int64_t microseconds) override
+    {
+        if (microseconds == pauseStep && !held.exchange(true)) {
+            reached.release();
+            go.acquire();
+        }
+        now += std::max<std::int64_t>(microseconds, 1);
+    }
+    std::atomic<std::int64_t> now{0};
+    std::atomic<bool> held{false};
+    std::binary_semaphore reached{0};
+    std::binary_semaphore go{0};
+};
+
+TEST_F(MeasurementsViewTest, WhileABuildRunsTheProfileShowsItsEarlierFiltersUntilTheNewOnesAreHandedOver)
+{
+    CProfile& profile = BuildLoungeProfile();
+    CMeasurementsView& view = Page();
+    const int filters = profile.GetBiquadCount();
+    ASSERT_GT(filters, 0);
+    const std::string shown = view.GetProfilesList().GetCellText(0, 2);
+
+    // Built again: the worker is held after the first channel's design.
+    HeldPauseClock heldClock;
+    {
+        Platform::ScopedClock held(heldClock);
+        CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // overwrite the filters
+        Command(CProfilesListCtrl::ID_BUILD);
+        ASSERT_TRUE(heldClock.reached.try_acquire_for(std::chrono::seconds(60)));
+        // The window thread reads and paints the profile meanwhile.
+        QApplication::processEvents();
+        view.GetProfilesList().viewport()->repaint();
+        EXPECT_EQ(profile.GetBiquadCount(), filters);
+        EXPECT_EQ(view.GetProfilesList().GetCellText(0, 2), shown);
+        heldClock.go.release();
+        WaitForOperations();
+    }
+    EXPECT_TRUE(AnyLineHas("Build completed successfully."));
+    EXPECT_EQ(profile.GetBiquadCount(), filters);
 }
 
 TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudget)
