@@ -10,6 +10,8 @@
 // default button of a message box, Cancel for a dialog, no file name) and is
 // counted as unanswered.
 
+#include "uiframework/core/StandardIds.h"
+
 #include <QString>
 
 #include <deque>
@@ -35,7 +37,7 @@ struct Question {
 };
 
 struct Answer {
-    int result = 2;        // IDCANCEL; for a menu the chosen command id (0 = none)
+    int result = IDCANCEL; // for a menu the chosen command id (0 = none)
     QString fileName;      // file dialogs: the chosen name, empty when cancelled
     // Dialogs: runs on the open dialog before the result is applied, to fill in
     // controls the way a user would.

@@ -373,6 +373,6 @@ bool CConnectChooseConnectorsPage::OnWizardFinish()
         return true;
     const int answer = GetModelPrompt().AskRemembered(
         "You have not made any connections.\nAre you sure you wish to exit the Connection Wizard?",
-        "No Connections Made", BoxStyle::YesNo | BoxStyle::DefaultSecond, 1u << Answer::No);
-    return answer != Answer::No;
+        "No Connections Made", MB_YESNO | MB_DEFBUTTON2, 1u << IDNO);
+    return answer != IDNO;
 }
