@@ -98,6 +98,7 @@ bool RunDialog(QDialog& dialog)
     question.kind = Question::Kind::Dialog;
     question.caption = dialog.windowTitle();
     question.text = QString::fromLatin1(dialog.metaObject()->className());
+    question.dialogClass = dialog.metaObject();
     question.defaultAnswer = IDCANCEL;
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         if (answer->fill)

@@ -21,6 +21,7 @@
 
 class QDialog;
 class QWidget;
+struct QMetaObject;
 
 namespace MFCUtil {
 
@@ -30,6 +31,7 @@ struct Question {
     Kind kind = Kind::MessageBox;
     QString caption;
     QString text;          // message text; a dialog's class name
+    const QMetaObject* dialogClass = nullptr;  // a dialog's class
     unsigned type = 0;     // message-box type (MB_...)
     QString filter;        // file dialogs: the filter text
     QString fileName;      // file dialogs: the initial name or folder

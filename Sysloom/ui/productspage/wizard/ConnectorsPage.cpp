@@ -185,6 +185,16 @@ void CConnectChooseConnectorsPage::DoDataExchange(CDataExchange* exchange)
     to = SelectedConnection(toList);
 }
 
+CConnection* CConnectChooseConnectorsPage::GetChosenFrom() const
+{
+    return SelectedConnection(fromList);
+}
+
+CConnection* CConnectChooseConnectorsPage::GetChosenTo() const
+{
+    return SelectedConnection(toList);
+}
+
 void CConnectChooseConnectorsPage::OnKickIdle()
 {
     CConnectWizardPage::OnKickIdle();
