@@ -85,7 +85,7 @@ void CConfigDoc::RefuseOpen(const Util::String& message)
     Util::String shown = message;
     if (!openRefusalNote.empty())
         shown += "\n" + openRefusalNote;
-    GetModelPrompt().Ask(shown, "", BoxStyle::Ok | BoxStyle::IconError);
+    GetModelPrompt().Ask(shown, "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
 }
 
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
@@ -128,7 +128,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 // Saving would write the replacements over what the file names.
                 GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
                                                           UnknownTypesText().c_str()),
-                                     "", BoxStyle::Ok | BoxStyle::IconError);
+                                     "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
                 shell.PostExit(1);
             } else if (GetFirstProduct() && OnSaveDocument(path)) {
                 shell.PostExit(0);

@@ -61,8 +61,8 @@ bool HasCard(const CCardType* card)
 // An answer of OK may be remembered, Cancel never.
 bool AskGoOn(const char* text, const char* caption)
 {
-    const unsigned style = BoxStyle::OkCancel | BoxStyle::IconExclamation;
-    return GetModelPrompt().AskRemembered(text, caption, style, 1u << Answer::Cancel) != Answer::Cancel;
+    const unsigned style = WinUtil::MB_OKCANCEL | WinUtil::MB_ICONEXCLAMATION;
+    return GetModelPrompt().AskRemembered(text, caption, style, 1u << WinUtil::IDCANCEL) != WinUtil::IDCANCEL;
 }
 
 }  // namespace
@@ -169,11 +169,11 @@ int& CConfigDoc::GetRetries()
 
 void CConfigDoc::ApplyRoomProfiles()
 {
-    const unsigned style = BoxStyle::YesNo | BoxStyle::IconQuestion;
+    const unsigned style = WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION;
     if (GetModelPrompt().AskRemembered("Do you wish to apply the profiles you have created to all presets?\n"
                                        "If you choose Yes, each preset will be assigned the last profile valid for "
                                        "its DSP mode.",
-                                       "Apply Room Profiles", style, 0) != Answer::Yes)
+                                       "Apply Room Profiles", style, 0) != WinUtil::IDYES)
         return;
     auto* presets = dynamic_cast<CPresetProduct*>(GetFirstProduct());
     if (!presets)

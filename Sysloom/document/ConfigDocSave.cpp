@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr unsigned kErrorBox = BoxStyle::Ok | BoxStyle::IconError;
-constexpr unsigned kYesNoCancel = 0x3;
+constexpr unsigned kErrorBox = WinUtil::MB_OK | WinUtil::MB_ICONERROR;
 
 Util::String JoinErrors(const ReportCollector& reports)
 {
@@ -179,7 +178,7 @@ bool CConfigDoc::DoSave(const Util::String& path, bool replace)
 {
     IModelPrompt& prompt = GetModelPrompt();
     if (!OnUpdateFileSave()) {
-        prompt.Ask("Settings cannot be saved until a controller is inserted.", "", BoxStyle::Ok);
+        prompt.Ask("Settings cannot be saved until a controller is inserted.", "", WinUtil::MB_OK);
         return false;
     }
     Util::String name = path;
@@ -204,11 +203,11 @@ bool CConfigDoc::AskSaveDocument(bool forceChoose)
         return true;
     const Util::String text = Util::String::Format("The document must now be saved.\n\nSave to %s?",
                                                    Util::FileName(pathName).GetFileName().c_str());
-    const unsigned neverRemember = (1u << Answer::No) | (1u << Answer::Cancel);
-    switch (GetModelPrompt().AskRemembered(text, "Save Document", kYesNoCancel, neverRemember)) {
-    case Answer::Yes:
+    const unsigned neverRemember = (1u << WinUtil::IDNO) | (1u << WinUtil::IDCANCEL);
+    switch (GetModelPrompt().AskRemembered(text, "Save Document", WinUtil::MB_YESNOCANCEL, neverRemember)) {
+    case WinUtil::IDYES:
         return DoSave(pathName, true);
-    case Answer::No:
+    case WinUtil::IDNO:
         return DoSave({}, true);
     default:
         return false;

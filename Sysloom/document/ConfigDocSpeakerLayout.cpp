@@ -91,11 +91,11 @@ bool CConfigDoc::CheckSpeakerLayoutChange(bool ask)
         return true;
     IModelRoomCorrection& roomCorrection = GetModelRoomCorrection();
     if (ask && roomCorrection.GetMeasurementCount() + roomCorrection.GetProfileCount() > 0) {
-        const unsigned neverRemember = 1u << Answer::Cancel;
+        const unsigned neverRemember = 1u << WinUtil::IDCANCEL;
         const int answer = GetModelPrompt().AskRemembered(
             "The speaker layout has changed.\nIf you continue, room correction measurements and profiles will be lost.",
-            "Speaker Layout Changed", BoxStyle::OkCancel, neverRemember);
-        if (answer == Answer::Cancel)
+            "Speaker Layout Changed", WinUtil::MB_OKCANCEL, neverRemember);
+        if (answer == WinUtil::IDCANCEL)
             return false;
     }
     SetRoomCorrectionReset(true);

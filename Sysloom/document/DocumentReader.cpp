@@ -103,8 +103,8 @@ void CConfigDoc::CheckSchema(const Util::XMLElement& root)
                                             kDocumentSchema);
     if (!GetModelShell().IsDeveloperMode())
         throw Util::Exception(message.c_str());
-    const unsigned style = BoxStyle::YesNo | BoxStyle::IconError | BoxStyle::DefaultSecond;
-    if (GetModelPrompt().Ask(message + "\nDo you wish to continue loading anyway?", "", style) != Answer::Yes)
+    const unsigned style = WinUtil::MB_YESNO | WinUtil::MB_ICONERROR | WinUtil::MB_DEFBUTTON2;
+    if (GetModelPrompt().Ask(message + "\nDo you wish to continue loading anyway?", "", style) != WinUtil::IDYES)
         throw Util::Exception(message.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "setup/engine/SetupEngine.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MessageBoxTypes.h"
 #include "foundation/Progress.h"
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr unsigned retryCancelWithExclamation = 0x05 | 0x30;
-constexpr int retryAnswer = 4;
 constexpr std::uint64_t downloadSpaceNeeded = 5242880;
 
 // Copies a file over destination through a temporary file beside it, keeping
@@ -228,8 +227,8 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
         const Util::String question = Util::String::Format(
             "Failed to download %s from the Orvane web site update area.\nPlease check your Internet connection.",
             record.file.c_str());
-        if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", retryCancelWithExclamation) !=
-            retryAnswer)
+        const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
+        if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
             throw Util::Exception(question.c_str());
     }
 }

@@ -1,6 +1,7 @@
 #include "setup/engine/SetupEngine.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MessageBoxTypes.h"
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/Timing.h"
@@ -12,8 +13,6 @@ constexpr const char* webManifestName = "components.xml";
 // A manifest is small; anything larger is not one.
 constexpr std::uint64_t manifestLimit = std::uint64_t(4) << 20;
 constexpr std::uint64_t checkSpaceNeeded = 10000;
-constexpr unsigned checkRetryCancelStyle = 0x05 | 0x30;
-constexpr int checkRetryAnswer = 4;
 constexpr const char* checkFailureText =
     "Failed to access the Orvane web site update area.\nPlease check your Internet connection.";
 
@@ -48,8 +47,8 @@ void CSetupEngine::CheckForUpdates()
         const Util::String path = basePath + webManifestName;
         while (!downloadClient || !downloadClient->Download(updateHost, path, temporary, 0, limits)) {
             temporary.Delete();
-            if (Util::GetCurrentStream().Ask(checkFailureText, "Download Error", checkRetryCancelStyle) !=
-                checkRetryAnswer)
+            const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
+            if (Util::GetCurrentStream().Ask(checkFailureText, "Download Error", style) != WinUtil::IDRETRY)
                 throw Util::Exception(checkFailureText);
         }
         LoadManifest(temporary, false);

@@ -36,7 +36,7 @@ bool StatNormalised(const FileName& name, struct stat& info)
 // (someone else holds the usual one), so the programs show it.
 const bool folderWarningsShown = [] {
     Platform::SetFolderWarningHandler([](const std::string& message) {
-        WinUtil::ShowMessageBox(message, "Temporary folder", WinUtil::kMessageIconWarning);
+        WinUtil::ShowMessageBox(message, "Temporary folder", WinUtil::MB_ICONWARNING);
     });
     return true;
 }();

@@ -43,7 +43,7 @@ HKEY Adopt(std::optional<RegistryKey> opened)
 // the registry's warnings as message boxes.
 const bool warningsShown = [] {
     Platform::SetRegistryWarningHandler(
-        [](const std::string& message) { WinUtil::ShowMessageBox(message, "Registry", WinUtil::kMessageIconWarning); });
+        [](const std::string& message) { WinUtil::ShowMessageBox(message, "Registry", WinUtil::MB_ICONWARNING); });
     return true;
 }();
 

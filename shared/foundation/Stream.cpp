@@ -6,6 +6,7 @@
 #include <cstdio>
 
 
+#include "foundation/MessageBoxTypes.h"
 #include "foundation/Progress.h"
 #include "foundation/StandardOutput.h"
 #include "foundation/XHTML.h"
@@ -175,11 +176,10 @@ void Stream::Report(const char* text, int level)
 
 int Stream::Ask(const char* question, const char*, unsigned type)
 {
-    type %= 8;
     std::printf("\n%s ", question ? question : "");
-    if (type != 4) {
+    if (type % 8 != WinUtil::MB_YESNO) {
         std::fflush(stdout);
-        return 1;
+        return WinUtil::IDOK;
     }
     int answer = 0;
     while (answer == 0) {
@@ -187,14 +187,14 @@ int Stream::Ask(const char* question, const char*, unsigned type)
         std::fflush(stdout);
         String reply = ReadAnswerLine();
         if (reply.empty() && std::feof(stdin)) {
-            answer = 7;  // no input left to ask: no
+            answer = WinUtil::IDNO;  // no input left to ask: no
             break;
         }
         reply.erase(std::find_if(reply.begin(), reply.end(), IsWhiteSpace), reply.end());
         if (reply.CompareNoCase("y") == 0 || reply.CompareNoCase("yes") == 0)
-            answer = 6;
+            answer = WinUtil::IDYES;
         else if (reply.CompareNoCase("n") == 0 || reply.CompareNoCase("no") == 0)
-            answer = 7;
+            answer = WinUtil::IDNO;
         else
             std::printf("\n%s ", question ? question : "");
     }
@@ -547,7 +547,7 @@ void DoubleStream::Report(const char* text, int level)
 
 int DoubleStream::Ask(const char*, const char*, unsigned)
 {
-    return 2;
+    return WinUtil::IDCANCEL;
 }
 
 void DoubleStream::ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead)

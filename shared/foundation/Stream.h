@@ -74,8 +74,9 @@ public:
     virtual void Truncate();  // the size becomes the position
     virtual void ReportTo(const char* text, int level, int selector);
     virtual void Report(const char* text, int level);
-    // A message-box answer code (1 OK, 2 Cancel, 6 Yes, 7 No) for a question
-    // with message-box button type `type`; the base asks on the console.
+    // A message-box answer (IDOK, IDCANCEL, IDYES, IDNO) for a question with
+    // message-box type `type` (foundation/MessageBoxTypes.h); the base asks on
+    // the console.
     virtual int Ask(const char* question, const char* unused, unsigned type);
     virtual void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead);
     virtual void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count);
@@ -245,7 +246,7 @@ public:
     // Selector 1: the first stream only (when open); else the second only.
     void ReportTo(const char* text, int level, int selector) override;
     void Report(const char* text, int level) override;
-    int Ask(const char* question, const char* unused, unsigned type) override;  // 2
+    int Ask(const char* question, const char* unused, unsigned type) override;  // IDCANCEL
     void ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead) override;
     void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
 };

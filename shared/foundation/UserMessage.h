@@ -4,18 +4,15 @@
 // window framework installs a function that shows it (and tests install one
 // that records it). Without one the message goes to stderr.
 
+#include "foundation/MessageBoxTypes.h"
 #include "foundation/String.h"
 
 #include <functional>
 
 namespace WinUtil {
 
-// Message-box types as the window framework numbers them.
-inline constexpr unsigned kMessageIconError = 0x10;
-inline constexpr unsigned kMessageIconWarning = 0x30;
-
-// Shows text with caption; type holds the buttons and the icon. Answers the
-// button chosen.
+// Shows text with caption; type (MB_...) holds the buttons and the icon.
+// Answers the button chosen (IDOK, ...).
 using MessageBoxFunction = std::function<int(const Util::String& text, const Util::String& caption, unsigned type)>;
 
 // Installs the function and answers the one it replaces.

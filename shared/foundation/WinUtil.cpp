@@ -59,7 +59,7 @@ bool OpenUrl(const char* url)
     }
     ShowMessageBox(Util::String::Format("Failed to open URL \"%s\".\n%s.\nPlease check your internet settings.",
                                         address.c_str(), failure),
-                   "URL Open Failure", kMessageIconError);
+                   "URL Open Failure", MB_ICONERROR);
     return false;
 }
 

@@ -187,7 +187,7 @@ void ReportUnservedPositions(const std::vector<int>& positions, bool someWired, 
                                  controllerName.c_str());
     if (controller.HasTypeFlag(TypeFlags::CardSlots))
         text += "\nIt may be necessary to add an analogue output card.";
-    GetModelPrompt().AskRemembered(text, "Unconnected Amplifier Inputs", BoxStyle::Ok, 0);
+    GetModelPrompt().AskRemembered(text, "Unconnected Amplifier Inputs", WinUtil::MB_OK, 0);
 }
 
 }  // namespace

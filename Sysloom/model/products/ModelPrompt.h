@@ -6,36 +6,13 @@
 // with its default button and every dialog with Cancel, as an unattended run
 // must.
 
+#include "foundation/MessageBoxTypes.h"
 #include "foundation/String.h"
 
 class CCardType;
 class CProduct;
 class CProductType;
 class CSpeaker;
-
-// Answers and message-box styles (buttons, icon, default button).
-namespace Answer {
-inline constexpr int Ok = 1;
-inline constexpr int Cancel = 2;
-inline constexpr int Yes = 6;
-inline constexpr int No = 7;
-}  // namespace Answer
-
-namespace BoxStyle {
-inline constexpr unsigned Ok = 0x0;
-inline constexpr unsigned OkCancel = 0x1;
-inline constexpr unsigned YesNo = 0x4;
-inline constexpr unsigned YesNoCancel = 0x3;
-inline constexpr unsigned ButtonsMask = 0xF;
-inline constexpr unsigned IconError = 0x10;
-inline constexpr unsigned IconQuestion = 0x20;
-inline constexpr unsigned IconExclamation = 0x30;
-inline constexpr unsigned IconMask = 0xF0;
-inline constexpr unsigned DefaultSecond = 0x100;
-}  // namespace BoxStyle
-
-// The answer of a box's default button.
-int DefaultAnswer(unsigned style);
 
 // The insert dialogs some models show after the user inserted them.
 enum class InsertDialog { Falvo, Istrel, HovanUSB, Kalvo, Tavin };
@@ -55,7 +32,8 @@ public:
     // (Cancel never is).
     virtual int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
                               unsigned neverRemember) = 0;
-    // A plain message box: a question or a notice.
+    // A plain message box: a question or a notice. The style and the answer are
+    // the foundation's message-box types and answers (MB_YESNO, IDYES, ...).
     virtual int Ask(const Util::String& text, const Util::String& caption, unsigned style) = 0;
 
     // The Hovan insert dialog opened for the row asked for, which it
@@ -95,11 +73,11 @@ public:
     int AskRemembered(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style,
                       unsigned /*neverRemember*/) override
     {
-        return DefaultAnswer(style);
+        return WinUtil::MessageBoxDefaultAnswer(style);
     }
     int Ask(const Util::String& /*text*/, const Util::String& /*caption*/, unsigned style) override
     {
-        return DefaultAnswer(style);
+        return WinUtil::MessageBoxDefaultAnswer(style);
     }
     const CProductType* ChooseHovanType(const CProductType* /*requested*/) override { return nullptr; }
     void RunInsertDialog(InsertDialog /*dialog*/, CProduct& /*product*/) override {}

@@ -88,20 +88,6 @@ ISerialLine& GetSerialLine()
     return registeredSerial.Get();
 }
 
-int DefaultAnswer(unsigned style)
-{
-    const bool second = (style & BoxStyle::DefaultSecond) != 0;
-    switch (style & BoxStyle::ButtonsMask) {
-    case BoxStyle::OkCancel:
-        return second ? Answer::Cancel : Answer::Ok;
-    case BoxStyle::YesNo:
-    case BoxStyle::YesNoCancel:
-        return second ? Answer::No : Answer::Yes;
-    default:
-        return Answer::Ok;
-    }
-}
-
 void CHeadlessDocument::ConnectToProduct(CProduct*, const Util::String&, bool)
 {
     throw Util::Exception("No product was detected.");

@@ -52,20 +52,20 @@ void AskAboutIrController(CProduct& product)
     int twos = 0;
     CountControllerSettings(ones, twos);
     IModelPrompt& prompt = GetModelPrompt();
-    const unsigned style = BoxStyle::YesNo | BoxStyle::IconQuestion;
+    const unsigned style = WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION;
     if (ones > 1) {
         const Util::String text = Util::String::Format(
             "There is now more than one product in the system set as IR controller.\n"
             "Do you wish to set the %s to be 'Not controller'?",
             product.GetDefaultName().c_str());
-        if (prompt.AskRemembered(text, "More than one IR Controller", style, 0) == Answer::Yes && controller)
+        if (prompt.AskRemembered(text, "More than one IR Controller", style, 0) == WinUtil::IDYES && controller)
             controller->SetValue(3);
     } else if (ones + twos == 0) {
         const Util::String text = Util::String::Format(
             "It appears there is now no product in the system set as IR controller.\n"
             "Do you wish to set the %s to be IR controller?",
             product.GetDefaultName().c_str());
-        if (prompt.AskRemembered(text, "No IR Controller", style, 0) == Answer::Yes && controller)
+        if (prompt.AskRemembered(text, "No IR Controller", style, 0) == WinUtil::IDYES && controller)
             controller->SetValue(2);
     }
 }
@@ -83,7 +83,7 @@ void CheckDvdPlayerPresent(const CProduct& product)
     GetModelPrompt().AskRemembered("The product records an Orvane DVD player being in use,\n"
                                    "however no such product is present in the system.\n"
                                    "You should insert an Orvane DVD player to complete the system specification.",
-                                   "Orvane DVD Player", BoxStyle::Ok | BoxStyle::IconQuestion, 0);
+                                   "Orvane DVD Player", WinUtil::MB_OK | WinUtil::MB_ICONQUESTION, 0);
 }
 
 void ShowUsedTunerFolders(const CProduct& product)
@@ -197,7 +197,7 @@ void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
                 GetModelDocument().ReadSystem({}, storedDocument);
             } catch (const Util::Exception&) {
                 GetModelPrompt().Ask("Could not load document from product", "Load Failure",
-                                     BoxStyle::Ok | BoxStyle::IconError);
+                                     WinUtil::MB_OK | WinUtil::MB_ICONERROR);
             }
         }
         if (!DeletesNothingAfterFetch(*this)) {

@@ -206,15 +206,15 @@ bool CProduct::OfferFetch()
             prompt.Ask(Util::String::Format("The product connected to %s is an Orvane %s.\nYou will not be able to "
                                             "store %s settings to it.",
                                             port.c_str(), connected->GetCode(), ownName.c_str()),
-                       "Product Mismatch", BoxStyle::Ok | BoxStyle::IconExclamation);
+                       "Product Mismatch", WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION);
         return false;
     }
     const int answer = prompt.Ask(
         Util::String::Format("If you have already set up the %s from the front panel\nyou may wish to fetch its "
                              "settings.\nDo you wish to fetch from the %s now?",
                              ownName.c_str(), ownName.c_str()),
-        "Fetch from Product", BoxStyle::YesNo | BoxStyle::IconQuestion | BoxStyle::DefaultSecond);
-    if (answer != Answer::Yes)
+        "Fetch from Product", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2);
+    if (answer != WinUtil::IDYES)
         return false;
     const FetchOutcome outcome = prompt.RunFetchDialog(*this, port);
     fetched = outcome.completed > 0 && outcome.worstReportLevel <= 1;

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr unsigned kNeverRememberNo = 1u << Answer::No;
-constexpr unsigned kConfirmStyle = BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond;
+constexpr unsigned kNeverRememberNo = 1u << WinUtil::IDNO;
+constexpr unsigned kConfirmStyle = WinUtil::MB_YESNO | WinUtil::MB_ICONEXCLAMATION | WinUtil::MB_DEFBUTTON2;
 
 bool HasPlacedSpeakers()
 {
@@ -46,7 +46,7 @@ void CProduct::ConfirmDelete()
         if (others &&
             prompt.AskRemembered("This product is a controller.\nIf you delete it, all products will be removed.\n"
                                  "Are you sure you wish to delete it?",
-                                 "Confirm Delete Controller", kConfirmStyle, kNeverRememberNo) != Answer::Yes)
+                                 "Confirm Delete Controller", kConfirmStyle, kNeverRememberNo) != WinUtil::IDYES)
             return;
         document.ResetRoomCorrection();
     } else if (IsAmplifier()) {
@@ -58,7 +58,7 @@ void CProduct::ConfirmDelete()
                 continue;
             if (prompt.AskRemembered("This product is an amplifier.\nIf you delete it, the speakers connected to it "
                                      "will no longer be connected.\nAre you sure you wish to proceed?",
-                                     "Confirm Delete Amplifier", kConfirmStyle, kNeverRememberNo) != Answer::Yes)
+                                     "Confirm Delete Amplifier", kConfirmStyle, kNeverRememberNo) != WinUtil::IDYES)
                 return;
             break;
         }
@@ -69,7 +69,7 @@ void CProduct::ConfirmDelete()
             CProduct* demodulator = FirstPeerOwner(*connection);
             if (demodulator && demodulator->GetDefaultName() == ProductRoles::LaserdiscDemodulator()->GetCode() &&
                 prompt.Ask("Do you wish to remove the Quorvik Laserdisc Demodulator?", "Remove Quorvik",
-                           BoxStyle::YesNo | BoxStyle::IconQuestion) == Answer::Yes)
+                           WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION) == WinUtil::IDYES)
                 Destroy(demodulator);
             break;
         }

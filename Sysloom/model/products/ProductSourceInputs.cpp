@@ -48,7 +48,7 @@ bool SourceLinksTo(const CProduct& product, const CProduct* other)
 
 bool AskSourceInputQuestion(const Util::String& text, const char* caption)
 {
-    return GetModelPrompt().AskRemembered(text, caption, BoxStyle::YesNo, 0) == Answer::Yes;
+    return GetModelPrompt().AskRemembered(text, caption, WinUtil::MB_YESNO, 0) == WinUtil::IDYES;
 }
 
 enum class SourceLink { KindDone, KeyDone };

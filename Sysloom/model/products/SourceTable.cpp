@@ -55,11 +55,11 @@ bool IsSourceNameUnique(int key, const Util::String& name)
             clash = true;
     if (!clash)
         return true;
-    constexpr unsigned kNeverRememberNo = 1u << Answer::No;
+    constexpr unsigned kNeverRememberNo = 1u << WinUtil::IDNO;
     return GetModelPrompt().AskRemembered(
                Util::String::Format("\"%s\" is already in use.\nAre you sure you wish to use this name?", name.c_str()),
-               "Name not Unique", BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond,
-               kNeverRememberNo) == Answer::Yes;
+               "Name not Unique", WinUtil::MB_YESNO | WinUtil::MB_ICONEXCLAMATION | WinUtil::MB_DEFBUTTON2,
+               kNeverRememberNo) == WinUtil::IDYES;
 }
 
 void SetPexilKeyLegend(int key, const Util::String& legend)

@@ -197,8 +197,8 @@ bool CCardInsertable::RemoveCard(CCard* card, bool interactive)
         if (interactive) {
             const Util::String text = Util::String::Format(
                 "The %s card is no longer required.\nDo you wish to remove it?", needed->GetCode().c_str());
-            if (GetModelPrompt().AskRemembered(text, "Remove Dependent Card", BoxStyle::YesNo | BoxStyle::IconQuestion,
-                                               0) != Answer::Yes)
+            const unsigned style = WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION;
+            if (GetModelPrompt().AskRemembered(text, "Remove Dependent Card", style, 0) != WinUtil::IDYES)
                 continue;
         }
         RemoveCard(left, true);

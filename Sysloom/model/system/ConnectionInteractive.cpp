@@ -155,9 +155,9 @@ void AdviseSourceConfiguration(CConnection& c, CConnection& d)
             "enable the required Source(s), and select the appropriate Audio input (%s).\n\nWould you like to do "
             "this now?",
             sourceName.c_str(), targetName.c_str(), targetName.c_str(), label.c_str());
-        constexpr unsigned kNeverRememberYes = 1u << Answer::Yes;
-        if (prompt.AskRemembered(text, "Configure Connection", BoxStyle::YesNo | BoxStyle::IconQuestion,
-                                 kNeverRememberYes) == Answer::Yes)
+        constexpr unsigned kNeverRememberYes = 1u << WinUtil::IDYES;
+        if (prompt.AskRemembered(text, "Configure Connection", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION,
+                                 kNeverRememberYes) == WinUtil::IDYES)
             prompt.ShowProductProperties(*target, "Sources");
         return;
     }
@@ -167,7 +167,7 @@ void AdviseSourceConfiguration(CConnection& c, CConnection& d)
         "dialog\n\t- select the Sources tab\n\t- enable the required Source(s), and select the appropriate Audio "
         "input (%s).",
         sourceName.c_str(), targetName.c_str(), targetName.c_str(), label.c_str());
-    prompt.AskRemembered(text, "Manually Configure Connection", BoxStyle::Ok | BoxStyle::IconExclamation, 0);
+    prompt.AskRemembered(text, "Manually Configure Connection", WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION, 0);
 }
 
 // A line the diagram hides: the view that shows it is switched on.
@@ -210,10 +210,10 @@ int CConnection::ConnectInteractive(CConnection* other, int groupMode, bool comp
         if (groupMode == -1) {
             const int answer =
                 GetModelPrompt().AskRemembered("Do you wish to form a multichannel connection?", "Connect Group",
-                                               BoxStyle::YesNoCancel | BoxStyle::IconQuestion, 0);
-            if (answer == Answer::Cancel)
+                                               WinUtil::MB_YESNOCANCEL | WinUtil::MB_ICONQUESTION, 0);
+            if (answer == WinUtil::IDCANCEL)
                 return 2;
-            if (answer == Answer::Yes) {
+            if (answer == WinUtil::IDYES) {
                 ownGroup.DisconnectAll();
                 Connect(&d, true);
             } else {

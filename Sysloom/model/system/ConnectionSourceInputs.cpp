@@ -83,7 +83,7 @@ void ReportMultipleRoutes(const CProduct& source, const CProduct& target, int ke
                 "    Auto (Tavin will select between AC-3 RF, O and D).\n"
                 "    Digital/RF. Digital is used if no AC-3 RF present for the disc.\n"
                 "    Optical/RF. Optical is used if no AC-3 RF present for the disc.";
-    GetModelPrompt().AskRemembered(text, "Multiple Routes", BoxStyle::Ok, 0);
+    GetModelPrompt().AskRemembered(text, "Multiple Routes", WinUtil::MB_OK, 0);
 }
 
 // The key a Falvo's tuner part holds; 12 for every other product.
@@ -197,7 +197,7 @@ void ValidateSourceInputs(CConnection* connection)
                 const Util::String text =
                     Util::String::Format("The %s %s source no longer has a valid input.\nDo you wish to disable it?",
                                          target->GetDefaultName().c_str(), record.legend.c_str());
-                if (prompt.AskRemembered(text, "Disable Source", BoxStyle::YesNo, 0) == Answer::Yes)
+                if (prompt.AskRemembered(text, "Disable Source", WinUtil::MB_YESNO, 0) == WinUtil::IDYES)
                     CProduct::UpdateSourceItems(key, false);
             }
         }

@@ -337,8 +337,8 @@ void OfferSlavePatch()
     const int answer = GetModelPrompt().AskRemembered(
         "A slave patch box (Quill) enables connection of digital speakers without chaining\none DSP speaker to the "
         "next. This will result in more economical wiring.\n\nDo you wish to insert a Quill now?",
-        "Insert Quill", BoxStyle::YesNo | BoxStyle::IconQuestion, 0);
-    if (answer == Answer::Yes)
+        "Insert Quill", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION, 0);
+    if (answer == WinUtil::IDYES)
         CProduct::Create(CProductType::Find(ProductRoles::SlavePatchBox()->GetCode()), false, true);
 }
 

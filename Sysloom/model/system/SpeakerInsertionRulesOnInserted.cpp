@@ -99,11 +99,11 @@ void OfferAmplifier(CSpeaker& speaker, CSpeaker* partner)
     IModelPrompt& prompt = GetModelPrompt();
     const int answer = prompt.AskRemembered(
         Util::String::Format("Do you wish to insert an amplifier to drive the %s?", speaker.GetDisplayName().c_str()),
-        "Insert Amp for Passive Speaker", BoxStyle::YesNo | BoxStyle::IconQuestion, 0);
-    if (answer != Answer::Yes) {
+        "Insert Amp for Passive Speaker", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION, 0);
+    if (answer != WinUtil::IDYES) {
         prompt.AskRemembered("The speaker wiring could not be completed.\nPlease add an amplifier to complete the "
                              "speaker configuration.",
-                             "Could not Wire Speakers", BoxStyle::Ok | BoxStyle::IconExclamation, 0);
+                             "Could not Wire Speakers", WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION, 0);
         return;
     }
     const CProductType* type = nullptr;
@@ -134,7 +134,7 @@ void CompleteWiring(CSpeaker& speaker, CSpeaker* partner)
         const int position = speaker.GetPosition();
         if (!(position >= 5 && position <= 8 && partner))
             GetModelPrompt().AskRemembered(message, "Could not Connect Speakers",
-                                           BoxStyle::Ok | BoxStyle::IconExclamation, 0);
+                                           WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION, 0);
     } else if (speaker.HasDigitalInputConnected() && !speaker.IsRightSide() && CSpeaker::NeedsMoreSpeakerCommsPorts()) {
         OfferSlavePatch();
     }

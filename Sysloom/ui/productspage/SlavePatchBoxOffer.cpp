@@ -12,7 +12,7 @@ void OfferToRemoveUnusedSlavePatchBox()
         return;
     if (GetModelPrompt().AskRemembered("The slave patch box is not required with two or fewer DSP loudspeakers, but "
                                        "it will be needed if they are inserted again.\nRemove the slave patch box?",
-                                       "Remove Slave Patch Box", BoxStyle::YesNo | BoxStyle::IconQuestion,
-                                       0) == Answer::Yes)
+                                       "Remove Slave Patch Box", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION,
+                                       0) == WinUtil::IDYES)
         CProduct::Destroy(box);
 }

@@ -300,8 +300,8 @@ void CWndCardContainer::RemoveCurrentCard()
         const int answer = GetModelPrompt().AskRemembered(
             "This card is connected to other components in the system.\nIf you continue, the connected components "
             "may no longer be accessible.",
-            "Card Connected", BoxStyle::OkCancel | BoxStyle::IconExclamation, 0);
-        if (answer == Answer::Cancel)
+            "Card Connected", MFCUtil::MB_OKCANCEL | MFCUtil::MB_ICONEXCLAMATION, 0);
+        if (answer == MFCUtil::IDCANCEL)
             return;
         break;
     }

@@ -228,8 +228,8 @@ void CWndProduct::StoreWithFollowUps()
         const Util::String text = Util::String::Format(
             "The %s refers to an Orvane %s. You can now store settings to the %s.\nStore to the %s now?",
             product.GetDefaultName().c_str(), name.c_str(), name.c_str(), name.c_str());
-        if (GetModelPrompt().AskRemembered(text, "Store to Product", BoxStyle::YesNo | BoxStyle::IconQuestion, 0) !=
-            Answer::Yes)
+        if (GetModelPrompt().AskRemembered(text, "Store to Product", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION, 0) !=
+            WinUtil::IDYES)
             continue;
         if (dialogs.store) {
             dialogs.store(this, *other);

@@ -172,7 +172,7 @@ void CWndSpeaker::Delete()
     CSpeaker& speaker = GetSpeaker();
     Util::String message;
     if (!speaker.CanRemove(&message)) {
-        GetModelPrompt().Ask(message, "", BoxStyle::Ok | BoxStyle::IconExclamation);
+        GetModelPrompt().Ask(message, "", WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION);
         return;
     }
     const bool digitalInput = speaker.HasDigitalInputConnected();

@@ -98,11 +98,12 @@ bool RunDialog(QDialog& dialog)
     question.kind = Question::Kind::Dialog;
     question.caption = dialog.windowTitle();
     question.text = QString::fromLatin1(dialog.metaObject()->className());
-    question.defaultAnswer = 2;  // IDCANCEL
+    question.dialogClass = dialog.metaObject();
+    question.defaultAnswer = IDCANCEL;
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         if (answer->fill)
             answer->fill(&dialog);
-        return answer->result == 1;  // IDOK
+        return answer->result == IDOK;
     }
     return dialog.exec() == QDialog::Accepted;
 }

@@ -10,6 +10,8 @@
 // default button of a message box, Cancel for a dialog, no file name) and is
 // counted as unanswered.
 
+#include "uiframework/core/StandardIds.h"
+
 #include <QString>
 
 #include <deque>
@@ -19,6 +21,7 @@
 
 class QDialog;
 class QWidget;
+struct QMetaObject;
 
 namespace MFCUtil {
 
@@ -28,6 +31,7 @@ struct Question {
     Kind kind = Kind::MessageBox;
     QString caption;
     QString text;          // message text; a dialog's class name
+    const QMetaObject* dialogClass = nullptr;  // a dialog's class
     unsigned type = 0;     // message-box type (MB_...)
     QString filter;        // file dialogs: the filter text
     QString fileName;      // file dialogs: the initial name or folder
@@ -35,7 +39,7 @@ struct Question {
 };
 
 struct Answer {
-    int result = 2;        // IDCANCEL; for a menu the chosen command id (0 = none)
+    int result = IDCANCEL; // for a menu the chosen command id (0 = none)
     QString fileName;      // file dialogs: the chosen name, empty when cancelled
     // Dialogs: runs on the open dialog before the result is applied, to fill in
     // controls the way a user would.

@@ -40,6 +40,7 @@ int CDialogBase::DoModal()
     question.kind = Question::Kind::Dialog;
     question.caption = windowTitle();
     question.text = QString::fromLatin1(metaObject()->className());
+    question.dialogClass = metaObject();
     question.defaultAnswer = IDCANCEL;
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         QTimer::singleShot(0, this, [this, result = answer->result, fill = answer->fill] {

@@ -5,18 +5,9 @@
 
 #include <QString>
 
-#include <vector>
-
 class QWidget;
 
 namespace MFCUtil {
-
-// The answers of the buttons of a message-box type, in button order.
-std::vector<int> MessageBoxButtons(unsigned type);
-
-// The answer of the type's default button (MB_DEFBUTTONn), the first when the
-// type names a button it does not have.
-int MessageBoxDefaultAnswer(unsigned type);
 
 // Shows the box modally over owner (the main window when null) and answers the
 // id of the button pressed (IDOK, IDYES, ...). Closing the box answers IDCANCEL

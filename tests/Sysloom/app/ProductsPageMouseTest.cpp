@@ -95,7 +95,7 @@ public:
     }
 
     std::vector<std::pair<const CProduct*, int>> wizards;
-    int groupAnswer = ::Answer::Cancel;
+    int groupAnswer = MFCUtil::IDCANCEL;
     int groupQuestions = 0;
 };
 
@@ -587,7 +587,7 @@ TEST_F(ProductsPageMouseTest, ACardFittedForADroppedConnectorGoesAgainOnlyWhenTh
     ASSERT_TRUE(cards.CanAddCardFor(dragged));
     const QPoint onto = Canvas().GetProductWindow(tavin)->rect().center();
 
-    for (const int answer : {::Answer::Cancel, ::Answer::No}) {
+    for (const int answer : {MFCUtil::IDCANCEL, MFCUtil::IDNO}) {
         SCOPED_TRACE(answer);
         prompt.groupAnswer = answer;
         prompt.groupQuestions = 0;
@@ -612,7 +612,7 @@ TEST_F(ProductsPageMouseTest, ACardFittedForADroppedConnectorGoesAgainOnlyWhenTh
         DragConnector(*dragged, *tavin, onto);
         EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "the card dialog opened";
         EXPECT_EQ(prompt.groupQuestions, 1);
-        if (answer == ::Answer::Cancel) {
+        if (answer == MFCUtil::IDCANCEL) {
             EXPECT_EQ(cards.GetCardCount(), before);
             EXPECT_FALSE(dragged->IsConnected());
         } else {

@@ -70,7 +70,7 @@ TEST_F(DocumentTest, WarningsMadeWhileWritingAreShownAfterwardsNotWritten)
 TEST_F(DocumentTest, SaveNeedsAController)
 {
     EXPECT_FALSE(doc->OnUpdateFileSave());
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->DoSave((Scratch() / "empty.ovl").string(), true));
     EXPECT_EQ(docPrompt.asked.back().text, "Settings cannot be saved until a controller is inserted.");
     EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "empty.ovl").string()));
@@ -113,13 +113,13 @@ TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)
     EXPECT_EQ(docPrompt.proposedNames.size(), 1u);
 
     doc->SetModifiedFlag();
-    docPrompt.Expect("Save Document", Answer::Yes);
+    docPrompt.Expect("Save Document", WinUtil::IDYES);
     EXPECT_TRUE(doc->AskSaveDocument(false));
     EXPECT_EQ(docPrompt.asked.back().text, "The document must now be saved.\n\nSave to stored.ovl?");
     EXPECT_EQ(docPrompt.proposedNames.size(), 1u) << "saved under its own name";
 
     doc->SetModifiedFlag();
-    docPrompt.Expect("Save Document", Answer::Cancel);
+    docPrompt.Expect("Save Document", WinUtil::IDCANCEL);
     EXPECT_FALSE(doc->AskSaveDocument(false));
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -143,13 +143,13 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
     SetProductMaker(ProductClass::Plain, [](const CProductType* type) { return new UnwritableProduct(type); });
     MakeOfCode("Other...");
     SetProductMaker(ProductClass::Plain, {});
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->OnSaveDocument(path.string()));
     EXPECT_EQ(docPrompt.asked.back().text, "Error saving document: The name of the recorder cannot be written.");
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_TRUE(doc->IsModified());
 
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "new.ovl").string()));
     EXPECT_FALSE(fs::exists(Scratch() / "new.ovl")) << "a file the failed save began is not left behind";
     int files = 0;
@@ -185,7 +185,7 @@ TEST_F(DocumentTest, SaveIntoAFolderThatCannotHoldFilesFails)
 {
     MakeOfCode("JLT11");
     WriteBytes(Scratch() / "plain", "not a folder");
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "plain" / "x.ovl").string()));
     EXPECT_NE(docPrompt.asked.back().text.find("Error saving document: "), std::string::npos);
     EXPECT_EQ(ReadBytes(Scratch() / "plain"), "not a folder");
@@ -228,7 +228,7 @@ TEST_F(DocumentTest, NewAndCloseEmptyTheSystem)
 
 TEST_F(DocumentTest, AFileThatCannotBeReadIsNotLoaded)
 {
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     const fs::path missing = Scratch() / "missing.ovl";
     EXPECT_FALSE(doc->OnOpenDocument(missing.string()));
     EXPECT_EQ(docPrompt.asked.back().text.rfind("Could not load \"" + missing.string() + "\".\n", 0), 0u)
@@ -263,7 +263,7 @@ TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFil
                              "<source id=\"0x2\" name=\"Attic deck\" type=\"ZZ9000\" x=\"40\" y=\"50\" />\n"
                              "</document>\n";
     WriteBytes(path, text);
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     docShell.action = DocumentAction::SaveAndExit;
     {
         ReportCollectorScope reports;

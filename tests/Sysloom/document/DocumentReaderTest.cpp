@@ -85,7 +85,7 @@ TEST_F(DocumentReaderTest, SchemaNumbersBelowTheCurrentOneAreRefused)
     };
     for (const auto& c : cases) {
         if (c.refusal)
-            docPrompt.Expect("", Answer::Ok);
+            docPrompt.Expect("", WinUtil::IDOK);
         EXPECT_EQ(Open(Document(controller, c.root)), c.refusal == nullptr) << c.root;
         if (c.refusal)
             EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad(c.refusal)) << c.root;
@@ -94,13 +94,13 @@ TEST_F(DocumentReaderTest, SchemaNumbersBelowTheCurrentOneAreRefused)
     }
 
     docShell.developerMode = true;
-    docPrompt.Expect("", Answer::Yes);
+    docPrompt.Expect("", WinUtil::IDYES);
     EXPECT_TRUE(Open(Document(controller, "schema=\"4\"")));
     EXPECT_EQ(docPrompt.asked.back().text,
               "The document has schema number 4 (5 was expected).\nDo you wish to continue loading anyway?");
     EXPECT_NE(GetFirstProduct(), nullptr);
-    docPrompt.Expect("", Answer::No);
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDNO);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(Open(Document(controller, "")));
     EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document has no schema number."));
 }
@@ -239,7 +239,7 @@ TEST_F(DocumentReaderTest, OlderWritersFilesAreRepairedOnRead)
               "The document was written by an earlier version of the Configuration Program (1.2.3.4).\n"
               "It should be saved so as to update it to a more recent format.");
 
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(Open(Document("<source id=\"1\" type=\"JLT11\">\n")));
     EXPECT_EQ(docPrompt.asked.back().text.rfind(CouldNotLoad("Failed to load " + path.string() + " at line "), 0), 0u)
         << docPrompt.asked.back().text;
@@ -285,7 +285,7 @@ TEST_F(DocumentReaderTest, WhatCannotBeADocumentIsRefusedSayingWhatIsWrongWithIt
             const std::size_t at = text.find("{P}");
             return at == std::string::npos ? text : text.replace(at, 3, path.string());
         };
-        docPrompt.Expect("", Answer::Ok);
+        docPrompt.Expect("", WinUtil::IDOK);
         // A reader that waits on the pipe is let go after a while, to fail
         // rather than hang.
         auto opened = std::async(std::launch::async, [this] { return doc->OnOpenDocument(path.string()); });
@@ -354,7 +354,7 @@ TEST_F(DocumentReaderTest, AFileTooLargeToBeADocumentIsNotRead)
     path = Scratch() / "huge.ovl";
     WriteBytes(path, Document("<source id=\"1\" type=\"JLT11\" />\n"));
     std::filesystem::resize_file(path, CConfigDoc::kMaxFileSize + 1);
-    docPrompt.Expect("", Answer::Ok);
+    docPrompt.Expect("", WinUtil::IDOK);
     EXPECT_FALSE(doc->OnOpenDocument(path.string()));
     EXPECT_EQ(docPrompt.asked.back().text, CouldNotLoad("The document " + path.string() + " is larger than 64 MB."));
     EXPECT_EQ(GetFirstProduct(), nullptr);
@@ -409,7 +409,7 @@ TEST_F(DocumentReaderTest, ARefusedOpenLeavesTheDocumentAsANewOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        docPrompt.Expect("", Answer::Ok);
+        docPrompt.Expect("", WinUtil::IDOK);
         EXPECT_FALSE(Open(file(c.spoilt)));
         const std::string message = docPrompt.asked.back().text;
         EXPECT_EQ(message.rfind(CouldNotLoad(""), 0), 0u) << message;

@@ -84,7 +84,7 @@ TEST_F(DocumentRoomCorrectionTest, ThePresetsRoomProfilesComeBackWithTheDocument
     const auto path = Scratch() / "room.ovl";
     WriteBytes(path, TavinDocument("<tulme><profile layout=\"0\" name=\"Front\"/></tulme>\n"));
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
-    docPrompt.Expect("Apply Room Profiles", Answer::Yes);
+    docPrompt.Expect("Apply Room Profiles", WinUtil::IDYES);
     doc->ApplyRoomProfiles();
     const std::map<std::string, std::string> chosen = chosenProfiles();
     ASSERT_FALSE(chosen.empty());

@@ -86,15 +86,15 @@ TEST_F(DocumentTest, RoomCorrectionCardsAreCheckedOnATavin)
     CardMakers makers({ProductClass::Tavin}, true);
     CProduct* tavin = CProduct::Create(ProductRoles::TavinV4(), false, true);
     ASSERT_NE(tavin, nullptr);
-    docPrompt.Expect("No Input Cards", Answer::Cancel);
+    docPrompt.Expect("No Input Cards", WinUtil::IDCANCEL);
     EXPECT_FALSE(doc->CheckRoomCorrectionCards(true));
-    docPrompt.Expect("No Input Cards", Answer::Ok);
+    docPrompt.Expect("No Input Cards", WinUtil::IDOK);
     EXPECT_TRUE(doc->CheckRoomCorrectionCards(true));
     EXPECT_EQ(doc->GetMeasurementCard(), nullptr);
     EXPECT_FALSE(doc->CanUseRoomCorrection());
 
     ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Analogue96Tavin(), 0));
-    docPrompt.Expect("No Marnel Card", Answer::Ok);
+    docPrompt.Expect("No Marnel Card", WinUtil::IDOK);
     EXPECT_TRUE(doc->CheckRoomCorrectionCards(true));
     EXPECT_EQ(doc->GetMeasurementCard(), CardRoles::Analogue96Tavin());
     EXPECT_FALSE(doc->CanUseRoomCorrection());

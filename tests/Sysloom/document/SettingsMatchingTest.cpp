@@ -356,10 +356,10 @@ TEST_F(SettingsMatchingTest, RoomProfilesGoToEveryShownPresetWhenTheUserAgrees)
     ASSERT_GT(type->GetChoiceCount(), 1);
     profile->SetValue(type->GetValue(0));
 
-    docPrompt.Expect("Apply Room Profiles", Answer::No);
+    docPrompt.Expect("Apply Room Profiles", WinUtil::IDNO);
     doc->ApplyRoomProfiles();
     EXPECT_EQ(profile->GetValue(), type->GetValue(0));
-    docPrompt.Expect("Apply Room Profiles", Answer::Yes);
+    docPrompt.Expect("Apply Room Profiles", WinUtil::IDYES);
     doc->ApplyRoomProfiles();
     EXPECT_EQ(profile->GetValue(), type->GetValue(type->GetChoiceCount() - 1));
 }

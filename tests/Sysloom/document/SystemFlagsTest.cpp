@@ -265,14 +265,14 @@ TEST_F(SystemFlagsTest, ChangedLayoutAsksBeforeDroppingMeasurements)
     EXPECT_FALSE(doc->GetSavedSpeakerLayout().sidesExist);
 
     CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), Position::SideLeft);
-    docPrompt.Expect("Speaker Layout Changed", Answer::Cancel);
+    docPrompt.Expect("Speaker Layout Changed", WinUtil::IDCANCEL);
     EXPECT_FALSE(doc->OnSaveDocument(path.string()));
     EXPECT_EQ(docPrompt.asked.back().text,
               "The speaker layout has changed.\nIf you continue, room correction measurements and profiles will be lost.");
     EXPECT_EQ(ReadBytes(path), original) << "declined: nothing written";
     EXPECT_EQ(roomCorrection.GetMeasurementCount(), 1);
 
-    docPrompt.Expect("Speaker Layout Changed", Answer::Ok);
+    docPrompt.Expect("Speaker Layout Changed", WinUtil::IDOK);
     EXPECT_TRUE(doc->OnSaveDocument(path.string()));
     EXPECT_EQ(roomCorrection.GetMeasurementCount(), 0);
     EXPECT_EQ(roomCorrection.GetProfileCount(), 0);

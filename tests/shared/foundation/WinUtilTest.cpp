@@ -53,7 +53,7 @@ protected:
         previous_ = WinUtil::SetMessageBoxFunction([this](const Util::String& text, const Util::String& caption,
                                                           unsigned type) {
             shown_.push_back(caption + "|" + text);
-            EXPECT_EQ(type, WinUtil::kMessageIconError);
+            EXPECT_EQ(type, WinUtil::MB_ICONERROR);
             return 1;
         });
     }

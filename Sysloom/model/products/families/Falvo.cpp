@@ -162,8 +162,8 @@ int CFalvo::CheckFetchedApplication()
             "If you wish to use the %s as a source you should first insert a controller into the system.\n"
             "Are you sure you wish to continue?",
             name.c_str(), name.c_str());
-        if (GetModelPrompt().Ask(text, name, BoxStyle::YesNo | BoxStyle::IconQuestion | BoxStyle::DefaultSecond) !=
-            Answer::Yes)
+        if (GetModelPrompt().Ask(text, name, WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2) !=
+            WinUtil::IDYES)
             Util::ThrowCancel();
     }
     return application;

@@ -84,7 +84,7 @@ void CKalvo::OfferVideoLoopback(CConnection& linked)
         return;
     const Util::String text = Util::String::Format(
         "Do you wish to connect the %s output to the corresponding RZ40 input?", CCard::GetCodeOf(videoSwitch).c_str());
-    if (GetModelPrompt().Ask(text, "Video Loopback", BoxStyle::YesNo | BoxStyle::IconQuestion) == Answer::Yes)
+    if (GetModelPrompt().Ask(text, "Video Loopback", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION) == WinUtil::IDYES)
         monitor->Connect(freeInput, false);
 }
 

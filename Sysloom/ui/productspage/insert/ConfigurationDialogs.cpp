@@ -169,8 +169,8 @@ CInsertTavinDialog::CInsertTavinDialog(QWidget* parent)
           "You can populate the Tavin you have inserted to match it to one of the configurations below.", IDC_MINIMAL,
           {{"Minimal",
             "Only those cards essential for the operation of the surround controller will be added at this stage."},
-           {"Analogue Theatre", ListCards(CardRoles::TavinConfigurationCards(1))},
-           {"Digital Theatre", ListCards(CardRoles::TavinConfigurationCards(2))}},
+           {"Analogue Theatre", ListCards(CardRoles::TavinConfigurationCards(AnalogueTheatre))},
+           {"Digital Theatre", ListCards(CardRoles::TavinConfigurationCards(DigitalTheatre))}},
           1, parent)
 {
 }

@@ -28,6 +28,8 @@ public:
     void OnOK() override;
     // The choice as OK left it: the checked radio's index.
     int GetChosenIndex() const { return chosen; }
+    // The radio of the choice at index, in the order the dialog lists them.
+    QRadioButton* GetChoiceButton(int index) const { return radios.at(static_cast<std::size_t>(index)); }
 
 protected:
     struct Choice {
@@ -67,6 +69,8 @@ class CInsertTavinDialog : public CInsertConfigDialog {
     Q_OBJECT
 public:
     enum { IDD = 3180, IDC_MINIMAL = 2512 };
+    // The configurations in the order the dialog lists them.
+    enum Configuration : int { Minimal, AnalogueTheatre, DigitalTheatre };
     // The configuration is fitted to the system's controller.
     explicit CInsertTavinDialog(QWidget* parent = nullptr);
 

@@ -317,7 +317,7 @@ void CInsertSpeakerDialog::AdviseAdapter(const CSpeaker& speaker) const
         if (FedFromControllerBy(speaker, entry.input, entry.controllerOutput)) {
             GetModelPrompt().AskRemembered(
                 unnamed ? Util::String(entry.unnamed) : Util::String::Format(entry.named, name.c_str()), entry.caption,
-                BoxStyle::Ok | BoxStyle::IconExclamation, 0);
+                MB_OK | MB_ICONEXCLAMATION, 0);
             return;
         }
 }

@@ -118,6 +118,9 @@ public:
 
     QComboBox* GetFromList() const { return fromList; }
     QComboBox* GetToList() const { return toList; }
+    // The connectors the two lists show chosen; null for none.
+    CConnection* GetChosenFrom() const;
+    CConnection* GetChosenTo() const;
     int GetConnectionsMade() const { return connectionsMade; }
     // The links that connecting the two would break, one line each; empty
     // when both are free.

@@ -185,6 +185,16 @@ void CConnectChooseConnectorsPage::DoDataExchange(CDataExchange* exchange)
     to = SelectedConnection(toList);
 }
 
+CConnection* CConnectChooseConnectorsPage::GetChosenFrom() const
+{
+    return SelectedConnection(fromList);
+}
+
+CConnection* CConnectChooseConnectorsPage::GetChosenTo() const
+{
+    return SelectedConnection(toList);
+}
+
 void CConnectChooseConnectorsPage::OnKickIdle()
 {
     CConnectWizardPage::OnKickIdle();
@@ -373,6 +383,6 @@ bool CConnectChooseConnectorsPage::OnWizardFinish()
         return true;
     const int answer = GetModelPrompt().AskRemembered(
         "You have not made any connections.\nAre you sure you wish to exit the Connection Wizard?",
-        "No Connections Made", BoxStyle::YesNo | BoxStyle::DefaultSecond, 1u << Answer::No);
-    return answer != Answer::No;
+        "No Connections Made", MB_YESNO | MB_DEFBUTTON2, 1u << IDNO);
+    return answer != IDNO;
 }

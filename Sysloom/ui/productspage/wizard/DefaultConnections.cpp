@@ -225,9 +225,9 @@ bool CDefaultConnections::ApplyOnMissingCard(const DefaultInput& row, int mode, 
         "A %s card is required for the default connection.\nDo you wish to add this card now?",
         row.card->GetCode().c_str());
     const int answer = GetModelPrompt().AskRemembered(question, "Add Card for Default Connection",
-                                                      BoxStyle::OkCancel, 1u << Answer::Cancel);
+                                                      WinUtil::MB_OKCANCEL, 1u << WinUtil::IDCANCEL);
     // Declining the card ends this row only.
-    if (answer != Answer::Ok)
+    if (answer != WinUtil::IDOK)
         return false;
     CCard* added = nullptr;
     if (!cards->AddCard(row.card, -1, &added))
@@ -409,8 +409,8 @@ bool CDefaultConnections::ApplyLaserdiscDefaults(int mode, Util::String* text, C
             const int answer = GetModelPrompt().AskRemembered(
                 "Do you wish to insert an Orvane Pello Laserdisc Demodulator to connect the AC-3 RF output of the "
                 "laserdisc player?",
-                "Insert Pello", BoxStyle::YesNo | BoxStyle::IconQuestion, 0);
-            if (answer != Answer::Yes)
+                "Insert Pello", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION, 0);
+            if (answer != WinUtil::IDYES)
                 return true;
             demodulator = CProduct::Create(demodulatorType, false, true);
             if (!demodulator)

@@ -19,7 +19,9 @@
 #include "model/products/SystemState.h"
 #include "ui/editors/TunerPresetList.h"
 #include "ui/editors/TunerPresetView.h"
+#include "ui/operations/FetchDialog.h"
 #include "ui/operations/OrletDialog.h"
+#include "ui/operations/StoreDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
@@ -185,7 +187,7 @@ void RoadSteps::StoreToEveryProduct()
     const std::map<std::string, std::string> keysBefore = softKeys();
     auto stored = std::make_shared<std::vector<CProduct*>>();
     const QString controllerEntry = QString::fromLatin1(SystemProducts().front()->GetDescription().c_str());
-    OnDialog("CStoreDialog", [this, stored, controllerEntry](QWidget& widget) {
+    OnDialog<CStoreDialog>([this, stored, controllerEntry](QWidget& widget) {
         auto& dialog = dynamic_cast<COrletDialog&>(widget);
         if (auto* chooser = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, COrletDialog::IDC_CHOOSER))) {
             chooser->setFocus();
@@ -391,7 +393,7 @@ TEST_F(RoadBus, ATunerPresetIsStoredIntoTheTunerOnTheBusAndOpensAgain)
     // from the tuner itself.
     ClickMenu("FileMenu", "&New");
     ASSERT_EQ(ProductOfModel(kTunerCode), nullptr);
-    OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+    OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); });
     OnMessage("Fetch from Product", MFCUtil::IDYES);
     operations.clear();
     ClickTool(AppCommand::Fetch);

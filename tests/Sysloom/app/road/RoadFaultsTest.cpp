@@ -9,6 +9,8 @@
 
 #include "app/AppCommands.h"
 #include "model/products/SystemState.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/StoreDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +53,8 @@ TEST_F(RoadFaults, AStoreOrFetchThatFailsSaysWhyAndLosesNothing)
     controller = std::make_unique<ControllerOnLine>("9TV40");
     Start();
     BuildSmallSystem();
-    OnDialog("CStoreDialog", [this](QWidget& dialog) { RunOperation(dialog); });
-    OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+    OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); });
+    OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); });
     // A first store that goes through, so that the product holds the system.
     ASSERT_EQ(Run(AppCommand::Store).completedRuns, 1) << ::testing::PrintToString(TakeAsked());
     controller->TakeUpSettings();

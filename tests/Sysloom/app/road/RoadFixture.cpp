@@ -25,6 +25,8 @@
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "app/AppCommands.h"
+#include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
 #include "uiframework/dialogs/PropertySheet.h"
 #include "model/system/Connection.h"
 #include "ui/operations/OrletDialog.h"
@@ -42,6 +44,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -211,7 +214,7 @@ void RoadTest::SetUp()
                 return answer;
             }
         case MFCUtil::Question::Kind::Dialog: {
-            const auto found = fills.find(question.text.toStdString());
+            const auto found = fills.find(question.dialogClass);
             if (found == fills.end()) {
                 ADD_FAILURE() << "no answer for the dialog " << question.text.toStdString() << " ("
                               << question.caption.toStdString() << ")";
@@ -388,7 +391,7 @@ void RoadTest::InsertFrontPair()
 
 void RoadTest::InsertPassiveSpeakers(int place)
 {
-    OnDialog("CInsertSpeakerDialog", [place](QWidget& dialog) {
+    OnDialog<CInsertSpeakerDialog>([place](QWidget& dialog) {
         auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
         ASSERT_NE(types, nullptr);
         // Generic passive loudspeakers, chosen with the keys.
@@ -403,7 +406,7 @@ void RoadTest::InsertPassiveSpeakers(int place)
     }, true);
     // Passive loudspeakers get the first amplifier offered, connected by the
     // program.
-    OnDialog("CInsertAmplifierDialog", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
     ClickMenu("InsertMenu", "Spea&ker...");
 }
 
@@ -424,14 +427,12 @@ void RoadTest::BuildSmallSystem()
 
 void RoadTest::PlaceControllerAndPlayer()
 {
-    OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) {
         // The cards of the digital theatre.
-        Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
+        Click(dialog.GetChoiceButton(CInsertTavinDialog::DigitalTheatre));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
-    OnDialog("CConnectSheet", [](QWidget& dialog) {
-        Click(dynamic_cast<MFCUtil::CPropertySheetBase&>(dialog).GetWizardButton(MFCUtil::ID_WIZFINISH));
-    });
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH)); });
     if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
         ClickTool(AppCommand::NextPage);
     const Diagram::Box equipment = Canvas().GetEquipmentRect();
@@ -456,11 +457,11 @@ void RoadTest::DragConnector(CConnection* from, CConnection* to)
     Idle();
 }
 
-void RoadTest::OnDialog(const std::string& className, std::function<void(QWidget&)> fill, bool once, int result)
+void RoadTest::OnDialog(const QMetaObject& dialogClass, std::function<void(QWidget&)> fill, bool once, int result)
 {
     if (!once)
-        fills.erase(className);
-    fills.emplace(className, Fill{std::move(fill), once, result});
+        fills.erase(&dialogClass);
+    fills.emplace(&dialogClass, Fill{std::move(fill), once, result});
 }
 
 RoadTest::Operation RoadTest::RunOperation(QWidget& dialog)

@@ -9,6 +9,7 @@
 #include "ControllerOnLine.h"
 
 #include "platform/Clock.h"
+#include "uiframework/core/StandardIds.h"
 
 #include <QPoint>
 #include <QString>
@@ -34,6 +35,7 @@ class CProductsPagePart;
 class CResourceBar;
 class QAbstractButton;
 class QWidget;
+struct QMetaObject;
 
 namespace Road {
 
@@ -117,12 +119,21 @@ protected:
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
 
-    // The dialogs the road meets, by class name: each fill acts on the open
+    // The dialogs the road meets, by class: each fill acts on the open
     // dialog as the user does and closes it. A dialog without a fill fails
     // the test and is cancelled. A fill given once is used for the next
     // dialog of its class only.
-    void OnDialog(const std::string& className, std::function<void(QWidget&)> fill, bool once = false,
-                  int result = 2 /* Cancel, unless the fill closed it */);
+    template <class Dialog>
+    void OnDialog(std::function<void(Dialog&)> fill, bool once = false,
+                  int result = MFCUtil::IDCANCEL /* unless the fill closed it */)
+    {
+        std::function<void(QWidget&)> onWidget;
+        if (fill)
+            onWidget = [fill](QWidget& dialog) { fill(static_cast<Dialog&>(dialog)); };
+        OnDialog(Dialog::staticMetaObject, std::move(onWidget), once, result);
+    }
+    void OnDialog(const QMetaObject& dialogClass, std::function<void(QWidget&)> fill, bool once = false,
+                  int result = MFCUtil::IDCANCEL);
     // The answer to the message boxes whose caption is given; others get
     // their default button.
     void OnMessage(const QString& caption, int answer);
@@ -157,7 +168,7 @@ private:
         bool once;
         int result;
     };
-    std::multimap<std::string, Fill> fills;
+    std::multimap<const QMetaObject*, Fill> fills;
     std::map<QString, int> messageAnswers;
     std::vector<QString> fileNames;
     std::vector<std::string> asked;

@@ -12,10 +12,14 @@
 #include "model/products/SystemState.h"
 #include "model/system/SpeakerType.h"
 #include "ui/operations/OrletDialog.h"
+#include "ui/operations/StoreDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/WaitUntil.h"
 
@@ -135,12 +139,12 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
 
     // Insert > Controller...: the type chosen with the arrows, Enter; the
     // Tavin's own dialog takes its proposed cards with Enter.
-    OnDialog("CInsertControllerDialog", [](QWidget& dialog) {
+    OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
         Activate(dialog);
-        ChooseWithArrows(*dynamic_cast<CInsertTypeDialog&>(dialog).GetTypeCombo(), "9TV40");
+        ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
         Press(Qt::Key_Return);
     }, true);
-    OnDialog("CInsertTavinDialog", [](QWidget& dialog) {
+    OnDialog<CInsertTavinDialog>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Return);
     }, true);
@@ -150,7 +154,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     EXPECT_EQ(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
 
     // Insert > Speaker..., then Escape: nothing is inserted.
-    OnDialog("CInsertSpeakerDialog", [](QWidget& dialog) {
+    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Escape);
     }, true);
@@ -160,12 +164,12 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
 
     // Insert > Other Source...: the first template, Enter; the connection
     // wizard closed with Escape, the source left unconnected.
-    OnDialog("CInsertSourceDialog", [](QWidget& dialog) {
+    OnDialog<CInsertSourceDialog>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Down);
         Press(Qt::Key_Return);
     }, true);
-    OnDialog("CConnectSheet", [](QWidget& dialog) {
+    OnDialog<CConnectSheet>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
@@ -178,7 +182,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     // Insert > Speaker... again: generic passive loudspeakers with the
     // arrows, the front pair's place with Tab and the arrows, Enter; the amplifier
     // offered for them with Enter.
-    OnDialog("CInsertSpeakerDialog", [](QWidget& dialog) {
+    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
         Activate(dialog);
         ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
                          "Analogue [passive]");
@@ -187,7 +191,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
         CheckWithKeys(*frontPair);
         Press(Qt::Key_Return);
     }, true);
-    OnDialog("CInsertAmplifierDialog", [](QWidget& dialog) {
+    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Return);
     }, true);
@@ -199,7 +203,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     // File > Store...: Enter starts the store, Escape closes the window once
     // it has run.
     int completed = -1;
-    OnDialog("CStoreDialog", [&completed](QWidget& dialog) {
+    OnDialog<CStoreDialog>([&completed](QWidget& dialog) {
         Activate(dialog);
         auto& store = dynamic_cast<COrletDialog&>(dialog);
         Press(Qt::Key_Return);

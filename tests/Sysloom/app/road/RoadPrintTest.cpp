@@ -15,6 +15,7 @@
 #include "uiframework/printing/PrintView.h"
 
 #include <QDateTime>
+#include <QPrintDialog>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
             printer->setResolution(dotsPerInch);
             return printer;
         });
-        OnDialog("QPrintDialog", {}, true, MFCUtil::IDOK);
+        OnDialog<QPrintDialog>({}, true, MFCUtil::IDOK);
         const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
         times = {QDateTime::currentDateTime().toString(format)};
         ClickMenu("FileMenu", "&Print...");

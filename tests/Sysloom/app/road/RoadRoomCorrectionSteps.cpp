@@ -149,8 +149,7 @@ void RoadSteps::CorrectTheRoom()
     // Options: the microphone on the first card that can take it, at the
     // next sensitivity.
     int sensitivity = -1;
-    OnDialog("COptionsDialog", [&](QWidget& dialog) {
-        auto& sheet = dynamic_cast<COptionsDialog&>(dialog);
+    OnDialog<COptionsDialog>([&](COptionsDialog& sheet) {
         EXPECT_EQ(sheet.GetActiveIndex(), COptionsDialog::RoomCorrection);
         auto* preferences = dynamic_cast<CDialogPreferences*>(sheet.GetActivePage());
         ASSERT_NE(preferences, nullptr);
@@ -165,7 +164,7 @@ void RoadSteps::CorrectTheRoom()
         QTest::keyClick(&sensitivities, Qt::Key_Home);
         QTest::keyClick(&sensitivities, Qt::Key_Down);
         sensitivity = sensitivities.currentData().toInt();
-        ClickId(dialog, MFCUtil::IDOK);
+        ClickId(sheet, MFCUtil::IDOK);
     }, true);
     Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&page, CMeasurementsView::IDC_OPTIONS)));
     ASSERT_GE(sensitivity, 0) << "the options did not open";
@@ -183,7 +182,7 @@ void RoadSteps::CorrectTheRoom()
     // Start: the countdown is cut short, every loudspeaker is measured, a
     // profile is built for each measurement layout, stored, and applied to
     // the presets.
-    OnDialog("Tulme::CDialogBeginMeasurement", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+    OnDialog<Tulme::CDialogBeginMeasurement>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
     OnMessage("Apply Room Profiles", MFCUtil::IDYES);
     Click(page.GetStartButton());
     std::vector<std::string> lines = WaitForTheOperation(page);

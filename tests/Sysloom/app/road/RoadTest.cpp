@@ -22,12 +22,14 @@
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
+#include "ui/operations/FetchDialog.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
 #include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
@@ -41,16 +43,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <optional>
 #include <cstdlib>
 #include <functional>
@@ -70,7 +73,7 @@ struct Scenario {
     const char* identity;
     const char* rowCode;
     std::function<void(QWidget&)> configure;
-    const char* configurationDialog;
+    const QMetaObject* configurationDialog;
     // A tuner preamplifier stands beside the controller on the control bus.
     bool withTuner = false;
 };
@@ -93,10 +96,10 @@ protected:
     // The dialogs every insertion meets.
     void AnswerInsertions(const Scenario& scenario)
     {
-        OnDialog(scenario.configurationDialog, scenario.configure, true);
+        OnDialog(*scenario.configurationDialog, scenario.configure, true);
         // The wizard connects each new product by the maker's defaults; a
         // product the controller has none for is connected by hand.
-        OnDialog("CConnectSheet", [](QWidget& dialog) { AnswerWizard(dynamic_cast<CConnectSheet&>(dialog)); });
+        OnDialog<CConnectSheet>([](CConnectSheet& sheet) { AnswerWizard(sheet); });
     }
 
     // Finish where the wizard offers it at once. Otherwise the controller is
@@ -119,16 +122,13 @@ protected:
         }
         auto* page = dynamic_cast<CConnectChooseConnectorsPage*>(sheet.GetActivePage());
         ASSERT_NE(page, nullptr);
-        const auto connectorOf = [](QComboBox& list) {
-            return reinterpret_cast<CConnection*>(list.currentData().value<std::uintptr_t>());
-        };
         ASSERT_GT(page->GetFromList()->count(), 0);
-        ASSERT_TRUE(Choose(*page->GetToList(), [&](QComboBox& list) {
-            CConnection* input = connectorOf(list);
+        ASSERT_TRUE(Choose(*page->GetToList(), [&](QComboBox&) {
+            CConnection* input = page->GetChosenTo();
             return input && !input->IsConnected();
         })) << page->GetFromList()->currentText().toStdString();
-        CConnection* output = connectorOf(*page->GetFromList());
-        CConnection* input = connectorOf(*page->GetToList());
+        CConnection* output = page->GetChosenFrom();
+        CConnection* input = page->GetChosenTo();
         ClickId(*page, CConnectChooseConnectorsPage::IDC_CONNECT);
         EXPECT_TRUE(output && output->IsConnectedTo(input));
         Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
@@ -184,7 +184,7 @@ protected:
         ASSERT_EQ(SystemProducts().size(), 2u);
 
         // A source of another make, from the Insert menu's dialog.
-        OnDialog("CInsertSourceDialog", [](QWidget& dialog) {
+        OnDialog<CInsertSourceDialog>([](QWidget& dialog) {
             auto* templates = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSourceDialog::IDC_TEMPLATE));
             ASSERT_NE(templates, nullptr);
             templates->setFocus();
@@ -206,10 +206,10 @@ protected:
         // type offered, and the centre of that type too (the first type
         // offered for the centre may need an amplifier the system lacks); an
         // output card is added where the loudspeakers need one.
-        OnDialog("CInsertCardDialog", [](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+        OnDialog<CInsertCardDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
         auto frontType = std::make_shared<QString>();
         for (const int radio : {2190, 2192}) {
-            OnDialog("CInsertSpeakerDialog", [radio, frontType](QWidget& dialog) {
+            OnDialog<CInsertSpeakerDialog>([radio, frontType](QWidget& dialog) {
                 // The first type whose place is offered; no subwoofer (the
                 // width choice shows while a subwoofer type is chosen).
                 auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
@@ -275,7 +275,7 @@ protected:
         ClickMenu("FileMenu", "&New");
         Log("new");
         ASSERT_TRUE(SystemProducts().empty());
-        OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); });
+        OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); });
         // The other products on the bus are fetched as the program offers.
         OnMessage("Fetch from Product", MFCUtil::IDYES);
         operations.clear();
@@ -384,13 +384,13 @@ protected:
 const Scenario kTavin{"Tavin", "9TV40", "9TV40",
                       [](QWidget& dialog) {
                           // The cards of the digital theatre.
-                          RoadTest::Click(qobject_cast<QAbstractButton*>(
-                              MFCUtil::GetDlgItem(&dialog, CInsertTavinDialog::IDC_MINIMAL + 2)));
+                          RoadTest::Click(static_cast<CInsertTavinDialog&>(dialog).GetChoiceButton(
+                              CInsertTavinDialog::DigitalTheatre));
                           RoadTest::ClickId(dialog, MFCUtil::IDOK);
                       },
-                      "CInsertTavinDialog", true};
+                      &CInsertTavinDialog::staticMetaObject, true};
 const Scenario kHovan{"Hovan", "HVN18", "HVN10", [](QWidget& dialog) { PickModel(dialog, "HVN18"); },
-                      "CInsertHovanDialog", true};
+                      &CInsertHovanDialog::staticMetaObject, true};
 
 TEST_F(RoadWalk, ATavinFromAnEmptyDocumentToASavedStoredPrintedInstallation)
 {
@@ -455,7 +455,7 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
         printer->setResolution(150);
         return printer;
     });
-    OnDialog("QPrintDialog", {}, true, MFCUtil::IDOK);
+    OnDialog<QPrintDialog>({}, true, MFCUtil::IDOK);
     ClickMenu("FileMenu", "&Print...");
     MFCUtil::CPrintView::SetPrinterSource(nullptr);
     auto& view = dynamic_cast<CPrintAllView&>(Frame().GetPrintAll());

@@ -8,6 +8,9 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "model/products/SystemState.h"
+#include "ui/operations/FetchDialog.h"
+#include "ui/operations/StoreDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/options/OrvaneOptionsPage.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
@@ -40,7 +43,7 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_EQ(SystemProducts().size(), 3u) << "the controller, the player and the amplifier";
 
     // 6: View > Options, the Orvane page: the simulated product.
-    OnDialog("COptionsDialog", [](QWidget& dialog) {
+    OnDialog<COptionsDialog>([](QWidget& dialog) {
         auto* tabs = dialog.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
         int orvane = -1;
@@ -60,7 +63,7 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
 
     // 7: File > Store..., Start: the steps listed, the store done; the
     // simulated product's memory is a file of the simulation folder.
-    OnDialog("CStoreDialog", [this](QWidget& dialog) { RunOperation(dialog); }, true);
+    OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
     ClickMenu("FileMenu", "S&tore...");
     ASSERT_EQ(operations.size(), 1u) << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(operations[0].completedRuns, 1) << ::testing::PrintToString(operations[0].status);
@@ -80,7 +83,7 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_TRUE(std::filesystem::exists(sandbox / "lounge.ovl"));
     ClickMenu("FileMenu", "&New");
     ASSERT_TRUE(SystemProducts().empty());
-    OnDialog("CFetchDialog", [this](QWidget& dialog) { RunOperation(dialog); }, true);
+    OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
     ClickMenu("FileMenu", "Fetc&h...");
     ASSERT_EQ(operations.size(), 2u);
     EXPECT_EQ(operations[1].completedRuns, 1) << ::testing::PrintToString(operations[1].status);

@@ -144,7 +144,7 @@ TEST_F(InteractiveConnectionTest, ConnectGroupAsksAndLinksAsAnswered)
         int expectedResult;
         int expectedLinks;
     };
-    for (const Case test : {Case{Answer::Yes, 1, 3}, Case{Answer::No, 1, 1}, Case{Answer::Cancel, 2, 0}}) {
+    for (const Case test : {Case{WinUtil::IDYES, 1, 3}, Case{WinUtil::IDNO, 1, 1}, Case{WinUtil::IDCANCEL, 2, 0}}) {
         CProduct* target = Make(ProductRoles::Wendal());
         const std::vector<CConnection*> outputs = AddGroup(player, DigitalCoax, Out);
         const std::vector<CConnection*> inputs = AddGroup(target, DigitalCoax, In);
@@ -155,9 +155,9 @@ TEST_F(InteractiveConnectionTest, ConnectGroupAsksAndLinksAsAnswered)
         for (int i = 0; i < 3; ++i)
             links += outputs[i]->IsConnectedTo(inputs[i]) ? 1 : 0;
         EXPECT_EQ(links, test.expectedLinks) << "answer " << test.answer;
-        EXPECT_EQ(outputs[1]->IsActive(), test.answer == Answer::Yes) << "a group link is a multichannel connection";
+        EXPECT_EQ(outputs[1]->IsActive(), test.answer == WinUtil::IDYES) << "a group link is a multichannel connection";
         ASSERT_FALSE(prompt.asked.empty());
-        EXPECT_EQ(prompt.asked.back().style & BoxStyle::ButtonsMask, BoxStyle::YesNoCancel);
+        EXPECT_EQ(prompt.asked.back().style & WinUtil::MB_TYPEMASK, WinUtil::MB_YESNOCANCEL);
         for (CConnection* output : outputs)
             player->RemoveConnection(output);
         CProduct::Destroy(target);
@@ -268,7 +268,7 @@ TEST_F(InteractiveConnectionTest, MultipleRoutesTakeTheBestPathAndSaySo)
     EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), 2) << "one path: taken without a word";
     EXPECT_TRUE(prompt.asked.empty());
 
-    prompt.Expect("Multiple Routes", Answer::Ok);
+    prompt.Expect("Multiple Routes", WinUtil::IDOK);
     EXPECT_EQ(coax->ConnectInteractive(coaxIn, -1, false), 1);
     EXPECT_EQ(InputItem(controller, playerKey)->GetValue(), 6) << "coax before analogue";
     ASSERT_EQ(prompt.asked.size(), 1u);
@@ -277,7 +277,7 @@ TEST_F(InteractiveConnectionTest, MultipleRoutesTakeTheBestPathAndSaySo)
               "There is more than one Audio connection path between the CDP10 and the 9MR10.\nThe " + legend +
                   " source input property for the 9MR10 will be set to In 6.\nThis setting can be changed from the "
                   "Sources page of the 9MR10's properties dialog.");
-    EXPECT_EQ(prompt.asked[0].style & BoxStyle::ButtonsMask, BoxStyle::Ok);
+    EXPECT_EQ(prompt.asked[0].style & WinUtil::MB_TYPEMASK, WinUtil::MB_OK);
 }
 
 TEST_F(InteractiveConnectionTest, SourceWithoutKeyIsConfiguredByHand)
@@ -288,12 +288,12 @@ TEST_F(InteractiveConnectionTest, SourceWithoutKeyIsConfiguredByHand)
     ASSERT_FALSE(keyless->IsSource());
     CConnection* input = AddConnector(controller, Analogue, In, 2, "In 2");
     CConnection* output = keyless->GetConnections().Find(Analogue, static_cast<std::uint32_t>(Out));
-    prompt.Expect("Configure Connection", Answer::Yes);
+    prompt.Expect("Configure Connection", WinUtil::IDYES);
     prompt.acceptPropertySheets = true;
     EXPECT_EQ(output->ConnectInteractive(input, -1, false), 1);
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_NE(prompt.asked[0].text.find("select the appropriate Audio input (In 2)"), std::string::npos);
-    EXPECT_EQ(prompt.asked[0].neverRemember, 1u << Answer::Yes);
+    EXPECT_EQ(prompt.asked[0].neverRemember, 1u << WinUtil::IDYES);
     ASSERT_EQ(prompt.propertySheets.size(), 1u);
     EXPECT_EQ(prompt.propertySheets[0].first, controller);
     EXPECT_EQ(prompt.propertySheets[0].second, "Sources");
@@ -301,9 +301,9 @@ TEST_F(InteractiveConnectionTest, SourceWithoutKeyIsConfiguredByHand)
     CProduct* wendal = Make(ProductRoles::Wendal());
     CProduct* falvo = Make(ProductRoles::Falvo());
     CConnection* falvoIn = AddConnector(falvo, Analogue, In, 1, "In 1");
-    prompt.Expect("Manually Configure Connection", Answer::Ok);
+    prompt.Expect("Manually Configure Connection", WinUtil::IDOK);
     EXPECT_EQ(AddConnector(wendal, Analogue, Out)->ConnectInteractive(falvoIn, -1, false), 1);
-    EXPECT_EQ(prompt.asked.back().style, BoxStyle::Ok | BoxStyle::IconExclamation);
+    EXPECT_EQ(prompt.asked.back().style, WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION);
 }
 
 TEST_F(InteractiveConnectionTest, HiddenLineSwitchesItsViewOn)
@@ -318,7 +318,7 @@ TEST_F(InteractiveConnectionTest, HiddenLineSwitchesItsViewOn)
 TEST_F(InteractiveConnectionTest, UnlinkingThePhantomsOnlyInputOffersToDisableIt)
 {
     constexpr int kPhantom = 5;
-    for (int answer : {Answer::No, Answer::Yes}) {
+    for (int answer : {WinUtil::IDNO, WinUtil::IDYES}) {
         CConnection* input = AddConnector(controller, Analogue, In, 3);
         CProduct* feeder = Make(ProductRoles::Wendal());
         AddConnector(feeder, Analogue, Out)->Connect(input, false);
@@ -329,7 +329,7 @@ TEST_F(InteractiveConnectionTest, UnlinkingThePhantomsOnlyInputOffersToDisableIt
         ValidateSourceInputs(input);
         EXPECT_FALSE(input->IsConnected());
         EXPECT_TRUE(InputItem(controller, kPhantom)->IsUndefined());
-        EXPECT_EQ(SystemSources()[kPhantom].used, answer == Answer::No) << "No keeps the key";
+        EXPECT_EQ(SystemSources()[kPhantom].used, answer == WinUtil::IDNO) << "No keeps the key";
         ASSERT_FALSE(prompt.asked.empty());
         EXPECT_EQ(prompt.asked.back().text, "The 9MR10 " + SystemSources()[kPhantom].legend +
                                                 " source no longer has a valid input.\nDo you wish to disable it?");
@@ -417,7 +417,7 @@ TEST_F(InteractiveConnectionTest, DemodulatorInputIsChosenAsAuto)
     laserdisc->Connect(AddConnector(controller, LaserdiscRF, In, 9), false);
     ASSERT_TRUE(rfOut->IsConnected() && laserdisc->IsConnected());
 
-    prompt.Expect("Multiple Routes", Answer::Ok);
+    prompt.Expect("Multiple Routes", WinUtil::IDOK);
     rfOut->ChooseSourceInput();
     ASSERT_EQ(prompt.asked.size(), 1u);
     const std::string& text = prompt.asked[0].text;
@@ -560,7 +560,7 @@ TEST_F(HovanVideoTest, EachRowFollowsTheVideoKindsItKeeps)
             // Settings read back that name another input move the link, when asked.
             Name(playerKey, kind, *inputs[1]);
             if (follows)
-                prompt.Expect("Modify Connection", Answer::Yes);
+                prompt.Expect("Modify Connection", WinUtil::IDYES);
             controller->UpdateConnections();
             EXPECT_EQ(output->IsConnectedTo(inputs[1]), follows);
             EXPECT_EQ(output->IsConnectedTo(inputs[0]), !follows);
@@ -598,7 +598,7 @@ TEST_F(HovanVideoTest, AnInputOnACardThatAnotherKeyNamesStaysAsWired)
 
     // Named by no other key, the link is the user's to move.
     KeyItem(controller, 1, "Zone 2 audio input card type")->SetValue(0);
-    prompt.Expect("Modify Connection", Answer::No);
+    prompt.Expect("Modify Connection", WinUtil::IDNO);
     controller->UpdateConnections();
     EXPECT_EQ(prompt.asked.size(), 1u);
     EXPECT_TRUE(output->IsConnectedTo(inputs[0]));

@@ -252,7 +252,7 @@ TEST_F(ProductFactoryTest, InsertionOffersAFetchFromTheSameProduct)
     Make(CProductType::GetDefault());
     const CProductType* type = ProductRoles::Mirta();
     document.connectedType = type;
-    prompt.Expect("Fetch from Product", Answer::Yes);
+    prompt.Expect("Fetch from Product", WinUtil::IDYES);
     prompt.fetchOutcome = {1, 1};
     CProduct* fetched = Make(type, true);
     ASSERT_NE(fetched, nullptr);
@@ -260,19 +260,19 @@ TEST_F(ProductFactoryTest, InsertionOffersAFetchFromTheSameProduct)
     EXPECT_TRUE(prompt.wizardRuns.empty()) << "a fetched product needs no wizard";
 
     // An error during the fetch leaves the product unfetched.
-    prompt.Expect("Fetch from Product", Answer::Yes);
+    prompt.Expect("Fetch from Product", WinUtil::IDYES);
     prompt.fetchOutcome = {1, 2};
     CProduct* failed = Make(type, true);
     ASSERT_NE(failed, nullptr);
     EXPECT_FALSE(failed->IsFetched());
     EXPECT_EQ(prompt.wizardRuns.size(), 1u);
-    EXPECT_EQ(prompt.asked[0].style, BoxStyle::YesNo | BoxStyle::IconQuestion | BoxStyle::DefaultSecond);
+    EXPECT_EQ(prompt.asked[0].style, WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION | WinUtil::MB_DEFBUTTON2);
 }
 
 TEST_F(ProductFactoryTest, ControllerOnAnotherProductsPortIsWarned)
 {
     document.connectedType = ProductRoles::Sorvek();
-    prompt.Expect("Product Mismatch", Answer::Ok);
+    prompt.Expect("Product Mismatch", WinUtil::IDOK);
     CProduct* controller = Make(ProductRoles::Mirta(), true);
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(prompt.asked.size(), 1u);

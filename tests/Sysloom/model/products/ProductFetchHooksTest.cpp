@@ -91,7 +91,7 @@ TEST_F(FetchHooksTest, FetchFromAnotherProductNeverDeletesTheController)
     CProduct* fetched = Make(ProductRoles::Mavet1());
     ASSERT_TRUE(controller->AssignKeyLegend(7));
     Item(fetched, "System\\Controller")->SetValue(1);
-    prompt.Expect("More than one IR Controller", Answer::No);
+    prompt.Expect("More than one IR Controller", WinUtil::IDNO);
     fetched->OnFetched(StoredDocument("<system/>"), false);
     EXPECT_EQ(GetFirstProduct(), controller);
     EXPECT_EQ(CProduct::GetPexilKeyProduct(7), controller);
@@ -110,11 +110,11 @@ TEST_F(FetchHooksTest, UnreadableStoredDocumentIsReportedAndTheHookGoesOn)
 {
     CProduct* controller = Make(ProductRoles::LurvoModel1());
     document.failReadSystem = true;
-    prompt.Expect("Load Failure", Answer::Ok);
+    prompt.Expect("Load Failure", WinUtil::IDOK);
     const Util::String file = StoredDocument("<system>");
     controller->OnFetched(file, false);
     EXPECT_EQ(prompt.asked[0].text, "Could not load document from product");
-    EXPECT_EQ(prompt.asked[0].style & BoxStyle::IconMask, BoxStyle::IconError);
+    EXPECT_EQ(prompt.asked[0].style & WinUtil::MB_ICONMASK, WinUtil::MB_ICONERROR);
     EXPECT_FALSE(std::filesystem::exists(file.c_str()));
     EXPECT_EQ(document.CountCalls("UpdateSystemFlags"), 1);
 }
@@ -126,7 +126,7 @@ TEST_F(FetchHooksTest, IrControllerQuestionsBothWays)
 
     // Two products set as controller: Yes makes the fetched one "Source".
     Item(second, "System\\Controller")->SetValue(1);
-    prompt.Expect("More than one IR Controller", Answer::Yes);
+    prompt.Expect("More than one IR Controller", WinUtil::IDYES);
     second->OnFetched({}, false);
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_NE(prompt.asked[0].text.find("set the " + second->GetDefaultName() + " to be 'Not controller'"),
@@ -135,7 +135,7 @@ TEST_F(FetchHooksTest, IrControllerQuestionsBothWays)
 
     // None left at 1 or 2: Yes makes it the IR controller.
     Item(first, "System\\Controller")->SetValue(0);
-    prompt.Expect("No IR Controller", Answer::Yes);
+    prompt.Expect("No IR Controller", WinUtil::IDYES);
     second->OnFetched({}, false);
     EXPECT_EQ(Item(second, "System\\Controller")->GetValue(), 2);
 
@@ -149,7 +149,7 @@ TEST_F(FetchHooksTest, DvdPlayerNoticeAndUsedTunerPresets)
     CProduct* controller = Make(ProductRoles::LurvoModel1());
     Item(controller, "Setup\\Orvane DVD present")->SetValue(1);
     Item(controller, "Tuner\\2\\Used")->SetValue(1);
-    prompt.Expect("Orvane DVD Player", Answer::Ok);
+    prompt.Expect("Orvane DVD Player", WinUtil::IDOK);
     controller->OnFetched({}, false);
     EXPECT_FALSE(Item(controller, "Tuner\\1")->IsVisible());
     EXPECT_TRUE(Item(controller, "Tuner\\2")->IsVisible());

@@ -36,16 +36,16 @@ TEST_F(ProductRemovalTest, ControllerWithOtherProductsIsConfirmed)
 {
     CProduct* controller = Make(ProductRoles::Kemro());
     Make(ProductRoles::Mirta());
-    prompt.Expect("Confirm Delete Controller", Answer::No);
+    prompt.Expect("Confirm Delete Controller", WinUtil::IDNO);
     controller->ConfirmDelete();
     EXPECT_EQ(SystemProducts().size(), 2u) << "No leaves the system as it was";
     EXPECT_EQ(document.CountCalls("ResetRoomCorrection"), 0);
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_TRUE(prompt.asked[0].remembered);
-    EXPECT_EQ(prompt.asked[0].style, BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond);
-    EXPECT_EQ(prompt.asked[0].neverRemember, 1u << Answer::No);
+    EXPECT_EQ(prompt.asked[0].style, WinUtil::MB_YESNO | WinUtil::MB_ICONEXCLAMATION | WinUtil::MB_DEFBUTTON2);
+    EXPECT_EQ(prompt.asked[0].neverRemember, 1u << WinUtil::IDNO);
 
-    prompt.Expect("Confirm Delete Controller", Answer::Yes);
+    prompt.Expect("Confirm Delete Controller", WinUtil::IDYES);
     controller->ConfirmDelete();
     EXPECT_TRUE(SystemProducts().empty());
     EXPECT_EQ(document.CountCalls("ResetRoomCorrection"), 1);
@@ -55,7 +55,7 @@ TEST_F(ProductRemovalTest, ControllerWithOnlyALoudspeakerIsConfirmed)
 {
     CProduct* controller = Make(ProductRoles::Kemro());
     SpeakerTable()[0][0] = Make(SpeakerTypes()[0]);
-    prompt.Expect("Confirm Delete Controller", Answer::Yes);
+    prompt.Expect("Confirm Delete Controller", WinUtil::IDYES);
     controller->ConfirmDelete();
     EXPECT_EQ(SpeakerTable()[0][0], nullptr);
 }

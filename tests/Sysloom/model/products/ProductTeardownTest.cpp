@@ -92,10 +92,10 @@ TEST_F(ProductTeardownTest, AmplifierWithConnectedLoudspeakersIsConfirmed)
     amplifier->GetConnections()[0]->Connect(speaker->GetConnections()[0], false);
     ASSERT_TRUE(speaker->GetConnections()[0]->IsConnected());
 
-    prompt.Expect("Confirm Delete Amplifier", Answer::No);
+    prompt.Expect("Confirm Delete Amplifier", WinUtil::IDNO);
     amplifier->ConfirmDelete();
     EXPECT_EQ(SystemProducts().size(), 2u);
-    prompt.Expect("Confirm Delete Amplifier", Answer::Yes);
+    prompt.Expect("Confirm Delete Amplifier", WinUtil::IDYES);
     amplifier->ConfirmDelete();
     EXPECT_EQ(SystemProducts().size(), 1u);
     EXPECT_FALSE(speaker->GetConnections()[0]->IsConnected()) << "the loudspeaker's link went with the amplifier";

@@ -65,7 +65,7 @@ TEST_F(SeamFakesTest, SerialPlaysItsScriptWithEchoesAndSilence)
 
 TEST_F(SeamFakesTest, PromptFailsOnAnUnexpectedQuestion)
 {
-    EXPECT_NONFATAL_FAILURE(GetModelPrompt().Ask("Really?", "Surprise", BoxStyle::YesNo), "Unexpected question");
+    EXPECT_NONFATAL_FAILURE(GetModelPrompt().Ask("Really?", "Surprise", WinUtil::MB_YESNO), "Unexpected question");
     prompt.asked.clear();
 }
 
@@ -74,8 +74,8 @@ TEST(SeamDefaults, UnregisteredSeamsAnswerHarmlessly)
     SetModelPrompt(nullptr);
     SetProductLink(nullptr);
     SetSerialLine(nullptr);
-    EXPECT_EQ(GetModelPrompt().Ask("?", "Question", BoxStyle::YesNo | BoxStyle::DefaultSecond), Answer::No);
-    EXPECT_EQ(GetModelPrompt().Ask("?", "Question", BoxStyle::YesNo), Answer::Yes);
+    EXPECT_EQ(GetModelPrompt().Ask("?", "Question", WinUtil::MB_YESNO | WinUtil::MB_DEFBUTTON2), WinUtil::IDNO);
+    EXPECT_EQ(GetModelPrompt().Ask("?", "Question", WinUtil::MB_YESNO), WinUtil::IDYES);
     EXPECT_EQ(GetModelPrompt().ChooseHovanType(nullptr), nullptr);
     unsigned char byte = 0;
     EXPECT_THROW(GetProductLink().Read(0, 0, &byte, 1, nullptr), Util::Exception);

@@ -132,10 +132,10 @@ TEST_F(FollowTest, FrontPanelChangesAreFollowedWhenTheUserAgrees)
         bool onFortyOne;
     } cases[] = {
         {40, nullptr, 0, true, false},
-        {41, "Modify Connection", Answer::Yes, false, true},
-        {41, "Modify Connection", Answer::No, true, false},
-        {99, "Remove Connection", Answer::Yes, false, false},
-        {99, "Remove Connection", Answer::No, true, false},
+        {41, "Modify Connection", WinUtil::IDYES, false, true},
+        {41, "Modify Connection", WinUtil::IDNO, true, false},
+        {99, "Remove Connection", WinUtil::IDYES, false, false},
+        {99, "Remove Connection", WinUtil::IDNO, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "input " << c.input << " answer " << c.answer);

@@ -174,8 +174,8 @@ TEST_F(SourcesTest, NameUniquenessAsksOnlyOnAClash)
     } const cases[] = {
         {0, "CD", 0, true},     // its own key's legend
         {1, "cd", 0, true},     // case matters
-        {1, "Tape", Answer::Yes, true},  // a key not in use counts too
-        {1, "CD", Answer::No, false},
+        {1, "Tape", WinUtil::IDYES, true},  // a key not in use counts too
+        {1, "CD", WinUtil::IDNO, false},
     };
     for (const Case& c : cases) {
         prompt.asked.clear();
@@ -188,8 +188,8 @@ TEST_F(SourcesTest, NameUniquenessAsksOnlyOnAClash)
             EXPECT_EQ(question.text,
                       "\"" + std::string(c.name) + "\" is already in use.\nAre you sure you wish to use this name?");
             EXPECT_TRUE(question.remembered);
-            EXPECT_EQ(question.style, BoxStyle::YesNo | BoxStyle::IconExclamation | BoxStyle::DefaultSecond);
-            EXPECT_EQ(question.neverRemember, 1u << Answer::No);
+            EXPECT_EQ(question.style, WinUtil::MB_YESNO | WinUtil::MB_ICONEXCLAMATION | WinUtil::MB_DEFBUTTON2);
+            EXPECT_EQ(question.neverRemember, 1u << WinUtil::IDNO);
         }
     }
 }

@@ -96,7 +96,7 @@ TEST_F(SpeakerInsertionTest, ChangingTheMasterToAnAnalogueTypeForgetsIt)
 {
     CSpeaker* centre = InsertSpeaker(SpeakerRoles::DefaultDigitalCentre(), SP::FrontCentre, false, false);
     GetSystemState().masterSpeaker = centre;
-    prompt.Expect("Could not Connect Speakers", Answer::Ok);  // nothing feeds it
+    prompt.Expect("Could not Connect Speakers", WinUtil::IDOK);  // nothing feeds it
     ChangeSpeakerType(centre, SpeakerRoles::GenericActive());
     EXPECT_EQ(GetSystemState().masterSpeaker, nullptr);
 }
@@ -309,8 +309,8 @@ TEST_F(SpeakerInsertionTest, EnsureKeepsALoudspeakerOfTheWantedKind)
 
 TEST_F(SpeakerInsertionTest, APassiveLoudspeakerWithoutAmplifierIsKeptWithAWarning)
 {
-    prompt.Expect("Insert Amp for Passive Speaker", Answer::No);
-    prompt.Expect("Could not Wire Speakers", Answer::Ok);
+    prompt.Expect("Insert Amp for Passive Speaker", WinUtil::IDNO);
+    prompt.Expect("Could not Wire Speakers", WinUtil::IDOK);
     CSpeaker* passive = InsertSpeaker(SpeakerRoles::GenericPassive(), SP::FrontCentre, true, true);
     ASSERT_NE(passive, nullptr);
     EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontCentre), passive);
@@ -356,10 +356,10 @@ TEST_F(SpeakerInsertionTest, DigitalSubwoofersHangOnTheFrontLoudspeakers)
 TEST_F(SpeakerInsertionTest, ASlavePatchBoxIsOfferedWhereNoCardCanBe)
 {
     ASSERT_NE(Make(ProductRoles::Kemro()), nullptr);
-    prompt.Expect("Insert Quill", Answer::No);
+    prompt.Expect("Insert Quill", WinUtil::IDNO);
     OfferSlavePatch();
     EXPECT_EQ(SystemProducts().size(), 1u);
-    prompt.Expect("Insert Quill", Answer::Yes);
+    prompt.Expect("Insert Quill", WinUtil::IDYES);
     OfferSlavePatch();
     ASSERT_EQ(SystemProducts().size(), 2u);
     EXPECT_TRUE(SystemProducts().back()->IsSlavePatchBox());

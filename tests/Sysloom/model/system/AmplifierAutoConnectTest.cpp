@@ -185,7 +185,7 @@ TEST_F(AmplifierAutoConnectTest, ReportNamesTheUnwiredPairs)
     MakeController({Descriptor(Analogue, Out | FrontPair), Descriptor(Analogue, Out | Feed | Bit(P::FrontCentre))});
     CProduct* amplifier = Make(CProductType::Find("7-channel Amplifier"));
     ASSERT_NE(amplifier, nullptr);
-    prompt.Expect("Unconnected Amplifier Inputs", Answer::Ok);
+    prompt.Expect("Unconnected Amplifier Inputs", WinUtil::IDOK);
 
     EXPECT_FALSE(amplifier->AutoConnectAmplifier(P::NoPosition));
     ASSERT_EQ(prompt.asked.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(AmplifierAutoConnectTest, ReportNamesTheUnwiredPairs)
               "    Side left/Side right\n"
               "\nPlease adjust the Ctl9 output connections manually if required."
               "\nIt may be necessary to add an analogue output card.");
-    EXPECT_EQ(prompt.asked[0].style & BoxStyle::ButtonsMask, BoxStyle::Ok);
+    EXPECT_EQ(prompt.asked[0].style & WinUtil::MB_TYPEMASK, WinUtil::MB_OK);
     EXPECT_TRUE(prompt.asked[0].remembered);
 }
 
@@ -204,7 +204,7 @@ TEST_F(AmplifierAutoConnectTest, NothingWiredSaysSo)
 {
     MakeProduct(0, {Descriptor(Composite, Out)}, "Ctl8");
     CProduct* amplifier = Make(CProductType::Find("Stereo Amplifier"));
-    prompt.Expect("Unconnected Amplifier Inputs", Answer::Ok);
+    prompt.Expect("Unconnected Amplifier Inputs", WinUtil::IDOK);
     EXPECT_FALSE(amplifier->AutoConnectAmplifier(P::NoPosition));
     ASSERT_EQ(prompt.asked.size(), 1u);
     EXPECT_EQ(prompt.asked[0].text,

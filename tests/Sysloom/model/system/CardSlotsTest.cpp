@@ -206,8 +206,8 @@ TEST_F(CardSlotsTest, ACardNoLongerRequiredIsOfferedForRemoval)
         bool removed;
     };
     const Case cases[] = {
-        {true, Answer::Yes, false, true},
-        {true, Answer::No, false, false},
+        {true, WinUtil::IDYES, false, true},
+        {true, WinUtil::IDNO, false, false},
         {false, 0, false, true},
         {false, 0, true, false},
     };
@@ -230,7 +230,7 @@ TEST_F(CardSlotsTest, ACardNoLongerRequiredIsOfferedForRemoval)
         if (test.answer) {
             ASSERT_FALSE(prompt.asked.empty());
             EXPECT_EQ(prompt.asked.back().text, "The AI36 card is no longer required.\nDo you wish to remove it?");
-            EXPECT_EQ(prompt.asked.back().style, BoxStyle::YesNo | BoxStyle::IconQuestion);
+            EXPECT_EQ(prompt.asked.back().style, WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION);
         }
         DestroySystem();
     }

@@ -28,8 +28,8 @@ TEST_F(SpeakerInsertedTest, APassiveLoudspeakerWithoutAmplifierAsksAndStaysUnwir
 {
     MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight))});
     CSpeaker* left = Place(Roles::GenericPassive(), SP::FrontLeft);
-    prompt.Expect("Insert Amp for Passive Speaker", Answer::No);
-    prompt.Expect("Could not Wire Speakers", Answer::Ok);
+    prompt.Expect("Insert Amp for Passive Speaker", WinUtil::IDNO);
+    prompt.Expect("Could not Wire Speakers", WinUtil::IDOK);
     EXPECT_TRUE(left->OnInserted(kNoSourceKey, ""));
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[0].text, "Do you wish to insert an amplifier to drive the " + left->GetDisplayName() + "?");
@@ -71,8 +71,8 @@ TEST_F(SpeakerInsertedTest, AControllerTakingOutputCardsOffersOneWhenNoOutputFee
     prompt.addCardTexts.clear();
     MakeController({Descriptor(Comms, Out, "1")}, 0x20000 | 0x400000, "CTL1");
     CSpeaker* passive = Place(Roles::GenericPassive(), SP::FrontLeft);
-    prompt.Expect("Insert Amp for Passive Speaker", Answer::No);
-    prompt.Expect("Could not Wire Speakers", Answer::Ok);
+    prompt.Expect("Insert Amp for Passive Speaker", WinUtil::IDNO);
+    prompt.Expect("Could not Wire Speakers", WinUtil::IDOK);
     passive->OnInserted(kNoSourceKey, "");
     EXPECT_TRUE(prompt.addCardTexts.empty());
 }
@@ -88,7 +88,7 @@ TEST_F(SpeakerInsertedTest, AnAmplifierChosenForAPassivePairIsConnectedAndDrives
         if (type->HasFlag(0x8000))
             monoblock = type;
     ASSERT_NE(monoblock, nullptr);
-    prompt.Expect("Insert Amp for Passive Speaker", Answer::Yes);
+    prompt.Expect("Insert Amp for Passive Speaker", WinUtil::IDYES);
     prompt.amplifierChoice = std::make_pair(monoblock, true);
     left->OnInserted(kNoSourceKey, "");
     EXPECT_EQ(CountProductsOfType(monoblock), 2) << "one amplifier per channel of the pair";

@@ -9,7 +9,7 @@ int ScriptedPrompt::Answer(const Question& question)
     asked.push_back(question);
     if (script.empty()) {
         ADD_FAILURE() << "Unexpected question \"" << question.caption << "\": " << question.text;
-        return DefaultAnswer(question.style);
+        return WinUtil::MessageBoxDefaultAnswer(question.style);
     }
     const Scripted next = script.front();
     script.pop_front();

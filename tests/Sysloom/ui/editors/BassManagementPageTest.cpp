@@ -259,11 +259,11 @@ TEST_F(BassManagementPageTest, LeavingWithANewCrossoverAsksAboutTheRoomMeasuredW
     CBassManagementCtrl& shown = Show();
     shown.GetCrossoverEditor()->SetText("150 Hz");
 
-    prompt.Expect("Speaker Layout Changed", Answer::Cancel);
+    prompt.Expect("Speaker Layout Changed", MFCUtil::IDCANCEL);
     EXPECT_FALSE(shown.OnLeave(1));
     EXPECT_EQ(room.measurements, 1);
     EXPECT_EQ(configDoc->GetSavedSpeakerLayout().crossoverMusic, crossover);
-    prompt.Expect("Speaker Layout Changed", Answer::Ok);
+    prompt.Expect("Speaker Layout Changed", MFCUtil::IDOK);
     EXPECT_TRUE(shown.OnLeave(1));
     EXPECT_EQ(room.measurements, 0);
     EXPECT_EQ(configDoc->GetSavedSpeakerLayout().crossoverMusic, 150);

@@ -94,7 +94,7 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     ExpectCardDetection();
     operationLink.identity.SetProperty("Serial number", "SN123456");
     CountReads();
-    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", IDNO);
     const std::int64_t start = operationClock.NowMicroseconds();
     CFetchDialog fetch(nullptr, nullptr, "");
     EXPECT_TRUE(fetch.IsFirstProductFetch());
@@ -132,7 +132,7 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
     ExpectCardDetection();
     CountReads();
     operationShell.autoAutoPosition = false;
-    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", IDNO);
     CFetchDialog fetch(nullptr, nullptr, "COM3");
     EXPECT_EQ(doc->port, "COM3");
     EXPECT_EQ(RunModal(fetch, [] { CResponder::Instance().ScriptResult(IDNO); }), IDOK)
@@ -219,7 +219,7 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
     CFetchDialog fetch(GetFirstProduct(), nullptr, "");
     Show(fetch);
     CResponder::Instance().ScriptResult(IDOK);  // the type chooser
-    operationPrompt.Expect("No IR Controller", ::Answer::No);
+    operationPrompt.Expect("No IR Controller", IDNO);
     RunToEnd(fetch);
     EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
     EXPECT_EQ(SystemProducts().size(), 1u);

@@ -145,7 +145,7 @@ TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
         CProduct* resetting = Make(test.type);
         serial.Expect("TY8\r", test.reply);
         if (test.accepted)
-            operationPrompt.Expect("No IR Controller", ::Answer::No);
+            operationPrompt.Expect("No IR Controller", IDNO);
         CResetTypeDialog reset(resetting, 8, nullptr);
         Show(reset);
         EXPECT_EQ(reset.windowTitle(), "Reset");

@@ -307,7 +307,7 @@ TEST_F(DiagramDropTest, TheInsertCardDialogFitsTheCardAndLinksItsConnector)
     RegisterInsertDialogs();
     const int cards = tavin->GetCardContainer()->GetCardCount();
     // Linking a source to the controller asks how its input is set up.
-    prompt.Expect("Configure Connection", Answer::No);
+    prompt.Expect("Configure Connection", MFCUtil::IDNO);
     // The dialog, when it has a choice to offer, is answered with its first
     // card and connector.
     MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [](QWidget* open) {

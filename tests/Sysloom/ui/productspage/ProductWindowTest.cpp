@@ -201,7 +201,7 @@ TEST_F(ProductWindowTest, StoringTheControllerOffersTheOtherProductsLastFirst)
         return 1;
     };
     for (std::size_t i = 0; i < offered.size(); ++i)
-        prompt.Expect("Store to Product", i == 0 ? Answer::No : Answer::Yes);
+        prompt.Expect("Store to Product", i == 0 ? WinUtil::IDNO : WinUtil::IDYES);
     WindowOf(controller)->OnCommand(CWndProduct::ID_PRODUCT_STORE);
     GetProductWindowDialogs() = {};
 

@@ -165,7 +165,7 @@ TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStores
     CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [](QWidget* shown) {
         EXPECT_NE(dynamic_cast<CDialogBeginMeasurement*>(shown), nullptr);
     });
-    prompt.Expect("Apply Room Profiles", Answer::Yes);
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
     ClickStart();
     WaitForLine("Measurement completed successfully.");
     prompt.ExpectScriptDone();

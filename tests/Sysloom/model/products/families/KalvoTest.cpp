@@ -339,11 +339,11 @@ TEST_F(KalvoTest, VideoLoopbackIsOfferedOncePerKind)
     CConnection* composite = kalvo->FindCard(SwitchCompositeS())->GetConnections()[0];
     EXPECT_EQ(CKalvo::FindCardInput(kalvo, ConnectionKind::Composite), nullptr);
 
-    prompt.Expect("Video Loopback", Answer::No);
+    prompt.Expect("Video Loopback", WinUtil::IDNO);
     kalvo->OfferVideoLoopback(*composite);
     EXPECT_EQ(CKalvo::FindCardInput(kalvo, ConnectionKind::Composite), nullptr);
 
-    prompt.Expect("Video Loopback", Answer::Yes);
+    prompt.Expect("Video Loopback", WinUtil::IDYES);
     kalvo->OfferVideoLoopback(*composite);
     ASSERT_EQ(prompt.asked.size(), 2u);
     EXPECT_EQ(prompt.asked[1].text, "Do you wish to connect the VS01 output to the corresponding RZ40 input?");
@@ -354,7 +354,7 @@ TEST_F(KalvoTest, VideoLoopbackIsOfferedOncePerKind)
 
     // Already looped back for composite video: no further question; S-video still asks.
     kalvo->OfferVideoLoopback(*composite);
-    prompt.Expect("Video Loopback", Answer::Yes);
+    prompt.Expect("Video Loopback", WinUtil::IDYES);
     kalvo->OfferVideoLoopback(*kalvo->FindCard(SwitchCompositeS())->GetConnections()[4]);
     EXPECT_NE(CKalvo::FindCardInput(kalvo, ConnectionKind::SVideo), nullptr);
 }

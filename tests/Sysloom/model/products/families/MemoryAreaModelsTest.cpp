@@ -301,9 +301,9 @@ TEST_F(FalvoTest, FetchOfAUnitConfiguredForTheOtherRoleIsRefusedAndChangesNothin
     // A source-type unit fetched into the controller: No cancels.
     CFalvo* controller = InsertFalvo();
     FetchApplication(controller, 1);
-    prompt.Expect(controller->GetDefaultName(), Answer::No);
+    prompt.Expect(controller->GetDefaultName(), WinUtil::IDNO);
     EXPECT_THROW(controller->OnFetched({}, false), Util::CancelException);
-    EXPECT_EQ(prompt.asked.back().style & BoxStyle::DefaultSecond, BoxStyle::DefaultSecond);
+    EXPECT_EQ(prompt.asked.back().style & WinUtil::MB_DEFBUTTON2, WinUtil::MB_DEFBUTTON2);
     EXPECT_EQ(controller->GetImage()[0], 20);
     EXPECT_EQ(Item(controller, "Setup\\Volume")->GetValue(), 20);
 }

@@ -364,7 +364,7 @@ TEST_F(TavinTest, AFetchRevertsTheUnusedPresetsAndEnablesTheTessaroMenu)
         Item(tavin, "Presets\\Preset " + std::to_string(preset) + "\\Level")->SetValue(9);
     }
     Item(tavin, "Presets\\Preset 4\\Used")->SetValue(0);
-    prompt.Expect("No IR Controller", Answer::No);
+    prompt.Expect("No IR Controller", WinUtil::IDNO);
     CountingRoomCorrection roomCorrection;
     SetModelRoomCorrection(&roomCorrection);
     tavin->OnFetched({}, false);

@@ -167,7 +167,7 @@ TEST_F(TextProtocolTest, CindroFetchReadsTwelveInputsAndThePowerUpInput)
     serial.Expect("%G\r", "4321432143212\r");
     cindro->Fetch(0);
     EXPECT_EQ(Value(cindro, "Sources\\K0\\Input"), 1);
-    prompt.Expect("No IR Controller", Answer::No);  // the shared hook runs
+    prompt.Expect("No IR Controller", WinUtil::IDNO);  // the shared hook runs
     cindro->OnFetched({}, false);
     EXPECT_EQ(Value(cindro, "Sources\\K0\\Input"), 4);
     EXPECT_EQ(Value(cindro, "Sources\\K11\\Input"), 1);

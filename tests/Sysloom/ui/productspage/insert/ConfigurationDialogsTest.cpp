@@ -57,10 +57,10 @@ protected:
         }
         return false;
     }
-    static int ChooseAndConfirm(CDialogBase& dialog, int radio, bool silence)
+    static int ChooseAndConfirm(CInsertConfigDialog& dialog, int choice, bool silence)
     {
         return Run(dialog, [&](QWidget& open) {
-            Click(open, radio);
+            Click(dialog.GetChoiceButton(choice));
             if (silence)
                 Click(open, CInsertConfigDialog::IDC_DONT_SHOW_AGAIN);
             ClickOk(open);
@@ -83,7 +83,7 @@ TEST_F(ConfigurationDialogTest, KalvoConfigurationsReplaceTheRemovableCards)
     ASSERT_TRUE(cards.AddCard(extra, 0));
     for (int configuration = 0; configuration < 3; ++configuration) {
         CInsertKalvoDialog dialog(cards);
-        ASSERT_EQ(ChooseAndConfirm(dialog, CInsertKalvoDialog::IDC_MINIMAL + configuration, false), IDOK);
+        ASSERT_EQ(ChooseAndConfirm(dialog, configuration, false), IDOK);
         const CardSet wanted = CardRoles::KalvoConfigurationCards(configuration);
         EXPECT_EQ(Missing(cards, wanted), "") << "configuration " << configuration;
         EXPECT_FALSE(cards.FindCard(extra));
@@ -99,7 +99,7 @@ TEST_F(ConfigurationDialogTest, KalvoConfigurationsReplaceTheRemovableCards)
     const std::size_t count = Fitted(cards).size();
     const int cardCount = cards.GetCardCount();
     CInsertKalvoDialog again(cards);
-    ChooseAndConfirm(again, CInsertKalvoDialog::IDC_MINIMAL + 2, false);
+    ChooseAndConfirm(again, 2, false);
     EXPECT_EQ(cards.GetCardCount(), cardCount);
     EXPECT_EQ(Fitted(cards).size(), count);
 }
@@ -110,7 +110,7 @@ TEST_F(ConfigurationDialogTest, TavinConfigurationsAreFittedToTheController)
         CProduct* tavin = Make(ProductRoles::TavinV4());
         ASSERT_NE(tavin, nullptr);
         CInsertTavinDialog dialog;
-        ASSERT_EQ(ChooseAndConfirm(dialog, CInsertTavinDialog::IDC_MINIMAL + configuration, false), IDOK);
+        ASSERT_EQ(ChooseAndConfirm(dialog, configuration, false), IDOK);
         EXPECT_EQ(Missing(*tavin->GetCardContainer(), CardRoles::TavinConfigurationCards(configuration)), "")
             << "configuration " << configuration;
         DestroySystem();
@@ -124,10 +124,9 @@ TEST_F(ConfigurationDialogTest, TheRememberedAnswerIsCheckedAndSilencingEndsTheD
     Remembered("Kalvo Config", 1) = 2;
     CInsertKalvoDialog first(cards);
     ASSERT_EQ(Run(first,
-                  [](QWidget& open) {
-                      for (int id = CInsertKalvoDialog::IDC_MINIMAL; id < CInsertKalvoDialog::IDC_MINIMAL + 3; ++id)
-                          EXPECT_EQ(qobject_cast<QRadioButton*>(GetDlgItem(&open, id))->isChecked(),
-                                    id == CInsertKalvoDialog::IDC_MINIMAL + 2);
+                  [&first](QWidget& open) {
+                      for (int choice = 0; choice < 3; ++choice)
+                          EXPECT_EQ(first.GetChoiceButton(choice)->isChecked(), choice == 2);
                       Click(open, CInsertConfigDialog::IDC_DONT_SHOW_AGAIN);
                       ClickOk(open);
                   }),
@@ -147,8 +146,8 @@ TEST_F(ConfigurationDialogTest, EscapeAppliesNothing)
     const auto fitted = Fitted(cards);
     CInsertKalvoDialog dialog(cards);
     EXPECT_EQ(Run(dialog,
-                  [](QWidget& open) {
-                      Click(open, CInsertKalvoDialog::IDC_MINIMAL);
+                  [&dialog](QWidget& open) {
+                      Click(dialog.GetChoiceButton(0));
                       QTest::keyClick(&open, Qt::Key_Escape);
                   }),
               IDCANCEL);
@@ -160,7 +159,7 @@ TEST_F(ConfigurationDialogTest, ApplicationDialogsNameTheProductAndSetItsApplica
 {
     struct Case {
         const CProductType* row;
-        int radioOffset;
+        int choice;
         int application;
     } cases[] = {
         {ProductRoles::Falvo(), 0, 4}, {ProductRoles::Falvo(), 1, 2}, {ProductRoles::Falvo(), 2, 0},
@@ -178,7 +177,7 @@ TEST_F(ConfigurationDialogTest, ApplicationDialogsNameTheProductAndSetItsApplica
         else
             dialog = std::make_unique<CInsertFalvoDialog>(*controller);
         QString texts;
-        ChooseAndConfirm(*dialog, CInsertApplicationDialog::IDC_SURROUND + c.radioOffset, false);
+        ChooseAndConfirm(*dialog, c.choice, false);
         texts = dialog->windowTitle();
         for (QWidget* control : dialog->findChildren<QWidget*>())
             texts += WindowText(control);
@@ -188,7 +187,7 @@ TEST_F(ConfigurationDialogTest, ApplicationDialogsNameTheProductAndSetItsApplica
         if (!name.contains(word)) {
             EXPECT_FALSE(texts.contains(word));
         }
-        EXPECT_EQ(application->GetValue(), c.application) << c.row->GetCode() << " choice " << c.radioOffset;
+        EXPECT_EQ(application->GetValue(), c.application) << c.row->GetCode() << " choice " << c.choice;
         DestroySystem();
     }
 }

@@ -7,6 +7,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/DialogBase.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QTest>
 
@@ -49,6 +50,12 @@ void InsertDialogTest::Click(QWidget& dialog, int id)
     QWidget* control = GetDlgItem(&dialog, id);
     ASSERT_NE(control, nullptr) << "no control " << id;
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+}
+
+void InsertDialogTest::Click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 void InsertDialogTest::ClickOk(QWidget& dialog)

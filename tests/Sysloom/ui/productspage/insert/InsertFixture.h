@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QComboBox;
 class QWidget;
 namespace MFCUtil {
@@ -29,6 +30,7 @@ protected:
     static int Run(MFCUtil::CDialogBase& dialog, const std::function<void(QWidget&)>& act);
     // A mouse click on the dialog's control with the id.
     static void Click(QWidget& dialog, int id);
+    static void Click(QAbstractButton* button);
     static void ClickOk(QWidget& dialog);
     static QComboBox* Combo(const QWidget& dialog, int id);
     static QStringList Entries(const QComboBox* combo);

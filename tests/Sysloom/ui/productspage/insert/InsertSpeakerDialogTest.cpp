@@ -194,7 +194,7 @@ TEST_F(InsertSpeakerTest, InsertPlacesOneOrAPairAndSetsTheSubwoofersCrossover)
                   IDOK);
         // The front pair is not wired: a single loudspeaker says so.
         if (!each.pair)
-            prompt.Expect("Could not Connect Speakers", ::Answer::Ok);
+            prompt.Expect("Could not Connect Speakers", IDOK);
         CSpeaker* speaker = dialog.Insert();
         prompt.ExpectScriptDone();
         ASSERT_NE(speaker, nullptr);

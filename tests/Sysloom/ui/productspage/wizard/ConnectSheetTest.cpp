@@ -266,7 +266,7 @@ TEST_F(ConnectSheetTest, ClosingTheLaserdiscQuestionCancelsTheDefaults)
             Click(qobject_cast<QPushButton*>(MFCUtil::GetDlgItem(&dialog, MFCUtil::IDOK)));
         });
         if (!escape)
-            prompt.Expect("Add Card for Default Connection", ::Answer::Cancel);
+            prompt.Expect("Add Card for Default Connection", MFCUtil::IDCANCEL);
         CConnectSheet sheet(player, 11, false, nullptr);
         EXPECT_EQ(sheet.DoModal(), MFCUtil::ID_WIZFINISH);
         prompt.ExpectScriptDone();
@@ -364,8 +364,8 @@ TEST_F(ConnectSheetTest, FinishWithoutConnectionsAsksFirst)
 {
     CProduct* controller = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kInput, "A1")}, "TESTCTL");
     CProduct* player = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kOutput, "A")}, "TESTSRC");
-    prompt.Expect("No Connections Made", ::Answer::No);
-    prompt.Expect("No Connections Made", ::Answer::Yes);
+    prompt.Expect("No Connections Made", MFCUtil::IDNO);
+    prompt.Expect("No Connections Made", MFCUtil::IDYES);
     CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
         auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
         ChooseTarget(sheet, controller);

@@ -194,7 +194,7 @@ TEST_F(DefaultConnectionsTest, AMissingCardIsAskedForAndKeptOnlyWhenUsed)
         int answer;
         bool cardKept;
     };
-    for (const Case c : {Case{::Answer::Ok, true}, Case{::Answer::Cancel, false}}) {
+    for (const Case c : {Case{WinUtil::IDOK, true}, Case{WinUtil::IDCANCEL, false}}) {
         SCOPED_TRACE(c.answer);
         CProduct* controller = Controller(ProductRoles::TavinV4());
         CProduct* source = Source("CD");
@@ -254,7 +254,7 @@ TEST_F(DefaultConnectionsTest, ApplyingFreesTheOutputsAndRestoresThemWhenNothing
         // The Vexa's row needs its 2-channel card, which is added, found of
         // no use to an analogue output and taken out again.
         if (!c.moved)
-            prompt.Expect("Add Card for Default Connection", ::Answer::Ok);
+            prompt.Expect("Add Card for Default Connection", WinUtil::IDOK);
         Defaults defaults(radio, SlotOf(radio));
         defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
         prompt.ExpectScriptDone();
@@ -288,7 +288,7 @@ TEST_F(DefaultConnectionsTest, ALaserdiscPlayerGoesThroughTheDemodulatorTheUserC
         CProduct* controller = Controller(ProductRoles::TavinV4());
         CProduct* player = Source("Laserdisc");
         if (c.ordinaryDefaults)
-            prompt.Expect("Add Card for Default Connection", ::Answer::Cancel);
+            prompt.Expect("Add Card for Default Connection", WinUtil::IDCANCEL);
         Defaults defaults(player, SlotOf(player));
         defaults.laserdiscChoice = c.choice;
         defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
@@ -330,7 +330,7 @@ TEST_F(DefaultConnectionsTest, DescribingALaserdiscPlayerInsertsNothing)
 
 TEST_F(DefaultConnectionsTest, WithoutTheCardChoiceTheDemodulatorIsOfferedByQuestion)
 {
-    for (const int answer : {::Answer::Yes, ::Answer::No}) {
+    for (const int answer : {WinUtil::IDYES, WinUtil::IDNO}) {
         SCOPED_TRACE(answer);
         Controller(ProductRoles::Mirta(), {CardRoles::TwoDigital53()});
         CProduct* player = Source("Laserdisc");
@@ -338,7 +338,7 @@ TEST_F(DefaultConnectionsTest, WithoutTheCardChoiceTheDemodulatorIsOfferedByQues
         Defaults defaults(player, SlotOf(player));
         defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
         prompt.ExpectScriptDone();
-        EXPECT_EQ(FindProductByType(ProductRoles::LaserdiscDemodulator()) != nullptr, answer == ::Answer::Yes);
+        EXPECT_EQ(FindProductByType(ProductRoles::LaserdiscDemodulator()) != nullptr, answer == WinUtil::IDYES);
         EXPECT_EQ(defaults.laserdiscDialogs, 0);
         DestroySystem();
     }
@@ -352,7 +352,7 @@ TEST_F(DefaultConnectionsTest, AnAmplifierWithoutControllerOutputsKeepsItsOldWir
     CConnection* input = amplifier->GetConnections().Find(ConnectionKind::Analogue, 0x1000000);
     ASSERT_NE(input, nullptr);
     Link(player->GetConnections()[0], input);
-    prompt.Expect("Unconnected Amplifier Inputs", ::Answer::Ok);
+    prompt.Expect("Unconnected Amplifier Inputs", WinUtil::IDOK);
     Defaults defaults(amplifier, 12);
     Util::String text;
     defaults.ApplyDefaultConnections(CDefaultConnections::Describe, &text);

@@ -275,7 +275,7 @@ TEST_F(SourcesPageTest, ALegendIsEditedInPlaceAndKeptShort)
     ASSERT_NE(edit, nullptr);
     edit->selectAll();
     QTest::keyClicks(edit, "DVD");
-    prompt.Expect("Name not Unique", ::Answer::No);
+    prompt.Expect("Name not Unique", IDNO);
     QTest::keyClick(edit, Qt::Key_Return);
     prompt.ExpectScriptDone();
     EXPECT_EQ(GetPexilKeyLegend(3), "Cinem");
@@ -336,7 +336,7 @@ TEST_F(SourcesPageTest, DeletingTheSourceBehindAKeyClearsTheInputsThatNamedIt)
     // without an input is offered to be switched off (No keeps it).
     CResponder::Instance().ScriptResult(CPexilList::ID_DELETE);
     CResponder::Instance().ScriptResult(IDYES);
-    prompt.Expect("Disable Source", ::Answer::No);
+    prompt.Expect("Disable Source", IDNO);
     RightClick(keys, keys.FindRow(8));
     prompt.ExpectScriptDone();
     EXPECT_EQ(CProduct::GetPexilKeyProduct(8), nullptr);
