@@ -174,7 +174,7 @@ TEST_F(DocumentTest, AFailedSaveSaysWhyWhateverWasThrown)
     SetProductMaker(ProductClass::Plain, {});
     for (const auto& c : cases) {
         ThrowingProduct::thrown = c.thrown;
-        docPrompt.Expect("", Answer::Ok);
+        docPrompt.Expect("", WinUtil::IDOK);
         EXPECT_FALSE(doc->OnSaveDocument((Scratch() / "new.ovl").string()));
         EXPECT_EQ(docPrompt.asked.back().text, c.text);
     }
