@@ -12,8 +12,8 @@
 // and again (bound 50 ms a switch, the idle pass included).
 //
 //   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
-//   PROFILE_SIZE=n bench_program             opens the system n times over
-//                                            in the program repeatedly, for a profiler
+//   PROFILE_SIZE=n bench_program [repetitions]  opens the system n times over
+//                                            in the program, printing each open's time
 
 #include "ProgramSandbox.h"
 #include "Timing.h"
@@ -94,7 +94,10 @@ int Main(int argc, char** argv)
     const std::filesystem::path copy = sandbox / "Copy.ovl";
     for (const int size : sizes) {
         document.OnNewDocument();
-        BuildFullSystemProducts("bench_program", size);
+        {
+            CProduct::CMakingMany many;
+            BuildFullSystemProducts("bench_program", size);
+        }
         PlaceAllSpeakers();
         // Beyond 16 times over (a profile's sizes) finding every link would take minutes.
         const int links = size <= 16 ? LinkAllOutputs() : 0;
@@ -108,10 +111,12 @@ int Main(int argc, char** argv)
         std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products, links,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
         if (std::getenv("PROFILE_SIZE")) {
-            for (int i = 0; i < repetitions; ++i) {
-                document.OnOpenDocument(Util::String(file.string()));
-                Bench::Idle(frame);
-            }
+            std::fflush(stdout);
+            for (int i = 0; i < repetitions; ++i)
+                std::printf("open with its windows and pages %.1f ms\n", Bench::Milliseconds([&] {
+                                document.OnOpenDocument(Util::String(file.string()));
+                                Bench::Idle(frame);
+                            }));
             app.ExitInstance();
             return 0;
         }
