@@ -1,6 +1,8 @@
 #include "app/AppDocument.h"
 
 #include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "app/OpenProgress.h"
 
 Util::String CAppDocument::GetCommPort() const
 {
@@ -15,4 +17,11 @@ void CAppDocument::SetCommPort(const Util::String& port)
 void CAppDocument::ConnectToProduct(CProduct* product, const Util::String& port, bool identify)
 {
     app.ConnectToProduct(product, port, identify);
+}
+
+std::unique_ptr<Util::ProgressReporter> CAppDocument::MakeOpenProgress(const Util::String& path)
+{
+    if (!app.GetMainFrame())
+        return nullptr;
+    return std::make_unique<COpenProgress>(app.GetMainFrame(), path);
 }

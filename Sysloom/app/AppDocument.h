@@ -14,6 +14,8 @@ public:
     Util::String GetCommPort() const override;
     void SetCommPort(const Util::String& port) override;
     void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
+    // Over the main window, when there is one.
+    std::unique_ptr<Util::ProgressReporter> MakeOpenProgress(const Util::String& path) override;
 
 private:
     CConfigApp& app;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ class CProductType;
 class CStringItemType;
 class DocumentIds;
 namespace Util {
+class ProgressReporter;
 class XMLDoc;
 class XMLElement;
 namespace XHTML {
@@ -59,6 +61,9 @@ public:
     void DeleteContents();
     bool OnNewDocument();
     bool OnOpenDocument(const Util::String& path);
+    // Made current for the calling thread while the document at path opens,
+    // to show a long open's progress; none leaves the thread's own.
+    virtual std::unique_ptr<Util::ProgressReporter> MakeOpenProgress(const Util::String& path);
     // A line the message of a refused open ends with, such as that the program
     // closes after it; empty for none.
     void SetOpenRefusalNote(const Util::String& note) { openRefusalNote = note; }

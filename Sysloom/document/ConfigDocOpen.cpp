@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
+#include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
@@ -14,6 +15,8 @@
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/products/ModelRoomCorrection.h"
+
+#include <optional>
 
 namespace {
 
@@ -88,10 +91,25 @@ void CConfigDoc::RefuseOpen(const Util::String& message)
     GetModelPrompt().Ask(shown, "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
 }
 
+std::unique_ptr<Util::ProgressReporter> CConfigDoc::MakeOpenProgress(const Util::String& /*path*/)
+{
+    return nullptr;
+}
+
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
     IModelShell& shell = GetModelShell();
     CWaitCursor wait;
+    std::unique_ptr<Util::ProgressReporter> progress = MakeOpenProgress(path);
+    std::optional<Util::PushProgressReporter> reporting;
+    if (progress)
+        reporting.emplace(*progress);
+    // The progress goes before a refusal is shown.
+    const auto refuse = [&](const Util::String& message) {
+        reporting.reset();
+        progress.reset();
+        RefuseOpen(message);
+    };
     earlierVersionWarningShown = false;
     if (!OnNewDocument())
         return false;
@@ -153,10 +171,10 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             shell.PostExit(0);
         }
     } catch (const Util::Exception& exception) {
-        RefuseOpen(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));
+        refuse(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));
         return false;
     } catch (...) {
-        RefuseOpen(Util::String::Format("Could not load \"%s\"", path.c_str()));
+        refuse(Util::String::Format("Could not load \"%s\"", path.c_str()));
         return false;
     }
     return true;

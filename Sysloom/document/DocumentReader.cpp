@@ -6,6 +6,7 @@
 
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
@@ -15,6 +16,8 @@
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+
+#include <optional>
 
 namespace {
 
@@ -134,12 +137,19 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     CheckSchema(root);
 
     const Util::Vector<CProduct*> before = SystemProducts();
+    std::uint64_t elements = 0;
+    for (auto element = root.Begin(); element != root.End(); ++element)
+        ++elements;
     ConnectorIdMap connectorIds;
     // Every pass reads the elements again; each fault is told once.
     DistinctReports once;
+    std::optional<CProduct::CMakingMany> makingMany(std::in_place);
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
         for (auto element = root.Begin(); element != root.End(); ++element, ++index) {
+            // The second pass makes the products: most of an open's time.
+            if (pass == 2)
+                Util::ReportProgress(static_cast<std::uint64_t>(index) + 1, elements);
             const Util::String name = element.GetName();
             CProduct* product = nullptr;
             if (index == 0) {
@@ -174,6 +184,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
         }
     }
 
+    makingMany.reset();
     RestoreWrittenOrder(before);
     for (auto& place : SpeakerTable())
         for (CProduct* speaker : place)

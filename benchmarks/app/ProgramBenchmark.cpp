@@ -1,12 +1,19 @@
 // What the whole program costs a user with the largest system the benchmarks
 // build (a slotted controller with its cards, 30 products, every loudspeaker
-// place taken, every link the products can make): Sysloom started in this
-// process as it starts itself, offscreen, its document opened with the main
-// window's product windows and pages and the idle pass after it (bound
-// 300 ms), saved (bound 100 ms), and every page shown after the one before it,
-// the first time and again (bound 50 ms a switch, the idle pass included).
+// place taken, every link the products can make) and with that system 4 and
+// 16 times over (its sources repeated): Sysloom started in this process as it
+// starts itself, offscreen. At each size its document is opened three ways in
+// turns: parsed barely, opened by the document alone (the model without
+// windows, as the conversion run opens it) and opened in the program with the
+// main window's product windows and pages and the idle pass after it. The
+// bounds: the document alone at most 2 times the parse, the program at most 3
+// times the document alone, and at 1x at most 300 ms. At 1x it is also saved
+// (bound 100 ms) and every page shown after the one before it, the first time
+// and again (bound 50 ms a switch, the idle pass included).
 //
-//   bench_program [repetitions]
+//   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
+//   PROFILE_SIZE=n bench_program [repetitions]  opens the system n times over
+//                                            in the program, printing each open's time
 
 #include "ProgramSandbox.h"
 #include "Timing.h"
@@ -16,7 +23,9 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "foundation/Stream.h"
+#include "foundation/XML.h"
 #include "model/products/ModelPrompt.h"
+#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
@@ -35,6 +44,8 @@ namespace ProgramBenchmark {
 namespace {
 
 constexpr double kOpenBoundMs = 300.0;
+constexpr double kAloneToParseBound = 2.0;
+constexpr double kProgramToAloneBound = 3.0;
 constexpr double kSaveBoundMs = 100.0;
 constexpr double kSwitchBoundMs = 50.0;
 
@@ -72,29 +83,95 @@ int Main(int argc, char** argv)
     Bench::Idle(frame);
 
     CAppDocument& document = *app.GetDocument();
-    BuildFullSystemProducts("bench_program");
-    PlaceAllSpeakers();
-    const int links = LinkAllOutputs();
-    Bench::Idle(frame);
-    const std::filesystem::path file = sandbox / "Largest.ovl";
+    std::vector<int> sizes;
+    for (int argument = 2; argument < argc; ++argument)
+        sizes.push_back(std::max(1, std::atoi(argv[argument])));
+    if (const char* profiled = std::getenv("PROFILE_SIZE"))
+        sizes = {std::max(1, std::atoi(profiled))};
+    if (sizes.empty())
+        sizes = {1, 4, 16};
+    bool ok = true;
     const std::filesystem::path copy = sandbox / "Copy.ovl";
-    if (!document.OnSaveDocument(Util::String(file.string()))) {
-        std::fprintf(stderr, "bench_program: the document could not be saved\n");
-        return 2;
-    }
-    const std::size_t products = SystemProducts().size();
-    std::printf("document: %zu products, %d links, every loudspeaker place taken, %ju bytes; %d repetitions\n",
-                products, links, static_cast<std::uintmax_t>(std::filesystem::file_size(file)), repetitions);
-
-    const Bench::Spread open = Bench::Time(repetitions, [&] {
+    for (const int size : sizes) {
+        document.OnNewDocument();
+        {
+            CProduct::CMakingMany many;
+            BuildFullSystemProducts("bench_program", size);
+        }
+        PlaceAllSpeakers();
+        // Beyond 16 times over (a profile's sizes) finding every link would take minutes.
+        const int links = size <= 16 ? LinkAllOutputs() : 0;
+        Bench::Idle(frame);
+        const std::filesystem::path file = sandbox / ("Largest-" + std::to_string(size) + "x.ovl");
+        if (!document.OnSaveDocument(Util::String(file.string()))) {
+            std::fprintf(stderr, "bench_program: the document could not be saved\n");
+            return 2;
+        }
+        const std::size_t products = SystemProducts().size();
+        std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products, links,
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
+        if (std::getenv("PROFILE_SIZE")) {
+            std::fflush(stdout);
+            for (int i = 0; i < repetitions; ++i)
+                std::printf("open with its windows and pages %.1f ms\n", Bench::Milliseconds([&] {
+                                document.OnOpenDocument(Util::String(file.string()));
+                                Bench::Idle(frame);
+                            }));
+            app.ExitInstance();
+            return 0;
+        }
+        // In turns, each open from an empty document, whose emptying is not timed.
+        IModelShell& windows = GetModelShell();
+        std::vector<double> parses, alones, programs;
+        for (int turn = 0; turn <= repetitions; ++turn) {
+            const double parse = Bench::Milliseconds([&] {
+                Util::XMLDoc parsed;
+                parsed.Load(Util::String(file.string()));
+            });
+            document.OnNewDocument();
+            Bench::Idle(frame);
+            // The model alone: the headless shell answers for the windows.
+            SetModelShell(nullptr);
+            const double alone = Bench::Milliseconds([&] { document.OnOpenDocument(Util::String(file.string())); });
+            document.OnNewDocument();
+            SetModelShell(&windows);
+            const double inProgram = Bench::Milliseconds([&] {
+                document.OnOpenDocument(Util::String(file.string()));
+                Bench::Idle(frame);
+            });
+            if (turn > 0) {  // the first turn warms up
+                parses.push_back(parse);
+                alones.push_back(alone);
+                programs.push_back(inProgram);
+            }
+        }
         document.OnOpenDocument(Util::String(file.string()));
         Bench::Idle(frame);
-    });
-    if (SystemProducts().size() != products) {
-        std::fprintf(stderr, "bench_program: the document opened with %zu products of %zu\n", SystemProducts().size(),
-                     products);
-        return 2;
+        if (SystemProducts().size() != products) {
+            std::fprintf(stderr, "bench_program: the document opened with %zu products of %zu\n",
+                         SystemProducts().size(), products);
+            return 2;
+        }
+        const Bench::Spread parse = Bench::Summarise(parses), alone = Bench::Summarise(alones),
+                            program = Bench::Summarise(programs);
+        const double aloneRatio = alone.median / parse.median;
+        const double programRatio = program.median / alone.median;
+        std::printf("%dx: parse %.1f / %.1f ms, the document alone %.1f / %.1f ms (%.2f, bound %.1f), in the program "
+                    "with its windows and pages %.1f / %.1f ms (%.2f of the document alone, bound %.1f)\n",
+                    size, parse.fastest, parse.median, alone.fastest, alone.median, aloneRatio, kAloneToParseBound,
+                    program.fastest, program.median, programRatio, kProgramToAloneBound);
+        ok &= aloneRatio <= kAloneToParseBound && programRatio <= kProgramToAloneBound;
+        if (size == 1)
+            ok &= program.median <= kOpenBoundMs;
     }
+    if (sizes.front() != 1) {
+        Bench::PrintMachine();
+        app.ExitInstance();
+        return ok ? 0 : 1;
+    }
+    // The smallest system again for the save and the page switches.
+    document.OnOpenDocument(Util::String((sandbox / "Largest-1x.ovl").string()));
+    Bench::Idle(frame);
     const Bench::Spread save = Bench::Time(repetitions, [&] { document.OnSaveDocument(Util::String(copy.string())); });
 
     // Each page after the one before it, the first time (its window made) and again.
@@ -113,16 +190,13 @@ int Main(int argc, char** argv)
     const double slowestFirst = *std::max_element(firstSwitches.begin(), firstSwitches.end());
     const double slowest = *std::max_element(switches.begin(), switches.end());
 
-    std::printf("open with its windows and pages %.1f / %.1f ms (bound %.0f)\n", open.fastest, open.median,
-                kOpenBoundMs);
     std::printf("save %.1f / %.1f ms (bound %.0f)\n", save.fastest, save.median, kSaveBoundMs);
     std::printf("%zu pages, a switch the first time: median %.1f, slowest %.1f ms; again: median %.1f, slowest %.1f ms "
                 "(bound %.0f)\n",
                 pages.size(), first.median, slowestFirst, again.median, slowest, kSwitchBoundMs);
     std::printf("(fastest / median of %d)\n", repetitions);
     Bench::PrintMachine();
-    const bool ok = open.median <= kOpenBoundMs && save.median <= kSaveBoundMs &&
-                    std::max(slowestFirst, slowest) <= kSwitchBoundMs;
+    ok &= save.median <= kSaveBoundMs && std::max(slowestFirst, slowest) <= kSwitchBoundMs;
 
     SetModelPrompt(nullptr);
     app.ExitInstance();

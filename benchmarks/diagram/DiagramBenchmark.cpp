@@ -1,9 +1,10 @@
 // What drawing the system diagram costs for the largest system: a slotted
 // controller with its cards, 30 products, every loudspeaker place taken and
-// every link the sources and loudspeakers can make. Measured at 1x and 2x: a
-// full repaint of the canvas into an offscreen image (bound 8 ms) and a window
-// moved by 10 pixels with the repaint of what the move invalidated (bound
-// 2 ms).
+// every link the sources and loudspeakers can make; and for that system 4 and
+// 16 times over (its sources repeated). Measured at pixel ratios 1 and 2: a
+// full repaint of the canvas into an offscreen image (bound 8 ms up to 4 times
+// the system; 16 times is printed) and a window moved by 10 pixels with the
+// repaint of what the move invalidated (bound 2 ms).
 // Usage: bench_diagram [repetitions]
 
 #include "support/FullSystem.h"
@@ -53,11 +54,30 @@ double Median(int repetitions, const std::function<void()>& work)
     return ms[ms.size() / 2];
 }
 
-bool Report(const char* what, double scale, double median, double bound)
+// A bound of 0 prints the median alone.
+bool Report(const char* what, int size, double scale, double median, double bound)
 {
+    if (bound <= 0.0) {
+        std::printf("%-40s %dx %gx  median %8.3f ms\n", what, size, scale, median);
+        return true;
+    }
     const bool ok = median <= bound;
-    std::printf("%-40s %gx  median %8.3f ms  (bound %g ms) %s\n", what, scale, median, bound, ok ? "ok" : "MISSED");
+    std::printf("%-40s %dx %gx  median %8.3f ms  (bound %g ms) %s\n", what, size, scale, median, bound,
+                ok ? "ok" : "MISSED");
     return ok;
+}
+
+// Every product and loudspeaker of the system gone.
+void RemoveAll()
+{
+    while (!SystemProducts().empty())
+        CProduct::Destroy(SystemProducts().back());
+    for (auto& place : SpeakerTable())
+        for (CProduct*& speaker : place) {
+            CProduct* doomed = speaker;
+            speaker = nullptr;
+            CProduct::Destroy(doomed);
+        }
 }
 
 // The area a move of the window invalidates: its old and new rectangles and
@@ -93,52 +113,48 @@ int Main(int argc, char** argv)
     canvas.resize(1600, 1000);
     CDiagramShell shell(canvas);
     SetModelShell(&shell);
-    BuildFullSystemProducts("bench_diagram");
-    PlaceAllSpeakers();
-    for (const auto& place : SpeakerTable())
-        for (CProduct* speaker : place)
-            if (speaker)
-                canvas.CreateProductWindow(*speaker)->show();
-    const int links = LinkAllOutputs();
-    RewireAllSpeakers();
-    canvas.AutoArrange();
     canvas.show();
-    std::printf("diagram: %zu windows, %d links between products\n", canvas.GetProductWindows().size(), links);
-
     bool ok = true;
-    for (double scale : {1.0, 2.0}) {
-        QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(scale);
-        // What filling the image alone costs, for comparison on a busy machine.
-        const double fill = Median(repetitions, [&] {
-            QPainter painter(&image);
-            painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
-        });
-        std::printf("%-40s %gx  median %8.3f ms\n", "(filling the image alone)", scale, fill);
-        ok &= Report("full repaint", scale, Median(repetitions, [&] { canvas.render(&image); }), kMaxRepaintMs);
+    for (const int size : {1, 4, 16}) {
+        RemoveAll();
+        BuildFullSystemProducts("bench_diagram", size);
+        PlaceAllSpeakers();
+        for (const auto& place : SpeakerTable())
+            for (CProduct* speaker : place)
+                if (speaker)
+                    canvas.CreateProductWindow(*speaker)->show();
+        const int links = LinkAllOutputs();
+        RewireAllSpeakers();
+        canvas.AutoArrange();
+        std::printf("%dx: %zu windows, %d links between products\n", size, canvas.GetProductWindows().size(), links);
 
-        CWndProduct* moved = canvas.GetProductWindow(SystemProducts()[1]);
-        int step = 10;
-        ok &= Report("window move and its repaint", scale, Median(repetitions, [&] {
-                         QRegion area = MoveArea(canvas, *moved);
-                         canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
-                         step = -step;
-                         area += MoveArea(canvas, *moved);
-                         canvas.render(&image, area.boundingRect().topLeft(), area);
-                     }),
-                     kMaxMoveMs);
+        for (double scale : {1.0, 2.0}) {
+            QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            // What filling the image alone costs, for comparison on a busy machine.
+            const double fill = Median(repetitions, [&] {
+                QPainter painter(&image);
+                painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
+            });
+            std::printf("%-40s %dx %gx  median %8.3f ms\n", "(filling the image alone)", size, scale, fill);
+            const double repaint = Median(repetitions, [&] { canvas.render(&image); });
+            ok &= Report("full repaint", size, scale, repaint, size <= 4 ? kMaxRepaintMs : 0.0);
+
+            CWndProduct* moved = canvas.GetProductWindow(SystemProducts()[1]);
+            int step = 10;
+            ok &= Report("window move and its repaint", size, scale, Median(repetitions, [&] {
+                             QRegion area = MoveArea(canvas, *moved);
+                             canvas.MoveProductWindow(*moved, moved->x(), moved->y() + step);
+                             step = -step;
+                             area += MoveArea(canvas, *moved);
+                             canvas.render(&image, area.boundingRect().topLeft(), area);
+                         }),
+                         size <= 4 ? kMaxMoveMs : 0.0);
+        }
     }
 
     SetModelShell(nullptr);
-    while (!SystemProducts().empty())
-        CProduct::Destroy(SystemProducts().back());
-    for (auto& place : SpeakerTable())
-        for (CProduct*& speaker : place) {
-            CProduct* doomed = speaker;
-            speaker = nullptr;
-            CProduct::Destroy(doomed);
-        }
+    RemoveAll();
     return ok ? 0 : 1;
 }
-
 }  // namespace DiagramBenchmark

@@ -9,6 +9,7 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,7 +34,7 @@ public:
 
 }  // namespace
 
-void BuildFullSystemProducts(const char* program)
+void BuildFullSystemProducts(const char* program, int scale)
 {
     SetProductMaker(ProductClass::Tavin, [](const CProductType* type) { return new CardController(type); });
     CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false);
@@ -51,10 +52,17 @@ void BuildFullSystemProducts(const char* program)
                 controller->GetConnections().GetCount());
     for (const CProductType* amplifier : GenericAmplifierTypes().subspan(0, 2))
         CProduct::Create(amplifier, false, false);
-    for (const CProductType* source : SourceTypes()) {
-        if (SystemProducts().size() >= 30)
-            break;
-        CProduct::Create(source, false, false);
+    const std::size_t products = 30 * static_cast<std::size_t>(std::max(1, scale));
+    for (std::size_t made = 0; SystemProducts().size() < products; made = SystemProducts().size()) {
+        for (const CProductType* source : SourceTypes()) {
+            if (SystemProducts().size() >= products)
+                break;
+            CProduct::Create(source, false, false);
+        }
+        if (SystemProducts().size() == made) {
+            std::fprintf(stderr, "%s: no source could be made\n", program);
+            std::exit(2);
+        }
     }
 }
 

@@ -48,6 +48,17 @@ public:
     // The factory: makes the product of the class that fits the type, runs its
     // insertion hooks and offers what it needs. Null when refused.
     static CProduct* Create(const CProductType* type, bool interactive, bool addTasks);
+    // While one lives on the making thread, the products made there leave the
+    // main window's page order and palette tabs to its end, which sorts the
+    // pages and updates the tabs once: a document's hundreds of products are
+    // made without redoing both after each.
+    class CMakingMany {
+    public:
+        CMakingMany();
+        ~CMakingMany();
+        CMakingMany(const CMakingMany&) = delete;
+        CMakingMany& operator=(const CMakingMany&) = delete;
+    };
     // Tears the product down and deletes it; null does nothing.
     static void Destroy(CProduct* product);
     // The user's delete command: asks what must be asked, then destroys.

@@ -8,7 +8,14 @@
 #include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 
+#include <utility>
+
 namespace {
+
+// The making-many scopes open on this thread, and whether a product made in
+// them added pages.
+thread_local int makingMany = 0;
+thread_local bool pagesAddedWhileMakingMany = false;
 
 bool LimitsAudioRate(ProductClass productClass, const CProductType* type)
 {
@@ -46,6 +53,23 @@ public:
         item->SetType(own);
     }
 };
+
+CProduct::CMakingMany::CMakingMany()
+{
+    ++makingMany;
+}
+
+CProduct::CMakingMany::~CMakingMany()
+{
+    if (--makingMany > 0)
+        return;
+    IModelShell& shell = GetModelShell();
+    if (std::exchange(pagesAddedWhileMakingMany, false)) {
+        shell.SortPages();
+        shell.ShowProductsPage();
+    }
+    shell.UpdatePaletteTabs();
+}
 
 CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addTasks)
 {
@@ -95,7 +119,9 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
     if (product->HasFixedConnectors() && addTasks) {
         const int pages = shell.GetPageCount();
         product->AddTasks();
-        if (shell.GetPageCount() > pages) {
+        if (shell.GetPageCount() > pages && makingMany > 0) {
+            pagesAddedWhileMakingMany = true;
+        } else if (shell.GetPageCount() > pages) {
             shell.SortPages();
             shell.ShowProductsPage();
         }
@@ -110,7 +136,8 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
             GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot());
     }
 
-    shell.UpdatePaletteTabs();
+    if (makingMany == 0)
+        shell.UpdatePaletteTabs();
     product->OnCreated();
     return product;
 }

@@ -32,14 +32,17 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -405,6 +408,92 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
     EXPECT_EQ(WinUtil::_CStatic<Util::String>::Get("Recent File List", "File1", ""), lounge.string());
     EXPECT_EQ(WinUtil::_CStatic<Util::String>::Get("Recent File List", "File2", ""), "");
+}
+
+// What a window shows of an open: its file's name and a bar that moves as
+// the products are made.
+struct OpenProgressSeen {
+    std::vector<std::string> labels;
+    std::vector<int> values;
+};
+
+// Records what the open's progress window painted.
+class OpenProgressWatch : public QObject {
+public:
+    explicit OpenProgressWatch(OpenProgressSeen& seen) : seen(seen) { qApp->installEventFilter(this); }
+    ~OpenProgressWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "openProgress")
+            return false;
+        if (auto* bar = qobject_cast<QProgressBar*>(widget))
+            seen.values.push_back(bar->value());
+        else if (auto* label = qobject_cast<QLabel*>(widget))
+            seen.labels.push_back(label->text().toStdString());
+        return false;
+    }
+
+private:
+    OpenProgressSeen& seen;
+};
+
+// The sample with sources added after its controller, each a product of its own.
+fs::path WithSources(const fs::path& sample, const fs::path& file, int sources)
+{
+    std::ifstream in(sample, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string added;
+    for (int source = 0; source < sources; ++source)
+        added += "    <source id=\"" + std::to_string(100000 + source) + "\" name=\"DRV2\" type=\"DRV2\" />\n";
+    text.insert(text.find("    <source id=\"0x1b\""), added);
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+// A large document opens with a window that names it and whose bar follows
+// the products as they are made, and the window is gone when the open ends;
+// a small one opens without it.
+TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
+{
+    const fs::path lounge = Sample();
+    const fs::path large = WithSources(lounge, sandbox / "large.ovl", 400);
+    const Outcome outcome = Start({lounge.string()}, [&](CConfigApp& app) {
+        CAppDocument& document = *app.GetDocument();
+        const auto progressWindows = [&] {
+            int shown = 0;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                shown += window->objectName() == "openProgress" && window->isVisible();
+            return shown;
+        };
+        struct Case {
+            fs::path file;
+            bool shown;
+        };
+        for (const Case& open : {Case{large, true}, Case{lounge, false}}) {
+            SCOPED_TRACE(open.file.string());
+            OpenProgressSeen seen;
+            {
+                OpenProgressWatch watch(seen);
+                ASSERT_TRUE(document.OnOpenDocument(open.file.string()));
+            }
+            EXPECT_EQ(progressWindows(), 0);
+            if (!open.shown) {
+                EXPECT_TRUE(seen.values.empty());
+                EXPECT_TRUE(seen.labels.empty());
+                continue;
+            }
+            EXPECT_GT(SystemProducts().size(), 400u);
+            ASSERT_FALSE(seen.labels.empty());
+            EXPECT_EQ(seen.labels.front(), "Opening \"large.ovl\"...");
+            ASSERT_GE(seen.values.size(), 10u);
+            EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
+            EXPECT_LE(seen.values.front(), 10);
+            EXPECT_GE(seen.values.back(), 95);
+        }
+    });
+    EXPECT_TRUE(outcome.started);
 }
 
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)
