@@ -11,6 +11,7 @@
 #include "ui/productspage/wizard/ConnectPages.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/productspage/wizard/WizardPictures.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 

@@ -8,6 +8,7 @@
 #include "RoadFixture.h"
 
 #include "app/AppCommands.h"
+#include "app/ConfigApp.h"
 #include "model/products/SystemState.h"
 #include "ui/operations/FetchDialog.h"
 #include "ui/operations/StoreDialog.h"

@@ -6,6 +6,7 @@
 
 #include "RoadFixture.h"
 
+#include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "uicheck/PdfWords.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
