@@ -131,7 +131,7 @@ TEST_F(StartupTest, TheWindowShowsBeforeTheComponentListIsRead)
     };
     std::vector<std::string> seen;
     MFCUtil::CResponder::Instance().SetHook([&](const MFCUtil::Question& question) {
-        const Setup::CStartWindow* start = startWindow();
+        Setup::CStartWindow* start = startWindow();
         const std::string where = !start                   ? ""
                                   : !start->WasPainted()   ? " before a paint"
                                   : UiCheck::LooksRight(*start) ? " over the start window"
