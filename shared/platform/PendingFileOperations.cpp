@@ -71,29 +71,41 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return fields;
 }
 
-// Holds the queue's lock file for its lifetime.
+// Holds the queue's lock file for its lifetime. A run that leaves the queue
+// empty removes the lock file too, so a taker checks that the file it locked
+// is still the one of that name, and locks afresh otherwise.
 class QueueLock {
 public:
-    explicit QueueLock(const std::filesystem::path& file)
+    explicit QueueLock(const std::filesystem::path& file) : name_(file.string() + ".lock")
     {
         EnsureFolder(file.parent_path());
-        std::string lockName = file.string() + ".lock";
-        fd_ = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0)
-            throw std::system_error(errno, std::generic_category(), "cannot open " + lockName);
-        while (flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                int saved = errno;
-                ::close(fd_);
-                throw std::system_error(saved, std::generic_category(), "cannot lock " + lockName);
+        for (;;) {
+            fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd_ < 0)
+                throw std::system_error(errno, std::generic_category(), "cannot open " + name_);
+            while (flock(fd_, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    int saved = errno;
+                    ::close(fd_);
+                    throw std::system_error(saved, std::generic_category(), "cannot lock " + name_);
+                }
             }
+            struct stat locked {}, named {};
+            if (fstat(fd_, &locked) == 0 && ::stat(name_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+                locked.st_ino == named.st_ino)
+                return;
+            ::close(fd_);
         }
     }
     ~QueueLock() { ::close(fd_); }
     QueueLock(const QueueLock&) = delete;
     QueueLock& operator=(const QueueLock&) = delete;
 
+    // With nothing left to wait, no trace of the queue stays.
+    void RemoveFile() const { ::unlink(name_.c_str()); }
+
 private:
+    std::string name_;
     int fd_ = -1;
 };
 
@@ -266,8 +278,10 @@ bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& call
         std::vector<PendingFileOperation> operations;
         if (!ReadQueue(file_, operations))
             return false;
-        if (operations.empty())
+        if (operations.empty()) {
+            lock.RemoveFile();
             return true;
+        }
         std::vector<PendingFileOperation> kept;
         for (PendingFileOperation& operation : operations) {
             const int error = Perform(operation, calls);
@@ -289,6 +303,8 @@ bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& call
             }
         }
         WriteQueue(file_, kept);
+        if (kept.empty())
+            lock.RemoveFile();
         return true;
     } catch (const std::system_error& error) {
         errno = error.code().value();

@@ -290,6 +290,8 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     EXPECT_EQ(EmptyKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(Setup::MimePackageFile(folders)));
     EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
+    EXPECT_FALSE(fs::exists(Platform::PendingFileOperations::ForThisProcess().File().string() + ".lock"))
+        << "the waiting operations' lock goes with them";
 }
 
 TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)

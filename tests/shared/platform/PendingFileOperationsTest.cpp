@@ -58,6 +58,12 @@ TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
     EXPECT_TRUE(traced.empty());
     EXPECT_TRUE(Queue().Entries().empty());
     EXPECT_FALSE(fs::exists(Queue().File())) << "an empty queue leaves no file";
+    EXPECT_FALSE(fs::exists(Queue().File().string() + ".lock")) << "nor its lock";
+    // A run with nothing queued leaves none either; a new operation locks afresh.
+    ASSERT_TRUE(Queue().Run(trace));
+    EXPECT_FALSE(fs::exists(Queue().File().string() + ".lock"));
+    ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "old").string(), ""}));
+    ASSERT_EQ(Queue().Entries().size(), 1u);
 }
 
 TEST_F(PendingQueue, ALinkIsRemovedOrMovedItselfNeverWhatItPointsAt)
