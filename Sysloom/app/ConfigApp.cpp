@@ -1,6 +1,7 @@
 #include "app/ConfigApp.h"
 
 #include "app/AppCommands.h"
+#include "app/ProgramIcon.h"
 #include "app/AppDocument.h"
 #include "app/AppItemServices.h"
 #include "app/AppPrompt.h"
@@ -228,8 +229,14 @@ bool CConfigApp::StartMainWindow()
 {
     documentAction = DocumentActionOf(options);
 
+    setWindowIcon(ProgramIcon());
     document = std::make_unique<CAppDocument>(*this);
     mainFrame = std::make_unique<CMainFrame>(*this, [this]() -> CConfigDoc* { return document.get(); });
+    // Of the commands the maker's other programs send, only the update check is acted on.
+    connect(this, &CAppBase::InstanceCommand, mainFrame.get(), [frame = mainFrame.get()](int command) {
+        if (command == AppCommand::CheckForUpdatesFromPeer)
+            frame->RunCommand(command);
+    });
     docManager = std::make_unique<CConfigDocManager>([this]() -> CConfigDoc* { return document.get(); });
     SetDocumentManager(docManager.get());
     prompt->SetOwner(mainFrame.get());

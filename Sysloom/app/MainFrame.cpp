@@ -314,6 +314,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     closing = true;
     StopOperations();
+    OfferToCloseTools();
     closing = false;
     SavePlacement();
     event->accept();

@@ -79,9 +79,6 @@ public:
     void BeginDrag(QWidget* source, QWidget* target, const CDropObject* object) override;
     void EndDrag() override;
     bool IsDragging() const override { return dragSource != nullptr; }
-    void StartCellEditor(MFCUtil::CCellEdit* editor) override;
-    void EndCellEditor() override;
-    MFCUtil::CCellEdit* GetCellEditor() const { return cellEditor; }
     // The next click shows the help of what it lands on.
     void StartContextHelp();
     bool IsInContextHelp() const { return contextHelp; }
@@ -147,7 +144,6 @@ private:
     // The drag's answer at the pointer, with its cursor shown.
     MFCUtil::LRESULT AskDragCursor();
     bool RelayDrag(QEvent* event);
-    void EndEditOnClickOutside(QEvent* event);
     void ShowContextHelpAt(const QPoint& globalPoint);
     // The mouse's back and forward buttons over the window step the pages
     // (a web page's own history first); false for any other press.
@@ -158,6 +154,8 @@ private:
     void OnStore();
     // The firmware tool (true) or the command-console tool on the current port.
     void StartTool(bool firmware);
+    // Offers to close the maker's tools this window started that still run idle.
+    void OfferToCloseTools();
     static void CheckForUpdates();
     void OnHelp();
     void OnFind();
@@ -199,7 +197,6 @@ private:
     QPointer<QWidget> dragTarget;
     const CDropObject* dragObject = nullptr;
     QPoint dragStart;
-    MFCUtil::CCellEdit* cellEditor = nullptr;
     bool contextHelp = false;
     bool firmwareToolStarted = false;
     bool consoleToolStarted = false;

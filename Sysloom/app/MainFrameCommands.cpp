@@ -41,8 +41,12 @@
 
 namespace {
 
-constexpr const char* kFirmwareTool = "Palquin.exe";
-constexpr const char* kConsoleTool = "Vorrim.exe";
+const MFCUtil::CAppBase::AppInfo& kFirmwareToolRow = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_FIRMWARE_TOOL];
+const MFCUtil::CAppBase::AppInfo& kConsoleToolRow = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_CONSOLE_TOOL];
+const char* const kFirmwareTool = kFirmwareToolRow.exeName;
+const char* const kConsoleTool = kConsoleToolRow.exeName;
+// How long a tool may take to answer whether its link is busy, and to take the close.
+constexpr int kToolAnswerMs = 1000;
 
 // The maker's web site.
 constexpr const char* kHomePage = "https://www.orvane.example/";
@@ -258,6 +262,25 @@ void CMainFrame::StartTool(bool firmware)
     } else {
         MFCUtil::RunProgram(kConsoleTool, {"-noupdatechecks", "-c" + number}, MFCUtil::RP_APP_PATHS);
         consoleToolStarted = true;
+    }
+}
+
+void CMainFrame::OfferToCloseTools()
+{
+    const std::pair<bool, const MFCUtil::CAppBase::AppInfo*> tools[] = {{consoleToolStarted, &kConsoleToolRow},
+                                                                        {firmwareToolStarted, &kFirmwareToolRow}};
+    for (const auto& [started, tool] : tools) {
+        if (!started)
+            continue;
+        const std::unique_ptr<MFCUtil::CRunningInstance> running = tool->FindRunningInstance();
+        // A tool that is using its product link, or does not answer, is left alone.
+        if (!running || running->Query(QStringLiteral("BUSY"), kToolAnswerMs) != QLatin1String("0"))
+            continue;
+        const Util::String text = Util::String::Format(
+            "The Orvane %s is still running.\nDo you wish to close it now?", tool->displayName);
+        const Util::String caption = Util::String::Format("Close %s", tool->displayName);
+        if (MFCUtil::MessageBoxNoRemind(text.c_str(), caption.c_str(), MFCUtil::MB_YESNO, 0) == MFCUtil::IDYES)
+            running->SendCommand(MFCUtil::IDCANCEL, kToolAnswerMs);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "uiframework/core/WndHelper.h"
-#include "uiframework/lists/CellEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,44 +111,6 @@ bool CMainFrame::RelayDrag(QEvent* event)
     }
 }
 
-void CMainFrame::StartCellEditor(MFCUtil::CCellEdit* editor)
-{
-    if (cellEditor && cellEditor != editor && !cellEditor->IsEnding())
-        cellEditor->EndEdit();
-    cellEditor = editor;
-    if (editor && editor->GetEditorWindow()) {
-        connect(editor->GetEditorWindow(), &QObject::destroyed, this, [this, editor] {
-            if (cellEditor == editor)
-                cellEditor = nullptr;
-        });
-        editor->GetEditorWindow()->setFocus();
-    }
-}
-
-void CMainFrame::EndCellEditor()
-{
-    cellEditor = nullptr;
-}
-
-void CMainFrame::EndEditOnClickOutside(QEvent* event)
-{
-    if (!cellEditor || cellEditor->IsEnding())
-        return;
-    const QPoint point = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-    QWidget* window = cellEditor->GetEditorWindow();
-    QWidget* clicked = QApplication::widgetAt(point);
-    // A combo editor's list and the editor's companion (a spin button) are
-    // part of the edit.
-    for (QWidget* part = clicked; part; part = part->parentWidget())
-        if (part == window || part == cellEditor->GetPeerWindow())
-            return;
-    if (clicked && window && clicked->window() != this && clicked->window() != window->window())
-        return;
-    MFCUtil::CCellEdit* editor = cellEditor;
-    cellEditor = nullptr;
-    editor->EndEdit();
-}
-
 void CMainFrame::StartContextHelp()
 {
     MFCUtil::CTooltipBase::Instance().Hide();
@@ -202,7 +163,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             ShowContextHelpAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return true;
         }
-        EndEditOnClickOutside(event);
         break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:

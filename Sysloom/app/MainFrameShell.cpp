@@ -167,6 +167,8 @@ void CMainFrameShell::ShowFolder(CItem* folder)
 PageId CMainFrameShell::AddPage(PageKind kind, CProduct* product, const Util::String& category)
 {
     CPropertyPageInfo* page = MakeProductPage(kind, product, category, &frame);
+    if (!page)
+        return 0;
     frame.AddPage(page);
     return page->GetWnd() ? MFCUtil::GetControlId(page->GetWnd()) : 0;
 }

@@ -1,7 +1,6 @@
 #include "app/MainWindowParts.h"
 
 #include "app/MainFrame.h"
-#include "app/PlaceholderParts.h"
 #include "app/PrintAllView.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "model/products/PresetProduct.h"
@@ -72,5 +71,5 @@ CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util:
             showOptions = [](QWidget* parent) { COptionsDialog(COptionsDialog::RoomCorrection, parent).DoModal(); };
         return new Tulme::CMeasurementsView(product, mainWindow);
     }
-    return new CPlaceholderPage(PlaceholderPageTitle(kind, category), product, mainWindow);
+    return nullptr;
 }

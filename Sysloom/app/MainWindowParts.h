@@ -1,8 +1,7 @@
 #pragma once
 
 // Where the main window's parts come from. Each function is the one place
-// that names the class of its part: a page library that builds the real part
-// replaces the placeholder here, and nothing else changes.
+// that names the class of its part.
 
 #include "model/products/ModelShell.h"
 #include "ui/pageinfo/MainWindowParts.h"
@@ -15,6 +14,7 @@ std::unique_ptr<IProductsPagePart> MakeProductsPagePart(QWidget* parent);
 std::unique_ptr<IExplorerPart> MakeExplorerPart(QWidget* parent);
 std::unique_ptr<IPrintAllPart> MakePrintAllPart(QWidget* parent);
 // The page of the kind that the model adds for a product; the main window
-// takes it.
+// takes it. Null when the product has no such page (soft keys of a product
+// without soft buttons).
 CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util::String& category,
                                    QWidget* mainWindow);

@@ -5,6 +5,8 @@
 
 #include "Gallery.h"
 
+#include "app/ProgramIcon.h"
+
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "uiframework/app/MainDialog.h"
@@ -80,7 +82,7 @@ public:
         auto* form = new QFormLayout(this);
         switch (kind) {
         case 0:
-            form->addRow("&Name:", new QLineEdit("Amplifier AV-700"));
+            form->addRow("N&ame:", new QLineEdit("Amplifier AV-700"));
             form->addRow("&Room:", new QLineEdit("Living room"));
             {
                 auto* model = new QComboBox;
@@ -266,9 +268,13 @@ void ShowDialogs(Pictures& pictures)
     MainWindow(pictures);
     MessageBoxes(pictures);
     {
+        // With the icon the program gives its windows.
+        const QIcon previous = QApplication::windowIcon();
+        QApplication::setWindowIcon(ProgramIcon());
         CAboutDialog about(nullptr);
         Pictures::WhileModal([&] { return about.DoModal(); }, [&](QWidget& shown) { pictures.Save(shown, "about"); },
                              IDOK);
+        QApplication::setWindowIcon(previous);
     }
     Sheets(pictures);
     AdvancedDialog(pictures);

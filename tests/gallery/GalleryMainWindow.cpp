@@ -6,7 +6,6 @@
 
 #include "app/HtmlPages.h"
 #include "app/MainFrame.h"
-#include "app/PlaceholderParts.h"
 #include "app/TopBar.h"
 #include "uiframework/app/AppBase.h"
 
@@ -49,11 +48,6 @@ void ShowMainWindow(Pictures& pictures)
         SavePage(pictures, frame, frame.GetPages()[1], QStringLiteral("MainWindowProducts"));
 
         CPropertyPageInfo* finish = frame.GetPages().back();
-        auto* placeholder = new CPlaceholderPage(PlaceholderPageTitle(PageKind::Presets, {}), nullptr, &frame);
-        frame.AddPage(placeholder);
-        frame.SortPages();
-        SavePage(pictures, frame, placeholder, QStringLiteral("MainWindowPlaceholder"));
-
         SavePage(pictures, frame, finish, QStringLiteral("MainWindowFinish"));
         if (!dynamic_cast<CFinishConfigHtmlView*>(finish))
             pictures.NoteMissing(QStringLiteral("MainWindowFinish"));

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusFrame>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace UiCheck {
@@ -404,6 +407,53 @@ std::string Describe(const QWidget& widget)
     return out.str();
 }
 
+namespace {
+
+// The mnemonic letter of a text ("&Name" gives n), or 0.
+QChar Mnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;  // "&&" is an ampersand
+    }
+    return {};
+}
+
+// In a dialog, two controls a user can see that answer the same Alt+letter:
+// the key reaches only the first.
+void MnemonicFaults(const QWidget& window, std::vector<std::string>& faults)
+{
+    if (!qobject_cast<const QDialog*>(&window))
+        return;
+    std::map<QChar, std::string> owners;
+    const auto note = [&](const QString& text, const std::string& owner) {
+        const QChar letter = Mnemonic(text);
+        if (letter.isNull())
+            return;
+        const auto [at, added] = owners.emplace(letter, owner);
+        if (!added)
+            faults.push_back(owner + " shares the mnemonic " + QString(letter).toStdString() + " with " + at->second);
+    };
+    for (const QWidget* child : window.findChildren<const QWidget*>()) {
+        if (!child->isVisible() || child->window() != &window)
+            continue;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            note(button->text(), Describe(*child));
+        else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy())
+            note(label->text(), Describe(*child));
+        else if (const auto* group = qobject_cast<const QGroupBox*>(child))
+            note(group->title(), Describe(*child));
+        else if (const auto* bar = qobject_cast<const QTabBar*>(child))
+            for (int tab = 0; tab < bar->count(); ++tab)
+                note(bar->tabText(tab), "tab \"" + bar->tabText(tab).toStdString() + "\"");
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> FindFaults(QWidget& window, const Options& options)
 {
     // Layouts settle on posted events.
@@ -415,6 +465,7 @@ std::vector<std::string> FindFaults(QWidget& window, const Options& options)
     else if (window.width() <= 0 || window.height() <= 0)
         faults.push_back(Describe(window) + " has no size");
     Walker(options, faults).Walk(window);
+    MnemonicFaults(window, faults);
     return faults;
 }
 

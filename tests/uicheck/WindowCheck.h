@@ -18,7 +18,9 @@
 // - a picture smaller than its fixed place, or made for a coarser screen than
 //   the window's (scaled up, so blurred, at 2x);
 // - a list scrolled so that its top line is cut, or scrolled to its end with
-//   its last line cut; a scroll bar shown with nothing to scroll.
+//   its last line cut; a scroll bar shown with nothing to scroll;
+// - in a dialog, two controls shown at once (buttons, labels of controls,
+//   group boxes, tabs) with the same mnemonic letter.
 // The parts of a composite control (the viewport of a list, the buttons of a
 // spin box) are the control's own business and are not walked.
 

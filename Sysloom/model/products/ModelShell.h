@@ -64,7 +64,8 @@ public:
     // Shows a folder's items in the main window's property list.
     virtual void ShowFolder(CItem* folder) = 0;
     // Appends a page of the kind for the product (category: the folder a
-    // property-list page shows) and answers its number.
+    // property-list page shows) and answers its number; 0 when the product
+    // has no page of that kind.
     virtual PageId AddPage(PageKind kind, CProduct* product, const Util::String& category) = 0;
     virtual void RemovePagesOf(const CProduct& product) = 0;
     virtual int GetPageCount() const = 0;

@@ -13,7 +13,7 @@ void CProduct::AddTasks()
     tasks.clear();
     auto addPage = [&](PageKind kind, CTask* task = nullptr, const Util::String& category = {}) {
         const PageId page = shell.AddPage(kind, this, category);
-        if (task)
+        if (task && page)
             task->AddPage(page);
         return page;
     };

@@ -276,6 +276,7 @@ void CTypeable::CopyFrom(const CTypeable& other, bool namesOnly)
         directory = other.directory;
     }
     fdiHeader = other.fdiHeader;
+    directoryRead = other.directoryRead.load();
 }
 
 bool CTypeable::GetUserTypeLocation(int type, int& offset, int& length) const

@@ -23,6 +23,7 @@
 #include "model/products/ProductLink.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,6 +76,10 @@ public:
     static int GetDirectoryAddress() { return 0x70000; }
 
     // --- the directory copy ---
+    // Whether the copy was read from the product or written to it since the
+    // product was made: a document keeps none of it, so a product opened
+    // from a file shows the default directory until then.
+    bool IsDirectoryRead() const { return directoryRead; }
     int GetStoredCount() const;
     // Byte 1022 of the product's settings image; 0 when negative, above 17
     // or without an image.
@@ -216,6 +221,8 @@ private:
     std::array<unsigned char, fdiHeaderSize> fdiHeader{};
     CProduct* product;
     std::filesystem::path lastBackup;
+    // Set on the worker thread, read on the user-interface thread.
+    std::atomic<bool> directoryRead = false;
 };
 
 // A byte that shows as a character of 8-bit Latin-1 text.

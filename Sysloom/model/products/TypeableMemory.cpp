@@ -76,6 +76,7 @@ std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)
         link.Read(0, GetFDIAddress(), header.data(), fdiHeaderSize, progress);
         fdiHeader = header;
         BoundHeader(countValid);
+        directoryRead = true;
         return type;
     } catch (const Util::Exception& error) {
         Util::ReportError(Util::String::Format("Failure during directory read:\n\n%s", error.what()).c_str());
@@ -138,7 +139,10 @@ void CTypeable::ReadUserType(Util::Vector<Util::Buffer>& types, int count, Trans
 
 void CTypeable::WriteTypeDirectory(TransferProgress* progress)
 {
-    GetProductLink().Write(0, GetDirectoryAddress(), Directory(), directorySize, progress);
+    IProductLink& link = GetProductLink();
+    link.Write(0, GetDirectoryAddress(), Directory(), directorySize, progress);
+    if (!link.IsCounting())
+        directoryRead = true;
 }
 
 void CTypeable::WriteTypeInfo(const Util::Vector<Util::Buffer>& types, TransferProgress* progress)

@@ -19,10 +19,6 @@ class CDropObject;
 class CPropertyPageInfo;
 class QWidget;
 
-namespace MFCUtil {
-class CCellEdit;
-}
-
 // The page toolbar sets, for SetPageToolbar.
 namespace PageToolbar {
 inline constexpr int Products = 300;
@@ -49,10 +45,6 @@ public:
     virtual void BeginDrag(QWidget* source, QWidget* target, const CDropObject* object) = 0;
     virtual void EndDrag() = 0;
     virtual bool IsDragging() const = 0;
-    // The editor becomes the one open cell editor; the previous one ends its
-    // edit first. A click outside it ends its edit.
-    virtual void StartCellEditor(MFCUtil::CCellEdit* editor) = 0;
-    virtual void EndCellEditor() = 0;
 };
 
 void SetMainWindowServices(IMainWindowServices* services);

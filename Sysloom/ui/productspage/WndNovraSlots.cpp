@@ -84,15 +84,17 @@ void CWndNovraSlots::Draw(QPainter& painter)
         {r.right - 15, r.bottom},      {r.left + 15, r.bottom},       {r.left + 15, r.bottom - 10},
         {r.left, r.bottom - 10},       {r.left, r.top + 10},          {r.left + 15, r.top + 10},
         {r.left + 15, r.top}};
+    // Dark grey chassis, grey cards with light grey codes, light grey empty slots.
+    const QColor darkGrey(0x40, 0x40, 0x40), grey(0x80, 0x80, 0x80), lightGrey(0xC0, 0xC0, 0xC0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x80, 0x80, 0x80));
+    painter.setBrush(darkGrey);
     painter.drawPolygon(chassis, 13, Qt::WindingFill);
 
     const Diagram::Box area{r.left + 40, r.top + 10, r.right - 40, r.bottom - 10};
     const int s = area.Width() / slotCount;
     const int m = (area.Width() - s * slotCount) / 2;
     const int n = QFontMetrics(painter.font()).height() + 1;
-    const QColor cardText(0xC0, 0xC0, 0xC0);
+    const QColor cardText = lightGrey;
 
     for (int o = slotCount - 1; o >= 0;) {
         CCard* card = container.FindCardInSlot(o);
@@ -103,7 +105,7 @@ void CWndNovraSlots::Draw(QPainter& painter)
         Diagram::Box box{left, area.top, right, area.bottom - n};
         hitRects[static_cast<std::size_t>(o)] = Diagram::Box{left, area.top, right, area.bottom}.ToRect();
         painter.setPen(QPen(Qt::black, 1));
-        painter.setBrush(card ? QColor(0xA0, 0xA0, 0xA4) : QColor(0xC0, 0xC0, 0xC0));
+        painter.setBrush(card ? grey : lightGrey);
         Diagram::FrameBox(painter, box);
         if (card && card->GetType() == CardRoles::Power()) {
             painter.setPen(cardText);
@@ -111,8 +113,8 @@ void CWndNovraSlots::Draw(QPainter& painter)
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, "IEC");
             const int cx = (box.left + box.right) / 2;
             const Diagram::Box socket{cx - 9, box.bottom - 54, cx + 9, box.bottom - 24};
-            painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-            painter.setBrush(QColor(0x80, 0x80, 0x80));
+            painter.setPen(QPen(grey, 1));
+            painter.setBrush(darkGrey);
             Diagram::FrameBox(painter, socket);
             const int middle = (socket.top + socket.bottom) / 2;
             painter.setBrush(Qt::white);

@@ -230,8 +230,10 @@ CWndIcon* CTypesPage::GetIcon() const
 void CTypesPage::UpdateView()
 {
     CWndIcon* icon = GetIcon();
+    // Nothing fetched or stored yet; or a product opened from a document,
+    // which keeps no types: what the list would show was never read.
     const CItem* serial = typeable.GetProduct()->GetItem("Serial number");
-    const bool unread = serial && serial->GetText() == "00000000";
+    const bool unread = (serial && serial->GetText() == "00000000") || !typeable.IsDirectoryRead();
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child == refresh || child == text || child == icon)
             continue;

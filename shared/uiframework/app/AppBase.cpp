@@ -46,9 +46,9 @@ const CAppBase::AppInfo CAppBase::s_appInfo[ROW_COUNT] = {
     {"SysloomLite.exe", "Configuration Program Lite", 0x12349322},
     {"Remote.exe", "Remote Control Editor", 0x12349323},
     {"Preset.exe", "Preset Editor", 0x12349324},
-    {"Firmware.exe", "Firmware Updater", 0x12349325},
+    {"Palquin.exe", "Firmware Updater", 0x12349325},
     {"Monitor.exe", "Bus Monitor", 0x12349326},
-    {"Terminal.exe", "Serial Terminal", 0x12349327},
+    {"Vorrim.exe", "Command Console", 0x12349327},
     {"Loader.exe", "Boot Loader", 0x12349328},
     {"Tester.exe", "Production Tester", 0x12349329},
     {"Calibrate.exe", "Calibration Program", 0x1234932A},
@@ -177,6 +177,7 @@ void CAppBase::CreateSingleInstanceMark()
         }
         emit InstanceActivated(arguments);
     });
+    connect(mark, &CInstanceMark::CommandReceived, this, &CAppBase::InstanceCommand);
     instanceMark = mark;
 }
 

@@ -61,7 +61,7 @@ public:
     // The setup program's name in its App Paths registration.
     static constexpr const char* SETUP_PROGRAM = "OrvaneSetup.exe";
     static const AppInfo s_appInfo[ROW_COUNT];
-    enum : int { ROW_SYSLOOM = 0, ROW_SETUP = 10 };
+    enum : int { ROW_SYSLOOM = 0, ROW_FIRMWARE_TOOL = 4, ROW_CONSOLE_TOOL = 6, ROW_SETUP = 10 };
 
     CAppBase(int& argc, char** argv, int row);
     ~CAppBase() override;
@@ -154,6 +154,9 @@ public:
 signals:
     // A second instance of the program asked this one to come forward.
     void InstanceActivated(const QStringList& arguments);
+    // Another program of the maker sent the program a command (the
+    // single-instance mark's "COMMAND").
+    void InstanceCommand(int command);
 
 private:
     void CreateSingleInstanceMark();

@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "uiframework/core/Text.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -19,8 +20,6 @@
 namespace MFCUtil {
 
 namespace {
-
-const int kRequestTimeoutMs = 3000;
 
 // The marks this process holds: it never probes itself (its own server would
 // answer only once the event loop runs, after the probe has timed out).
@@ -169,22 +168,28 @@ void CInstanceMark::OnRequest(QLocalSocket* peer)
                 Qt::QueuedConnection);
         } else if (command == QLatin1String("RELEASE")) {
             reply("OK\n");
+        } else if (bool isNumber = false; command == QLatin1String("COMMAND") && !parts.isEmpty() &&
+                                          (parts.front().toInt(&isNumber), isNumber)) {
+            reply("OK\n");
+            const int id = parts.front().toInt();
+            QMetaObject::invokeMethod(this, [this, id] { emit CommandReceived(id); }, Qt::QueuedConnection);
         } else {
             reply("?\n");
         }
     }
 }
 
-QString CRunningInstance::Request(const std::filesystem::path& socketPath, const QString& request)
+QString CRunningInstance::Request(const std::filesystem::path& socketPath, const QString& request, int timeoutMs)
 {
+    QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(socketPath.string()));
-    if (!socket.waitForConnected(kRequestTimeoutMs))
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
         return {};
     socket.write(request.toLatin1() + '\n');
     socket.flush();
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kRequestTimeoutMs))
+        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             return {};
     }
     return QString::fromLatin1(socket.readLine()).chopped(1);
@@ -195,6 +200,11 @@ bool CRunningInstance::Activate(const QStringList& arguments) const
     QStringList request{QStringLiteral("ACTIVATE")};
     request += arguments;
     return Request(socketPath, request.join(QLatin1Char('\t'))) == QLatin1String("OK");
+}
+
+bool CRunningInstance::SendCommand(int command, int timeoutMs) const
+{
+    return Request(socketPath, QStringLiteral("COMMAND\t%1").arg(command), timeoutMs) == QLatin1String("OK");
 }
 
 }  // namespace MFCUtil

@@ -33,7 +33,8 @@ bool IsSameUserPeer(int socketDescriptor);
 // the instance number of the main window to probes (0 while there is none),
 // from a thread of its own so that a busy program still answers at once, and
 // emits Activated (on the object's thread) when another instance asks this one
-// to come forward.
+// to come forward, CommandReceived when another program sends it a command
+// ("COMMAND" and the number: what a window message of that command would do).
 class CInstanceMark : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +57,7 @@ public:
 
 signals:
     void Activated(const QStringList& arguments);
+    void CommandReceived(int command);
 
 private:
     void OnConnection();
@@ -76,17 +78,26 @@ private:
 // A running instance found by CAppBase::AppInfo::FindRunningInstance.
 class CRunningInstance {
 public:
+    static constexpr int kRequestTimeoutMs = 3000;
+
     explicit CRunningInstance(const std::filesystem::path& socketPath) : socketPath(socketPath) {}
 
     // Asks the instance to bring its main window forward, handing over the
     // arguments. True when it answered.
     bool Activate(const QStringList& arguments = {}) const;
     // Asks one of the fixed questions ("PORT", "BUSY", "RELEASE"); the answer
-    // line, empty when none came.
-    QString Query(const QString& question) const { return Request(socketPath, question); }
+    // line, empty when none came within the time.
+    QString Query(const QString& question, int timeoutMs = kRequestTimeoutMs) const
+    {
+        return Request(socketPath, question, timeoutMs);
+    }
+    // Sends the instance a command; true when it took it within the time.
+    bool SendCommand(int command, int timeoutMs = kRequestTimeoutMs) const;
 
-    // Sends one request line and answers the reply line (empty on failure).
-    static QString Request(const std::filesystem::path& socketPath, const QString& request);
+    // Sends one request line and answers the reply line (empty on failure or
+    // when none came within the time).
+    static QString Request(const std::filesystem::path& socketPath, const QString& request,
+                           int timeoutMs = kRequestTimeoutMs);
 
 private:
     std::filesystem::path socketPath;

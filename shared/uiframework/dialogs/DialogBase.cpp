@@ -266,12 +266,27 @@ void CDialogBase::keyPressEvent(QKeyEvent* event)
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (!event->modifiers() || (event->modifiers() & Qt::KeypadModifier))) {
+        // The dialog's own default button first: a page or pane inside it is a
+        // dialog of its own whose buttons answer Enter only when the dialog has none.
+        QPushButton* inner = nullptr;
         for (QPushButton* button : findChildren<QPushButton*>()) {
-            if (button->isDefault() && button->isVisible()) {
-                if (button->isEnabled())
-                    button->click();
-                return;
+            if (!button->isDefault() || !button->isVisible())
+                continue;
+            QWidget* owner = button->parentWidget();
+            while (owner && owner != this && !qobject_cast<QDialog*>(owner))
+                owner = owner->parentWidget();
+            if (owner != this) {
+                inner = inner ? inner : button;
+                continue;
             }
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        if (inner) {
+            if (inner->isEnabled())
+                inner->click();
+            return;
         }
         OnCommand(IDOK);
         return;

@@ -304,8 +304,9 @@ void CDialogHelper::AssignMnemonics()
         }
     }
     if (QWidget* sheet = OwningSheetWindow()) {
+        // Hidden ones too: a wizard shows Next or Finish as the page asks.
         for (QWidget* child : ChildWindows(sheet)) {
-            if (!child->isHidden() && GetWindowClassName(child) == "Button")
+            if (GetWindowClassName(child) == "Button")
                 MarkMnemonic(WindowText(child), used);
         }
     }

@@ -43,8 +43,10 @@ Util::Vector<ButtonRow> ButtonSet(unsigned type)
 }
 
 constexpr int MESSAGE_ICON_SIZE = 32;
-// Text lines wrap at about this many average characters.
+// A line longer than the box can show whole wraps at about this many average characters.
 constexpr int MAX_LINE_CHARACTERS = 70;
+// The lines a text breaks itself stay whole up to this many average characters.
+constexpr int MAX_WHOLE_LINE_CHARACTERS = 100;
 
 }  // namespace
 
@@ -174,7 +176,7 @@ bool CMessageBox::OnInitDialog()
                               metrics.boundingRect(QRect(0, 0, 1 << 20, height), Qt::TextSingleLine, ToQString(line)).width()});
     // A long line wraps rather than stretching the box across the screen.
     const int wrapWidth = std::max(buttonsWidth - iconSpace, average * MAX_LINE_CHARACTERS);
-    const bool wraps = textWidth > wrapWidth;
+    const bool wraps = textWidth > std::max(wrapWidth, average * MAX_WHOLE_LINE_CHARACTERS);
     int textHeight = std::max<int>(static_cast<int>(lines.size()), 1) * height;
     if (wraps) {
         // A word longer than the wrap width widens the text to fit it.

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -131,7 +132,24 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
     }
     for (QWidget* wizardOnly : {heading, static_cast<QWidget*>(headingLine), static_cast<QWidget*>(buttonLine)})
         wizardOnly->hide();
+    // Every tab shows its whole label: the sheet is as wide as its tabs need.
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
     connect(tabs, &QTabWidget::currentChanged, this, &CPropertySheetBase::OnTabChanged);
+    // The page keys work whichever control has the focus: a list or a combo
+    // box of a page would otherwise take them for itself.
+    const std::pair<QKeySequence, int> pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : pageKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepPage(step); });
+    }
     BuildButtons();
 }
 
@@ -166,7 +184,7 @@ void CPropertySheetBase::BuildButtons()
     if (wizard) {
         add("< &Back", ID_WIZBACK);
         add("&Next >", ID_WIZNEXT)->setDefault(true);
-        add("Finish", ID_WIZFINISH)->hide();
+        add("&Finish", ID_WIZFINISH)->hide();
     } else {
         add("OK", IDOK)->setDefault(true);
     }
@@ -275,6 +293,14 @@ bool CPropertySheetBase::SetActivePage(int index)
     page->OnSetActive();
     RestoreFocusLater(page);
     return true;
+}
+
+void CPropertySheetBase::StepPage(int step)
+{
+    const int count = GetPageCount();
+    if (wizard || count < 2)
+        return;
+    SetActivePage((activeIndex + step + count) % count);
 }
 
 bool CPropertySheetBase::SetActivePage(CPropertyPageBase* page)

@@ -107,6 +107,8 @@ private:
     void BuildButtons();
     void ShowPage(int index);
     void OnTabChanged(int index);
+    // Ctrl+Tab and its kin: the page step pages on, round past the ends.
+    void StepPage(int step);
     int FindApplicable(int from, int step) const;
     void RememberActivePage();
 

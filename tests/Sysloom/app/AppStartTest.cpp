@@ -30,6 +30,8 @@
 #include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/core/Framework.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -697,6 +699,61 @@ TEST_F(AppStartTest, ASecondInstanceWithADocumentStartsWithoutAsking)
     EXPECT_TRUE(outcome.started);
     EXPECT_TRUE(outcome.mainWindowShown);
     EXPECT_TRUE(outcome.questions.empty());
+}
+
+// The program's windows carry its own icon, and About shows it, not the
+// desktop's generic program icon.
+TEST_F(AppStartTest, AboutShowsTheProgramsOwnIcon)
+{
+    QImage shown;
+    const Outcome outcome = Start({}, [&shown](CConfigApp& app) {
+        auto* help = app.GetMainFrame()->findChild<QMenu*>(QStringLiteral("HelpMenu"));
+        ASSERT_TRUE(help);
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&shown](QWidget* about) {
+            if (auto* icon = qobject_cast<QLabel*>(MFCUtil::GetDlgItem(about, MFCUtil::IDC_ABOUT_ICON)))
+                shown = icon->pixmap().toImage();
+        });
+        emit help->aboutToShow();
+        const QList<QAction*> items = help->actions();
+        const auto about = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+            return item->text() == QLatin1String("&About the Orvane Configuration Program...");
+        });
+        ASSERT_NE(about, items.end());
+        (*about)->trigger();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_NE(shown, MFCUtil::GetSystemIcon(MFCUtil::SystemIcon::Application).GetHandle().pixmap(32, 32).toImage());
+        EXPECT_FALSE(app.GetMainFrame()->windowIcon().isNull());
+        EXPECT_EQ(shown, app.GetMainFrame()->windowIcon().pixmap(32, 32).toImage());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// The maker's other programs send the running program commands through its
+// mark: the update check is run, any other command (the port's release, Exit)
+// is not acted on.
+TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
+{
+    const fs::path log = sandbox / "setup-calls.log";
+    const fs::path setup = sandbox / "OrvaneSetup";
+    {
+        std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+    }
+    fs::permissions(setup, fs::perms::owner_all);
+    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\OrvaneSetup.exe")
+        .WriteString("", setup.c_str());
+    FirstInstance first(Sample());
+    ASSERT_TRUE(first.WaitUntilRunning());
+    const std::unique_ptr<MFCUtil::CRunningInstance> running =
+        MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance();
+    ASSERT_TRUE(running);
+    for (const int command : {20045, static_cast<int>(MFCUtil::ID_APP_EXIT), AppCommand::CheckForUpdatesFromPeer})
+        EXPECT_TRUE(running->SendCommand(command)) << command;
+    for (int tries = 0; tries < 200 && !fs::exists(log); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a second start would have come by now
+    std::ifstream calls(log);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(calls), {}), "-c\n");
+    EXPECT_TRUE(MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance());
 }
 
 }  // namespace

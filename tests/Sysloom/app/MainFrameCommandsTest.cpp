@@ -23,6 +23,7 @@
 #include "support/TestFiles.h"
 #include "support/serial/SimulatedProduct.h"
 #include "uiframework/app/Commands.h"
+#include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
@@ -31,14 +32,19 @@
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QTextBrowser>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -363,6 +369,91 @@ TEST_F(MainFrameCommandsTest, ToolsAndTheUpdateCheckStartWithTheirArgumentVector
     frame->RunCommand(AppCommand::CheckForUpdates);
     frame->RunCommand(AppCommand::CheckForUpdatesFromPeer);
     EXPECT_EQ(Log("OrvaneSetup.exe", 2), "-c\n---\n-c\n---\n");
+}
+
+// One of the maker's tools, running: this test program started again by the
+// test below, holding the tool's mark, answering whether its link is busy
+// and ending when it is sent a command, which it prints.
+const char* const kToolRole = "ORVANE_TOOL_STAND_IN";
+
+TEST(ToolStandIn, HoldsTheToolsMarkUntilItIsSentACommand)
+{
+    const char* role = std::getenv(kToolRole);
+    if (!role)
+        GTEST_SKIP() << "runs only as a tool started by the test below";
+    // The first test's sandbox, the tool's row, whether its link is busy.
+    const QStringList parts = QString::fromLocal8Bit(role).split(QLatin1Char('\t'));
+    ASSERT_EQ(parts.size(), 3);
+    setenv("ORVANE_SANDBOX", parts[0].toLocal8Bit().constData(), 1);
+    setenv("ORVANE_TEST_PROCESS_SANDBOX", parts[0].toLocal8Bit().constData(), 1);
+    AppTest::App();
+    const CAppBase::AppInfo& tool = CAppBase::s_appInfo[parts[1].toInt()];
+    CInstanceMark mark(tool.GetMutexName());
+    ASSERT_TRUE(mark.IsFirst());
+    const bool busy = parts[2] == QLatin1String("1");
+    mark.SetLinkState({[] { return 1; }, [busy] { return busy; }});
+    QEventLoop loop;
+    QObject::connect(&mark, &CInstanceMark::CommandReceived, &loop, [&loop](int command) { loop.exit(command); });
+    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(-1); });  // never left running
+    mark.SetInstanceNumber(tool.instanceNumber);
+    std::printf("tool took command %d\n", loop.exec());
+}
+
+TEST_F(MainFrameCommandsTest, ClosingOffersToCloseTheToolsItStartedThatRunIdle)
+{
+    StandIn("Palquin.exe");
+    StandIn("Vorrim.exe");
+    const struct {
+        int row;
+        int startCommand;  // 0: the tool runs, but was not started from this window
+        bool busy;
+        int answer;
+        std::vector<std::string> asked;
+        const char* took;
+    } cases[] = {
+        {CAppBase::ROW_CONSOLE_TOOL, AppCommand::ControlWindow, false, IDYES,
+         {"Close Command Console: The Orvane Command Console is still running.\nDo you wish to close it now?"},
+         "tool took command 2"},
+        {CAppBase::ROW_FIRMWARE_TOOL, AppCommand::UpdateFirmware, false, IDNO,
+         {"Close Firmware Updater: The Orvane Firmware Updater is still running.\nDo you wish to close it now?"},
+         nullptr},
+        {CAppBase::ROW_FIRMWARE_TOOL, AppCommand::UpdateFirmware, true, IDYES, {}, nullptr},
+        {CAppBase::ROW_CONSOLE_TOOL, 0, false, IDYES, {}, nullptr},
+    };
+    for (const auto& tool : cases) {
+        SCOPED_TRACE(tool.row);
+        frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+        frame->show();
+        QProcess running;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kToolRole, QString::fromLocal8Bit(std::getenv("ORVANE_SANDBOX")) + '\t' +
+                                          QString::number(tool.row) + '\t' + QString::number(tool.busy));
+        running.setProcessEnvironment(environment);
+        running.setProcessChannelMode(QProcess::SeparateChannels);
+        running.start("/proc/self/exe", {"--gtest_filter=ToolStandIn.*"});
+        bool found = false;
+        for (int tries = 0; tries < 600 && !found; ++tries) {
+            found = CAppBase::s_appInfo[tool.row].FindRunningInstance() != nullptr;
+            if (!found)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(found);
+        if (tool.startCommand)
+            frame->RunCommand(tool.startCommand);
+        Asked();
+        CResponder::Instance().ScriptResult(tool.answer);
+        EXPECT_TRUE(frame->close());
+        EXPECT_EQ(Asked(), tool.asked);
+        const bool ended = running.waitForFinished(tool.took ? 30000 : 500);
+        EXPECT_EQ(ended, tool.took != nullptr);
+        if (!ended) {
+            running.kill();
+            running.waitForFinished();
+        }
+        if (tool.took) {
+            EXPECT_NE(running.readAllStandardOutput().indexOf(tool.took), -1);
+        }
+    }
 }
 
 TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)

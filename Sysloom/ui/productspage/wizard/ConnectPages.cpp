@@ -116,6 +116,8 @@ bool CConnectChooseScenarioPage::OnSetActive()
         OnYes();
     else
         OnNo();
+    // The choice has the focus, so that Enter takes it (Finish or Next), not Details.
+    (yes->isChecked() ? yes : no)->setFocus();
     return result;
 }
 

@@ -25,8 +25,6 @@ public:
     void BeginDrag(QWidget* source, QWidget* target, const CDropObject* object) override;
     void EndDrag() override;
     bool IsDragging() const override { return dragSource != nullptr; }
-    void StartCellEditor(MFCUtil::CCellEdit*) override {}
-    void EndCellEditor() override {}
 
     // The answers of the drag-over questions, in order.
     std::vector<long> cursorAnswers;

@@ -22,6 +22,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QColorDialog>
@@ -124,6 +125,37 @@ TEST_F(OptionsSheetTest, PagesInOrderWithTheDeveloperPageOnlyInDeveloperMode)
     OptionsTest::App().developerMode = true;
     COptionsDialog developer(COptionsDialog::LastShown, nullptr);
     EXPECT_EQ(TabTitles(developer), (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
+}
+
+// The sheet's keys step through every page from the control that has the
+// focus, forward and back, round past the ends.
+TEST_F(OptionsSheetTest, CtrlTabAndCtrlPageKeysStepThroughEveryPage)
+{
+    OptionsTest::App().developerMode = true;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<std::string> visited;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, {"Serial Port", "Colours", "Orvane", "General", "Serial Port"}},
+        {Qt::Key_PageDown, Qt::ControlModifier, {"Serial Port", "Colours", "Orvane", "General", "Serial Port"}},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         {"Orvane", "Colours", "Serial Port", "General", "Orvane"}},
+        {Qt::Key_PageUp, Qt::ControlModifier, {"Orvane", "Colours", "Serial Port", "General", "Orvane"}},
+    };
+    for (const auto& step : cases) {
+        Open<CPropertyPageBase>(0);
+        QApplication::setActiveWindow(sheet.get());
+        std::vector<std::string> visited;
+        for (size_t i = 0; i < step.visited.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ASSERT_TRUE(sheet->isAncestorOf(focus));
+            QTest::keyClick(focus, step.key, step.modifiers);
+            visited.emplace_back(sheet->GetActivePage()->GetTitle().c_str());
+        }
+        EXPECT_EQ(visited, step.visited) << step.key;
+    }
 }
 
 TEST_F(OptionsSheetTest, TheRoomCorrectionPageComesFourthWhileTheSystemCanUseRoomCorrection)

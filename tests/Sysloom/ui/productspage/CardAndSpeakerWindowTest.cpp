@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -331,4 +333,66 @@ TEST_F(CardWindowTest, SlotPictureFindsTheCardsItDrew)
     }
     EXPECT_GT(found, 0);
     EXPECT_EQ(picture.CardFromPoint({2, 2}), nullptr);
+}
+
+namespace {
+
+// WCAG contrast ratio of two colours: 1 for the same, 21 for black on white.
+double Contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// A card stands out from the chassis and from an empty slot, and its code
+// can be read on it.
+TEST_F(CardWindowTest, SlotPictureCardsStandOutAndTheirCodesCanBeRead)
+{
+    CProduct* tavin = Make(ProductRoles::TavinV6());
+    ASSERT_NE(tavin, nullptr);
+    auto* slotted = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer());
+    ASSERT_NE(slotted, nullptr);
+    CWndNovraSlots picture(*slotted, CCardInsertable::kSlotCount);
+    picture.resize(760, 240);
+    QImage image(picture.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    picture.Draw(painter);
+    painter.end();
+
+    // The slots as the picture lays them out, from the last: an empty one and
+    // the first column of a card of its own (not the power inlet, not a
+    // lower-half card).
+    const int s = (760 - 80) / CCardInsertable::kSlotCount;
+    const int m = (760 - 80 - s * CCardInsertable::kSlotCount) / 2;
+    int emptySlot = -1, cardSlot = -1;
+    for (int o = CCardInsertable::kSlotCount - 1; o >= 0;) {
+        CCard* card = slotted->FindCardInSlot(o);
+        const int w = card ? std::max(card->GetType()->GetSlotWidth(), 1) : 1;
+        if (!card && emptySlot < 0)
+            emptySlot = o;
+        if (card && cardSlot < 0 && card->GetType() != CardRoles::Power() && !card->GetType()->HasFlag(0x40))
+            cardSlot = std::max(o - w + 1, 0);
+        o -= w;
+    }
+    ASSERT_GE(emptySlot, 0);
+    ASSERT_GE(cardSlot, 0);
+    const auto fillOf = [&](int slot) { return QColor(image.pixel(40 + m + slot * s + 3, 14)); };
+    const QColor chassis(image.pixel(25, 120));
+    const QColor card = fillOf(cardSlot);
+    const QColor empty = fillOf(emptySlot);
+    // The code: the lightest ink in the card's column.
+    QColor code = card;
+    for (int y = 14; y < 200; ++y)
+        for (int x = 40 + m + cardSlot * s + 2; x < 40 + m + (cardSlot + 1) * s - 2; ++x)
+            if (QColor(image.pixel(x, y)).lightness() > code.lightness())
+                code = QColor(image.pixel(x, y));
+    EXPECT_GE(Contrast(card, chassis), 2.0) << card.name().toStdString() << " on " << chassis.name().toStdString();
+    EXPECT_GE(Contrast(card, empty), 2.0) << card.name().toStdString() << " beside " << empty.name().toStdString();
+    EXPECT_GE(Contrast(code, card), 2.0) << code.name().toStdString() << " on " << card.name().toStdString();
 }

@@ -37,8 +37,6 @@ public:
     }
     void EndDrag() override { dragSource = nullptr; }
     bool IsDragging() const override { return dragSource != nullptr; }
-    void StartCellEditor(MFCUtil::CCellEdit*) override {}
-    void EndCellEditor() override {}
 
     std::vector<int> toolbars;
     QWidget* dragSource = nullptr;

@@ -271,6 +271,19 @@ TEST_F(MessageBoxTest, LongTextWrapsAtAReadableWidth)
     EXPECT_EQ(shortBox.GetTextControl()->height(), QFontMetrics(shortBox.font()).height());
 }
 
+// A text broken into lines by its author keeps those lines: no word of them
+// is left alone on a line of its own.
+TEST_F(MessageBoxTest, LinesTheTextBreaksItselfStayWhole)
+{
+    const char* text = "No product connected to COM1 can be identified.\n\nHowever only Brisca series products, and "
+                       "Kalvo series products running\nrecent firmware, will respond to the Identify operation.";
+    CMessageBox box(text, "Connected Product", MB_OK | MB_ICONINFORMATION);
+    Answer(box, IDOK);
+    const QLabel* label = box.GetTextControl();
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_EQ(label->height(), 4 * QFontMetrics(box.font()).height());
+}
+
 TEST_F(MessageBoxTest, SecondDefaultButtonIsTheDefaultAnswer)
 {
     CMessageBox box("Text", "Caption", MB_YESNO | MB_DEFBUTTON2);

@@ -20,6 +20,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -207,6 +208,36 @@ TEST_F(ConnectSheetTest, FinishOnTheScenarioPageAppliesTheDefaults)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(player->GetConnections()[1]->IsConnectedToProduct(controller));
     EXPECT_TRUE(DontRun()) << "the check box is kept";
+}
+
+// Enter answers the wizard's own default button (Finish with the defaults),
+// never the page's Details button, wherever the focus is on the page.
+TEST_F(ConnectSheetTest, EnterOnTheScenarioPageFinishes)
+{
+    for (const bool clickYes : {false, true}) {
+        SCOPED_TRACE(clickYes ? "after Yes is clicked" : "as the wizard opens");
+        CProduct* controller = Make(ProductRoles::TavinV4());
+        controller->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1);
+        CProduct* player = Source("CD");
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+            auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
+            QApplication::setActiveWindow(&sheet);
+            if (clickYes)
+                Click(qobject_cast<QAbstractButton*>(
+                    MFCUtil::GetDlgItem(sheet.GetActivePage(), CConnectChooseScenarioPage::IDC_YES)));
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus && sheet.isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        CConnectSheet sheet(player, SlotOf(player), true, nullptr);
+        EXPECT_EQ(sheet.DoModal(), MFCUtil::ID_WIZFINISH);
+        for (const MFCUtil::Question& question : CResponder::Instance().Asked())
+            EXPECT_NE(question.caption, "Orvane Defaults");
+        EXPECT_TRUE(player->GetConnections()[1]->IsConnectedToProduct(controller));
+        DestroySystem();
+    }
 }
 
 TEST_F(ConnectSheetTest, DetailsDescribeAndClosingChangesNothing)

@@ -345,6 +345,45 @@ TEST_F(CardAndTypePagesTest, TheTypesPageListsTheProductsTypesAndDeletesOne)
     EXPECT_EQ(list.GetCellText(factory + 1, 0), "Music");
 }
 
+// A product opened from a document has its serial number back but not its
+// types, which only the product keeps: the page asks for a refresh instead
+// of showing a type in use that was never read, and the refresh shows them.
+TEST_F(CardAndTypePagesTest, TheTypesPageOfAProductOpenedFromADocumentAsksForARefresh)
+{
+    Connect(ProductRoles::Mirta(), {"Film", "Music", "Party"}, 7);
+    CProduct* product = Make(ProductRoles::Mirta());
+    ASSERT_NE(product, nullptr);
+    auto* typeable = dynamic_cast<CTypeable*>(product);
+    ASSERT_NE(typeable, nullptr);
+    CItem* serial = product->GetItem("Serial number");
+    ASSERT_NE(serial, nullptr);
+    serial->SetText("12345678");
+
+    CTypesPage page(nullptr, *typeable);
+    page.resize(520, 400);
+    page.show();
+    page.OnSetActive();
+    const auto* text = qobject_cast<QLabel*>(GetDlgItem(&page, CTypesPage::IDC_TEXT));
+    QWidget* refresh = GetDlgItem(&page, CTypesPage::IDC_REFRESH);
+    ASSERT_TRUE(text && refresh);
+    EXPECT_FALSE(page.GetList()->isVisible());
+    EXPECT_TRUE(refresh->isVisible());
+    EXPECT_TRUE(text->text().startsWith("Infomation is unavailable")) << text->text().toStdString();
+
+    CResponder::Instance().ScriptDialog(IDOK, [](QWidget* shown) {
+        auto* operation = dynamic_cast<CAsyncOpDialog*>(shown);
+        ASSERT_NE(operation, nullptr);
+        ASSERT_TRUE(operation->Start(0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
+    });
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_TRUE(page.GetList()->isVisible());
+    EXPECT_EQ(text->text(), "This page shows the types stored in the product.");
+    const int factory = product->GetProductType()->GetFamily();
+    ASSERT_EQ(page.GetList()->GetRowCount(), factory + 3);
+    EXPECT_EQ(Row(*page.GetList(), factory + 1)[2], "In use");
+}
+
 TEST_F(CardAndTypePagesTest, DeletingTheTypeInUseAsksFirst)
 {
     Connect(ProductRoles::Mirta(), {"Film", "Music"}, 7);

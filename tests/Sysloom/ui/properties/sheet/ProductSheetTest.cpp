@@ -38,6 +38,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -223,6 +224,34 @@ TEST_F(ProductSheetTest, EveryTabShowsSomethingAndSourcesIsTheSourcesPage)
             });
             sheet.DoModal();
         }
+    }
+}
+
+// However many pages a product has, every tab shows its whole label inside
+// the sheet: no scroll arrows, no label cut short.
+TEST_F(ProductSheetTest, EveryTabShowsItsWholeLabel)
+{
+    for (const CProductType* type : {ProductRoles::TavinV4(), ProductRoles::TavinV6(), ProductRoles::Hovan()}) {
+        DestroySystem();
+        CProduct* product = Make(type);
+        ASSERT_NE(product, nullptr) << type->GetCode();
+        SCOPED_TRACE(product->GetDefaultName().c_str());
+        CProductPropertiesSheet sheet(*product, nullptr, {});
+        CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+            const QTabBar* bar = sheet.findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            ASSERT_GT(bar->count(), 6);
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                const QRect place = bar->tabRect(tab);
+                EXPECT_TRUE(bar->rect().contains(place)) << bar->tabText(tab).toStdString();
+                EXPECT_TRUE(sheet.rect().contains(QRect(bar->mapTo(&sheet, place.topLeft()), place.size())))
+                    << bar->tabText(tab).toStdString();
+                EXPECT_GE(place.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(tab)))
+                    << bar->tabText(tab).toStdString();
+            }
+            EXPECT_TRUE(UiCheck::LooksRight(sheet));
+        });
+        sheet.DoModal();
     }
 }
 
