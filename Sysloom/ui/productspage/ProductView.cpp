@@ -22,6 +22,8 @@
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
+#include <QStyle>
+
 namespace {
 
 constexpr std::uint32_t kAudioKinds = 0xFDC83F;
@@ -86,8 +88,12 @@ CProductView::CProductView(CProductCtrl& canvas, QWidget* parent)
     resourceBar->setObjectName(QStringLiteral("Resource Bar"));
     resourceBar->setWindowTitle(QStringLiteral("Resource Bar"));
     canvas.setParent(this);
+    // A bar that shows where the resource bar is made wider or narrower.
+    barWidth = style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
     SetLeftPane(resourceBar);
     SetRightPane(&canvas);
+    // The bar fitted its first palette before it was this splitter's pane.
+    resourceBar->FitWidth();
     canvas.SetResourceBar(resourceBar);
     RegisterCommands();
 }

@@ -243,8 +243,9 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
             Util::String message;
             AppendMenuItem(&menu, container.CanRemoveCard(currentCard, message) ? MF_STRING : MF_GRAYED,
                            ID_REMOVE_CARD, tr("R&emove Card"), 32303);
+            // O, not the R of the product's own Properties above it.
             AppendMenuItem(&menu, MF_STRING, ID_CARD_PROPERTIES,
-                           MFCUtil::ToQString(CCard::GetCodeOf(currentCard)) + tr(" P&roperties"), 670);
+                           MFCUtil::ToQString(CCard::GetCodeOf(currentCard)) + tr(" Pr&operties"), 670);
         }
     }
     if (GetModelShell().IsDeveloperMode()) {

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 #include <algorithm>
@@ -126,8 +128,9 @@ bool CSplitterView::Takes(const QPointer<QWidget>& pane, bool shown) const
 QRect CSplitterView::GetBarRect() const
 {
     const QRect client = ClientArea();
-    return horizontal ? QRect(QPoint(client.left(), *split), QPoint(client.right(), *split))
-                      : QRect(QPoint(*split, client.top()), QPoint(*split, client.bottom()));
+    const int last = *split + std::max(barWidth, 1) - 1;
+    return horizontal ? QRect(QPoint(client.left(), *split), QPoint(client.right(), last))
+                      : QRect(QPoint(*split, client.top()), QPoint(last, client.bottom()));
 }
 
 QRect CSplitterView::GetCaptionRect() const
@@ -158,11 +161,11 @@ void CSplitterView::RecalcLayout()
         if (horizontal) {
             const int width = client.width() - (closeButton && !captionStrip ? 14 : 0);
             firstRect = QRect(QPoint(client.left(), client.top() + caption), QPoint(client.left() + width - 1, *split - 1));
-            secondRect = QRect(QPoint(client.left(), *split + 1), client.bottomRight());
+            secondRect = QRect(QPoint(client.left(), *split + barWidth), client.bottomRight());
             buttonX = client.right() + 1 - 14;
         } else {
             firstRect = QRect(QPoint(client.left(), client.top() + caption), QPoint(*split - 1, client.bottom()));
-            secondRect = QRect(QPoint(*split + 1, client.top()), client.bottomRight());
+            secondRect = QRect(QPoint(*split + barWidth, client.top()), client.bottomRight());
             buttonX = *split - 14;
         }
         closeButtonWindow->move(buttonX, client.top() + 2);
@@ -208,9 +211,10 @@ bool CSplitterView::CanDrag() const
     return draggable && *leftShown && *rightShown;
 }
 
-void CSplitterView::StartDragging()
+void CSplitterView::StartDragging(const QPoint& grip)
 {
     dragging = true;
+    gripOffset = (horizontal ? grip.y() : grip.x()) - *split;
     CTooltipBase::Instance().Hide();
     grabMouse();
 }
@@ -231,7 +235,7 @@ void CSplitterView::resizeEvent(QResizeEvent* event)
 void CSplitterView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && CanDrag() && HitTestBar(event->position().toPoint()))
-        StartDragging();
+        StartDragging(event->position().toPoint());
     CWndBase::mousePressEvent(event);
 }
 
@@ -242,7 +246,7 @@ bool CSplitterView::eventFilter(QObject* watched, QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPoint point = static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint());
         if (press->button() == Qt::LeftButton && CanDrag() && HitTestBar(point)) {
-            StartDragging();
+            StartDragging(point);
             return true;
         }
     }
@@ -257,9 +261,9 @@ void CSplitterView::mouseMoveEvent(QMouseEvent* event)
         const QRect client = ClientArea();
         int position = *split;
         if (!horizontal && point.x() > client.left() && point.x() < client.right() + 1)
-            position = point.x();
+            position = point.x() - gripOffset;
         if (horizontal && point.y() > client.top() && point.y() < client.bottom() + 1)
-            position = point.y();
+            position = point.y() - gripOffset;
         if (position != *split) {
             *split = position;
             RecalcLayout();
@@ -324,7 +328,16 @@ void CSplitterView::paintEvent(QPaintEvent*)
         painter.drawLine(caption.bottomLeft(), caption.bottomRight());
     }
     const QRect bar = GetBarRect();
-    painter.drawLine(bar.topLeft(), horizontal ? bar.topRight() : bar.bottomLeft());
+    if (barWidth <= 1) {
+        painter.drawLine(bar.topLeft(), horizontal ? bar.topRight() : bar.bottomLeft());
+        return;
+    }
+    QStyleOption handle;
+    handle.initFrom(this);
+    handle.rect = bar;
+    // A side-by-side pair has an upright bar: the style's horizontal splitter.
+    handle.state.setFlag(QStyle::State_Horizontal, !horizontal);
+    style()->drawControl(QStyle::CE_Splitter, &handle, &painter, this);
 }
 
 }  // namespace MFCUtil

@@ -55,6 +55,9 @@ public:
     int paneMarginX = 0;
     int paneMarginY = 0;
     int minSplit = 0;
+    // The bar's thickness: one pixel is a plain line; a thicker bar is drawn
+    // as the style's splitter handle, so that it shows where to drag.
+    int barWidth = 1;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,7 +73,8 @@ private:
     QRect ClientArea() const;
     bool Takes(const QPointer<QWidget>& pane, bool shown) const;
     bool CanDrag() const;
-    void StartDragging();
+    // grip: the pressed point; the bar keeps its distance to the pointer.
+    void StartDragging(const QPoint& grip);
     void StopDragging();
 
     bool draggable;
@@ -88,6 +92,7 @@ private:
     QPointer<QWidget> firstPane;
     QPointer<QWidget> secondPane;
     bool dragging = false;
+    int gripOffset = 0;
     bool forwardingKey = false;
     bool keyCameBack = false;
     Util::String name = "Anonymous";

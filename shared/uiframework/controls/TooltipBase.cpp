@@ -31,6 +31,15 @@ namespace {
 // the arrow, so that the tip covers neither the pointer nor what it points at.
 constexpr QPoint kBesidePointer(16, 20);
 
+// A modal window other than the one whose controls give the tips (a sheet
+// still opening, a message box) takes the pointer: the windows below it give
+// no tips, and one they gave goes.
+bool AnotherWindowIsModal(const QWidget* reference)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && (!reference || reference->window() != modal);
+}
+
 }  // namespace
 
 // The pop-up never takes a press: a click or a drag that starts where a tip
@@ -87,8 +96,15 @@ void CTooltipBase::Show(const Util::String& text, int x, int y, unsigned showDel
 bool CTooltipBase::UpdateFromCursor()
 {
     const QPoint cursor = QCursor::pos();
-    QWidget* control = ControlFromPoint(cursor);
     QWidget* reference = GetCurrentDialog() ? GetCurrentDialog() : GetMainWnd();
+    if (AnotherWindowIsModal(reference)) {
+        Hide();
+        foundText.clear();
+        lastItemCode = 0;
+        lastCursor = cursor;
+        return false;
+    }
+    QWidget* control = ControlFromPoint(cursor);
     int itemCode = 0;
     Util::String text;
     QRect placement;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -213,7 +214,7 @@ TEST_F(CardWindowTest, CardMenuAndDeveloperCommands)
     ASSERT_NE(window->GetCurrentCard(), nullptr);
     std::vector<std::string> entries = MenuEntries(menu);
     if (kalvo->HasTypeFlag(0x400000)) {
-        const std::string properties = CCard::GetCodeOf(window->GetCurrentCard()) + " P&roperties";
+        const std::string properties = CCard::GetCodeOf(window->GetCurrentCard()) + " Pr&operties";
         EXPECT_TRUE(Has(entries, properties));
         EXPECT_TRUE(Has(entries, "R&emove Card") || Has(entries, "R&emove Card (greyed)"));
     }
@@ -227,6 +228,34 @@ TEST_F(CardWindowTest, CardMenuAndDeveloperCommands)
     EXPECT_TRUE(Has(entries, "&Parse EEProm"));
     EXPECT_TRUE(Has(entries, "&Convert OVL-Test"));
     SetModelShell(diagramShell.get());
+}
+
+TEST_F(CardWindowTest, EveryEntryOfACardMenuHasAnAccessKeyOfItsOwn)
+{
+    // The product's own Properties and the card's stand side by side: one
+    // key press must reach each.
+    CProduct* tavin = Make(ProductRoles::TavinV4());
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1));
+    auto* window = dynamic_cast<CWndCardContainer*>(WindowOf(tavin));
+    ASSERT_NE(window, nullptr);
+    window->CalcSize();
+    const std::vector<CWndCardContainer::Group>& groups =
+        window->GetFullWidthGroups().empty() ? window->GetInputGroups() : window->GetFullWidthGroups();
+    ASSERT_FALSE(groups.empty());
+    QMenu menu;
+    window->BuildContextMenu(menu, groups.front().rect.center().x(), groups.front().rect.center().y());
+    ASSERT_NE(window->GetCurrentCard(), nullptr);
+    std::map<QChar, std::vector<std::string>> byKey;
+    for (const QAction* action : menu.actions()) {
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf('&');
+        if (!action->isSeparator() && amp >= 0 && amp + 1 < text.size())
+            byKey[text.at(amp + 1).toLower()].push_back(text.toStdString());
+    }
+    ASSERT_TRUE(byKey.count('o')) << "the card's Properties is in the menu";
+    for (const auto& [key, entries] : byKey)
+        EXPECT_EQ(entries.size(), 1u) << "&" << QString(key).toStdString() << " is shared by " << entries.front()
+                                      << " and " << entries.back();
 }
 
 TEST_F(CardWindowTest, ImageDumpListsEveryBitOfTheMapWithItsValue)

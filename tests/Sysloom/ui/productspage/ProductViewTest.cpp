@@ -1,5 +1,6 @@
 // The Products page as a page: its information text, done and ready flags,
-// entering it, the status text, and the checks when the user moves on.
+// entering it, the status text, and the checks when the user moves on (front
+// loudspeakers, wiring, room correction).
 
 #include "ProductsPageFixture.h"
 
@@ -18,6 +19,7 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,5 +196,33 @@ TEST_F(ProductViewTest, TheConnectionViewsNeedAControllerAndTheSourceButtonShows
         EXPECT_EQ(state(CProductCtrl::ID_VIEW_VIDEO).second, c.video);
         EXPECT_EQ(state(CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS).second, c.source || c.video)
             << c.source << c.video;
+    }
+}
+
+TEST_F(ProductViewTest, LeavingARoomCorrectionSystemInEitherDirectionChecksItsCards)
+{
+    // A Tavin without input cards cannot measure: the user may stay; a Lurvo
+    // has no room correction and is not asked.
+    struct Case {
+        const CProductType* controller;
+        int step;
+        std::optional<int> answer;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {ProductRoles::TavinV4(), -1, ::Answer::Cancel, false},
+        {ProductRoles::TavinV4(), 0, ::Answer::Ok, true},
+        {ProductRoles::LurvoModel1(), -1, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(CProductType::GetName(c.controller).c_str()) + " " + std::to_string(c.step));
+        DestroySystem();
+        prompt.asked.clear();
+        Insert(c.controller);
+        if (c.answer)
+            prompt.Expect("No Input Cards", *c.answer);
+        EXPECT_EQ(View().OnLeave(c.step), c.leaves);
+        prompt.ExpectScriptDone();
+        EXPECT_EQ(prompt.asked.size(), c.answer ? 1u : 0u);
     }
 }

@@ -12,8 +12,13 @@
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "uiframework/core/Responder.h"
+#include "foundation/Settings.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
+#include <QStyle>
 #include <QContextMenuEvent>
 #include <QTest>
 
@@ -201,4 +206,41 @@ TEST_F(ResourceBarTest, ThePaletteMenuInsertsTogglesDetailsAndHidesTheBar)
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back().caption.toStdString(), "Hide Resource Bar");
     View().ShowLeftPane(true);
+}
+
+TEST_F(ResourceBarTest, TheBarOpensWideEnoughForItsPaletteAndItsDividerIsDraggedWithThePointer)
+{
+    // A page made afresh, as at start-up, with the divider where a first run
+    // keeps it.
+    part.reset();
+    WinUtil::_CStatic<int>::Get("View", "ProductSplit", 100) = 100;
+    part = std::make_unique<CProductsPagePart>(host.get());
+    host->layout()->addWidget(&part->GetView());
+    pageShell = std::make_unique<PageShell>(*part);
+    SetModelShell(pageShell.get());
+    QApplication::processEvents();
+    CProductPalette& palette = Bar().GetControllerPalette();
+    ASSERT_EQ(Bar().GetCurrentPalette(), &palette);
+    ASSERT_GT(palette.GetRowCount(), 0);
+    int widest = 0;
+    for (int row = 0; row < palette.GetRowCount(); ++row)
+        widest = std::max(widest, palette.GetCellTextWidth(row, 0));
+    EXPECT_GE(palette.viewport()->width(), widest) << "the names are cut";
+    EXPECT_FALSE(palette.horizontalScrollBar()->isVisible());
+
+    // The divider is a handle as wide as the style's; dragging it widens the
+    // bar and the diagram gives way.
+    const QRect bar = View().GetBarRect();
+    EXPECT_EQ(bar.width(), View().style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, &View()));
+    const int barWidth = Bar().width();
+    const int canvasLeft = Canvas().x();
+    const QPoint grip = bar.center();
+    QTest::mouseMove(&View(), grip);
+    QTest::mousePress(&View(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&View(), grip + QPoint(30, 0));
+    QTest::mouseMove(&View(), grip + QPoint(60, 0));
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, grip + QPoint(60, 0));
+    EXPECT_FALSE(View().IsDragging());
+    EXPECT_EQ(Bar().width(), barWidth + 60) << "the bar keeps its place under the pointer";
+    EXPECT_EQ(Canvas().x(), canvasLeft + 60);
 }

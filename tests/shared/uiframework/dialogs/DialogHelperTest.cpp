@@ -247,6 +247,46 @@ TEST_F(DialogHelperTest, HoverTipAppearsOnceForEachItemBelowItsControl)
     SetMainWindow(nullptr);
 }
 
+// A window that opens modally over the main window (a property sheet before it
+// has become the current dialog, a message box) takes the tips away: none
+// shows for the main window's controls below it, and one already shown goes.
+TEST_F(DialogHelperTest, NoHoverTipForTheWindowsBelowAModalWindow)
+{
+    const int withHelp = 32962;
+    SetString(withHelp, "You can drag sources here.");
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    auto* area = new QLineEdit(&mainWindow);
+    area->setGeometry(10, 10, 300, 250);
+    SetControlId(area, withHelp);
+    mainWindow.show();
+    SetMainWindow(&mainWindow);
+    CTooltipBase& popup = CTooltipBase::Instance();
+    popup.Hide();
+    const QPoint cursor = area->mapToGlobal(QPoint(100, 100));
+    QCursor::setPos(cursor);
+    ASSERT_TRUE(popup.UpdateFromCursor());
+    ASSERT_TRUE(popup.isVisible());
+
+    QWidget sheet(&mainWindow, Qt::Dialog);
+    sheet.setWindowModality(Qt::ApplicationModal);
+    sheet.setGeometry(mainWindow.geometry().translated(40, 40));
+    sheet.show();
+    QCursor::setPos(cursor + QPoint(5, 5));
+    EXPECT_FALSE(popup.UpdateFromCursor());
+    EXPECT_FALSE(popup.isVisible()) << "the tip stays over the modal window";
+    EXPECT_TRUE(popup.GetFoundText().empty());
+
+    sheet.hide();
+    QCursor::setPos(cursor);
+    EXPECT_TRUE(popup.UpdateFromCursor()) << "the tips come back with the main window";
+    EXPECT_TRUE(popup.isVisible());
+    popup.Hide();
+    QCursor::setPos(mainWindow.mapToGlobal(QPoint(390, 290)));  // no item there
+    EXPECT_FALSE(popup.UpdateFromCursor());
+    SetMainWindow(nullptr);
+}
+
 // In the middle of a large control the tip shows beside the pointer, not under
 // it, and a press where it shows goes to the window below.
 TEST_F(DialogHelperTest, HoverTipKeepsClearOfThePointerAndTakesNoPress)

@@ -221,6 +221,27 @@ TEST_F(DefaultConnectionsTest, AMissingCardIsAskedForAndKeptOnlyWhenUsed)
     }
 }
 
+TEST_F(DefaultConnectionsTest, DecliningTheCardOfOneRowKeepsTheLinksTheOtherRowsMade)
+{
+    // A VCR's audio reaches the Hovan's analogue input card, which is fitted;
+    // its picture needs the composite switch card, which is not. Its audio
+    // output fed a tape deck before.
+    CProduct* hovan = Controller(ProductRoles::Hovan(), {CardRoles::HovanAnalogueIn()});
+    CProduct* vcr = Source("VCR");
+    CProduct* deck = Source("Tape");
+    Link(vcr->GetConnections()[0], deck->GetConnections()[1]);
+    prompt.Expect("Add Card for Default Connection", ::Answer::Cancel);
+    Defaults defaults(vcr, SlotOf(vcr));
+    defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
+    prompt.ExpectScriptDone();
+    ASSERT_EQ(prompt.asked.size(), 1u);
+    EXPECT_EQ(prompt.asked[0].text,
+              "A VS01 card is required for the default connection.\nDo you wish to add this card now?");
+    EXPECT_EQ(Reached(vcr, hovan), std::make_pair(CardRoles::HovanAnalogueIn(), 6));
+    EXPECT_FALSE(vcr->GetConnections()[0]->IsConnectedToProduct(deck));
+    EXPECT_EQ(hovan->GetCardContainer()->FindCard(CardRoles::SwitchCompositeS()), nullptr);
+}
+
 TEST_F(DefaultConnectionsTest, ACardThatCannotBeAddedYieldsNothingWithoutAQuestion)
 {
     // The Vexa's list has no Mirta cards; its own card is at its maximum.
