@@ -33,6 +33,9 @@ set(registered 0)
 set(suite "")
 set(isolated_suites "")
 set(shared_suites 0)
+# One test on its own is skipped when it says so. A whole run is not: ctest
+# would report a run whose output shows one skipped test as skipped even when
+# others failed.
 set(skip_property "\n  SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
 function(orvane_add_entry name filter extra)
   string(APPEND script
@@ -78,6 +81,6 @@ if(shared_suites GREATER 0)
     "add_test([==[${PREFIX}WholeShuffled]==] [==[${EXE}]==] [==[--gtest_filter=-*Child.*:${isolated_filter}]==]"
     " --gtest_shuffle [==[--gtest_random_seed=${SEED}]==])\n"
     "set_tests_properties([==[${PREFIX}WholeShuffled]==] PROPERTIES\n"
-    "  ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY [==[${WORKDIR}]==]${skip_property})\n")
+    "  ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
 endif()
 file(WRITE "${OUT}" "${script}")

@@ -376,7 +376,7 @@ TEST_F(MainFrameCommandsTest, ToolsAndTheUpdateCheckStartWithTheirArgumentVector
 // and ending when it is sent a command, which it prints.
 const char* const kToolRole = "ORVANE_TOOL_STAND_IN";
 
-TEST(ToolStandIn, HoldsTheToolsMarkUntilItIsSentACommand)
+TEST(ToolStandInChild, HoldsTheToolsMarkUntilItIsSentACommand)
 {
     const char* role = std::getenv(kToolRole);
     if (!role)
@@ -430,7 +430,7 @@ TEST_F(MainFrameCommandsTest, ClosingOffersToCloseTheToolsItStartedThatRunIdle)
                                           QString::number(tool.row) + '\t' + QString::number(tool.busy));
         running.setProcessEnvironment(environment);
         running.setProcessChannelMode(QProcess::SeparateChannels);
-        running.start("/proc/self/exe", {"--gtest_filter=ToolStandIn.*"});
+        running.start("/proc/self/exe", {"--gtest_filter=ToolStandInChild.*"});
         bool found = false;
         for (int tries = 0; tries < 600 && !found; ++tries) {
             found = CAppBase::s_appInfo[tool.row].FindRunningInstance() != nullptr;

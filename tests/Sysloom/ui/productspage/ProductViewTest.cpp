@@ -210,8 +210,8 @@ TEST_F(ProductViewTest, LeavingARoomCorrectionSystemInEitherDirectionChecksItsCa
         bool leaves;
     };
     const Case cases[] = {
-        {ProductRoles::TavinV4(), -1, ::Answer::Cancel, false},
-        {ProductRoles::TavinV4(), 0, ::Answer::Ok, true},
+        {ProductRoles::TavinV4(), -1, WinUtil::IDCANCEL, false},
+        {ProductRoles::TavinV4(), 0, WinUtil::IDOK, true},
         {ProductRoles::LurvoModel1(), -1, std::nullopt, true},
     };
     for (const Case& c : cases) {

@@ -230,7 +230,7 @@ TEST_F(DefaultConnectionsTest, DecliningTheCardOfOneRowKeepsTheLinksTheOtherRows
     CProduct* vcr = Source("VCR");
     CProduct* deck = Source("Tape");
     Link(vcr->GetConnections()[0], deck->GetConnections()[1]);
-    prompt.Expect("Add Card for Default Connection", ::Answer::Cancel);
+    prompt.Expect("Add Card for Default Connection", WinUtil::IDCANCEL);
     Defaults defaults(vcr, SlotOf(vcr));
     defaults.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
     prompt.ExpectScriptDone();
