@@ -105,6 +105,22 @@ protected:
         WinUtil::CStaticObject::ResetAll();
     }
 
+    // An installed setup that only writes each start's arguments as a line of
+    // the log it answers.
+    fs::path InstallSetupThatLogsItsArguments()
+    {
+        const fs::path log = sandbox / "setup-calls.log";
+        const fs::path setup = sandbox / "OrvaneSetup";
+        {
+            std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+        }
+        fs::permissions(setup, fs::perms::owner_all);
+        WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE,
+                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\OrvaneSetup.exe")
+            .WriteString("", setup.c_str());
+        return log;
+    }
+
     // Starts the program with the arguments as far as the event loop, looks,
     // and ends it.
     Outcome Start(std::vector<std::string> arguments, const std::function<void(CConfigApp&)>& look = {})
@@ -513,14 +529,7 @@ TEST_F(AppStartTest, CheckPortOffStartsNoScan)
 // files setup is to replace. Updates are checked from the Help menu.
 TEST_F(AppStartTest, TheFirstStartOfTheInstalledProgramChecksNoUpdates)
 {
-    const fs::path log = sandbox / "setup-calls.log";
-    const fs::path setup = sandbox / "OrvaneSetup";
-    {
-        std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
-    }
-    fs::permissions(setup, fs::perms::owner_all);
-    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\OrvaneSetup.exe")
-        .WriteString("", setup.c_str());
+    const fs::path log = InstallSetupThatLogsItsArguments();
     bool chooserShown = false;
     // Were the chooser shown: automatic checks, check now.
     MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [&chooserShown](QWidget*) { chooserShown = true; });
@@ -733,14 +742,7 @@ TEST_F(AppStartTest, AboutShowsTheProgramsOwnIcon)
 // is not acted on.
 TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
 {
-    const fs::path log = sandbox / "setup-calls.log";
-    const fs::path setup = sandbox / "OrvaneSetup";
-    {
-        std::ofstream(setup) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
-    }
-    fs::permissions(setup, fs::perms::owner_all);
-    WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\OrvaneSetup.exe")
-        .WriteString("", setup.c_str());
+    const fs::path log = InstallSetupThatLogsItsArguments();
     FirstInstance first(Sample());
     ASSERT_TRUE(first.WaitUntilRunning());
     const std::unique_ptr<MFCUtil::CRunningInstance> running =

@@ -332,18 +332,31 @@ TEST(CardPicturesTest, JumperCapsSitWhereTheirBitsSay)
     EXPECT_FALSE(CardRoles::SharesDiagramGroup(CardRoles::Jumper16()));
 }
 
+namespace {
+
+// A controller's slot picture drawn at 760 x 240.
+struct DrawnSlots {
+    explicit DrawnSlots(CCardInsertable& slotted)
+        : picture(slotted, CCardInsertable::kSlotCount), image(760, 240, QImage::Format_RGB32)
+    {
+        picture.resize(image.size());
+        QPainter painter(&image);
+        picture.Draw(painter);
+    }
+    CWndNovraSlots picture;
+    QImage image;
+};
+
+}  // namespace
+
 TEST_F(CardWindowTest, SlotPictureFindsTheCardsItDrew)
 {
     CProduct* tavin = Make(ProductRoles::TavinV6());
     ASSERT_NE(tavin, nullptr);
     auto* slotted = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer());
     ASSERT_NE(slotted, nullptr);
-    CWndNovraSlots picture(*slotted, CCardInsertable::kSlotCount);
-    picture.resize(760, 240);
-    QImage image(picture.size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    picture.Draw(painter);
-    painter.end();
+    DrawnSlots drawn(*slotted);
+    CWndNovraSlots& picture = drawn.picture;
     int found = 0;
     for (int slot = 0; slot < CCardInsertable::kSlotCount; ++slot) {
         CCard* card = slotted->FindCardInSlot(slot);
@@ -387,12 +400,8 @@ TEST_F(CardWindowTest, SlotPictureCardsStandOutAndTheirCodesCanBeRead)
     ASSERT_NE(tavin, nullptr);
     auto* slotted = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer());
     ASSERT_NE(slotted, nullptr);
-    CWndNovraSlots picture(*slotted, CCardInsertable::kSlotCount);
-    picture.resize(760, 240);
-    QImage image(picture.size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    picture.Draw(painter);
-    painter.end();
+    DrawnSlots drawn(*slotted);
+    const QImage& image = drawn.image;
 
     // The slots as the picture lays them out, from the last: an empty one and
     // the first column of a card of its own (not the power inlet, not a
