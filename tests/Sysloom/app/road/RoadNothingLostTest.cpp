@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -150,13 +151,21 @@ TEST_F(RoadNothingLost, ValuesSavedOnTheirPagesComeBackFromTheCommandLineFileOpe
     const double scale = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
     Quit();
 
+    // The plan fits its loudspeakers afresh when a document opens: the same
+    // scale whichever way it was opened, and near the one the saving session
+    // had reached after its drag (the fit's steps are a quarter apart).
+    std::optional<double> reopenedScale;
     const auto expectAsSaved = [&](const char* how) {
         SCOPED_TRACE(how);
         const SystemImage opened = CurrentSystem(true);
         EXPECT_EQ(opened.products, image.products);
         EXPECT_EQ(Differences(image, opened), std::vector<std::string>{});
         EXPECT_EQ(LostChanges(), std::vector<std::string>{});
-        EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), scale);
+        const double shownScale = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+        EXPECT_NEAR(shownScale, scale, 0.5);
+        if (!reopenedScale)
+            reopenedScale = shownScale;
+        EXPECT_EQ(shownScale, *reopenedScale);
         GoTo<CTunerPresetView>();
         EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), presets);
         EXPECT_EQ(PresetNames(), presetNames);
