@@ -308,7 +308,7 @@ void CMainFrame::CreateStatusBar()
 {
     statusIcon = new QLabel(statusBar());
     statusIcon->setObjectName(QStringLiteral("StatusIcon"));
-    statusIcon->setFixedSize(20, 16);
+    statusIcon->setFixedSize(16, 16);
     statusText = new QLabel(statusBar());
     statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(statusIcon);

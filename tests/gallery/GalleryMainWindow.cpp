@@ -6,6 +6,7 @@
 
 #include "app/HtmlPages.h"
 #include "app/MainFrame.h"
+#include "app/OpenProgress.h"
 #include "app/TopBar.h"
 #include "uiframework/app/AppBase.h"
 
@@ -51,6 +52,16 @@ void ShowMainWindow(Pictures& pictures)
         SavePage(pictures, frame, finish, QStringLiteral("MainWindowFinish"));
         if (!dynamic_cast<CFinishConfigHtmlView*>(finish))
             pictures.NoteMissing(QStringLiteral("MainWindowFinish"));
+
+        // A large document's open, part way through its products.
+        {
+            COpenProgress opening(&frame, "/home/user/Layouts/Whole house.ovl");
+            opening.Report(180, 400, "");
+            if (auto* window = frame.findChild<QWidget*>(QStringLiteral("openProgress")))
+                pictures.Save(*window, QStringLiteral("open-progress"));
+            else
+                pictures.NoteMissing(QStringLiteral("open-progress"));
+        }
     }
     app.startDirectory = previous;
 }
