@@ -127,7 +127,7 @@ Util::String COrletFile::GetSimulatedIdentity()
 
 bool COrletFile::IsOpen() const
 {
-    return IsSimulated() ? SimulatedAreas().IsOpen() : CSerial::IsOpen();
+    return UsesAreaFiles() ? SimulatedAreas().IsOpen() : CSerial::IsOpen();
 }
 
 bool COrletFile::IsCountOnly()
@@ -240,7 +240,7 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
             Fail(Util::String::Format("Could not open %s -- the file is already open", portName));
     }
     mode = normalMode;
-    if (IsSimulated()) {
+    if (UsesAreaFiles()) {
         identity = Util::ProductID(simulation.identity);
         Util::Warning("Simulating IO to %s", simulation.identity.c_str());
         SimulatedAreas().Open(simulation, identity);
@@ -253,6 +253,18 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
     }
     if (!noIdentify)
         identity = Identify();
+}
+
+void COrletFile::OpenSimulatedLine(const char* path)
+{
+    Close(true);
+    onSimulatedLine = true;
+    try {
+        Open(path, false, true);
+    } catch (...) {
+        Close(true);
+        throw;
+    }
 }
 
 void COrletFile::Close(bool quiet)
@@ -271,6 +283,7 @@ void COrletFile::Close(bool quiet)
     }
     mode = normalMode;
     identity = Util::ProductID();
+    onSimulatedLine = false;
 }
 
 bool COrletFile::SetBaudRate(int rate)
@@ -788,7 +801,7 @@ int COrletFile::Read(int area, int offset, void* buffer, int count, TransferProg
     }
     WinUtil::Trace("Read area 0x%x %s byte offset=0x%x count=%d\n", memory.code, memory.name, offset, count);
     std::memset(buffer, 0xCC, static_cast<std::size_t>(count));
-    if (IsSimulated()) {
+    if (UsesAreaFiles()) {
         AdvanceSimulatedProgress(progress, count);
         return SimulatedAreas().Read(area, static_cast<std::uint32_t>(offset), buffer, count);
     }
@@ -834,7 +847,7 @@ void COrletFile::Write(int area, int offset, const void* data, int count, Transf
         return;
     }
     WinUtil::Trace("Write area 0x%x %s byte offset=0x%x count=%d\n", memory.code, memory.name, offset, count);
-    if (IsSimulated()) {
+    if (UsesAreaFiles()) {
         AdvanceSimulatedProgress(progress, count);
         SimulatedAreas().Write(area, static_cast<std::uint32_t>(offset), data, count);
         return;
@@ -856,7 +869,7 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
     for (int segment : segments)
         list += (list.empty() ? "" : ",") + std::to_string(segment);
     WinUtil::Trace("Erase segments={%s}\n", list.c_str());
-    if (IsSimulated())
+    if (UsesAreaFiles())
         return;
     if (segments.size() > std::size_t(maxEraseSegments))
         Fail(Util::String::Format("Too many segments to erase at once (%d).", int(segments.size())));

@@ -52,6 +52,11 @@ public:
     static Util::String GetSimulatedIdentity();
 
     virtual void Open(const char* portName, bool noIdentify, bool startLog);
+    // While a product is simulated: talks to the simulated controller on the
+    // serial line at `path` (a pseudo-terminal) instead of the area files,
+    // until the link closes.
+    void OpenSimulatedLine(const char* path);
+    bool IsOnSimulatedLine() const { return onSimulatedLine; }
     virtual void Close(bool quiet);
     bool IsOpen() const;
     bool IsSimulating() const override { return IsSimulated(); }
@@ -111,12 +116,14 @@ private:
     void PrepareTransfer();
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
+    bool UsesAreaFiles() const { return IsSimulated() && !onSimulatedLine; }
 
     int packetDelayMs = 55;
     Util::ProductID identity;
     unsigned char challenge[2] = {0, 0};
     int transferRate = 38400;
     int mode = normalMode;
+    bool onSimulatedLine = false;
 };
 
 }  // namespace MFCUtil

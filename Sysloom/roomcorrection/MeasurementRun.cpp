@@ -15,6 +15,7 @@
 #include "model/system/Speaker.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
+#include "roomcorrection/SimulatedMeasuring.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,12 +114,6 @@ private:
 const char* const noMeasurementCardText =
     "No measurement card is chosen for the microphone. Choose its card and input in the room correction options, then "
     "measure again.";
-
-const char* const simulatedProductText =
-    "The simulated product cannot measure the room: a measurement needs the controller's own signal processor and "
-    "a microphone at its input, which a simulation has not got. Building, editing and storing profiles work with "
-    "it. To measure, connect the controller by a serial cable and leave \"Simulated product:\" empty in the options "
-    "(page \"Orvane\").";
 
 std::optional<MeasurementSetup> MeasurementSetupFromDocument()
 {
@@ -239,6 +234,16 @@ void CMeasurementRun::EnterRoomCorrection()
     Link().SetMode(MFCUtil::COrletFile::measurementMode);
 }
 
+void CMeasurementRun::OpenSimulatedLine()
+{
+    // The area files that stand in for the simulated product's memory have no
+    // signal processor: the run measures on the simulated controller's line.
+    const Util::String identity = MFCUtil::COrletFile::GetSimulatedIdentity();
+    Simulation::MeasuringController& controller =
+        Simulation::SimulatedMeasuringController(identity.c_str(), IsHovan());
+    Link().OpenSimulatedLine(controller.Product().SlavePath().c_str());
+}
+
 void CMeasurementRun::InitialiseProduct()
 {
     currentVolume = -1;
@@ -249,7 +254,9 @@ void CMeasurementRun::InitialiseProduct()
     if (!chosen)
         Fail(noMeasurementCardText);
     setup = *chosen;
-    if (!Link().IsOpen())
+    if (Link().IsSimulating())
+        OpenSimulatedLine();
+    else if (!Link().IsOpen())
         host.ConnectToProduct();
     power.fill(notMeasured);
     snr.fill(notMeasured);
@@ -542,6 +549,11 @@ void CMeasurementRun::RunSession(CMeasurement* measurement, const ChannelSelecti
     Wait(1000);
     Link().ResetToNormal(false);
     place = Place::Normal;
+    // What follows the run (a store) goes to the simulated product's files.
+    if (Link().IsOnSimulatedLine()) {
+        Link().Close(true);
+        host.ConnectToProduct();
+    }
 }
 
 void CMeasurementRun::Cleanup()

@@ -46,8 +46,6 @@ struct MeasurementSetup {
 std::optional<MeasurementSetup> MeasurementSetupFromDocument();
 // Why a run cannot begin without that card.
 extern const char* const noMeasurementCardText;
-// Why the simulated product of developer mode cannot be measured.
-extern const char* const simulatedProductText;
 
 // What the run asks of the operation it runs in.
 class IMeasurementRunHost {
@@ -106,6 +104,8 @@ public:
     void SetHvMode(bool on);
     void SetVolume(int volume, int indent);
     void InitialiseProduct();
+    // Developer mode: the run talks to the simulated controller's serial line.
+    void OpenSimulatedLine();
     void SetProductLayout(int layout);
     void MeasureChannel(CMeasurement* measurement, int layout, int channel);
 

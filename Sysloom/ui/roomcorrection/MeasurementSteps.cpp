@@ -1,7 +1,6 @@
 // The room-correction page's steps in the program: its own measurement run
 // and the dialogs that ask before measuring and building.
 
-#include "model/products/ProductLink.h"
 #include "roomcorrection/ProfileStore.h"
 #include "ui/roomcorrection/BuildDialogs.h"
 #include "ui/roomcorrection/MeasurementsView.h"
@@ -38,8 +37,6 @@ void RegisterMeasurementSteps()
                           int channelShare) { view.GetMeasurementRun().RunSession(&measurement, selection, channelShare); };
     steps.cleanup = [](CMeasurementsView& view) { view.GetMeasurementRun().Cleanup(); };
     steps.refusal = [](bool stores) -> Util::String {
-        if (GetProductLink().IsSimulating())
-            return simulatedProductText;
         if (!MeasurementSetupFromDocument())
             return noMeasurementCardText;
         return stores ? ProfileStoreRefusalBeforeConnecting() : Util::String();

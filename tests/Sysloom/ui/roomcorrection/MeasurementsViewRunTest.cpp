@@ -1,8 +1,9 @@
 // The room correction page as the program has it: its own measurement run and
 // dialogs, over the program's serial link to a controller on a pseudo-terminal
 // that measures a made-up room. Start measures every channel, builds a profile
-// and stores it; a channel measured on its own; a Stop and a cut line in the
-// middle of a run, and what the clean-up leaves behind.
+// and stores it (into developer mode's simulated product too); a channel
+// measured on its own; a Stop and a cut line in the middle of a run, and what
+// the clean-up leaves behind.
 
 #include "products/RoomCorrectionImage.h"
 #include "products/RoomProduct.h"
@@ -18,6 +19,7 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "roomcorrection/SimulatedMeasuring.h"
 #include "support/TestFiles.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/MeasurementsView.h"
@@ -42,6 +44,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace Tulme;
@@ -207,6 +210,74 @@ TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStores
     EXPECT_TRUE(HasLine("Storing room correction profile data..."));
 }
 
+// Developer mode: the product is simulated, and the program's own simulated
+// controller (on the test's clock) stands in for it.
+class DeveloperMode {
+public:
+    static constexpr const char* identity = "KLV-30";
+    DeveloperMode()
+    {
+        MFCUtil::COrletFile::SetSimulation(identity, 0, 0);
+        auto made = std::make_unique<Simulation::MeasuringController>(identity, true, false);
+        controller = made.get();
+        controller->Product().SendRepliesWhole(true);
+        clock.emplace(controller->Product().Clock());
+        Simulation::ReplaceSimulatedMeasuringController(std::move(made));
+    }
+    ~DeveloperMode()
+    {
+        clock.reset();
+        Simulation::ReplaceSimulatedMeasuringController(nullptr);
+        MFCUtil::COrletFile::SetSimulation({}, 0, 0);
+    }
+    DeveloperMode(const DeveloperMode&) = delete;
+    DeveloperMode& operator=(const DeveloperMode&) = delete;
+
+    Simulation::MeasuringController* controller = nullptr;
+
+private:
+    std::optional<Platform::ScopedClock> clock;
+};
+
+TEST_F(MeasurementsViewRunTest, InDeveloperModeStartMeasuresTheSimulatedRoomAndStoresTheProfile)
+{
+    DeveloperMode developer;
+    Simulation::RoomProduct& room = developer.controller->Room();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, [](QWidget* shown) {
+        EXPECT_NE(dynamic_cast<CDialogBeginMeasurement*>(shown), nullptr);
+    });
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    // The simulated product warns that it is one ("Simulating IO to ...").
+    WaitForLine("Measurement completed with warnings.");
+    EXPECT_FALSE(HasLine("Measurement failed."));
+    prompt.ExpectScriptDone();
+
+    ASSERT_EQ(CMeasurement::GetCount(), 1);
+    const CMeasurement& automatic = *CMeasurement::GetAt(0);
+    for (int channel : LayoutChannelList()) {
+        SCOPED_TRACE(channel);
+        EXPECT_EQ(automatic.GetChannelRecord(0, channel).samples, room.Samples(channel));
+        EXPECT_EQ(room.GetState().measured.at(channel), 1);
+    }
+    const Simulation::RoomProduct::State after = room.GetState();
+    EXPECT_TRUE(!after.roomMode && !after.hv && after.volume == 65);
+    EXPECT_TRUE(line->simulated.Received().empty());
+    EXPECT_FALSE(line->link.IsOpen());
+
+    // The profile, with its cuts, went into the simulated product's memory files.
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    EXPECT_GT(CProfile::GetAt(0)->GetBiquadCount(), 0);
+    Util::Buffer block;
+    ASSERT_TRUE(CProfile::MakeBlock(block));
+    MFCUtil::COrletFile files;
+    files.Open("", true, false);
+    std::vector<unsigned char> stored(block.size());
+    files.Read(10, 0x18000, stored.data(), int(stored.size()), nullptr);
+    files.Close(true);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), stored.begin()));
+}
+
 TEST_F(MeasurementsViewRunTest, ANewMeasurementMeasuresTheChosenLoudspeakerOnly)
 {
     const int chosen = LayoutChannelList().at(1);
@@ -348,8 +419,6 @@ TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADial
                                         std::filesystem::copy_options::overwrite_existing);
          },
          "The room correction profiles cannot be stored", false},
-        {"developer mode's simulated product", [] { MFCUtil::COrletFile::SetSimulation("KLV-30", 0, 0); },
-         simulatedProductText, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,7 +447,6 @@ TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADial
         EXPECT_EQ(CMeasurement::GetCount(), 0);
         EXPECT_TRUE(line->simulated.Received().empty());
         EXPECT_FALSE(line->link.IsOpen());
-        MFCUtil::COrletFile::SetSimulation({}, 0, 0);
     }
 }
 

@@ -1,10 +1,11 @@
-#include "BootLoader.h"
+#include "comms/SimulatedBootLoader.h"
 
 #include "comms/MaintenanceData.h"
+#include "foundation/ProductID.h"
 
 #include <algorithm>
 
-namespace TestSupport {
+namespace Simulation {
 
 namespace {
 
@@ -31,7 +32,19 @@ std::uint32_t Little(const unsigned char* bytes, int count)
 
 }  // namespace
 
-BootLoader::BootLoader(SimulatedProduct& product, Options options) : product(product), options(std::move(options))
+BootLoader::Options BootLoader::ForModel(const std::string& identity)
+{
+    Options options;
+    options.idAnswer = identity;
+    const int model = Util::ProductID(identity.c_str()).GetModelNumber();
+    options.probe = static_cast<Probe>(Maintenance::ProbeFor(model));
+    options.sector = Maintenance::UsesSectorProtocol(identity.c_str(), model);
+    if (identity.rfind(Maintenance::hovanCode, 0) == 0)
+        options.code = Maintenance::hovanCode;
+    return options;
+}
+
+BootLoader::BootLoader(Platform::SimulatedProduct& product, Options options) : product(product), options(std::move(options))
 {
     previousReset = product.SetHandler("!", [this](const std::string& line) {
         Reset(line.size() > 1 ? line[1] : 'R', this->product.Now());
@@ -364,4 +377,4 @@ void BootLoader::BlockComplete()
     product.Reply(std::string(1, char(good ? ACK : NAK)));
 }
 
-}  // namespace TestSupport
+}  // namespace Simulation

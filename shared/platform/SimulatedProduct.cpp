@@ -1,4 +1,4 @@
-#include "support/serial/SimulatedProduct.h"
+#include "platform/SimulatedProduct.h"
 
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace TestSupport {
+namespace Platform {
 
 class SimulatedProduct::ProductClock : public Platform::PeerClock {
 public:
@@ -479,4 +479,4 @@ std::int64_t SimulatedProduct::SettleForLink(std::size_t wanted)
     return ReadyFor(wanted);
 }
 
-}  // namespace TestSupport
+}  // namespace Platform

@@ -1,10 +1,10 @@
-#include "SyntheticRoom.h"
+#include "roomcorrection/SyntheticRoom.h"
 
 #include <cmath>
 #include <numbers>
 #include <random>
 
-namespace TestSupport {
+namespace Simulation {
 
 std::vector<double> SyntheticResponse(const std::vector<Mode>& modes, double Fs, int n, double noiseDb, unsigned seed)
 {
@@ -26,4 +26,4 @@ std::vector<double> SyntheticResponse(const std::vector<Mode>& modes, double Fs,
     return samples;
 }
 
-}  // namespace TestSupport
+}  // namespace Simulation

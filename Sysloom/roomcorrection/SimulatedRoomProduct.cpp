@@ -1,10 +1,10 @@
-#include "RoomProduct.h"
+#include "roomcorrection/SimulatedRoomProduct.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace TestSupport {
+namespace Simulation {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int blocksBeforeCut = 20;
 
 }  // namespace
 
-RoomProduct::RoomProduct(SimulatedProduct& product, BootLoader& loader, bool hovan, Room room)
+RoomProduct::RoomProduct(Platform::SimulatedProduct& product, BootLoader& loader, bool hovan, Room room)
     : product(product), loader(loader), hovan(hovan), room(std::move(room))
 {
     for (const char* command : {"%HV", "VN", "LM", "AT", "AA", "AI", "%S", "LL", "%900", "%V", "ID"})
@@ -210,4 +210,4 @@ std::string RoomProduct::StatusLine(std::int64_t now)
     return line;
 }
 
-}  // namespace TestSupport
+}  // namespace Simulation
