@@ -42,9 +42,11 @@ HiveLocation Locate(RegistryHive hive)
 
 std::mutex reportedMutex;
 
-// What a report is about: each is given once per file.
+// What a report is about: each is given once per file. A file is known by its
+// inode and its modification time: a removed file's inode is given to the next
+// new file, which must still be reported.
 enum class Problem { Damaged, ReadOnly };
-std::set<std::tuple<dev_t, ino_t, Problem>> reportedFiles;
+std::set<std::tuple<dev_t, ino_t, time_t, long, Problem>> reportedFiles;
 
 // A function-local static, so that other libraries' static initialisers may install a handler.
 WarningChannel& Warnings()
@@ -58,7 +60,7 @@ void WarnOnce(const struct stat& file, Problem problem, const std::string& messa
 {
     {
         std::lock_guard<std::mutex> lock(reportedMutex);
-        if (!reportedFiles.insert({file.st_dev, file.st_ino, problem}).second)
+        if (!reportedFiles.insert({file.st_dev, file.st_ino, file.st_mtim.tv_sec, file.st_mtim.tv_nsec, problem}).second)
             return;
     }
     RegistryStore::Warn(message);

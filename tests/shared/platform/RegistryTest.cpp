@@ -204,6 +204,23 @@ TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
     }
 }
 
+// The file set aside, put back and damaged anew is the same inode: the new
+// damage is still told.
+TEST_F(Registry, AHiveDamagedAgainInTheSameFileIsReportedAgain)
+{
+    auto hiveFile = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    User("Before");
+    { std::ofstream(hiveFile, std::ios::binary) << "[HKEY_CURRENT_USER\\Software]\n\"Name\"=\"never closed\n"; }
+    EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("Software"));
+    ASSERT_EQ(warnings_.size(), 1u);
+
+    std::filesystem::rename(hiveFile.string() + ".damaged", hiveFile);
+    { std::ofstream(hiveFile, std::ios::binary | std::ios::trunc) << "[HKEY_CURRENT_USER\\Software\n"; }
+    EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("Software"));
+    ASSERT_EQ(warnings_.size(), 2u);
+    EXPECT_NE(warnings_.back().find("is damaged"), std::string::npos) << warnings_.back();
+}
+
 TEST_F(Registry, HandWrittenFilesMayLeaveOutParentSectionsAndUseComments)
 {
     Platform::EnsureFolder(Platform::MachineConfigFolder());
