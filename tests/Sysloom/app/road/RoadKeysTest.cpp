@@ -159,7 +159,32 @@ void RunWithKeys(QWidget& dialog, RunByKeys& outcome)
     EXPECT_FALSE(dialog.isVisible());
 }
 
-class RoadKeys : public RoadTest {};
+class RoadKeys : public RoadTest {
+protected:
+    // Alt+I K: generic passive loudspeakers with the arrows, the front
+    // pair's place with Tab and the arrows, Enter; the amplifier offered for
+    // them with Enter.
+    void InsertFrontPairWithKeys()
+    {
+        OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
+                             "Analogue [passive]");
+            auto* frontPair = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, 2190));
+            ASSERT_NE(frontPair, nullptr);
+            CheckWithKeys(*frontPair);
+            Press(Qt::Key_Return);
+        }, true);
+        OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            Press(Qt::Key_Return);
+        }, true);
+        ChooseFromMenu(Qt::Key_I, "Spea&ker...");
+        Idle();
+        EXPECT_EQ(SystemProducts().size(), 3u) << "the amplifier joins" << ::testing::PrintToString(TakeAsked());
+        EXPECT_TRUE(SpeakerTable()[CSpeakerType::FrontLeft][0] && SpeakerTable()[CSpeakerType::FrontRight][0]);
+    }
+};
 
 TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
 {
@@ -224,23 +249,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     // Insert > Speaker... again: generic passive loudspeakers with the
     // arrows, the front pair's place with Tab and the arrows, Enter; the amplifier
     // offered for them with Enter.
-    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
-                         "Analogue [passive]");
-        auto* frontPair = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, 2190));
-        ASSERT_NE(frontPair, nullptr);
-        CheckWithKeys(*frontPair);
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "Spea&ker...");
-    Idle();
-    EXPECT_EQ(SystemProducts().size(), 3u) << "the amplifier joins" << ::testing::PrintToString(TakeAsked());
-    EXPECT_TRUE(SpeakerTable()[CSpeakerType::FrontLeft][0] && SpeakerTable()[CSpeakerType::FrontRight][0]);
+    InsertFrontPairWithKeys();
 
     // File > Store...: Enter starts the store, Escape closes the window once
     // it has run.
@@ -297,23 +306,8 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
 
     // 5: Alt+I K, passive loudspeakers at the front pair, Enter; the
     // amplifier offered for them, Enter.
-    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
-                         "Analogue [passive]");
-        auto* frontPair = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, 2190));
-        ASSERT_NE(frontPair, nullptr);
-        CheckWithKeys(*frontPair);
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "Spea&ker...");
-    Idle();
-    ASSERT_EQ(SystemProducts().size(), 3u) << "the amplifier joins" << ::testing::PrintToString(TakeAsked());
-    EXPECT_TRUE(SpeakerTable()[CSpeakerType::FrontLeft][0] && SpeakerTable()[CSpeakerType::FrontRight][0]);
+    InsertFrontPairWithKeys();
+    ASSERT_FALSE(HasFailure());
 
     // 6: Alt+V O, Ctrl+Tab to the Orvane page, Tab to "Simulated product:",
     // 9TV40 typed, Enter.
@@ -346,10 +340,7 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     EXPECT_EQ(store.completedRuns, 1) << ::testing::PrintToString(store.status) << ::testing::PrintToString(TakeAsked());
     ASSERT_FALSE(store.status.empty());
     EXPECT_EQ(store.status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(store.status);
-    bool memoryFile = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
-        memoryFile = memoryFile || (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file());
-    EXPECT_TRUE(memoryFile);
+    EXPECT_TRUE(SimulatedMemoryWritten());
     const SystemImage stored = CurrentSystem(true);
 
     // 8: Alt+F A saves the document; Ctrl+N a new one; Alt+F H, Enter fetches
