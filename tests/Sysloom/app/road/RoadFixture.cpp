@@ -304,6 +304,14 @@ std::filesystem::path RoadTest::PortDevice() const
     return sandbox / "dev" / "ttyUSB0";
 }
 
+bool RoadTest::SimulatedMemoryWritten() const
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
+        if (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file())
+            return true;
+    return false;
+}
+
 CMainFrame& RoadTest::Frame() const
 {
     return *program->app->GetMainFrame();

@@ -156,6 +156,9 @@ protected:
     // The device of the port the products stand on, a link to the
     // pseudo-terminal of the product its cable reaches.
     std::filesystem::path PortDevice() const;
+    // Whether a simulated product's memory is a file of the sandbox's
+    // simulation folder.
+    bool SimulatedMemoryWritten() const;
 
     std::filesystem::path sandbox;
     std::unique_ptr<ControllerOnLine> controller;

@@ -1,7 +1,8 @@
 // The road without a mouse: the main window's keys for the pages, the menus
 // opened and walked with the keyboard, and each dialog on the way answered
 // with its keys (Tab and the arrows, Enter for the default button, Escape
-// to close) as far as a stored system.
+// to close) as far as a stored system; and the README's first walk, from
+// developer mode to the system printed, done the same way.
 
 #include "RoadFixture.h"
 
@@ -11,8 +12,11 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/SpeakerType.h"
+#include "ui/operations/FetchDialog.h"
 #include "ui/operations/OrletDialog.h"
 #include "ui/operations/StoreDialog.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/options/OrvaneOptionsPage.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
@@ -21,29 +25,38 @@
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/printing/PrintView.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Road {
 namespace {
 
 // The key goes where the user's keys go: an open menu, else the focus
-// widget of the active window. When the last dialog has closed and left no
-// window active, the desktop activates the one that is left (the offscreen
-// platform leaves that to the test).
+// widget of the active window. When the last dialog or menu has closed and
+// left no shown window active, the desktop activates the one that is left
+// (the offscreen platform leaves that to the test).
 void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    if (!QApplication::activeWindow() && !QApplication::activePopupWidget()) {
+    const QWidget* active = QApplication::activeWindow();
+    if ((!active || !active->isVisible()) && !QApplication::activePopupWidget()) {
         const QWidgetList windows = QApplication::topLevelWidgets();
         const auto shown = std::find_if(windows.begin(), windows.end(), [](QWidget* window) {
             return window->isVisible() && window->windowType() == Qt::Window;
@@ -117,7 +130,61 @@ void ChooseFromMenu(int menuLetter, const QString& entry)
     }
 }
 
-class RoadKeys : public RoadTest {};
+// Chooses the product type, listed by its long name, with the arrows.
+void ChooseTypeWithArrows(QComboBox& combo, const char* code)
+{
+    const CProductType* type = CProductType::Find(code);
+    ASSERT_NE(type, nullptr) << code;
+    ChooseWithArrows(combo, QString::fromUtf8(type->GetLongName().c_str()));
+}
+
+// Runs the operation's dialog from the keys: Enter starts it, Escape closes
+// it once it has run. Its outcome and the lines it listed come back.
+struct RunByKeys {
+    int completedRuns = -1;
+    std::vector<std::string> status;
+};
+void RunWithKeys(QWidget& dialog, RunByKeys& outcome)
+{
+    Activate(dialog);
+    auto& operation = dynamic_cast<COrletDialog&>(dialog);
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 120000));
+    outcome.completedRuns = operation.GetCompletedRuns();
+    if (const MFCUtil::CScrollableStatic* pane = operation.GetStatusPane())
+        for (int index = 0; index < pane->GetStatusList().GetLineCount(); ++index)
+            outcome.status.push_back(pane->GetStatusList().GetLine(index).text.c_str());
+    if (dialog.isVisible())
+        Press(Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+class RoadKeys : public RoadTest {
+protected:
+    // Alt+I K: generic passive loudspeakers with the arrows, the front
+    // pair's place with Tab and the arrows, Enter; the amplifier offered for
+    // them with Enter.
+    void InsertFrontPairWithKeys()
+    {
+        OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
+                             "Analogue [passive]");
+            auto* frontPair = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, 2190));
+            ASSERT_NE(frontPair, nullptr);
+            CheckWithKeys(*frontPair);
+            Press(Qt::Key_Return);
+        }, true);
+        OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
+            Activate(dialog);
+            Press(Qt::Key_Return);
+        }, true);
+        ChooseFromMenu(Qt::Key_I, "Spea&ker...");
+        Idle();
+        EXPECT_EQ(SystemProducts().size(), 3u) << "the amplifier joins" << ::testing::PrintToString(TakeAsked());
+        EXPECT_TRUE(SpeakerTable()[CSpeakerType::FrontLeft][0] && SpeakerTable()[CSpeakerType::FrontRight][0]);
+    }
+};
 
 TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
 {
@@ -182,40 +249,133 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     // Insert > Speaker... again: generic passive loudspeakers with the
     // arrows, the front pair's place with Tab and the arrows, Enter; the amplifier
     // offered for them with Enter.
-    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        ChooseWithArrows(*qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE)),
-                         "Analogue [passive]");
-        auto* frontPair = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, 2190));
-        ASSERT_NE(frontPair, nullptr);
-        CheckWithKeys(*frontPair);
-        Press(Qt::Key_Return);
-    }, true);
-    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) {
-        Activate(dialog);
-        Press(Qt::Key_Return);
-    }, true);
-    ChooseFromMenu(Qt::Key_I, "Spea&ker...");
-    Idle();
-    EXPECT_EQ(SystemProducts().size(), 3u) << "the amplifier joins" << ::testing::PrintToString(TakeAsked());
-    EXPECT_TRUE(SpeakerTable()[CSpeakerType::FrontLeft][0] && SpeakerTable()[CSpeakerType::FrontRight][0]);
+    InsertFrontPairWithKeys();
 
     // File > Store...: Enter starts the store, Escape closes the window once
     // it has run.
-    int completed = -1;
-    OnDialog<CStoreDialog>([&completed](QWidget& dialog) {
-        Activate(dialog);
-        auto& store = dynamic_cast<COrletDialog&>(dialog);
-        Press(Qt::Key_Return);
-        EXPECT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 120000));
-        completed = store.GetCompletedRuns();
-        if (dialog.isVisible())
-            Press(Qt::Key_Escape);
-        EXPECT_FALSE(dialog.isVisible());
-    }, true);
+    RunByKeys store;
+    OnDialog<CStoreDialog>([&store](QWidget& dialog) { RunWithKeys(dialog, store); }, true);
     ChooseFromMenu(Qt::Key_F, "S&tore...");
     Idle();
-    EXPECT_EQ(completed, 1) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(store.completedRuns, 1) << ::testing::PrintToString(TakeAsked());
+}
+
+TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
+{
+    // 1-2: developer mode, the start page; Alt+Right to the Products page.
+    Start({"-m"});
+    ASSERT_EQ(Frame().GetCurrentPage()->GetTitle(), "Start");
+    Press(Qt::Key_Right, Qt::AltModifier);
+    Idle();
+    ASSERT_EQ(Frame().GetCurrentPage(), &ProductsPart().GetPage());
+
+    // 3: Alt+I C, the 9TV40 with the arrows; the Tavin's digital theatre
+    // cards with Tab and the arrows, Enter; no fetch now.
+    OnDialog<CInsertControllerDialog>([](CInsertControllerDialog& dialog) {
+        Activate(dialog);
+        ChooseWithArrows(*dialog.GetTypeCombo(), "9TV40");
+        Press(Qt::Key_Return);
+    }, true);
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) {
+        Activate(dialog);
+        CheckWithKeys(*dialog.GetChoiceButton(CInsertTavinDialog::DigitalTheatre));
+        Press(Qt::Key_Return);
+    }, true);
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    ChooseFromMenu(Qt::Key_I, "&Controller...");
+    Idle();
+    ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+
+    // 4: Alt+I O, the CDP10 with the arrows, Enter; Enter in the Connection
+    // Wizard finishes: the player is linked to the controller.
+    OnDialog<CInsertOrvaneSourceDialog>([](CInsertOrvaneSourceDialog& dialog) {
+        Activate(dialog);
+        ChooseTypeWithArrows(*dialog.GetTypeCombo(), "CDP10");
+        Press(Qt::Key_Return);
+    }, true);
+    OnDialog<CConnectSheet>([](QWidget& dialog) {
+        Activate(dialog);
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << "Enter finishes the wizard";
+    }, true);
+    ChooseFromMenu(Qt::Key_I, "&Orvane Source...");
+    Idle();
+    ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(TakeAsked());
+    EXPECT_EQ(SystemProducts().back()->GetProductType(), CProductType::Find("CDP10"));
+    EXPECT_FALSE(CurrentSystem(true).links.empty()) << "the wizard linked the player";
+
+    // 5: Alt+I K, passive loudspeakers at the front pair, Enter; the
+    // amplifier offered for them, Enter.
+    InsertFrontPairWithKeys();
+    ASSERT_FALSE(HasFailure());
+
+    // 6: Alt+V O, Ctrl+Tab to the Orvane page, Tab to "Simulated product:",
+    // 9TV40 typed, Enter.
+    OnDialog<COptionsDialog>([](QWidget& dialog) {
+        Activate(dialog);
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int step = 0; step < tabs->count() && tabs->tabText(tabs->currentIndex()).remove('&') != "Orvane"; ++step)
+            Press(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(tabs->tabText(tabs->currentIndex()).remove('&'), "Orvane") << "the page of developer mode";
+        auto* product = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&dialog, COrvaneOptionsPage::IDC_SIMULATED_PRODUCT));
+        ASSERT_NE(product, nullptr);
+        for (int step = 0; step < 40 && QApplication::focusWidget() != product; ++step)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), product) << "Tab reaches the simulated product";
+        QTest::keyClicks(product, "9TV40");
+        Press(Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << "Enter presses OK";
+    }, true);
+    ChooseFromMenu(Qt::Key_V, "&Options");
+    Idle();
+
+    // 7: Alt+F T, Enter starts the store into the simulated product, Escape
+    // closes its window; the product's memory is a file of the simulation
+    // folder.
+    RunByKeys store;
+    OnDialog<CStoreDialog>([&store](QWidget& dialog) { RunWithKeys(dialog, store); }, true);
+    ChooseFromMenu(Qt::Key_F, "S&tore...");
+    Idle();
+    EXPECT_EQ(store.completedRuns, 1) << ::testing::PrintToString(store.status) << ::testing::PrintToString(TakeAsked());
+    ASSERT_FALSE(store.status.empty());
+    EXPECT_EQ(store.status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(store.status);
+    EXPECT_TRUE(SimulatedMemoryWritten());
+    const SystemImage stored = CurrentSystem(true);
+
+    // 8: Alt+F A saves the document; Ctrl+N a new one; Alt+F H, Enter fetches
+    // the system back from the simulated product.
+    AnswerFileName(sandbox / "lounge.ovl");
+    ChooseFromMenu(Qt::Key_F, "Save &As...");
+    Idle();
+    EXPECT_TRUE(std::filesystem::exists(sandbox / "lounge.ovl"));
+    Press(Qt::Key_N, Qt::ControlModifier);
+    Idle();
+    ASSERT_TRUE(SystemProducts().empty()) << "Ctrl+N leaves no products";
+    RunByKeys fetch;
+    OnDialog<CFetchDialog>([&fetch](QWidget& dialog) { RunWithKeys(dialog, fetch); }, true);
+    ChooseFromMenu(Qt::Key_F, "Fetc&h...");
+    Idle();
+    EXPECT_EQ(fetch.completedRuns, 1) << ::testing::PrintToString(fetch.status);
+    const SystemImage fetched = CurrentSystem(true);
+    EXPECT_EQ(fetched.products, stored.products);
+    EXPECT_EQ(fetched.links, stored.links);
+    EXPECT_EQ(Differences(stored, fetched), std::vector<std::string>{}) << "the settings came back as stored";
+
+    // 9: Ctrl+P prints every page (the desktop's print dialog answered OK,
+    // the printer a PDF file).
+    const std::filesystem::path pdf = sandbox / "try-it.pdf";
+    MFCUtil::CPrintView::SetPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf.string()));
+        return printer;
+    });
+    OnDialog<QPrintDialog>({}, true, MFCUtil::IDOK);
+    Press(Qt::Key_P, Qt::ControlModifier);
+    Idle();
+    MFCUtil::CPrintView::SetPrinterSource(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << ::testing::PrintToString(TakeAsked());
 }
 
 }  // namespace

@@ -69,10 +69,7 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_EQ(operations[0].completedRuns, 1) << ::testing::PrintToString(operations[0].status);
     ASSERT_FALSE(operations[0].status.empty());
     EXPECT_EQ(operations[0].status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(operations[0].status);
-    bool memoryFile = false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
-        memoryFile = memoryFile || (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file());
-    EXPECT_TRUE(memoryFile);
+    EXPECT_TRUE(SimulatedMemoryWritten());
     const SystemImage stored = CurrentSystem(true);
 
     // 8: File > Save As...; File > New; File > Fetch..., Start: the system
