@@ -103,6 +103,11 @@ public:
     std::vector<QPoint> GetConnectionStubs(const CWndProduct& window, const CConnection& c,
                                            const CConnection& p) const;
     void DrawDiagram(QPainter& painter, const QRect& area);
+    // Draws the comms lines over the window, in its coordinates. A comms
+    // connector sits on its window's right edge wherever its peer stands, so
+    // its line often crosses a window (the controller's above all) and would
+    // vanish behind it.
+    void DrawLinesOver(QPainter& painter, const CWndProduct& window);
     bool ConnectionFromPoint(QPoint point, CConnection*& first, CConnection*& second) const;
     bool IsRectOccupied(const QRect& rectangle) const;
     void SelectConnection(CConnection* connection);
@@ -233,7 +238,8 @@ private:
     // The line's points, with the anchors taken from the map when one is given.
     std::vector<QPoint> RouteLine(const CWndProduct& window, const CConnection& c, const CConnection& p,
                                   const AnchorMap* anchors) const;
-    void DrawLines(QPainter& painter, const QRect& area, bool printing);
+    // With commsOnly, only the lines in the comms colour.
+    void DrawLines(QPainter& painter, const QRect& area, bool printing, bool commsOnly = false);
     void DrawLeadLabel(QPainter& painter, const QRect& area, const std::vector<QPoint>& points,
                        const CConnection& p);
     void DrawDecorations(QPainter& painter);

@@ -146,7 +146,17 @@ void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area)
     painter.restore();
 }
 
-void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing)
+void CProductCtrl::DrawLinesOver(QPainter& painter, const CWndProduct& window)
+{
+    if (window.parentWidget() != this)
+        return;
+    painter.save();
+    painter.translate(-window.pos());
+    DrawLines(painter, rect(), false, true);
+    painter.restore();
+}
+
+void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing, bool commsOnly)
 {
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
     const AnchorMap anchors = GatherAnchors();
@@ -176,6 +186,8 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                 std::uint32_t kind = commsPair ? ConnectionKind::Comms : p->GetKind();
                 if (kind == ConnectionKind::BNC)
                     kind = ConnectionKind::DigitalCoax;
+                if (commsOnly && kind != ConnectionKind::Comms)
+                    continue;
                 QColor colour = ColourTable::KindColour(kind);
                 if (grey)
                     colour = ColourTable::Grey(colour);

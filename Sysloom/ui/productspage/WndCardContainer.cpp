@@ -227,6 +227,7 @@ void CWndCardContainer::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(0, 0, client.width() - 1, client.height() - 1));
+    canvas.DrawLinesOver(painter, *this);
     DrawKeyboardFocus(painter);
 }
 

@@ -37,6 +37,7 @@ void CWndProduct::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Draw(painter, rect());
+    canvas.DrawLinesOver(painter, *this);
     DrawKeyboardFocus(painter);
 }
 

@@ -371,8 +371,10 @@ void CPropertySheetBase::SetWizardButtons(unsigned flags)
     const bool finishShown = flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH);
     back->setEnabled(flags & PSWIZB_BACK);
     next->setEnabled(flags & PSWIZB_NEXT);
-    next->setVisible(!finishShown);
-    finish->setVisible(finishShown);
+    // The button going away is hidden first: with both shown for a moment the
+    // row would need a third button's room and widen the sheet for good.
+    (finishShown ? next : finish)->hide();
+    (finishShown ? finish : next)->show();
     finish->setEnabled(flags & PSWIZB_FINISH);
     (finishShown ? finish : next)->setDefault(true);
 }

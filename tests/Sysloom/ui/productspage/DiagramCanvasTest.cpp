@@ -105,6 +105,45 @@ TEST_F(DiagramCanvasTest, LinesTakeTheColourOfTheirKind)
         static_cast<int>(ColourTable::DefaultValue(ColourTable::KindEntry(ControllerInput()->GetKind())));
 }
 
+// A comms connector sits on the right edge of both windows, so the line from
+// the player at the left to the controller's comms crosses the controller's
+// box; it shows over the box, not hidden behind it.
+TEST_F(DiagramCanvasTest, ACommsLineShowsWhereItCrossesAWindow)
+{
+    MakeSmallSystem();
+    canvas->OnViewToggle(CProductCtrl::ID_VIEW_COMMS);
+    ASSERT_TRUE(canvas->IsShowingCommsConnections());
+    CConnection* playerComms = player->GetCommsConnection(0);
+    CConnection* controllerComms = controller->GetCommsConnection(0);
+    ASSERT_NE(playerComms, nullptr);
+    ASSERT_NE(controllerComms, nullptr);
+    playerComms->Connect(controllerComms, false);
+    ASSERT_TRUE(playerComms->IsConnectedTo(controllerComms));
+    const QImage image = Render();
+    const QRect box = WindowOf(controller)->geometry().adjusted(3, 3, -3, -3);
+    const std::vector<QPoint> points =
+        canvas->GetConnectionStubs(*WindowOf(player), *playerComms, *controllerComms);
+    ASSERT_EQ(points.size(), 4u);
+    // Points of the middle segment well inside the controller's box.
+    int inside = 0;
+    int shown = 0;
+    const QColor comms = ColourTable::KindColour(ConnectionKind::Comms);
+    for (int step = 0; step <= 200; ++step) {
+        const QPointF at = QPointF(points[1]) + (QPointF(points[2]) - QPointF(points[1])) * (step / 200.0);
+        const QPoint pixel = at.toPoint();
+        if (!box.contains(pixel))
+            continue;
+        ++inside;
+        bool near = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                near = near || QColor(image.pixel(pixel + QPoint(dx, dy))) == comms;
+        shown += near;
+    }
+    ASSERT_GT(inside, 10) << "the line crosses the controller's box";
+    EXPECT_EQ(shown, inside);
+}
+
 TEST_F(DiagramCanvasTest, ViewToggles)
 {
     MakeSmallSystem();

@@ -240,6 +240,49 @@ TEST_F(ConnectSheetTest, EnterOnTheScenarioPageFinishes)
     }
 }
 
+// The wizard keeps the width it opens with while the user goes through its
+// pages: No, Next to the product page, Next to the connectors, and back.
+TEST_F(ConnectSheetTest, TheWizardKeepsItsWidthAcrossItsPages)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    controller->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1);
+    Source("DAT");
+    CProduct* player = Source("CD");
+    std::vector<std::string> seen;
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+        auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
+        QApplication::processEvents();
+        const int width = sheet.width();
+        auto expectWidth = [&](const char* step) {
+            QApplication::processEvents();
+            seen.push_back(step);
+            EXPECT_EQ(sheet.width(), width) << step;
+        };
+        ASSERT_EQ(sheet.GetActivePage(), sheet.GetScenarioPage());
+        // On its circle: the button is as wide as the page, its text is not.
+        auto* no = qobject_cast<QAbstractButton*>(
+            MFCUtil::GetDlgItem(sheet.GetActivePage(), CConnectChooseScenarioPage::IDC_NO));
+        ASSERT_NE(no, nullptr);
+        QTest::mouseClick(no, Qt::LeftButton, {}, QPoint(no->height() / 2, no->height() / 2));
+        ASSERT_TRUE(no->isChecked());
+        expectWidth("No");
+        Click(Button(sheet, MFCUtil::ID_WIZNEXT));
+        ASSERT_EQ(sheet.GetActivePage(), sheet.GetProductPage());
+        expectWidth("the product page");
+        Click(Button(sheet, MFCUtil::ID_WIZNEXT));
+        ASSERT_EQ(sheet.GetActivePage(), sheet.GetConnectorsPage());
+        expectWidth("the connectors page");
+        EXPECT_TRUE(UiCheck::LooksRight(sheet));
+        Click(Button(sheet, MFCUtil::ID_WIZBACK));
+        Click(Button(sheet, MFCUtil::ID_WIZBACK));
+        ASSERT_EQ(sheet.GetActivePage(), sheet.GetScenarioPage());
+        expectWidth("back on the first page");
+    });
+    CConnectSheet sheet(player, SlotOf(player), true, nullptr);
+    sheet.DoModal();
+    EXPECT_EQ(seen.size(), 4u) << "every page was reached";
+}
+
 TEST_F(ConnectSheetTest, DetailsDescribeAndClosingChangesNothing)
 {
     CProduct* controller = Make(ProductRoles::TavinV4());
