@@ -321,10 +321,12 @@ TEST_F(RepeatedLoadTest, TheDefinitionCachesStayWithinTheirBudget)
     EXPECT_GT(DefinitionRecordings::KeptBytes(), (paintBytes + boxBytes) / 2) << "the older recording goes";
     EXPECT_LE(DefinitionCaches::HeldBytes(), DefinitionCaches::GetBudget());
 
-    // A file read past the budget leaves it alone in the caches.
-    const std::string other = "<p><!--" + std::string(64, 'x') + "--></p>";
+    // A file read past the budget leaves it alone in the caches. The budget
+    // is set from what the caches hold now, by far less than the file: what a
+    // kept recording's heap blocks take varies a little from run to run.
+    const std::string other = "<p><!--" + std::string(4096, 'x') + "--></p>";
     Write("Other.ovl", other);
-    DefinitionCaches::SetBudget(parsedBytes + boxBytes + other.size() / 2);
+    DefinitionCaches::SetBudget(DefinitionCaches::HeldBytes() + other.size() / 2);
     ParsedDefinitions::Read(folder / "Other.ovl");
     EXPECT_EQ(DefinitionRecordings::KeptCount(), 0u);
     EXPECT_EQ(ParsedDefinitions::KeptFiles(), std::vector<std::filesystem::path>{folder / "Other.ovl"});
