@@ -91,6 +91,17 @@ bool MoveUserFoldersInto(const std::filesystem::path& root)
     return true;
 }
 
+// A test program started by a test of another one keeps its sandbox inside that
+// test's own, so it goes with the test's even when the child is ended from
+// outside before it can remove its own.
+std::string ProcessSandboxPattern()
+{
+    const char* startingTest = std::getenv("ORVANE_SANDBOX");
+    if (std::getenv("ORVANE_TEST_PROCESS_SANDBOX") && startingTest && *startingTest)
+        return (std::filesystem::path(startingTest) / "c-XXXXXX").string();
+    return (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -111,7 +122,7 @@ int main(int argc, char** argv)
     unsetenv("SUDO_UID");
     unsetenv("PKEXEC_UID");
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+    std::string pattern = ProcessSandboxPattern();
     if (!mkdtemp(pattern.data())) {
         perror("mkdtemp");
         return 2;
