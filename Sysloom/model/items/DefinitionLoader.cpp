@@ -412,7 +412,8 @@ void DefinitionLoader::Repeat(const DefinitionRecording& recorded, CItem* parent
         CItem* item = nullptr;
         if (step.kind == Kind::BuiltItem) {
             CItemType* named = nullptr;
-            item = BuildItem(step.element, under, step.instance ? &*step.instance : nullptr, step.document, named);
+            const DefinitionRecording::Step::Source& built = *step.built;
+            item = BuildItem(built.element, under, built.instance ? &*built.instance : nullptr, built.document, named);
         } else {
             CItemType* type = step.type ? CItemType::RegisterAnonymousCopy(*step.type)
                               : step.namedType < 0
