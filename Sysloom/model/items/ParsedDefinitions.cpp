@@ -5,13 +5,14 @@
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionRecording.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -80,19 +81,28 @@ public:
     }
 };
 
+// The file's bytes up to the size it has when opened, with one read where
+// the system allows.
 std::optional<std::string> ReadText(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size))
-        return std::nullopt;
+    struct stat status {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &status) == 0) {
+        text.emplace(static_cast<std::size_t>(status.st_size), '\0');
+        std::size_t done = 0;
+        while (done < text->size()) {
+            const ssize_t got = ::read(fd, text->data() + done, text->size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        if (done < text->size())
+            text.reset();
+    }
+    ::close(fd);
     return text;
 }
 
