@@ -1,5 +1,8 @@
 #include "foundation/Latin1.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Util {
 namespace {
 
@@ -41,12 +44,27 @@ size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint)
     return length;
 }
 
+// The end of the run of ASCII bytes that starts at text[at], found eight
+// bytes at a time: files are mostly ASCII.
+size_t AsciiRunEnd(std::string_view text, size_t at)
+{
+    constexpr uint64_t highBits = 0x8080808080808080u;
+    for (uint64_t eight; at + sizeof eight <= text.size(); at += sizeof eight) {
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if (eight & highBits)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view text)
 {
     char32_t codePoint;
-    for (size_t at = 0; at < text.size();) {
+    for (size_t at = AsciiRunEnd(text, 0); at < text.size(); at = AsciiRunEnd(text, at)) {
         size_t length = DecodeUtf8(text, at, codePoint);
         if (length == 0)
             return false;
@@ -61,6 +79,11 @@ String Utf8ToLatin1(std::string_view text, char replacement)
     result.reserve(text.size());
     char32_t codePoint;
     for (size_t at = 0; at < text.size();) {
+        const size_t asciiEnd = AsciiRunEnd(text, at);
+        result.append(text.substr(at, asciiEnd - at));
+        at = asciiEnd;
+        if (at == text.size())
+            break;
         size_t length = DecodeUtf8(text, at, codePoint);
         if (length == 0) {
             result += replacement;

@@ -44,7 +44,7 @@ String DeclaredEncoding(std::string_view text)
 // Character references beyond Latin-1 would be cut to their low byte by the
 // parser; they become "?" instead. One pass: a reference is "&#" or "&#x", one
 // to eight digits and ";", so nothing is searched beyond those few characters.
-String ReplaceWideCharacterReferences(const String& text)
+String ReplaceWideCharacterReferences(String text)
 {
     constexpr size_t maxDigits = 8;
     String result;
@@ -157,7 +157,7 @@ String PrepareText(std::string_view text)
     // An undeclared file that is not UTF-8 is taken for the Latin-1 it must be.
     String prepared = utf8 && IsUtf8(text) ? Utf8ToLatin1(text) : String(text);
     prepared.ReplaceAll("&nbsp;", "&#160;");
-    return ReplaceWideCharacterReferences(prepared);
+    return ReplaceWideCharacterReferences(std::move(prepared));
 }
 
 const TiXmlElement* FindDocumentElement(const TiXmlDocument& document, bool& moreThanOne)
@@ -205,7 +205,7 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
     document = std::make_unique<TiXmlDocument>();
     source.clear();
     document->SetTabSize(tabSize);
-    const String prepared = PrepareText(text);
+    String prepared = PrepareText(text);
     const bool fragment = sourceName.empty();
     auto failAt = [&](int line, int column, const char* reason) {
         throw Exception(fragment ? String::Format("Failed to load XML fragment at line %d col %d.\n%s", line, column,
@@ -234,7 +234,7 @@ void XMLDoc::ParseText(const String& text, const String& sourceName)
         }
         failAt(document->ErrorRow(), document->ErrorCol(), document->ErrorDesc());
     }
-    source = prepared;
+    source = std::move(prepared);
 
     bool moreThanOne = false;
     const char* fault = nullptr;

@@ -11,6 +11,9 @@
 #include "model/items/ItemType.h"
 #include "model/items/ParsedDefinitions.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -147,22 +150,22 @@ Util::XMLElement DefinitionLoader::LoadFile(const Util::String& name, CItem* par
 Util::XMLElement DefinitionLoader::LoadLocatedFile(const std::filesystem::path& path, CItem* parent)
 {
     const Util::String pathText(path.string());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         throw Util::Exception(Util::String::Format("Failed to open \"%s\". \nIt may be necessary to reinstall the Orvane %s",
                                                    pathText.c_str(), kProgramDisplayName)
                                   .c_str());
-    for (const std::filesystem::path& loading : filesInProgress)
-        if (std::filesystem::equivalent(loading, path, error))
-            throw Util::Exception(
-                Util::String::Format("The definition file \"%s\" includes itself.", pathText.c_str()).c_str());
+    const FileIdentity identity{status.st_dev, status.st_ino};
+    if (std::find(filesInProgress.begin(), filesInProgress.end(), identity) != filesInProgress.end())
+        throw Util::Exception(
+            Util::String::Format("The definition file \"%s\" includes itself.", pathText.c_str()).c_str());
     auto document = std::make_unique<Document>();
     document->owned = ReadDocument(path);
     if (recording)
         recording->AddFile(path, document->owned);
     document->root = document->owned->GetRoot();
     const Util::XMLElement root = document->root;
-    filesInProgress.push_back(path);
+    filesInProgress.push_back(identity);
     documents.push_back(std::move(document));
     try {
         CItem::CPushForceValid forceValidOff;
@@ -412,7 +415,8 @@ void DefinitionLoader::Repeat(const DefinitionRecording& recorded, CItem* parent
         CItem* item = nullptr;
         if (step.kind == Kind::BuiltItem) {
             CItemType* named = nullptr;
-            item = BuildItem(step.element, under, step.instance ? &*step.instance : nullptr, step.document, named);
+            const DefinitionRecording::Step::Source& built = *step.built;
+            item = BuildItem(built.element, under, built.instance ? &*built.instance : nullptr, built.document, named);
         } else {
             CItemType* type = step.type ? CItemType::RegisterAnonymousCopy(*step.type)
                               : step.namedType < 0

@@ -14,6 +14,7 @@
 #include "model/items/Item.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -70,8 +71,14 @@ private:
     std::unique_ptr<ErrorCount> errors;
     // The file the load began with, for the messages about the whole load.
     Util::String fileName;
+    // A file by its device and inode: the same file whatever path leads to it.
+    struct FileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
     // Outermost first: a file that comes again before its load ends includes itself.
-    std::vector<std::filesystem::path> filesInProgress;
+    std::vector<FileIdentity> filesInProgress;
     // The documents whose content lists are being walked, innermost last.
     std::vector<std::unique_ptr<Document>> documents;
     // The templates being instantiated, outermost first.

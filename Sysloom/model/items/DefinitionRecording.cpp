@@ -85,19 +85,19 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
                                   const CItem::TemplateInstance* instance)
 {
     Step step;
-    if (parent != loadParent) {
-        const auto found = madeIndex.find(parent);
-        if (found == madeIndex.end())
-            Abandon();
-        else
-            step.parent = found->second;
-    }
+    while (!lastChain.empty() && lastChain.back().first != parent)
+        lastChain.pop_back();
+    if (!lastChain.empty())
+        step.parent = lastChain.back().second;
+    else if (parent != loadParent)
+        Abandon();
     if (named && named->IsDynamic()) {
         step.kind = Step::Kind::BuiltItem;
-        step.element = element;
-        step.document = document;
+        step.built = std::make_unique<Step::Source>();
+        step.built->element = element;
+        step.built->document = document;
         if (instance)
-            step.instance = *instance;
+            step.built->instance = *instance;
         anyBuilt = true;
     } else {
         step.kind = Step::Kind::Item;
@@ -115,7 +115,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
             Abandon();
         }
     }
-    madeIndex.emplace(item, itemCount++);
+    lastChain.emplace_back(item, itemCount++);
     made.push_back(item);
     steps.push_back(std::move(step));
 }
@@ -136,8 +136,8 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
         imageAfter = *image;
     includedFiles = included;
     bytes = MeasureBytes();
-    madeIndex.clear();
     made.clear();
+    lastChain.clear();
     namedIndex.clear();
     typeNameIndex.clear();
     return true;
@@ -153,7 +153,7 @@ std::size_t DefinitionRecording::MeasureBytes() const
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
                         files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include);
     for (const Step& step : steps)
-        total += block(step.item.get()) + block(step.type.get());
+        total += block(step.item.get()) + block(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
     for (const NamedType& named : namedTypes)
         total += block(named.found.get());
     for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DefinitionRecording {
@@ -40,9 +41,12 @@ public:
         // Type: the index of its name among the type names.
         int name = -1;
         // BuiltItem: what the loader builds it from.
-        Util::XMLElement element;
-        std::shared_ptr<const Util::XMLDoc> document;
-        std::optional<CItem::TemplateInstance> instance;
+        struct Source {
+            Util::XMLElement element;
+            std::shared_ptr<const Util::XMLDoc> document;
+            std::optional<CItem::TemplateInstance> instance;
+        };
+        std::unique_ptr<Source> built;
     };
 
     // A type an item found by name (an index among the type names), as it was then.
@@ -125,9 +129,12 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // While recording: the items made and the named types found, by address.
-    std::unordered_map<const CItem*, int> madeIndex;
+    // While recording: the items made, and the chain of the last item made
+    // and its parents with their indexes (items come parents first, so an
+    // item's parent is on that chain).
     std::vector<const CItem*> made;
+    std::vector<std::pair<const CItem*, int>> lastChain;
+    // The named types found, by address.
     std::unordered_map<const CItemType*, int> namedIndex;
     std::unordered_map<std::string, int> typeNameIndex;
 };

@@ -5,13 +5,14 @@
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionRecording.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,12 +41,17 @@ struct FileState {
     }
 };
 
+FileState StateOf(const struct stat& status)
+{
+    return FileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
 std::optional<FileState> StateOf(const std::filesystem::path& path)
 {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
-    return FileState{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    return StateOf(status);
 }
 
 bool SettledBefore(const FileState& state, std::chrono::system_clock::time_point read)
@@ -80,20 +86,37 @@ public:
     }
 };
 
-std::optional<std::string> ReadText(const std::filesystem::path& path)
+// A file's bytes up to the size it had when opened, and the state of the
+// open file before and after they were read.
+struct FileRead {
+    std::string text;
+    FileState before;
+    FileState after;
+};
+
+// The file read with one read where the system allows.
+std::optional<FileRead> ReadFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(text.data(), size))
-        return std::nullopt;
-    return text;
+    std::optional<FileRead> read;
+    struct stat before {};
+    struct stat after {};
+    if (::fstat(fd, &before) == 0) {
+        std::string text(static_cast<std::size_t>(before.st_size), '\0');
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        if (done == text.size() && ::fstat(fd, &after) == 0)
+            read = FileRead{std::move(text), StateOf(before), StateOf(after)};
+    }
+    ::close(fd);
+    return read;
 }
 
 }  // namespace
@@ -101,18 +124,27 @@ std::optional<std::string> ReadText(const std::filesystem::path& path)
 std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
 {
     const std::string key = path.string();
-    const std::optional<FileState> before = StateOf(path);
-    if (before) {
+    bool known = false;
+    {
         const std::lock_guard lock(keptMutex);
-        if (const auto found = kept.find(key); found != kept.end() && found->second.settled == before)
+        known = kept.find(key) != kept.end();
+    }
+    // A file kept is not read again while stat shows it unchanged.
+    if (const std::optional<FileState> now = known ? StateOf(path) : std::nullopt) {
+        const std::lock_guard lock(keptMutex);
+        if (const auto found = kept.find(key); found != kept.end() && found->second.settled == now)
             return found->second.document;
     }
     const auto readAt = std::chrono::system_clock::now();
-    std::optional<std::string> text = ReadText(path);
+    std::optional<FileRead> read = ReadFile(path);
+    std::optional<std::string> text;
     // Unchanged while it was read, and settled before: the text read is the file's.
-    std::optional<FileState> settled = StateOf(path);
-    if (!before || !settled || !(*settled == *before) || !SettledBefore(*settled, readAt))
-        settled.reset();
+    std::optional<FileState> settled;
+    if (read) {
+        if (read->after == read->before && SettledBefore(read->after, readAt))
+            settled = read->after;
+        text = std::move(read->text);
+    }
     if (text) {
         const std::lock_guard lock(keptMutex);
         if (const auto found = kept.find(key); found != kept.end() && found->second.text == *text) {

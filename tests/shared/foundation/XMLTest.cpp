@@ -238,6 +238,14 @@ TEST(XMLEncoding, EveryDocumentReadsAsLatin1)
         {"references side by side", "<s name=\"&#8364;&#65;&#x20ac;\">&#x100;&#255;&#12345678;</s>", "?A?",
          "?\xFF?"},
         {"UTF-8 beyond Latin-1", "<s name=\"\xE2\x82\xAC\"/>", "?", ""},
+        // Long runs of plain ASCII between the letters, ending at every place in eight bytes.
+        {"UTF-8 between long ASCII runs",
+         "<s name=\"0123456789abcdefg\xC3\xA9hijklmn\xC3\xA9opqrstuvw\xC3\xA9xyz\">0123456789\xC3\x80</s>",
+         "0123456789abcdefg\xE9hijklmn\xE9opqrstuvw\xE9xyz", "0123456789\xC0"},
+        {"Latin-1 after a long ASCII run", "<s name=\"0123456789abcdefghij Caf\xE9 0123456789abcdefghij\"/>",
+         "0123456789abcdefghij Caf\xE9 0123456789abcdefghij", ""},
+        {"Latin-1 right after a UTF-8 letter", "<s name=\"0123456789abcdefghij\xC3\xA9\xE9\"/>",
+         "0123456789abcdefghij\xC3\xA9\xE9", ""},
     };
     for (const EncodingCase& c : cases) {
         Util::XMLDoc doc;
