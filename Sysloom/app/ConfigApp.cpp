@@ -318,7 +318,7 @@ void CConfigApp::ConnectToProduct(CProduct* product, const Util::String& port, b
 bool CConfigApp::PreTranslateMessage(QObject* receiver, QEvent* event)
 {
     if (mainFrame)
-        mainFrame->RequestIdleUpdate();
+        mainFrame->RequestIdleUpdateAfter(*event);
     return CAppBase::PreTranslateMessage(receiver, event);
 }
 

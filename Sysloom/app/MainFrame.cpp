@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QThread>
@@ -172,6 +173,13 @@ void CMainFrame::RequestIdleUpdate()
         idleTimer->start();
 }
 
+void CMainFrame::RequestIdleUpdateAfter(const QEvent& event)
+{
+    if (inIdlePass || event.type() == QEvent::Paint || event.type() == QEvent::UpdateRequest)
+        return;
+    RequestIdleUpdate();
+}
+
 void CMainFrame::SetDisplayMode(int mode)
 {
     if (mode != 1)
@@ -224,6 +232,7 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::OnIdleUpdate()
 {
+    const QScopedValueRollback passing(inIdlePass, true);
     UpdateTitle();
     MFCUtil::CCommands::Instance().UpdateActions();
     if (displayMode == 0)

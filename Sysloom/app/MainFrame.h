@@ -97,6 +97,11 @@ public:
     void OnIdleUpdate();
     // Asks for an idle update soon; many requests make one update.
     void RequestIdleUpdate();
+    // Asks for one after an event the application delivers, but for the
+    // drawing that follows a change and for the events the idle pass itself
+    // sends: with those it came back every 40 ms while nothing happened, and
+    // the program never went idle.
+    void RequestIdleUpdateAfter(const QEvent& event);
 
     // --- the parts ---
     IProductsPagePart& GetProductsPart() { return *productsPart; }
@@ -185,6 +190,7 @@ private:
     QLabel* statusIcon = nullptr;
     QLabel* statusText = nullptr;
     QTimer* idleTimer = nullptr;
+    bool inIdlePass = false;
     CStartConfigHtmlView* startPage = nullptr;
     CFinishConfigHtmlView* finishPage = nullptr;
     std::unique_ptr<IProductsPagePart> productsPart;

@@ -7,7 +7,9 @@
 // windows, as the conversion run opens it) and opened in the program with the
 // main window's product windows and pages and the idle pass after it. The
 // bounds: the document alone at most 2 times the parse, the program at most 3
-// times the document alone, and at 1x at most 300 ms. At 1x it is also saved
+// times the document alone, and at 1x at most 300 ms. At each size File > Save
+// is chosen from its menu action while a timer ticks in the event loop (at 16x
+// the window may stand still at most 50 ms). At 1x it is also saved
 // (bound 100 ms) and every page shown after the one before it, the first time
 // and again (bound 50 ms a switch, the idle pass included).
 //
@@ -15,10 +17,12 @@
 //   PROFILE_SIZE=n bench_program [repetitions]  opens the system n times over
 //                                            in the program, printing each open's time
 
+#include "EventLoopStall.h"
 #include "ProgramSandbox.h"
 #include "Timing.h"
 #include "support/FullSystem.h"
 
+#include "app/AppCommands.h"
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
@@ -29,6 +33,9 @@
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "uiframework/app/Commands.h"
+
+#include <QAction>
 
 #include <QApplication>
 
@@ -48,6 +55,8 @@ constexpr double kAloneToParseBound = 2.0;
 constexpr double kProgramToAloneBound = 3.0;
 constexpr double kSaveBoundMs = 100.0;
 constexpr double kSwitchBoundMs = 50.0;
+constexpr double kSaveStallBoundMs = 50.0;
+constexpr int kSaveStallSize = 16;
 
 // Tells what the program would have asked, and answers as an unattended run does.
 class TellingPrompt : public CHeadlessPrompt {
@@ -163,6 +172,22 @@ int Main(int argc, char** argv)
         ok &= aloneRatio <= kAloneToParseBound && programRatio <= kProgramToAloneBound;
         if (size == 1)
             ok &= program.median <= kOpenBoundMs;
+
+        // The document opened from its file: File > Save writes it there.
+        QAction& fileSave = *MFCUtil::CCommands::Instance().Action(AppCommand::FileSave);
+        const auto savedBefore = std::filesystem::last_write_time(file);
+        const Bench::Stalls stalls = Bench::MeasureStalls(repetitions, [&] { fileSave.trigger(); });
+        if (std::filesystem::last_write_time(file) == savedBefore) {
+            std::fprintf(stderr, "bench_program: File > Save did not write the document\n");
+            return 2;
+        }
+        std::printf("%dx: File > Save %.1f / %.1f ms; the window stands still for %.1f / %.1f ms, slowest %.1f "
+                    "(bound %.0f at %dx; with no save %.1f / %.1f ms)\n",
+                    size, stalls.work.fastest, stalls.work.median, stalls.withWork.fastest, stalls.withWork.median,
+                    stalls.slowest, kSaveStallBoundMs, kSaveStallSize, stalls.withoutWork.fastest,
+                    stalls.withoutWork.median);
+        if (size == kSaveStallSize)
+            ok &= stalls.withWork.median <= kSaveStallBoundMs;
     }
     if (sizes.front() != 1) {
         Bench::PrintMachine();

@@ -15,7 +15,7 @@
 
 namespace Bench {
 
-std::filesystem::path MakeProgramSandbox(const char* program)
+std::filesystem::path MakeSandboxFolder(const char* program)
 {
     std::string folder = (std::filesystem::temp_directory_path() / (std::string(program) + "-XXXXXX")).string();
     if (!mkdtemp(folder.data())) {
@@ -23,6 +23,14 @@ std::filesystem::path MakeProgramSandbox(const char* program)
         return {};
     }
     setenv("ORVANE_SANDBOX", folder.c_str(), 1);
+    return folder;
+}
+
+std::filesystem::path MakeProgramSandbox(const char* program)
+{
+    std::filesystem::path folder = MakeSandboxFolder(program);
+    if (folder.empty())
+        return {};
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
     WinUtil::CStaticObject::SaveAll();

@@ -2,9 +2,10 @@
 
 // A folder of a benchmark run's own for the program's settings, instance marks
 // and files: an instance of another run or program holding the mark in a
-// shared folder would make every start ask it whether it is running. The scan
-// of the machine's serial ports, which runs beside the window on a thread of
-// its own, is switched off there so that every run does the same.
+// shared folder would make every start ask it whether it is running. For the
+// benchmarks that drive Sysloom inside their own process, the scan of the
+// machine's serial ports, which runs beside the window on a thread of its own,
+// is switched off there so that every run does the same.
 
 #include "app/ConfigApp.h"
 #include "foundation/String.h"
@@ -19,6 +20,8 @@ namespace Bench {
 
 // Makes the folder and points ORVANE_SANDBOX at it; empty (after saying why)
 // when it cannot be made.
+std::filesystem::path MakeSandboxFolder(const char* program);
+// The same, with Sysloom's port scan switched off in it.
 std::filesystem::path MakeProgramSandbox(const char* program);
 
 // Sysloom made as it makes itself at start, under the benchmark's own name and

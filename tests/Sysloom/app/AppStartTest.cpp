@@ -33,7 +33,9 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Framework.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -41,6 +43,7 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,44 @@ TEST_F(AppStartTest, NoArgumentsShowsTheStartPageAndScansThePorts)
     EXPECT_EQ(outcome.port, "COM1");  // no port at all
     EXPECT_TRUE(outcome.questions.empty());
     EXPECT_EQ(outcome.status, 0);
+}
+
+// How often the program's event loop wakes in the time given, nothing
+// happening meanwhile but the timer that ends the wait.
+int WakesWithin(int milliseconds)
+{
+    QEventLoop loop;
+    int wakes = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&wakes] { ++wakes; });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return wakes;
+}
+
+// Started and left alone, the program sleeps until something happens; the
+// main window's idle pass still follows a change another thread hands to the
+// window, as the port scan hands its finds.
+TEST_F(AppStartTest, LeftAloneTheProgramSleepsAndWakesForWhatHappens)
+{
+    int wakesLeftAlone = -1;
+    std::string titleAfterTheChange;
+    Start({}, [&](CConfigApp& app) {
+        WakesWithin(300);  // the window's first paint and idle pass
+        wakesLeftAlone = WakesWithin(1000);
+        std::thread([&app] {
+            QMetaObject::invokeMethod(
+                app.GetMainFrame(), [&app] { app.GetDocument()->SetModifiedFlag(true); }, Qt::QueuedConnection);
+        }).join();
+        WakesWithin(200);
+        titleAfterTheChange = app.GetMainFrame()->windowTitle().toStdString();
+    });
+    // A few: the timers of the wait and the one idle pass they bring with
+    // their repaint; not the idle pass coming back every 40 ms after its
+    // own repaint (25 times a second).
+    EXPECT_LE(wakesLeftAlone, 6);
+    EXPECT_TRUE(titleAfterTheChange.ends_with("*]")) << titleAfterTheChange;
 }
 
 TEST_F(AppStartTest, EveryDialogAProductWindowStartsHasItsProvider)

@@ -1,0 +1,74 @@
+#include "EventLoopStall.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace Bench {
+
+namespace {
+
+constexpr int kTickMs = 5;
+// The loop runs this long before the work and after it.
+constexpr int kMarginMs = 60;
+
+struct GapRun {
+    double longestGapMs = 0;
+    double workMs = 0;
+};
+
+GapRun LongestGapAround(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(kTickMs);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longest = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - lastTick);
+        lastTick = now;
+    });
+    GapRun run;
+    // The ticks start half a margin in, once the loop has settled.
+    QTimer::singleShot(kMarginMs / 2, &loop, [&] {
+        lastTick = clock.nsecsElapsed();
+        ticks.start();
+    });
+    QTimer::singleShot(kMarginMs, &loop, [&] {
+        const qint64 start = clock.nsecsElapsed();
+        work();
+        run.workMs = static_cast<double>(clock.nsecsElapsed() - start) / 1e6;
+        QTimer::singleShot(kMarginMs, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+    run.longestGapMs = static_cast<double>(longest) / 1e6;
+    return run;
+}
+
+}  // namespace
+
+Stalls MeasureStalls(int repetitions, const std::function<void()>& work)
+{
+    std::vector<double> withWork, withoutWork, times;
+    for (int i = 0; i < repetitions; ++i) {
+        withoutWork.push_back(LongestGapAround([] {}).longestGapMs);
+        const GapRun run = LongestGapAround(work);
+        withWork.push_back(run.longestGapMs);
+        times.push_back(run.workMs);
+    }
+    Stalls stalls;
+    stalls.slowest = withWork.empty() ? 0 : *std::max_element(withWork.begin(), withWork.end());
+    stalls.withWork = Summarise(std::move(withWork));
+    stalls.withoutWork = Summarise(std::move(withoutWork));
+    stalls.work = Summarise(std::move(times));
+    return stalls;
+}
+
+}  // namespace Bench

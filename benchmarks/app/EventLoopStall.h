@@ -1,0 +1,26 @@
+#pragma once
+
+// How long a piece of work run from the event loop keeps the loop from
+// running, as a user sees the window stand still: a timer ticks every 5 ms,
+// the work runs once from inside the loop, and the longest gap between two
+// ticks around it is the stall. The same wait without the work shows what the
+// machine's load alone gives.
+
+#include "Timing.h"
+
+#include <functional>
+
+namespace Bench {
+
+struct Stalls {
+    Spread withWork;     // the longest gap of each run: fastest / median
+    double slowest = 0;  // the longest gap of all runs with the work
+    Spread withoutWork;
+    Spread work;         // the work's own time
+};
+
+// The work `repetitions` times, each between two quiet spells of the loop,
+// in turns with the same wait without it.
+Stalls MeasureStalls(int repetitions, const std::function<void()>& work);
+
+}  // namespace Bench

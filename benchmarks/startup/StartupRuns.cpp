@@ -1,0 +1,139 @@
+#include "StartupRuns.h"
+
+#include "Timing.h"
+#include "app/ProgramSandbox.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Bench {
+
+namespace {
+
+constexpr auto kGiveUpAfter = std::chrono::seconds(60);
+
+std::int64_t MonotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits for the child; ends it when it outlives the limit. True when it ended
+// by itself with status 0.
+bool WaitFor(pid_t child, const std::string& label)
+{
+    const auto limit = std::chrono::steady_clock::now() + kGiveUpAfter;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > limit) {
+            std::fprintf(stderr, "%s did not become idle within %lld s: ended\n", label.c_str(),
+                         static_cast<long long>(kGiveUpAfter.count()));
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s ended with status %d\n", label.c_str(),
+                     WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        return false;
+    }
+    return true;
+}
+
+// Milliseconds from the start to shown and idle; negative after saying why
+// when the start failed. The windows shown then (title and size) go to `shown`.
+double TimeStart(const ProgramStart& start, const std::filesystem::path& report, std::string* shown = nullptr)
+{
+    std::error_code ignored;
+    std::filesystem::remove(report, ignored);
+    const std::string probe = "readyprobe:" + report.string();
+    setenv("QT_QPA_GENERIC_PLUGINS", probe.c_str(), 1);
+
+    std::vector<char*> arguments{const_cast<char*>(start.program.c_str())};
+    for (const std::string& argument : start.arguments)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+
+    const std::int64_t started = MonotonicNow();
+    pid_t child = 0;
+    if (const int error = posix_spawn(&child, start.program.c_str(), nullptr, nullptr, arguments.data(), environ)) {
+        std::fprintf(stderr, "%s: %s\n", start.program.c_str(), std::strerror(error));
+        return -1;
+    }
+    if (!WaitFor(child, start.label))
+        return -1;
+    std::ifstream in(report);
+    long long readyAt = 0;
+    if (!(in >> readyAt)) {
+        std::fprintf(stderr, "%s ended without being shown and idle\n", start.label.c_str());
+        return -1;
+    }
+    for (std::string window; shown && in >> std::ws && std::getline(in, window);)
+        *shown += (shown->empty() ? "" : ", ") + window;
+    return static_cast<double>(readyAt - started) / 1e6;
+}
+
+}  // namespace
+
+ProgramStart EmptyQtWindow()
+{
+    return {"empty Qt window", ORVANE_EMPTY_WINDOW_PROGRAM, {}};
+}
+
+int CompareWithEmptyWindow(const char* name, const ProgramStart& program, int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    // Not "offscreen", on which the programs answer their modal windows
+    // unattended (setup's wizard would never show).
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "minimal:enable_fonts", 1);
+    setenv("QT_PLUGIN_PATH", ORVANE_PROBE_PLUGIN_FOLDER, 1);
+    const std::filesystem::path folder = MakeSandboxFolder(name);
+    if (folder.empty())
+        return 2;
+    // The probe's report sits beside the program's own folders.
+    const std::filesystem::path report = folder / "ready-probe";
+    const ProgramStart baseline = EmptyQtWindow();
+    std::vector<double> baselineMs, programMs;
+    std::string baselineShown, programShown;
+    bool failed = TimeStart(baseline, report, &baselineShown) < 0 || TimeStart(program, report, &programShown) < 0;
+    for (int run = 0; run < runs && !failed; ++run) {
+        baselineMs.push_back(TimeStart(baseline, report));
+        programMs.push_back(TimeStart(program, report));
+        failed = baselineMs.back() < 0 || programMs.back() < 0;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (failed)
+        return 2;
+
+    const Spread base = Summarise(baselineMs);
+    const Spread own = Summarise(programMs);
+    PrintMachine();
+    std::printf("%d starts each, start to shown and idle (fastest / median):\n", runs);
+    std::printf("%s: %.1f / %.1f ms (shown: %s)\n", baseline.label.c_str(), base.fastest, base.median,
+                baselineShown.c_str());
+    std::printf("%s: %.1f / %.1f ms (shown: %s)\n", program.label.c_str(), own.fastest, own.median,
+                programShown.c_str());
+    const double ratio = own.median / base.median;
+    std::printf("ratio of the medians: %.2f (goal at most %.1f)\n", ratio, kMaxStartRatio);
+    return ratio <= kMaxStartRatio ? 0 : 1;
+}
+
+}  // namespace Bench

@@ -1,0 +1,34 @@
+#pragma once
+
+// A program started as a user starts it, each start a process of its own,
+// timed from the start to its window shown and idle. What "shown and idle"
+// means is decided in one place for every program alike: a probe Qt loads
+// into the program (ReadyProbe.cpp) notes when the event loop began a quiet
+// wait with a painted window on the screen, and ends the program.
+
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+struct ProgramStart {
+    std::string label;
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+// The start-up baseline: a program that links Qt Widgets only and shows one
+// empty window.
+ProgramStart EmptyQtWindow();
+
+// How many times the baseline's start the program's may take (medians).
+constexpr double kMaxStartRatio = 3.0;
+
+// The whole benchmark "name [runs]" (9 runs unless given): in a sandbox folder
+// of the run's own (ORVANE_SANDBOX), starts the baseline and the program once
+// each (warm), then `runs` times each in turns, prints the medians and the
+// program's ratio to the baseline, and answers the exit status: 0 when the
+// ratio is at most kMaxStartRatio, 1 when it is over, 2 when a start failed.
+int CompareWithEmptyWindow(const char* name, const ProgramStart& program, int argc, char** argv);
+
+}  // namespace Bench
