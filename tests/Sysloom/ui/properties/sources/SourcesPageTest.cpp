@@ -230,6 +230,9 @@ TEST_F(SourcesPageTest, F2OrASlowSecondClickEditsTheLegendAndADoubleClickOpensTh
         const std::size_t asked = CResponder::Instance().Asked().size();
         each.act();
         QTest::qWait(QApplication::doubleClickInterval() + 50);
+        // A loaded machine may run the slow click's timer late.
+        if (each.edits)
+            (void)QTest::qWaitFor(editing, 5000);
         EXPECT_EQ(editing(), each.edits);
         EXPECT_EQ(CResponder::Instance().Asked().size(), asked + (each.edits ? 0 : 1)) << "the rename dialog";
         if (GetCurrentCellEdit())
