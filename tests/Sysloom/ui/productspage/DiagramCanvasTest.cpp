@@ -14,6 +14,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -45,6 +46,30 @@ TEST_F(DiagramCanvasTest, TheFirstProductStartsAtTheMiddleOfTheEquipmentArea)
     EXPECT_EQ(WindowOf(amplifier)->x(), equipment.right - WindowOf(amplifier)->width() - 30);
     for (CProduct* product : {controller, player, amplifier})
         EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get()));
+}
+
+TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOtherOnceItIs)
+{
+    MakeSmallSystem();
+    std::vector<CProduct*> products{controller, player, amplifier};
+    for (int i = 0; i < 5; ++i) {
+        products.push_back(Make(ProductRoles::Velmar()));
+        ASSERT_NE(products.back(), nullptr);
+    }
+    canvas->show();
+    QCoreApplication::processEvents();
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    std::vector<Diagram::Box> boxes;
+    for (CProduct* product : products) {
+        const Diagram::Box box = Diagram::Box::FromRect(WindowOf(product)->geometry());
+        EXPECT_GE(box.left, equipment.left) << product->GetDisplayName();
+        EXPECT_GE(box.top, equipment.top) << product->GetDisplayName();
+        EXPECT_LE(box.right, equipment.right) << product->GetDisplayName();
+        EXPECT_LE(box.bottom, equipment.bottom) << product->GetDisplayName();
+        for (const Diagram::Box& other : boxes)
+            EXPECT_FALSE(box.Intersects(other)) << product->GetDisplayName();
+        boxes.push_back(box);
+    }
 }
 
 TEST_F(DiagramCanvasTest, LinesRunFromAnchorToStubToStubToAnchor)
