@@ -239,9 +239,15 @@ QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
     const QRect moved(QPoint(x, y), window.size());
     if (!moved.intersects(rect()))
         return window.pos();
-    InvalidateWindowConnections(window);
+    // A hidden canvas draws all of itself when it is shown (and Qt drops
+    // updates of hidden widgets): finding every link the window touches
+    // would be work for nothing.
+    const bool shown = isVisible();
+    if (shown)
+        InvalidateWindowConnections(window);
     window.move(x, y);
-    InvalidateWindowConnections(window);
+    if (shown)
+        InvalidateWindowConnections(window);
     if (HasSize())
         waitingPlaces.erase(&window);
     return {x, y};

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
@@ -70,6 +71,34 @@ TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOther
             EXPECT_FALSE(box.Intersects(other)) << product->GetDisplayName();
         boxes.push_back(box);
     }
+}
+
+TEST_F(DiagramCanvasTest, MovingAWindowOnTheShownCanvasRedrawsItsLinkWhereItWasAndWhereItIs)
+{
+    MakeSmallSystem();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QCoreApplication::processEvents();
+    // What the canvas paints from here on.
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painted;
+    canvas->installEventFilter(&painted);
+    const QPoint before = LineMiddle();
+    CWndProduct& window = *WindowOf(player);
+    canvas->MoveProductWindow(window, window.x(), window.y() + 60);
+    const QPoint after = LineMiddle();
+    ASSERT_NE(before, after);
+    QCoreApplication::processEvents();
+    canvas->removeEventFilter(&painted);
+    EXPECT_TRUE(painted.region.contains(before));
+    EXPECT_TRUE(painted.region.contains(after));
 }
 
 TEST_F(DiagramCanvasTest, LinesRunFromAnchorToStubToStubToAnchor)
