@@ -73,32 +73,46 @@ TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOther
     }
 }
 
+// What a widget paints while it lives.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
 TEST_F(DiagramCanvasTest, MovingAWindowOnTheShownCanvasRedrawsItsLinkWhereItWasAndWhereItIs)
 {
     MakeSmallSystem();
     canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
     QCoreApplication::processEvents();
-    // What the canvas paints from here on.
-    struct PaintedRegion : QObject {
-        QRegion region;
-        bool eventFilter(QObject* /*watched*/, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } painted;
-    canvas->installEventFilter(&painted);
+    const PaintedRegion painted(*canvas);
     const QPoint before = LineMiddle();
     CWndProduct& window = *WindowOf(player);
     canvas->MoveProductWindow(window, window.x(), window.y() + 60);
     const QPoint after = LineMiddle();
     ASSERT_NE(before, after);
     QCoreApplication::processEvents();
-    canvas->removeEventFilter(&painted);
     EXPECT_TRUE(painted.region.contains(before));
     EXPECT_TRUE(painted.region.contains(after));
+}
+
+TEST_F(DiagramCanvasTest, AnUnlinkedConnectorOnTheShownCanvasTakesItsLineAway)
+{
+    MakeSmallSystem();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QCoreApplication::processEvents();
+    const PaintedRegion painted(*canvas);
+    const QPoint middle = LineMiddle();
+    playerOutput->Disconnect();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(middle));
 }
 
 TEST_F(DiagramCanvasTest, LinesRunFromAnchorToStubToStubToAnchor)
