@@ -42,7 +42,9 @@ void CDiagramShell::RedrawDiagram()
 
 void CDiagramShell::InvalidateConnection(CProduct& product, CConnection& connector)
 {
-    canvas.InvalidateConnection(canvas.GetProductWindow(&product), connector);
+    // A hidden canvas draws all of itself when it is shown.
+    if (canvas.isVisible())
+        canvas.InvalidateConnection(canvas.GetProductWindow(&product), connector);
 }
 
 void CDiagramShell::RecalcWindowSizes()

@@ -239,9 +239,15 @@ QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
     const QRect moved(QPoint(x, y), window.size());
     if (!moved.intersects(rect()))
         return window.pos();
-    InvalidateWindowConnections(window);
+    // A hidden canvas draws all of itself when it is shown (and Qt drops
+    // updates of hidden widgets): finding every link the window touches
+    // would be work for nothing.
+    const bool shown = isVisible();
+    if (shown)
+        InvalidateWindowConnections(window);
     window.move(x, y);
-    InvalidateWindowConnections(window);
+    if (shown)
+        InvalidateWindowConnections(window);
     if (HasSize())
         waitingPlaces.erase(&window);
     return {x, y};
@@ -280,6 +286,12 @@ void CProductCtrl::SettleWaitingPlaces()
     if (waitingPlaces.empty() || !HasSize())
         return;
     const auto waiting = std::exchange(waitingPlaces, {});
+    // The whole canvas is drawn again below, so the windows move without
+    // invalidating each one's links (every link of the diagram each time).
+    const auto moveTo = [this](CWndProduct& window, QPoint at) {
+        if (QRect(at, window.size()).intersects(rect()))
+            window.move(at);
+    };
     std::set<CWndProduct*> unplaced;
     // The given places first, so that the free-place search sees them.
     for (CWndProduct* window : GetProductWindows()) {
@@ -287,17 +299,15 @@ void CProductCtrl::SettleWaitingPlaces()
         if (entry == waiting.end())
             continue;
         if (entry->second) {
-            PlaceProductWindow(*window, *entry->second);
+            moveTo(*window, Diagram::FromStoredFractions(*entry->second, GetEquipmentRect()));
         } else {
             window->move(-1000, -1000);
             unplaced.insert(window);
         }
     }
     for (CProduct* product : SystemProducts())
-        if (CWndProduct* window = GetProductWindow(product); window && unplaced.count(window)) {
-            const QPoint place = FindFreePlace(*window);
-            MoveProductWindow(*window, place.x(), place.y());
-        }
+        if (CWndProduct* window = GetProductWindow(product); window && unplaced.count(window))
+            moveTo(*window, FindFreePlace(*window));
     update();
 }
 

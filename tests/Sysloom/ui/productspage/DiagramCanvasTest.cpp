@@ -14,8 +14,10 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintView.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QTest>
@@ -45,6 +47,72 @@ TEST_F(DiagramCanvasTest, TheFirstProductStartsAtTheMiddleOfTheEquipmentArea)
     EXPECT_EQ(WindowOf(amplifier)->x(), equipment.right - WindowOf(amplifier)->width() - 30);
     for (CProduct* product : {controller, player, amplifier})
         EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get()));
+}
+
+TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOtherOnceItIs)
+{
+    MakeSmallSystem();
+    std::vector<CProduct*> products{controller, player, amplifier};
+    for (int i = 0; i < 5; ++i) {
+        products.push_back(Make(ProductRoles::Velmar()));
+        ASSERT_NE(products.back(), nullptr);
+    }
+    canvas->show();
+    QCoreApplication::processEvents();
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    std::vector<Diagram::Box> boxes;
+    for (CProduct* product : products) {
+        const Diagram::Box box = Diagram::Box::FromRect(WindowOf(product)->geometry());
+        EXPECT_GE(box.left, equipment.left) << product->GetDisplayName();
+        EXPECT_GE(box.top, equipment.top) << product->GetDisplayName();
+        EXPECT_LE(box.right, equipment.right) << product->GetDisplayName();
+        EXPECT_LE(box.bottom, equipment.bottom) << product->GetDisplayName();
+        for (const Diagram::Box& other : boxes)
+            EXPECT_FALSE(box.Intersects(other)) << product->GetDisplayName();
+        boxes.push_back(box);
+    }
+}
+
+// What a widget paints while it lives.
+struct PaintedRegion : QObject {
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+TEST_F(DiagramCanvasTest, MovingAWindowOnTheShownCanvasRedrawsItsLinkWhereItWasAndWhereItIs)
+{
+    MakeSmallSystem();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QCoreApplication::processEvents();
+    const PaintedRegion painted(*canvas);
+    const QPoint before = LineMiddle();
+    CWndProduct& window = *WindowOf(player);
+    canvas->MoveProductWindow(window, window.x(), window.y() + 60);
+    const QPoint after = LineMiddle();
+    ASSERT_NE(before, after);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(before));
+    EXPECT_TRUE(painted.region.contains(after));
+}
+
+TEST_F(DiagramCanvasTest, AnUnlinkedConnectorOnTheShownCanvasTakesItsLineAway)
+{
+    MakeSmallSystem();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    QCoreApplication::processEvents();
+    const PaintedRegion painted(*canvas);
+    const QPoint middle = LineMiddle();
+    playerOutput->Disconnect();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(middle));
 }
 
 TEST_F(DiagramCanvasTest, LinesRunFromAnchorToStubToStubToAnchor)

@@ -115,6 +115,33 @@ TEST(DiagramGeometryTest, FreePlaceSearch)
     EXPECT_GT(full.x() + 100, equipment.right);
 }
 
+TEST(DiagramGeometryTest, WindowsPlacedOneAfterAnotherNeverOverlap)
+{
+    // Windows of three sizes, each column in turn, each placed clear of
+    // those before it; the source and controller columns overflow, so later
+    // windows step right beside the earlier ones.
+    const Box equipment{1, 1, 999, 399};
+    const QSize sizes[] = {{100, 60}, {80, 90}, {120, 50}};
+    const Diagram::Column columns[] = {Diagram::Column::Source, Diagram::Column::Controller, Diagram::Column::Source,
+                                       Diagram::Column::Other};
+    std::vector<Box> placed;
+    int besideTheFirst = 0;
+    for (int i = 0; i < 21; ++i) {
+        const QSize size = sizes[i % 3];
+        const Diagram::Column column = columns[(i / 3) % 4];
+        const QPoint at = Diagram::FindFreePlace(size, column, equipment, placed);
+        const Box box{at.x(), at.y(), at.x() + size.width(), at.y() + size.height()};
+        for (const Box& other : placed)
+            ASSERT_FALSE(box.Intersects(other)) << "window " << i << " at " << at.x() << "," << at.y();
+        EXPECT_GE(box.top, equipment.top + 5) << "window " << i;
+        EXPECT_LE(box.bottom, equipment.bottom) << "window " << i;
+        EXPECT_LE(box.right, equipment.right) << "window " << i;
+        placed.push_back(box);
+        besideTheFirst += column == Diagram::Column::Source && box.left >= placed.front().right;
+    }
+    EXPECT_GE(besideTheFirst, 2) << "source windows stand beside the first one's column";
+}
+
 TEST(DiagramGeometryTest, APlaceReadInWholePercentsReadsBackAsTheSameFigures)
 {
     // Equipment areas of several widths and heights, odd offsets included;
