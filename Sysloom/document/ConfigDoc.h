@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,7 +37,7 @@ class Writer;
 class CConfigDoc : public IModelDocument {
 public:
     using ProductIdMap = std::map<int, CProduct*>;
-    using ConnectorIdMap = std::map<int, CConnection*>;
+    using ConnectorIdMap = std::unordered_map<int, CConnection*>;
 
     // Becomes the current document and the model's document.
     CConfigDoc();

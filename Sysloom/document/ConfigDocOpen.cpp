@@ -100,7 +100,9 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
     IModelShell& shell = GetModelShell();
     CWaitCursor wait;
-    std::unique_ptr<Util::ProgressReporter> progress = MakeOpenProgress(path);
+    // The open's window goes with the main window's shell: a document opened
+    // without it (the conversion run) shows none.
+    std::unique_ptr<Util::ProgressReporter> progress = shell.HasMainWindow() ? MakeOpenProgress(path) : nullptr;
     std::optional<Util::PushProgressReporter> reporting;
     if (progress)
         reporting.emplace(*progress);

@@ -16,6 +16,8 @@
 
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -304,15 +306,21 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
     const Util::XMLElement settings = root.FindChild("Settings");
     if (settings.IsNull())
         return;
+    // The stored products by the name of their root, each name's in file
+    // order: a product looks only at those of its own name.
+    std::unordered_map<Util::String, std::vector<Util::XMLElement>> byName;
+    for (auto node = settings.Begin(); node != settings.End(); ++node)
+        byName[NameOf(node)].push_back(node);
     const Util::Vector<CProduct*> system = SystemProducts();
     for (auto at = system.rbegin(); at != system.rend(); ++at) {
         CProduct* product = *at;
         CItem* rootItem = product ? product->GetRootItem() : nullptr;
         if (!rootItem || product->IsSpeaker())
             continue;
-        for (auto node = settings.Begin(); node != settings.End(); ++node) {
-            if (NameOf(node) != OwnName(*rootItem))
-                continue;
+        const auto named = byName.find(OwnName(*rootItem));
+        if (named == byName.end())
+            continue;
+        for (const Util::XMLElement& node : named->second) {
             const auto found = products.find(node.GetIntAttribute("id"));
             const bool matched = found != products.end() && found->second == product;
             if (only) {

@@ -513,7 +513,8 @@ fs::path WithSources(const fs::path& sample, const fs::path& file, int sources)
 
 // A large document opens with a window that names it and whose bar follows
 // the products as they are made, and the window is gone when the open ends;
-// a small one opens without it.
+// a small one opens without it, and so does a large one read without the
+// main window's shell (as the conversion run reads it).
 TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
 {
     const fs::path lounge = Sample();
@@ -529,13 +530,26 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
         struct Case {
             fs::path file;
             bool shown;
+            bool headless = false;
         };
-        for (const Case& open : {Case{large, true}, Case{lounge, false}}) {
-            SCOPED_TRACE(open.file.string());
+        IModelShell& windows = GetModelShell();
+        for (const Case& open : {Case{large, true}, Case{lounge, false}, Case{large, false, true}}) {
+            SCOPED_TRACE(open.file.string() + (open.headless ? " headless" : ""));
             OpenProgressSeen seen;
             {
                 OpenProgressWatch watch(seen);
-                ASSERT_TRUE(document.OnOpenDocument(open.file.string()));
+                if (open.headless) {
+                    // The windows of the products before go with the windows' shell.
+                    document.OnNewDocument();
+                    SetModelShell(nullptr);
+                }
+                const bool opened = document.OnOpenDocument(open.file.string());
+                if (open.headless) {
+                    // Its products have no windows: they go before the windows' shell is back.
+                    document.OnNewDocument();
+                    SetModelShell(&windows);
+                }
+                ASSERT_TRUE(opened);
             }
             EXPECT_EQ(progressWindows(), 0);
             if (!open.shown) {

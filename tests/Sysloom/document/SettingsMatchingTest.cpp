@@ -30,6 +30,27 @@ private:
     Util::XMLDoc document;
 };
 
+// A controller's definition with a few settings in three folders.
+const char* const kJultzDefinition = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
+<product>
+  <xinclude href="Common.ovl" once="true"/>
+  <node name="Jultz">
+    <node name="Setup">
+      <item name="Bass management" type="Byte"><address byte="0" bit="0" length="8"/>0</item>
+      <item name="Volume limit" type="Byte"><address byte="1" bit="0" length="8"/>1</item>
+      <item name="Treble" type="Byte"><address byte="2" bit="0" length="8"/>2</item>
+    </node>
+    <node name="System">
+      <item name="Controller" type="Controller"><address byte="64" bit="0" length="2"/>Controller</item>
+    </node>
+    <node name="Sources">
+      <item name="First" type="Byte"><address byte="3" bit="0" length="8"/>0</item>
+      <item name="Second" type="Byte"><address byte="4" bit="0" length="8"/>0</item>
+    </node>
+  </node>
+</product>
+)";
+
 int Value(CProduct* product, const char* path)
 {
     CItem* item = product->GetRootItem()->Find(path);
@@ -71,25 +92,7 @@ protected:
 
 TEST_F(SettingsMatchingTest, StoredItemsFindTheirItemsByNamePositionOrACloseName)
 {
-    UseDefinitions({{"Jultz.ovl", R"(<?xml version="1.0" encoding="ISO-8859-1"?>
-<product>
-  <xinclude href="Common.ovl" once="true"/>
-  <node name="Jultz">
-    <node name="Setup">
-      <item name="Bass management" type="Byte"><address byte="0" bit="0" length="8"/>0</item>
-      <item name="Volume limit" type="Byte"><address byte="1" bit="0" length="8"/>1</item>
-      <item name="Treble" type="Byte"><address byte="2" bit="0" length="8"/>2</item>
-    </node>
-    <node name="System">
-      <item name="Controller" type="Controller"><address byte="64" bit="0" length="2"/>Controller</item>
-    </node>
-    <node name="Sources">
-      <item name="First" type="Byte"><address byte="3" bit="0" length="8"/>0</item>
-      <item name="Second" type="Byte"><address byte="4" bit="0" length="8"/>0</item>
-    </node>
-  </node>
-</product>
-)"}});
+    UseDefinitions({{"Jultz.ovl", kJultzDefinition}});
     CProduct* controller = MakeOfCode("JLT11");
     ASSERT_NE(controller, nullptr);
     StoredSettings stored(R"(<Settings>
@@ -121,6 +124,25 @@ TEST_F(SettingsMatchingTest, StoredItemsFindTheirItemsByNamePositionOrACloseName
     };
     for (const auto& [path, value] : expected)
         EXPECT_EQ(Value(controller, path), value) << path;
+}
+
+// A product takes the stored node its id names, wherever that node stands
+// among the nodes of its name.
+TEST_F(SettingsMatchingTest, AProductTakesItsOwnNodeAmongTheNodesOfItsName)
+{
+    UseDefinitions({{"Jultz.ovl", kJultzDefinition}});
+    CProduct* controller = MakeOfCode("JLT11");
+    ASSERT_NE(controller, nullptr);
+    StoredSettings stored(R"(<Settings>
+  <node name="Jultz" id="0x1"><node name="Setup"><item name="Treble">1</item></node></node>
+  <node name="Jultz" id="0x2"><node name="Setup"><item name="Treble">2</item></node></node>
+  <node name="Other" id="0x2"><node name="Setup"><item name="Treble">9</item></node></node>
+  <node name="Jultz" id="0x3"><node name="Setup"><item name="Treble">3</item></node></node>
+</Settings>)");
+    for (const int id : {1, 2, 3}) {
+        doc->ApplySettings(stored.Root(), {{id, controller}});
+        EXPECT_EQ(Value(controller, "Setup\\Treble"), id) << "id " << id;
+    }
 }
 
 TEST_F(SettingsMatchingTest, LongestCommonSubstringIsTheFirstLongestRun)
