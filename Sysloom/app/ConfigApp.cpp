@@ -303,7 +303,7 @@ void CConfigApp::ConnectToProduct(CProduct* product, const Util::String& port, b
 {
     const LinkSettings linkSettings{settings.transferRate, settings.packetDelay};
     ConnectLink(link, linkSettings, product, port.empty() ? GetCommPort() : port, identify,
-                [] { GetModelShell().SetDisplayMode(0); });
+                [] { GetMainWindowPages().SetDisplayMode(0); });
     if (options.monitorLine && !monitorLine) {
         monitorLine = std::make_unique<WinUtil::CSerial>();
         // A monitor line that cannot be opened is not needed.

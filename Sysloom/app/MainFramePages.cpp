@@ -5,7 +5,7 @@
 
 #include "app/AppCommands.h"
 #include "app/TopBar.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/WindowUtil.h"

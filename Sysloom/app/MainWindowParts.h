@@ -3,7 +3,7 @@
 // Where the main window's parts come from. Each function is the one place
 // that names the class of its part.
 
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
 #include "ui/pageinfo/MainWindowParts.h"
 
 #include <memory>

@@ -6,7 +6,10 @@
 #include "model/products/DynamicTypes.h"
 #include "model/items/StringItemType.h"
 #include "model/products/ModelRoomCorrection.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ItemTreeView.h"
+#include "model/products/MainWindow.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
@@ -92,7 +95,7 @@ void CConfigDoc::DeleteContents()
         }
     GetSystemState().Reset();
     if (CItem* root = CItem::GetRoot()) {
-        GetModelShell().RemoveFromItemTree(*root);
+        GetItemTreeView().RemoveFromItemTree(*root);
         CItem::DeleteRoot();
     }
     CItemType::ClearRegistry();
@@ -100,10 +103,11 @@ void CConfigDoc::DeleteContents()
 
 bool CConfigDoc::OnNewDocument()
 {
-    IModelShell& shell = GetModelShell();
-    shell.SetDisplayMode(0);
-    if (shell.IsProductsPageDone())
-        shell.ShowProductsPage();
+    IItemTreeView& tree = GetItemTreeView();
+    IMainWindowPages& pages = GetMainWindowPages();
+    pages.SetDisplayMode(0);
+    if (pages.IsProductsPageDone())
+        pages.ShowProductsPage();
     ResetRoomCorrection();
     if (!autoWiringRunning)
         ClearAutoWiring();
@@ -118,7 +122,7 @@ bool CConfigDoc::OnNewDocument()
     CItemType::RegisterBuiltInTypes();
     InstallDynamicTypeRules();
     CItem* root = CItem::CreateRoot("Products");
-    shell.AddToItemTree(*root);
+    tree.AddToItemTree(*root);
     bool referencesFound = true;
     for (CItem* item = root; item; item = item->Next())
         referencesFound = item->CheckReferences() && referencesFound;
@@ -132,7 +136,7 @@ void CConfigDoc::OnCloseDocument()
 {
     Util::PushCurrentStream quiet(Util::GetNullStream());
     DeleteContents();
-    GetModelShell().DestroyMainWindow();
+    GetMainWindow().DestroyMainWindow();
 }
 
 int CConfigDoc::CountProducts() const

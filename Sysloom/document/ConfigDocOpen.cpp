@@ -11,7 +11,9 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/CommandLineRun.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/products/ModelRoomCorrection.h"
@@ -73,9 +75,9 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
     ApplySettings(document.GetRoot(), products);
     // The soft-keys pages came with their products, before the file's keys:
     // they show the keys now, or would write their empty grids over them.
-    GetModelShell().ReloadSoftKeyPages();
+    GetMainWindowPages().ReloadSoftKeyPages();
     if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
-        GetModelShell().SetPagesDone(*page);
+        GetMainWindowPages().SetPagesDone(*page);
     if (KeepsBassConfigurations(GetFirstProduct()))
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();
@@ -98,7 +100,8 @@ std::unique_ptr<Util::ProgressReporter> CConfigDoc::MakeOpenProgress(const Util:
 
 bool CConfigDoc::OnOpenDocument(const Util::String& path)
 {
-    IModelShell& shell = GetModelShell();
+    IMainWindowPages& pages = GetMainWindowPages();
+    ICommandLineRun& run = GetCommandLineRun();
     CWaitCursor wait;
     // The open's window goes with the main window's shell: a document opened
     // without it (the conversion run) shows none.
@@ -126,8 +129,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());
             CProduct* controller = GetFirstProduct();
-            shell.SetDisplayMode(0);
-            shell.ShowProductsPage();
+            pages.SetDisplayMode(0);
+            pages.ShowProductsPage();
             FollowDocument(path);
             SetModifiedFlag(false);
             if (controller && controller->HasTypeFlag(TypeFlags::RoomCorrection)) {
@@ -141,7 +144,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 UpdateSystemFlags();
         }
 
-        const DocumentAction action = shell.TakeDocumentAction();
+        const DocumentAction action = run.TakeDocumentAction();
         if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
             if (!unknownTypes.empty()) {
@@ -149,14 +152,14 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
                                                           UnknownTypesText().c_str()),
                                      "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
-                shell.PostExit(1);
+                run.PostExit(1);
             } else if (GetFirstProduct() && OnSaveDocument(path)) {
-                shell.PostExit(0);
+                run.PostExit(0);
             }
         } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);
             if (GetFirstProduct())
-                shell.RunAutoStore();
+                run.RunAutoStore();
         }
 
         SetModifiedFlag(false);
@@ -170,7 +173,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (action == DocumentAction::WriteParameters) {
             if (KeepsBassConfigurations(GetFirstProduct()))
                 CProduct::ExportSpeakerParameters(path);
-            shell.PostExit(0);
+            run.PostExit(0);
         }
     } catch (const Util::Exception& exception) {
         refuse(Util::String::Format("Could not load \"%s\".\n%s", path.c_str(), exception.what()));

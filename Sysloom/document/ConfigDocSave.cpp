@@ -16,7 +16,9 @@
 #include "foundation/XHTML.h"
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindow.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/ProgramSettings.h"
 #include "model/products/ModelRoomCorrection.h"
@@ -70,8 +72,8 @@ void CConfigDoc::SetPathName(const Util::String& path, bool addToRecent)
     pathName = Util::FileName(path).GetFullPath();
     title = Util::FileName(pathName).GetFileName();
     if (addToRecent)
-        GetModelShell().AddToRecentDocuments(pathName);
-    if (GetModelShell().IsDeveloperMode() && MFCUtil::COrletFile::IsSimulated())
+        GetMainWindow().AddToRecentDocuments(pathName);
+    if (GetModelApplication().IsDeveloperMode() && MFCUtil::COrletFile::IsSimulated())
         FollowDocument(pathName);
 }
 
@@ -119,7 +121,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             WriteSystem(writer, ids);
             {
                 Util::XHTML::Element state(writer, "State");
-                writer.WriteElement("LastPage", Util::String::Format("%d", GetModelShell().GetLastDonePage()).c_str());
+                writer.WriteElement("LastPage", Util::String::Format("%d", GetMainWindowPages().GetLastDonePage()).c_str());
             }
             WriteSettings(writer, ids);
             const CProduct* controller = GetFirstProduct();
@@ -164,7 +166,7 @@ bool CConfigDoc::OnSaveDocument(const Util::String& path)
         WriteFile(path);
         SaveRevertValues();
         SetModifiedFlag(false);
-        GetModelShell().AddToRecentDocuments(Util::FileName(path).GetFullPath());
+        GetMainWindow().AddToRecentDocuments(Util::FileName(path).GetFullPath());
         return true;
     } catch (const std::exception& exception) {
         prompt.Ask(Util::String("Error saving document: ") + exception.what(), "", kErrorBox);

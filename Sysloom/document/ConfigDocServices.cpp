@@ -8,7 +8,9 @@
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
 #include "model/products/ModelRoomCorrection.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
+#include "model/products/MainWindowPages.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
@@ -53,7 +55,7 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
         if ((*at)->HasTypeFlag2(TypeFlags2::TessaroLink))
             (*at)->GetAnalogueOutputSettings();
     }
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     if (!fromLoudspeakers && shell.HasDiagram())
         shell.PlaceSpeakerWindows();
 }
@@ -76,15 +78,17 @@ bool CConfigDoc::AutoWire()
     } running(autoWiringRunning);
 
     ConnectCommsBus();
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindow& mainWindow = GetMainWindow();
+    IMainWindowPages& pages = GetMainWindowPages();
     if (CProduct* controller = GetFirstProduct()) {
         RewireAllSpeakers();
-        shell.RedrawDiagram();
+        diagram.RedrawDiagram();
         controller->RefreshWindow();
     }
     UpdateInsertableSpeakerTypes();
-    if (shell.HasMainWindow())
-        shell.UpdatePaletteTabs();
+    if (mainWindow.HasMainWindow())
+        pages.UpdatePaletteTabs();
     autoWiringDone = true;
     modified = wasModified;
     return true;

@@ -8,7 +8,7 @@
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelRoomCorrection.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
@@ -50,7 +50,7 @@ void ReadCrossover(const CProduct& controller, CItem* outputs, const char* name,
         value = LeadingNumber(item->GetText());
         return;
     }
-    if (GetModelShell().IsDeveloperMode())
+    if (GetModelApplication().IsDeveloperMode())
         Util::GetTraceStream().Printf("Definition of \"%s\" has no item \"Outputs\\%s\"; the crossover is not read\n",
                                       controller.GetName().c_str(), name);
 }

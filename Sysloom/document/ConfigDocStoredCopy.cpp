@@ -14,7 +14,8 @@
 #include "foundation/Version.h"
 #include "foundation/XHTML.h"
 #include "model/products/MemoryAreas.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 
@@ -56,7 +57,7 @@ void CConfigDoc::WriteToBuffer(Util::Buffer& buffer)
         Util::XHTML::Element root(writer, "document", CopyRootAttributes());
         WriteSystem(writer, ids);
         Util::XHTML::Element state(writer, "State");
-        writer.WriteElement("LastPage", Util::String::Format("%d", GetModelShell().GetLastDonePage()).c_str());
+        writer.WriteElement("LastPage", Util::String::Format("%d", GetMainWindowPages().GetLastDonePage()).c_str());
     }
     text.Close();
     if (reports.HasErrors())
@@ -95,7 +96,7 @@ void CConfigDoc::StoreToProduct(int area, int offset)
     // The model lives on the user-interface thread; its reports are told here.
     ReportCollector reports;
     Util::Buffer record;
-    GetModelShell().RunOnUiThread([&] {
+    GetUiThread().RunOnUiThread([&] {
         Util::PushCurrentStream collect(reports);
         record = GetStoredRecord();
     });

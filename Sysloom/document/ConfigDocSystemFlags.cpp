@@ -9,7 +9,6 @@
 #include "model/items/IntegerItemType.h"
 #include "model/items/Item.h"
 #include "model/products/MissingItems.h"
-#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/CardContainer.h"

@@ -11,7 +11,8 @@
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramWindows.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
@@ -104,7 +105,7 @@ void CConfigDoc::CheckSchema(const Util::XMLElement& root)
         schema == -1 ? Util::String("The document has no schema number.")
                      : Util::String::Format("The document has schema number %d (%d was expected).", schema,
                                             kDocumentSchema);
-    if (!GetModelShell().IsDeveloperMode())
+    if (!GetModelApplication().IsDeveloperMode())
         throw Util::Exception(message.c_str());
     const unsigned style = WinUtil::MB_YESNO | WinUtil::MB_ICONERROR | WinUtil::MB_DEFBUTTON2;
     if (GetModelPrompt().Ask(message + "\nDo you wish to continue loading anyway?", "", style) != WinUtil::IDYES)
@@ -259,7 +260,7 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
     const int x = IntAttributeOr(element, "x", -1);
     const int y = IntAttributeOr(element, "y", -1);
     if (x >= 0 && x <= 100 && y >= 0 && y <= 100)
-        GetModelShell().MoveProductWindow(product, x / 100.0, y / 100.0);
+        GetDiagramWindows().MoveProductWindow(product, x / 100.0, y / 100.0);
 }
 
 void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,

@@ -7,7 +7,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/XHTML.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramWindows.h"
 #include "model/products/Product.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
@@ -52,7 +52,7 @@ void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
     attributes["name"] = product.GetDisplayName();
     attributes["type"] = CProductType::GetName(product.GetProductType());
     double left = 0, top = 0;
-    if (GetModelShell().GetProductWindowPlace(product, left, top)) {
+    if (GetDiagramWindows().GetProductWindowPlace(product, left, top)) {
         attributes["x"] = Util::String::Format("%d", Percent(left));
         attributes["y"] = Util::String::Format("%d", Percent(top));
     }

@@ -1,6 +1,6 @@
 #include "roomcorrection/Windows.h"
 
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 
 #include <algorithm>
 #include <mutex>
@@ -34,7 +34,7 @@ void Deliver(int code)
 
 void CPlotMeasurementForm::NotifyProfileChange(int code)
 {
-    IModelShell& shell = GetModelShell();
+    IUiThread& shell = GetUiThread();
     if (shell.IsUiThread())
         Deliver(code);
     else

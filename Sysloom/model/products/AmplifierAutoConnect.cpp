@@ -5,7 +5,7 @@
 #include "model/products/AmplifierPositions.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/SpeakerPositions.h"
@@ -150,7 +150,7 @@ private:
 
 void ShowCommsConnections()
 {
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     shell.SetViewOption(ViewOption::Comms, true);
     shell.RecalcWindowSizes();
     shell.RedrawDiagram();

@@ -6,7 +6,7 @@
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
 #include "model/products/DspModes.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/SourceTable.h"
 #include "model/products/Typeable.h"
@@ -146,7 +146,7 @@ bool IsGreltDigitalInputType(const CProduct* product)
 Choices GreltAudioMainPriority(const DynamicTypeItem& at)
 {
     const bool digital = IsGreltDigitalInputType(at.product);
-    if (at.ProductIsController() && !GetModelShell().IsGreltSwitchOn())
+    if (at.ProductIsController() && !GetModelApplication().IsGreltSwitchOn())
         return digital ? Choices{{"Two-channel", 1}} : Choices{{"Aux", 2}};
     if (!at.product || !at.product->IsGreltModuleVariant())
         return {{"Two-channel", 1}, {"Multichannel", 0}, {"Aux", 2}};

@@ -4,7 +4,7 @@
 #include "foundation/Progress.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 
@@ -35,7 +35,7 @@ private:
 Util::Buffer BuildCheckedRecord(const CProduct& product, const StoredDocumentPlace& place)
 {
     Util::Buffer record;
-    GetModelShell().RunOnUiThread([&] { record = GetModelDocument().GetStoredRecord(); });
+    GetUiThread().RunOnUiThread([&] { record = GetModelDocument().GetStoredRecord(); });
     CheckStoredRecordFits(product, record.size(), place.capacity);
     return record;
 }
@@ -78,7 +78,7 @@ void FetchSettingsArea(CProduct& product, int area, int offset, bool withProgres
 Util::Buffer TakeImageForStore(CProduct& product, const std::function<void()>& prepare)
 {
     Util::Buffer copy;
-    GetModelShell().RunOnUiThread([&] {
+    GetUiThread().RunOnUiThread([&] {
         if (prepare)
             prepare();
         copy = product.GetImage();

@@ -1,7 +1,7 @@
 #include "model/products/MissingItems.h"
 
 #include "foundation/Stream.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 
@@ -22,7 +22,7 @@ std::set<std::string>& TracedItems()
 
 void TraceMissingItem(const CProduct& product, const Util::String& path)
 {
-    if (!GetModelShell().IsDeveloperMode())
+    if (!GetModelApplication().IsDeveloperMode())
         return;
     const CProductType* type = product.GetProductType();
     const std::string model = type ? type->GetCode() : "";

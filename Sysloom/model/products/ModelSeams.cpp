@@ -48,6 +48,51 @@ IModelShell& GetModelShell()
     return registeredShell.Get();
 }
 
+IDiagramWindows& GetDiagramWindows()
+{
+    return registeredShell.Get();
+}
+
+IDiagramView& GetDiagramView()
+{
+    return registeredShell.Get();
+}
+
+IMainWindow& GetMainWindow()
+{
+    return registeredShell.Get();
+}
+
+IItemTreeView& GetItemTreeView()
+{
+    return registeredShell.Get();
+}
+
+IMainWindowPages& GetMainWindowPages()
+{
+    return registeredShell.Get();
+}
+
+IModelApplication& GetModelApplication()
+{
+    return registeredShell.Get();
+}
+
+IUiThread& GetUiThread()
+{
+    return registeredShell.Get();
+}
+
+ICommandLineRun& GetCommandLineRun()
+{
+    return registeredShell.Get();
+}
+
+IOperationDialogs& GetOperationDialogs()
+{
+    return registeredShell.Get();
+}
+
 void SetModelDocument(IModelDocument* implementation)
 {
     registeredDocument.Set(implementation);

@@ -6,7 +6,11 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/DiagramWindows.h"
+#include "model/products/ItemTreeView.h"
+#include "model/products/MainWindow.h"
+#include "model/products/MainWindowPages.h"
 #include "model/system/Connection.h"
 
 #include <algorithm>
@@ -45,7 +49,7 @@ void CProduct::LoadDefinition()
         return;
     }
     if (rootItem)
-        GetModelShell().AddToItemTree(*rootItem);
+        GetItemTreeView().AddToItemTree(*rootItem);
 }
 
 CProduct::~CProduct()
@@ -77,7 +81,11 @@ void CProduct::TearDown()
     if (tornDown)
         return;
     tornDown = true;
-    IModelShell& shell = GetModelShell();
+    IDiagramWindows& windows = GetDiagramWindows();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindow& mainWindow = GetMainWindow();
+    IItemTreeView& tree = GetItemTreeView();
+    IMainWindowPages& pages = GetMainWindowPages();
     SystemState& system = GetSystemState();
 
     // A Falvo whose tuner part this is lets go of it.
@@ -89,8 +97,8 @@ void CProduct::TearDown()
     // is passed on once it has.
     std::exception_ptr windowFailure;
     try {
-        if (shell.HasProductWindow(*this))
-            shell.DestroyProductWindow(*this);
+        if (windows.HasProductWindow(*this))
+            windows.DestroyProductWindow(*this);
     } catch (...) {
         windowFailure = std::current_exception();
     }
@@ -137,19 +145,19 @@ void CProduct::TearDown()
     if (key != kNoSourceKey)
         FreeSourceKey(key);
 
-    if (shell.HasMainWindow()) {
-        shell.RemovePagesOf(*this);
+    if (mainWindow.HasMainWindow()) {
+        pages.RemovePagesOf(*this);
         if (rootItem)
-            shell.RemoveFromItemTree(*rootItem);
-        shell.RedrawDiagram();
+            tree.RemoveFromItemTree(*rootItem);
+        diagram.RedrawDiagram();
     }
     tasks.clear();
 
     if (rootItem) {
         DeleteItemTree(rootItem);
         rootItem = nullptr;
-        if (shell.HasMainWindow())
-            shell.RefreshPropertyTree();
+        if (mainWindow.HasMainWindow())
+            tree.RefreshPropertyTree();
     }
 
     GetModelDocument().OnSystemChanged();
@@ -169,7 +177,7 @@ void CProduct::AdoptItemType(CItemType* itemType)
 
 bool CProduct::HasWindow() const
 {
-    return GetModelShell().HasProductWindow(*this);
+    return GetDiagramWindows().HasProductWindow(*this);
 }
 
 void CProduct::RefreshWindow()
@@ -177,7 +185,7 @@ void CProduct::RefreshWindow()
     if (!HasWindow())
         return;
     try {
-        GetModelShell().RefreshProductWindow(*this);
+        GetDiagramWindows().RefreshProductWindow(*this);
     } catch (...) {
         // A window that cannot measure itself keeps its size.
     }

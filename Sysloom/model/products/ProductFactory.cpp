@@ -5,7 +5,8 @@
 #include "model/items/Item.h"
 #include "model/items/ThreadErrorCount.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 
 #include <utility>
@@ -63,7 +64,7 @@ CProduct::CMakingMany::~CMakingMany()
 {
     if (--makingMany > 0)
         return;
-    IModelShell& shell = GetModelShell();
+    IMainWindowPages& shell = GetMainWindowPages();
     if (std::exchange(pagesAddedWhileMakingMany, false)) {
         shell.SortPages();
         shell.ShowProductsPage();
@@ -75,8 +76,8 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
 {
     if (!Util::Check(type != nullptr))
         return nullptr;
-    IModelShell& shell = GetModelShell();
-    shell.StopPortScan();
+    IMainWindowPages& shell = GetMainWindowPages();
+    GetModelApplication().StopPortScan();
     CItem::CPushForceValid forceValid;
 
     const ProductClass productClass = ClassifyProductType(type);

@@ -5,7 +5,8 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceTable.h"
@@ -107,7 +108,7 @@ void CountControllerSettings(int& ones, int& twos)
 void CProduct::Fetch(int /*share*/)
 {
     const Util::ProductID read = GetProductLink().GetProductID();
-    GetModelShell().RunOnUiThread([&] { identity = read; });
+    GetUiThread().RunOnUiThread([&] { identity = read; });
     if (!read.IsIdentified())
         Util::ReportError("The full identity of the product could not be determined.\n"
                           "Please check that the product's operating firmware is up to date.");
@@ -216,7 +217,7 @@ void CProduct::OnFetched(const Util::String& storedDocument, bool checkSpeakers)
 
     // 3-5. Defaults, windows, derived settings and revert values.
     ApplyDefaults(false, checkSpeakers);
-    GetModelShell().RedrawDiagram();
+    GetDiagramView().RedrawDiagram();
     GetModelDocument().UpdateSystemFlags();
     SaveItemRevertValues();
 

@@ -5,7 +5,11 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/DiagramWindows.h"
+#include "model/products/MainWindow.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/CardContainer.h"
 #include "model/products/SourceTable.h"
@@ -42,7 +46,7 @@ bool CProduct::OnInsert()
     connections.AssignAutoNames();
     GetModelDocument().SetModifiedFlag();
 
-    IModelShell& shell = GetModelShell();
+    IDiagramWindows& shell = GetDiagramWindows();
     shell.CreateProductWindow(*this, -1, -1);
     shell.ShowProductWindow(*this, !IsSubUnit());
 
@@ -235,7 +239,10 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
 {
     CItem::CPushForceValid forceValid;
     CWaitCursor wait;
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindow& mainWindow = GetMainWindow();
+    IMainWindowPages& pages = GetMainWindowPages();
+    IModelApplication& application = GetModelApplication();
 
     if (save)
         SetValueIfPresent(GetItem("GUI-set"), 1);
@@ -252,12 +259,12 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
                     product->type->GetCommsType() == 3)
                     dvdPresent = true;
             SetValueIfPresent(GetItem("Orvane DVD present"), dvdPresent ? 1 : 0);
-            SetValueIfPresent(metric, shell.UseMetricUnits() ? 1 : 0);
-            SetValueIfPresent(imperial, shell.UseMetricUnits() ? 0 : 1);
+            SetValueIfPresent(metric, application.UseMetricUnits() ? 1 : 0);
+            SetValueIfPresent(imperial, application.UseMetricUnits() ? 0 : 1);
         } else if (metric) {
-            shell.SetMetric(metric->GetValue() != 0);
+            application.SetMetric(metric->GetValue() != 0);
         } else if (imperial) {
-            shell.SetMetric(imperial->GetValue() == 0);
+            application.SetMetric(imperial->GetValue() == 0);
         }
     }
 
@@ -268,15 +275,15 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
     if (!save) {
         if (IsController()) {
             CSpeaker::CreateSpeakersFromController(this);
-            if (shell.HasDiagram())
-                shell.PlaceSpeakerWindows();
+            if (diagram.HasDiagram())
+                diagram.PlaceSpeakerWindows();
         }
         if (updateConnections && GetSourcesItem())
             UpdateConnections();
         RefreshWindow();
     }
-    shell.ExchangePageData(*this, save);
+    pages.ExchangePageData(*this, save);
     ApplyPresetDefaults(save);
-    if (HasSoftKeys() && shell.HasMainWindow())
-        shell.ExchangeSoftKeyPageData(*this, save);
+    if (HasSoftKeys() && mainWindow.HasMainWindow())
+        pages.ExchangeSoftKeyPageData(*this, save);
 }

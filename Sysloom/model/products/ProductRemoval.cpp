@@ -3,7 +3,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"

@@ -9,7 +9,7 @@
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SoftKeyCells.h"
@@ -66,7 +66,7 @@ void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer
     Util::Buffer productMemory(image.size());
     ReadBuffer(GetProductLink(), area, offset, productMemory, nullptr);
     if (tree) {
-        GetModelShell().RunOnUiThread([&] {
+        GetUiThread().RunOnUiThread([&] {
             CItem::ImageMerge merge{&image, &productMemory};
             tree->VisitWith([&](CItem* item) {
                 return (onlyItemsOf && item->GetImage() != onlyItemsOf) || CItem::CopyValueBits(item, &merge);

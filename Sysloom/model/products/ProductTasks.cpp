@@ -2,17 +2,19 @@
 
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindowPages.h"
 #include "model/products/Product.h"
 
 void CProduct::AddTasks()
 {
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindowPages& pages = GetMainWindowPages();
     // The pages of earlier tasks go now, and the tasks with them.
-    shell.RemovePagesOf(*this);
+    pages.RemovePagesOf(*this);
     tasks.clear();
     auto addPage = [&](PageKind kind, CTask* task = nullptr, const Util::String& category = {}) {
-        const PageId page = shell.AddPage(kind, this, category);
+        const PageId page = pages.AddPage(kind, this, category);
         if (task && page)
             task->AddPage(page);
         return page;
@@ -34,7 +36,7 @@ void CProduct::AddTasks()
         addPage(PageKind::SpeakerConnections, &review);
     if (controller || IsFalvoFamily() || IsKalvo() || IsMirta() || IsVexa() || IsSorvek() || IsTavin() ||
         IsHovanFamily())
-        shell.FillSourceConnections(addPage(PageKind::SourceConnections, &review));
+        pages.FillSourceConnections(addPage(PageKind::SourceConnections, &review));
     tasks.push_back(review);
 
     if (IsHovanFamily() || IsTavin()) {
@@ -62,6 +64,6 @@ void CProduct::AddTasks()
     if (type->HasTuner())
         addPage(PageKind::TunerPresets);
 
-    shell.RedrawDiagram();
+    diagram.RedrawDiagram();
     GetModelDocument().OnSystemChanged();
 }

@@ -6,7 +6,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ const char* const kCellItems[] = {"Source", "Command", "Label", "Justification o
 
 void TraceIncomplete(const CProduct& product, const char* what)
 {
-    if (GetModelShell().IsDeveloperMode())
+    if (GetModelApplication().IsDeveloperMode())
         Util::GetTraceStream().Printf("Soft keys of \"%s\": %s; the product shows no soft keys\n",
                                       product.GetName().c_str(), what);
 }
@@ -363,7 +364,7 @@ void CSoftButtons::EnsureSourceKey(int source)
             AssignKey(freeRow, kCellsPerRow - 1,
                       Key::ForCommand(SoftKeyFunctions()[static_cast<std::size_t>(companion)].GetKeyCode()));
     }
-    GetModelShell().ReloadSoftKeyPages();
+    GetMainWindowPages().ReloadSoftKeyPages();
 }
 
 void CSoftButtons::ResetKeys()

@@ -5,7 +5,7 @@
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
 
 class CTask {
 public:

@@ -5,7 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableData.h"
 
@@ -35,7 +35,7 @@ void CTypeable::ReadTypeDirectory(int* typeInUse, TransferProgress* progress)
     // The type in use belongs to the product's image, which only the
     // user-interface thread writes.
     if (product && product->GetRootItem())
-        GetModelShell().RunOnUiThread([&] { SetCurrentType(*type); });
+        GetUiThread().RunOnUiThread([&] { SetCurrentType(*type); });
     if (typeInUse)
         *typeInUse = *type;
 }

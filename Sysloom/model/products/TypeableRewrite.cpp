@@ -10,7 +10,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelRoomCorrection.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableBackup.h"
 #include "model/products/TypeableData.h"
@@ -82,7 +82,7 @@ void CTypeable::FetchType(int type)
         throw Util::Exception(Util::String::Format("User type %d does not exist in the product", type - 5).c_str());
     IProductLink& link = GetProductLink();
     const Util::ProductID identity = link.GetProductID();
-    GetModelShell().RunOnUiThread([&] { product->SetIdentity(identity); });
+    GetUiThread().RunOnUiThread([&] { product->SetIdentity(identity); });
     TransferProgress progress;
     const int size = GetTypeSize();
     // What is read waits in a scratch image: a read that fails or is
@@ -202,7 +202,7 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
     const bool controller = product->IsController();
     Util::Buffer compressed;
     if (controller)
-        GetModelShell().RunOnUiThread([&] { compressed = GetModelDocument().GetStoredCopy(); });
+        GetUiThread().RunOnUiThread([&] { compressed = GetModelDocument().GetStoredCopy(); });
     const int size = GetTypeSize();
     const int typeInUse = std::max(type, firstUserType);
     TransferProgress progress;
@@ -214,7 +214,7 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
         }
         link.Write(2, 0, image.data(), size, &progress);
         if (real)
-            GetModelShell().RunOnUiThread([&] { SetCurrentType(typeInUse); });
+            GetUiThread().RunOnUiThread([&] { SetCurrentType(typeInUse); });
 
         Util::Vector<Util::Buffer> documents;
         Util::Vector<Util::Buffer> types;
@@ -344,7 +344,7 @@ void CTypeable::DeleteUserType(int type)
     if ((all && typeInUse >= firstUserType) || typeInUse == type) {
         const unsigned char zero = 0;
         link.Write(2, typeInUseOffset, &zero, 1, nullptr);
-        GetModelShell().RunOnUiThread([&] { SetCurrentType(0); });
+        GetUiThread().RunOnUiThread([&] { SetCurrentType(0); });
     }
     const int count = GetStoredCount();
     Util::Vector<Util::Buffer> documents;
@@ -385,7 +385,7 @@ void CTypeable::DeleteUserType(int type)
             const int lowered = GetCurrentType() - 1;
             const Util::Buffer image = MakeStoreImage(lowered);
             link.Write(2, 0, image.data(), GetTypeSize(), &progress);
-            GetModelShell().RunOnUiThread([&] { SetCurrentType(lowered); });
+            GetUiThread().RunOnUiThread([&] { SetCurrentType(lowered); });
         }
         WriteTypeDirectory(&progress);
         WriteTypeInfo(types, &progress);

@@ -3,7 +3,6 @@
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
 #include "model/products/MissingItems.h"
-#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
 

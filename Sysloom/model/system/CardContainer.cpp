@@ -4,7 +4,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
@@ -196,7 +197,7 @@ bool CCardContainer::RemoveCard(CCard* card, bool interactive)
     cards.erase(entry);
     IModelDocument& document = GetModelDocument();
     document.OnSystemChanged();
-    if (interactive && GetModelShell().IsUiThread())
+    if (interactive && GetUiThread().IsUiThread())
         product->RefreshWindow();
     delete card;
     document.UpdateSystemFlags();
@@ -269,7 +270,7 @@ void CCardContainer::RemoveRemovableCards()
 
 void CCardContainer::InvalidateWindow() const
 {
-    if (GetModelShell().HasDiagram())
+    if (GetDiagramView().HasDiagram())
         product->RefreshWindow();
 }
 

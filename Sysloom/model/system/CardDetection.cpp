@@ -8,7 +8,7 @@
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/system/Card.h"
@@ -141,5 +141,5 @@ void CCardContainer::ReplaceCards(const FoundCards& found)
 void CCardContainer::DetectCards()
 {
     const FoundCards found = ReadCardList();
-    GetModelShell().RunOnUiThread([this, &found] { ReplaceCards(found); });
+    GetUiThread().RunOnUiThread([this, &found] { ReplaceCards(found); });
 }

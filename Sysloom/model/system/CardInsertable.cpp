@@ -3,7 +3,8 @@
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
@@ -154,7 +155,7 @@ bool CCardInsertable::AddCard(const CCardType* type, int instance, CCard** out)
             info.slot = static_cast<int>(at - map.begin());
     }
     GetProduct()->RefreshWindow();
-    GetModelShell().RedrawDiagram();
+    GetDiagramView().RedrawDiagram();
     ShowNewCardConnections(card);
     if (out)
         *out = card;
@@ -164,21 +165,22 @@ bool CCardInsertable::AddCard(const CCardType* type, int instance, CCard** out)
 
 void CCardInsertable::ShowNewCardConnections(const CCard* card) const
 {
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindow& mainWindow = GetMainWindow();
     if (card->GetConnections().CountShownInDiagram() > 0)
         return;
     bool speakerRouteHidden = false;
     bool sourceHidden = false;
     for (const CConnection* connection : card->GetConnections()) {
         if (connection->IsAudioPath())
-            speakerRouteHidden = speakerRouteHidden || !shell.GetViewOption(ViewOption::Speaker);
+            speakerRouteHidden = speakerRouteHidden || !diagram.GetViewOption(ViewOption::Speaker);
         else if (!connection->IsComms())
-            sourceHidden = sourceHidden || !shell.GetViewOption(ViewOption::AudioSource);
+            sourceHidden = sourceHidden || !diagram.GetViewOption(ViewOption::AudioSource);
     }
     if (sourceHidden)
-        shell.SendCommand(ShellCommand::ToggleSourceConnections);
+        mainWindow.SendCommand(ShellCommand::ToggleSourceConnections);
     if (speakerRouteHidden)
-        shell.SendCommand(ShellCommand::ToggleSpeakerConnections);
+        mainWindow.SendCommand(ShellCommand::ToggleSpeakerConnections);
 }
 
 bool CCardInsertable::RemoveCard(CCard* card, bool interactive)

@@ -5,7 +5,8 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
@@ -175,12 +176,13 @@ void ShowNewLine(const CConnection& c)
 {
     if (c.IsShownInDiagram() || c.IsComms())
         return;
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindow& mainWindow = GetMainWindow();
     const bool audioPath = c.IsAudioPath();
-    if (!audioPath && !shell.GetViewOption(ViewOption::AudioSource))
-        shell.SendCommand(ShellCommand::ToggleSourceConnections);
-    else if (audioPath && !shell.GetViewOption(ViewOption::Speaker))
-        shell.SendCommand(ShellCommand::ToggleSpeakerConnections);
+    if (!audioPath && !diagram.GetViewOption(ViewOption::AudioSource))
+        mainWindow.SendCommand(ShellCommand::ToggleSourceConnections);
+    else if (audioPath && !diagram.GetViewOption(ViewOption::Speaker))
+        mainWindow.SendCommand(ShellCommand::ToggleSpeakerConnections);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // carries.
 
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
@@ -102,7 +102,7 @@ void CConnection::AddPeer(CConnection* other)
 
 void CConnection::RedrawLinks()
 {
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     if (product) {
         product->RefreshWindow();
         shell.InvalidateConnection(*product, *this);
@@ -186,7 +186,7 @@ void CConnection::Disconnect()
         if (peers.empty())
             return;
     }
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     if (product)
         shell.InvalidateConnection(*product, *this);
     for (CConnection* peer : CConnections(peers)) {
@@ -312,7 +312,7 @@ bool CConnection::IsUserConnectable() const
 
 bool CConnection::IsShownInDiagram() const
 {
-    const IModelShell& shell = GetModelShell();
+    const IDiagramView& shell = GetDiagramView();
     if (!shell.HasDiagram())
         return false;
     if (IsComms())

@@ -8,7 +8,7 @@
 #include "model/products/ConnectionPaths.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -227,7 +227,7 @@ void ValidateSourceInputs(CConnection* connection)
                     target->SetInput(key, kind, nullptr);
     }
 
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     for (CConnection* other : connection->GetConnections()) {
         CProduct* otherOwner = other->GetProduct();
         if (shell.HasDiagram() && otherOwner && otherOwner->HasWindow() && owner) {

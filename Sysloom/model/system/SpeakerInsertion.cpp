@@ -7,7 +7,8 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/PresetProduct.h"
 #include "model/system/BassConfig.h"
 #include "model/system/CardContainer.h"
@@ -140,7 +141,7 @@ CSpeaker* InsertSpeaker(const CSpeakerType* type, int position, bool mirror, boo
         speaker->OnInserted(kNoSourceKey, {});
 
     GetModelDocument().UpdateSystemFlags();
-    IModelShell& shell = GetModelShell();
+    IMainWindowPages& shell = GetMainWindowPages();
     const int pages = shell.GetPageCount();
     speaker->AddTasks();
     if (shell.GetPageCount() > pages) {

@@ -5,7 +5,8 @@
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
 #include "model/products/PresetProduct.h"
 #include "model/system/BassConfig.h"
 #include "model/system/ControllerSpeakerSettings.h"
@@ -208,8 +209,8 @@ bool CSpeaker::OnInserted(int /*key*/, Util::String /*legend*/)
         if (auto* presets = dynamic_cast<CPresetProduct*>(controller))
             presets->UpdateSpeakerDependentItems();
     CopyOutputSettings(*this, partner);
-    if (!GetModelShell().GetViewOption(ViewOption::Speaker))
-        GetModelShell().SendCommand(ShellCommand::ToggleSpeakerConnections);
+    if (!GetDiagramView().GetViewOption(ViewOption::Speaker))
+        GetMainWindow().SendCommand(ShellCommand::ToggleSpeakerConnections);
     SaveFolderValues(GetOutputItem());
     UpdateMaxAudioRates(true);
     ResetAutoWiringDone();

@@ -10,7 +10,7 @@
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
@@ -291,7 +291,7 @@ void CSpeaker::ApplyDefaultDistance()
     if (CountSpeakers() > 1)
         value = std::min(std::max(value, GetMinimumDistance()), GetMaximumDistance());
     const CProduct* controller = Controller();
-    if (GetModelShell().UseMetricUnits() && controller && controller->IsFalvoFamily())
+    if (GetModelApplication().UseMetricUnits() && controller && controller->IsFalvoFamily())
         value = static_cast<int>(value * 2.54 + 0.5);
     SetDistance(value);
     if (CSpeaker* partner = GetPartner())

@@ -3,7 +3,7 @@
 #include "catalogues/Catalogues.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SourceTable.h"
 #include "ui/editors/SoftKeyWindows.h"

@@ -1,6 +1,6 @@
 #include "ui/editors/SpeakerDistanceBar.h"
 
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceGeometry.h"
 #include "ui/productspage/WndProduct.h"
@@ -40,7 +40,7 @@ void CScale::paintEvent(QPaintEvent*)
 
 void CScale::Draw(QPainter& painter) const
 {
-    const bool metric = GetModelShell().UseMetricUnits();
+    const bool metric = GetModelApplication().UseMetricUnits();
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
     painter.setBackgroundMode(Qt::TransparentMode);

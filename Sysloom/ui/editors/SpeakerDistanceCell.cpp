@@ -1,7 +1,7 @@
 #include "ui/editors/SpeakerDistanceCell.h"
 
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/ProductType.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
@@ -33,7 +33,7 @@ const char* CellPositionName(const CSpeaker& speaker)
 
 bool CellUsesMetric()
 {
-    return GetModelShell().UseMetricUnits();
+    return GetModelApplication().UseMetricUnits();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "model/items/EnumItem.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
 #include "ui/editors/SpeakerDistanceBar.h"
@@ -459,7 +459,7 @@ bool CSpeakerDistanceCtrl::GetStatusText(Util::String& text)
     if (separation < 0)
         return false;
     if (OutputsItem("Rear speaker separation"))
-        text = "Rear speaker separation=" + SpeakerPlan::DistanceText(separation, GetModelShell().UseMetricUnits());
+        text = "Rear speaker separation=" + SpeakerPlan::DistanceText(separation, GetModelApplication().UseMetricUnits());
     if (CItem* aspect = OutputsItem("Aspect")) {
         UpdateAspect();
         text += Util::String::Format(" aspect ratio=%s", aspect->GetText().c_str());

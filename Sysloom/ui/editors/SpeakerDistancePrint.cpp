@@ -3,7 +3,7 @@
 
 #include "ui/editors/SpeakerDistanceCtrl.h"
 
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
@@ -76,7 +76,7 @@ Util::String CSpeakerDistanceCtrl::CSpeakerDistanceList::GetCellText(int row, in
     switch (column) {
     case POSITION: return SpeakerPositionNames[speaker.GetPosition()];
     case TYPE: return speaker.GetDefaultName();
-    case DISTANCE: return SpeakerPlan::DistanceText(speaker.GetDistance(), GetModelShell().UseMetricUnits());
+    case DISTANCE: return SpeakerPlan::DistanceText(speaker.GetDistance(), GetModelApplication().UseMetricUnits());
     case ANGLE: return SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(speaker.GetAngle(), false));
     default: return {};
     }

@@ -4,7 +4,8 @@
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/CommandLineRun.h"
+#include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -14,7 +15,7 @@ using namespace MFCUtil;
 
 CAutoStoreDialog::CAutoStoreDialog(QWidget* parent) : COrletDialog(GetFirstProduct(), IDD_OPERATION, parent, "Store")
 {
-    GetModelShell().ShowMainWindow(false);
+    GetMainWindow().ShowMainWindow(false);
 }
 
 Util::String CAutoStoreDialog::MakeLabel(const Util::String& path)
@@ -66,11 +67,11 @@ void CAutoStoreDialog::OnFinished()
     if (!std::exchange(pending, false))
         return;
     if (!RunFailed()) {
-        GetModelShell().PostExit(0);
+        GetCommandLineRun().PostExit(0);
         // Not from inside the hand-over that finishes the run: closing waits for its worker.
         QMetaObject::invokeMethod(this, [this] { EndDialog(IDOK); }, Qt::QueuedConnection);
     } else {
-        GetModelShell().ShowMainWindow(true);
+        GetMainWindow().ShowMainWindow(true);
     }
 }
 

@@ -9,7 +9,10 @@
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/ModelApplication.h"
+#include "model/products/OperationDialogs.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -58,7 +61,7 @@ CFetchDialog::CFetchDialog(CProduct* product, QWidget* parent, const Util::Strin
 {
     {
         CWaitCursor wait;
-        GetModelShell().StopPortScan();
+        GetModelApplication().StopPortScan();
     }
     if (!portName.empty()) {
         GetModelDocument().SetCommPort(portName);
@@ -240,22 +243,23 @@ void CFetchDialog::ApplyFetched()
             "The type of speakers connected to the %s are as yet unknown.\nWould you like to specify the speakers now?",
             name.c_str());
         if (MessageBoxNoRemind(text.c_str(), "Connect Speakers", MB_YESNO | MB_ICONQUESTION) == IDYES)
-            GetModelShell().RunInsertSpeakerDialog(CSpeakerType::FrontLeft);
+            GetOperationDialogs().RunInsertSpeakerDialog(CSpeakerType::FrontLeft);
     }
     // 4. to 7.
-    IModelShell& shell = GetModelShell();
+    IDiagramView& diagram = GetDiagramView();
+    IMainWindowPages& pages = GetMainWindowPages();
     GetModelDocument().OnSystemChanged();
-    if (shell.GetViewOption(ViewOption::AudioSource) && shell.GetAutoAutoPosition())
-        shell.AutoArrange();
+    if (diagram.GetViewOption(ViewOption::AudioSource) && diagram.GetAutoAutoPosition())
+        diagram.AutoArrange();
     product->SetFetched(true);
     if (product->HasTypeFlag(TypeFlags::MakersProduct)) {
         product->AddTasks();
-        shell.SortPages();
-        shell.ShowProductsPage();
+        pages.SortPages();
+        pages.ShowProductsPage();
     }
     // 8.
     if (lastPage)
-        shell.SetPagesDone(*lastPage);
+        pages.SetPagesDone(*lastPage);
 }
 
 void CFetchDialog::KeepSystem()

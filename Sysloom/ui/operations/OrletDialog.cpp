@@ -4,7 +4,8 @@
 #include "foundation/Serial.h"
 #include "foundation/SerialLog.h"
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
+#include "model/products/OperationDialogs.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -227,7 +228,7 @@ void COrletDialog::OnFinished()
 {
     CAsyncOpDialog::OnFinished();
     if (RunFailed()) {
-        GetModelShell().SetDisplayMode(0);
+        GetMainWindowPages().SetDisplayMode(0);
         return;
     }
     ++completedRuns;
@@ -250,7 +251,7 @@ void COrletDialog::AddStatus(const char* text, int level)
 bool COrletDialog::OnCommand(int id)
 {
     if (id == IDC_OPTIONS) {
-        GetModelShell().ShowSerialPortOptions();
+        GetOperationDialogs().ShowSerialPortOptions();
         TakePort();
         return true;
     }

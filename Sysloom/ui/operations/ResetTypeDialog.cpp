@@ -2,7 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
@@ -49,7 +49,7 @@ void CResetTypeDialog::IdentifyProduct()
     if (answer.compare(0, 5, "Error") == 0)
         throw Util::Exception(Util::String::Format("Request rejected: %s", answer.c_str()).c_str());
     ReportOperationLine(Util::String::Format("Request accepted: %s", answer.c_str()));
-    GetModelShell().RunOnUiThread([this] { GetTypes().SetCurrentType(type); });
+    GetUiThread().RunOnUiThread([this] { GetTypes().SetCurrentType(type); });
     CFetchDialog::IdentifyProduct();
 }
 

@@ -8,7 +8,6 @@
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SoftKeyCells.h"

@@ -6,7 +6,7 @@
 // forwards the model's requests to them; until a library provides one, the
 // main window holds a placeholder that answers as a program without the part.
 
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 
 class CConnection;

@@ -5,7 +5,10 @@
 #include "document/ConfigDoc.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/DiagramWindows.h"
+#include "model/products/MainWindow.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/products/families/Kalvo.h"
@@ -53,8 +56,8 @@ bool CanTake(CProduct& product, const CCardType* card)
 
 void RedrawAfterCard(CProduct& product)
 {
-    GetModelShell().RefreshProductWindow(product);
-    GetModelShell().RedrawDiagram();
+    GetDiagramWindows().RefreshProductWindow(product);
+    GetDiagramView().RedrawDiagram();
 }
 
 }  // namespace
@@ -211,7 +214,7 @@ int CProductPalette::ShowItemMenu(int x, int y, int row, int /*column*/, QMenu* 
     case ID_HIDE:
         MFCUtil::MessageBoxNoRemind("You can show the resource bar by checking Resource Bar in the View menu.",
                                     "Hide Resource Bar", MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION);
-        GetModelShell().SendCommand(kViewResourceBar);
+        GetMainWindow().SendCommand(kViewResourceBar);
         break;
     default:
         break;
@@ -263,7 +266,7 @@ void CSourcePalette::OnDoubleClickRow(int row)
     if (type->HasFlag(TypeFlags::MakersProduct | TypeFlags::VideoProcessor) || (type->GetFlags2() & TypeFlags2::FixedConnectors))
         CreateRowProduct(row);
     else
-        GetModelShell().SendCommand(CProductCtrl::ID_INSERT_OTHER_SOURCE);
+        GetMainWindow().SendCommand(CProductCtrl::ID_INSERT_OTHER_SOURCE);
     Refresh();
 }
 

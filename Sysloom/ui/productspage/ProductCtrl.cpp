@@ -1,6 +1,5 @@
 #include "ui/productspage/ProductCtrl.h"
 
-#include "model/products/ModelShell.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"

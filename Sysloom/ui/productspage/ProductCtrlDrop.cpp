@@ -4,7 +4,9 @@
 #include "ui/productspage/ProductCtrl.h"
 
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramWindows.h"
+#include "model/products/MainWindow.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -301,7 +303,7 @@ void CProductCtrl::OnDrop(const CDropObject* object, QPoint point)
         CCardContainer* cards = window ? window->GetProduct().GetCardContainer() : nullptr;
         if (cards && cards->HasNumberedSlots() && cards->AddCard(card, -1)) {
             GetModelDocument().SetModifiedFlag(true);
-            GetModelShell().RefreshProductWindow(window->GetProduct());
+            GetDiagramWindows().RefreshProductWindow(window->GetProduct());
             update();
         }
         return;
@@ -314,7 +316,7 @@ void CProductCtrl::OnDrop(const CDropObject* object, QPoint point)
         }
         const bool fixed = type->HasFlag(0x10000) || (type->GetFlags2() & 0x100) != 0;
         if (!fixed && !type->HasFlag80000() && !type->IsAmplifier()) {
-            GetModelShell().SendCommand(CProductCtrl::ID_INSERT_OTHER_SOURCE);
+            GetMainWindow().SendCommand(CProductCtrl::ID_INSERT_OTHER_SOURCE);
             return;
         }
         CProduct* product = CProduct::Create(type, true, true);

@@ -5,7 +5,8 @@
 
 #include "document/ConfigDoc.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindow.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -369,7 +370,7 @@ void CProductCtrl::OnContextCommand(int command, QPoint point, CConnection* r, C
         break;
     default:
         // The main window routes it back to the page.
-        GetModelShell().SendCommand(command);
+        GetMainWindow().SendCommand(command);
         break;
     }
 }

@@ -4,7 +4,7 @@
 #include "model/items/ItemApplication.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "model/system/Card.h"
@@ -249,7 +249,7 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
                            MFCUtil::ToQString(CCard::GetCodeOf(currentCard)) + tr(" Pr&operties"), 670);
         }
     }
-    if (GetModelShell().IsDeveloperMode()) {
+    if (GetModelApplication().IsDeveloperMode()) {
         AppendMenuItem(&menu, MF_STRING, ID_PARSE_EEPROM, tr("&Parse EEProm"));
         AppendMenuItem(&menu, MF_STRING, ID_CONVERT_OVL_TEST, tr("&Convert OVL-Test"));
     }

@@ -5,7 +5,8 @@
 #include "foundation/String.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SourceKeys.h"
@@ -160,7 +161,7 @@ void CWndProduct::OnCommand(int id)
     case ID_CONNECTION_DISCONNECT:
         if (current) {
             ValidateSourceInputs(current);
-            GetModelShell().RedrawDiagram();
+            GetDiagramView().RedrawDiagram();
         }
         break;
     case ID_PRODUCT_CONNECT:
@@ -198,7 +199,7 @@ void CWndProduct::OnCommand(int id)
     case CProductCtrl::ID_VIEW_SPEAKER:
     case CProductCtrl::ID_VIEW_VIDEO:
     case CProductCtrl::ID_VIEW_SOURCE_CONNECTIONS:
-        GetModelShell().SendCommand(id);
+        GetMainWindow().SendCommand(id);
         break;
     default:
         break;

@@ -4,7 +4,7 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"

@@ -3,7 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/ProductID.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"

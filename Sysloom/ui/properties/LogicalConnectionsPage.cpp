@@ -1,6 +1,7 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 
 #include "document/ConfigDoc.h"
+#include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "ui/properties/PexilList.h"
 #include "ui/properties/SourcePropertyList.h"

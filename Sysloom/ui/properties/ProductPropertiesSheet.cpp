@@ -14,7 +14,7 @@
 #include "ui/properties/TypesPages.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/StandardIds.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ModelApplication.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QPushButton>

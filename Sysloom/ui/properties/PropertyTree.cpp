@@ -2,7 +2,7 @@
 
 #include "model/items/FolderItem.h"
 #include "model/items/ItemType.h"
-#include "model/products/ModelShell.h"
+#include "model/products/ItemTreeView.h"
 #include "model/products/SourceTable.h"
 #include "ui/properties/ItemEditors.h"
 #include "ui/properties/ItemImages.h"
@@ -261,7 +261,7 @@ void CPropertyTree::ToggleOptionalFolder(QTreeWidgetItem* item)
         return;
     optional->SetPresent(optional->GetValue() == 0);
     item->setIcon(0, ItemImage(optional->GetImageIndex()));
-    GetModelShell().ShowFolder(folder);
+    GetItemTreeView().ShowFolder(folder);
 }
 
 void CPropertyTree::keyPressEvent(QKeyEvent* event)
@@ -269,7 +269,7 @@ void CPropertyTree::keyPressEvent(QKeyEvent* event)
     QTreeWidgetItem* item = currentItem();
     if (item && event->key() == Qt::Key_Space) {
         ToggleOptionalFolder(item);
-        GetModelShell().ShowFolder(GetFolder(item));
+        GetItemTreeView().ShowFolder(GetFolder(item));
     } else if (item && event->key() == Qt::Key_F2) {
         BeginRename();
         return;

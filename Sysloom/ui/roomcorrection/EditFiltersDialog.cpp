@@ -1,7 +1,7 @@
 #include "ui/roomcorrection/EditFiltersDialog.h"
 
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindowPages.h"
 #include "roomcorrection/Biquad.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Profile.h"
@@ -306,7 +306,7 @@ void CEditFiltersDialog::RefreshList()
     totalCount->setText(
         QString::asprintf("%d/%d filters used.", profile->GetTotalFilterCount(), record.GetMaxFilters()));
     UpdateControls();
-    GetModelShell().ShowCurrentPage();
+    GetMainWindowPages().ShowCurrentPage();
 }
 
 CBiquad* CEditFiltersDialog::GetSelectedFilter() const

@@ -6,7 +6,7 @@
 #include "foundation/Stream.h"
 #include "foundation/Timing.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/ProductLink.h"
 
 #include <cctype>
@@ -162,7 +162,7 @@ void CBralo::Store(int /*share*/)
     ISerialLine& line = GetSerialLine();
     line.SetBaudRate(kBraloBaudRate);
     Util::Vector<Util::String> commands;
-    GetModelShell().RunOnUiThread([&] {
+    GetUiThread().RunOnUiThread([&] {
         for (CItem* item : ValueItems(GetRootItem()))
             if (item->IsVisible())
                 commands.push_back(StoreCommand(*item));

@@ -3,7 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/ProductLink.h"
 
 namespace {
@@ -53,7 +53,7 @@ void CCindro::Fetch(int /*share*/)
 void CCindro::Store(int /*share*/)
 {
     Util::String command = "%T";
-    GetModelShell().RunOnUiThread([&] {
+    GetUiThread().RunOnUiThread([&] {
         for (CItem* item : SettingItems())
             command += Util::String::Format("%d", item ? item->GetValue() : 0);
     });

@@ -7,7 +7,7 @@
 #include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramWindows.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiringLinks.h"
 
@@ -76,7 +76,7 @@ void CFalvo::SetTunerProduct(CProduct* product, bool deletePrevious)
         Destroy(previous);
     }
     tunerPart = product;
-    IModelShell& shell = GetModelShell();
+    IDiagramWindows& shell = GetDiagramWindows();
     if (shell.HasProductWindow(*product))
         shell.ShowProductWindow(*product, false);
     product->SetSubUnit(true);

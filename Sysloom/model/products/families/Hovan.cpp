@@ -8,7 +8,7 @@
 #include "model/products/ModelDocument.h"
 #include "model/products/families/FirstLink.h"
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/UiThread.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SourceTable.h"
 #include "model/system/Card.h"
@@ -106,7 +106,7 @@ void CHovan::Fetch(int /*share*/)
         Util::ReportWarning((Util::String("Failed to read from tuner: ") + error.GetMessage()).c_str());
         return;
     }
-    GetModelShell().RunOnUiThread([&] { fetchedTuner = std::move(scratch); });
+    GetUiThread().RunOnUiThread([&] { fetchedTuner = std::move(scratch); });
 }
 
 void CHovan::Store(int /*share*/)

@@ -1,7 +1,7 @@
 #include "ui/productspage/connections/ConnectorDialog.h"
 
 #include "model/products/ModelDocument.h"
-#include "model/products/ModelShell.h"
+#include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "ui/productspage/connections/ConnectorDialogParts.h"
@@ -232,7 +232,7 @@ void CConnectorDialog::OnOK()
 
 void CConnectorDialog::ShowKindInDiagram(int typeEntry) const
 {
-    IModelShell& shell = GetModelShell();
+    IDiagramView& shell = GetDiagramView();
     const bool audio = typeEntry < 0 || IsAudioClassKind(static_cast<std::uint32_t>(typeEntry));
     shell.SetViewOption(audio ? ViewOption::AudioSource : ViewOption::Video, true);
     shell.RecalcWindowSizes();

@@ -3,7 +3,7 @@
 // and Connect, which forms that pair.
 
 #include "model/products/ModelPrompt.h"
-#include "model/products/ModelShell.h"
+#include "model/products/MainWindow.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/InteractiveConnection.h"
@@ -343,7 +343,7 @@ void CConnectChooseConnectorsPage::OnConnect()
         from->ConnectInteractive(to, 1 - groupMode, true);
     ++connectionsMade;
     if (!from->IsShownInDiagram())
-        GetModelShell().SendCommand(ShellCommand::ToggleSourceConnections);
+        GetMainWindow().SendCommand(ShellCommand::ToggleSourceConnections);
     FillConnectorLists();
 }
 
