@@ -12,6 +12,7 @@
 #include "model/items/ItemType.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/CommandLineRun.h"
+#include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
@@ -105,7 +106,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
     CWaitCursor wait;
     // The open's window goes with the main window's shell: a document opened
     // without it (the conversion run) shows none.
-    std::unique_ptr<Util::ProgressReporter> progress = shell.HasMainWindow() ? MakeOpenProgress(path) : nullptr;
+    std::unique_ptr<Util::ProgressReporter> progress = GetMainWindow().HasMainWindow() ? MakeOpenProgress(path) : nullptr;
     std::optional<Util::PushProgressReporter> reporting;
     if (progress)
         reporting.emplace(*progress);
