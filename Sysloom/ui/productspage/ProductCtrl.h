@@ -24,6 +24,7 @@ class CProduct;
 class CResourceBar;
 class CWndProduct;
 class QMenu;
+class QRegion;
 struct InsertedSource;
 
 class CProductCtrl : public MFCUtil::CWndBase, public MFCUtil::CPrintable {
@@ -102,7 +103,9 @@ public:
     // --- lines ---
     std::vector<QPoint> GetConnectionStubs(const CWndProduct& window, const CConnection& c,
                                            const CConnection& p) const;
-    void DrawDiagram(QPainter& painter, const QRect& area);
+    // Draws the lines and the room's marks; given the exposed part, only the
+    // lines that reach it.
+    void DrawDiagram(QPainter& painter, const QRect& area, const QRegion* exposed = nullptr);
     // Draws the comms lines over the window, in its coordinates. A comms
     // connector sits on its window's right edge wherever its peer stands, so
     // its line often crosses a window (the controller's above all) and would
@@ -227,19 +230,25 @@ private:
     void InvalidateSelectedLines();
     // Every product window that still has its product, the loudspeakers too.
     bool IsLineShown(const CConnection& connection) const;
-    // The anchors of every shown connector of the visible windows, gathered
-    // once for a whole drawing.
+    // The anchors of the shown connectors, gathered a window at a time during
+    // one drawing, each window once.
     struct Anchor {
         const CWndProduct* window;
         QPoint point;
     };
     using AnchorMap = std::unordered_map<const CConnection*, Anchor>;
-    AnchorMap GatherAnchors() const;
+    struct AnchorsOfWindows {
+        AnchorMap anchors;
+        std::set<const CWndProduct*> gathered;
+        const AnchorMap& With(const CWndProduct* window);
+    };
     // The line's points, with the anchors taken from the map when one is given.
     std::vector<QPoint> RouteLine(const CWndProduct& window, const CConnection& c, const CConnection& p,
                                   const AnchorMap* anchors) const;
-    // With commsOnly, only the lines in the comms colour.
-    void DrawLines(QPainter& painter, const QRect& area, bool printing, bool commsOnly = false);
+    // With commsOnly, only the lines in the comms colour; given the exposed
+    // part, only the lines that reach it.
+    void DrawLines(QPainter& painter, const QRect& area, bool printing, const QRegion* exposed,
+                   bool commsOnly = false);
     void DrawLeadLabel(QPainter& painter, const QRect& area, const std::vector<QPoint>& points,
                        const CConnection& p);
     void DrawDecorations(QPainter& painter);

@@ -41,6 +41,15 @@ bool IsPrintingWith(const QPainter& painter)
     return MFCUtil::GetPrintContext().painter == &painter;
 }
 
+// Where a line between two windows can draw: its anchors lie on their edges,
+// its stubs stand 20 pixels out (a loudspeaker's 10 lower still) and a
+// selected line is 2 pixels wide.
+QRect LineReach(const QWidget& window, const QWidget* far)
+{
+    const QRect ends = far ? window.geometry() | far->geometry() : window.geometry();
+    return ends.adjusted(-32, -32, 32, 32);
+}
+
 QRect SegmentBox(QPoint a, QPoint b, int widen)
 {
     return QRect(QPoint(std::min(a.x(), b.x()) - widen, std::min(a.y(), b.y()) - widen),
@@ -55,10 +64,9 @@ std::vector<QPoint> CProductCtrl::GetConnectionStubs(const CWndProduct& window, 
     return RouteLine(window, c, p, nullptr);
 }
 
-CProductCtrl::AnchorMap CProductCtrl::GatherAnchors() const
+const CProductCtrl::AnchorMap& CProductCtrl::AnchorsOfWindows::With(const CWndProduct* window)
 {
-    AnchorMap anchors;
-    for (CWndProduct* window : GetProductWindows())
+    if (window && gathered.insert(window).second)
         for (const CWndProduct::Row& row : window->GetShownRows())
             anchors[row.connection] = {window, row.anchor};
     return anchors;
@@ -123,21 +131,22 @@ std::vector<QPoint> CProductCtrl::RouteLine(const CWndProduct& window, const CCo
 
 void CProductCtrl::paintEvent(QPaintEvent* event)
 {
+    // The product windows paint every pixel of their own over the canvas, so
+    // the canvas draws beneath them unclipped: cutting each window out of the
+    // clip cost more than the drawing it spared.
     QPainter painter(this);
-    painter.setClipRect(event->rect());
-    ExcludeChildrenFromClip(painter);
-    painter.fillRect(rect(), palette().color(QPalette::Base));
-    DrawDiagram(painter, rect());
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    DrawDiagram(painter, rect(), &event->region());
 }
 
-void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area)
+void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area, const QRegion* exposed)
 {
     const bool printing = IsPrintingWith(painter);
     painter.save();
     painter.setFont(CWndProduct::TitleFont());
     painter.setBrush(Qt::white);
     painter.setBackgroundMode(Qt::TransparentMode);
-    DrawLines(painter, area, printing);
+    DrawLines(painter, area, printing, exposed);
     if (!SystemProducts().empty()) {
         painter.setPen(QPen(Qt::black, 1));
         if (!printing)
@@ -148,28 +157,36 @@ void CProductCtrl::DrawDiagram(QPainter& painter, const QRect& area)
 
 void CProductCtrl::DrawLinesOver(QPainter& painter, const CWndProduct& window)
 {
-    if (window.parentWidget() != this)
+    // A line in the comms colour has a comms connector at an end, and those
+    // are shown only with the comms lines.
+    if (window.parentWidget() != this || !IsShowingCommsConnections())
         return;
     painter.save();
     painter.translate(-window.pos());
-    DrawLines(painter, rect(), false, true);
+    const QRegion over(window.geometry());
+    DrawLines(painter, rect(), false, &over, true);
     painter.restore();
 }
 
-void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing, bool commsOnly)
+void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing, const QRegion* exposed,
+                             bool commsOnly)
 {
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
-    const AnchorMap anchors = GatherAnchors();
-    auto shown = [&](const CConnection* connector) { return anchors.count(connector) != 0; };
+    AnchorsOfWindows anchors;
     for (int pass = 1; pass <= 3; ++pass) {
         for (CWndProduct* window : GetProductWindows()) {
             if (window->isHidden())
                 continue;
             for (CConnection* c : window->GetProduct().GetConnections()) {
-                if (c->GetConnections().size() != 1 || (!printing && !shown(c)))
+                if (c->GetConnections().size() != 1)
                     continue;
                 CConnection* p = c->GetConnections().front();
-                if (!shown(p))
+                const CWndProduct* far = GetProductWindow(p->GetProduct());
+                if (exposed && !exposed->intersects(LineReach(*window, far)))
+                    continue;
+                if (!printing && !anchors.With(window).count(c))
+                    continue;
+                if (!anchors.With(far).count(p))
                     continue;
                 const bool lineSelected = !printing && IsConnectionSelected(p);
                 if ((pass == 3) != lineSelected)
@@ -191,7 +208,7 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                 QColor colour = ColourTable::KindColour(kind);
                 if (grey)
                     colour = ColourTable::Grey(colour);
-                const std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors);
+                const std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
                 painter.setPen(QPen(colour, lineSelected ? 2 : 1));
                 if (points.size() >= 2)
                     painter.drawPolyline(points.data(), static_cast<int>(points.size()));

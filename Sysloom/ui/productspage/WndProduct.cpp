@@ -37,7 +37,10 @@ unsigned CWndProduct::GrayedIf(bool grayed)
 CWndProduct::CWndProduct(CProduct& product, CProductCtrl& canvas)
     : MFCUtil::CWndBase(&canvas), product(product), canvas(canvas)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window paints every pixel of its own, yet it is not marked opaque:
+    // Qt would then cut each window out of the region of the canvas and of the
+    // windows beneath it, one after another, which cost a full repaint of a
+    // large diagram more than drawing beneath the windows does.
     setMouseTracking(true);
     setWindowTitle(MFCUtil::ToQString(product.GetDisplayName()));
 }

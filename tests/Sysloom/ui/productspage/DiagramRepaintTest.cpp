@@ -1,0 +1,153 @@
+// What the screen shows of the diagram after a change, repainted only where
+// the change asked, is what drawing the whole canvas afresh shows: every line
+// and mark the change moved is drawn again, and so are the other lines through
+// the same place.
+
+#include "DiagramFixture.h"
+
+#include "model/products/Product.h"
+#include "model/system/Connection.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QContextMenuEvent>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+QImage Comparable(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The first pixel where the pictures differ, for the failure's message.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "first at " + std::to_string(x) + "," + std::to_string(y);
+    return "none";
+}
+
+}  // namespace
+
+class DiagramRepaintTest : public DiagramTest {
+protected:
+    void SetUp() override
+    {
+        DiagramTest::SetUp();
+        MakeSmallSystem();
+        canvas->show();
+        canvas->AutoArrange();
+        OnScreen();
+    }
+
+    // The canvas as the screen holds it once the repaints asked for have run.
+    QImage OnScreen() const
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        return Comparable(canvas->screen()->grabWindow(canvas->winId()).toImage());
+    }
+    QImage Afresh() const { return Comparable(canvas->grab().toImage()); }
+
+    CWndProduct* Window(CProduct* product) const { return WindowOf(product); }
+    // Drags the window by its title so that its top left corner lands on the point.
+    void DragWindow(CProduct* product, QPoint corner) const
+    {
+        CWndProduct* window = Window(product);
+        const QPoint grip = TitleOf(product);
+        QTest::mousePress(window, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(window, grip + corner - window->pos());
+        QTest::mouseRelease(window, Qt::LeftButton, {}, grip + corner - window->pos());
+        ASSERT_EQ(window->pos(), corner);
+    }
+    QPoint TitleOf(CProduct* product) const { return {Window(product)->width() / 2, 4}; }
+    QPoint LineMiddle(CConnection* output) const
+    {
+        const std::vector<QPoint> points =
+            canvas->GetConnectionStubs(*Window(output->GetProduct()), *output, *output->GetFirstPeer());
+        return (points[points.size() / 2 - 1] + points[points.size() / 2]) / 2;
+    }
+};
+
+TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
+{
+    CConnection* playerInput = playerOutput->GetFirstPeer();
+    ASSERT_NE(playerInput, nullptr);
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a line disconnected from its menu",
+         [&] {
+             MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_CONNECTION_DISCONNECT);
+             const QPoint at = LineMiddle(playerOutput);
+             QContextMenuEvent onLine(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+             QCoreApplication::sendEvent(canvas.get(), &onLine);
+         }},
+        {"the output dropped on the input it left",
+         [&] {
+             CWndProduct* target = Window(controller);
+             // Linking a source to the controller asks how its input is set up.
+             prompt.Expect("Configure Connection", MFCUtil::IDNO);
+             canvas->DropConnection(*playerOutput,
+                                    target->mapTo(canvas.get(), target->GetConnectorRect(playerInput).center()));
+         }},
+        {"a line held selected", [&] {
+             ASSERT_TRUE(playerOutput->IsConnectedTo(playerInput));
+             ASSERT_EQ(canvas->GetSelectedConnection(), nullptr); QTest::mousePress(canvas.get(), Qt::LeftButton, {}, LineMiddle(playerOutput)); }},
+        {"the line let go", [&] { QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, LineMiddle(playerOutput)); }},
+        {"a window dragged across lines",
+         [&] {
+             CWndProduct* window = Window(player);
+             const QPoint grip = TitleOf(player);
+             const QPoint to = Window(amplifier)->geometry().center() - window->pos();
+             QTest::mousePress(window, Qt::LeftButton, {}, grip);
+             QTest::mouseMove(window, to);
+             QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+         }},
+        {"the comms lines shown over the windows",
+         [&] {
+             canvas->OnViewToggle(CProductCtrl::ID_VIEW_COMMS);
+             if (CConnection* comms = player->GetCommsConnection(0))
+                 comms->Connect(controller->GetCommsConnection(0), false);
+         }},
+        // The comms connectors sit on the right edges, so the controller's end
+        // of that line sticks out to the right of both windows.
+        {"a window dragged over the end of the comms line",
+         [&] {
+             CConnection* comms = controller->GetCommsConnection(0);
+             const QPoint end = Window(controller)->pos() + Window(controller)->GetConnectorAnchor(comms);
+             DragWindow(amplifier, end + QPoint(6, -4));
+         }},
+        {"that window dragged away", [&] { DragWindow(amplifier, {5, canvas->height() - 60}); }},
+        {"the canvas made smaller", [&] { canvas->resize(700, 480); }},
+        {"the divider dragged",
+         [&] {
+             const int x = canvas->width() * canvas->GetDivider() / 100;
+             const int y = canvas->height() - 3;
+             QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(x, y));
+             QTest::mouseMove(canvas.get(), QPoint(x - 120, y));
+             QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(x - 120, y));
+         }},
+    };
+    for (const Change& change : changes) {
+        const QImage before = OnScreen();
+        change.make();
+        const QImage shown = OnScreen();
+        EXPECT_TRUE(shown != before) << change.what << ": the change shows";
+        const QImage whole = Afresh();
+        EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
+                                    << FirstDifference(shown, whole);
+    }
+}
