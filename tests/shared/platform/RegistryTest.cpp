@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <future>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +183,26 @@ TEST_F(Registry, TwoProcessesWritingOneHiveAtOnceLoseNothing)
             EXPECT_TRUE(shared->Open(name)) << name;
         }
     }
+}
+
+// The programs save every setting as they end: a value stored already is not
+// set again, so an end does not wait for the hive's lock that another program
+// holds (nor reads and parses the file under it).
+TEST_F(Registry, AValueStoredAlreadyIsSetWithoutWaitingForTheHivesLock)
+{
+    const RegistryKey key = User("Kept");
+    ASSERT_TRUE(key.SetValue("Size", RegistryValue::Dword(1)));
+    std::filesystem::path lockPath = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    lockPath.replace_extension(".lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    auto same = std::async(std::launch::async, [&key] { return key.SetValue("SIZE", RegistryValue::Dword(1)); });
+    const bool ended = same.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(lock);
+    EXPECT_TRUE(ended) << "the unchanged value waited for the lock";
+    EXPECT_TRUE(same.get());
+    EXPECT_EQ(key.GetValue("size"), RegistryValue::Dword(1));
 }
 
 TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
