@@ -205,6 +205,36 @@ TEST_F(Registry, AValueStoredAlreadyIsSetWithoutWaitingForTheHivesLock)
     EXPECT_EQ(key.GetValue("size"), RegistryValue::Dword(1));
 }
 
+// A program's settings saved as it ends: the changes made in one are written
+// once, at its end; until then only its own thread sees them.
+TEST_F(Registry, ChangesMadeInOneAreWrittenOnceAtItsEnd)
+{
+    const RegistryKey key = User("Together");
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        const Platform::RegistryChangesInOne together(RegistryHive::CurrentUser);
+        ASSERT_TRUE(key.SetValue("a", RegistryValue::Dword(1)));
+        ASSERT_TRUE(key.Create("Sub").has_value());
+        ASSERT_TRUE(key.SetValue("b", RegistryValue::String("x")));
+        ASSERT_TRUE(key.SetValue("a", RegistryValue::Dword(2)));
+        EXPECT_EQ(key.GetValue("a"), RegistryValue::Dword(2)) << "its own thread reads the changes";
+        EXPECT_FALSE(std::async(std::launch::async, [&key] { return key.GetValue("a"); }).get())
+            << "another thread reads the file as it was";
+        struct stat during {};
+        ASSERT_EQ(::stat(file.c_str(), &during), 0);
+        EXPECT_EQ(during.st_ino, before.st_ino) << "written before the end";
+    }
+    const RegistryKey again = User("Together");
+    EXPECT_EQ(again.GetValue("a"), RegistryValue::Dword(2));
+    EXPECT_EQ(again.GetValue("b"), RegistryValue::String("x"));
+    EXPECT_TRUE(again.Open("Sub").has_value());
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Together\\Sub]"), std::string::npos) << text;
+}
+
 TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
 {
     auto hiveFile = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
