@@ -301,7 +301,8 @@ void WriteLocked(RegistryHive hive, const HiveLocation& where, RegistryText::Key
 }
 
 // The changes of a RegistryChangesInOne on this thread: the hive under its
-// lock, as changed so far.
+// lock, as changed so far. The lock is taken by the first change, so that
+// nothing is made where nothing changes.
 struct ChangesInOne {
     RegistryHive hive;
     HiveLocation where;
@@ -317,6 +318,20 @@ ChangesInOne* OpenChangesOf(RegistryHive hive)
     return changesInOne && changesInOne->hive == hive ? changesInOne : nullptr;
 }
 
+// Takes the lock and reads the hive for the first change; throws
+// std::system_error when that is impossible (the next change tries again).
+void TakeLock(ChangesInOne& open)
+{
+    if (open.lock)
+        return;
+    EnsureFolder(open.where.file.parent_path(), open.where.folderMode);
+    auto lock = std::make_unique<HiveLock>(open.where);
+    struct stat identity {};
+    open.root = LoadLocked(open.where, identity);
+    open.seen = std::make_shared<const RegistryText::Key>(open.root);
+    open.lock = std::move(lock);
+}
+
 }  // namespace
 
 namespace RegistryStore {
@@ -328,7 +343,7 @@ void Warn(const std::string& message)
 
 std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
 {
-    if (const ChangesInOne* open = OpenChangesOf(hive))
+    if (const ChangesInOne* open = OpenChangesOf(hive); open && open->lock)
         return open->seen;
     HiveLocation where = Locate(hive);
     struct stat now {};
@@ -409,6 +424,7 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
     HiveLocation where = Locate(hive);
     try {
         if (ChangesInOne* open = OpenChangesOf(hive)) {
+            TakeLock(*open);
             // On a copy, so that a change refused half-way leaves nothing behind.
             RegistryText::Key root = open->root;
             if (change(root)) {
@@ -444,15 +460,6 @@ RegistryChangesInOne::RegistryChangesInOne(RegistryHive hive)
     auto open = std::make_unique<ChangesInOne>();
     open->hive = hive;
     open->where = Locate(hive);
-    try {
-        EnsureFolder(open->where.file.parent_path(), open->where.folderMode);
-        open->lock = std::make_unique<HiveLock>(open->where);
-        struct stat identity {};
-        open->root = LoadLocked(open->where, identity);
-    } catch (const std::system_error&) {
-        return;  // each change then tries on its own, and fails on its own
-    }
-    open->seen = std::make_shared<const RegistryText::Key>(open->root);
     changesInOne = open.release();
     opened_ = true;
 }

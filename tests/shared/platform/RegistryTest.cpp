@@ -235,6 +235,19 @@ TEST_F(Registry, ChangesMadeInOneAreWrittenOnceAtItsEnd)
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Together\\Sub]"), std::string::npos) << text;
 }
 
+// A program that ends without a setting to change makes no hive and no lock
+// file (the removal program ends after removing them).
+TEST_F(Registry, ChangesInOneThatChangeNothingMakeNothing)
+{
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    {
+        const Platform::RegistryChangesInOne together(RegistryHive::CurrentUser);
+        EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("Missing"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".lock")));
+}
+
 TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
 {
     auto hiveFile = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
