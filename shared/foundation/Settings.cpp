@@ -3,6 +3,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
+#include "platform/Registry.h"
 
 #include <set>
 #include <utility>
@@ -94,6 +95,8 @@ void CStaticObject::LoadAll()
 
 void CStaticObject::SaveAll()
 {
+    // One write of the hive for all of them, not one per setting.
+    const Platform::RegistryChangesInOne together(Platform::RegistryHive::CurrentUser);
     for (CStaticObject* setting : SettingsList())
         setting->Save();
 }
@@ -114,6 +117,8 @@ void CStaticObject::ResetAll()
 
 void CStaticObject::DeleteAll()
 {
+    // Each saves itself as it goes, all in one write of the hive.
+    const Platform::RegistryChangesInOne together(Platform::RegistryHive::CurrentUser);
     std::vector<CStaticObject*> settings;
     settings.swap(SettingsList());
     for (CStaticObject* setting : settings)

@@ -141,6 +141,14 @@ bool RegistryKey::SetValue(std::string_view name, const RegistryValue& value) co
     }
     RegistryValue stored = value.type == RegistryString ? RegistryValue::String(value.text)
                                                         : RegistryValue::Dword(value.number);
+    // A value stored already needs no change: no lock, no parse of the file
+    // under it, no write (the programs save every setting as they end).
+    std::shared_ptr<const Key> current;
+    if (const Key* key = ReadKey(hive_, RegistryText::SplitPath(path_), current)) {
+        const RegistryValue* existing = key->FindValue(name);
+        if (existing && *existing == stored)
+            return true;
+    }
     return RegistryStore::Change(hive_, [&](Key& root) {
         return ExistingKey(root, RegistryText::SplitPath(path_)).SetValue(name, stored);
     });

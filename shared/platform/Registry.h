@@ -102,6 +102,21 @@ private:
     std::string path_;
 };
 
+// While one lives, the changes its thread makes to the hive take the hive's
+// lock and read its file once, and the file is written once, as it ends: for
+// many values set in a row (a program's settings as it ends). Reads on that
+// thread see the changes made so far; other programs' changes wait for the end.
+class RegistryChangesInOne {
+public:
+    explicit RegistryChangesInOne(RegistryHive hive);
+    ~RegistryChangesInOne();
+    RegistryChangesInOne(const RegistryChangesInOne&) = delete;
+    RegistryChangesInOne& operator=(const RegistryChangesInOne&) = delete;
+
+private:
+    bool opened_ = false;
+};
+
 // Where reports of damaged hive files go; the default writes a line to stderr.
 // Returns the handler it replaces.
 using RegistryWarningHandler = std::function<void(const std::string& message)>;

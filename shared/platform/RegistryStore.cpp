@@ -276,6 +276,62 @@ void SetErrno(const std::system_error& error)
     errno = error.code().value() ? error.code().value() : EIO;
 }
 
+// Writes the changed hive while its lock is held: atomically, at the target of
+// any link, keeping the file's mode; a read-only file is left alone.
+void WriteLocked(RegistryHive hive, const HiveLocation& where, RegistryText::Key root)
+{
+    std::filesystem::path target = WriteTarget(where.file);
+    unsigned mode = where.fileMode;
+    struct stat existing {};
+    if (stat(target.c_str(), &existing) == 0) {
+        if ((existing.st_mode & 0222) == 0) {
+            WarnOnce(existing, Problem::ReadOnly,
+                     "The registry file " + where.file.string() +
+                         " is read-only, so settings are not saved in it. Make it writable to keep them.");
+            throw RegistryStore::ChangeRefused{EACCES};
+        }
+        mode = existing.st_mode & 07777;
+    }
+    RemoveStaleTemporaries(target);
+    std::string text = RegistryText::Serialize(root, where.name);
+    WriteFileAtomically(target, text, mode);
+    struct stat written {};
+    if (stat(where.file.c_str(), &written) == 0)
+        Remember(hive, where.file, written, std::make_shared<const RegistryText::Key>(std::move(root)), std::move(text));
+}
+
+// The changes of a RegistryChangesInOne on this thread: the hive under its
+// lock, as changed so far. The lock is taken by the first change, so that
+// nothing is made where nothing changes.
+struct ChangesInOne {
+    RegistryHive hive;
+    HiveLocation where;
+    std::unique_ptr<HiveLock> lock;
+    RegistryText::Key root;
+    std::shared_ptr<const RegistryText::Key> seen;  // what reads on this thread answer
+    bool changed = false;
+};
+thread_local ChangesInOne* changesInOne = nullptr;
+
+ChangesInOne* OpenChangesOf(RegistryHive hive)
+{
+    return changesInOne && changesInOne->hive == hive ? changesInOne : nullptr;
+}
+
+// Takes the lock and reads the hive for the first change; throws
+// std::system_error when that is impossible (the next change tries again).
+void TakeLock(ChangesInOne& open)
+{
+    if (open.lock)
+        return;
+    EnsureFolder(open.where.file.parent_path(), open.where.folderMode);
+    auto lock = std::make_unique<HiveLock>(open.where);
+    struct stat identity {};
+    open.root = LoadLocked(open.where, identity);
+    open.seen = std::make_shared<const RegistryText::Key>(open.root);
+    open.lock = std::move(lock);
+}
+
 }  // namespace
 
 namespace RegistryStore {
@@ -287,6 +343,8 @@ void Warn(const std::string& message)
 
 std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
 {
+    if (const ChangesInOne* open = OpenChangesOf(hive); open && open->lock)
+        return open->seen;
     HiveLocation where = Locate(hive);
     struct stat now {};
     if (stat(where.file.c_str(), &now) != 0)
@@ -365,32 +423,24 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
 {
     HiveLocation where = Locate(hive);
     try {
+        if (ChangesInOne* open = OpenChangesOf(hive)) {
+            TakeLock(*open);
+            // On a copy, so that a change refused half-way leaves nothing behind.
+            RegistryText::Key root = open->root;
+            if (change(root)) {
+                open->root = std::move(root);
+                open->changed = true;
+                open->seen = std::make_shared<const RegistryText::Key>(open->root);
+            }
+            return true;
+        }
         EnsureFolder(where.file.parent_path(), where.folderMode);
         HiveLock lock(where);
         struct stat identity {};
         RegistryText::Key root = LoadLocked(where, identity);
         if (!change(root))
             return true;
-
-        std::filesystem::path target = WriteTarget(where.file);
-        unsigned mode = where.fileMode;
-        struct stat existing {};
-        if (stat(target.c_str(), &existing) == 0) {
-            if ((existing.st_mode & 0222) == 0) {
-                WarnOnce(existing, Problem::ReadOnly,
-                         "The registry file " + where.file.string() +
-                             " is read-only, so settings are not saved in it. Make it writable to keep them.");
-                throw ChangeRefused{EACCES};
-            }
-            mode = existing.st_mode & 07777;
-        }
-        RemoveStaleTemporaries(target);
-        std::string text = RegistryText::Serialize(root, where.name);
-        WriteFileAtomically(target, text, mode);
-        struct stat written {};
-        if (stat(where.file.c_str(), &written) == 0)
-            Remember(hive, where.file, written, std::make_shared<const RegistryText::Key>(std::move(root)),
-                     std::move(text));
+        WriteLocked(hive, where, std::move(root));
         return true;
     } catch (const ChangeRefused& refused) {
         errno = refused.error;
@@ -402,6 +452,33 @@ bool Change(RegistryHive hive, const std::function<bool(RegistryText::Key& root)
 }
 
 }  // namespace RegistryStore
+
+RegistryChangesInOne::RegistryChangesInOne(RegistryHive hive)
+{
+    if (changesInOne)
+        return;
+    auto open = std::make_unique<ChangesInOne>();
+    open->hive = hive;
+    open->where = Locate(hive);
+    changesInOne = open.release();
+    opened_ = true;
+}
+
+RegistryChangesInOne::~RegistryChangesInOne()
+{
+    if (!opened_)
+        return;
+    std::unique_ptr<ChangesInOne> open(std::exchange(changesInOne, nullptr));
+    if (!open->changed)
+        return;
+    try {
+        WriteLocked(open->hive, open->where, std::move(open->root));
+    } catch (const RegistryStore::ChangeRefused& refused) {
+        errno = refused.error;
+    } catch (const std::system_error& failure) {
+        SetErrno(failure);
+    }
+}
 
 std::filesystem::path RegistryHiveFile(RegistryHive hive)
 {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <deque>
 
 namespace Platform::RegistryText {
 namespace {
@@ -134,15 +133,16 @@ public:
         Expect('"', "a quoted text");
         std::string text;
         for (;;) {
-            if (AtEnd())
+            // The plain run up to the closing quote or the next escape, taken whole.
+            size_t stop = pos_;
+            while (stop < line_.size() && line_[stop] != '"' && line_[stop] != '\\')
+                ++stop;
+            if (stop == line_.size())
                 Fail("a quoted text is not closed");
-            char c = line_[pos_++];
-            if (c == '"')
+            text.append(line_.substr(pos_, stop - pos_));
+            pos_ = stop + 1;
+            if (line_[stop] == '"')
                 return text;
-            if (c != '\\') {
-                text += c;
-                continue;
-            }
             if (AtEnd())
                 Fail("a quoted text is not closed");
             char escape = line_[pos_++];
@@ -181,11 +181,12 @@ private:
 
 std::string_view TrimBlanks(std::string_view line)
 {
-    const char* blanks = " \t\r";
-    size_t first = line.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return line.substr(first, line.find_last_not_of(blanks) - first + 1);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!line.empty() && blank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && blank(line.back()))
+        line.remove_suffix(1);
+    return line;
 }
 
 // The keys of a hive while its file is read: sections may come in any order,
@@ -193,13 +194,16 @@ std::string_view TrimBlanks(std::string_view line)
 // once at the end.
 class KeysBeingRead {
 public:
-    explicit KeysBeingRead(std::string_view hiveName)
+    // sections: about how many the text holds, for room made once.
+    KeysBeingRead(std::string_view hiveName, std::size_t sections)
     {
-        nodes_.emplace_back();
-        nodes_.front().key.name = std::string(hiveName);
+        // The top and a few keys that only lead to the others besides.
+        nodes_.reserve(sections + 16);
+        nodes_.emplace_back().name = std::string(hiveName);
     }
 
-    Key& Section(LineReader& in, std::string_view hiveName)
+    // The values read so far of the section's key, to add those that follow to.
+    std::vector<NamedValue>& Section(LineReader& in, std::string_view hiveName)
     {
         const std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
         bool inHive = false;
@@ -225,43 +229,53 @@ public:
         }
         if (!inHive)
             in.Fail("the section does not begin with " + std::string(hiveName));
-        return nodes_[node].key;
+        return nodes_[node].values;
     }
 
-    // Sub-keys are always read after their parent, so building from the last
-    // node back finishes every key before its parent takes it.
+    // Built from the top down: a key's sub-keys are made in their final place,
+    // all at once, and then each is filled in, so no key is moved.
     Key Finish()
     {
-        for (std::size_t i = nodes_.size(); i-- > 0;) {
-            Node& node = nodes_[i];
+        Key root;
+        std::vector<std::pair<Key*, std::size_t>> pending{{&root, 0}};
+        while (!pending.empty()) {
+            const auto [key, index] = pending.back();
+            pending.pop_back();
+            Node& node = nodes_[index];
             SortByName(node.children);
-            node.key.subKeys.reserve(node.children.size());
-            for (std::size_t child : node.children)
-                node.key.subKeys.push_back(std::move(nodes_[child].key));
-            node.children = {};
-            node.childIndex = {};
+            key->name = std::move(node.name);
+            key->AssignValues(std::move(node.values));
+            key->subKeys.resize(node.children.size());
+            for (std::size_t k = 0; k < node.children.size(); ++k)
+                pending.emplace_back(&key->subKeys[k], node.children[k]);
         }
-        return std::move(nodes_.front().key);
+        return root;
     }
 
 private:
     struct Node {
-        Key key;
+        std::string name;
+        std::vector<NamedValue> values;  // as read, given to the key at the end
         std::vector<std::size_t> children;
         NameIndex childIndex;
     };
 
-    // Files written by the programs list sub-keys in order already; others are
-    // sorted by their folded names, each folded once.
+    // Files written by the programs list sub-keys in order already, and a list
+    // in reverse order is turned round; others are sorted by their folded
+    // names, each folded once.
     void SortByName(std::vector<std::size_t>& children) const
     {
-        const auto less = [this](std::size_t a, std::size_t b) { return NameLess(nodes_[a].key.name, nodes_[b].key.name); };
+        const auto less = [this](std::size_t a, std::size_t b) { return NameLess(nodes_[a].name, nodes_[b].name); };
         if (std::is_sorted(children.begin(), children.end(), less))
             return;
+        if (std::is_sorted(children.rbegin(), children.rend(), less)) {
+            std::reverse(children.begin(), children.end());
+            return;
+        }
         std::vector<std::pair<std::string, std::size_t>> folded;
         folded.reserve(children.size());
         for (std::size_t child : children) {
-            std::string name = nodes_[child].key.name;
+            std::string name = nodes_[child].name;
             for (char& c : name)
                 c = LowerAscii(c);
             folded.emplace_back(std::move(name), child);
@@ -276,22 +290,23 @@ private:
     std::size_t Child(std::size_t parent, std::string_view name)
     {
         const auto names = [this, parent](std::size_t i) -> std::string_view {
-            return nodes_[nodes_[parent].children[i]].key.name;
+            return nodes_[nodes_[parent].children[i]].name;
         };
-        const std::size_t found = nodes_[parent].childIndex.Find(name, nodes_[parent].children.size(), names);
+        const std::size_t hash = NameIndex::Hash(name);
+        const std::size_t found = nodes_[parent].childIndex.Find(name, hash, nodes_[parent].children.size(), names);
         if (found != NameIndex::npos)
             return nodes_[parent].children[found];
         const std::size_t child = nodes_.size();
-        nodes_.emplace_back().key.name = std::string(name);
+        nodes_.emplace_back().name = std::string(name);
         nodes_[parent].children.push_back(child);
-        nodes_[parent].childIndex.Appended(nodes_[parent].children.size(), names);
+        nodes_[parent].childIndex.Appended(nodes_[parent].children.size(), hash, names);
         return child;
     }
 
-    std::deque<Node> nodes_;  // keeps its elements in place as it grows
+    std::vector<Node> nodes_;
 };
 
-void ParseValue(Key& key, LineReader& in)
+void ParseValue(std::vector<NamedValue>& values, LineReader& in)
 {
     std::string name;
     if (in.Peek() == '@')
@@ -312,7 +327,31 @@ void ParseValue(Key& key, LineReader& in)
     }
     if (!in.AtEnd())
         in.Fail("unexpected text after the value");
-    key.SetValue(name, value);
+    values.push_back({std::move(name), std::move(value)});
+}
+
+// How many lines begin with "[", for room made once for the keys.
+std::size_t SectionLines(std::string_view text)
+{
+    std::size_t lines = text.starts_with('[') ? 1 : 0;
+    for (std::size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+        ++lines;
+    return lines;
+}
+
+// How many lines after `from` stand for values (begin with '"' or '@'), up
+// to the first that does not: room for the values of a section made once.
+std::size_t ValueLinesFrom(std::string_view text, std::size_t from)
+{
+    std::size_t lines = 0;
+    while (from < text.size() && (text[from] == '"' || text[from] == '@')) {
+        ++lines;
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            break;
+        from = end + 1;
+    }
+    return lines;
 }
 
 }  // namespace
@@ -372,35 +411,57 @@ void NameIndex::Place(std::size_t hash, std::size_t position)
     slots_[s] = Tag(hash) << 32 | static_cast<std::uint64_t>(position + 1);
 }
 
-std::size_t Key::PositionOf(std::string_view name) const
+std::size_t Key::PositionOf(std::string_view name, std::size_t hash) const
 {
-    return valueIndex_.Find(name, values_.size(), NamesOf(values_));
+    return valueIndex_.Find(name, hash, values_.size(), NamesOf(values_));
 }
 
 const RegistryValue* Key::FindValue(std::string_view name) const
 {
-    const std::size_t position = PositionOf(name);
+    const std::size_t position = PositionOf(name, NameIndex::Hash(name));
     return position == NameIndex::npos ? nullptr : &values_[position].value;
 }
 
-bool Key::SetValue(std::string_view name, const RegistryValue& value)
+bool Key::SetValue(std::string_view name, RegistryValue value)
 {
-    const std::size_t position = PositionOf(name);
+    const std::size_t hash = NameIndex::Hash(name);
+    const std::size_t position = PositionOf(name, hash);
     if (position == NameIndex::npos) {
-        values_.push_back({std::string(name), value});
-        valueIndex_.Appended(values_.size(), NamesOf(values_));
+        values_.push_back({std::string(name), std::move(value)});
+        valueIndex_.Appended(values_.size(), hash, NamesOf(values_));
         return true;
     }
     RegistryValue& stored = values_[position].value;
     if (stored == value)
         return false;
-    stored = value;
+    stored = std::move(value);
     return true;
+}
+
+void Key::AssignValues(std::vector<NamedValue> values)
+{
+    values_ = std::move(values);
+    std::vector<std::size_t> repeats;
+    valueIndex_.Build(values_.size(), NamesOf(values_), [this, &repeats](std::size_t earlier, std::size_t later) {
+        values_[earlier].value = std::move(values_[later].value);
+        repeats.push_back(later);
+    });
+    if (repeats.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0, next = 0; i < values_.size(); ++i) {
+        if (next < repeats.size() && repeats[next] == i)
+            ++next;
+        else if (kept++ != i)
+            values_[kept - 1] = std::move(values_[i]);
+    }
+    values_.resize(kept);
+    valueIndex_.Rebuild(values_.size(), NamesOf(values_));
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    const std::size_t position = PositionOf(name);
+    const std::size_t position = PositionOf(name, NameIndex::Hash(name));
     if (position == NameIndex::npos)
         return false;
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
@@ -446,8 +507,8 @@ DamagedError::DamagedError(int line, const std::string& reason)
 
 Key Parse(std::string_view text, std::string_view hiveName)
 {
-    KeysBeingRead keys(hiveName);
-    Key* current = nullptr;
+    KeysBeingRead keys(hiveName, SectionLines(text));
+    std::vector<NamedValue>* current = nullptr;
     int number = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -464,6 +525,9 @@ Key Parse(std::string_view text, std::string_view hiveName)
             if (line.back() != ']')
                 in.Fail("a section name is not closed by \"]\"");
             current = &keys.Section(in, hiveName);
+            // Grown at least twofold, so that many sections of one key stay linear.
+            if (const std::size_t room = current->size() + ValueLinesFrom(text, start); room > current->capacity())
+                current->reserve(std::max(room, 2 * current->capacity()));
         } else if (!current) {
             in.Fail("a value stands before the first section");
         } else {

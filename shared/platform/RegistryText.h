@@ -40,8 +40,18 @@ class NameIndex {
 public:
     static constexpr std::size_t npos = std::size_t(-1);
 
+    // What Find and Appended are given for a name: computed once when a name
+    // is looked for and then added.
+    static std::size_t Hash(std::string_view name) { return FoldedHash(name); }
+
     template <class Names>
     std::size_t Find(std::string_view name, std::size_t count, const Names& names) const
+    {
+        return Find(name, Hash(name), count, names);
+    }
+
+    template <class Names>
+    std::size_t Find(std::string_view name, std::size_t hash, std::size_t count, const Names& names) const
     {
         if (slots_.empty()) {
             for (std::size_t i = 0; i < count; ++i)
@@ -50,7 +60,6 @@ public:
             return npos;
         }
         const std::size_t mask = slots_.size() - 1;
-        const std::size_t hash = FoldedHash(name);
         for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
             const std::uint64_t slot = slots_[s];
             if (slot == 0)
@@ -61,14 +70,14 @@ public:
         }
     }
 
-    // The last of count entries was appended.
+    // The last of count entries was appended; hash is its name's.
     template <class Names>
-    void Appended(std::size_t count, const Names& names)
+    void Appended(std::size_t count, std::size_t hash, const Names& names)
     {
         if (slots_.empty() ? count >= kIndexedFrom : 2 * count > slots_.size())
             Rebuild(count, names);
         else if (!slots_.empty())
-            Place(FoldedHash(names(count - 1)), count - 1);
+            Place(hash, count - 1);
     }
 
     template <class Names>
@@ -80,6 +89,38 @@ public:
         slots_.assign(std::bit_ceil(2 * count), 0);
         for (std::size_t i = 0; i < count; ++i)
             Place(FoldedHash(names(i)), i);
+    }
+
+    // Indexes count entries at once, where a name may come again: a later
+    // entry of an earlier one's name is left out of the index and handed to
+    // repeated(earlier, later). One pass over the names, so that the lookups
+    // of many names overlap.
+    template <class Names, class Repeated>
+    void Build(std::size_t count, const Names& names, const Repeated& repeated)
+    {
+        slots_.clear();
+        if (count < kIndexedFrom) {
+            for (std::size_t later = 1; later < count; ++later)
+                if (const std::size_t earlier = Find(names(later), later, names); earlier != npos)
+                    repeated(earlier, later);
+            return;
+        }
+        slots_.assign(std::bit_ceil(2 * count), 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view name = names(i);
+            const std::size_t hash = FoldedHash(name);
+            std::size_t s = hash & mask;
+            for (; slots_[s] != 0; s = (s + 1) & mask) {
+                const std::size_t position = std::size_t(slots_[s] & 0xffffffffU) - 1;
+                if ((slots_[s] >> 32) == Tag(hash) && SameName(names(position), name))
+                    break;
+            }
+            if (slots_[s] == 0)
+                slots_[s] = Tag(hash) << 32 | static_cast<std::uint64_t>(i + 1);
+            else
+                repeated(std::size_t(slots_[s] & 0xffffffffU) - 1, i);
+        }
     }
 
 private:
@@ -112,11 +153,14 @@ public:
     const std::vector<NamedValue>& Values() const { return values_; }
     const RegistryValue* FindValue(std::string_view name) const;
     // True when the stored value changed.
-    bool SetValue(std::string_view name, const RegistryValue& value);
+    bool SetValue(std::string_view name, RegistryValue value);
+    // Replaces the values with these, as a file lists them: a name that comes
+    // again replaces the value of its first in place, as SetValue would.
+    void AssignValues(std::vector<NamedValue> values);
     bool RemoveValue(std::string_view name);
 
 private:
-    std::size_t PositionOf(std::string_view name) const;
+    std::size_t PositionOf(std::string_view name, std::size_t hash) const;
 
     std::vector<NamedValue> values_;
     NameIndex valueIndex_;

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
+#include <future>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +183,69 @@ TEST_F(Registry, TwoProcessesWritingOneHiveAtOnceLoseNothing)
             EXPECT_TRUE(shared->Open(name)) << name;
         }
     }
+}
+
+// The programs save every setting as they end: a value stored already is not
+// set again, so an end does not wait for the hive's lock that another program
+// holds (nor reads and parses the file under it).
+TEST_F(Registry, AValueStoredAlreadyIsSetWithoutWaitingForTheHivesLock)
+{
+    const RegistryKey key = User("Kept");
+    ASSERT_TRUE(key.SetValue("Size", RegistryValue::Dword(1)));
+    std::filesystem::path lockPath = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    lockPath.replace_extension(".lock");
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    auto same = std::async(std::launch::async, [&key] { return key.SetValue("SIZE", RegistryValue::Dword(1)); });
+    const bool ended = same.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(lock);
+    EXPECT_TRUE(ended) << "the unchanged value waited for the lock";
+    EXPECT_TRUE(same.get());
+    EXPECT_EQ(key.GetValue("size"), RegistryValue::Dword(1));
+}
+
+// A program's settings saved as it ends: the changes made in one are written
+// once, at its end; until then only its own thread sees them.
+TEST_F(Registry, ChangesMadeInOneAreWrittenOnceAtItsEnd)
+{
+    const RegistryKey key = User("Together");
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        const Platform::RegistryChangesInOne together(RegistryHive::CurrentUser);
+        ASSERT_TRUE(key.SetValue("a", RegistryValue::Dword(1)));
+        ASSERT_TRUE(key.Create("Sub").has_value());
+        ASSERT_TRUE(key.SetValue("b", RegistryValue::String("x")));
+        ASSERT_TRUE(key.SetValue("a", RegistryValue::Dword(2)));
+        EXPECT_EQ(key.GetValue("a"), RegistryValue::Dword(2)) << "its own thread reads the changes";
+        EXPECT_FALSE(std::async(std::launch::async, [&key] { return key.GetValue("a"); }).get())
+            << "another thread reads the file as it was";
+        struct stat during {};
+        ASSERT_EQ(::stat(file.c_str(), &during), 0);
+        EXPECT_EQ(during.st_ino, before.st_ino) << "written before the end";
+    }
+    const RegistryKey again = User("Together");
+    EXPECT_EQ(again.GetValue("a"), RegistryValue::Dword(2));
+    EXPECT_EQ(again.GetValue("b"), RegistryValue::String("x"));
+    EXPECT_TRUE(again.Open("Sub").has_value());
+    std::ifstream written(file);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Together\\Sub]"), std::string::npos) << text;
+}
+
+// A program that ends without a setting to change makes no hive and no lock
+// file (the removal program ends after removing them).
+TEST_F(Registry, ChangesInOneThatChangeNothingMakeNothing)
+{
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    {
+        const Platform::RegistryChangesInOne together(RegistryHive::CurrentUser);
+        EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("Missing"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".lock")));
 }
 
 TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)

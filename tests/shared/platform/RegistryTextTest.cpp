@@ -81,6 +81,28 @@ TEST(RegistryText, SectionsInAnyOrderAndCaseMergeIntoOneOrderedTree)
     EXPECT_EQ(*root.subKeys[2].FindSubKey("INNER")->FindValue("A"), RegistryValue::Dword(1));
 }
 
+// Sub-keys listed neither in order nor in reverse order come out ordered by
+// name without case, a short list and one long enough for the table alike.
+TEST(RegistryText, SubKeysListedInNoOrderComeOutOrdered)
+{
+    for (const int count : {5, 40}) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const int shuffled = (i * 7 + 3) % count;
+            text += std::string("[HKEY_CURRENT_USER\\Mixed\\") + (shuffled % 2 ? "K" : "k") + char('a' + shuffled / 26) +
+                    char('a' + shuffled % 26) + "]\n";
+        }
+        const Key root = Parse(text, kHive);
+        const Key* mixed = root.FindSubKey("mixed");
+        ASSERT_NE(mixed, nullptr);
+        ASSERT_EQ(mixed->subKeys.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const std::string expected = std::string(1, i % 2 ? 'K' : 'k') + char('a' + i / 26) + char('a' + i % 26);
+            EXPECT_EQ(mixed->subKeys[i].name, expected) << count << " keys, at " << i;
+        }
+    }
+}
+
 TEST(RegistryText, ValuesAreFoundByNameThroughChangesAndRemovals)
 {
     Key key;
