@@ -24,6 +24,14 @@ set(ORVANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 option(ORVANE_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
 option(ORVANE_UNITY "Compile the sources of each library and test program in batches" ON)
 set(ORVANE_UNITY_MAX_BATCH 32 CACHE STRING "Most sources in one batch of the unity build (0: a batch per target)")
+# A source compiled on its own is inlined more deeply than in a batch, and GCC 12
+# then reports copies out of bounds, overlapping or too long, and unset values,
+# inside libstdc++'s std::string (operator+, substr) that cannot happen. Those
+# checks are left to the batched build, where they stay quiet and still catch
+# real faults.
+if(NOT ORVANE_UNITY)
+  add_compile_options("$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-maybe-uninitialized>")
+endif()
 set(ORVANE_SHUFFLE_SEED 1 CACHE STRING "Seed of the order in which each test program's whole, shuffled run takes its tests")
 
 # Unity build: the sources of a target are compiled a batch at a time, each batch

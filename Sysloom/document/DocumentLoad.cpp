@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "platform/Descriptor.h"
 #include "foundation/FileName.h"
+#include "foundation/Stream.h"
 #include "foundation/XML.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "setup/engine/DocumentTypes.h"
 
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,12 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The desktop's caches are refreshed only outside a sandbox; a missing tool
-// leaves them to the next login.
-void Refresh(const std::vector<std::string>& command)
+// Runs one of the desktop's or the system's refresh tools; a missing tool
+// leaves its cache to the next login. In a sandbox the system's own tools
+// never run (systemctl acts on the real system): only a stand-in in the
+// sandbox's bin folder does, which lets a test see when each one runs.
+void Refresh(std::vector<std::string> command)
 {
-    if (!Platform::SandboxRoot().empty())
-        return;
+    if (const fs::path sandbox = Platform::SandboxRoot(); !sandbox.empty()) {
+        const fs::path standIn = sandbox / "bin" / command.front();
+        if (access(standIn.c_str(), X_OK) != 0)
+            return;
+        command.front() = standIn.string();
+    }
     const pid_t process = Platform::StartProcess(command);
     if (process > 0)
         Platform::WaitForProcess(process);

@@ -6,6 +6,7 @@
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/SimplePages.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"

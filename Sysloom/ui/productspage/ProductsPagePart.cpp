@@ -1,5 +1,6 @@
 #include "ui/productspage/ProductsPagePart.h"
 
+#include "model/system/Connection.h"
 #include "ui/pageinfo/MainWindowServices.h"
 #include "ui/productspage/ProductView.h"
 #include "ui/productspage/ProductWindowDialogs.h"

@@ -7,6 +7,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/CardProducts.h"
+#include "model/items/Item.h"
 #include "model/products/MemoryAreas.h"
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"

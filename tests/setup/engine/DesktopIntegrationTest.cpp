@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "platform/Folders.h"
 #include "platform/PendingFileOperations.h"
 #include "platform/Process.h"
 #include "setup/engine/DesktopIntegration.h"
@@ -163,6 +164,30 @@ TEST_F(DesktopIntegrationTest, TheBootUnitAndThePolkitActionComeAndGoWithTheInst
     EXPECT_FALSE(fs::exists(Setup::PolkitPolicyFile(folders)));
     EXPECT_FALSE(fs::exists(Setup::MimePackageFile(folders)));
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
+}
+
+TEST_F(DesktopIntegrationTest, TheDesktopsCachesAreRefreshedAfterRemovalHasDeletedWhatTheyName)
+{
+    // Stand-ins for the cache tools record what each found when it ran: a
+    // cache built from it would keep naming whatever was still there.
+    const fs::path bin = Platform::SandboxRoot() / "bin";
+    const fs::path log = TestSupport::MakeScratchFolder("tools") / "log";
+    WriteText(bin / "update-desktop-database",
+              "#!/bin/sh\n{ echo 'entries with document types:'; cd \"$1\" && grep -rl '^MimeType=' . | sort; } >> '" +
+                  log.string() + "'\n");
+    WriteText(bin / "update-mime-database",
+              "#!/bin/sh\n{ echo 'MIME packages:'; ls \"$1/packages\"; } >> '" + log.string() + "'\n");
+    for (const char* tool : {"update-desktop-database", "update-mime-database"})
+        chmod((bin / tool).c_str(), 0755);
+
+    Install();
+    const std::string package = Setup::MimePackageFile(folders).filename().string();
+    EXPECT_EQ(ReadText(log), "MIME packages:\n" + package + "\nentries with document types:\n./Orvane/Sysloom.desktop\n")
+        << "installing refreshes the caches once its entry and package are in place";
+
+    fs::remove(log);
+    engine.Uninstall();
+    EXPECT_EQ(ReadText(log), "MIME packages:\nentries with document types:\n");
 }
 
 TEST_F(DesktopIntegrationTest, SetupReplacingItselfIsStagedBesideItAndKeepsItsMode)

@@ -9,6 +9,7 @@
 #include "model/items/DefinitionLoader.h"
 #include "model/items/DefinitionRecording.h"
 #include "model/items/EnumItemType.h"
+#include "model/items/FolderItem.h"
 #include "model/items/IntegerItemType.h"
 #include "model/items/ParsedDefinitions.h"
 

@@ -1,5 +1,6 @@
 #include "DynamicTypesFixture.h"
 
+#include "catalogues/Roles.h"
 #include "model/items/EnumItemType.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
