@@ -4,6 +4,7 @@
 #include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/core/Framework.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/printing/PrintableListCtrls.h"

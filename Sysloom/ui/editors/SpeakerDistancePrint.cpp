@@ -201,7 +201,7 @@ void CSpeakerDistanceCtrl::PrintPlan()
     const QSize shownSize = size();
     const double shownScale = scale;
     printLayout = true;
-    const double toScreen = double(logicalDpiY()) / int(PRINT_UNITS_PER_INCH);
+    const double toScreen = double(logicalDpiY()) / int(MFCUtil::PRINT_UNITS_PER_INCH);
     resize(std::max(1, qRound(inside.width() * toScreen)), std::max(1, qRound(inside.height() * toScreen)));
     scale = FittingScale();
     PlaceCells();

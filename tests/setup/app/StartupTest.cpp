@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
 
 #include <QApplication>

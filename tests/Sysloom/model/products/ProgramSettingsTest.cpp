@@ -13,6 +13,9 @@ using WinUtil::SettingWriter;
 // again for itself would be refused, whatever default it gave.
 TEST(ProgramSettings, AKeyOfTheRegistryCannotBeDeclaredASecondTime)
 {
+    // Naming one of the program's declarations links them all in, as the
+    // program's own use of them does.
+    EXPECT_EQ(ProgramSettings::ReviewPages.Writer(), SettingWriter::User);
     EXPECT_THROW((CSetting<bool>{"View", "ReviewPages", true, SettingWriter::User}), Util::Exception);
     EXPECT_THROW((CSetting<int>{"Connection", "Divider", 50, SettingWriter::User}), Util::Exception);
     EXPECT_THROW((CSettingFamily<bool>{"Reminder", " Configuration", true, SettingWriter::User}), Util::Exception);

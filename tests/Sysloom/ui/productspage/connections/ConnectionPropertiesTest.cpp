@@ -9,6 +9,7 @@
 #include "ui/productspage/connections/ConnectionDialogs.h"
 #include "ui/productspage/connections/ConnectionPropertiesDialog.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
 #include <QTest>

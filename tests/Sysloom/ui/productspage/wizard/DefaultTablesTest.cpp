@@ -5,6 +5,7 @@
 
 #include "catalogues/Roles.h"
 #include "model/ModelTest.h"
+#include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"

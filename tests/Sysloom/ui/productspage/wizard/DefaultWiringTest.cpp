@@ -7,6 +7,7 @@
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
 #include "model/system/CardContainer.h"
+#include "model/system/CardType.h"
 #include "model/system/Connection.h"
 #include "ui/productspage/wizard/DefaultConnections.h"
 
