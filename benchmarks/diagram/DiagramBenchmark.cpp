@@ -31,6 +31,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <stdlib.h>
 #include <functional>
 #include <vector>
@@ -100,9 +102,21 @@ int Main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The settings the canvas remembers stay in a folder of the run's own.
+    // Made before the application, so it goes after the settings are saved.
+    struct RemovedAtTheEnd {
+        std::filesystem::path folder;
+        ~RemovedAtTheEnd()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } ownSandbox;
     char sandbox[] = "/tmp/bench_diagram-XXXXXX";
-    if (!std::getenv("ORVANE_SANDBOX") && mkdtemp(sandbox))
+    if (!std::getenv("ORVANE_SANDBOX") && mkdtemp(sandbox)) {
         setenv("ORVANE_SANDBOX", sandbox, 1);
+        ownSandbox.folder = sandbox;
+    }
     MFCUtil::CAppBase app(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
     BuildCatalogues();
     DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
