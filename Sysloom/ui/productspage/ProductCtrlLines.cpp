@@ -421,6 +421,8 @@ void CProductCtrl::InvalidateConnection(CWndProduct* window, CConnection& c)
 {
     if (!window || !c.IsShownInDiagram() || !c.GetProduct())
         return;
+    // The window draws its connectors as linked or free.
+    window->update();
     for (CConnection* p : c.GetConnections()) {
         if (!p->IsShownInDiagram() || !p->GetProduct())
             continue;

@@ -140,6 +140,8 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
              QTest::mouseMove(canvas.get(), QPoint(x - 120, y));
              QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(x - 120, y));
          }},
+        // Wiring rules, a removal or a fetch take links away without the menu.
+        {"a line the model takes away", [&] { playerOutput->Disconnect(); }},
     };
     for (const Change& change : changes) {
         const QImage before = OnScreen();
