@@ -200,6 +200,11 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                                        speakerEnd;
                 if (commsPair && !lineSelected && pass != 1)
                     continue;
+                // The first pass lays the comms lines under the others; the
+                // second draws every other line over them, so on screen it
+                // alone draws them.
+                if (pass == 1 && !printing && !lineSelected && !p->IsComms() && !commsPair)
+                    continue;
                 std::uint32_t kind = commsPair ? ConnectionKind::Comms : p->GetKind();
                 if (kind == ConnectionKind::BNC)
                     kind = ConnectionKind::DigitalCoax;
