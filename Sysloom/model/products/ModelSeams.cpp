@@ -7,8 +7,9 @@
 #include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
-
 #include "foundation/Exception.h"
+
+#include <atomic>
 
 namespace {
 
@@ -17,11 +18,12 @@ template <class Interface, class Headless>
 class Registered {
 public:
     void Set(Interface* implementation) { current = implementation ? implementation : &fallback; }
+    // Operations' worker threads ask for it while the window's thread may swap it.
     Interface& Get() { return *current; }
 
 private:
     Headless fallback;
-    Interface* current = &fallback;
+    std::atomic<Interface*> current = &fallback;
 };
 
 Registered<IModelShell, CHeadlessShell> registeredShell;

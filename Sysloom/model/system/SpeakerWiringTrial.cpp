@@ -22,6 +22,9 @@ public:
     bool UseMetricUnits() const override { return real.UseMetricUnits(); }
     bool IsDeveloperMode() const override { return real.IsDeveloperMode(); }
     bool IsUiThread() const override { return real.IsUiThread(); }
+    // An operation's worker thread may hand work over while a trial runs on
+    // the window's thread: the work waits for that thread, never runs beside it.
+    void RunOnUiThread(const std::function<void()>& work) override { real.RunOnUiThread(work); }
 
 private:
     IModelShell& real;
