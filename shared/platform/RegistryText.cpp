@@ -189,9 +189,66 @@ std::string_view TrimBlanks(std::string_view line)
     return line;
 }
 
-// The keys of a hive while its file is read: sections may come in any order,
-// so each key finds its sub-keys through an index and the ordered tree is built
-// once at the end.
+// The sub-keys of one key in the order of their names without case: each
+// name's first eight folded bytes, big-endian, decide most comparisons.
+struct Ordered {
+    std::uint64_t prefix;
+    std::uint32_t node;
+};
+
+std::uint64_t FoldedPrefix(std::string_view name)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < name.size() ? static_cast<unsigned char>(LowerAscii(name[i])) : 0U);
+    return prefix;
+}
+
+// Sorts by merging the runs the list already holds, a run in reverse order
+// turned round first: a list in order costs one pass, one written in a few
+// runs (as numbered names written in descending order are) a few passes.
+template <class Less>
+void SortByMergingRuns(std::vector<Ordered>& items, std::vector<Ordered>& spare, const Less& less)
+{
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 0; at < items.size();) {
+        std::size_t end = at + 1;
+        if (end < items.size() && less(items[end], items[at])) {
+            while (end < items.size() && less(items[end], items[end - 1]))
+                ++end;
+            std::reverse(items.begin() + static_cast<std::ptrdiff_t>(at), items.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            while (end < items.size() && !less(items[end], items[end - 1]))
+                ++end;
+        }
+        ends.push_back(end);
+        at = end;
+    }
+    if (ends.size() < 2)
+        return;
+    spare.resize(items.size());
+    while (ends.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t run = 0, begin = 0; run < ends.size(); run += 2) {
+            const std::size_t middle = ends[run];
+            const std::size_t end = run + 1 < ends.size() ? ends[run + 1] : middle;
+            std::merge(items.begin() + static_cast<std::ptrdiff_t>(begin), items.begin() + static_cast<std::ptrdiff_t>(middle),
+                       items.begin() + static_cast<std::ptrdiff_t>(middle), items.begin() + static_cast<std::ptrdiff_t>(end),
+                       spare.begin() + static_cast<std::ptrdiff_t>(begin), less);
+            ends[kept++] = end;
+            begin = end;
+        }
+        ends.resize(kept);
+        items.swap(spare);
+    }
+}
+
+// The keys of a hive while its file is read. Sections may come in any order
+// and name a key more than once: a section's path is followed through the
+// keys of the section before it as far as the names agree (no further), and a key named
+// again elsewhere is merged with its first when its parent's sub-keys are put
+// in order, so no key is looked up in a table. Names are seen in the text
+// being read, which outlives this.
 class KeysBeingRead {
 public:
     // sections: about how many the text holds, for room made once.
@@ -199,7 +256,7 @@ public:
     {
         // The top and a few keys that only lead to the others besides.
         nodes_.reserve(sections + 16);
-        nodes_.emplace_back().name = std::string(hiveName);
+        nodes_.emplace_back().name = hiveName;
     }
 
     // The values read so far of the section's key, to add those that follow to.
@@ -208,7 +265,7 @@ public:
         const std::string_view inner = in.Rest().substr(1, in.Rest().size() - 2);
         bool inHive = false;
         std::size_t depth = 0;
-        std::size_t node = 0;
+        std::uint32_t node = 0;
         for (std::size_t start = 0; start <= inner.size();) {
             std::size_t end = inner.find('\\', start);
             if (end == std::string_view::npos)
@@ -223,8 +280,12 @@ public:
                 inHive = true;
             } else if (++depth > kMaxKeyDepth) {
                 in.Fail("the key path is deeper than " + std::to_string(kMaxKeyDepth) + " levels");
+            } else if (depth <= lastPath_.size() && SameName(nodes_[lastPath_[depth - 1]].name, name)) {
+                node = lastPath_[depth - 1];
             } else {
-                node = Child(node, name);
+                node = Add(node, name);
+                lastPath_.resize(depth - 1);
+                lastPath_.push_back(node);
             }
         }
         if (!inHive)
@@ -237,73 +298,75 @@ public:
     Key Finish()
     {
         Key root;
-        std::vector<std::pair<Key*, std::size_t>> pending{{&root, 0}};
+        root.name = nodes_[0].name;
+        root.AssignValues(std::move(nodes_[0].values));
+        std::vector<std::pair<Key*, std::uint32_t>> pending{{&root, 0}};
+        std::vector<Ordered> order;
+        std::vector<Ordered> spare;
         while (!pending.empty()) {
             const auto [key, index] = pending.back();
             pending.pop_back();
-            Node& node = nodes_[index];
-            SortByName(node.children);
-            key->name = std::move(node.name);
-            key->AssignValues(std::move(node.values));
-            key->subKeys.resize(node.children.size());
-            for (std::size_t k = 0; k < node.children.size(); ++k)
-                pending.emplace_back(&key->subKeys[k], node.children[k]);
+            order.clear();
+            for (std::uint32_t child = nodes_[index].firstChild; child != kNone; child = nodes_[child].nextSibling)
+                order.push_back({FoldedPrefix(nodes_[child].name), child});
+            // Stable, so that of keys of one name the first read comes first.
+            SortByMergingRuns(order, spare, [this](const Ordered& a, const Ordered& b) {
+                return a.prefix != b.prefix ? a.prefix < b.prefix : NameLess(nodes_[a.node].name, nodes_[b.node].name);
+            });
+            key->subKeys.reserve(order.size());
+            for (std::size_t at = 0; at < order.size();) {
+                Node& node = nodes_[order[at].node];
+                for (++at; at < order.size() && order[at].prefix == order[at - 1].prefix &&
+                           SameName(nodes_[order[at].node].name, node.name);
+                     ++at)
+                    Merge(node, nodes_[order[at].node]);
+                Key& sub = key->subKeys.emplace_back();
+                sub.name = node.name;
+                if (!node.values.empty())
+                    sub.AssignValues(std::move(node.values));
+                if (node.firstChild != kNone)
+                    pending.emplace_back(&sub, static_cast<std::uint32_t>(&node - nodes_.data()));
+            }
         }
         return root;
     }
 
 private:
+    static constexpr std::uint32_t kNone = std::uint32_t(-1);
+
     struct Node {
-        std::string name;
+        std::string_view name;
         std::vector<NamedValue> values;  // as read, given to the key at the end
-        std::vector<std::size_t> children;
-        NameIndex childIndex;
+        std::uint32_t firstChild = kNone;  // sub-keys in the order first read
+        std::uint32_t lastChild = kNone;
+        std::uint32_t nextSibling = kNone;
     };
 
-    // Files written by the programs list sub-keys in order already, and a list
-    // in reverse order is turned round; others are sorted by their folded
-    // names, each folded once.
-    void SortByName(std::vector<std::size_t>& children) const
+    std::uint32_t Add(std::uint32_t parent, std::string_view name)
     {
-        const auto less = [this](std::size_t a, std::size_t b) { return NameLess(nodes_[a].name, nodes_[b].name); };
-        if (std::is_sorted(children.begin(), children.end(), less))
-            return;
-        if (std::is_sorted(children.rbegin(), children.rend(), less)) {
-            std::reverse(children.begin(), children.end());
-            return;
-        }
-        std::vector<std::pair<std::string, std::size_t>> folded;
-        folded.reserve(children.size());
-        for (std::size_t child : children) {
-            std::string name = nodes_[child].name;
-            for (char& c : name)
-                c = LowerAscii(c);
-            folded.emplace_back(std::move(name), child);
-        }
-        std::sort(folded.begin(), folded.end(), [](const auto& a, const auto& b) {
-            return std::string_view(a.first) < std::string_view(b.first);
-        });
-        for (std::size_t k = 0; k < folded.size(); ++k)
-            children[k] = folded[k].second;
-    }
-
-    std::size_t Child(std::size_t parent, std::string_view name)
-    {
-        const auto names = [this, parent](std::size_t i) -> std::string_view {
-            return nodes_[nodes_[parent].children[i]].name;
-        };
-        const std::size_t hash = NameIndex::Hash(name);
-        const std::size_t found = nodes_[parent].childIndex.Find(name, hash, nodes_[parent].children.size(), names);
-        if (found != NameIndex::npos)
-            return nodes_[parent].children[found];
-        const std::size_t child = nodes_.size();
-        nodes_.emplace_back().name = std::string(name);
-        nodes_[parent].children.push_back(child);
-        nodes_[parent].childIndex.Appended(nodes_[parent].children.size(), hash, names);
+        const auto child = static_cast<std::uint32_t>(nodes_.size());
+        nodes_.emplace_back().name = name;
+        Node& above = nodes_[parent];
+        (above.lastChild == kNone ? above.firstChild : nodes_[above.lastChild].nextSibling) = child;
+        above.lastChild = child;
         return child;
     }
 
+    // A key of the same name read later: its values follow the first's, and
+    // its sub-keys too (merged in turn when they are put in order).
+    void Merge(Node& first, Node& later)
+    {
+        first.values.insert(first.values.end(), std::make_move_iterator(later.values.begin()),
+                            std::make_move_iterator(later.values.end()));
+        if (later.firstChild == kNone)
+            return;
+        (first.lastChild == kNone ? first.firstChild : nodes_[first.lastChild].nextSibling) = later.firstChild;
+        first.lastChild = later.lastChild;
+    }
+
     std::vector<Node> nodes_;
+    // The keys of the last section's path below the top.
+    std::vector<std::uint32_t> lastPath_;
 };
 
 void ParseValue(std::vector<NamedValue>& values, LineReader& in)

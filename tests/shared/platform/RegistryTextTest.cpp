@@ -81,6 +81,29 @@ TEST(RegistryText, SectionsInAnyOrderAndCaseMergeIntoOneOrderedTree)
     EXPECT_EQ(*root.subKeys[2].FindSubKey("INNER")->FindValue("A"), RegistryValue::Dword(1));
 }
 
+// A key named again after other sections, in another case, keeps its first
+// spelling and gathers its values and its sub-keys (themselves named again)
+// in the order read; a key of the same name under another parent stays apart.
+TEST(RegistryText, KeysNamedAgainAfterOtherSectionsGatherEverythingInTheOrderRead)
+{
+    const Key root = Parse("[HKEY_CURRENT_USER\\A\\B]\n\"x\"=dword:1\n"
+                           "[HKEY_CURRENT_USER\\C]\n"
+                           "[HKEY_CURRENT_USER\\a\\b\\D]\n\"y\"=dword:2\n"
+                           "[HKEY_CURRENT_USER\\A\\B]\n\"X\"=dword:3\n\"z\"=dword:4\n"
+                           "[HKEY_CURRENT_USER\\C\\B]\n\"u\"=dword:6\n"
+                           "[HKEY_CURRENT_USER\\C\\E]\n"
+                           "[HKEY_CURRENT_USER\\A\\b\\d]\n\"w\"=dword:5\n"
+                           "[HKEY_CURRENT_USER\\c\\e]\n\"v\"=\"e\"\n",
+                           kHive);
+    const std::string written = Serialize(root, kHive);
+    EXPECT_EQ(written.substr(written.find('\n') + 1), "\n[HKEY_CURRENT_USER\\A]\n"
+                                                       "\n[HKEY_CURRENT_USER\\A\\B]\n\"x\"=dword:00000003\n\"z\"=dword:00000004\n"
+                                                       "\n[HKEY_CURRENT_USER\\A\\B\\D]\n\"y\"=dword:00000002\n\"w\"=dword:00000005\n"
+                                                       "\n[HKEY_CURRENT_USER\\C]\n"
+                                                       "\n[HKEY_CURRENT_USER\\C\\B]\n\"u\"=dword:00000006\n"
+                                                       "\n[HKEY_CURRENT_USER\\C\\E]\n\"v\"=\"e\"\n");
+}
+
 // Sub-keys listed neither in order nor in reverse order come out ordered by
 // name without case, a short list and one long enough for the table alike.
 TEST(RegistryText, SubKeysListedInNoOrderComeOutOrdered)
