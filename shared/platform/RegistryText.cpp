@@ -1,7 +1,6 @@
 #include "platform/RegistryText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace Platform::RegistryText {
@@ -128,10 +127,10 @@ public:
         ++pos_;
     }
 
-    std::string Quoted()
+    // Reads a quoted text into text, which is empty.
+    void Quoted(std::string& text)
     {
         Expect('"', "a quoted text");
-        std::string text;
         for (;;) {
             // The plain run up to the closing quote or the next escape, taken whole.
             size_t stop = pos_;
@@ -139,10 +138,10 @@ public:
                 ++stop;
             if (stop == line_.size())
                 Fail("a quoted text is not closed");
-            text.append(line_.substr(pos_, stop - pos_));
+            text.append(line_.data() + pos_, stop - pos_);
             pos_ = stop + 1;
             if (line_[stop] == '"')
-                return text;
+                return;
             if (AtEnd())
                 Fail("a quoted text is not closed");
             char escape = line_[pos_++];
@@ -163,10 +162,14 @@ public:
     {
         std::uint32_t value = 0;
         size_t digits = 0;
-        while (digits < maxDigits && std::isxdigit(static_cast<unsigned char>(Peek()))) {
-            char c = LowerAscii(line_[pos_++]);
-            value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-            ++digits;
+        for (; digits < maxDigits && !AtEnd(); ++digits, ++pos_) {
+            const char c = LowerAscii(line_[pos_]);
+            if (c >= '0' && c <= '9')
+                value = value * 16 + static_cast<std::uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                value = value * 16 + static_cast<std::uint32_t>(c - 'a' + 10);
+            else
+                break;
         }
         if (digits < minDigits)
             Fail("expected a hexadecimal number");
@@ -369,28 +372,30 @@ private:
     std::vector<std::uint32_t> lastPath_;
 };
 
+// Read straight into a new last value of the key: a failure abandons the
+// whole text, so nothing half read is ever kept.
 void ParseValue(std::vector<NamedValue>& values, LineReader& in)
 {
-    std::string name;
+    NamedValue& entry = values.emplace_back();
     if (in.Peek() == '@')
         in.Skip(1);
     else
-        name = in.Quoted();
+        in.Quoted(entry.name);
     in.SkipBlanks();
     in.Expect('=', "\"=\" after the value name");
     in.SkipBlanks();
-    RegistryValue value;
     if (in.Peek() == '"') {
-        value = RegistryValue::String(in.Quoted());
+        entry.value.type = RegistryString;
+        in.Quoted(entry.value.text);
     } else if (SameName(in.Rest().substr(0, 6), "dword:")) {
         in.Skip(6);
-        value = RegistryValue::Dword(in.HexNumber(1, 8));
+        entry.value.type = RegistryDword;
+        entry.value.number = in.HexNumber(1, 8);
     } else {
         in.Fail("expected a quoted text or dword:");
     }
     if (!in.AtEnd())
         in.Fail("unexpected text after the value");
-    values.push_back({std::move(name), std::move(value)});
 }
 
 // How many lines begin with "[", for room made once for the keys.

@@ -15,6 +15,7 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -107,9 +108,21 @@ public:
         }
         slots_.assign(std::bit_ceil(2 * count), 0);
         const std::size_t mask = slots_.size() - 1;
+        // The hashes of the next few names, their slots fetched while earlier
+        // names are placed: the slots of many names lie far apart in memory.
+        constexpr std::size_t kAhead = 16;
+        std::size_t ahead[kAhead];
+        const auto fetch = [&](std::size_t i) {
+            ahead[i % kAhead] = FoldedHash(names(i));
+            __builtin_prefetch(&slots_[ahead[i % kAhead] & mask]);
+        };
+        for (std::size_t i = 0; i < std::min(count, kAhead); ++i)
+            fetch(i);
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view name = names(i);
-            const std::size_t hash = FoldedHash(name);
+            const std::size_t hash = ahead[i % kAhead];
+            if (i + kAhead < count)
+                fetch(i + kAhead);
             std::size_t s = hash & mask;
             for (; slots_[s] != 0; s = (s + 1) & mask) {
                 const std::size_t position = std::size_t(slots_[s] & 0xffffffffU) - 1;
