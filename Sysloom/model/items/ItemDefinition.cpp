@@ -61,8 +61,10 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         const char* name = child.GetNode()->Value();
-        if (SameName(name, "address"))
+        if (SameName(name, "address")) {
             hasAddress = true;
+            ParseAddress(child, instance);
+        }
         else if (SameName(name, "or") || SameName(name, "and") || SameName(name, "value"))
             computed = true;
         else if (SameName(name, "presentif") && presence.IsNull())
@@ -75,9 +77,6 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     const bool needsAddress = SameName(elementName, "item") || (SameName(elementName, "node") && optional);
     if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
-    if (hasAddress)
-        for (auto address = element.Children("address"); !address.IsNull(); address.Next())
-            ParseAddress(address, instance);
 }
 
 void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance)

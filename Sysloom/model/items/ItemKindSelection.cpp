@@ -174,8 +174,10 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
         else
             ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
-    for (auto address = element.Children("address"); !address.IsNull(); address.Next())
-        address.GetIntAttribute("length");
+    for (auto child = element.Begin(); !child.IsNull(); child.Next())
+        if (NamesMatch(child.GetNode()->Value(), "address"))
+            if (const char* length = child.GetAttribute("length"); length && !IsIntegerText(length))
+                child.GetIntAttribute("length");
 }
 
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
