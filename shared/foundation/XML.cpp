@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -94,13 +95,42 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
     return {line, column + 1};
 }
 
+// The offset of the '>' that ends a start tag whose name begins at from,
+// outside its quoted values; npos when the text ends first. Searched with the
+// library's string scans (a std::string ends in a NUL they stop at): this
+// runs over every tag of every document read.
+size_t EndOfStartTag(const std::string& text, size_t from)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin + from; at < end;) {
+        // A NUL the text holds stops the scan too; in a tag it is an ordinary character.
+        const size_t length = static_cast<size_t>(end - at);
+        const char* stop = at + std::min(std::strcspn(at, "\"'>"), length);
+        if (stop == end)
+            break;
+        if (*stop == '>')
+            return static_cast<size_t>(stop - begin);
+        if (*stop == '\0') {
+            at = stop + 1;
+            continue;
+        }
+        const void* closing = std::memchr(stop + 1, *stop, static_cast<size_t>(end - stop - 1));
+        if (!closing)
+            break;
+        at = static_cast<const char*>(closing) + 1;
+    }
+    return std::string_view::npos;
+}
+
 // The offset of the first start tag nested deeper than maxNesting, or npos. One
 // pass over the text, so that a hostile document is refused before the parser,
 // which descends one call per level, can run out of stack. Comments, CDATA,
 // declarations and quoted attribute values are skipped as the parser skips them;
 // anything malformed is left to the parser to report.
-size_t FindTooDeepElement(std::string_view text)
+size_t FindTooDeepElement(const std::string& whole)
 {
+    const std::string_view text = whole;
     auto skipTo = [&](size_t from, std::string_view end) {
         size_t found = text.find(end, from);
         return found == std::string_view::npos ? found : found + end.size();
@@ -120,17 +150,8 @@ size_t FindTooDeepElement(std::string_view text)
             depth = std::max(depth - 1, 0);
             at = skipTo(at + 2, ">");
         } else {
-            size_t end = at + 1;
-            for (char quote = 0; end < text.size(); ++end) {
-                char c = text[end];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (end == text.size())
+            const size_t end = EndOfStartTag(whole, at + 1);
+            if (end == std::string_view::npos)
                 return std::string_view::npos;
             if (text[end - 1] != '/' && ++depth > maxNesting)
                 return at;
@@ -187,6 +208,12 @@ void XMLDoc::Load(Stream& stream)
     name = sourceName;
 }
 
+void XMLDoc::LoadText(std::string_view text, const FileName& sourceName)
+{
+    ParseText(text, sourceName);
+    name = sourceName;
+}
+
 void XMLDoc::Parse(const String& text)
 {
     name.clear();
@@ -200,7 +227,7 @@ void XMLDoc::Parse(const String& text, const FileName& sourceName)
     name = sourceName;
 }
 
-void XMLDoc::ParseText(const String& text, const String& sourceName)
+void XMLDoc::ParseText(std::string_view text, const String& sourceName)
 {
     document = std::make_unique<TiXmlDocument>();
     source.clear();

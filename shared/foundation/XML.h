@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include <tinyxml.h>
 
@@ -147,6 +148,9 @@ public:
     void Parse(const String& text);
     // Parse a file's text read beforehand; the document and its messages name it.
     void Parse(const String& text, const FileName& sourceName);
+    // Take a file's whole text read beforehand as Load takes the file's: the
+    // document and its messages name the file.
+    void LoadText(std::string_view text, const FileName& sourceName);
 
     XMLElement GetRoot() const;
     FileName GetFileName() const { return name; }
@@ -193,7 +197,7 @@ public:
     void ExpandNode(TiXmlNode* node, IncludeContext& context);
 
 private:
-    void ParseText(const String& text, const String& sourceName);
+    void ParseText(std::string_view text, const String& sourceName);
     void ExpandInclude(TiXmlElement* include, IncludeContext& context);
 
     FileName name;

@@ -22,12 +22,16 @@ std::filesystem::path dataFolderOverride;
             .c_str());
 }
 
-// The entry of folder called part, exactly or else without regard to case.
-std::filesystem::path FindEntry(const std::filesystem::path& folder, const Util::String& part)
+// The entry of folder called part, exactly or else without regard to case;
+// status is the exact entry's stat when it exists, else a zero st_mode.
+std::filesystem::path FindEntry(const std::filesystem::path& folder, const Util::String& part, struct stat& status)
 {
     std::filesystem::path exact = folder / part.c_str();
+    if (::stat(exact.c_str(), &status) == 0)
+        return exact;
+    status.st_mode = 0;
     std::error_code error;
-    if (std::filesystem::exists(exact, error) || !std::filesystem::is_directory(folder, error))
+    if (!std::filesystem::is_directory(folder, error))
         return exact;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0)
@@ -52,8 +56,9 @@ void SetDataFolder(const std::filesystem::path& folder)
     dataFolderOverride = folder;
 }
 
-std::filesystem::path Locate(const Util::String& name)
+std::filesystem::path Locate(const Util::String& name, struct stat* status)
 {
+    struct stat found {};
     Util::String portable = name;
     portable.Replace('\\', '/');
     const bool driveLetter = portable.size() >= 2 && portable[1] == ':';
@@ -69,8 +74,10 @@ std::filesystem::path Locate(const Util::String& name)
             ThrowOutside(name);
         if (parts[i] == ".")
             continue;
-        located = FindEntry(located, parts[i]);
+        located = FindEntry(located, parts[i], found);
     }
+    if (status)
+        *status = found;
     return located;
 }
 

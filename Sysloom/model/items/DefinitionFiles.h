@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace DefinitionFiles {
 
 // The folder that holds the definition files.
@@ -21,7 +23,8 @@ void SetDataFolder(const std::filesystem::path& folder);
 
 // The file that a definition file name stands for. Throws Util::Exception
 // naming the file when the name is absolute or leads out of the data folder.
-// The file need not exist.
-std::filesystem::path Locate(const Util::String& name);
+// The file need not exist. When status is given it receives what stat told
+// of the file found, or a zero st_mode when that is not known.
+std::filesystem::path Locate(const Util::String& name, struct stat* status = nullptr);
 
 }  // namespace DefinitionFiles

@@ -30,9 +30,14 @@ constexpr const char* kProgramDisplayName = "Configuration Program";
     throw Util::Exception(element, text.c_str());
 }
 
+bool ElementNameIs(const char* a, const char* b)
+{
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+
 bool IsNamed(const Util::XMLElement& element, const char* name)
 {
-    return std::strcmp(element.GetNode()->Value(), name) == 0;
+    return ElementNameIs(element.GetNode()->Value(), name);
 }
 
 bool IsDocumentRoot(const Util::XMLElement& element)
@@ -125,7 +130,8 @@ Util::XMLElement DefinitionLoader::LoadFile(const Util::String& name, CItem* par
     LoadRollback rollback(product, parent);
     Util::XMLElement root;
     try {
-        const std::filesystem::path located = DefinitionFiles::Locate(name);
+        struct stat status {};
+        const std::filesystem::path located = DefinitionFiles::Locate(name, &status);
         fileName = Util::String(located.string());
         if (const auto recorded = DefinitionRecordings::Find(located.string(), maxItems)) {
             Repeat(*recorded, parent);
@@ -133,7 +139,7 @@ Util::XMLElement DefinitionLoader::LoadFile(const Util::String& name, CItem* par
             includedFiles = recorded->GetIncludedFiles();
         } else {
             recording = std::make_unique<DefinitionRecording>(parent, image);
-            root = LoadLocatedFile(located, parent);
+            root = LoadLocatedFile(located, status, parent);
             if (errors->Get() == 0 && recording->Finish(image, includedFiles))
                 DefinitionRecordings::Keep(located.string(), std::move(recording));
             recording.reset();
@@ -147,11 +153,13 @@ Util::XMLElement DefinitionLoader::LoadFile(const Util::String& name, CItem* par
     return root;
 }
 
-Util::XMLElement DefinitionLoader::LoadLocatedFile(const std::filesystem::path& path, CItem* parent)
+Util::XMLElement DefinitionLoader::LoadLocatedFile(const std::filesystem::path& path, struct stat status,
+                                                   CItem* parent)
 {
     const Util::String pathText(path.string());
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (status.st_mode == 0 && ::stat(path.c_str(), &status) != 0)
+        status.st_mode = 0;
+    if (!S_ISREG(status.st_mode))
         throw Util::Exception(Util::String::Format("Failed to open \"%s\". \nIt may be necessary to reinstall the Orvane %s",
                                                    pathText.c_str(), kProgramDisplayName)
                                   .c_str());
@@ -194,13 +202,13 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
     try {
         for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
             const char* name = child.GetNode()->Value();
-            if (std::strcmp(name, "item") == 0 || std::strcmp(name, "node") == 0)
+            if (ElementNameIs(name, "item") || ElementNameIs(name, "node"))
                 LoadChildItem(child, parent, instance);
-            else if (std::strcmp(name, "type") == 0)
+            else if (ElementNameIs(name, "type"))
                 LoadSpecification(child);
-            else if (std::strcmp(name, "instance") == 0)
+            else if (ElementNameIs(name, "instance"))
                 LoadInstance(child, parent);
-            else if (std::strcmp(name, "xinclude") == 0)
+            else if (ElementNameIs(name, "xinclude"))
                 LoadInclude(child, parent);
             else if (Util::FindString(name, kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
                 ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name));
@@ -236,9 +244,10 @@ void DefinitionLoader::LoadInclude(const Util::XMLElement& element, CItem* paren
     if (!href)
         ThrowAt(element, "Missing \"href\" attribute on xinclude node");
     std::filesystem::path located;
+    struct stat status {};
     const Util::String name = Util::String("ovl\\") + href;
     try {
-        located = DefinitionFiles::Locate(name);
+        located = DefinitionFiles::Locate(name, &status);
     } catch (const Util::Exception& error) {
         ThrowAt(element, error.GetMessage());
     }
@@ -250,7 +259,7 @@ void DefinitionLoader::LoadInclude(const Util::XMLElement& element, CItem* paren
     if (filesInProgress.size() > kMaxDepth)
         ThrowAt(element, Util::String::Format("Included files nest more than %zu levels deep", kMaxDepth));
     includedFiles.push_back(path);
-    LoadLocatedFile(located, parent);
+    LoadLocatedFile(located, status, parent);
 }
 
 Util::XMLElement DefinitionLoader::FindTemplate(const Util::String& name)

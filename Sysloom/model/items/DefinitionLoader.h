@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 class DefinitionRecording;
 class IItemProduct;
 
@@ -50,7 +52,8 @@ private:
     class ErrorCount;
     struct Document;
 
-    Util::XMLElement LoadLocatedFile(const std::filesystem::path& path, CItem* parent);
+    // Loads the file at path, which stat found in status (a zero st_mode: not known yet).
+    Util::XMLElement LoadLocatedFile(const std::filesystem::path& path, struct stat status, CItem* parent);
     // Makes the items of a recorded load of the file again under parent.
     void Repeat(const DefinitionRecording& recording, CItem* parent);
     // Builds one item from an "item" or "node" element, without its content

@@ -103,7 +103,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         step.kind = Step::Kind::Item;
         const CItemType* stored = item->GetStoredType();
         if (named) {
-            auto [at, added] = namedIndex.emplace(named, static_cast<int>(namedTypes.size()));
+            auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
             if (added)
                 namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
             step.namedType = at->second;

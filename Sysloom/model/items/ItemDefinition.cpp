@@ -61,8 +61,10 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         const char* name = child.GetNode()->Value();
-        if (SameName(name, "address"))
+        if (SameName(name, "address")) {
             hasAddress = true;
+            ParseAddress(child, instance);
+        }
         else if (SameName(name, "or") || SameName(name, "and") || SameName(name, "value"))
             computed = true;
         else if (SameName(name, "presentif") && presence.IsNull())
@@ -75,9 +77,6 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     const bool needsAddress = SameName(elementName, "item") || (SameName(elementName, "node") && optional);
     if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
-    if (hasAddress)
-        for (auto address = element.Children("address"); !address.IsNull(); address.Next())
-            ParseAddress(address, instance);
 }
 
 void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance)
@@ -85,7 +84,7 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
     const char* wordText = nullptr;
     const char* byteText = nullptr;
     const char* bitText = nullptr;
-    bool hasLength = false;
+    const char* lengthText = nullptr;
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
@@ -96,7 +95,7 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
         else if (SameName(name, "bit"))
             bitText = attribute->Value();
         else if (SameName(name, "length"))
-            hasLength = true;
+            lengthText = attribute->Value();
     }
     const bool inWords = wordText != nullptr;
     const char* offsetText = inWords ? wordText : byteText;
@@ -116,7 +115,10 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
         Util::Error("Illegal bit attribute \"%s\"", bitText ? bitText : "");
         return;
     }
-    const int length = hasLength ? element.GetIntAttribute("length") : -1;
+    // The checked getter only for a value it refuses, for its message.
+    int length = -1;
+    if (lengthText && !TextToInt(lengthText, length))
+        length = element.GetIntAttribute("length");
 
     const int64_t byte = int64_t{offset} * (inWords ? 2 : 1) + (instance ? instance->base : 0) + bit / 8;
     if (byte < INT32_MIN || byte > INT32_MAX) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include <strings.h>
+
 namespace {
 
 enum class AttributeUse { Boolean, Integer, IntegerLimit };
@@ -41,6 +43,37 @@ const KnownAttribute kKnownAttributes[] = {
 bool NamesMatch(const char* a, const char* b)
 {
     return a[0] == b[0] && std::strcmp(a, b) == 0;
+}
+
+// Values the checked getters take.
+bool IsBooleanText(const char* text)
+{
+    return !*text || strcasecmp(text, "false") == 0 || strcasecmp(text, "true") == 0;
+}
+
+bool IsIntegerText(const char* text)
+{
+    int value = 0;
+    return Util::TryParseInt(text, value);
+}
+
+// Checks an attribute that an item's constructors read with the checked
+// getters; true for one that gives an integer item its own type. The getters
+// look the attribute up again: only a value they refuse is handed to them,
+// for their message.
+bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
+{
+    const char* name = attribute.Name();
+    for (const KnownAttribute& known : kKnownAttributes) {
+        if (!NamesMatch(name, known.name))
+            continue;
+        if (known.use == AttributeUse::Boolean && !IsBooleanText(attribute.Value()))
+            element.GetBoolAttribute(known.name);
+        else if (known.use == AttributeUse::Integer && !IsIntegerText(attribute.Value()))
+            element.GetIntAttribute(known.name);
+        return known.use == AttributeUse::IntegerLimit;
+    }
+    return false;
 }
 
 [[noreturn]] void ThrowAtElement(const Util::XMLElement& element, const Util::String& text)
@@ -125,32 +158,26 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* attributeName = attribute->Name();
+        // The loader's own attributes are none of the checked ones.
         if (NamesMatch(attributeName, "name"))
             name = attribute->Value();
-        else if (NamesMatch(attributeName, "namenode"))
-            nameNode = attribute->Value();
         else if (NamesMatch(attributeName, "type"))
             type = attribute->Value();
+        else if (NamesMatch(attributeName, "namenode"))
+            nameNode = attribute->Value();
         else if (NamesMatch(attributeName, "maxlength"))
             maxLength = attribute->Value();
         else if (NamesMatch(attributeName, "length"))
             length = attribute->Value();
         else if (NamesMatch(attributeName, "optional"))
             optional = element.GetBoolAttribute("optional");
-        for (const KnownAttribute& known : kKnownAttributes) {
-            if (!NamesMatch(attributeName, known.name))
-                continue;
-            if (known.use == AttributeUse::Boolean)
-                element.GetBoolAttribute(known.name);
-            else if (known.use == AttributeUse::Integer)
-                element.GetIntAttribute(known.name);
-            else
-                ownIntegerLimits = true;
-            break;
-        }
+        else
+            ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
-    for (auto address = element.Children("address"); !address.IsNull(); address.Next())
-        address.GetIntAttribute("length");
+    for (auto child = element.Begin(); !child.IsNull(); child.Next())
+        if (NamesMatch(child.GetNode()->Value(), "address"))
+            if (const char* length = child.GetAttribute("length"); length && !IsIntegerText(length))
+                child.GetIntAttribute("length");
 }
 
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,

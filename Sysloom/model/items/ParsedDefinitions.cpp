@@ -1,6 +1,5 @@
 #include "model/items/ParsedDefinitions.h"
 
-#include "foundation/BufferStream.h"
 #include "foundation/FileName.h"
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionRecording.h"
@@ -74,18 +73,6 @@ std::mutex keptMutex;
 std::map<std::string, Parsed> kept;
 std::atomic<std::size_t> keptBytes = 0;
 
-// A file's text already read, as a stream of the file's name: the parser
-// reads it as it reads the file, and its failures name the file.
-class FileText : public Util::BufferStream {
-public:
-    FileText(const std::string& text, const Util::String& fileName)
-        : BufferStream(text.size(), static_cast<unsigned>(Util::Stream::OPEN))
-    {
-        std::copy(text.begin(), text.end(), data());
-        name = fileName;
-    }
-};
-
 // A file's bytes up to the size it had when opened, and the state of the
 // open file before and after they were read.
 struct FileRead {
@@ -158,8 +145,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
         document->Load(Util::String(key));
         return document;
     }
-    FileText stream(*text, Util::FileName(Util::String(key)).GetFullPath());
-    document->Load(stream);
+    document->LoadText(*text, Util::FileName(Util::String(key)).GetFullPath());
     // Past the budget both caches are emptied: a recording of a load needs
     // the very files it was made from kept.
     const bool overBudget = keptBytes + text->size() + DefinitionRecordings::KeptBytes() > DefinitionCaches::GetBudget();

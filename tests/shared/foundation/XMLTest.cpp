@@ -297,6 +297,34 @@ TEST(XMLLoad, ElementsNestedTooDeeplyAreRefusedWhereTheyPassTheLimit)
                                    " at line 2 col 769.\nThe elements are nested more than 256 levels deep.");
 }
 
+TEST(XMLLoad, AQuotedGreaterThanSignNeitherEndsNorEmptiesATag)
+{
+    // 255 levels of <e>, then the tag of the case on line 2: it nests, and is
+    // the 257th level, when it is not empty; "/>" or ">" inside either kind of
+    // quotes ends nothing.
+    struct Case {
+        const char* tag;
+        bool nests;
+    };
+    const Case cases[] = {
+        {"<e x=\"/>\">", true},       {"<e x='/>'>", true},         {"<e x=\"'/>\" y='\"/>'>", true},
+        {"<e x='/>\"' y=\"/\">", true}, {"<e x=\">\"/>", false},      {"<e x='a>b' y=\"/>\"/>", false},
+        {"<e\tx = '/>'\n>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string text = "<r>";
+        for (int level = 2; level < 257; ++level)
+            text += "<e>";
+        text += std::string("\n") + c.tag + (c.nests ? "</e>" : "");
+        for (int level = 2; level < 257; ++level)
+            text += "</e>";
+        EXPECT_EQ(ParseError((text + "</r>").c_str()),
+                  c.nests ? "Failed to load XML fragment at line 2 col 1.\nThe elements are nested more than 256 levels deep."
+                          : "(no error)");
+    }
+}
+
 TEST(XMLEncoding, ColumnsCountCharactersAndTabsCountFour)
 {
     // The parser stops at the "=" of a nameless attribute, past a tab (4 columns)

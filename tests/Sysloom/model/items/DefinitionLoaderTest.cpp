@@ -183,6 +183,11 @@ TEST_F(DefinitionLoaderTest, ErrorsOfElements)
         {"<d><item name=\"I\" type=\"folder\" internal=\"true\"/></d>", "Type \"folder\" cannot be the type of item"},
         {"<d><item name=\"I\" type=\"int\"/></d>", "Failed to load item \"I\""},
         {"<d><item name=\"I\" type=\"int\" internal=\"maybe\"/></d>", "Illegal boolean value \"maybe\""},
+        {"<d><item name=\"I\" type=\"int\" internal=\"true\" readonly=\"1\"/></d>",
+         "Illegal boolean value \"1\" on \"readonly\" attribute."},
+        {"<d><node name=\"N\" maxchildren=\"many\"/></d>", "Illegal integer value \"many\" on \"maxchildren\" attribute."},
+        {"<d><item name=\"I\" type=\"int\"><address byte=\"0\" bit=\"0\" length=\"8b\"/></item></d>",
+         "Illegal integer value \"8b\" on \"length\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address bit=\"0\"/></item></d>", "Failed to load item \"I\""},
         {"<d><item name=\"I\" type=\"int\"><address byte=\"q\" bit=\"0\"/></item></d>", "Failed to load item \"I\""},
         {"<d><item name=\"I\" type=\"int\"><address byte=\"0\"/></item></d>", "Failed to load item \"I\""},
@@ -239,6 +244,21 @@ TEST_F(DefinitionLoaderTest, MissingFileAdvisesReinstalling)
     const std::string failure = LoadFailure("ovl\\Missing.ovl");
     EXPECT_CONTAINS(failure, "Failed to open \"");
     EXPECT_CONTAINS(failure, "Missing.ovl\". \nIt may be necessary to reinstall the Orvane Configuration Program");
+}
+
+TEST_F(DefinitionLoaderTest, AnythingButAFileIsNotOpenedWhetherLoadedOrIncluded)
+{
+    // A folder, missing files (one named in another case than any file) and a
+    // link to nothing, each loaded and included.
+    Write("Folder.ovl/Inside.ovl", "<p/>");
+    std::filesystem::create_symlink(folder / "Nowhere.ovl", folder / "Dangling.ovl");
+    for (const char* name : {"Folder.ovl", "Missing.ovl", "MISSING.OVL", "Dangling.ovl"}) {
+        SCOPED_TRACE(name);
+        const std::string advice = std::string(name) + "\". \nIt may be necessary to reinstall";
+        EXPECT_CONTAINS(LoadFailure((std::string("ovl\\") + name).c_str()), advice);
+        Write("Includes.ovl", std::string("<p><xinclude href=\"") + name + "\"/></p>");
+        EXPECT_CONTAINS(LoadFailure("ovl\\Includes.ovl"), advice);
+    }
 }
 
 TEST_F(DefinitionLoaderTest, IncludeCycleIsAnErrorNamingTheFile)
