@@ -290,6 +290,8 @@ bool COrletFile::SetBaudRate(int rate)
 {
     if (!CSerial::SetBaudRate(rate)) {
         const int code = Util::GetLastErrorCode();
+        // A port that went away refuses the rate too: the user learns that it went.
+        CheckLost();
         FailWithLastError("Could not change baud rate.", code);
     }
     return true;

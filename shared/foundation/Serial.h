@@ -95,6 +95,8 @@ protected:
     void PushReceived(const unsigned char* bytes, std::size_t count);
     std::size_t PopReceived(unsigned char* buffer, std::size_t count);
     void PollThread();
+    // Throws PortLostException when the device has gone, or went before.
+    void CheckLost();
 
 private:
     // One pass of Read through the queue: waits up to the deadline (clock µs,
@@ -102,8 +104,6 @@ private:
     std::size_t ReadQueued(unsigned char* buffer, std::size_t count, std::int64_t deadline);
     void StopPolling();
     void RestorePolling(int intervalMs);
-    // Throws PortLostException when the device has gone, or went before.
-    void CheckLost();
 
     std::deque<unsigned char> received;
     std::mutex receivedMutex;

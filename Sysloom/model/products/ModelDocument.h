@@ -97,4 +97,7 @@ public:
 };
 
 void SetModelDocument(IModelDocument* document);
+// Stands a document in for the registered one on the calling thread only
+// (null: the registered one again); answers the one it replaces there.
+IModelDocument* SetModelDocumentForThisThread(IModelDocument* document);
 IModelDocument& GetModelDocument();

@@ -10,20 +10,24 @@
 #include "foundation/Exception.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
-// The registered implementation of a seam, the headless one while none is.
+// The registered implementation of a seam, the headless one while none is;
+// a thread may stand its own in for it, which no other thread sees.
 template <class Interface, class Headless>
 class Registered {
 public:
     void Set(Interface* implementation) { current = implementation ? implementation : &fallback; }
+    Interface* SetForThisThread(Interface* implementation) { return std::exchange(threadOwn, implementation); }
     // Operations' worker threads ask for it while the window's thread may swap it.
-    Interface& Get() { return *current; }
+    Interface& Get() { return threadOwn ? *threadOwn : *current; }
 
 private:
     Headless fallback;
     std::atomic<Interface*> current = &fallback;
+    static inline thread_local Interface* threadOwn = nullptr;
 };
 
 Registered<IModelShell, CHeadlessShell> registeredShell;
@@ -43,6 +47,11 @@ Registered<IModelRoomCorrection, CHeadlessRoomCorrection> registeredRoomCorrecti
 void SetModelShell(IModelShell* implementation)
 {
     registeredShell.Set(implementation);
+}
+
+IModelShell* SetModelShellForThisThread(IModelShell* shell)
+{
+    return registeredShell.SetForThisThread(shell);
 }
 
 IModelShell& GetModelShell()
@@ -98,6 +107,11 @@ IOperationDialogs& GetOperationDialogs()
 void SetModelDocument(IModelDocument* implementation)
 {
     registeredDocument.Set(implementation);
+}
+
+IModelDocument* SetModelDocumentForThisThread(IModelDocument* document)
+{
+    return registeredDocument.SetForThisThread(document);
 }
 
 IModelDocument& GetModelDocument()

@@ -108,5 +108,8 @@ public:
 
 // Registers the shell (null restores the default). The caller keeps it alive.
 void SetModelShell(IModelShell* shell);
+// Stands a shell in for the registered one on the calling thread only (null:
+// the registered one again); answers the one it replaces there.
+IModelShell* SetModelShellForThisThread(IModelShell* shell);
 IModelShell& GetModelShell();
 

@@ -22,8 +22,7 @@ public:
     bool UseMetricUnits() const override { return real.UseMetricUnits(); }
     bool IsDeveloperMode() const override { return real.IsDeveloperMode(); }
     bool IsUiThread() const override { return real.IsUiThread(); }
-    // An operation's worker thread may hand work over while a trial runs on
-    // the window's thread: the work waits for that thread, never runs beside it.
+    // Work handed over from within a trial still goes to the window's thread.
     void RunOnUiThread(const std::function<void()>& work) override { real.RunOnUiThread(work); }
 
 private:
@@ -68,7 +67,8 @@ LinkSet SystemLinks()
     return links;
 }
 
-int depth = 0;
+// Trials nest on each thread apart, as their stand-ins do.
+thread_local int depth = 0;
 
 }  // namespace
 
@@ -79,6 +79,8 @@ struct CTrialWiringScope::Saved {
     SpeakerTrial::QuietShell quietShell;
     SpeakerTrial::QuietDocument quietDocument;
     LinkSet links;
+    IModelShell* replacedShell = nullptr;
+    IModelDocument* replacedDocument = nullptr;
 };
 
 CTrialWiringScope::CTrialWiringScope()
@@ -87,8 +89,8 @@ CTrialWiringScope::CTrialWiringScope()
         return;
     saved = std::make_unique<Saved>();
     saved->links = SystemLinks();
-    SetModelShell(&saved->quietShell);
-    SetModelDocument(&saved->quietDocument);
+    saved->replacedShell = SetModelShellForThisThread(&saved->quietShell);
+    saved->replacedDocument = SetModelDocumentForThisThread(&saved->quietDocument);
 }
 
 CTrialWiringScope::~CTrialWiringScope()
@@ -96,8 +98,8 @@ CTrialWiringScope::~CTrialWiringScope()
     --depth;
     if (!saved)
         return;
-    SetModelShell(&saved->shell);
-    SetModelDocument(&saved->document);
+    SetModelShellForThisThread(saved->replacedShell);
+    SetModelDocumentForThisThread(saved->replacedDocument);
     if (SystemLinks() != saved->links) {
         saved->shell.RedrawDiagram();
         saved->document.SetModifiedFlag(true);

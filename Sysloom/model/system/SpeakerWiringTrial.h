@@ -1,8 +1,9 @@
 #pragma once
 
 // A scope in which the loudspeaker wiring runs unseen: the windows and the
-// document hear nothing of the links made and broken (their questions are
-// still answered by the registered shell and document). When the outermost
+// document hear nothing of the links made and broken on the thread that opens
+// it (their questions are still answered by the registered shell and
+// document); other threads keep the program's own. When the outermost
 // scope ends and the links of the system differ from what they were at its
 // start, the diagram is asked once to redraw and the document is marked
 // modified.

@@ -589,6 +589,16 @@ TEST(MaintenanceProtocol, APortThatGoesAwayEndsTheOperationAtOnceWithTheCableMes
          [](Maintained& setup) { setup.link.EnterMaintenanceMode(); }, 100'000},
         {"while the link looks for the product after its reset", [](Maintained&) {},
          [](Maintained& setup) { setup.link.EnterMaintenanceMode(); }, 2'500'000},
+        {"when the link turns back to the command rate",
+         [](Maintained& setup) {
+             setup.link.EnterMaintenanceMode();
+             setup.link.SetTransferBaud(38400);
+         },
+         [](Maintained& setup) {
+             setup.product.Clock().Settle();  // the hang-up has reached the port
+             setup.link.WaitForCommandMode(20000, true);
+         },
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

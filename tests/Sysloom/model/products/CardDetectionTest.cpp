@@ -7,8 +7,11 @@
 #include "model/ModelTest.h"
 #include "model/system/Card.h"
 #include "model/system/CardType.h"
+#include "model/system/SpeakerWiringTrial.h"
 #include "platform/Clock.h"
 #include "support/ProgressRecord.h"
+
+#include <thread>
 
 using namespace CardRoles;
 
@@ -101,6 +104,30 @@ TEST_F(CardDetectionTest, TheWaitForTheProductIsCountedDownInTheProgress)
     ASSERT_FALSE(progress.seen.empty());
     EXPECT_EQ(progress.seen.back().percent, 100u);
     EXPECT_GE(progress.seen.back().at - start, 10'000'000);
+}
+
+// The fetch reads the card list on the operation's thread while the window's
+// thread may be trying a loudspeaker wiring: the trial's quiet document stands
+// in on the window's thread alone, so the operation still reaches the product.
+TEST_F(CardDetectionTest, ACardListReadWhileTheWindowsThreadTriesAWiringReachesTheProduct)
+{
+    ExpectTestMode();
+    serial.Expect("%C\r", "AS49\r\n");
+    std::string failure;
+    {
+        const CTrialWiringScope trial;
+        std::thread operation([&] {
+            try {
+                cards->DetectCards();
+            } catch (const Util::Exception& exception) {
+                failure = exception.GetMessage();
+            }
+        });
+        operation.join();
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(document.connectedProducts, std::vector<const CProduct*>{cards->GetProduct()});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"IEC", "AS49"}));
 }
 
 TEST_F(CardDetectionTest, AProductThatNeverEntersTestModeIsAskedAllTheSame)
