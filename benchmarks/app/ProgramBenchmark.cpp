@@ -205,6 +205,7 @@ int Main(int argc, char** argv)
     if (sizes.front() != 1) {
         Bench::PrintMachine();
         app.ExitInstance();
+        std::filesystem::remove_all(sandbox);
         return ok ? 0 : 1;
     }
     // The smallest system again for the save and the page switches.
