@@ -253,6 +253,10 @@ private:
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;
     bool earlierVersionWarningShown = false;
+    // While a file's products are read, UpdateSystemFlags only notes that it
+    // was asked for; the reader works the flags out once, after the last one.
+    bool systemFlagsHeld = false;
+    bool systemFlagsAsked = false;
     Util::String openRefusalNote;
     // The products the last file read named with a type this program does not
     // know, each "name (type)"; they were read as the default type.

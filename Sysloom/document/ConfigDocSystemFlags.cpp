@@ -163,6 +163,10 @@ void WriteOutputItems(CItem* outputs, SystemFacts& facts)
 
 void CConfigDoc::UpdateSystemFlags()
 {
+    if (systemFlagsHeld) {
+        systemFlagsAsked = true;
+        return;
+    }
     SystemFacts facts;
     const Util::Vector<CProduct*> products = SystemProducts();
     for (auto at = products.rbegin(); at != products.rend(); ++at) {

@@ -7,6 +7,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
+#include "foundation/Push.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
@@ -19,6 +20,7 @@
 #include "model/system/Speaker.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -145,6 +147,10 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     // Every pass reads the elements again; each fault is told once.
     DistinctReports once;
     std::optional<CProduct::CMakingMany> makingMany(std::in_place);
+    // Each loudspeaker and card read would work out the flags of the whole
+    // system again.
+    std::optional<Util::Push<bool>> holdSystemFlags(std::in_place, systemFlagsHeld, true);
+    systemFlagsAsked = false;
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
         for (auto element = root.Begin(); element != root.End(); ++element, ++index) {
@@ -185,6 +191,9 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
         }
     }
 
+    holdSystemFlags.reset();
+    if (std::exchange(systemFlagsAsked, false))
+        UpdateSystemFlags();
     makingMany.reset();
     RestoreWrittenOrder(before);
     for (auto& place : SpeakerTable())

@@ -16,6 +16,8 @@
 //   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
 //   PROFILE_SIZE=n bench_program [repetitions]  opens the system n times over
 //                                            in the program, printing each open's time
+//   PROFILE_ALONE=n bench_program 1 size      opens the system of that size by the
+//                                            document alone n times, for a profiler
 
 #include "EventLoopStall.h"
 #include "ProgramSandbox.h"
@@ -131,6 +133,17 @@ int Main(int argc, char** argv)
         }
         // In turns, each open from an empty document, whose emptying is not timed.
         IModelShell& windows = GetModelShell();
+        if (const char* alone = std::getenv("PROFILE_ALONE")) {
+            SetModelShell(nullptr);
+            for (int i = 0, n = std::max(1, std::atoi(alone)); i < n; ++i) {
+                document.OnNewDocument();
+                document.OnOpenDocument(Util::String(file.string()));
+            }
+            SetModelShell(&windows);
+            app.ExitInstance();
+            std::filesystem::remove_all(sandbox);
+            return 0;
+        }
         std::vector<double> parses, alones, programs;
         for (int turn = 0; turn <= repetitions; ++turn) {
             const double parse = Bench::Milliseconds([&] {
@@ -192,6 +205,7 @@ int Main(int argc, char** argv)
     if (sizes.front() != 1) {
         Bench::PrintMachine();
         app.ExitInstance();
+        std::filesystem::remove_all(sandbox);
         return ok ? 0 : 1;
     }
     // The smallest system again for the save and the page switches.

@@ -368,7 +368,8 @@ void File::ClearProgressLine()
 
 bool File::ShowProgressLine(const String& line)
 {
-    if (!IsOpen() || !IsTerminal())
+    // A descriptor that is closed is no terminal: the one check asks both.
+    if (!Stream::IsOpen() || !IsTerminal())
         return false;
     ClearProgressLine();
     [[maybe_unused]] ssize_t ignored = ::write(descriptor, line.data(), line.size());

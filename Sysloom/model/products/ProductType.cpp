@@ -50,11 +50,6 @@ std::string CodeKey(const char* code)
     return key;
 }
 
-bool SameCode(const char* p, const char* q)
-{
-    return CodeKey(p) == CodeKey(q);
-}
-
 template <class Predicate>
 const CProductType* FirstProductRow(Predicate predicate)
 {
@@ -188,7 +183,25 @@ bool CProductType::Is(const char* searched) const
 
 bool CProductType::CodesMatch(const char* searched, const char* catalogueText)
 {
-    return searched && catalogueText && SameCode(SearchedCode(searched).c_str(), catalogueText);
+    return searched && catalogueText && KeyMatches(SearchKey(searched), catalogueText);
+}
+
+std::string CProductType::SearchKey(const char* searched)
+{
+    return CodeKey(SearchedCode(searched).c_str());
+}
+
+bool CProductType::KeyMatches(const std::string& key, const char* catalogueText)
+{
+    std::size_t at = 0;
+    for (const char* c = catalogueText; *c; ++c) {
+        if (IsCodeSeparator(*c))
+            continue;
+        if (at == key.size() || key[at] != static_cast<char>(std::tolower(static_cast<unsigned char>(*c))))
+            return false;
+        ++at;
+    }
+    return at == key.size();
 }
 
 const CProductType* CProductType::Find(const char* searched)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 class CConnectionType;
 namespace Util {
@@ -59,6 +60,10 @@ public:
     // hyphens and underscores aside; a searched code ending in "Amp" stands
     // for one ending in "Amplifier".
     static bool CodesMatch(const char* searched, const char* catalogueText);
+    // CodesMatch in two steps, for comparing one searched code with many
+    // catalogue texts: the searched code's key, made once, then each text.
+    static std::string SearchKey(const char* searched);
+    static bool KeyMatches(const std::string& key, const char* catalogueText);
 
     // The row for a code: a visible product row by code, a generic amplifier,
     // a source type, a visible product row by short code, then the Mirta and

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 
 CSpeakerType::CSpeakerType(const char* code, std::uint32_t flags, std::uint32_t flags2,
                            const CConnectionType* connectors, int count, const char* longName,
@@ -28,8 +29,9 @@ int CSpeakerType::GetDrawingBitmapId() const
 
 const CSpeakerType* CSpeakerType::Find(const char* code, bool variant)
 {
+    const std::string key = code ? SearchKey(code) : std::string();
     for (const CSpeakerType* row : SpeakerTypes())
-        if (row->IsVariant() == variant && CodesMatch(code, row->GetCode()))
+        if (code && row->IsVariant() == variant && KeyMatches(key, row->GetCode()))
             return row;
     Util::Check(false);
     return nullptr;

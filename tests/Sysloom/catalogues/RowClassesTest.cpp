@@ -19,6 +19,7 @@ TEST(CodesMatchTest, ComparesLooselyAsLookupsDo)
         {"AB12C", "ab 12_c", true},
         {"AB12", "AB12C", false},
         {"AB12CD", "AB12C", false},
+        {"AB12C", "AB12C -", true},
         {"Stereo Amp", "Stereo Amplifier", true},
         {"Stereo Amplifier", "Stereo Amp", false},
         {"Amp", "Amplifier", false},

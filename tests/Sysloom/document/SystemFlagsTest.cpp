@@ -213,6 +213,44 @@ TEST_F(SystemFlagsTest, AProductInsertedLaterTakesTheFactsOfTheSystemItJoins)
     EXPECT_EQ(fact("IsController"), 0);
 }
 
+TEST_F(SystemFlagsTest, AfterAFileIsReadEachChangeWorksTheFlagsOutAgain)
+{
+    const std::string centre = "<speaker angle=\"0\" id=\"%\" pos=\"Front centre\" type=\"" +
+                               std::string(SpeakerRoles::GenericPassive()->GetCode()) + "\" />\n";
+    const struct {
+        const char* what;
+        const char* id;
+        bool opens;
+        int mainCount;  // after a front left loudspeaker is added
+    } cases[] = {
+        {"a file read whole", "0x2", true, 2},
+        {"a file refused while its loudspeakers were read", "two", false, 1},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = Scratch() / "speakers.ovl";
+        std::string speaker = centre;
+        speaker.replace(speaker.find('%'), 1, c.id);
+        WriteBytes(path, TavinDocument(speaker));
+        if (!c.opens)
+            docPrompt.Expect("", WinUtil::IDOK);
+        {
+            Util::PushCurrentStream quiet(Util::GetNullStream());
+            ASSERT_EQ(doc->OnOpenDocument(path.string()), c.opens) << c.what;
+        }
+        if (!c.opens)
+            MakeOfCode("9TV40");
+        {
+            Util::PushCurrentStream quiet(Util::GetNullStream());
+            ASSERT_NE(InsertSpeaker(SpeakerRoles::GenericPassive(), Position::FrontLeft, false, false), nullptr)
+                << c.what;
+        }
+        EXPECT_EQ(Value("Internal\\MainCount"), c.mainCount) << c.what;
+        EXPECT_EQ(Value("Internal\\FrontSpeakersAnalogue"), 1) << c.what;
+        doc->DeleteContents();
+        ASSERT_TRUE(doc->OnNewDocument());
+    }
+}
+
 TEST_F(SystemFlagsTest, OutputLevelsAreBroughtIntoTheirLimits)
 {
     MakeOfCode("9TV40");
