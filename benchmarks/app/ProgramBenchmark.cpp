@@ -18,9 +18,9 @@
 //                                            in the program, printing each open's time
 
 #include "EventLoopStall.h"
+#include "LargestSystemDocument.h"
 #include "ProgramSandbox.h"
 #include "Timing.h"
-#include "support/FullSystem.h"
 
 #include "app/AppCommands.h"
 #include "app/AppDocument.h"
@@ -30,7 +30,6 @@
 #include "foundation/XML.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
-#include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/app/Commands.h"
@@ -58,16 +57,6 @@ constexpr double kSwitchBoundMs = 50.0;
 constexpr double kSaveStallBoundMs = 50.0;
 constexpr int kSaveStallSize = 16;
 
-// Tells what the program would have asked, and answers as an unattended run does.
-class TellingPrompt : public CHeadlessPrompt {
-public:
-    int Ask(const Util::String& text, const Util::String& caption, unsigned style) override
-    {
-        std::fprintf(stderr, "bench_program: %s\n", text.c_str());
-        return CHeadlessPrompt::Ask(text, caption, style);
-    }
-};
-
 }  // namespace
 
 int Main(int argc, char** argv)
@@ -86,7 +75,7 @@ int Main(int argc, char** argv)
         return 2;
     CMainFrame& frame = *app.GetMainFrame();
     frame.resize(1280, 860);
-    TellingPrompt prompt;
+    Bench::TellingPrompt prompt("bench_program");
     SetModelPrompt(&prompt);
     Util::PushCurrentStream quiet(Util::GetNullStream());
     Bench::Idle(frame);
@@ -102,23 +91,13 @@ int Main(int argc, char** argv)
     bool ok = true;
     const std::filesystem::path copy = sandbox / "Copy.ovl";
     for (const int size : sizes) {
-        document.OnNewDocument();
-        {
-            CProduct::CMakingMany many;
-            BuildFullSystemProducts("bench_program", size);
-        }
-        PlaceAllSpeakers();
-        // Beyond 16 times over (a profile's sizes) finding every link would take minutes.
-        const int links = size <= 16 ? LinkAllOutputs() : 0;
-        Bench::Idle(frame);
-        const std::filesystem::path file = sandbox / ("Largest-" + std::to_string(size) + "x.ovl");
-        if (!document.OnSaveDocument(Util::String(file.string()))) {
-            std::fprintf(stderr, "bench_program: the document could not be saved\n");
+        const Bench::SavedSystem saved = Bench::SaveLargestSystem(app, sandbox, size, "bench_program");
+        if (saved.file.empty())
             return 2;
-        }
-        const std::size_t products = SystemProducts().size();
-        std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products, links,
-                    static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
+        const std::filesystem::path& file = saved.file;
+        const std::size_t products = saved.products;
+        std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products,
+                    saved.links, static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
         if (std::getenv("PROFILE_SIZE")) {
             std::fflush(stdout);
             for (int i = 0; i < repetitions; ++i)
