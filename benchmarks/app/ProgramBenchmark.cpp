@@ -106,6 +106,8 @@ int Main(int argc, char** argv)
                                 Bench::Idle(frame);
                             }));
             app.ExitInstance();
+            std::error_code ignored;
+            std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
         // In turns, each open from an empty document, whose emptying is not timed.
@@ -171,6 +173,8 @@ int Main(int argc, char** argv)
     if (sizes.front() != 1) {
         Bench::PrintMachine();
         app.ExitInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox, ignored);
         return ok ? 0 : 1;
     }
     // The smallest system again for the save and the page switches.

@@ -259,7 +259,7 @@ private:
                        const CConnection& p);
     void DrawDecorations(QPainter& painter);
 
-    std::map<const CProduct*, CWndProduct*> windows;
+    std::unordered_map<const CProduct*, CWndProduct*> windows;
     // A repaint of the whole canvas, its windows too, has been asked for and
     // not yet drawn: it covers whatever a single line or window would ask.
     bool wholeRepaintPending = false;
