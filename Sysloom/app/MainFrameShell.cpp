@@ -70,6 +70,11 @@ void CMainFrameShell::DestroyProductWindow(CProduct& product)
     frame.GetProductsPart().DestroyProductWindow(product);
 }
 
+void CMainFrameShell::HoldWindowPlaces(bool held)
+{
+    frame.GetProductsPart().HoldWindowPlaces(held);
+}
+
 bool CMainFrameShell::HasDiagram() const
 {
     return frame.GetProductsPart().HasDiagram();

@@ -19,6 +19,7 @@ public:
     void ShowProductWindow(CProduct& product, bool shown) override;
     void RefreshProductWindow(CProduct& product) override;
     void DestroyProductWindow(CProduct& product) override;
+    void HoldWindowPlaces(bool held) override;
 
     bool HasMainWindow() const override { return true; }
     void AddToItemTree(CItem& root) override;

@@ -40,6 +40,9 @@ void COpenProgress::Report(std::uint64_t done, std::uint64_t total, const char* 
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return;
     }
-    // A bar paints its new value at once, without the event loop.
+    // A bar paints its new value at once, without the event loop: it moves in
+    // steps the eye can follow, each painting a small share of the open.
+    if (percent < 100 && percent < static_cast<unsigned>(bar->value()) + kBarStep)
+        return;
     bar->setValue(static_cast<int>(percent));
 }

@@ -30,6 +30,9 @@ public:
     void Report(std::uint64_t done, std::uint64_t total, const char* text) override;
 
 private:
+    // The percentage the bar moves by at least (it ends at 100).
+    static constexpr unsigned kBarStep = 5;
+
     QWidget* owner;
     Util::String path;
     std::unique_ptr<QWidget> window;

@@ -20,9 +20,9 @@
 //                                            document alone n times, for a profiler
 
 #include "EventLoopStall.h"
+#include "LargestSystemDocument.h"
 #include "ProgramSandbox.h"
 #include "Timing.h"
-#include "support/FullSystem.h"
 
 #include "app/AppCommands.h"
 #include "app/AppDocument.h"
@@ -32,7 +32,6 @@
 #include "foundation/XML.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
-#include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/app/Commands.h"
@@ -60,16 +59,6 @@ constexpr double kSwitchBoundMs = 50.0;
 constexpr double kSaveStallBoundMs = 50.0;
 constexpr int kSaveStallSize = 16;
 
-// Tells what the program would have asked, and answers as an unattended run does.
-class TellingPrompt : public CHeadlessPrompt {
-public:
-    int Ask(const Util::String& text, const Util::String& caption, unsigned style) override
-    {
-        std::fprintf(stderr, "bench_program: %s\n", text.c_str());
-        return CHeadlessPrompt::Ask(text, caption, style);
-    }
-};
-
 }  // namespace
 
 int Main(int argc, char** argv)
@@ -88,7 +77,7 @@ int Main(int argc, char** argv)
         return 2;
     CMainFrame& frame = *app.GetMainFrame();
     frame.resize(1280, 860);
-    TellingPrompt prompt;
+    Bench::TellingPrompt prompt("bench_program");
     SetModelPrompt(&prompt);
     Util::PushCurrentStream quiet(Util::GetNullStream());
     Bench::Idle(frame);
@@ -104,23 +93,13 @@ int Main(int argc, char** argv)
     bool ok = true;
     const std::filesystem::path copy = sandbox / "Copy.ovl";
     for (const int size : sizes) {
-        document.OnNewDocument();
-        {
-            CProduct::CMakingMany many;
-            BuildFullSystemProducts("bench_program", size);
-        }
-        PlaceAllSpeakers();
-        // Beyond 16 times over (a profile's sizes) finding every link would take minutes.
-        const int links = size <= 16 ? LinkAllOutputs() : 0;
-        Bench::Idle(frame);
-        const std::filesystem::path file = sandbox / ("Largest-" + std::to_string(size) + "x.ovl");
-        if (!document.OnSaveDocument(Util::String(file.string()))) {
-            std::fprintf(stderr, "bench_program: the document could not be saved\n");
+        const Bench::SavedSystem saved = Bench::SaveLargestSystem(app, sandbox, size, "bench_program");
+        if (saved.file.empty())
             return 2;
-        }
-        const std::size_t products = SystemProducts().size();
-        std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products, links,
-                    static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
+        const std::filesystem::path& file = saved.file;
+        const std::size_t products = saved.products;
+        std::printf("%dx: %zu products, %d links, every loudspeaker place taken, %ju bytes\n", size, products,
+                    saved.links, static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
         if (std::getenv("PROFILE_SIZE")) {
             std::fflush(stdout);
             for (int i = 0; i < repetitions; ++i)
@@ -129,6 +108,8 @@ int Main(int argc, char** argv)
                                 Bench::Idle(frame);
                             }));
             app.ExitInstance();
+            std::error_code ignored;
+            std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
         // In turns, each open from an empty document, whose emptying is not timed.
@@ -141,7 +122,8 @@ int Main(int argc, char** argv)
             }
             SetModelShell(&windows);
             app.ExitInstance();
-            std::filesystem::remove_all(sandbox);
+            std::error_code ignored;
+            std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
         std::vector<double> parses, alones, programs;
@@ -205,7 +187,8 @@ int Main(int argc, char** argv)
     if (sizes.front() != 1) {
         Bench::PrintMachine();
         app.ExitInstance();
-        std::filesystem::remove_all(sandbox);
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox, ignored);
         return ok ? 0 : 1;
     }
     // The smallest system again for the save and the page switches.

@@ -27,7 +27,7 @@ int Main(int argc, char** argv)
         return 2;
     }
     return Bench::CompareWithEmptyWindow("bench_setup",
-                                         {"setup's first page", ORVANE_SETUP_PROGRAM, {"-l", ORVANE_RELEASE_FOLDER}},
+                                         {{"setup's first page", ORVANE_SETUP_PROGRAM, {"-l", ORVANE_RELEASE_FOLDER}}},
                                          argc, argv);
 }
 

@@ -96,7 +96,7 @@ ProgramStart EmptyQtWindow()
     return {"empty Qt window", ORVANE_EMPTY_WINDOW_PROGRAM, {}};
 }
 
-int CompareWithEmptyWindow(const char* name, const ProgramStart& program, int argc, char** argv)
+int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     // Not "offscreen", on which the programs answer their modal windows
@@ -109,31 +109,39 @@ int CompareWithEmptyWindow(const char* name, const ProgramStart& program, int ar
         return 2;
     // The probe's report sits beside the program's own folders.
     const std::filesystem::path report = folder / "ready-probe";
-    const ProgramStart baseline = EmptyQtWindow();
-    std::vector<double> baselineMs, programMs;
-    std::string baselineShown, programShown;
-    bool failed = TimeStart(baseline, report, &baselineShown) < 0 || TimeStart(program, report, &programShown) < 0;
-    for (int run = 0; run < runs && !failed; ++run) {
-        baselineMs.push_back(TimeStart(baseline, report));
-        programMs.push_back(TimeStart(program, report));
-        failed = baselineMs.back() < 0 || programMs.back() < 0;
-    }
+    std::vector<ProgramStart> starts{EmptyQtWindow()};
+    starts.insert(starts.end(), programs.begin(), programs.end());
+    std::vector<std::vector<double>> ms(starts.size());
+    std::vector<std::string> shown(starts.size());
+    bool failed = false;
+    for (std::size_t start = 0; start < starts.size() && !failed; ++start)
+        failed = TimeStart(starts[start], report, &shown[start]) < 0;
+    for (int run = 0; run < runs && !failed; ++run)
+        for (std::size_t start = 0; start < starts.size() && !failed; ++start) {
+            ms[start].push_back(TimeStart(starts[start], report));
+            failed = ms[start].back() < 0;
+        }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     if (failed)
         return 2;
 
-    const Spread base = Summarise(baselineMs);
-    const Spread own = Summarise(programMs);
     PrintMachine();
     std::printf("%d starts each, start to shown and idle (fastest / median):\n", runs);
-    std::printf("%s: %.1f / %.1f ms (shown: %s)\n", baseline.label.c_str(), base.fastest, base.median,
-                baselineShown.c_str());
-    std::printf("%s: %.1f / %.1f ms (shown: %s)\n", program.label.c_str(), own.fastest, own.median,
-                programShown.c_str());
-    const double ratio = own.median / base.median;
-    std::printf("ratio of the medians: %.2f (goal at most %.1f)\n", ratio, kMaxStartRatio);
-    return ratio <= kMaxStartRatio ? 0 : 1;
+    std::vector<Spread> spreads;
+    for (std::size_t start = 0; start < starts.size(); ++start) {
+        spreads.push_back(Summarise(ms[start]));
+        std::printf("%s: %.1f / %.1f ms (shown: %s)\n", starts[start].label.c_str(), spreads.back().fastest,
+                    spreads.back().median, shown[start].c_str());
+    }
+    bool met = true;
+    for (std::size_t start = 1; start < starts.size(); ++start) {
+        const double ratio = spreads[start].median / spreads.front().median;
+        std::printf("%s: ratio of the medians %.2f (goal at most %.1f)\n", starts[start].label.c_str(), ratio,
+                    starts[start].maxRatio);
+        met &= ratio <= starts[start].maxRatio;
+    }
+    return met ? 0 : 1;
 }
 
 }  // namespace Bench

@@ -11,24 +11,27 @@
 
 namespace Bench {
 
+// How many times the baseline's start a program's may take (medians), unless
+// its start says otherwise.
+constexpr double kMaxStartRatio = 3.0;
+
 struct ProgramStart {
     std::string label;
     std::string program;
     std::vector<std::string> arguments;
+    double maxRatio = kMaxStartRatio;
 };
 
 // The start-up baseline: a program that links Qt Widgets only and shows one
 // empty window.
 ProgramStart EmptyQtWindow();
 
-// How many times the baseline's start the program's may take (medians).
-constexpr double kMaxStartRatio = 3.0;
-
 // The whole benchmark "name [runs]" (9 runs unless given): in a sandbox folder
-// of the run's own (ORVANE_SANDBOX), starts the baseline and the program once
-// each (warm), then `runs` times each in turns, prints the medians and the
-// program's ratio to the baseline, and answers the exit status: 0 when the
-// ratio is at most kMaxStartRatio, 1 when it is over, 2 when a start failed.
-int CompareWithEmptyWindow(const char* name, const ProgramStart& program, int argc, char** argv);
+// of the run's own (ORVANE_SANDBOX), starts the baseline and each program once
+// (warm), then `runs` times each in turns, prints the medians and each
+// program's ratio to the baseline, and answers the exit status: 0 when every
+// ratio is at most its program's maxRatio, 1 when one is over, 2 when a start
+// failed.
+int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv);
 
 }  // namespace Bench

@@ -21,6 +21,10 @@ public:
     virtual bool GetProductWindowPlace(const CProduct& product, double& left, double& top) const = 0;
     // Moves the window, without resizing it, to the place given as fractions.
     virtual void MoveProductWindow(CProduct& product, double left, double top) = 0;
+    // While held (many products made at once, as a document is read), the
+    // windows made or moved wait for their places and take them all in one
+    // pass once released.
+    virtual void HoldWindowPlaces(bool held) = 0;
 };
 
 // The registered shell's product windows.

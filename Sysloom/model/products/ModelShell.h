@@ -49,6 +49,7 @@ public:
         return false;
     }
     void MoveProductWindow(CProduct& /*product*/, double /*left*/, double /*top*/) override {}
+    void HoldWindowPlaces(bool /*held*/) override {}
     // IDiagramView
     bool HasDiagram() const override { return false; }
     void RedrawDiagram() override {}

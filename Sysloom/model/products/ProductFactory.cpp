@@ -4,6 +4,7 @@
 #include "model/items/EnumItemType.h"
 #include "model/items/Item.h"
 #include "model/items/ThreadErrorCount.h"
+#include "model/products/DiagramWindows.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
@@ -57,13 +58,15 @@ public:
 
 CProduct::CMakingMany::CMakingMany()
 {
-    ++makingMany;
+    if (makingMany++ == 0)
+        GetDiagramWindows().HoldWindowPlaces(true);
 }
 
 CProduct::CMakingMany::~CMakingMany()
 {
     if (--makingMany > 0)
         return;
+    GetDiagramWindows().HoldWindowPlaces(false);
     IMainWindowPages& shell = GetMainWindowPages();
     if (std::exchange(pagesAddedWhileMakingMany, false)) {
         shell.SortPages();

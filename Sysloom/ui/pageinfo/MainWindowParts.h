@@ -37,6 +37,7 @@ public:
     virtual void SetViewOption(ViewOption option, bool on) = 0;
     virtual bool GetProductWindowPlace(const CProduct& product, double& left, double& top) const = 0;
     virtual void MoveProductWindow(CProduct& product, double left, double top) = 0;
+    virtual void HoldWindowPlaces(bool held) = 0;
     virtual void AutoArrange() = 0;
     virtual void UpdatePaletteTabs() = 0;
     virtual void RunInsertSpeakerDialog(int position) = 0;

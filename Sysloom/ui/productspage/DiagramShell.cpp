@@ -18,7 +18,7 @@ void CDiagramShell::ShowProductWindow(CProduct& product, bool shown)
 {
     if (CWndProduct* window = canvas.GetProductWindow(&product)) {
         window->setVisible(shown);
-        canvas.update();
+        canvas.RepaintWhole();
     }
 }
 
@@ -33,11 +33,15 @@ void CDiagramShell::DestroyProductWindow(CProduct& product)
     canvas.DestroyProductWindow(product);
 }
 
+void CDiagramShell::HoldWindowPlaces(bool held)
+{
+    canvas.HoldWindowPlaces(held);
+}
+
 void CDiagramShell::RedrawDiagram()
 {
-    canvas.update();
-    for (CWndProduct* window : canvas.GetProductWindows())
-        window->update();
+    // The canvas repaints its windows with itself.
+    canvas.RepaintWhole();
 }
 
 void CDiagramShell::InvalidateConnection(CProduct& product, CConnection& connector)

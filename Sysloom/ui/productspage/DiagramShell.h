@@ -18,6 +18,7 @@ public:
     void ShowProductWindow(CProduct& product, bool shown) override;
     void RefreshProductWindow(CProduct& product) override;
     void DestroyProductWindow(CProduct& product) override;
+    void HoldWindowPlaces(bool held) override;
     bool HasDiagram() const override { return true; }
     void RedrawDiagram() override;
     void InvalidateConnection(CProduct& product, CConnection& connector) override;

@@ -155,6 +155,7 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
 {
     if (CWndProduct* existing = GetProductWindow(&product))
         return existing;
+    RepaintWhole();
     auto* window = MakeProductWindow(product);
     window->setProperty("childId", nextChildId++);
     window->hide();
@@ -163,6 +164,8 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
     window->CalcSize();
     if (product.IsSpeaker()) {
         PlaceSpeakerWindows();
+    } else if (placesHeld && point == QPoint(-1, -1)) {
+        waitingPlaces[window] = std::nullopt;
     } else {
         QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
                                                : point - QPoint(window->width() / 2, window->height() / 2);
@@ -171,8 +174,21 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
             waitingPlaces[window] = std::nullopt;
     }
     window->raise();
-    update();
     return window;
+}
+
+void CProductCtrl::HoldWindowPlaces(bool held)
+{
+    if (std::exchange(placesHeld, held) == held || held)
+        return;
+    SettleWaitingPlaces();
+    PlaceSpeakerWindows();
+}
+
+void CProductCtrl::RepaintWhole()
+{
+    update();
+    wholeRepaintPending = true;
 }
 
 void CProductCtrl::DestroyProductWindow(CProduct& product)
@@ -180,7 +196,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     CWndProduct* window = GetProductWindow(&product);
     if (!window)
         return;
-    InvalidateWindowConnections(*window);
+    RepaintWhole();
     windows.erase(&product);
     waitingPlaces.erase(window);
     highlighted.clear();
@@ -194,7 +210,6 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     window->hide();
     window->deleteLater();
     window->setParent(nullptr);
-    update();
 }
 
 CWndProduct* CProductCtrl::ProductWindowFromPoint(QPoint point) const
@@ -262,7 +277,7 @@ bool CProductCtrl::HasSize() const
 
 void CProductCtrl::PlaceProductWindow(CWndProduct& window, const Diagram::Fractions& place)
 {
-    if (!HasSize()) {
+    if (placesHeld || !HasSize()) {
         waitingPlaces[&window] = place;
         return;
     }
@@ -282,7 +297,7 @@ bool CProductCtrl::GetProductWindowPlace(const CWndProduct& window, Diagram::Fra
 
 void CProductCtrl::SettleWaitingPlaces()
 {
-    if (waitingPlaces.empty() || !HasSize())
+    if (waitingPlaces.empty() || placesHeld || !HasSize())
         return;
     const auto waiting = std::exchange(waitingPlaces, {});
     // The whole canvas is drawn again below, so the windows move without
@@ -312,6 +327,8 @@ void CProductCtrl::SettleWaitingPlaces()
 
 void CProductCtrl::PlaceSpeakerWindow(CWndProduct& window)
 {
+    if (placesHeld)
+        return;
     const auto* speaker = dynamic_cast<const CSpeaker*>(&window.GetProduct());
     if (!speaker)
         return;
@@ -331,6 +348,8 @@ void CProductCtrl::PlaceSpeakerWindow(CWndProduct& window)
 
 void CProductCtrl::PlaceSpeakerWindows()
 {
+    if (placesHeld)
+        return;
     for (CWndProduct* window : GetProductWindows())
         if (window->GetProduct().IsSpeaker())
             PlaceSpeakerWindow(*window);

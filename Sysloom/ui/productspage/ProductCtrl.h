@@ -68,6 +68,12 @@ public:
 
     // --- windows ---
     CWndProduct* CreateProductWindow(CProduct& product, QPoint point = {-1, -1});
+    // Asks for the whole canvas and its windows to be drawn again; until they
+    // are, asking for a line or a window's links to be drawn again does nothing.
+    void RepaintWhole();
+    // While held, the windows made or placed wait for their places, and the
+    // loudspeakers' windows for theirs; released, they all take them in one pass.
+    void HoldWindowPlaces(bool held);
     void DestroyProductWindow(CProduct& product);
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;
@@ -253,10 +259,14 @@ private:
                        const CConnection& p);
     void DrawDecorations(QPainter& painter);
 
-    std::map<const CProduct*, CWndProduct*> windows;
-    // Windows placed before the canvas had a size: the place they were given,
-    // or none when they wait for a free place.
+    std::unordered_map<const CProduct*, CWndProduct*> windows;
+    // A repaint of the whole canvas, its windows too, has been asked for and
+    // not yet drawn: it covers whatever a single line or window would ask.
+    bool wholeRepaintPending = false;
+    // Windows placed before the canvas had a size or while places were held:
+    // the place they were given, or none when they wait for a free place.
     std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;
+    bool placesHeld = false;
     void SettleWaitingPlaces();
     // The view toggles' redraw after a change; the user's switch arranges too.
     void ViewTogglesChanged(int id, bool switchedOn, bool arrange);

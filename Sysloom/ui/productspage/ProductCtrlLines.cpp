@@ -134,6 +134,7 @@ void CProductCtrl::paintEvent(QPaintEvent* event)
     // The product windows paint every pixel of their own over the canvas, so
     // the canvas draws beneath them unclipped: cutting each window out of the
     // clip cost more than the drawing it spared.
+    wholeRepaintPending = false;
     QPainter painter(this);
     painter.fillRect(event->rect(), palette().color(QPalette::Base));
     DrawDiagram(painter, rect(), &event->region());
@@ -424,7 +425,7 @@ bool CProductCtrl::IsConnectorHighlighted(const CConnection* connection) const
 
 void CProductCtrl::InvalidateConnection(CWndProduct* window, CConnection& c)
 {
-    if (!window || !c.IsShownInDiagram() || !c.GetProduct())
+    if (wholeRepaintPending || !window || !c.IsShownInDiagram() || !c.GetProduct())
         return;
     // The window draws its connectors as linked or free.
     window->update();
@@ -439,6 +440,8 @@ void CProductCtrl::InvalidateConnection(CWndProduct* window, CConnection& c)
 
 void CProductCtrl::InvalidateWindowConnections(CWndProduct& window)
 {
+    if (wholeRepaintPending)
+        return;
     CProduct& product = window.GetProduct();
     for (CConnection* c : product.GetConnections())
         if (c->IsConnected() && c->IsShownInDiagram())

@@ -47,6 +47,7 @@ public:
     {
         diagram.MoveProductWindow(product, left, top);
     }
+    void HoldWindowPlaces(bool held) override { diagram.HoldWindowPlaces(held); }
     void AutoArrange() override { diagram.AutoArrange(); }
     void UpdatePaletteTabs() override;
     void RunInsertSpeakerDialog(int position) override;

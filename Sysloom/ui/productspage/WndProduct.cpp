@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
 
 #include <algorithm>
 
@@ -85,6 +86,42 @@ const QFont& CWndProduct::SmallBoldFont()
     return font;
 }
 
+namespace {
+
+// Text widths in one of the windows' fonts, each text measured once: the
+// windows of a diagram show the same connector names and descriptions over
+// and over, and measuring a text shapes it afresh each time.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics(font) {}
+    const QFontMetrics& Metrics() const { return metrics; }
+    int Of(const QString& text)
+    {
+        auto width = widths.constFind(text);
+        if (width == widths.cend())
+            width = widths.insert(text, metrics.horizontalAdvance(text));
+        return *width;
+    }
+
+private:
+    QFontMetrics metrics;
+    QHash<QString, int> widths;
+};
+
+TextWidths& SmallBoldWidths()
+{
+    static TextWidths widths(CWndProduct::SmallBoldFont());
+    return widths;
+}
+
+TextWidths& TitleWidths()
+{
+    static TextWidths widths(CWndProduct::TitleFont());
+    return widths;
+}
+
+}  // namespace
+
 std::vector<CWndProduct::Row> CWndProduct::GetShownRows() const
 {
     std::vector<Row> rows;
@@ -137,16 +174,16 @@ CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
 
 QSize CWndProduct::CalcSize()
 {
-    const QFontMetrics bold(SmallBoldFont());
+    TextWidths& bold = SmallBoldWidths();
     labelSize = QSize(0, 0);
     for (const CConnection* c : product.GetConnections()) {
         if (!c->IsShownInDiagram())
             continue;
-        int textWidth = bold.horizontalAdvance(MFCUtil::ToQString(c->GetName()));
+        int textWidth = bold.Of(MFCUtil::ToQString(c->GetName()));
         if (c->IsInMultichannelGroup())
-            textWidth += bold.horizontalAdvance(MFCUtil::ToQString(c->GetType().GetMultichannelLabel())) + 8;
+            textWidth += bold.Of(MFCUtil::ToQString(c->GetType().GetMultichannelLabel())) + 8;
         labelSize.setWidth(std::max(labelSize.width(), textWidth + 4));
-        labelSize.setHeight(std::max(labelSize.height(), bold.height() + 2));
+        labelSize.setHeight(std::max(labelSize.height(), bold.Metrics().height() + 2));
     }
     labelSize = QSize(EvenUp(labelSize.width()), EvenUp(labelSize.height()));
 
@@ -173,18 +210,18 @@ QSize CWndProduct::CalcSize()
 
 QSize CWndProduct::CalcTitleSize(int availableWidth)
 {
-    const QFontMetrics metrics(TitleFont());
+    TextWidths& widths = TitleWidths();
+    const QFontMetrics& metrics = widths.Metrics();
     const QString text = MFCUtil::ToQString(product.GetDescription());
     const int space = text.indexOf(' ');
-    const int oneLine = metrics.horizontalAdvance(text);
+    const int oneLine = widths.Of(text);
     if (oneLine <= std::max(availableWidth, 46) || space < 0) {
         titleSize = QSize(oneLine, metrics.height());
         twoLineTitle = false;
     } else {
         const QString first = text.left(space);
         const QString second = text.mid(space + 1);
-        titleSize = QSize(std::max(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)),
-                          2 * metrics.height() + 2);
+        titleSize = QSize(std::max(widths.Of(first), widths.Of(second)), 2 * metrics.height() + 2);
         twoLineTitle = true;
     }
     titleSize = QSize(std::max(titleSize.width() + 6, 50), std::max(titleSize.height() + 6, 20));

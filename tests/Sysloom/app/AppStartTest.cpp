@@ -564,6 +564,7 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
             EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
             EXPECT_LE(seen.values.front(), 10);
             EXPECT_GE(seen.values.back(), 95);
+            EXPECT_EQ(seen.values.back(), 100) << "the bar ends full";
         }
     });
     EXPECT_TRUE(outcome.started);

@@ -35,6 +35,23 @@ protected:
         const QPoint b = points[points.size() / 2];
         return (a + b) / 2;
     }
+
+    // Each product's window lies inside the equipment area, clear of the others'.
+    void ExpectInTheEquipmentAreaClearOfEachOther(const std::vector<CProduct*>& products) const
+    {
+        const Diagram::Box equipment = canvas->GetEquipmentRect();
+        std::vector<Diagram::Box> boxes;
+        for (CProduct* product : products) {
+            const Diagram::Box box = Diagram::Box::FromRect(WindowOf(product)->geometry());
+            EXPECT_GE(box.left, equipment.left) << product->GetDisplayName();
+            EXPECT_GE(box.top, equipment.top) << product->GetDisplayName();
+            EXPECT_LE(box.right, equipment.right) << product->GetDisplayName();
+            EXPECT_LE(box.bottom, equipment.bottom) << product->GetDisplayName();
+            for (const Diagram::Box& other : boxes)
+                EXPECT_FALSE(box.Intersects(other)) << product->GetDisplayName();
+            boxes.push_back(box);
+        }
+    }
 };
 
 TEST_F(DiagramCanvasTest, TheFirstProductStartsAtTheMiddleOfTheEquipmentArea)
@@ -59,18 +76,43 @@ TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOther
     }
     canvas->show();
     QCoreApplication::processEvents();
-    const Diagram::Box equipment = canvas->GetEquipmentRect();
-    std::vector<Diagram::Box> boxes;
-    for (CProduct* product : products) {
-        const Diagram::Box box = Diagram::Box::FromRect(WindowOf(product)->geometry());
-        EXPECT_GE(box.left, equipment.left) << product->GetDisplayName();
-        EXPECT_GE(box.top, equipment.top) << product->GetDisplayName();
-        EXPECT_LE(box.right, equipment.right) << product->GetDisplayName();
-        EXPECT_LE(box.bottom, equipment.bottom) << product->GetDisplayName();
-        for (const Diagram::Box& other : boxes)
-            EXPECT_FALSE(box.Intersects(other)) << product->GetDisplayName();
-        boxes.push_back(box);
+    ExpectInTheEquipmentAreaClearOfEachOther(products);
+}
+
+// Products made many at once on the shown canvas (as a document is read) take
+// their places when the making ends: a place the making gave, else a free one
+// clear of the others, and a loudspeaker its place in the room.
+TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOnceTheMakingEnds)
+{
+    MakeSmallSystem();
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    std::vector<CProduct*> products{controller, player, amplifier};
+    CProduct* placed = nullptr;
+    CSpeaker* speaker = nullptr;
+    {
+        CProduct::CMakingMany many;
+        for (int i = 0; i < 5; ++i) {
+            products.push_back(Make(ProductRoles::Velmar()));
+            ASSERT_NE(products.back(), nullptr);
+        }
+        placed = products[4];
+        diagramShell->MoveProductWindow(*placed, 0.02, 0.8);
+        speaker = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft);
+        ASSERT_NE(speaker, nullptr);
+        canvas->CreateProductWindow(*speaker)->show();
     }
+    QCoreApplication::processEvents();
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    double left = 0, top = 0;
+    ASSERT_TRUE(diagramShell->GetProductWindowPlace(*placed, left, top));
+    EXPECT_NEAR(left, 0.02, 1.0 / equipment.Width());
+    EXPECT_NEAR(top, 0.8, 1.0 / equipment.Height());
+    ExpectInTheEquipmentAreaClearOfEachOther(products);
+    const Diagram::Box room = canvas->GetRoomRect();
+    const Diagram::Box speakerWindow = Diagram::Box::FromRect(WindowOf(speaker)->geometry());
+    EXPECT_GE(speakerWindow.left, room.left);
+    EXPECT_LE(speakerWindow.right, room.right);
 }
 
 // What a widget paints while it lives.

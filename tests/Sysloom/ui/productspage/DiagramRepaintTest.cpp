@@ -5,6 +5,7 @@
 
 #include "DiagramFixture.h"
 
+#include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "uiframework/core/Responder.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -84,6 +86,7 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
 {
     CConnection* playerInput = playerOutput->GetFirstPeer();
     ASSERT_NE(playerInput, nullptr);
+    CProduct* made = nullptr;
     const struct Change {
         const char* what;
         std::function<void()> make;
@@ -142,6 +145,14 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
          }},
         // Wiring rules, a removal or a fetch take links away without the menu.
         {"a line the model takes away", [&] { playerOutput->Disconnect(); }},
+        {"a connector renamed by the model and the diagram redrawn",
+         [&] {
+             playerOutput->SetName("Renamed");
+             GetDiagramView().RedrawDiagram();
+         }},
+        {"a product the model makes", [&] { made = Make(player->GetProductType()); ASSERT_NE(made, nullptr); }},
+        {"the new product linked", [&] { ASSERT_NE(LinkFirstFreePair(made, controller), nullptr); }},
+        {"the new product removed", [&] { CProduct::Destroy(std::exchange(made, nullptr)); }},
     };
     for (const Change& change : changes) {
         const QImage before = OnScreen();
