@@ -11,13 +11,11 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -57,7 +55,7 @@ CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
     runColumn = new QVBoxLayout;
     // The program's icon beside the restart question; run boxes never show with it.
     QLabel* restartIcon = Setup::MakeSharpPicture(this, [](qreal ratio) {
-        return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(QSize(32, 32), ratio);
+        return Setup::ComputerIcon().pixmap(QSize(32, 32), ratio);
     });
     MFCUtil::SetControlId(restartIcon, IDC_RESTART_ICON);
     MFCUtil::HideWindow(restartIcon, true);

@@ -19,7 +19,7 @@
 CSetupSheet::CSetupSheet(const Util::String& caption)
     : MFCUtil::CPropertySheetBase(caption, nullptr, 0), MFCUtil::CMainDialog(static_cast<MFCUtil::CDialogHelper&>(*this))
 {
-    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(Setup::ComputerIcon());
     Setup::RegisterMenuImages();
 }
 

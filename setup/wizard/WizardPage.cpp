@@ -126,6 +126,27 @@ QIcon WebSiteIcon()
     });
 }
 
+QIcon ComputerIcon()
+{
+    // A monitor on its stand: a dark frame round a blue screen.
+    return MFCUtil::DrawnIcon(32, [](QPainter& painter) {
+        painter.setPen(QPen(QColor(60, 66, 76), 1.5));
+        painter.setBrush(QColor(200, 205, 214));
+        painter.drawRoundedRect(QRectF(3.5, 4.5, 25, 18), 2, 2);
+        QLinearGradient screen(0, 7, 0, 20);
+        screen.setColorAt(0, QColor(110, 170, 235));
+        screen.setColorAt(1, QColor(40, 100, 180));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(screen);
+        painter.drawRect(QRectF(6, 7, 20, 13));
+        painter.setBrush(QColor(120, 128, 140));
+        painter.drawRect(QRectF(13, 23, 6, 3));
+        painter.setPen(QPen(QColor(60, 66, 76), 1.5));
+        painter.setBrush(QColor(170, 176, 188));
+        painter.drawRoundedRect(QRectF(8.5, 25.5, 15, 3), 1, 1);
+    });
+}
+
 QIcon RepairIcon()
 {
     // Two green arrows chasing each other round a circle.

@@ -35,6 +35,8 @@ QLabel* MakeSharpPicture(QWidget* parent, std::function<QPixmap(qreal pixelRatio
 QIcon LocalFilesIcon();
 QIcon WebSiteIcon();
 QIcon RepairIcon();
+// The program's own icon: its window's and the finish page's.
+QIcon ComputerIcon();
 // Setup's menu images: "About Setup..." of the window menu and "Details" of
 // the component trees.
 enum : int { IDB_ABOUT_MENU = 20059, IDB_DETAILS_MENU = 20061 };
