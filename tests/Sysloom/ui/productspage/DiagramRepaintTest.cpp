@@ -142,6 +142,9 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
          }},
         // Wiring rules, a removal or a fetch take links away without the menu.
         {"a line the model takes away", [&] { playerOutput->Disconnect(); }},
+        // A connector drag marks the connectors it may end on.
+        {"a connector marked", [&] { canvas->SetConnectorHighlight(playerInput, true); }},
+        {"the marks cleared", [&] { canvas->ClearConnectorHighlights(); }},
     };
     for (const Change& change : changes) {
         const QImage before = OnScreen();
