@@ -7,6 +7,9 @@
 
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "catalogues/Roles.h"
+#include "ui/productspage/WndSpeaker.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
@@ -154,5 +157,30 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
         const QImage whole = Afresh();
         EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
                                     << FirstDifference(shown, whole);
+    }
+}
+
+// The master loudspeaker's red mark goes where its menu command sets it and
+// leaves the one it was on.
+TEST_F(DiagramRepaintTest, TheMasterMarkGoesWithTheCommand)
+{
+    // A controller that lets the user choose the master.
+    DestroySystem();
+    ASSERT_NE(Make(ProductRoles::Hovan()), nullptr);
+    CSpeaker* left = CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontLeft);
+    CSpeaker* right = CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontRight);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (CSpeaker* speaker : {left, right})
+        canvas->CreateProductWindow(*speaker)->show();
+    canvas->PlaceSpeakerWindows();
+    for (CSpeaker* master : {left, right, left}) {
+        const QImage before = OnScreen();
+        Window(master)->OnCommand(CWndSpeaker::ID_SET_MASTER);
+        ASSERT_EQ(CSpeaker::GetMasterSpeaker(), master);
+        const QImage shown = OnScreen();
+        EXPECT_TRUE(shown != before) << "the change shows";
+        const QImage whole = Afresh();
+        EXPECT_TRUE(shown == whole) << "differs from the whole drawn afresh, " << FirstDifference(shown, whole);
     }
 }
