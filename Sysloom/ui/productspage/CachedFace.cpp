@@ -45,10 +45,15 @@ void CachedFace::Paint(QPainter& painter, const QPaintDevice* paintedOn, QSize s
         face = QImage(size * ratio, target->format());
         face.setDevicePixelRatio(ratio);
         face.fill(Qt::transparent);
+        // The window's painter as it starts, which the drawing takes as given.
         QPainter facePainter(&face);
         facePainter.setFont(painter.font());
         facePainter.setPen(painter.pen());
         facePainter.setBrush(painter.brush());
+        facePainter.setBackground(painter.background());
+        facePainter.setBackgroundMode(painter.backgroundMode());
+        facePainter.setLayoutDirection(painter.layoutDirection());
+        facePainter.setRenderHints(painter.renderHints());
         draw(facePainter);
         drawnState = state;
     }
