@@ -35,13 +35,21 @@ void CachedFace::Paint(QPainter& painter, const QPaintDevice* paintedOn, QSize s
                        const std::function<void(QPainter&)>& draw)
 {
     const QImage* target = WholePixelTarget(painter, paintedOn);
-    if (!target) {
+    const qreal ratio = painter.deviceTransform().m11();
+    QByteArray drawn = state;
+    if (target)
+        drawn += QByteArray::number(size.width()) + ',' + QByteArray::number(size.height()) + ',' +
+                 QByteArray::number(ratio) + ',' + QByteArray::number(int(target->format()));
+    // A face is kept once it is painted again unchanged: a window's first
+    // paint draws it as is, since keeping an image of every window costs more
+    // than drawing it once (the first paint after a document opens).
+    if (!target || drawnState != drawn) {
         draw(painter);
+        face = QImage();
+        drawnState = target ? drawn : QByteArray();
         return;
     }
-    const qreal ratio = painter.deviceTransform().m11();
-    if (face.isNull() || face.format() != target->format() || face.devicePixelRatio() != ratio ||
-        face.size() != size * ratio || drawnState != state) {
+    if (face.isNull()) {
         face = QImage(size * ratio, target->format());
         face.setDevicePixelRatio(ratio);
         face.fill(Qt::transparent);
@@ -55,7 +63,6 @@ void CachedFace::Paint(QPainter& painter, const QPaintDevice* paintedOn, QSize s
         facePainter.setLayoutDirection(painter.layoutDirection());
         facePainter.setRenderHints(painter.renderHints());
         draw(facePainter);
-        drawnState = state;
     }
     painter.drawImage(QPoint(0, 0), face);
 }

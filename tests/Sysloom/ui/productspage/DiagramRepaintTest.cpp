@@ -62,6 +62,14 @@ protected:
         return Comparable(canvas->screen()->grabWindow(canvas->winId()).toImage());
     }
     QImage Afresh() const { return Comparable(canvas->grab().toImage()); }
+    // The screen as it stands after the diagram has been shown a while: a
+    // window painted again unchanged keeps its face and copies it from then on.
+    QImage OnScreenAfterRepaints() const
+    {
+        for (int i = 0; i < 2; ++i)
+            canvas->repaint();
+        return OnScreen();
+    }
 
     CWndProduct* Window(CProduct* product) const { return WindowOf(product); }
     // Drags the window by its title so that its top left corner lands on the point.
@@ -150,7 +158,7 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
         {"the marks cleared", [&] { canvas->ClearConnectorHighlights(); }},
     };
     for (const Change& change : changes) {
-        const QImage before = OnScreen();
+        const QImage before = OnScreenAfterRepaints();
         change.make();
         const QImage shown = OnScreen();
         EXPECT_TRUE(shown != before) << change.what << ": the change shows";
@@ -175,7 +183,7 @@ TEST_F(DiagramRepaintTest, TheMasterMarkGoesWithTheCommand)
         canvas->CreateProductWindow(*speaker)->show();
     canvas->PlaceSpeakerWindows();
     for (CSpeaker* master : {left, right, left}) {
-        const QImage before = OnScreen();
+        const QImage before = OnScreenAfterRepaints();
         Window(master)->OnCommand(CWndSpeaker::ID_SET_MASTER);
         ASSERT_EQ(CSpeaker::GetMasterSpeaker(), master);
         const QImage shown = OnScreen();
