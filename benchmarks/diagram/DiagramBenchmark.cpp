@@ -3,8 +3,9 @@
 // every link the sources and loudspeakers can make; and for that system 4 and
 // 16 times over (its sources repeated). Measured at pixel ratios 1 and 2: a
 // full repaint of the canvas into an offscreen image (bound 8 ms up to 4 times
-// the system; 16 times is printed) and a window moved by 10 pixels with the
-// repaint of what the move invalidated (bound 2 ms).
+// the system; 16 times is printed), the first of them, which draws every
+// window (printed), and a window moved by 10 pixels with the repaint of what
+// the move invalidated (bound 2 ms).
 // Usage: bench_diagram [repetitions]
 
 #include "support/FullSystem.h"
@@ -151,6 +152,15 @@ int Main(int argc, char** argv)
                 painter.fillRect(QRect(QPoint(0, 0), canvas.size()), Qt::white);
             });
             std::printf("%-40s %dx %gx  median %8.3f ms\n", "(filling the image alone)", size, scale, fill);
+            // The windows are new (or drawn at another ratio before): the first
+            // repaint draws each window's face, which the later ones copy.
+            std::printf("%-40s %dx %gx  once   %8.3f ms\n", "first repaint, every window drawn", size, scale,
+                        Median(1, [&] { canvas.render(&image); }));
+            // Each window keeps one image of its face at the ratio, 4 bytes a pixel.
+            double faceBytes = 0;
+            for (const CWndProduct* window : canvas.GetProductWindows())
+                faceBytes += 4.0 * window->width() * window->height() * scale * scale;
+            std::printf("%-40s %dx %gx  %8.1f MB\n", "(the windows' faces kept drawn)", size, scale, faceBytes / 1e6);
             const double repaint = Median(repetitions, [&] { canvas.render(&image); });
             ok &= Report("full repaint", size, scale, repaint, size <= 4 ? kMaxRepaintMs : 0.0);
 

@@ -9,6 +9,7 @@
 #include "model/system/Speaker.h"
 #include "ui/options/ColourTable.h"
 #include "ui/productspage/DiagramPictures.h"
+#include "ui/productspage/LineStrokes.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/core/Drawing.h"
 #include "uiframework/core/Text.h"
@@ -174,6 +175,7 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
 {
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
     AnchorsOfWindows anchors;
+    LineStrokes strokes;
     for (int pass = 1; pass <= 3; ++pass) {
         for (CWndProduct* window : GetProductWindows()) {
             if (window->isHidden())
@@ -214,15 +216,20 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                 QColor colour = ColourTable::KindColour(kind);
                 if (grey)
                     colour = ColourTable::Grey(colour);
-                const std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
-                painter.setPen(QPen(colour, lineSelected ? 2 : 1));
-                if (points.size() >= 2)
-                    painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-                if (printing && pass == 1)
-                    DrawLeadLabel(painter, area, points, *p);
+                std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
+                if (printing) {
+                    painter.setPen(QPen(colour, lineSelected ? 2 : 1));
+                    if (points.size() >= 2)
+                        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
+                    if (pass == 1)
+                        DrawLeadLabel(painter, area, points, *p);
+                } else if (points.size() >= 2) {
+                    strokes.Add(colour, lineSelected ? 2 : 1, std::move(points));
+                }
             }
         }
     }
+    strokes.Draw(painter);
 }
 
 void CProductCtrl::DrawLeadLabel(QPainter& painter, const QRect& area, const std::vector<QPoint>& points,

@@ -24,6 +24,7 @@
 #include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 
+#include <QDataStream>
 #include <QMenu>
 #include <QPainter>
 
@@ -203,9 +204,18 @@ CCard* CWndCardContainer::CardFromPoint(int x, int y) const
     return nullptr;
 }
 
-void CWndCardContainer::paintEvent(QPaintEvent*)
+void CWndCardContainer::WriteFaceState(QDataStream& state) const
 {
-    QPainter painter(this);
+    CWndProduct::WriteFaceState(state);
+    for (const std::vector<Group>* list : {&fullWidth, &inputs, &outputs}) {
+        state << quint32(list->size());
+        for (const Group& g : *list)
+            state << g.rect;
+    }
+}
+
+void CWndCardContainer::DrawFace(QPainter& painter)
+{
     const QRect client = rect();
     painter.fillRect(client, GetBackColour());
     DrawTitle(painter, client);
@@ -227,8 +237,6 @@ void CWndCardContainer::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(0, 0, client.width() - 1, client.height() - 1));
-    canvas.DrawLinesOver(painter, *this);
-    DrawKeyboardFocus(painter);
 }
 
 void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)

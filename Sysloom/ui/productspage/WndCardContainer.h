@@ -60,7 +60,8 @@ public:
     Util::String WriteImageDump(const std::filesystem::path& file) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void DrawFace(QPainter& painter) override;
+    void WriteFaceState(QDataStream& state) const override;
 
 private:
     CCard* CardOf(const CConnection* connection) const;

@@ -7,6 +7,7 @@
 // anchor of each connector, answers hover help and carries the product's menu.
 // Loudspeakers and card-holding products have windows derived from this one.
 
+#include "ui/productspage/CachedFace.h"
 #include "uiframework/core/WndHelper.h"
 
 #include <QColor>
@@ -18,6 +19,7 @@
 class CConnection;
 class CProduct;
 class CProductCtrl;
+class QDataStream;
 class QMenu;
 class QPainter;
 
@@ -100,6 +102,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // Draws what the window shows of its product on screen, beneath the lines
+    // laid over it and the keyboard mark.
+    virtual void DrawFace(QPainter& painter);
+    // Everything DrawFace draws from besides the window's size, as bytes: the
+    // face is drawn again when they change. A window class that draws more
+    // adds what that more is drawn from.
+    virtual void WriteFaceState(QDataStream& state) const;
+
     // A menu item's state: greyed or not.
     static unsigned GrayedIf(bool grayed);
     // Input and not output: the connector sits on the left edge.
@@ -119,4 +129,7 @@ protected:
     QSize titleSize;
     CProduct& product;
     CProductCtrl& canvas;
+
+private:
+    CachedFace face;
 };

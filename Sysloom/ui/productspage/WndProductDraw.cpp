@@ -8,6 +8,7 @@
 #include "model/system/ConnectionType.h"
 #include "uiframework/core/Text.h"
 
+#include <QDataStream>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -36,9 +37,38 @@ bool CWndProduct::IsGreyPreview()
 void CWndProduct::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Draw(painter, rect());
+    QByteArray state;
+    QDataStream stream(&state, QIODevice::WriteOnly);
+    WriteFaceState(stream);
+    face.Paint(painter, redirected(nullptr), size(), state, [this](QPainter& facePainter) { DrawFace(facePainter); });
     canvas.DrawLinesOver(painter, *this);
     DrawKeyboardFocus(painter);
+}
+
+void CWndProduct::DrawFace(QPainter& painter)
+{
+    Draw(painter, rect());
+}
+
+void CWndProduct::WriteFaceState(QDataStream& state) const
+{
+    const QPalette colours = palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::HighlightedText, QPalette::Highlight, QPalette::Base})
+        state << colours.color(role).rgba();
+    state << GetBackColour().rgba() << GetLabelColour().rgba() << (parentWidget() == &canvas)
+          << Text(product.GetDescription()) << product.HasTypeFlag2(TypeFlags2::SingleCommsPort) << twoLineTitle
+          << titleSize << labelSize;
+    for (const Row& row : GetShownRows()) {
+        const CConnection* c = row.connection;
+        state << quintptr(c) << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
+              << canvas.IsConnectorHighlighted(c) << c->IsInput() << c->IsOutput();
+        if (c->HasFlags(ConnectorFlag::MultichannelGroup)) {
+            state << Text(c->GetType().GetMultichannelLabel()) << c->IsActive();
+            for (const CConnection* member : c->GetMultichannelGroup())
+                state << quintptr(member) << Text(member->GetName()) << member->IsConnected();
+        }
+    }
 }
 
 void CWndProduct::DrawKeyboardFocus(QPainter& painter)

@@ -20,6 +20,7 @@
 #include "ui/productspage/SlavePatchBoxOffer.h"
 #include "uiframework/app/Menus.h"
 
+#include <QDataStream>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,6 +71,12 @@ void CWndSpeaker::Draw(QPainter& painter, const QRect& target)
         red = ColourTable::Grey(red);
     const Diagram::Box r = Diagram::Box::FromRect(target);
     painter.fillRect(Diagram::Box{r.right - 6, r.top + 1, r.right - 1, r.top + 6}.ToRect(), red);
+}
+
+void CWndSpeaker::WriteFaceState(QDataStream& state) const
+{
+    CWndProduct::WriteFaceState(state);
+    state << (CSpeaker::GetMasterSpeaker() == &GetSpeaker());
 }
 
 QColor CWndSpeaker::GetBackColour() const

@@ -30,6 +30,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void WriteFaceState(QDataStream& state) const override;
 
 private:
     void SetAsMaster();

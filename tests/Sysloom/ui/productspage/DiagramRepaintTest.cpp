@@ -8,6 +8,9 @@
 #include "model/products/DiagramView.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "catalogues/Roles.h"
+#include "ui/productspage/WndSpeaker.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 
@@ -61,6 +64,14 @@ protected:
         return Comparable(canvas->screen()->grabWindow(canvas->winId()).toImage());
     }
     QImage Afresh() const { return Comparable(canvas->grab().toImage()); }
+    // The screen as it stands after the diagram has been shown a while: a
+    // window painted again unchanged keeps its face and copies it from then on.
+    QImage OnScreenAfterRepaints() const
+    {
+        for (int i = 0; i < 2; ++i)
+            canvas->repaint();
+        return OnScreen();
+    }
 
     CWndProduct* Window(CProduct* product) const { return WindowOf(product); }
     // Drags the window by its title so that its top left corner lands on the point.
@@ -153,14 +164,42 @@ TEST_F(DiagramRepaintTest, EachChangeRepaintsWhatItMoved)
         {"a product the model makes", [&] { made = Make(player->GetProductType()); ASSERT_NE(made, nullptr); }},
         {"the new product linked", [&] { ASSERT_NE(LinkFirstFreePair(made, controller), nullptr); }},
         {"the new product removed", [&] { CProduct::Destroy(std::exchange(made, nullptr)); }},
+        // A connector drag marks the connectors it may end on.
+        {"a connector marked", [&] { canvas->SetConnectorHighlight(playerInput, true); }},
+        {"the marks cleared", [&] { canvas->ClearConnectorHighlights(); }},
     };
     for (const Change& change : changes) {
-        const QImage before = OnScreen();
+        const QImage before = OnScreenAfterRepaints();
         change.make();
         const QImage shown = OnScreen();
         EXPECT_TRUE(shown != before) << change.what << ": the change shows";
         const QImage whole = Afresh();
         EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
                                     << FirstDifference(shown, whole);
+    }
+}
+
+// The master loudspeaker's red mark goes where its menu command sets it and
+// leaves the one it was on.
+TEST_F(DiagramRepaintTest, TheMasterMarkGoesWithTheCommand)
+{
+    // A controller that lets the user choose the master.
+    DestroySystem();
+    ASSERT_NE(Make(ProductRoles::Hovan()), nullptr);
+    CSpeaker* left = CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontLeft);
+    CSpeaker* right = CSpeaker::CreateAt(SpeakerRoles::DefaultDigitalLoudspeaker(), CSpeakerType::FrontRight);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    for (CSpeaker* speaker : {left, right})
+        canvas->CreateProductWindow(*speaker)->show();
+    canvas->PlaceSpeakerWindows();
+    for (CSpeaker* master : {left, right, left}) {
+        const QImage before = OnScreenAfterRepaints();
+        Window(master)->OnCommand(CWndSpeaker::ID_SET_MASTER);
+        ASSERT_EQ(CSpeaker::GetMasterSpeaker(), master);
+        const QImage shown = OnScreen();
+        EXPECT_TRUE(shown != before) << "the change shows";
+        const QImage whole = Afresh();
+        EXPECT_TRUE(shown == whole) << "differs from the whole drawn afresh, " << FirstDifference(shown, whole);
     }
 }
