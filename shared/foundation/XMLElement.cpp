@@ -63,7 +63,8 @@ XMLElement XMLElement::FindChild(const char* name, const char* attribute, const 
 
 XMLElement::Iterator XMLElement::Begin() const
 {
-    return GetChild(0).IsNull() ? End() : Iterator(GetChild(0), String());
+    const XMLElement first = GetChild(0);
+    return first.IsNull() ? End() : Iterator(first, String());
 }
 
 XMLElement::Iterator XMLElement::Children(const char* name) const

@@ -361,7 +361,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
     if (depth > kMaxDepth)
         ThrowAt(element, Util::String::Format("Items nest more than %zu levels deep in \"%s\"", kMaxDepth,
                                               parentPath().c_str()));
-    const Util::String itemName = attributes.name ? attributes.name : attributes.nameNode;
+    const char* itemName = attributes.name ? attributes.name : attributes.nameNode;
 
     named = nullptr;
     CItem* item = nullptr;
@@ -373,11 +373,11 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
         } else {
             if (!attributes.type)
                 ThrowAt(element, Util::String::Format("\"type\" attribute is missing for item \"%s/%s\"",
-                                                      parentPath().c_str(), itemName.c_str()));
+                                                      parentPath().c_str(), itemName));
             named = CItemType::Find(attributes.type);
             if (!named)
                 ThrowAt(element, Util::String::Format("Failed to find type \"%s\" for item \"%s/%s\"", attributes.type,
-                                                      parentPath().c_str(), itemName.c_str()));
+                                                      parentPath().c_str(), itemName));
             CountItem();
             item = MakeTypedItem(product, image, element, parent, named, instance, itemName, attributes);
         }
@@ -393,7 +393,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
     item->SetInitialText(CItem::GetInitialText(element, instance));
     item->WriteToImage();
     if (errors->Get() != errorsBefore)
-        ThrowAt(element, Util::String::Format("Failed to load item \"%s\"", itemName.c_str()));
+        ThrowAt(element, Util::String::Format("Failed to load item \"%s\"", itemName));
     return item;
 }
 
