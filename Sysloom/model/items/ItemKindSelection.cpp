@@ -175,10 +175,14 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
         else
             ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
-    for (auto child = element.Begin(); !child.IsNull(); child.Next())
-        if (NamesMatch(child.GetNode()->Value(), "address"))
-            if (const char* length = child.GetAttribute("length"); length && !IsIntegerText(length))
+    for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
+        if (!NamesMatch(child.GetNode()->Value(), "address"))
+            continue;
+        for (const TiXmlAttribute* attribute = child.GetNode()->FirstAttribute(); attribute;
+             attribute = attribute->Next())
+            if (NamesMatch(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
+    }
 }
 
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,

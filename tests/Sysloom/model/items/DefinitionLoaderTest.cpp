@@ -186,6 +186,8 @@ TEST_F(DefinitionLoaderTest, ErrorsOfElements)
         {"<d><item name=\"I\" type=\"int\" internal=\"true\" readonly=\"1\"/></d>",
          "Illegal boolean value \"1\" on \"readonly\" attribute."},
         {"<d><node name=\"N\" maxchildren=\"many\"/></d>", "Illegal integer value \"many\" on \"maxchildren\" attribute."},
+        {"<d><node name=\"N\" type=\"int\" optional=\"perhaps\"/></d>",
+         "Illegal boolean value \"perhaps\" on \"optional\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address byte=\"0\" bit=\"0\" length=\"8b\"/></item></d>",
          "Illegal integer value \"8b\" on \"length\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address bit=\"0\"/></item></d>", "Failed to load item \"I\""},
