@@ -102,7 +102,16 @@ String XMLElement::GetText() const
 
 const char* XMLElement::GetAttribute(const char* name) const
 {
-    return node ? node->Attribute(name) : nullptr;
+    // The parser's own look-up compares every name in full; most differ from
+    // the one asked for in their first letter.
+    if (!node)
+        return nullptr;
+    for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        if (attributeName[0] == name[0] && std::strcmp(attributeName, name) == 0)
+            return attribute->Value();
+    }
+    return nullptr;
 }
 
 int XMLElement::GetIntAttribute(const char* name) const
