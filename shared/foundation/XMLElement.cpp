@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <strings.h>
 
@@ -93,8 +94,12 @@ String XMLElement::GetText() const
         return text;
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (const TiXmlText* textNode = child->ToText()) {
-            String trimmed(textNode->Value());
-            text += trimmed.Trim();
+            std::string_view piece(textNode->Value());
+            while (!piece.empty() && IsWhiteSpace(piece.front()))
+                piece.remove_prefix(1);
+            while (!piece.empty() && IsWhiteSpace(piece.back()))
+                piece.remove_suffix(1);
+            text += piece;
         }
     }
     return text;

@@ -108,6 +108,11 @@ TEST_F(XMLDocTest, TextJoinsTheElementsOwnTrimmedPieces)
 {
     EXPECT_EQ(root.FindChild("folder", "name", "System").GetText(), "firstsecond");
     EXPECT_EQ(root.GetText(), "");
+
+    // Pieces the parser keeps as written: character data and blanks given as references.
+    Util::XMLDoc doc;
+    doc.Parse("<e><![CDATA[ \t left ]]><b/>&#32;right&#9;<b/><![CDATA[\n]]></e>");
+    EXPECT_EQ(doc.GetRoot().GetText(), "leftright");
 }
 
 TEST_F(XMLDocTest, ReadsIntegerAndBooleanAttributes)
