@@ -320,6 +320,21 @@ void DefinitionLoader::LoadInstance(const Util::XMLElement& element, CItem* pare
     templatesInProgress.pop_back();
 }
 
+CItemType* DefinitionLoader::FindNamedType(const char* name)
+{
+    const std::uint64_t generation = CItemType::GetRegistryGeneration();
+    if (generation != typesGeneration) {
+        typesByName.clear();
+        typesGeneration = generation;
+    }
+    if (const auto found = typesByName.find(std::string_view(name)); found != typesByName.end())
+        return found->second;
+    CItemType* type = CItemType::Find(name);
+    if (type)
+        typesByName.emplace(name, type);
+    return type;
+}
+
 void DefinitionLoader::CountItem()
 {
     if (++itemCount > maxItems)
@@ -374,7 +389,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
             if (!attributes.type)
                 ThrowAt(element, Util::String::Format("\"type\" attribute is missing for item \"%s/%s\"",
                                                       parentPath().c_str(), itemName));
-            named = CItemType::Find(attributes.type);
+            named = FindNamedType(attributes.type);
             if (!named)
                 ThrowAt(element, Util::String::Format("Failed to find type \"%s\" for item \"%s/%s\"", attributes.type,
                                                       parentPath().c_str(), itemName));

@@ -121,6 +121,28 @@ TEST_F(DefinitionLoaderTest, ItemsOfTheirOwnTypes)
     EXPECT_EQ(CItemType::Find(At("Short").GetType()->GetName()), At("Short").GetType());
 }
 
+// A type specified again under a name takes that name for the items after it,
+// whatever case they write it in; the items before keep the type they found.
+TEST_F(DefinitionLoaderTest, AnItemFindsTheTypeItsNameGivesWhereItStands)
+{
+    Load(R"(<d>
+        <type name="Level" display="int" min="0" max="3"/>
+        <item name="Before" type="Level" internal="true"/>
+        <item name="Lower" type="level" internal="true"/>
+        <type name="Level" display="int" min="0" max="9"/>
+        <item name="After" type="Level" internal="true"/>
+        <item name="Again" type="level" internal="true"/>
+    </d>)");
+    const auto maximumOf = [this](const char* path) {
+        auto* type = dynamic_cast<CIntegerItemType*>(At(path).GetType());
+        return type ? type->GetMaximum() : -1;
+    };
+    EXPECT_EQ(maximumOf("Before"), 3);
+    EXPECT_EQ(maximumOf("Lower"), 3);
+    EXPECT_EQ(maximumOf("After"), 9);
+    EXPECT_EQ(maximumOf("Again"), 9);
+}
+
 TEST_F(DefinitionLoaderTest, TemplatesAndInstances)
 {
     Load(R"(<d>
