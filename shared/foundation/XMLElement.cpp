@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 
 #include <cstring>
+#include <string_view>
 
 #include <strings.h>
 
@@ -63,7 +64,8 @@ XMLElement XMLElement::FindChild(const char* name, const char* attribute, const 
 
 XMLElement::Iterator XMLElement::Begin() const
 {
-    return GetChild(0).IsNull() ? End() : Iterator(GetChild(0), String());
+    const XMLElement first = GetChild(0);
+    return first.IsNull() ? End() : Iterator(first, String());
 }
 
 XMLElement::Iterator XMLElement::Children(const char* name) const
@@ -92,8 +94,12 @@ String XMLElement::GetText() const
         return text;
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
         if (const TiXmlText* textNode = child->ToText()) {
-            String trimmed(textNode->Value());
-            text += trimmed.Trim();
+            std::string_view piece(textNode->Value());
+            while (!piece.empty() && IsWhiteSpace(piece.front()))
+                piece.remove_prefix(1);
+            while (!piece.empty() && IsWhiteSpace(piece.back()))
+                piece.remove_suffix(1);
+            text += piece;
         }
     }
     return text;
@@ -101,7 +107,16 @@ String XMLElement::GetText() const
 
 const char* XMLElement::GetAttribute(const char* name) const
 {
-    return node ? node->Attribute(name) : nullptr;
+    // The parser's own look-up compares every name in full; most differ from
+    // the one asked for in their first letter.
+    if (!node)
+        return nullptr;
+    for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        if (attributeName[0] == name[0] && std::strcmp(attributeName, name) == 0)
+            return attribute->Value();
+    }
+    return nullptr;
 }
 
 int XMLElement::GetIntAttribute(const char* name) const

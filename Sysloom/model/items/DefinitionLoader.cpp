@@ -320,6 +320,21 @@ void DefinitionLoader::LoadInstance(const Util::XMLElement& element, CItem* pare
     templatesInProgress.pop_back();
 }
 
+CItemType* DefinitionLoader::FindNamedType(const char* name)
+{
+    const std::uint64_t generation = CItemType::GetRegistryGeneration();
+    if (generation != typesGeneration) {
+        typesByName.clear();
+        typesGeneration = generation;
+    }
+    if (const auto found = typesByName.find(std::string_view(name)); found != typesByName.end())
+        return found->second;
+    CItemType* type = CItemType::Find(name);
+    if (type)
+        typesByName.emplace(name, type);
+    return type;
+}
+
 void DefinitionLoader::CountItem()
 {
     if (++itemCount > maxItems)
@@ -361,7 +376,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
     if (depth > kMaxDepth)
         ThrowAt(element, Util::String::Format("Items nest more than %zu levels deep in \"%s\"", kMaxDepth,
                                               parentPath().c_str()));
-    const Util::String itemName = attributes.name ? attributes.name : attributes.nameNode;
+    const char* itemName = attributes.name ? attributes.name : attributes.nameNode;
 
     named = nullptr;
     CItem* item = nullptr;
@@ -373,11 +388,11 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
         } else {
             if (!attributes.type)
                 ThrowAt(element, Util::String::Format("\"type\" attribute is missing for item \"%s/%s\"",
-                                                      parentPath().c_str(), itemName.c_str()));
-            named = CItemType::Find(attributes.type);
+                                                      parentPath().c_str(), itemName));
+            named = FindNamedType(attributes.type);
             if (!named)
                 ThrowAt(element, Util::String::Format("Failed to find type \"%s\" for item \"%s/%s\"", attributes.type,
-                                                      parentPath().c_str(), itemName.c_str()));
+                                                      parentPath().c_str(), itemName));
             CountItem();
             item = MakeTypedItem(product, image, element, parent, named, instance, itemName, attributes);
         }
@@ -393,7 +408,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
     item->SetInitialText(CItem::GetInitialText(element, instance));
     item->WriteToImage();
     if (errors->Get() != errorsBefore)
-        ThrowAt(element, Util::String::Format("Failed to load item \"%s\"", itemName.c_str()));
+        ThrowAt(element, Util::String::Format("Failed to load item \"%s\"", itemName));
     return item;
 }
 

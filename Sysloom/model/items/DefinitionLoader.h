@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -66,6 +69,9 @@ private:
     bool WasIncluded(const Util::String& path);
     void LoadSpecification(const Util::XMLElement& element);
     Util::XMLElement FindTemplate(const Util::String& name);
+    // The registered type of that name, remembered for the items after it
+    // while no registered type is replaced.
+    CItemType* FindNamedType(const char* name);
     void CountItem();
 
     IItemProduct* product;
@@ -91,6 +97,12 @@ private:
     Util::Vector<Util::String> includedFiles;
     int itemCount = 0;
     std::size_t depth = 0;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, CItemType*, NameHash, std::equal_to<>> typesByName;
+    std::uint64_t typesGeneration = 0;
     // What the load does, kept for the next load of the file; null when
     // nothing is recorded.
     std::unique_ptr<DefinitionRecording> recording;

@@ -82,7 +82,7 @@ bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& 
 }
 
 CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerItemType& registered,
-                              const Util::String& itemName)
+                              const char* itemName)
 {
     auto integerAttribute = [&](const char* name, int32_t fallback) {
         return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
@@ -93,7 +93,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
         char rest = 0;
         if (std::sscanf(scale, "%d/%d%c", &numerator, &denominator, &rest) != 2 || denominator == 0)
             ThrowAtElement(element, Util::String::Format("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale,
-                                                  itemName.c_str()));
+                                                  itemName));
     }
     Util::String undefinedName = element.GetAttribute("undefinedname");
     if (undefinedName.empty())
@@ -104,7 +104,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
     const int32_t decimals = integerAttribute("dp", -1);
     if (decimals < -1)
         ThrowAtElement(element, Util::String::Format("Illegal dp value \"%s\" in node '%s'", element.GetAttribute("dp"),
-                                              itemName.c_str()));
+                                              itemName));
     return CItemType::RegisterAnonymous(std::make_unique<CIntegerItemType>(
         integerAttribute("min", registered.GetMinimum()), integerAttribute("max", registered.GetMaximum()),
         integerAttribute("undefined", registered.GetUndefined()), undefinedName, numerator, denominator,
@@ -113,17 +113,17 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
 }
 
 // "maxlength" of a text item or "length" of a binary item: a positive count.
-int32_t ReadOwnLength(const Util::XMLElement& element, const char* attribute, const Util::String& itemName)
+int32_t ReadOwnLength(const Util::XMLElement& element, const char* attribute, const char* itemName)
 {
     const int32_t length = element.GetIntAttribute(attribute);
     if (length <= 0)
         ThrowAtElement(element, Util::String::Format("Illegal %s value \"%s\" in node '%s'", attribute,
-                                              element.GetAttribute(attribute), itemName.c_str()));
+                                              element.GetAttribute(attribute), itemName));
     return length;
 }
 
 template <class TextType>
-CItemType* MakeOwnTextType(const Util::XMLElement& element, CItemType* registered, const Util::String& itemName,
+CItemType* MakeOwnTextType(const Util::XMLElement& element, CItemType* registered, const char* itemName,
                            const ItemElementAttributes& attributes)
 {
     if (!attributes.maxLength)
@@ -135,7 +135,7 @@ CItemType* MakeOwnTextType(const Util::XMLElement& element, CItemType* registere
 // A binary item's bytes are allocated with it: its length must be given, by
 // its type or by the item, and fit in the settings image.
 CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, const Util::Buffer* image,
-                             const Util::String& itemName, const ItemElementAttributes& attributes)
+                             const char* itemName, const ItemElementAttributes& attributes)
 {
     if (attributes.length)
         type = CItemType::RegisterAnonymous(
@@ -144,10 +144,10 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
     if (type->IsDynamic())
         return type;
     if (length == CBinaryItemType::kLengthNotGiven)
-        ThrowAtElement(element, Util::String::Format("\"length\" attribute is missing for binary item '%s'", itemName.c_str()));
+        ThrowAtElement(element, Util::String::Format("\"length\" attribute is missing for binary item '%s'", itemName));
     if (image && static_cast<std::size_t>(std::max(length, 0)) > image->size())
         ThrowAtElement(element, Util::String::Format("Illegal length value \"%d\" in node '%s': the settings image holds %zu bytes",
-                                              length, itemName.c_str(), image->size()));
+                                              length, itemName, image->size()));
     return type;
 }
 
@@ -170,18 +170,23 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
         else if (NamesMatch(attributeName, "length"))
             length = attribute->Value();
         else if (NamesMatch(attributeName, "optional"))
-            optional = element.GetBoolAttribute("optional");
+            optional = IsBooleanText(attribute->Value()) ? strcasecmp(attribute->Value(), "true") == 0
+                                                         : element.GetBoolAttribute("optional");
         else
             ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
-    for (auto child = element.Begin(); !child.IsNull(); child.Next())
-        if (NamesMatch(child.GetNode()->Value(), "address"))
-            if (const char* length = child.GetAttribute("length"); length && !IsIntegerText(length))
+    for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
+        if (!NamesMatch(child.GetNode()->Value(), "address"))
+            continue;
+        for (const TiXmlAttribute* attribute = child.GetNode()->FirstAttribute(); attribute;
+             attribute = attribute->Next())
+            if (NamesMatch(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
+    }
 }
 
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
-                     CItemType* type, const CItem::TemplateInstance* instance, const Util::String& itemName,
+                     CItemType* type, const CItem::TemplateInstance* instance, const char* itemName,
                      const ItemElementAttributes& attributes)
 {
     const std::type_info& kind = typeid(*type);
@@ -215,5 +220,5 @@ CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XML
         return new CDistanceItem(product, image, element, parent, type, instance);
     ThrowAtElement(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
                                           type->GetName().c_str(), parent ? parent->GetPath().c_str() : "",
-                                          itemName.c_str()));
+                                          itemName));
 }

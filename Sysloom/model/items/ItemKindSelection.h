@@ -32,5 +32,5 @@ struct ItemElementAttributes {
 // Util::Exception at the element for a type of no item kind and for a
 // binary length that is missing or larger than the image.
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
-                     CItemType* type, const CItem::TemplateInstance* instance, const Util::String& itemName,
+                     CItemType* type, const CItem::TemplateInstance* instance, const char* itemName,
                      const ItemElementAttributes& attributes);

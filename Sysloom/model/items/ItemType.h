@@ -5,6 +5,7 @@
 #include "model/items/ItemEditor.h"
 #include "foundation/XML.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     // The registered type of that name (names match without regard to case),
     // or null. With resolve, a dynamic type is resolved for the item.
     static CItemType* Find(const Util::String& name, bool resolve = false, CItem* item = nullptr);
+    // Changes whenever a name that found a type comes to find another one (or
+    // none), so that a caller may keep the types Find answered while it stays
+    // the same.
+    static std::uint64_t GetRegistryGeneration();
     // Deletes every registered and replaced type.
     static void ClearRegistry();
     // Registers the built-in types and makes "folder" the default type.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +68,8 @@ Registry& TheRegistry()
 
 std::atomic<IDynamicTypeResolver*> dynamicResolver{nullptr};
 
+std::atomic<std::uint64_t> registryGeneration{0};
+
 }  // namespace
 
 void SetDynamicTypeResolver(IDynamicTypeResolver* resolver)
@@ -82,8 +85,10 @@ CItemType* CItemType::Register(std::unique_ptr<CItemType> type)
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     std::unique_ptr<CItemType>& slot = registry.types[FoldedName(type->GetName())];
-    if (slot)
+    if (slot) {
         registry.replaced.push_back(std::move(slot));
+        ++registryGeneration;
+    }
     slot = std::move(type);
     return registered;
 }
@@ -112,12 +117,18 @@ CItemType* CItemType::Find(const Util::String& name, bool resolve, CItem* item)
     return type;
 }
 
+std::uint64_t CItemType::GetRegistryGeneration()
+{
+    return registryGeneration;
+}
+
 void CItemType::ClearRegistry()
 {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     registry.types.clear();
     registry.replaced.clear();
+    ++registryGeneration;
     registry.defaultType = nullptr;
     registry.numbered.clear();
 }

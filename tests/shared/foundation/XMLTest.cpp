@@ -108,6 +108,11 @@ TEST_F(XMLDocTest, TextJoinsTheElementsOwnTrimmedPieces)
 {
     EXPECT_EQ(root.FindChild("folder", "name", "System").GetText(), "firstsecond");
     EXPECT_EQ(root.GetText(), "");
+
+    // Pieces the parser keeps as written: character data and blanks given as references.
+    Util::XMLDoc doc;
+    doc.Parse("<e><![CDATA[ \t left ]]><b/>&#32;right&#9;<b/><![CDATA[\n]]></e>");
+    EXPECT_EQ(doc.GetRoot().GetText(), "leftright");
 }
 
 TEST_F(XMLDocTest, ReadsIntegerAndBooleanAttributes)
@@ -118,6 +123,26 @@ TEST_F(XMLDocTest, ReadsIntegerAndBooleanAttributes)
     EXPECT_TRUE(volume.GetBoolAttribute("visible"));
     EXPECT_FALSE(volume.GetBoolAttribute("absent"));
     EXPECT_EQ(root.GetChild(2).GetChild(1).GetIntAttribute("size"), -3);
+}
+
+TEST(XMLAttributes, NamesThatShareTheirFirstLettersAreToldApart)
+{
+    Util::XMLDoc doc;
+    doc.Parse("<item nam=\"1\" namenode=\"2\" name=\"3\" n=\"4\"/>");
+    const Util::XMLElement item = doc.GetRoot();
+    struct Case {
+        const char* name;
+        const char* value;  // null: absent
+    };
+    const Case cases[] = {{"name", "3"}, {"namenode", "2"}, {"nam", "1"}, {"n", "4"}, {"na", nullptr}, {"names", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* value = item.GetAttribute(c.name);
+        if (c.value)
+            EXPECT_STREQ(value, c.value);
+        else
+            EXPECT_EQ(value, nullptr);
+    }
 }
 
 TEST_F(XMLDocTest, BadAttributeValuesNameFileLineColumnAndElement)

@@ -121,6 +121,28 @@ TEST_F(DefinitionLoaderTest, ItemsOfTheirOwnTypes)
     EXPECT_EQ(CItemType::Find(At("Short").GetType()->GetName()), At("Short").GetType());
 }
 
+// A type specified again under a name takes that name for the items after it,
+// whatever case they write it in; the items before keep the type they found.
+TEST_F(DefinitionLoaderTest, AnItemFindsTheTypeItsNameGivesWhereItStands)
+{
+    Load(R"(<d>
+        <type name="Level" display="int" min="0" max="3"/>
+        <item name="Before" type="Level" internal="true"/>
+        <item name="Lower" type="level" internal="true"/>
+        <type name="Level" display="int" min="0" max="9"/>
+        <item name="After" type="Level" internal="true"/>
+        <item name="Again" type="level" internal="true"/>
+    </d>)");
+    const auto maximumOf = [this](const char* path) {
+        auto* type = dynamic_cast<CIntegerItemType*>(At(path).GetType());
+        return type ? type->GetMaximum() : -1;
+    };
+    EXPECT_EQ(maximumOf("Before"), 3);
+    EXPECT_EQ(maximumOf("Lower"), 3);
+    EXPECT_EQ(maximumOf("After"), 9);
+    EXPECT_EQ(maximumOf("Again"), 9);
+}
+
 TEST_F(DefinitionLoaderTest, TemplatesAndInstances)
 {
     Load(R"(<d>
@@ -186,6 +208,8 @@ TEST_F(DefinitionLoaderTest, ErrorsOfElements)
         {"<d><item name=\"I\" type=\"int\" internal=\"true\" readonly=\"1\"/></d>",
          "Illegal boolean value \"1\" on \"readonly\" attribute."},
         {"<d><node name=\"N\" maxchildren=\"many\"/></d>", "Illegal integer value \"many\" on \"maxchildren\" attribute."},
+        {"<d><node name=\"N\" type=\"int\" optional=\"perhaps\"/></d>",
+         "Illegal boolean value \"perhaps\" on \"optional\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address byte=\"0\" bit=\"0\" length=\"8b\"/></item></d>",
          "Illegal integer value \"8b\" on \"length\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address bit=\"0\"/></item></d>", "Failed to load item \"I\""},
