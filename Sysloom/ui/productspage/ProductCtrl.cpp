@@ -510,13 +510,16 @@ void CProductCtrl::DragDividerTo(int x)
     const int divider = Diagram::DividerForDrag(x, width());
     if (divider < 0)
         return;
+    // The dashed line stands a pixel left of the divider; drawn at a pixel
+    // ratio above 1 its pen reaches half a pixel further left again.
+    const auto dividerStrip = [this](int at) { return Diagram::Box{at - 3, 0, at + 1, height()}; };
     const int old = width() * GetDivider() / 100;
     InvalidateBox(GetRoomRect());
-    InvalidateBox({old - 1, 0, old + 1, height()});
+    InvalidateBox(dividerStrip(old));
     DividerSetting() = divider;
     const int now = width() * divider / 100;
     InvalidateBox(GetRoomRect());
-    InvalidateBox({now - 1, 0, now + 1, height()});
+    InvalidateBox(dividerStrip(now));
     PlaceSpeakerWindows();
 }
 
