@@ -133,6 +133,9 @@ double ParseDouble(const char* text);
 bool TryParseInt(const char* text, int& out);
 bool TryParseUInt(const char* text, unsigned& out);
 bool TryParseDouble(const char* text, double& out);
+// A boolean as settings and definition files write it: "true" or "false"
+// in any case, or empty for false; false (out untouched) on other text.
+bool TryParseBool(const char* text, bool& out);
 
 // Every further width, by the same rules: binary ("0b") and hexadecimal ("0x")
 // take at most the width's digits and give its bits as written; decimal text

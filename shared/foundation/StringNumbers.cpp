@@ -2,6 +2,8 @@
 #include <cfloat>
 #include <cstdlib>
 
+#include <strings.h>
+
 #include "foundation/CLocale.h"
 #include "foundation/NumericTraits.h"
 #include "foundation/String.h"
@@ -185,6 +187,17 @@ bool TryParseSChar(const char* text, signed char& out) { return TryParseInteger(
 bool TryParseUChar(const char* text, unsigned char& out) { return TryParseInteger(text, out); }
 bool TryParseDouble(const char* text, double& out) { return TryParseReal(text, out); }
 bool TryParseFloat(const char* text, float& out) { return TryParseReal(text, out); }
+
+bool TryParseBool(const char* text, bool& out)
+{
+    if (!*text || strcasecmp(text, "false") == 0)
+        out = false;
+    else if (strcasecmp(text, "true") == 0)
+        out = true;
+    else
+        return false;
+    return true;
+}
 
 String FormatThousands(long long count)
 {

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include <strings.h>
-
 namespace Util {
 
 Exception::Exception(const XMLElement& element, const char* text)
@@ -133,10 +131,9 @@ int XMLElement::GetIntAttribute(const char* name) const
 bool XMLElement::GetBoolAttribute(const char* name) const
 {
     const char* text = GetAttribute(name);
-    if (!text || !*text || strcasecmp(text, "false") == 0)
-        return false;
-    if (strcasecmp(text, "true") == 0)
-        return true;
+    bool value = false;
+    if (!text || TryParseBool(text, value))
+        return value;
     throw Exception(*this, String::Format("Illegal boolean value \"%s\" on \"%s\" attribute.", text, name).c_str());
 }
 

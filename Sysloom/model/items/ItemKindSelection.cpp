@@ -14,8 +14,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include <strings.h>
-
 namespace {
 
 enum class AttributeUse { Boolean, Integer, IntegerLimit };
@@ -48,7 +46,8 @@ bool NamesMatch(const char* a, const char* b)
 // Values the checked getters take.
 bool IsBooleanText(const char* text)
 {
-    return !*text || strcasecmp(text, "false") == 0 || strcasecmp(text, "true") == 0;
+    bool value = false;
+    return Util::TryParseBool(text, value);
 }
 
 bool IsIntegerText(const char* text)
@@ -169,11 +168,12 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
             maxLength = attribute->Value();
         else if (NamesMatch(attributeName, "length"))
             length = attribute->Value();
-        else if (NamesMatch(attributeName, "optional"))
-            optional = IsBooleanText(attribute->Value()) ? strcasecmp(attribute->Value(), "true") == 0
-                                                         : element.GetBoolAttribute("optional");
-        else
+        else if (NamesMatch(attributeName, "optional")) {
+            if (!Util::TryParseBool(attribute->Value(), optional))
+                element.GetBoolAttribute("optional");  // refuses it, with its message
+        } else {
             ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
+        }
     }
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         if (!NamesMatch(child.GetNode()->Value(), "address"))
