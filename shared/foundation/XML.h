@@ -14,6 +14,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -26,6 +27,19 @@ class Stream;
 class XMLDoc;
 namespace XHTML {
 class Writer;
+}
+
+// Whether name (an element's or an attribute's) is exactly the literal. It
+// compares in line, a character at a time, and stops at the first that
+// differs: readers that try each name they meet against several literals
+// would otherwise spend more on the calls than on the comparisons.
+template <std::size_t N>
+constexpr bool NameIs(const char* name, const char (&literal)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i])
+            return false;
+    return true;
 }
 
 // Writes text through the writer as character data: each well-formed UTF-8

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -28,16 +27,6 @@ constexpr const char* kProgramDisplayName = "Configuration Program";
 [[noreturn]] void ThrowAt(const Util::XMLElement& element, const Util::String& text)
 {
     throw Util::Exception(element, text.c_str());
-}
-
-bool ElementNameIs(const char* a, const char* b)
-{
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
-}
-
-bool IsNamed(const Util::XMLElement& element, const char* name)
-{
-    return ElementNameIs(element.GetNode()->Value(), name);
 }
 
 bool IsDocumentRoot(const Util::XMLElement& element)
@@ -202,13 +191,13 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
     try {
         for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
             const char* name = child.GetNode()->Value();
-            if (ElementNameIs(name, "item") || ElementNameIs(name, "node"))
+            if (Util::NameIs(name, "item") || Util::NameIs(name, "node"))
                 LoadChildItem(child, parent, instance);
-            else if (ElementNameIs(name, "type"))
+            else if (Util::NameIs(name, "type"))
                 LoadSpecification(child);
-            else if (ElementNameIs(name, "instance"))
+            else if (Util::NameIs(name, "instance"))
                 LoadInstance(child, parent);
-            else if (ElementNameIs(name, "xinclude"))
+            else if (Util::NameIs(name, "xinclude"))
                 LoadInclude(child, parent);
             else if (Util::FindString(name, kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
                 ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name));
@@ -271,7 +260,7 @@ Util::XMLElement DefinitionLoader::FindTemplate(const Util::String& name)
         document.templates.emplace();
         document.root.Walk(
             [](const Util::XMLElement& element, void* index) {
-                if (IsNamed(element, "template"))
+                if (Util::NameIs(element.GetNode()->Value(), "template"))
                     if (const char* templateName = element.GetAttribute("name"))
                         static_cast<std::unordered_map<std::string_view, Util::XMLElement>*>(index)->emplace(
                             templateName, element);
@@ -382,7 +371,7 @@ CItem* DefinitionLoader::BuildItem(const Util::XMLElement& element, CItem* paren
     CItem* item = nullptr;
     CItem* rootBefore = product ? product->GetRootItem() : nullptr;
     try {
-        if (IsNamed(element, "node") && !attributes.optional) {
+        if (Util::NameIs(element.GetNode()->Value(), "node") && !attributes.optional) {
             CountItem();
             item = new CFolderItem(product, image, element, parent, CItemType::GetDefaultType(), instance);
         } else {

@@ -51,7 +51,8 @@ void CEnumItem::CheckChoicesFitBits()
 
 CEnumItemType* CEnumItem::GetEnumType() const
 {
-    return dynamic_cast<CEnumItemType*>(const_cast<CEnumItem*>(this)->GetType());
+    CItemType* itemType = GetType();
+    return itemType ? itemType->AsEnumType() : nullptr;
 }
 
 int CEnumItem::GetChoiceCount() const

@@ -25,6 +25,7 @@ public:
     bool IsEqual(const CItemType& other) const override;
     ItemEditorDescription DescribeEditor(bool checkBox) const override;
     CItemType* Clone() const override;
+    CEnumItemType* AsEnumType() override { return this; }
     Util::String Format(int32_t value) const override;
     bool Parse(const Util::String& text, int32_t& value, Util::String* error) const override;
 

@@ -35,7 +35,8 @@ const CIntegerItemType& CIntegerItem::Type() const
 
 CIntegerItemType* CIntegerItem::GetIntegerType() const
 {
-    return dynamic_cast<CIntegerItemType*>(GetType());
+    CItemType* itemType = GetType();
+    return itemType ? itemType->AsIntegerType() : nullptr;
 }
 
 void CIntegerItem::CheckRangeFitsBits()

@@ -24,6 +24,7 @@ public:
     bool IsEqual(const CItemType& other) const override;
     ItemEditorDescription DescribeEditor(bool checkBox) const override;
     CItemType* Clone() const override;
+    CIntegerItemType* AsIntegerType() override { return this; }
 
     // The display text of a stored value.
     virtual Util::String Format(int32_t value) const;

@@ -3,15 +3,9 @@
 #include "foundation/Stream.h"
 
 #include <climits>
-#include <cstring>
 #include <strings.h>
 
 namespace {
-
-bool SameName(const char* a, const char* b)
-{
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
-}
 
 // A boolean attribute's value; anything but "true", "false" or empty is left
 // to the element's checked getter, which throws naming the element.
@@ -43,38 +37,38 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
-        if (SameName(name, "internal"))
+        if (Util::NameIs(name, "internal"))
             internal = BooleanValue(element, *attribute);
-        else if (SameName(name, "forcevalidmax"))
+        else if (Util::NameIs(name, "forcevalidmax"))
             forceValidMax = BooleanValue(element, *attribute);
-        else if (SameName(name, "visible"))
+        else if (Util::NameIs(name, "visible"))
             visibleFlag = BooleanValue(element, *attribute);
-        else if (SameName(name, "readonly"))
+        else if (Util::NameIs(name, "readonly"))
             writableFlag = !BooleanValue(element, *attribute);
-        else if (SameName(name, "optional"))
+        else if (Util::NameIs(name, "optional"))
             optional = BooleanValue(element, *attribute);
-        else if (SameName(name, "description"))
+        else if (Util::NameIs(name, "description"))
             description = attribute->Value();
-        else if (SameName(name, "fcommand"))
+        else if (Util::NameIs(name, "fcommand"))
             fcommand = attribute->Value();
     }
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         const char* name = child.GetNode()->Value();
-        if (SameName(name, "address")) {
+        if (Util::NameIs(name, "address")) {
             hasAddress = true;
             ParseAddress(child, instance);
         }
-        else if (SameName(name, "or") || SameName(name, "and") || SameName(name, "value"))
+        else if (Util::NameIs(name, "or") || Util::NameIs(name, "and") || Util::NameIs(name, "value"))
             computed = true;
-        else if (SameName(name, "presentif") && presence.IsNull())
+        else if (Util::NameIs(name, "presentif") && presence.IsNull())
             presence = child;
-        else if (SameName(name, "mutableif") && mutability.IsNull())
+        else if (Util::NameIs(name, "mutableif") && mutability.IsNull())
             mutability = child;
     }
 
     const char* elementName = element.GetNode()->Value();
-    const bool needsAddress = SameName(elementName, "item") || (SameName(elementName, "node") && optional);
+    const bool needsAddress = Util::NameIs(elementName, "item") || (Util::NameIs(elementName, "node") && optional);
     if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
 }
@@ -88,13 +82,13 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
-        if (SameName(name, "word"))
+        if (Util::NameIs(name, "word"))
             wordText = attribute->Value();
-        else if (SameName(name, "byte"))
+        else if (Util::NameIs(name, "byte"))
             byteText = attribute->Value();
-        else if (SameName(name, "bit"))
+        else if (Util::NameIs(name, "bit"))
             bitText = attribute->Value();
-        else if (SameName(name, "length"))
+        else if (Util::NameIs(name, "length"))
             lengthText = attribute->Value();
     }
     const bool inWords = wordText != nullptr;

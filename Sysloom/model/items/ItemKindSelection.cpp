@@ -158,17 +158,17 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
          attribute = attribute->Next()) {
         const char* attributeName = attribute->Name();
         // The loader's own attributes are none of the checked ones.
-        if (NamesMatch(attributeName, "name"))
+        if (Util::NameIs(attributeName, "name"))
             name = attribute->Value();
-        else if (NamesMatch(attributeName, "type"))
+        else if (Util::NameIs(attributeName, "type"))
             type = attribute->Value();
-        else if (NamesMatch(attributeName, "namenode"))
+        else if (Util::NameIs(attributeName, "namenode"))
             nameNode = attribute->Value();
-        else if (NamesMatch(attributeName, "maxlength"))
+        else if (Util::NameIs(attributeName, "maxlength"))
             maxLength = attribute->Value();
-        else if (NamesMatch(attributeName, "length"))
+        else if (Util::NameIs(attributeName, "length"))
             length = attribute->Value();
-        else if (NamesMatch(attributeName, "optional")) {
+        else if (Util::NameIs(attributeName, "optional")) {
             if (!Util::TryParseBool(attribute->Value(), optional))
                 element.GetBoolAttribute("optional");  // refuses it, with its message
         } else {
@@ -176,11 +176,11 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
         }
     }
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-        if (!NamesMatch(child.GetNode()->Value(), "address"))
+        if (!Util::NameIs(child.GetNode()->Value(), "address"))
             continue;
         for (const TiXmlAttribute* attribute = child.GetNode()->FirstAttribute(); attribute;
              attribute = attribute->Next())
-            if (NamesMatch(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
+            if (Util::NameIs(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
     }
 }
@@ -196,7 +196,7 @@ CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XML
         return new CIntegerItem(product, image, element, parent, type, instance);
     }
     if (kind == typeid(CBoolItemType)) {
-        if (std::strcmp(element.GetNode()->Value(), "node") == 0)
+        if (Util::NameIs(element.GetNode()->Value(), "node"))
             return new COptionalFolderItem(product, image, element, parent, type, instance);
         return new CBoolItem(product, image, element, parent, type, instance);
     }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class CEnumItemType;
+class CIntegerItemType;
 class CItem;
 
 // The value type of a settings item: how a value is shown as text, which texts
@@ -35,6 +37,11 @@ public:
     virtual CItemType* Clone() const = 0;
     // True for the two-choice kind, whose dialog editors have no client edge.
     virtual bool IsTwoChoice() const { return false; }
+    // The type as the integer or enumeration kind, or null when it is not of
+    // that kind: items ask on every value they read or write, which a
+    // dynamic_cast makes costly.
+    virtual CIntegerItemType* AsIntegerType() { return nullptr; }
+    virtual CEnumItemType* AsEnumType() { return nullptr; }
 
     // A new in-place editor made by the registered editor factory, or null for
     // a type without one. Throws Util::Exception when no factory is registered.

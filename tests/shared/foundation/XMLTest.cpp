@@ -145,6 +145,22 @@ TEST(XMLAttributes, NamesThatShareTheirFirstLettersAreToldApart)
     }
 }
 
+TEST(XMLNames, ANameIsItsLiteralExactlyNotAPrefixOrAnExtensionOfIt)
+{
+    struct Case {
+        const char* name;
+        bool isName;
+    };
+    const Case cases[] = {{"name", true}, {"namenode", false}, {"names", false}, {"nam", false},
+                          {"n", false},   {"", false},         {"Name", false}, {"nbme", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Util::NameIs(c.name, "name"), c.isName);
+    }
+    EXPECT_TRUE(Util::NameIs("", ""));
+    EXPECT_FALSE(Util::NameIs("a", ""));
+}
+
 TEST_F(XMLDocTest, BadAttributeValuesNameFileLineColumnAndElement)
 {
     Util::XMLElement balance = root.GetChild(0).GetChild(1);
