@@ -96,29 +96,21 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
 }
 
 // The offset of the '>' that ends a start tag whose name begins at from,
-// outside its quoted values; npos when the text ends first. Searched with the
-// library's string scans (a std::string ends in a NUL they stop at): this
-// runs over every tag of every document read.
-size_t EndOfStartTag(const std::string& text, size_t from)
+// outside its quoted values; npos when the text ends first. A NUL the text
+// holds is an ordinary character here. One plain pass over the tag's bytes:
+// tags are short, and a library scan per quoted value costs more in its
+// setting up than in its scanning.
+size_t EndOfStartTag(std::string_view text, size_t from)
 {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* at = begin + from; at < end;) {
-        // A NUL the text holds stops the scan too; in a tag it is an ordinary character.
-        const size_t length = static_cast<size_t>(end - at);
-        const char* stop = at + std::min(std::strcspn(at, "\"'>"), length);
-        if (stop == end)
-            break;
-        if (*stop == '>')
-            return static_cast<size_t>(stop - begin);
-        if (*stop == '\0') {
-            at = stop + 1;
-            continue;
-        }
-        const void* closing = std::memchr(stop + 1, *stop, static_cast<size_t>(end - stop - 1));
-        if (!closing)
-            break;
-        at = static_cast<const char*>(closing) + 1;
+    char quote = 0;
+    for (size_t at = from; at < text.size(); ++at) {
+        const char ch = text[at];
+        if (quote)
+            quote = ch == quote ? 0 : quote;
+        else if (ch == '>')
+            return at;
+        else if (ch == '"' || ch == '\'')
+            quote = ch;
     }
     return std::string_view::npos;
 }
@@ -150,7 +142,7 @@ size_t FindTooDeepElement(const std::string& whole)
             depth = std::max(depth - 1, 0);
             at = skipTo(at + 2, ">");
         } else {
-            const size_t end = EndOfStartTag(whole, at + 1);
+            const size_t end = EndOfStartTag(text, at + 1);
             if (end == std::string_view::npos)
                 return std::string_view::npos;
             if (text[end - 1] != '/' && ++depth > maxNesting)
