@@ -35,10 +35,10 @@ bool IsDocumentRoot(const Util::XMLElement& element)
     return parent && parent->ToDocument();
 }
 
-std::shared_ptr<const Util::XMLDoc> ReadDocument(const std::filesystem::path& path)
+std::shared_ptr<const Util::XMLDoc> ReadDocument(const std::filesystem::path& path, const struct stat& located)
 {
     try {
-        return ParsedDefinitions::Read(path);
+        return ParsedDefinitions::Read(path, &located);
     } catch (const Util::Exception&) {
         throw;
     } catch (const std::exception&) {
@@ -157,7 +157,7 @@ Util::XMLElement DefinitionLoader::LoadLocatedFile(const std::filesystem::path& 
         throw Util::Exception(
             Util::String::Format("The definition file \"%s\" includes itself.", pathText.c_str()).c_str());
     auto document = std::make_unique<Document>();
-    document->owned = ReadDocument(path);
+    document->owned = ReadDocument(path, status);
     if (recording)
         recording->AddFile(path, document->owned);
     document->root = document->owned->GetRoot();

@@ -73,16 +73,18 @@ std::mutex keptMutex;
 std::map<std::string, Parsed> kept;
 std::atomic<std::size_t> keptBytes = 0;
 
-// A file's bytes up to the size it had when opened, and the state of the
-// open file before and after they were read.
+// A file's bytes up to the size it had when opened (or when located), and
+// the state of the file before and after they were read.
 struct FileRead {
     std::string text;
     FileState before;
     FileState after;
 };
 
-// The file read with one read where the system allows.
-std::optional<FileRead> ReadFile(const std::filesystem::path& path)
+// The file read with one read where the system allows. A state located
+// before stands for the open file's first look when the file still has it
+// after the read; otherwise the file is read again, looked at once open.
+std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct stat* located)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -90,7 +92,9 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path)
     std::optional<FileRead> read;
     struct stat before {};
     struct stat after {};
-    if (::fstat(fd, &before) == 0) {
+    if (located)
+        before = *located;
+    if (located || ::fstat(fd, &before) == 0) {
         std::string text(static_cast<std::size_t>(before.st_size), '\0');
         std::size_t done = 0;
         while (done < text.size()) {
@@ -103,12 +107,14 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path)
             read = FileRead{std::move(text), StateOf(before), StateOf(after)};
     }
     ::close(fd);
+    if (located && !(read && read->after == read->before))
+        return ReadFile(path, nullptr);
     return read;
 }
 
 }  // namespace
 
-std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
+std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, const struct stat* located)
 {
     const std::string key = path.string();
     bool known = false;
@@ -117,13 +123,16 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path)
         known = kept.find(key) != kept.end();
     }
     // A file kept is not read again while stat shows it unchanged.
-    if (const std::optional<FileState> now = known ? StateOf(path) : std::nullopt) {
+    std::optional<FileState> now;
+    if (known)
+        now = located ? StateOf(*located) : StateOf(path);
+    if (now) {
         const std::lock_guard lock(keptMutex);
         if (const auto found = kept.find(key); found != kept.end() && found->second.settled == now)
             return found->second.document;
     }
     const auto readAt = std::chrono::system_clock::now();
-    std::optional<FileRead> read = ReadFile(path);
+    std::optional<FileRead> read = ReadFile(path, located);
     std::optional<std::string> text;
     // Unchanged while it was read, and settled before: the text read is the file's.
     std::optional<FileState> settled;

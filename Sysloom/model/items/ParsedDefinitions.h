@@ -13,10 +13,15 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace ParsedDefinitions {
 
 // The parsed file; throws Util::Exception as Util::XMLDoc::Load does.
-std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path);
+// located, when given, is what a stat of path found just before: it stands
+// for the file's state as the read begins, and a file that no longer has
+// that state once read is read again as it is then.
+std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, const struct stat* located = nullptr);
 // Forgets the kept files (documents in use stay with their items), so that the
 // next read of each parses it: what a program's first read of it costs.
 void Forget();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -61,6 +63,29 @@ TEST(ParsedDefinitionsTest, AKeptParseIsAnsweredUntilTheFileChanges)
     TestSupport::WriteFile(file, "<eeee/>");
     fs::last_write_time(file, time);
     EXPECT_EQ(RootOf(file), "eeee");
+    ParsedDefinitions::Forget();
+}
+
+// The loader hands over the stat it found the file by; a file that changes
+// between that stat and the read is read as it is when read.
+TEST(ParsedDefinitionsTest, AFileThatChangesAfterItWasLocatedIsReadAsItIsThen)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("ParsedDefinitionsTest");
+    const fs::path file = folder / "Moving.ovl";
+    struct Change {
+        const char* text;
+        const char* root;
+    } const changes[] = {{"<grown/>", "grown"}, {"<s/>", "s"}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.text);
+        ParsedDefinitions::Forget();
+        TestSupport::WriteFile(file, "<abcd/>");
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        struct stat located {};
+        ASSERT_EQ(::stat(file.c_str(), &located), 0);
+        TestSupport::WriteFile(file, change.text);
+        EXPECT_EQ(ParsedDefinitions::Read(file, &located)->GetRoot().GetName().c_str(), std::string(change.root));
+    }
     ParsedDefinitions::Forget();
 }
 
