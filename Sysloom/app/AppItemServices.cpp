@@ -26,5 +26,6 @@ bool CAppItemServices::UseMetricUnits() const
 void CAppItemServices::SetItemTreeIcon(CItem& folder, int iconId)
 {
     if (CMainFrame* frame = app.GetMainFrame())
-        frame->GetExplorer().SetFolderIcon(folder, iconId);
+        if (IExplorerPart* explorer = frame->GetExplorerIfMade())
+            explorer->SetFolderIcon(folder, iconId);
 }

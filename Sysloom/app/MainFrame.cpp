@@ -87,8 +87,6 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     wizardLayout->addWidget(pageArea, 1);
     views->addWidget(wizardView);
 
-    explorer = MakeExplorerPart(views);
-    views->addWidget(explorer->GetWindow());
     printAll = MakePrintAllPart(this);
     // The page header names the document printed.
     MFCUtil::SetActiveDocumentPathSource([this] {
@@ -101,7 +99,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     // the focus is.
     MFCUtil::CCommands::Instance().SetActiveView([this]() -> QWidget* {
         if (displayMode == 1)
-            return explorer ? explorer->GetWindow() : nullptr;
+            return GetExplorer().GetWindow();
         return currentPage ? currentPage->GetWnd() : nullptr;
     });
     CreateMenus();
@@ -136,6 +134,15 @@ CMainFrame::~CMainFrame()
 CMainFrame* CMainFrame::Get()
 {
     return g_mainFrame;
+}
+
+IExplorerPart& CMainFrame::GetExplorer()
+{
+    if (!explorer) {
+        explorer = MakeExplorerPart(views);
+        views->addWidget(explorer->GetWindow());
+    }
+    return *explorer;
 }
 
 void CMainFrame::CreatePages()
@@ -187,8 +194,8 @@ void CMainFrame::SetDisplayMode(int mode)
     if (mode == displayMode)
         return;
     if (mode == 1)
-        explorer->RefreshPropertyTree();
-    views->setCurrentWidget(mode == 1 ? explorer->GetWindow() : wizardView);
+        GetExplorer().RefreshPropertyTree();
+    views->setCurrentWidget(mode == 1 ? GetExplorer().GetWindow() : wizardView);
     displayMode = mode;
     storedDisplayMode = mode;
     if (CConfigDoc* doc = document())

@@ -105,7 +105,11 @@ public:
 
     // --- the parts ---
     IProductsPagePart& GetProductsPart() { return *productsPart; }
-    IExplorerPart& GetExplorer() { return *explorer; }
+    // The explorer is made when it is first asked for (the advanced view
+    // shown): until then the model's tree changes have nothing to reach, and
+    // the explorer reads the whole settings tree as it is first shown.
+    IExplorerPart& GetExplorer();
+    IExplorerPart* GetExplorerIfMade() const { return explorer.get(); }
     IPrintAllPart& GetPrintAll() { return *printAll; }
     CPropertyPageTopbar& GetTopBar() { return *topBar; }
     CStartConfigHtmlView* GetStartPage() const { return startPage; }

@@ -321,7 +321,7 @@ void CMainFrame::OnFind()
 void CMainFrame::OnFindNext(const Util::String& text, unsigned flags)
 {
     QRect found;
-    if (!explorer->FindNext(text, flags, findFromStart, found)) {
+    if (!GetExplorer().FindNext(text, flags, findFromStart, found)) {
         MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot find \"%s\"", text.c_str())),
                                 MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION, findDialog);

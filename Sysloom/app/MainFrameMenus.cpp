@@ -388,11 +388,11 @@ void CMainFrame::RegisterCommands()
     update(AppCommand::Imperial, [this](CCmdUI& state) { state.SetCheck(!metric); });
     handle(AppCommand::NextPage, [this] { StepPage(true); });
     update(AppCommand::NextPage, [this](CCmdUI& state) {
-        state.Enable(displayMode == 1 ? explorer->CanStep(true) : GetNextPage() != nullptr);
+        state.Enable(displayMode == 1 ? GetExplorer().CanStep(true) : GetNextPage() != nullptr);
     });
     handle(AppCommand::PreviousPage, [this] { StepPage(false); });
     update(AppCommand::PreviousPage, [this](CCmdUI& state) {
-        state.Enable(displayMode == 1 ? explorer->CanStep(false) : GetPreviousPage() != nullptr);
+        state.Enable(displayMode == 1 ? GetExplorer().CanStep(false) : GetPreviousPage() != nullptr);
     });
     handle(AppCommand::NextPageNoCheck, [this] {
         if (CPropertyPageInfo* page = GetNextPage())
@@ -419,11 +419,11 @@ void CMainFrame::RegisterCommands()
             const int column = command - AppCommand::ExplorerColumnFirst + 3;
             handle(command, [this, column] {
                 if (displayMode == 1)
-                    explorer->SetColumnVisible(column, !explorer->IsColumnVisible(column));
+                    GetExplorer().SetColumnVisible(column, !GetExplorer().IsColumnVisible(column));
             });
             update(command, [this, column](CCmdUI& state) {
                 state.Enable(displayMode == 1);
-                state.SetCheck(explorer->IsColumnVisible(column));
+                state.SetCheck(GetExplorer().IsColumnVisible(column));
             });
         }
     }

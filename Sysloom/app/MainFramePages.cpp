@@ -160,8 +160,8 @@ CPropertyPageInfo* CMainFrame::GetPreviousPage() const
 void CMainFrame::StepPage(bool forward)
 {
     if (displayMode == 1) {
-        if (explorer->CanStep(forward))
-            explorer->Step(forward);
+        if (GetExplorer().CanStep(forward))
+            GetExplorer().Step(forward);
         return;
     }
     if (CPropertyPageInfo* page = forward ? GetNextPage() : GetPreviousPage())

@@ -149,22 +149,26 @@ void CMainFrameShell::ShowProductsPage()
 
 void CMainFrameShell::AddToItemTree(CItem& root)
 {
-    frame.GetExplorer().AddToItemTree(root);
+    if (IExplorerPart* explorer = frame.GetExplorerIfMade())
+        explorer->AddToItemTree(root);
 }
 
 void CMainFrameShell::RemoveFromItemTree(CItem& root)
 {
-    frame.GetExplorer().RemoveFromItemTree(root);
+    if (IExplorerPart* explorer = frame.GetExplorerIfMade())
+        explorer->RemoveFromItemTree(root);
 }
 
 void CMainFrameShell::RefreshPropertyTree()
 {
-    frame.GetExplorer().RefreshPropertyTree();
+    if (IExplorerPart* explorer = frame.GetExplorerIfMade())
+        explorer->RefreshPropertyTree();
 }
 
 void CMainFrameShell::ShowFolder(CItem* folder)
 {
-    frame.GetExplorer().ShowFolder(folder);
+    if (IExplorerPart* explorer = frame.GetExplorerIfMade())
+        explorer->ShowFolder(folder);
 }
 
 // --- the page list ---

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -110,15 +111,14 @@ void Line(QPainter& p, const QColor& colour)
     p.drawLine(QPointF(5.5, 8), QPointF(10.5, 8));
 }
 
-}  // namespace
-
-QIcon ToolbarImage(int command)
+// The command's drawing; none for a command without an image.
+Drawing DrawingOf(int command)
 {
     switch (command) {
     case AppCommand::FileNew:
-        return Draw([](QPainter& p) { Page(p); });
+        return Drawing([](QPainter& p) { Page(p); });
     case AppCommand::FileOpen:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(240, 200, 90));
             p.drawRect(QRectF(1.5, 4.5, 13, 9));
@@ -132,7 +132,7 @@ QIcon ToolbarImage(int command)
             p.drawPath(flap);
         });
     case AppCommand::FileSave:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(kBlue);
             p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 1, 1);
@@ -142,7 +142,7 @@ QIcon ToolbarImage(int command)
         });
     case AppCommand::PrintDirect:
     case AppCommand::Print:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(kPaper);
             p.drawRect(QRectF(4.5, 1.5, 7, 5));
@@ -153,16 +153,16 @@ QIcon ToolbarImage(int command)
         });
     case AppCommand::PreviousPage:
     case AppCommand::BrowserBack:
-        return Draw([](QPainter& p) { Arrow(p, false, kGreen); });
+        return Drawing([](QPainter& p) { Arrow(p, false, kGreen); });
     case AppCommand::NextPage:
     case AppCommand::BrowserForward:
-        return Draw([](QPainter& p) { Arrow(p, true, kGreen); });
+        return Drawing([](QPainter& p) { Arrow(p, true, kGreen); });
     case AppCommand::Fetch:
-        return Draw([](QPainter& p) { Transfer(p, false); });
+        return Drawing([](QPainter& p) { Transfer(p, false); });
     case AppCommand::Store:
-        return Draw([](QPainter& p) { Transfer(p, true); });
+        return Drawing([](QPainter& p) { Transfer(p, true); });
     case AppCommand::ControlWindow:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(30, 30, 40));
             p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1, 1);
@@ -172,7 +172,7 @@ QIcon ToolbarImage(int command)
             p.drawLine(QPointF(8, 10.5), QPointF(11.5, 10.5));
         });
     case AppCommand::Options:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             for (int row = 0; row < 3; ++row) {
                 const qreal y = 3.5 + row * 4.5;
@@ -182,7 +182,7 @@ QIcon ToolbarImage(int command)
             }
         });
     case AppCommand::ContextHelp:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             QPainterPath pointer;
             pointer.moveTo(2, 1.5);
             pointer.lineTo(2, 12);
@@ -203,14 +203,14 @@ QIcon ToolbarImage(int command)
             p.drawText(QRectF(8, 0, 8, 9), Qt::AlignCenter, QStringLiteral("?"));
         });
     case AppCommand::Help:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kBlue.darker(130)));
             p.setBrush(kBlue);
             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
             Letter(p, QStringLiteral("?"), Qt::white);
         });
     case AppCommand::BrowserRefresh:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kGreen, 2));
             p.setBrush(Qt::NoBrush);
             p.drawArc(QRectF(3, 3, 10, 10), 90 * 16, 270 * 16);
@@ -224,7 +224,7 @@ QIcon ToolbarImage(int command)
             p.drawPath(head);
         });
     case AppCommand::BrowserStop:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(QColor(150, 20, 20)));
             p.setBrush(QColor(210, 40, 40));
             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
@@ -233,11 +233,11 @@ QIcon ToolbarImage(int command)
             p.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
         });
     case AppCommand::AudioSourceView:
-        return Draw([](QPainter& p) { Line(p, QColor(220, 30, 30)); });
+        return Drawing([](QPainter& p) { Line(p, QColor(220, 30, 30)); });
     case AppCommand::VideoView:
-        return Draw([](QPainter& p) { Line(p, QColor(30, 30, 220)); });
+        return Drawing([](QPainter& p) { Line(p, QColor(30, 30, 220)); });
     case AppCommand::SpeakerView:
-        return Draw([](QPainter& p) {
+        return Drawing([](QPainter& p) {
             p.setPen(Pen(kInk));
             p.setBrush(QColor(90, 90, 100));
             p.drawRect(QRectF(2.5, 5.5, 3, 5));
@@ -250,10 +250,10 @@ QIcon ToolbarImage(int command)
             p.drawPath(cone);
         });
     case AppCommand::ControlBusView:
-        return Draw([](QPainter& p) { Line(p, QColor(30, 160, 30)); });
+        return Drawing([](QPainter& p) { Line(p, QColor(30, 160, 30)); });
     case AppCommand::Undo:
     case AppCommand::Redo:
-        return Draw([command](QPainter& p) {
+        return Drawing([command](QPainter& p) {
             const bool redo = command == AppCommand::Redo;
             p.setPen(Pen(kBlue, 2));
             p.setBrush(Qt::NoBrush);
@@ -271,4 +271,56 @@ QIcon ToolbarImage(int command)
     default:
         return {};
     }
+}
+
+// An image drawn the first time it is painted or asked for: a window makes its
+// actions' images as it is built, but shows only some of them at first (the
+// toolbar's page sets, the menus come later). Every answer is the drawn
+// icon's own.
+class CDrawnWhenUsed final : public QIconEngine {
+public:
+    explicit CDrawnWhenUsed(Drawing drawing) : drawing(std::move(drawing)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().pixmap(size, 1.0, mode, state);
+    }
+    // size is in device pixels: the drawn icon chooses its image by the ratio.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Drawn().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new CDrawnWhenUsed(drawing); }
+
+private:
+    const QIcon& Drawn()
+    {
+        if (drawn.isNull())
+            drawn = Draw(drawing);
+        return drawn;
+    }
+
+    Drawing drawing;
+    QIcon drawn;
+};
+
+}  // namespace
+
+QIcon ToolbarImage(int command)
+{
+    Drawing drawing = DrawingOf(command);
+    return drawing ? QIcon(new CDrawnWhenUsed(std::move(drawing))) : QIcon();
 }

@@ -377,6 +377,27 @@ TEST_F(AppStartTest, TheExplorerShowsTheDocumentsSettingsTreeAndAFoldersItems)
     EXPECT_TRUE(outcome.started);
 }
 
+TEST_F(AppStartTest, TheExplorerIsMadeWhenFirstShownWithTheSettingsTreeAsItIsThen)
+{
+    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        EXPECT_EQ(frame.GetExplorerIfMade(), nullptr) << "the wizard view shown since the start";
+        CProduct* product = nullptr;
+        for (CProduct* candidate : SystemProducts())
+            if (candidate->GetRootItem())
+                product = candidate;
+        ASSERT_NE(product, nullptr);
+        const QString name = QString::fromStdString(product->GetRootItem()->GetName());
+
+        frame.SetDisplayMode(1);
+        auto& explorer = dynamic_cast<CExplorerView&>(frame.GetExplorer());
+        ASSERT_TRUE(explorer.GetWindow()->isVisible());
+        EXPECT_NE(explorer.GetTree().FindTreeItem(product->GetRootItem()), nullptr);
+        EXPECT_FALSE(explorer.GetTree().findItems(name, Qt::MatchExactly).isEmpty());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 TEST_F(AppStartTest, AProductsCategoriesArePropertyListPagesOfTheMainWindow)
 {
     const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {

@@ -171,6 +171,30 @@ TEST_F(MainFrameTest, TheToolbarFollowsThePage)
     EXPECT_EQ(PageButtons(), std::vector<int>{});
 }
 
+TEST_F(MainFrameTest, TheToolbarsImagesAreDrawnForEachPixelRatioAndGreyedWhenDisabled)
+{
+    frame->SetPageToolbar(PageToolbar::Products);
+    int images = 0;
+    for (QAction* action : frame->GetToolBar()->actions()) {
+        const QIcon icon = action->icon();
+        if (action->isSeparator() || icon.isNull())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        ++images;
+        const QImage normal = icon.pixmap(QSize(16, 16), 1.0).toImage();
+        const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage();
+        ASSERT_EQ(normal.size(), QSize(16, 16));
+        ASSERT_EQ(sharp.size(), QSize(32, 32));
+        // Drawn at twice the pixels, not the small image blown up.
+        EXPECT_NE(sharp.convertToFormat(QImage::Format_ARGB32),
+                  normal.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_ARGB32));
+        EXPECT_NE(icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32),
+                  normal.convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_GE(images, 10);
+}
+
 TEST_F(MainFrameTest, TheTrailLinksDonePagesMarksTheCurrentOneAndEndsAtNext)
 {
     const std::vector<CPropertyPageInfo*>& pages = frame->GetPages();
