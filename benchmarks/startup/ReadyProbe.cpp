@@ -10,6 +10,11 @@
 // main window's idle pass 40 ms after the last event): the moment written is
 // the one after which the program sat idle. It is shorter than the 100 ms
 // tick that updates an open dialog's controls.
+// The dispatcher's signals alone do not prove a wait: it says it is about to
+// block, and not that it woke when the wait ends in a timer or a window
+// system event whose handler then works for a long time. So any event
+// delivered ends the wait too, and the quiet period also needs the main
+// thread to have used (almost) no processor time, as the kernel counts it.
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -23,20 +28,35 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr std::chrono::milliseconds kQuietMs{60};
 constexpr std::chrono::milliseconds kLookEvery{5};
 constexpr std::int64_t kBusy = -1;
+// A look at which the main thread ran longer than this counts as busy.
+constexpr std::chrono::microseconds kBusyWithinLook{1000};
 
 std::int64_t Now()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Nanoseconds the thread has run on a processor, or -1 when unknown.
+std::int64_t RunTime(const std::string& schedstat)
+{
+    std::ifstream in(schedstat);
+    std::int64_t ran = -1;
+    in >> ran;
+    return in ? ran : -1;
 }
 
 // The top-level windows on the screen, a line each: title and size.
@@ -53,7 +73,8 @@ QByteArray ShownWindows()
 
 class ReadyProbe : public QObject {
 public:
-    explicit ReadyProbe(QString report) : report(std::move(report))
+    explicit ReadyProbe(QString report)
+        : report(std::move(report)), mainSchedstat("/proc/self/task/" + std::to_string(gettid()) + "/schedstat")
     {
         QCoreApplication::instance()->installEventFilter(this);
         // The dispatcher may come only once the application has started.
@@ -74,6 +95,7 @@ public:
     {
         if (event->type() == QEvent::Paint)
             painted = true;
+        blockedSince = kBusy;
         return QObject::eventFilter(watched, event);
     }
 
@@ -100,10 +122,20 @@ private:
         ConnectTo(QCoreApplication::eventDispatcher());
         watcher = std::jthread([this](std::stop_token stop) {
             const std::int64_t quiet = std::chrono::nanoseconds(kQuietMs).count();
+            // The looks that straddle the wait's start may count its last work.
+            const std::int64_t idleFor = std::chrono::nanoseconds(kQuietMs - 2 * kLookEvery).count();
+            const std::int64_t busyWithinLook = std::chrono::nanoseconds(kBusyWithinLook).count();
+            std::int64_t ran = RunTime(mainSchedstat);
+            std::int64_t lastBusy = Now();
             while (!stop.stop_requested()) {
                 std::this_thread::sleep_for(kLookEvery);
+                const std::int64_t ranNow = RunTime(mainSchedstat);
+                const std::int64_t now = Now();
+                if (ran >= 0 && ranNow - ran > busyWithinLook)
+                    lastBusy = now;
+                ran = ranNow;
                 const std::int64_t since = blockedSince;
-                if (since != kBusy && Now() - since >= quiet) {
+                if (since != kBusy && now - since >= quiet && now - lastBusy >= idleFor) {
                     Report(since);
                     return;
                 }
@@ -123,6 +155,7 @@ private:
     }
 
     QString report;
+    std::string mainSchedstat;
     bool painted = false;
     bool connected = false;
     std::atomic<std::int64_t> blockedSince{kBusy};
