@@ -165,29 +165,23 @@ private:
     }
 
     // Reads what the peer sent and answers its complete lines; false when it
-    // has gone.
+    // has gone, or sent more than a request without ending it.
     bool Receive(Peer& peer)
     {
         char chunk[512];
-        for (;;) {
-            const ssize_t got = ::recv(peer.socket.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
-            if (got > 0) {
-                peer.received.append(chunk, static_cast<std::size_t>(got));
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            const bool open = got < 0 && errno == EAGAIN;
-            for (std::size_t end = peer.received.find('\n'); end != std::string::npos;
-                 end = peer.received.find('\n')) {
-                const std::string line = peer.received.substr(0, end);
-                peer.received.erase(0, end + 1);
-                if (const std::optional<std::string> reply = mark.OnRequest(line, peer.id))
-                    Send(peer, *reply);
-            }
-            // A request is a short line: a peer that sends more without one goes.
-            return open && peer.received.size() <= kLongestRequest;
+        const ssize_t got = ::recv(peer.socket.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0)
+            return errno == EAGAIN || errno == EINTR;
+        if (got == 0)
+            return false;
+        peer.received.append(chunk, static_cast<std::size_t>(got));
+        for (std::size_t end = peer.received.find('\n'); end != std::string::npos; end = peer.received.find('\n')) {
+            const std::string line = peer.received.substr(0, end);
+            peer.received.erase(0, end + 1);
+            if (const std::optional<std::string> reply = mark.OnRequest(line, peer.id))
+                Send(peer, *reply);
         }
+        return peer.received.size() <= kLongestRequest;
     }
 
     static constexpr std::size_t kLongestRequest = 4096;
