@@ -201,7 +201,7 @@ function(orvane_precompile target kind)
     if(NOT TARGET orvane_qt_test_pch)
       add_library(orvane_qt_test_pch STATIC ${ORVANE_CMAKE_DIR}/pch/QtTestDonor.cpp)
       target_link_libraries(orvane_qt_test_pch PRIVATE orvane_test_support
-        Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Test)
+        Qt6::Widgets Qt6::PrintSupport Qt6::Test)
       orvane_test_compile_options(orvane_qt_test_pch)
       target_precompile_headers(orvane_qt_test_pch PRIVATE ${ORVANE_CMAKE_DIR}/pch/QtTest.h)
     endif()

@@ -16,7 +16,9 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd(other.fd) { other.fd = -1; }
     int Get() const { return fd; }
+    bool IsOpen() const { return fd >= 0; }
 
 private:
     int fd;

@@ -81,8 +81,8 @@ ScopedIdentitySource::~ScopedIdentitySource()
 std::optional<uid_t> InvokingUser()
 {
     const IdentitySource& source = CurrentIdentitySource();
-    if (source.RealUser() != 0)
-        return source.RealUser();
+    if (const uid_t real = source.RealUser(); real != 0)
+        return real;
     for (const char* variable : {"PKEXEC_UID", "SUDO_UID"}) {
         if (auto uid = ParseUid(source.Variable(variable)))
             return uid;
@@ -98,8 +98,10 @@ std::optional<UserAccount> InvokingUserAccount()
 
 bool ActsForInvokingUser()
 {
+    if (CurrentIdentitySource().RealUser() != 0)
+        return false;
     const auto uid = InvokingUser();
-    return CurrentIdentitySource().RealUser() == 0 && uid && *uid != 0;
+    return uid && *uid != 0;
 }
 
 void HandOverToInvokingUser(const std::filesystem::path& path)

@@ -13,10 +13,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-
-class QLocalServer;
-class QLocalSocket;
-class QThread;
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace MFCUtil {
 
@@ -60,8 +59,11 @@ signals:
     void CommandReceived(int command);
 
 private:
-    void OnConnection();
-    void OnRequest(QLocalSocket* peer);
+    class Server;
+
+    // On the server's thread: the reply to one request line, or nothing when
+    // the program's own thread answers it later through the server.
+    std::optional<std::string> OnRequest(const std::string& line, unsigned peer);
 
     int lock = -1;
     bool first = false;
@@ -69,10 +71,8 @@ private:
     std::atomic<unsigned> instanceNumber = 0;
     // Asked on this object's thread.
     LinkState linkState;
-    // The server and its connections live on serverThread, under serverContext.
-    QThread* serverThread = nullptr;
-    QObject* serverContext = nullptr;
-    QLocalServer* server = nullptr;
+    // The socket, served from a thread of its own.
+    std::unique_ptr<Server> server;
 };
 
 // A running instance found by CAppBase::AppInfo::FindRunningInstance.

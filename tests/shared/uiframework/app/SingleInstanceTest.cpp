@@ -1,6 +1,7 @@
 #include "shared/uiframework/UiTestApp.h"
 
 #include "support/Sandbox.h"
+#include "platform/LocalSocket.h"
 #include "uiframework/app/SingleInstance.h"
 
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +98,25 @@ TEST_F(SingleInstanceTest, ABusyInstanceStillAnswersAProbe)
     std::thread probe([&] { answer = CRunningInstance::Request(InstanceSocketPath(other.GetMutexName()), "PROBE"); });
     probe.join();
     EXPECT_EQ(answer, QString::number(other.instanceNumber));
+}
+
+// A peer that sends more than a request without ending it is let go; the mark
+// goes on answering the others.
+TEST_F(SingleInstanceTest, APeerSendingAnEndlessRequestIsLetGo)
+{
+    const CAppBase::AppInfo& other = CAppBase::s_appInfo[5];
+    CInstanceMark mark(other.GetMutexName());
+    ASSERT_TRUE(mark.IsFirst());
+    mark.SetInstanceNumber(other.instanceNumber);
+    const std::filesystem::path socketPath = InstanceSocketPath(other.GetMutexName());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const Platform::Descriptor endless = Platform::ConnectLocal(socketPath, deadline);
+    ASSERT_TRUE(endless.IsOpen());
+    bool letGo = false;
+    for (int sent = 0; sent < 1000 && !letGo; ++sent)
+        letGo = !Platform::WriteLocal(endless.Get(), std::string(512, 'x'), deadline);
+    EXPECT_TRUE(letGo) << "the mark still reads it";
+    EXPECT_EQ(CRunningInstance::Request(socketPath, "PROBE"), QString::number(other.instanceNumber));
 }
 
 // Connects to a listening socket from a process running as the user and answers
