@@ -70,6 +70,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     resize(1024, 720);
 
     idleTimer = new QTimer(this);
+    idleTimer->setObjectName(QStringLiteral("idleUpdate"));
     idleTimer->setSingleShot(true);
     idleTimer->setInterval(kIdleDelayMs);
     connect(idleTimer, &QTimer::timeout, this, &CMainFrame::OnIdleUpdate);
@@ -183,6 +184,11 @@ void CMainFrame::RequestIdleUpdate()
 void CMainFrame::RequestIdleUpdateAfter(const QEvent& event)
 {
     if (inIdlePass || event.type() == QEvent::Paint || event.type() == QEvent::UpdateRequest)
+        return;
+    // What the loop deletes later changes nothing a pass shows (the style's
+    // animations, made as a window is laid out, go so); a window going away
+    // is told of it by other events too.
+    if (event.type() == QEvent::DeferredDelete)
         return;
     RequestIdleUpdate();
 }

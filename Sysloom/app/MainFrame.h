@@ -100,7 +100,7 @@ public:
     // Asks for one after an event the application delivers, but for the
     // drawing that follows a change and for the events the idle pass itself
     // sends: with those it came back every 40 ms while nothing happened, and
-    // the program never went idle.
+    // the program never went idle; nor for what the loop deletes later.
     void RequestIdleUpdateAfter(const QEvent& event);
 
     // --- the parts ---

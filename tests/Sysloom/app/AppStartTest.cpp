@@ -220,6 +220,32 @@ TEST_F(AppStartTest, LeftAloneTheProgramSleepsAndWakesForWhatHappens)
     EXPECT_TRUE(titleAfterTheChange.ends_with("*]")) << titleAfterTheChange;
 }
 
+// What the loop deletes after a layout (the style's animations) brings no
+// idle pass: the start's pass was run twice, the second 40 ms after the first.
+// A window deleted later still brings one, through the events of its going.
+TEST_F(AppStartTest, WhatTheLoopDeletesBringsAnIdlePassOnlyWhenItIsAWindow)
+{
+    bool pendingAfterAnObject = true;
+    bool pendingAfterAWindow = false;
+    Start({}, [&](CConfigApp& app) {
+        CMainFrame* frame = app.GetMainFrame();
+        const auto* idleUpdate = frame->findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleUpdate, nullptr);
+        auto* window = new QWidget;
+        ASSERT_TRUE(QTest::qWaitFor([idleUpdate] { return !idleUpdate->isActive(); }, 5000));
+
+        (new QObject)->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pendingAfterAnObject = idleUpdate->isActive();
+
+        window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pendingAfterAWindow = idleUpdate->isActive();
+    });
+    EXPECT_FALSE(pendingAfterAnObject);
+    EXPECT_TRUE(pendingAfterAWindow);
+}
+
 TEST_F(AppStartTest, EveryDialogAProductWindowStartsHasItsProvider)
 {
     std::vector<std::string> missing = {"not looked at"};
