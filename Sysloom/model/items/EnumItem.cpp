@@ -236,10 +236,13 @@ void CEnumItem::SetInitialText(const Util::String& text)
     const CEnumItemType* enumType = GetEnumType();
     int number = 0;
     if (!trimmed.empty()) {
-        if (trimmed.ToInt(number) && (dynamicType || IsChoiceValue(number)))
+        if (trimmed.ToInt(number) && (dynamicType || IsChoiceValue(number))) {
             SetValue(number);
-        else if (enumType && enumType->FindChoice(trimmed) >= 0)
-            SetText(trimmed);
+        } else if (const int choice = enumType ? enumType->FindChoice(trimmed) : -1; choice >= 0) {
+            // The choice found is the one kept: the name is looked up once.
+            value = enumType->GetValue(choice);
+            WriteToImage();
+        }
     }
     SetCheckOnSet(savedCheckOnSet);
 }

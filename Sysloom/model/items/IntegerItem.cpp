@@ -309,10 +309,19 @@ void CIntegerItem::SetInitialText(const Util::String& text)
     Util::String initial(text);
     initial.Trim();
     int raw = 0;
-    if (initial.size() >= 3 && (initial[1] == 'x' || initial[1] == 'X') && initial.ToInt(raw))
+    const CIntegerItemType* plain = type && !type->IsDynamic() && !type->AsEnumType() ? type->AsIntegerType() : nullptr;
+    if (initial.size() >= 3 && (initial[1] == 'x' || initial[1] == 'X') && initial.ToInt(raw)) {
         SetValue(raw);
-    else
+    } else if (plain && !initial.empty()) {
+        // A plain integer type checks a text by parsing it: the text is parsed once.
+        int32_t parsed = 0;
+        if (plain->Parse(initial, parsed, nullptr)) {
+            value = parsed;
+            WriteToImage();
+        }
+    } else {
         CItem::SetInitialText(initial);
+    }
     defaultValue = value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Exception.h"
 #include "foundation/String.h"
 #include "foundation/Tree.h"
 #include "foundation/Vector.h"
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 class CItemType;
 class IItemProduct;
@@ -29,6 +32,36 @@ public:
         int32_t byte = 0;
         int32_t bit = 0;
         int32_t length = 0;
+    };
+
+    // An item's bit fields. Nearly every item has one: it is held in the
+    // item itself, so that making or copying an item allocates nothing for
+    // it; two or more are held in a vector.
+    class AddressList {
+    public:
+        std::size_t size() const { return count; }
+        // Grows the list to n fields, the new ones zero.
+        void GrowTo(std::size_t n);
+        std::span<Address> All() { return count > 1 ? std::span<Address>(many) : std::span<Address>(&one, count); }
+        std::span<const Address> All() const
+        {
+            return count > 1 ? std::span<const Address>(many) : std::span<const Address>(&one, count);
+        }
+        // An index past the end is refused as a vector's is.
+        Address& operator[](std::size_t index) { return All()[Checked(index)]; }
+        const Address& operator[](std::size_t index) const { return All()[Checked(index)]; }
+
+    private:
+        std::size_t Checked(std::size_t index) const
+        {
+            if (index >= count)
+                WinUtil::InvalidParameterHandler(nullptr, nullptr, nullptr, 0);
+            return index;
+        }
+
+        std::size_t count = 0;
+        Address one;
+        std::vector<Address> many;
     };
 
     // A text substitution of a template instance: "$name" in an initial text
@@ -229,7 +262,7 @@ public:
     void ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance);
 
 protected:
-    Util::Vector<Address> addresses;
+    AddressList addresses;
     Util::String revertText;
     Util::String defaultText;
     bool checkOnSet = true;

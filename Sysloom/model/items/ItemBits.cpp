@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 namespace {
 
@@ -28,7 +29,7 @@ FieldPosition Locate(const CItem::Address& address, std::size_t imageBytes)
 // the image, where its bits go in the packed value and whether it lies wholly
 // inside the image. Fields of negative length take no room in the value.
 template <typename VisitField>
-void ForEachField(const Util::Vector<CItem::Address>& addresses, int count, std::size_t imageBytes, VisitField visit)
+void ForEachField(std::span<const CItem::Address> addresses, int count, std::size_t imageBytes, VisitField visit)
 {
     int64_t valueBit = 0;
     for (int i = 0; i < count; ++i) {
@@ -64,12 +65,25 @@ void CopyBits(unsigned char* destination, int64_t destinationBit,
     }
 }
 
+void CItem::AddressList::GrowTo(std::size_t n)
+{
+    if (n <= count)
+        return;
+    if (n > 1) {
+        if (count == 1)
+            many.push_back(one);
+        many.resize(n);
+    } else {
+        one = Address();
+    }
+    count = n;
+}
+
 void CItem::AddAddress(const Address& address, int index)
 {
     if (!Util::Check(index >= 0))
         return;
-    if (addresses.size() <= static_cast<std::size_t>(index))
-        addresses.resize(static_cast<std::size_t>(index) + 1);
+    addresses.GrowTo(static_cast<std::size_t>(index) + 1);
     addresses[static_cast<std::size_t>(index)] = address;
     addressCount = std::max(addressCount, index + 1);
 
@@ -87,7 +101,7 @@ void CItem::AddAddress(const Address& address, int index)
     }
 
     int64_t total = 0;
-    for (const Address& stored : addresses)
+    for (const Address& stored : addresses.All())
         total += std::max(stored.length, 0);
     bitCount = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
 }
@@ -99,7 +113,7 @@ CItem::Address CItem::GetAddress(int index) const
 
 void CItem::OffsetAddresses(int32_t bytes)
 {
-    for (Address& address : addresses)
+    for (Address& address : addresses.All())
         address.byte += bytes;
 }
 
@@ -107,7 +121,7 @@ void CItem::GetBits(unsigned char* value) const
 {
     if (!image)
         return;
-    ForEachField(addresses, addressCount, image->size(),
+    ForEachField(addresses.All(), addressCount, image->size(),
                  [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
                      if (inside)
                          CopyBits(value, valueBit, image->data(), imageBit, length);
@@ -118,7 +132,7 @@ void CItem::SetBits(const unsigned char* value)
 {
     if (!image)
         return;
-    ForEachField(addresses, addressCount, image->size(),
+    ForEachField(addresses.All(), addressCount, image->size(),
                  [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
                      if (Util::Check(inside))
                          CopyBits(image->data(), imageBit, value, valueBit, length);
