@@ -9,9 +9,11 @@
 // prints itself as "System Layout".
 
 #include "ui/productspage/DiagramGeometry.h"
+#include "ui/productspage/PlacedBoxes.h"
 #include "uiframework/core/WndHelper.h"
 #include "uiframework/printing/Printable.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -230,6 +232,14 @@ private:
     // The window class for the product: Hovan, card holder, loudspeaker or plain.
     CWndProduct* MakeProductWindow(CProduct& product);
     void SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const;
+    // The windows a free place stands clear of (every product's but the
+    // loudspeakers'), in the products' order, and their boxes.
+    std::vector<CWndProduct*> GetPlacedWindows() const;
+    static Diagram::PlacedBoxes BoxesOf(const std::vector<CWndProduct*>& placed);
+    // Moves the window by `move` to its free place among the placed windows'
+    // boxes; its own box, if it is one of them, follows it.
+    void MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed, Diagram::PlacedBoxes& boxes,
+                         const std::function<void(QPoint)>& move) const;
     bool IsOverDivider(int x) const;
     void DragDividerTo(int x);
     void InvalidateBox(const Diagram::Box& box);
