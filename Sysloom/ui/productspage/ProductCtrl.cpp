@@ -134,6 +134,22 @@ std::vector<CWndProduct*> CProductCtrl::GetProductWindows() const
     return found;
 }
 
+bool CProductCtrl::IsCoveredByWindowAbove(const CWndProduct& window) const
+{
+    if (window.parentWidget() != this)
+        return false;
+    const QRect area = window.geometry();
+    const QObjectList& stack = children();  // from the bottom up
+    auto above = std::find(stack.begin(), stack.end(), &window);
+    if (above == stack.end())
+        return false;
+    while (++above != stack.end())
+        if (const auto* other = qobject_cast<const CWndProduct*>(*above);
+            other && !other->isHidden() && other->geometry().contains(area))
+            return true;
+    return false;
+}
+
 CWndProduct* CProductCtrl::GetProductWindow(const CProduct* product) const
 {
     const auto it = windows.find(product);

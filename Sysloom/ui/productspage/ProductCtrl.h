@@ -96,6 +96,10 @@ public:
     void RecalcWindowSizes();
     // The windows of the products, in the canvas's child order.
     std::vector<CWndProduct*> GetProductWindows() const;
+    // Whether a shown window above it on the canvas covers all of the window:
+    // a product window paints every pixel of its own, so nothing of the one
+    // beneath shows (windows that found no free place pile up in one).
+    bool IsCoveredByWindowAbove(const CWndProduct& window) const;
 
     // --- view toggles ---
     bool IsShowingCommsConnections() const;
