@@ -1,5 +1,6 @@
 #include "ui/productspage/DiagramGeometry.h"
 #include "model/products/ProgramSettings.h"
+#include "ui/productspage/PlacedBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,45 +111,7 @@ QPoint SpeakerWindowPlace(int position, bool subwoofer, QSize size, int mainHeig
 
 QPoint FindFreePlace(QSize size, Column column, const Box& equipment, const std::vector<Box>& placed)
 {
-    const int w = size.width();
-    const int h = size.height();
-    int left = column == Column::Controller ? (equipment.left + equipment.right) / 2
-               : column == Column::Source   ? equipment.left + 5
-                                            : equipment.right - w - 30;
-    Box candidate{left, equipment.top + 5, left + w, equipment.top + 5 + h};
-    // Only the boxes beside the candidate's column can be in its way while it
-    // moves down, so each step looks at them alone (in their order: the last
-    // one in the way decides), not at every box of the diagram.
-    std::vector<const Box*> beside;
-    const auto gatherBeside = [&] {
-        beside.clear();
-        for (const Box& box : placed)
-            if (box.left < candidate.right && candidate.left < box.right)
-                beside.push_back(&box);
-    };
-    gatherBeside();
-    // Each restart moves the candidate down or right, so the search ends; the
-    // bound only guards against boxes that never stop overlapping.
-    for (std::size_t rounds = 0; rounds < 1'000'000; ++rounds) {
-        const Box* hit = nullptr;
-        for (auto it = beside.rbegin(); it != beside.rend(); ++it)
-            if ((*it)->Intersects(candidate)) {
-                hit = *it;
-                break;
-            }
-        if (!hit)
-            break;
-        const Box moved = candidate.Offset(0, hit->bottom + 2 - candidate.top);
-        if (moved.bottom <= equipment.bottom) {
-            candidate = moved;
-            continue;
-        }
-        if (candidate.right > equipment.right)
-            break;
-        candidate = Box{candidate.left + 10, equipment.top + 5, candidate.right + 10, equipment.top + 5 + h};
-        gatherBeside();
-    }
-    return {candidate.left, candidate.top};
+    return PlacedBoxes(placed).FindFreePlace(size, column, equipment);
 }
 
 bool ToFractions(QPoint topLeft, const Box& equipment, Fractions& fractions)

@@ -54,8 +54,11 @@ QPoint SpeakerWindowPlace(int position, bool subwoofer, QSize size, int mainHeig
 
 // Where a product's window starts its search for a free place.
 enum class Column { Controller, Source, Other };
-// The top-left corner for a window of the size among the placed windows
-// (searched from the last to the first).
+// The top-left corner for a window of the size among the placed windows: from
+// its column's start the window moves down to 2 pixels below the last placed
+// window in its way (in their order) while it fits above the bottom, else to
+// the top of the column 10 pixels right, until nothing is in its way or a full
+// column stands past the right edge (a million steps at most).
 QPoint FindFreePlace(QSize size, Column column, const Box& equipment, const std::vector<Box>& placed);
 
 // A window's place as fractions of the equipment area, and back. An area of

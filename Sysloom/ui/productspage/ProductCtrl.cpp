@@ -134,6 +134,22 @@ std::vector<CWndProduct*> CProductCtrl::GetProductWindows() const
     return found;
 }
 
+bool CProductCtrl::IsCoveredByWindowAbove(const CWndProduct& window) const
+{
+    if (window.parentWidget() != this)
+        return false;
+    const QRect area = window.geometry();
+    const QObjectList& stack = children();  // from the bottom up
+    auto above = std::find(stack.begin(), stack.end(), &window);
+    if (above == stack.end())
+        return false;
+    while (++above != stack.end())
+        if (const auto* other = qobject_cast<const CWndProduct*>(*above);
+            other && !other->isHidden() && other->geometry().contains(area))
+            return true;
+    return false;
+}
+
 CWndProduct* CProductCtrl::GetProductWindow(const CProduct* product) const
 {
     const auto it = windows.find(product);
@@ -230,22 +246,48 @@ CWndProduct* CProductCtrl::ProductWindowFromPoint(QPoint point) const
     return nullptr;
 }
 
+std::vector<CWndProduct*> CProductCtrl::GetPlacedWindows() const
+{
+    std::vector<CWndProduct*> placed;
+    for (CProduct* product : SystemProducts())
+        if (CWndProduct* window = GetProductWindow(product); window && !product->IsSpeaker())
+            placed.push_back(window);
+    return placed;
+}
+
+Diagram::PlacedBoxes CProductCtrl::BoxesOf(const std::vector<CWndProduct*>& placed)
+{
+    std::vector<Diagram::Box> boxes;
+    boxes.reserve(placed.size());
+    for (const CWndProduct* window : placed)
+        boxes.push_back(Diagram::Box::FromRect(window->geometry()));
+    return Diagram::PlacedBoxes(boxes);
+}
+
 QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
+{
+    const std::vector<CWndProduct*> placed = GetPlacedWindows();
+    Diagram::PlacedBoxes boxes = BoxesOf(placed);
+    QPoint place;
+    MoveToFreePlace(window, placed, boxes, [&](QPoint found) { place = found; });
+    return place;
+}
+
+void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed,
+                                   Diagram::PlacedBoxes& boxes, const std::function<void(QPoint)>& move) const
 {
     const CProduct& product = window.GetProduct();
     const Diagram::Column column = product.IsController()      ? Diagram::Column::Controller
                                    : product.HasTypeFlag(TypeFlags::Source) ? Diagram::Column::Source
                                                                  : Diagram::Column::Other;
-    std::vector<Diagram::Box> placed;
-    for (CProduct* other : SystemProducts()) {
-        if (other->IsSpeaker())
-            continue;
-        CWndProduct* otherWindow = GetProductWindow(other);
-        if (!otherWindow || otherWindow == &window)
-            continue;
-        placed.push_back(Diagram::Box::FromRect(otherWindow->geometry()));
-    }
-    return Diagram::FindFreePlace(window.size(), column, GetEquipmentRect(), placed);
+    // The window's own box is no obstacle: emptied for the search, it then
+    // takes the window's place, wherever the move leaves it.
+    const auto own = std::find(placed.begin(), placed.end(), &window);
+    if (own != placed.end())
+        boxes.Replace(own - placed.begin(), {});
+    move(boxes.FindFreePlace(window.size(), column, GetEquipmentRect()));
+    if (own != placed.end())
+        boxes.Replace(own - placed.begin(), Diagram::Box::FromRect(window.geometry()));
 }
 
 QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
@@ -319,9 +361,13 @@ void CProductCtrl::SettleWaitingPlaces()
             unplaced.insert(window);
         }
     }
+    // One index of the windows' boxes for all of them, each window's box
+    // following it as it takes its place.
+    const std::vector<CWndProduct*> placed = GetPlacedWindows();
+    Diagram::PlacedBoxes boxes = BoxesOf(placed);
     for (CProduct* product : SystemProducts())
         if (CWndProduct* window = GetProductWindow(product); window && unplaced.count(window))
-            moveTo(*window, FindFreePlace(*window));
+            MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { moveTo(*window, at); });
     update();
 }
 
@@ -378,11 +424,11 @@ void CProductCtrl::AutoArrange()
     for (auto it = products.rbegin(); it != products.rend(); ++it)
         if (!(*it)->IsSpeaker() && !listed(*it))
             order.push_back(*it);
+    const std::vector<CWndProduct*> placed = GetPlacedWindows();
+    Diagram::PlacedBoxes boxes = BoxesOf(placed);
     for (CProduct* product : order)
-        if (CWndProduct* window = GetProductWindow(product)) {
-            const QPoint place = FindFreePlace(*window);
-            MoveProductWindow(*window, place.x(), place.y());
-        }
+        if (CWndProduct* window = GetProductWindow(product))
+            MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { MoveProductWindow(*window, at.x(), at.y()); });
     PlaceSpeakerWindows();
     update();
 }

@@ -9,9 +9,11 @@
 // prints itself as "System Layout".
 
 #include "ui/productspage/DiagramGeometry.h"
+#include "ui/productspage/PlacedBoxes.h"
 #include "uiframework/core/WndHelper.h"
 #include "uiframework/printing/Printable.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -94,6 +96,10 @@ public:
     void RecalcWindowSizes();
     // The windows of the products, in the canvas's child order.
     std::vector<CWndProduct*> GetProductWindows() const;
+    // Whether a shown window above it on the canvas covers all of the window:
+    // a product window paints every pixel of its own, so nothing of the one
+    // beneath shows (windows that found no free place pile up in one).
+    bool IsCoveredByWindowAbove(const CWndProduct& window) const;
 
     // --- view toggles ---
     bool IsShowingCommsConnections() const;
@@ -230,6 +236,14 @@ private:
     // The window class for the product: Hovan, card holder, loudspeaker or plain.
     CWndProduct* MakeProductWindow(CProduct& product);
     void SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const;
+    // The windows a free place stands clear of (every product's but the
+    // loudspeakers'), in the products' order, and their boxes.
+    std::vector<CWndProduct*> GetPlacedWindows() const;
+    static Diagram::PlacedBoxes BoxesOf(const std::vector<CWndProduct*>& placed);
+    // Moves the window by `move` to its free place among the placed windows'
+    // boxes; its own box, if it is one of them, follows it.
+    void MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed, Diagram::PlacedBoxes& boxes,
+                         const std::function<void(QPoint)>& move) const;
     bool IsOverDivider(int x) const;
     void DragDividerTo(int x);
     void InvalidateBox(const Diagram::Box& box);

@@ -8,6 +8,7 @@
 #include "model/system/ConnectionType.h"
 #include "uiframework/core/Text.h"
 
+#include <QBackingStore>
 #include <QDataStream>
 #include <QFontMetrics>
 #include <QPainter>
@@ -36,6 +37,11 @@ bool CWndProduct::IsGreyPreview()
 
 void CWndProduct::paintEvent(QPaintEvent*)
 {
+    // On the screen a window that another covers whole is not drawn; a grab
+    // or a rendering of the window draws it.
+    QBackingStore* screen = window()->backingStore();
+    if (screen && redirected(nullptr) == screen->paintDevice() && canvas.IsCoveredByWindowAbove(*this))
+        return;
     QPainter painter(this);
     QByteArray state;
     QDataStream stream(&state, QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 using Diagram::Box;
@@ -140,6 +141,105 @@ TEST(DiagramGeometryTest, WindowsPlacedOneAfterAnotherNeverOverlap)
         besideTheFirst += column == Diagram::Column::Source && box.left >= placed.front().right;
     }
     EXPECT_GE(besideTheFirst, 2) << "source windows stand beside the first one's column";
+}
+
+namespace {
+
+// The free-place search in its plainest form: from the column's start, below
+// the last box in the way (2 pixels apart) while the window fits above the
+// bottom, else at the top of the column 10 pixels right, until nothing is in
+// the way or a full column stands past the right edge; a million rounds at most.
+QPoint PlainFreePlace(QSize size, Diagram::Column column, const Box& equipment, const std::vector<Box>& placed)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const int left = column == Diagram::Column::Controller ? (equipment.left + equipment.right) / 2
+                     : column == Diagram::Column::Source   ? equipment.left + 5
+                                                           : equipment.right - w - 30;
+    Box candidate{left, equipment.top + 5, left + w, equipment.top + 5 + h};
+    for (int rounds = 0; rounds < 1'000'000; ++rounds) {
+        const Box* hit = nullptr;
+        for (const Box& box : placed)
+            if (box.Intersects(candidate))
+                hit = &box;
+        if (!hit)
+            break;
+        const Box moved = candidate.Offset(0, hit->bottom + 2 - candidate.top);
+        if (moved.bottom <= equipment.bottom)
+            candidate = moved;
+        else if (candidate.right > equipment.right)
+            break;
+        else
+            candidate = candidate.Offset(10, equipment.top + 5 - candidate.top);
+    }
+    return {candidate.left, candidate.top};
+}
+
+}  // namespace
+
+TEST(DiagramGeometryTest, TheFreePlaceIsWhereThePlainSearchFindsIt)
+{
+    std::mt19937 random(84);
+    const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const Diagram::Column columns[] = {Diagram::Column::Source, Diagram::Column::Controller, Diagram::Column::Other};
+    int compared = 0;
+    // Diagrams filled one window after another, as a document's windows take
+    // their places: windows of the program's sizes (in every other diagram
+    // a few sizes over and over, so that the windows the search finds no room
+    // for pile up exactly on one another), in areas from cramped to wide.
+    const QSize fewSizes[] = {{50, 56}, {50, 92}, {62, 32}, {75, 104}};
+    for (int diagram = 0; diagram < 60; ++diagram) {
+        const Box equipment{1, 1, between(150, 1200), between(100, 900)};
+        std::vector<Box> placed;
+        const int count = between(1, 140);
+        for (int i = 0; i < count; ++i) {
+            const QSize size =
+                diagram % 2 ? QSize(between(50, 160), between(20, 140)) : fewSizes[between(0, 3)];
+            const Diagram::Column column = columns[between(0, 2) ? 0 : between(1, 2)];
+            const QPoint expected = PlainFreePlace(size, column, equipment, placed);
+            ASSERT_EQ(Diagram::FindFreePlace(size, column, equipment, placed), expected)
+                << "diagram " << diagram << ", window " << i;
+            ++compared;
+            placed.push_back(Box::FromRect(QRect(expected, size)));
+        }
+    }
+    // Scattered boxes: overlapping, empty, partly or wholly outside the area
+    // (a window waiting far off), with sizes down to nothing.
+    for (int layout = 0; layout < 400; ++layout) {
+        const Box equipment{between(-5, 5), between(-5, 5), between(20, 700), between(20, 500)};
+        std::vector<Box> placed(between(0, 40));
+        for (Box& box : placed) {
+            const int left = between(-1100, 700), top = between(-1100, 500);
+            box = between(0, 9) ? Box{left, top, left + between(-5, 300), top + between(-5, 200)}
+                                : Box{-1000, -1000, -1000 + between(50, 150), -1000 + between(20, 1200)};
+        }
+        const QSize size(between(-2, 250), between(-2, 200));
+        for (const Diagram::Column column : columns) {
+            ASSERT_EQ(Diagram::FindFreePlace(size, column, equipment, placed),
+                      PlainFreePlace(size, column, equipment, placed))
+                << "layout " << layout;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 3000);
+}
+
+TEST(DiagramGeometryTest, ASearchThatNeverFindsRoomEndsAfterAMillionRounds)
+{
+    // One box covers every column of a very wide area: each column takes one
+    // round, so the search ends a million columns right of where it began.
+    const Box equipment{1, 1, 20'000'000, 399};
+    std::vector<Box> placed{{0, 0, 20'000'001, 400}};
+    const QPoint expected = PlainFreePlace({100, 50}, Diagram::Column::Source, equipment, placed);
+    ASSERT_EQ(expected, QPoint(6 + 10 * 1'000'000, 6));
+    EXPECT_EQ(Diagram::FindFreePlace({100, 50}, Diagram::Column::Source, equipment, placed), expected);
+    // Small boxes over it cost each column beside them a round more, from the
+    // column each first reaches into to the one it leaves.
+    for (int x = 1'003; x < 30'000; x += 1'517)
+        placed.push_back({x, 0, x + 7, 10});
+    const QPoint later = PlainFreePlace({100, 50}, Diagram::Column::Source, equipment, placed);
+    ASSERT_LT(later.x(), expected.x());
+    EXPECT_EQ(Diagram::FindFreePlace({100, 50}, Diagram::Column::Source, equipment, placed), later);
 }
 
 TEST(DiagramGeometryTest, APlaceReadInWholePercentsReadsBackAsTheSameFigures)

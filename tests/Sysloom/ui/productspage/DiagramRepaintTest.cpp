@@ -6,6 +6,7 @@
 #include "DiagramFixture.h"
 
 #include "model/products/DiagramView.h"
+#include "model/products/DiagramWindows.h"
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -202,4 +203,47 @@ TEST_F(DiagramRepaintTest, TheMasterMarkGoesWithTheCommand)
         const QImage whole = Afresh();
         EXPECT_TRUE(shown == whole) << "differs from the whole drawn afresh, " << FirstDifference(shown, whole);
     }
+}
+
+// Windows made where no room is left pile up on one another; on the screen
+// those covered whole are left undrawn, and the picture stays what drawing
+// every window shows as the pile changes.
+TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
+{
+    canvas->resize(300, 180);
+    std::vector<CProduct*> piled;
+    for (int i = 0; i < 12; ++i) {
+        piled.push_back(Make(player->GetProductType()));
+        ASSERT_NE(piled.back(), nullptr);
+    }
+    OnScreen();
+    CWndProduct* top = Window(piled.back());
+    CWndProduct* beneath = Window(piled[piled.size() - 2]);
+    ASSERT_EQ(beneath->geometry(), top->geometry()) << "the last windows found no room";
+    ASSERT_TRUE(canvas->IsCoveredByWindowAbove(*beneath));
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"the pile shown", [] {}},
+        {"the top window hidden", [&] { GetDiagramWindows().ShowProductWindow(*piled.back(), false); }},
+        {"it shown again and the one beneath it moved a little",
+         [&] {
+             GetDiagramWindows().ShowProductWindow(*piled.back(), true);
+             canvas->MoveProductWindow(*beneath, beneath->x() - 7, beneath->y() + 5);
+         }},
+        {"the top one's product removed", [&] { CProduct::Destroy(piled.back()); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        const QImage shown = OnScreenAfterRepaints();
+        const QImage whole = Afresh();
+        EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
+                                    << FirstDifference(shown, whole);
+    }
+    // A window grabbed alone shows its face though another covers it: the
+    // face of the same product's window on top.
+    CWndProduct* covered = Window(piled[piled.size() - 4]);
+    ASSERT_TRUE(canvas->IsCoveredByWindowAbove(*covered));
+    EXPECT_TRUE(Comparable(covered->grab().toImage()) == Comparable(Window(piled[piled.size() - 2])->grab().toImage()));
 }

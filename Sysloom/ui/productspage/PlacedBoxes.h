@@ -1,0 +1,54 @@
+#pragma once
+
+// The boxes of the windows standing on the diagram, kept in order of their
+// left and of their right edges for the free-place search: as the search
+// steps its column right it takes in each box that comes beside the column
+// and lets go of each that falls behind, instead of looking at every box for
+// every column. A window that moves replaces its box, keeping its place in
+// the order the boxes were given (the search lets the last box in the way
+// decide). Boxes that lie exactly on one another (windows that found no room
+// pile up in one place) come beside the column and leave it together, and
+// only the last of them can decide: the search takes each pile as one box.
+
+#include "ui/productspage/DiagramGeometry.h"
+
+#include <cstddef>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace Diagram {
+
+class PlacedBoxes {
+public:
+    explicit PlacedBoxes(const std::vector<Box>& boxes);
+
+    // An empty box is never in the way: a window's own box is emptied while
+    // it looks for its place.
+    void Replace(std::size_t index, const Box& box);
+    // The top-left corner for a window of the size among the boxes, searched
+    // as FindFreePlace does.
+    QPoint FindFreePlace(QSize size, Column column, const Box& equipment) const;
+
+private:
+    struct Pile {
+        Box box;
+        std::vector<std::size_t> indexes;  // ascending
+    };
+    using Corners = std::tuple<int, int, int, int>;
+    static Corners CornersOf(const Box& box) { return {box.left, box.top, box.right, box.bottom}; }
+    void Add(std::size_t index);
+
+    std::vector<Box> boxes;
+    // The boxes that are not empty, in piles; the piles by their left edges,
+    // and their right edges in order.
+    std::map<Corners, Pile> piles;
+    struct Placed {
+        Box box;
+        const Pile* pile;
+    };
+    std::vector<Placed> byLeft;
+    std::vector<int> rights;
+};
+
+}  // namespace Diagram
