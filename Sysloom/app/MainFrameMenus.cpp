@@ -423,7 +423,9 @@ void CMainFrame::RegisterCommands()
             });
             update(command, [this, column](CCmdUI& state) {
                 state.Enable(displayMode == 1);
-                state.SetCheck(GetExplorer().IsColumnVisible(column));
+                // Looking at the menu does not make the explorer; showing the advanced view does.
+                if (const IExplorerPart* explorer = GetExplorerIfMade())
+                    state.SetCheck(explorer->IsColumnVisible(column));
             });
         }
     }

@@ -38,6 +38,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
@@ -405,23 +406,34 @@ TEST_F(AppStartTest, TheExplorerShowsTheDocumentsSettingsTreeAndAFoldersItems)
 
 TEST_F(AppStartTest, TheExplorerIsMadeWhenFirstShownWithTheSettingsTreeAsItIsThen)
 {
-    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
-        CMainFrame& frame = *app.GetMainFrame();
-        EXPECT_EQ(frame.GetExplorerIfMade(), nullptr) << "the wizard view shown since the start";
-        CProduct* product = nullptr;
-        for (CProduct* candidate : SystemProducts())
-            if (candidate->GetRootItem())
-                product = candidate;
-        ASSERT_NE(product, nullptr);
-        const QString name = QString::fromStdString(product->GetRootItem()->GetName());
+    // A developer's start has the explorer's column switches in the View menu,
+    // which the idle pass updates: they wait for the explorer too.
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer's start" : "ordinary start");
+        std::vector<std::string> arguments{Sample().string()};
+        if (developer)
+            arguments.insert(arguments.begin(), "-m");
+        const Outcome outcome = Start(arguments, [](CConfigApp& app) {
+            CMainFrame& frame = *app.GetMainFrame();
+            frame.OnIdleUpdate();
+            for (QMenu* menu : frame.menuBar()->findChildren<QMenu*>())
+                emit menu->aboutToShow();  // each menu opened, as a user looks through them
+            EXPECT_EQ(frame.GetExplorerIfMade(), nullptr) << "the wizard view shown since the start";
+            CProduct* product = nullptr;
+            for (CProduct* candidate : SystemProducts())
+                if (candidate->GetRootItem())
+                    product = candidate;
+            ASSERT_NE(product, nullptr);
+            const QString name = QString::fromStdString(product->GetRootItem()->GetName());
 
-        frame.SetDisplayMode(1);
-        auto& explorer = dynamic_cast<CExplorerView&>(frame.GetExplorer());
-        ASSERT_TRUE(explorer.GetWindow()->isVisible());
-        EXPECT_NE(explorer.GetTree().FindTreeItem(product->GetRootItem()), nullptr);
-        EXPECT_FALSE(explorer.GetTree().findItems(name, Qt::MatchExactly).isEmpty());
-    });
-    EXPECT_TRUE(outcome.started);
+            frame.SetDisplayMode(1);
+            auto& explorer = dynamic_cast<CExplorerView&>(frame.GetExplorer());
+            ASSERT_TRUE(explorer.GetWindow()->isVisible());
+            EXPECT_NE(explorer.GetTree().FindTreeItem(product->GetRootItem()), nullptr);
+            EXPECT_FALSE(explorer.GetTree().findItems(name, Qt::MatchExactly).isEmpty());
+        });
+        EXPECT_TRUE(outcome.started);
+    }
 }
 
 TEST_F(AppStartTest, AProductsCategoriesArePropertyListPagesOfTheMainWindow)
