@@ -488,9 +488,12 @@ TEST_F(AppStartTest, AProductsPagesAreMadeWhenFirstNeededAndAnswerAsTheMadePageD
             }
         ASSERT_GE(productPages, 8u);
         EXPECT_TRUE(frame.findChildren<CListPropertiesView*>().isEmpty());
+        // Visited so far, as a document records it: some of the pages done.
+        frame.SetPagesDone(static_cast<int>(listed.size() / 2));
+        ASSERT_TRUE(dynamic_cast<CPageStandIn*>(listed[listed.size() / 2]) &&
+                    dynamic_cast<CPageStandIn*>(listed[listed.size() / 2 + 1]));
 
-        // The View menu's two switches, each way; the document's visits as it
-        // recorded them.
+        // The View menu's two switches, each way.
         const std::vector<std::pair<int, int>> states{{0, 0}, {AppCommand::ReviewPages, 0},
                                                       {AppCommand::ReviewPages, AppCommand::PropertyPages},
                                                       {0, AppCommand::PropertyPages}};
