@@ -64,6 +64,9 @@ public:
     // validate) their controls' data.
     void ExchangePageData(const CProduct& owner, bool save);
     CPropertyPageInfo* FindPageByWindowId(int id) const;
+    // The page itself: a product's page not yet made (its stand-in, see
+    // PageStandIn.h) is made now in the stand-in's place, which goes.
+    CPropertyPageInfo* Made(CPropertyPageInfo* page);
     int IndexOfPage(const CPropertyPageInfo* page) const;
     CPropertyPageInfo* GetNextPage() const;
     CPropertyPageInfo* GetPreviousPage() const;
@@ -82,7 +85,10 @@ public:
     // The next click shows the help of what it lands on.
     void StartContextHelp();
     bool IsInContextHelp() const { return contextHelp; }
-    const std::vector<CPropertyPageInfo*>& GetPages() const { return pages; }
+    // Every page, each made (printing and the tests look into them).
+    const std::vector<CPropertyPageInfo*>& GetPages();
+    // The pages as listed: the products' pages not yet shown are stand-ins.
+    const std::vector<CPropertyPageInfo*>& GetListedPages() const { return pages; }
     CPropertyPageInfo* GetCurrentPage() const { return currentPage; }
     void StepPage(bool forward);
 

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/PageStandIn.h"
 #include "app/TopBar.h"
 #include "model/products/ModelApplication.h"
 #include "uiframework/app/Commands.h"
@@ -50,10 +51,38 @@ int CMainFrame::IndexOfPage(const CPropertyPageInfo* page) const
     return found == pages.end() ? -1 : static_cast<int>(found - pages.begin());
 }
 
+CPropertyPageInfo* CMainFrame::Made(CPropertyPageInfo* page)
+{
+    auto* standIn = dynamic_cast<CPageStandIn*>(page);
+    if (!standIn)
+        return page;
+    CPropertyPageInfo* made = standIn->Build();
+    QWidget* window = made->GetWnd();
+    MFCUtil::SetControlId(window, MFCUtil::GetControlId(standIn));
+    window->setParent(pageArea);
+    pageArea->insertWidget(pageArea->indexOf(standIn), window);
+    window->setWindowTitle(QString::fromLatin1(made->GetTitle().c_str()));
+    made->SetDone(standIn->IsDone());
+    std::replace(pages.begin(), pages.end(), page, made);
+    if (currentPage == page)
+        currentPage = made;
+    pageArea->removeWidget(standIn);
+    delete standIn;
+    return made;
+}
+
+const std::vector<CPropertyPageInfo*>& CMainFrame::GetPages()
+{
+    for (CPropertyPageInfo* page : std::vector<CPropertyPageInfo*>(pages))
+        Made(page);
+    return pages;
+}
+
 bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
 {
     if (!page)
         return false;
+    page = Made(page);
     if (page == currentPage)
         return true;
     if (currentPage && currentPage->GetWnd() &&

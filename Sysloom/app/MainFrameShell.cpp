@@ -175,7 +175,7 @@ void CMainFrameShell::ShowFolder(CItem* folder)
 
 PageId CMainFrameShell::AddPage(PageKind kind, CProduct* product, const Util::String& category)
 {
-    CPropertyPageInfo* page = MakeProductPage(kind, product, category, &frame);
+    CPropertyPageInfo* page = MakeProductPageStandIn(kind, product, category, &frame);
     if (!page)
         return 0;
     frame.AddPage(page);
@@ -189,7 +189,7 @@ void CMainFrameShell::RemovePagesOf(const CProduct& product)
 
 int CMainFrameShell::GetPageCount() const
 {
-    return static_cast<int>(frame.GetPages().size());
+    return static_cast<int>(frame.GetListedPages().size());
 }
 
 void CMainFrameShell::SortPages()

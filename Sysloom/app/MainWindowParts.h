@@ -18,3 +18,7 @@ std::unique_ptr<IPrintAllPart> MakePrintAllPart(QWidget* parent);
 // without soft buttons).
 CPropertyPageInfo* MakeProductPage(PageKind kind, CProduct* product, const Util::String& category,
                                    QWidget* mainWindow);
+// The same page's stand-in (a CPageStandIn), which makes the page when the
+// main window first needs it; null when the product has no such page.
+CPropertyPageInfo* MakeProductPageStandIn(PageKind kind, CProduct* product, const Util::String& category,
+                                          QWidget* mainWindow);

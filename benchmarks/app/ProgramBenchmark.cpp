@@ -196,13 +196,14 @@ int Main(int argc, char** argv)
     Bench::Idle(frame);
     const Bench::Spread save = Bench::Time(repetitions, [&] { document.OnSaveDocument(Util::String(copy.string())); });
 
-    // Each page after the one before it, the first time (its window made) and again.
+    // Each page after the one before it, the first time (a product's page made
+    // then, in its stand-in's place) and again.
     std::vector<double> firstSwitches, switches;
-    const std::vector<CPropertyPageInfo*> pages = frame.GetPages();
+    const std::size_t pages = frame.GetListedPages().size();
     for (int round = 0; round <= repetitions; ++round)
-        for (CPropertyPageInfo* page : frame.GetPages()) {
+        for (std::size_t index = 0; index < pages; ++index) {
             const double ms = Bench::Milliseconds([&] {
-                frame.ShowPage(page, true);
+                frame.ShowPage(frame.GetListedPages()[index], true);
                 Bench::Idle(frame);
             });
             (round == 0 ? firstSwitches : switches).push_back(ms);
@@ -215,7 +216,7 @@ int Main(int argc, char** argv)
     std::printf("save %.1f / %.1f ms (bound %.0f)\n", save.fastest, save.median, kSaveBoundMs);
     std::printf("%zu pages, a switch the first time: median %.1f, slowest %.1f ms; again: median %.1f, slowest %.1f ms "
                 "(bound %.0f)\n",
-                pages.size(), first.median, slowestFirst, again.median, slowest, kSwitchBoundMs);
+                pages, first.median, slowestFirst, again.median, slowest, kSwitchBoundMs);
     std::printf("(fastest / median of %d)\n", repetitions);
     Bench::PrintMachine();
     ok &= save.median <= kSaveBoundMs && std::max(slowestFirst, slowest) <= kSwitchBoundMs;

@@ -341,10 +341,20 @@ void CBassManagementCtrl::DoDataExchange(MFCUtil::CDataExchange* exchange)
 
 Util::String CBassManagementCtrl::GetTitle() const
 {
+    return Title();
+}
+
+Util::String CBassManagementCtrl::Title()
+{
     return "Bass management";
 }
 
 Util::String CBassManagementCtrl::GetInfoText() const
+{
+    return InfoText();
+}
+
+Util::String CBassManagementCtrl::InfoText()
 {
     return "This page shows bass management options. The tabs contain settings that can be chosen separately for each "
            "layout.";

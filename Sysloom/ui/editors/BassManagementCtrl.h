@@ -61,6 +61,9 @@ public:
 
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
+    // The page's rules, built or not.
+    static Util::String InfoText();
+    static Util::String Title();
     bool OnEnter(int step) override;
     bool OnLeave(int step) override;
     bool OnInitDialog() override;

@@ -58,6 +58,11 @@ const std::vector<CButtonSplitter*>& CButtonSplitter::GetPages()
 
 Util::String CButtonSplitter::GetInfoText() const
 {
+    return InfoText();
+}
+
+Util::String CButtonSplitter::InfoText()
+{
     return Util::String::Format(
         " This window allows you to assign your preferred <a helpid=\"%d\">key functions</a> to the product's "
         "<a helpid=\"%d\">soft keys</a>. Drag and drop key functions from the left-hand pane to assign them to soft "
@@ -68,6 +73,11 @@ Util::String CButtonSplitter::GetInfoText() const
 }
 
 Util::String CButtonSplitter::GetTitle() const
+{
+    return TitleFor(product);
+}
+
+Util::String CButtonSplitter::TitleFor(const CProduct& product)
 {
     return product.GetDefaultName() + " soft keys";
 }

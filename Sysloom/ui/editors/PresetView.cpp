@@ -68,10 +68,20 @@ CPresetView::~CPresetView() = default;
 
 Util::String CPresetView::GetTitle() const
 {
+    return Title();
+}
+
+Util::String CPresetView::Title()
+{
     return "DSP presets";
 }
 
 Util::String CPresetView::GetInfoText() const
+{
+    return InfoTextFor(controller);
+}
+
+Util::String CPresetView::InfoTextFor(const CProduct& controller)
 {
     return Util::String::Format(
         "The left-hand panes show %s DSP presets. To change a preset's properties, select it in the leftmost pane "

@@ -41,6 +41,9 @@ public:
 
     Util::String GetTitle() const override;
     Util::String GetInfoText() const override;
+    // The page's rules for the controller, built or not.
+    static Util::String Title();
+    static Util::String InfoTextFor(const CProduct& controller);
     // Builds the tree again and refreshes both lists.
     bool OnEnter(int step) override;
     bool OnCommand(int id) override;

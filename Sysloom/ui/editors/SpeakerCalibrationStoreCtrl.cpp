@@ -240,7 +240,12 @@ Util::String CSpeakerCalibrationStoreCtrl::ControllerName() const
 
 Util::String CSpeakerCalibrationStoreCtrl::GetInfoText() const
 {
-    const Util::String name = CHyperlink::Escape(ControllerName());
+    return InfoTextFor(GetProduct());
+}
+
+Util::String CSpeakerCalibrationStoreCtrl::InfoTextFor(const CProduct* controller)
+{
+    const Util::String name = CHyperlink::Escape(controller ? controller->GetDefaultName() : Util::String());
     return Util::String::Format(
         "This page is used to calibrate the speakers attached to the %s while listening to the product. To begin "
         "calibration, click <strong>Start</strong>. Once current settings are stored to the %s, you can change "
@@ -252,10 +257,20 @@ Util::String CSpeakerCalibrationStoreCtrl::GetInfoText() const
 
 bool CSpeakerCalibrationStoreCtrl::IsAvailable() const
 {
-    return !IsRefusedFalvo(GetProduct());
+    return IsAvailableFor(GetProduct());
+}
+
+bool CSpeakerCalibrationStoreCtrl::IsAvailableFor(const CProduct* controller)
+{
+    return !IsRefusedFalvo(controller);
 }
 
 Util::String CSpeakerCalibrationStoreCtrl::GetTitle() const
+{
+    return Title();
+}
+
+Util::String CSpeakerCalibrationStoreCtrl::Title()
 {
     return "Speaker calibration";
 }

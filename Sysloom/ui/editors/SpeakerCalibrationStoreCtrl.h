@@ -61,6 +61,10 @@ public:
     int GetSortOrder() const override { return 0; }
     bool IsAvailable() const override;
     Util::String GetTitle() const override;
+    // The page's rules for the controller, built or not.
+    static Util::String InfoTextFor(const CProduct* controller);
+    static bool IsAvailableFor(const CProduct* controller);
+    static Util::String Title();
     bool OnEnter(int step) override;
 
     // --- the operation ---

@@ -113,23 +113,38 @@ Util::String CSpeakerConnectionsView::GetCellText(int row, int column)
 
 Util::String CSpeakerConnectionsView::GetInfoText() const
 {
+    return InfoText();
+}
+
+Util::String CSpeakerConnectionsView::InfoText()
+{
     return Util::String::Format(
         "This page shows %s. You can <a cmdid=\"%d\">print</a> the page to provide a guide to wiring your system. "
         "You can also view speaker connections in graphical form by returning to the <a cmdid=\"%d\">Products "
         "Page</a> and clicking the Speaker or Comms Connections buttons on the toolbar.",
-        MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommandId, kProductsPageCommandId);
+        MFCUtil::CHyperlink::Escape(Title()).c_str(), kPrintPreviewCommandId, kProductsPageCommandId);
 }
 
 Util::String CSpeakerConnectionsView::GetTitle() const
+{
+    return Title();
+}
+
+Util::String CSpeakerConnectionsView::Title()
 {
     return "Speaker connections";
 }
 
 bool CSpeakerConnectionsView::CanPrint()
 {
-    if (!product || IsRefusedFalvo(product))
+    return HasCables(product);
+}
+
+bool CSpeakerConnectionsView::HasCables(const CProduct* controller)
+{
+    if (!controller || IsRefusedFalvo(controller))
         return false;
-    const CConnections& connections = product->GetConnections();
+    const CConnections& connections = controller->GetConnections();
     return std::any_of(connections.begin(), connections.end(), [](const CConnection* connection) {
         return connection->IsAudioPath() && connection->IsConnected();
     });
@@ -137,8 +152,12 @@ bool CSpeakerConnectionsView::CanPrint()
 
 bool CSpeakerConnectionsView::IsAvailable() const
 {
-    return CProductConnectionList::IsAvailable() && ProgramSettings::ReviewPages() &&
-           const_cast<CSpeakerConnectionsView*>(this)->CanPrint();
+    return CProductConnectionList::IsAvailable() && IsAvailableFor(product);
+}
+
+bool CSpeakerConnectionsView::IsAvailableFor(const CProduct* controller)
+{
+    return ProgramSettings::ReviewPages() && HasCables(controller);
 }
 
 #include "moc_SpeakerConnectionsView.cpp"

@@ -23,6 +23,14 @@ public:
     Util::String GetTitle() const override;
     bool IsAvailable() const override;
     bool CanPrint() override;
+    // The page's rules for the controller, built or not.
+    static Util::String Title();
+    static Util::String InfoText();
+    static bool IsAvailableFor(const CProduct* controller);
+
+private:
+    // Some audio connector of the controller is linked.
+    static bool HasCables(const CProduct* controller);
 };
 
 // "Type name [code]" of a placed loudspeaker.

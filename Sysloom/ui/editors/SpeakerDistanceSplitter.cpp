@@ -24,18 +24,33 @@ CSpeakerDistanceSplitter::~CSpeakerDistanceSplitter() = default;
 
 Util::String CSpeakerDistanceSplitter::GetInfoText() const
 {
+    return InfoText();
+}
+
+Util::String CSpeakerDistanceSplitter::InfoText()
+{
     return "This page shows distances chosen for the speakers. Drag, or use the arrow keys, to place the speakers at "
            "the required distance and angle from the listening position.";
 }
 
 Util::String CSpeakerDistanceSplitter::GetTitle() const
 {
+    return Title();
+}
+
+Util::String CSpeakerDistanceSplitter::Title()
+{
     return "Speaker distances";
 }
 
 bool CSpeakerDistanceSplitter::IsAvailable() const
 {
-    return !IsRefusedFalvo(GetOwner());
+    return IsAvailableFor(GetOwner());
+}
+
+bool CSpeakerDistanceSplitter::IsAvailableFor(const CProduct* controller)
+{
+    return !IsRefusedFalvo(controller);
 }
 
 bool CSpeakerDistanceSplitter::OnEnter(int)

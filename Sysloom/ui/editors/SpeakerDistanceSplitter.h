@@ -25,6 +25,10 @@ public:
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
     bool IsAvailable() const override;
+    // The page's rules for the controller, built or not.
+    static Util::String InfoText();
+    static Util::String Title();
+    static bool IsAvailableFor(const CProduct* controller);
     bool OnEnter(int step) override;
     bool OnLeave(int step) override;
 

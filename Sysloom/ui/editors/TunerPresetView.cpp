@@ -101,12 +101,22 @@ CTunerPresetView::~CTunerPresetView() = default;
 
 Util::String CTunerPresetView::GetInfoText() const
 {
+    return InfoText();
+}
+
+Util::String CTunerPresetView::InfoText()
+{
     return "This page shows the tuner presets. To enable a preset, check the box to the left then change its "
            "characteristics by clicking on the values in the other columns. You can load and save tuner presets to "
            "files to allow multiple products to be set up using the same presets.";
 }
 
 Util::String CTunerPresetView::GetTitle() const
+{
+    return TitleFor(product);
+}
+
+Util::String CTunerPresetView::TitleFor(const CProduct& product)
 {
     return product.GetDefaultName() + " tuner presets";
 }

@@ -38,6 +38,9 @@ public:
 
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
+    // The page's rules for the product, built or not.
+    static Util::String InfoText();
+    static Util::String TitleFor(const CProduct& product);
     bool OnEnter(int step) override;
     bool OnInitDialog() override;
     bool OnCommand(int id) override;

@@ -195,15 +195,25 @@ CStoreCtrl::CStoreCtrl(CProduct* product, QWidget* mainWindow)
 
 Util::String CStoreCtrl::GetInfoText() const
 {
-    // The information bar reads mark-up: the product's name is shown as it is.
-    return Util::String::Format(
-        "This page is used to store settings to the %s.",
-        GetProduct() ? MFCUtil::CHyperlink::Escape(GetProduct()->GetDefaultName()).c_str() : "product");
+    return InfoTextFor(GetProduct());
 }
 
 Util::String CStoreCtrl::GetTitle() const
 {
-    return Util::String::Format("Store %s settings", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "");
+    return TitleFor(GetProduct());
+}
+
+Util::String CStoreCtrl::InfoTextFor(const CProduct* product)
+{
+    // The information bar reads mark-up: the product's name is shown as it is.
+    return Util::String::Format(
+        "This page is used to store settings to the %s.",
+        product ? MFCUtil::CHyperlink::Escape(product->GetDefaultName()).c_str() : "product");
+}
+
+Util::String CStoreCtrl::TitleFor(const CProduct* product)
+{
+    return Util::String::Format("Store %s settings", product ? product->GetDefaultName().c_str() : "");
 }
 
 bool CStoreCtrl::OnEnter(int direction)

@@ -41,7 +41,11 @@ public:
 
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
-    int GetSortOrder() const override { return SORT_STORE; }
+    static constexpr int kSortOrder = SORT_STORE;
+    int GetSortOrder() const override { return kSortOrder; }
+    // The page's title and information text for the product, built or not.
+    static Util::String TitleFor(const CProduct* product);
+    static Util::String InfoTextFor(const CProduct* product);
     bool OnEnter(int direction) override;
     // Whether the page may be left; never while its store runs.
     bool OnLeave(int direction) override;

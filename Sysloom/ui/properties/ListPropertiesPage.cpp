@@ -39,7 +39,12 @@ QWidget* CListPropertiesPage::GetInfoIcon() const
 
 Util::String CListPropertiesPage::GetCategoryWord() const
 {
-    Util::String word = GetTitle();
+    return CategoryWordOf(GetTitle());
+}
+
+Util::String CListPropertiesPage::CategoryWordOf(const Util::String& title)
+{
+    Util::String word = title;
     word.MakeLower();
     if (word == "setup")
         return "general";

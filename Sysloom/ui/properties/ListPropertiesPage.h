@@ -25,6 +25,7 @@ public:
     // The word that names the category in sentences: the title in lower case,
     // "general" for the setup and "advanced" for the maker's own folder.
     Util::String GetCategoryWord() const;
+    static Util::String CategoryWordOf(const Util::String& title);
     // "This page shows ... properties of the ...".
     Util::String GetInfoSentence() const;
 

@@ -18,22 +18,37 @@ CListPropertiesView::CListPropertiesView(CProduct* product, const Util::String& 
 
 Util::String CListPropertiesView::GetInfoText() const
 {
-    // The information bar reads mark-up: the product's name is shown as it is.
-    return Util::String::Format(
-        "This page shows %s properties of the %s. Click a property's value to modify it.",
-        MFCUtil::CHyperlink::Escape(GetCategoryWord()).c_str(),
-        GetProduct() ? MFCUtil::CHyperlink::Escape(GetProduct()->GetDefaultName()).c_str() : "");
+    return InfoTextFor(GetProduct(), CListPropertiesPage::GetTitle());
 }
 
 bool CListPropertiesView::IsAvailable() const
 {
-    return ProgramSettings::PropertyPages();
+    return IsAvailableFor();
 }
 
 Util::String CListPropertiesView::GetTitle() const
 {
-    return Util::String::Format("%s %s properties", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "",
-                                GetCategoryWord().c_str());
+    return TitleFor(GetProduct(), CListPropertiesPage::GetTitle());
+}
+
+Util::String CListPropertiesView::InfoTextFor(const CProduct* product, const Util::String& category)
+{
+    // The information bar reads mark-up: the product's name is shown as it is.
+    return Util::String::Format(
+        "This page shows %s properties of the %s. Click a property's value to modify it.",
+        MFCUtil::CHyperlink::Escape(CategoryWordOf(category)).c_str(),
+        product ? MFCUtil::CHyperlink::Escape(product->GetDefaultName()).c_str() : "");
+}
+
+bool CListPropertiesView::IsAvailableFor()
+{
+    return ProgramSettings::PropertyPages();
+}
+
+Util::String CListPropertiesView::TitleFor(const CProduct* product, const Util::String& category)
+{
+    return Util::String::Format("%s %s properties", product ? product->GetDefaultName().c_str() : "",
+                                CategoryWordOf(category).c_str());
 }
 
 bool CListPropertiesView::OnInitDialog()

@@ -22,6 +22,10 @@ public:
     bool IsPageApplicable() override { return IsAvailable(); }
     // "<product> <category word> properties".
     Util::String GetTitle() const override;
+    // The page's rules for the product's category, built or not.
+    static bool IsAvailableFor();
+    static Util::String TitleFor(const CProduct* product, const Util::String& category);
+    static Util::String InfoTextFor(const CProduct* product, const Util::String& category);
 
 protected:
     bool OnInitDialog() override;

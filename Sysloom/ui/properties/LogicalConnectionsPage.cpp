@@ -65,9 +65,14 @@ QWidget* CLogicalConnectionsPage::GetInfoIcon() const
 
 Util::String CLogicalConnectionsPage::GetInfoSentence() const
 {
+    return InfoSentenceFor(*product);
+}
+
+Util::String CLogicalConnectionsPage::InfoSentenceFor(const CProduct& product)
+{
     Util::String text = "This page displays the properties associated with each source in the system. Physical "
                         "sources appear with an icon in the left-hand pane.";
-    if (product->HasStoredTypes())
+    if (product.HasStoredTypes())
         text += " To enable additional (logical) sources, check the box against an Pexil key name. You can then set "
                 "the source's input (and other) properties.";
     return text;

@@ -26,6 +26,7 @@ public:
 
     // "This page displays the properties associated with each source ...".
     Util::String GetInfoSentence() const;
+    static Util::String InfoSentenceFor(const CProduct& product);
     CPexilList* GetKeyList() const { return keys; }
     CSourcePropertyList* GetGrid() const { return grid; }
     CProduct* GetProduct() const { return product; }

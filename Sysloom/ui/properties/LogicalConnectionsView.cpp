@@ -28,12 +28,22 @@ Util::String CLogicalConnectionsView::GetInfoText() const
 
 bool CLogicalConnectionsView::IsAvailable() const
 {
-    return ProgramSettings::PropertyPages();
+    return IsAvailableFor();
 }
 
 Util::String CLogicalConnectionsView::GetTitle() const
 {
-    return Util::String::Format("%s sources", GetProduct() ? GetProduct()->GetDefaultName().c_str() : "");
+    return TitleFor(GetProduct());
+}
+
+bool CLogicalConnectionsView::IsAvailableFor()
+{
+    return ProgramSettings::PropertyPages();
+}
+
+Util::String CLogicalConnectionsView::TitleFor(const CProduct* product)
+{
+    return Util::String::Format("%s sources", product ? product->GetDefaultName().c_str() : "");
 }
 
 bool CLogicalConnectionsView::OnEnter(int step)

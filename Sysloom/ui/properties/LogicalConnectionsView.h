@@ -31,6 +31,9 @@ public:
     bool IsPageApplicable() override { return IsAvailable(); }
     // "<product> sources".
     Util::String GetTitle() const override;
+    // The page's rules for the product, built or not.
+    static bool IsAvailableFor();
+    static Util::String TitleFor(const CProduct* product);
     bool OnEnter(int step) override;
 
     // Printing every source in use.

@@ -54,26 +54,36 @@ void CSourceConnectionsView::Refresh()
     ResortAsChosen(*this);
 }
 
-bool CSourceConnectionsView::HasSourceConnection() const
+bool CSourceConnectionsView::HasSourceConnection(const CProduct& product)
 {
-    const CConnections& connections = product->GetConnections();
+    const CConnections& connections = product.GetConnections();
     return std::any_of(connections.begin(), connections.end(),
                        [](const CConnection* connection) { return LeadsToSource(*connection); });
 }
 
 bool CSourceConnectionsView::IsAvailable() const
 {
-    return ProgramSettings::ReviewPages() && HasSourceConnection();
+    return IsAvailableFor(*product);
 }
 
 Util::String CSourceConnectionsView::GetTitle() const
 {
-    return CProductType::GetName(product->GetProductType()) + " connections";
+    return TitleFor(*product);
+}
+
+bool CSourceConnectionsView::IsAvailableFor(const CProduct& product)
+{
+    return ProgramSettings::ReviewPages() && HasSourceConnection(product);
+}
+
+Util::String CSourceConnectionsView::TitleFor(const CProduct& product)
+{
+    return CProductType::GetName(product.GetProductType()) + " connections";
 }
 
 bool CSourceConnectionsView::CanPrint()
 {
-    return HasSourceConnection();
+    return HasSourceConnection(*product);
 }
 
 #include "moc_SourceConnectionsView.cpp"

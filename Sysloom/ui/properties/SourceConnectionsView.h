@@ -18,10 +18,13 @@ public:
     bool IsAvailable() const override;
     Util::String GetTitle() const override;
     bool CanPrint() override;
+    // The page's rules for the product, built or not.
+    static bool IsAvailableFor(const CProduct& product);
+    static Util::String TitleFor(const CProduct& product);
 
 private:
     // Some connector of the product is linked to a product that is not a
     // loudspeaker.
-    bool HasSourceConnection() const;
+    static bool HasSourceConnection(const CProduct& product);
     static bool LeadsToSource(const CConnection& connection);
 };

@@ -220,7 +220,7 @@ bool CMeasurementsView::OnInitDialog()
 
 // --- page interface ---
 
-Util::String CMeasurementsView::GetInfoText() const
+Util::String CMeasurementsView::InfoText()
 {
     return Util::String::Format(
         "Click <strong>Options</strong> to verify the microphone sensitivity and the input to which it is connected. "
@@ -231,7 +231,7 @@ Util::String CMeasurementsView::GetInfoText() const
         int(ID_NEXT_PAGE));
 }
 
-bool CMeasurementsView::IsAvailable() const
+bool CMeasurementsView::IsAvailableNow()
 {
     const CConfigDoc* doc = CConfigDoc::GetCurrent();
     return !doc || doc->CanUseRoomCorrection();

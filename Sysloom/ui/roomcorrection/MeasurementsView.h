@@ -111,9 +111,13 @@ public:
     static MeasurementSteps& Steps();
 
     // --- page interface ---
-    Util::String GetInfoText() const override;
-    bool IsAvailable() const override;
-    Util::String GetTitle() const override { return "Room correction"; }
+    Util::String GetInfoText() const override { return InfoText(); }
+    bool IsAvailable() const override { return IsAvailableNow(); }
+    Util::String GetTitle() const override { return Title(); }
+    // The page's rules, built or not.
+    static Util::String InfoText();
+    static bool IsAvailableNow();
+    static Util::String Title() { return "Room correction"; }
     bool OnEnter(int step) override;
     bool OnLeave(int step) override;
 

@@ -8,6 +8,8 @@
 #include "app/PortScan.h"
 #include "app/StartOptions.h"
 #include "app/AppCommands.h"
+#include "app/PageStandIn.h"
+#include "app/TopBar.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -54,6 +57,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <typeindex>
 #include <functional>
 #include <string>
 #include <thread>
@@ -455,6 +460,139 @@ TEST_F(AppStartTest, AProductsCategoriesArePropertyListPagesOfTheMainWindow)
         EXPECT_GT(view.GetList()->GetRowCount(), 0);
         EXPECT_TRUE(view.GetList()->isVisible());
         EXPECT_LE(view.GetList()->width(), CListPropertiesView::MAX_LIST_WIDTH);
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// What a product's page answers the top bar and the page steps, whether it is
+// made yet or not.
+struct PageAnswers {
+    std::string title, info;
+    bool available, ready, done;
+    int sortOrder;
+    bool operator==(const PageAnswers&) const = default;
+};
+
+std::vector<PageAnswers> AnswersOf(const std::vector<CPropertyPageInfo*>& pages)
+{
+    std::vector<PageAnswers> answers;
+    for (const CPropertyPageInfo* page : pages)
+        answers.push_back({page->GetTitle().c_str(), page->GetInfoText().c_str(), page->IsAvailable(),
+                           page->IsReady(), page->IsDone(), page->GetSortOrder()});
+    return answers;
+}
+
+// A document's products bring dozens of pages; each is made when the user
+// first goes to it, and until then answers the top bar, the page steps and
+// the breadcrumb trail as the made page does, in each state of the View
+// menu's review and property pages.
+TEST_F(AppStartTest, AProductsPagesAreMadeWhenFirstNeededAndAnswerAsTheMadePageDoes)
+{
+    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        const std::vector<CPropertyPageInfo*> listed = frame.GetListedPages();
+        std::size_t productPages = 0;
+        std::set<std::type_index> kinds;
+        for (CPropertyPageInfo* page : listed)
+            if (page->GetOwner()) {
+                ++productPages;
+                EXPECT_NE(dynamic_cast<CPageStandIn*>(page), nullptr) << page->GetTitle().c_str();
+            }
+        ASSERT_GE(productPages, 8u);
+        EXPECT_TRUE(frame.findChildren<CListPropertiesView*>().isEmpty());
+        // Visited so far, as a document records it: some of the pages done.
+        frame.SetPagesDone(static_cast<int>(listed.size() / 2));
+        ASSERT_TRUE(dynamic_cast<CPageStandIn*>(listed[listed.size() / 2]) &&
+                    dynamic_cast<CPageStandIn*>(listed[listed.size() / 2 + 1]));
+
+        // The View menu's two switches, each way.
+        const std::vector<std::pair<int, int>> states{{0, 0}, {AppCommand::ReviewPages, 0},
+                                                      {AppCommand::ReviewPages, AppCommand::PropertyPages},
+                                                      {0, AppCommand::PropertyPages}};
+        std::vector<std::vector<PageAnswers>> before;
+        std::vector<Util::String> trails;
+        for (const auto& [first, second] : states) {
+            for (const int command : {first, second}) {
+                if (command) {
+                    ASSERT_TRUE(frame.RunCommand(command));
+                }
+            }
+            before.push_back(AnswersOf(frame.GetListedPages()));
+            trails.push_back(CBreadcrumbTrail::BuildMarkup(frame.GetListedPages(), nullptr));
+            for (const int command : {first, second})
+                if (command)
+                    frame.RunCommand(command);
+        }
+        std::vector<int> ids;
+        for (CPropertyPageInfo* page : listed)
+            ids.push_back(MFCUtil::GetControlId(page->GetWnd()));
+
+        const std::vector<CPropertyPageInfo*> made = frame.GetPages();
+        ASSERT_EQ(made.size(), listed.size());
+        for (std::size_t index = 0; index < made.size(); ++index) {
+            EXPECT_EQ(dynamic_cast<CPageStandIn*>(made[index]), nullptr);
+            EXPECT_EQ(MFCUtil::GetControlId(made[index]->GetWnd()), ids[index]) << made[index]->GetTitle().c_str();
+            if (made[index]->GetOwner())
+                kinds.insert(typeid(*made[index]));
+        }
+        EXPECT_GE(kinds.size(), 5u);
+        for (std::size_t state = 0; state < states.size(); ++state) {
+            SCOPED_TRACE(state);
+            for (const int command : {states[state].first, states[state].second})
+                if (command)
+                    frame.RunCommand(command);
+            const std::vector<PageAnswers> after = AnswersOf(frame.GetListedPages());
+            ASSERT_EQ(after.size(), before[state].size());
+            for (std::size_t index = 0; index < after.size(); ++index)
+                EXPECT_EQ(after[index], before[state][index]) << after[index].title;
+            EXPECT_EQ(CBreadcrumbTrail::BuildMarkup(frame.GetListedPages(), nullptr), trails[state]);
+            for (const int command : {states[state].first, states[state].second})
+                if (command)
+                    frame.RunCommand(command);
+        }
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// The next page from the Products page is made as the user goes there, and
+// that page only, in its stand-in's place: the same place in the sequence, the
+// same number (the trail's links and the page commands find it), the page
+// area's size.
+TEST_F(AppStartTest, ThePageTheUserGoesToIsMadeInItsStandInsPlaceAndNoOther)
+{
+    const Outcome outcome = Start({Sample().string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        ASSERT_TRUE(frame.ShowPage(&frame.GetProductsPart().GetPage(), true));
+        CPropertyPageInfo* next = frame.GetNextPage();
+        ASSERT_NE(dynamic_cast<CPageStandIn*>(next), nullptr);
+        const int index = frame.IndexOfPage(next);
+        const int id = MFCUtil::GetControlId(next->GetWnd());
+        const QPointer<QWidget> standIn = next->GetWnd();
+        const std::size_t standIns = std::count_if(
+            frame.GetListedPages().begin(), frame.GetListedPages().end(),
+            [](CPropertyPageInfo* page) { return dynamic_cast<CPageStandIn*>(page) != nullptr; });
+
+        // As the information bar's "next page" link goes on.
+        ASSERT_TRUE(frame.RunCommand(AppCommand::NextPageNoCheck));
+        QApplication::processEvents();
+        CPropertyPageInfo* shown = frame.GetCurrentPage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(dynamic_cast<CPageStandIn*>(shown), nullptr);
+        EXPECT_TRUE(standIn.isNull());
+        EXPECT_EQ(frame.IndexOfPage(shown), index);
+        EXPECT_EQ(MFCUtil::GetControlId(shown->GetWnd()), id);
+        EXPECT_EQ(frame.FindPageByWindowId(id), shown);
+        EXPECT_TRUE(shown->GetWnd()->isVisible());
+        EXPECT_TRUE(shown->IsDone());
+        EXPECT_EQ(shown->GetWnd()->size(), frame.GetPageAreaSize());
+        EXPECT_EQ(std::count_if(frame.GetListedPages().begin(), frame.GetListedPages().end(),
+                                [](CPropertyPageInfo* page) { return dynamic_cast<CPageStandIn*>(page) != nullptr; }),
+                  static_cast<std::ptrdiff_t>(standIns - 1));
+
+        // Back and forth: the made page is kept, not made again.
+        ASSERT_TRUE(frame.RunCommand(AppCommand::PreviousPage));
+        ASSERT_TRUE(frame.RunCommand(AppCommand::NextPageNoCheck));
+        EXPECT_EQ(frame.GetCurrentPage(), shown);
     });
     EXPECT_TRUE(outcome.started);
 }

@@ -64,11 +64,16 @@ bool CProductConnectionList::OnEnter(int)
 
 Util::String CProductConnectionList::GetInfoText() const
 {
+    return InfoTextFor(GetTitle());
+}
+
+Util::String CProductConnectionList::InfoTextFor(const Util::String& title)
+{
     return Util::String::Format(
         "This page shows %s. You can <a cmdid=\"%d\">print</a> the page to provide a guide to wiring your system. "
         "You can also view connections in graphical form by returning to the <a cmdid=\"%d\">Products Page</a> and "
         "showing connections (from the View menu, select Source Connections and then select the option desired).",
-        MFCUtil::CHyperlink::Escape(GetTitle()).c_str(), kPrintPreviewCommand, kProductsPageCommand);
+        MFCUtil::CHyperlink::Escape(title).c_str(), kPrintPreviewCommand, kProductsPageCommand);
 }
 
 #include "moc_ProductConnectionList.cpp"

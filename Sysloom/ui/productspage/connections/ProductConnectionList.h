@@ -27,6 +27,8 @@ public:
     // Marks the page visited and refills it.
     bool OnEnter(int step) override;
     Util::String GetInfoText() const override;
+    // The information text of such a page with the title, built or not.
+    static Util::String InfoTextFor(const Util::String& title);
     // The page's title (the list's own title is its window text).
     Util::String GetTitle() const override = 0;
 
