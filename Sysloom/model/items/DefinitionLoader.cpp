@@ -314,14 +314,21 @@ CItemType* DefinitionLoader::FindNamedType(const char* name)
     const std::uint64_t generation = CItemType::GetRegistryGeneration();
     if (generation != typesGeneration) {
         typesByName.clear();
+        lastNamedType = nullptr;
         typesGeneration = generation;
     }
-    if (const auto found = typesByName.find(std::string_view(name)); found != typesByName.end())
-        return found->second;
-    CItemType* type = CItemType::Find(name);
-    if (type)
-        typesByName.emplace(name, type);
-    return type;
+    const std::string_view wanted(name);
+    if (lastNamedType && lastNamedType->first == wanted)
+        return lastNamedType->second;
+    auto found = typesByName.find(wanted);
+    if (found == typesByName.end()) {
+        CItemType* type = CItemType::Find(name);
+        if (!type)
+            return nullptr;
+        found = typesByName.emplace(name, type).first;
+    }
+    lastNamedType = &*found;
+    return found->second;
 }
 
 void DefinitionLoader::CountItem()
