@@ -16,15 +16,6 @@
 
 namespace {
 
-// Type names match without regard to the case of A-Z, as the registry's do.
-std::string Folded(const Util::String& name)
-{
-    std::string key(name);
-    for (char& ch : key)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return key;
-}
 
 // The heap block an object takes, found from its most derived part.
 template <class T>
@@ -65,12 +56,33 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     includes.push_back({name, located, exact});
 }
 
+char DefinitionRecording::FoldedName::Folded(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+std::size_t DefinitionRecording::FoldedName::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037u;
+    for (const char ch : name)
+        hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211u;
+    return hash;
+}
+
+bool DefinitionRecording::FoldedName::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+}
+
 int DefinitionRecording::TypeNameIndex(const Util::String& name)
 {
-    const auto [at, added] = typeNameIndex.emplace(Folded(name), static_cast<int>(typeNames.size()));
-    if (added)
-        typeNames.push_back(name);
-    return at->second;
+    if (const auto found = typeNameIndex.find(std::string_view(name)); found != typeNameIndex.end())
+        return found->second;
+    const int index = static_cast<int>(typeNames.size());
+    typeNameIndex.emplace(name, index);
+    typeNames.push_back(name);
+    return index;
 }
 
 void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
