@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -54,25 +55,6 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     const bool exact = slash != Util::String::npos &&
                        located == DefinitionFiles::GetDataFolder() / std::string(relative.substr(slash + 1));
     includes.push_back({name, located, exact});
-}
-
-char DefinitionRecording::FoldedName::Folded(char ch)
-{
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-std::size_t DefinitionRecording::FoldedName::operator()(std::string_view name) const
-{
-    std::size_t hash = 14695981039346656037u;
-    for (const char ch : name)
-        hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211u;
-    return hash;
-}
-
-bool DefinitionRecording::FoldedName::operator()(std::string_view a, std::string_view b) const
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
 }
 
 int DefinitionRecording::TypeNameIndex(const Util::String& name)

@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -143,14 +142,7 @@ private:
     std::unordered_map<const CItemType*, int> namedIndex;
     const CItemType* lastNamed = nullptr;
     int lastNamedIndex = -1;
-    // Type names match without regard to the case of A-Z, as the registry's do.
-    struct FoldedName {
-        using is_transparent = void;
-        static char Folded(char ch);
-        std::size_t operator()(std::string_view name) const;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    std::unordered_map<std::string, int, FoldedName, FoldedName> typeNameIndex;
+    std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
 };
 
 // The recordings kept for each definition file path, newest first: the first
