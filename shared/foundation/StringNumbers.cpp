@@ -41,6 +41,9 @@ bool ReadIntegerBits(const char* text, unsigned width, bool isSigned, std::uint6
     const std::uint64_t mask = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
     const std::uint64_t decimalLimit = !isSigned ? mask : negative ? mask / 2 + 1 : mask / 2;
     const unsigned maximumDigits = base == 2 ? width : base == 16 ? width / 4 : ~0U;
+    // Below a tenth of the limit another digit cannot pass it: the division
+    // that tells is left to the last digits of long numbers.
+    const std::uint64_t safeDecimal = decimalLimit / 10;
     std::uint64_t value = 0;
     unsigned digits = 0;
     for (; *p && !IsWhiteSpace(*p); ++p) {
@@ -58,7 +61,7 @@ bool ReadIntegerBits(const char* text, unsigned width, bool isSigned, std::uint6
             return false;
         if (digit >= base || ++digits > maximumDigits)
             return false;
-        if (base == 10 && value > (decimalLimit - digit) / base)
+        if (base == 10 && value >= safeDecimal && value > (decimalLimit - digit) / base)
             return false;
         value = value * base + digit;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/String.h"
@@ -27,7 +28,7 @@ public:
     };
     using VisitCallback = std::function<bool(T* node, void* userData)>;
 
-    explicit Tree(const String& name = String()) : name(name) {}
+    explicit Tree(String name = String()) : name(std::move(name)) {}
     // Copies the name only; the copy has no parent, children or siblings.
     Tree(const Tree& other) : name(other.name) {}
     Tree& operator=(const Tree&) = delete;

@@ -60,10 +60,16 @@ XMLElement XMLElement::FindChild(const char* name, const char* attribute, const 
     return XMLElement();
 }
 
+// Readers begin a walk of children for each element they read: the first
+// child is set in place, without a handle of its own to copy.
 XMLElement::Iterator XMLElement::Begin() const
 {
-    const XMLElement first = GetChild(0);
-    return first.IsNull() ? End() : Iterator(first, String());
+    Iterator first;
+    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
+        first.node = child;
+        first.doc = doc;
+    }
+    return first;
 }
 
 XMLElement::Iterator XMLElement::Children(const char* name) const

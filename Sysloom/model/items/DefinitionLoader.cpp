@@ -191,6 +191,9 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
     try {
         for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
             const char* name = child.GetNode()->Value();
+            // An item's addresses, read as it was built, are the commonest children.
+            if (Util::NameIs(name, "address"))
+                continue;
             if (Util::NameIs(name, "item") || Util::NameIs(name, "node"))
                 LoadChildItem(child, parent, instance);
             else if (Util::NameIs(name, "type"))
@@ -314,14 +317,21 @@ CItemType* DefinitionLoader::FindNamedType(const char* name)
     const std::uint64_t generation = CItemType::GetRegistryGeneration();
     if (generation != typesGeneration) {
         typesByName.clear();
+        lastNamedType = nullptr;
         typesGeneration = generation;
     }
-    if (const auto found = typesByName.find(std::string_view(name)); found != typesByName.end())
-        return found->second;
-    CItemType* type = CItemType::Find(name);
-    if (type)
-        typesByName.emplace(name, type);
-    return type;
+    const std::string_view wanted(name);
+    if (lastNamedType && lastNamedType->first == wanted)
+        return lastNamedType->second;
+    auto found = typesByName.find(wanted);
+    if (found == typesByName.end()) {
+        CItemType* type = CItemType::Find(name);
+        if (!type)
+            return nullptr;
+        found = typesByName.emplace(name, type).first;
+    }
+    lastNamedType = &*found;
+    return found->second;
 }
 
 void DefinitionLoader::CountItem()
@@ -478,10 +488,16 @@ Util::String CItem::GetInitialText(const Util::XMLElement& element, const Templa
     text.Trim();
     if (!instance || text.empty() || text[0] != '$')
         return text;
+    // Whether "$" and the name stand anywhere in the text.
+    const auto holds = [&text](const Util::String& name) {
+        for (std::size_t at = text.find('$'); at != Util::String::npos; at = text.find('$', at + 1))
+            if (text.compare(at + 1, name.size(), name) == 0)
+                return true;
+        return false;
+    };
     for (const SubstitutionPair& pair : instance->pairs) {
-        const Util::String placeholder = "$" + pair.name;
-        if (text.find(placeholder) != Util::String::npos) {
-            text.ReplaceAll(placeholder.c_str(), pair.value.c_str());
+        if (holds(pair.name)) {
+            text.ReplaceAll(("$" + pair.name).c_str(), pair.value.c_str());
             break;
         }
     }

@@ -101,7 +101,10 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
-    std::unordered_map<std::string, CItemType*, NameHash, std::equal_to<>> typesByName;
+    using TypesByName = std::unordered_map<std::string, CItemType*, NameHash, std::equal_to<>>;
+    TypesByName typesByName;
+    // The last name looked up, and its type: items of one type often come together.
+    const TypesByName::value_type* lastNamedType = nullptr;
     std::uint64_t typesGeneration = 0;
     // What the load does, kept for the next load of the file; null when
     // nothing is recorded.

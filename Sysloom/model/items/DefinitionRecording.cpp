@@ -12,18 +12,17 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
 
-// Type names match without regard to the case of A-Z, as the registry's do.
-std::string Folded(const Util::String& name)
+
+// The heap block an object takes, found from its most derived part.
+template <class T>
+std::size_t HeapBlockBytes(const T* object)
 {
-    std::string key(name);
-    for (char& ch : key)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
-    return key;
+    return object ? malloc_usable_size(const_cast<void*>(dynamic_cast<const void*>(object))) : 0;
 }
 
 // An item built from a type equal to the one it was built from comes out the same.
@@ -60,10 +59,12 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
 
 int DefinitionRecording::TypeNameIndex(const Util::String& name)
 {
-    const auto [at, added] = typeNameIndex.emplace(Folded(name), static_cast<int>(typeNames.size()));
-    if (added)
-        typeNames.push_back(name);
-    return at->second;
+    if (const auto found = typeNameIndex.find(std::string_view(name)); found != typeNameIndex.end())
+        return found->second;
+    const int index = static_cast<int>(typeNames.size());
+    typeNameIndex.emplace(name, index);
+    typeNames.push_back(name);
+    return index;
 }
 
 void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
@@ -103,10 +104,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         step.kind = Step::Kind::Item;
         const CItemType* stored = item->GetStoredType();
         if (named) {
-            auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
-            if (added)
-                namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
-            step.namedType = at->second;
+            step.namedType = NamedTypeIndex(named, element);
             if (stored != named)
                 step.type = stored ? CItemType::Duplicate(*stored) : nullptr;
             if (stored != named && !stored)
@@ -114,48 +112,51 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         } else if (stored != CItemType::GetDefaultType()) {
             Abandon();
         }
+        // The loader leaves an item as it is once built and noted: its copy
+        // is taken now, while the item is at hand.
+        step.item.reset(item->Clone());
+        itemBytes += HeapBlockBytes(step.item.get());
     }
     lastChain.emplace_back(item, itemCount++);
-    made.push_back(item);
     steps.push_back(std::move(step));
+}
+
+int DefinitionRecording::NamedTypeIndex(const CItemType* named, const Util::XMLElement& element)
+{
+    // Items of one type often come one after another.
+    if (named == lastNamed)
+        return lastNamedIndex;
+    auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
+    if (added)
+        namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
+    lastNamed = named;
+    lastNamedIndex = at->second;
+    return lastNamedIndex;
 }
 
 bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<Util::String>& included)
 {
     if (!usable)
         return false;
-    std::size_t next = 0;
-    for (Step& step : steps) {
-        if (step.kind == Step::Kind::Type)
-            continue;
-        const CItem* item = made[next++];
-        if (step.kind == Step::Kind::Item)
-            step.item.reset(item->Clone());
-    }
     if (image)
         imageAfter = *image;
     includedFiles = included;
     bytes = MeasureBytes();
-    made.clear();
     lastChain.clear();
     namedIndex.clear();
     typeNameIndex.clear();
     return true;
 }
 
-// The copies by the heap blocks they take (each object's own block, found
-// from its most derived part); the vectors by what they reserved.
+// The copies by the heap blocks they take; the vectors by what they reserved.
 std::size_t DefinitionRecording::MeasureBytes() const
 {
-    const auto block = [](const auto* object) {
-        return object ? malloc_usable_size(const_cast<void*>(dynamic_cast<const void*>(object))) : 0;
-    };
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
-                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include);
+                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes;
     for (const Step& step : steps)
-        total += block(step.item.get()) + block(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
+        total += HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
     for (const NamedType& named : namedTypes)
-        total += block(named.found.get());
+        total += HeapBlockBytes(named.found.get());
     for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})
         if (*image)
             total += (*image)->capacity();

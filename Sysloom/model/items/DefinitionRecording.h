@@ -34,7 +34,7 @@ public:
         // Type: the specified type (never registered). Item: a copy of its
         // own unnamed type, when it has one.
         std::unique_ptr<CItemType> type;
-        // Item: the copy of the item as the load left it.
+        // Item: the copy of the item as the load built it.
         std::unique_ptr<CItem> item;
         // Item: the index of the named type it found, -1 for the default type.
         int namedType = -1;
@@ -68,13 +68,13 @@ public:
     void AddOnceInclude(const Util::String& path, bool madeBefore);
     void AddType(const CItemType& specified);
     // An item just made under parent from element, after the type it found
-    // by name (null for a plain node).
+    // by name (null for a plain node); the item is copied as it is now.
     void AddItem(CItem* item, CItem* parent, CItemType* named, const Util::XMLElement& element,
                  const std::shared_ptr<const Util::XMLDoc>& document, const CItem::TemplateInstance* instance);
     // Something this recording cannot repeat happened: it is not kept.
     void Abandon() { usable = false; }
-    // Copies the items as the load left them. False when the recording
-    // cannot be kept.
+    // Keeps the image the load left and the files it included. False when
+    // the recording cannot be kept.
     bool Finish(const Util::Buffer* image, const Util::Vector<Util::String>& included);
 
     // --- repeating ---
@@ -113,6 +113,9 @@ private:
     bool FilesUnchanged() const;
     std::size_t MeasureBytes() const;
     int TypeNameIndex(const Util::String& name);
+    // The index among the named types of the type an item found by the
+    // element's "type" name, added when new.
+    int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
     bool TypesStillFound() const;
 
     const CItem* loadParent;
@@ -129,14 +132,17 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // While recording: the items made, and the chain of the last item made
-    // and its parents with their indexes (items come parents first, so an
-    // item's parent is on that chain).
-    std::vector<const CItem*> made;
+    // The heap blocks of the items' copies.
+    std::size_t itemBytes = 0;
+    // While recording: the chain of the last item made and its parents with
+    // their indexes (items come parents first, so an item's parent is on
+    // that chain).
     std::vector<std::pair<const CItem*, int>> lastChain;
-    // The named types found, by address.
+    // The named types found, by address, and the last one found.
     std::unordered_map<const CItemType*, int> namedIndex;
-    std::unordered_map<std::string, int> typeNameIndex;
+    const CItemType* lastNamed = nullptr;
+    int lastNamedIndex = -1;
+    std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
 };
 
 // The recordings kept for each definition file path, newest first: the first

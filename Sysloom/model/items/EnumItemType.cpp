@@ -5,10 +5,11 @@
 
 #include <iterator>
 #include <typeinfo>
+#include <utility>
 
-CEnumItemType::CEnumItemType(const Choices& choices, const char* name)
+CEnumItemType::CEnumItemType(Choices choices, const char* name)
     : CIntegerItemType(0, 2147483647, kNoUndefined, Util::String(), 1, 1, 1, Util::String(), 0, name, false, 0),
-      choices(std::make_shared<const Choices>(choices))
+      choices(std::make_shared<const Choices>(std::move(choices)))
 {
 }
 
@@ -147,8 +148,8 @@ CItemType* CEnumItemType::Clone() const
     return new CEnumItemType(*this);
 }
 
-CBoolItemType::CBoolItemType(const Choices& choices, const char* name, bool reversed)
-    : CEnumItemType(choices, name), reversed(reversed)
+CBoolItemType::CBoolItemType(Choices choices, const char* name, bool reversed)
+    : CEnumItemType(std::move(choices), name), reversed(reversed)
 {
 }
 
@@ -200,7 +201,7 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
 {
     for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
         const Util::String valueText = choice.GetAttribute("value");
-        const Util::String choiceName = choice.GetAttribute("name");
+        Util::String choiceName = choice.GetAttribute("name");
         int value = 0;
         if (!valueText.ToInt(value)) {
             Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText.c_str(), typeName.c_str());
@@ -217,7 +218,7 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
                 return false;
             }
         }
-        choices.emplace_back(choiceName, value);
+        choices.emplace_back(std::move(choiceName), value);
     }
     return true;
 }
@@ -232,8 +233,8 @@ CItemType* CEnumItemType::FromSpecification(const Util::String& keyword, const U
     if (!dynamic && !ReadChoices(element, name, isEnum, choices))
         return nullptr;
     if (isEnum)
-        return new CEnumItemType(choices, name.c_str());
+        return new CEnumItemType(std::move(choices), name.c_str());
     if (keyword == "bool")
-        return new CBoolItemType(choices, name.c_str(), element.GetBoolAttribute("reversed"));
-    return new CListItemType(choices, name.c_str());
+        return new CBoolItemType(std::move(choices), name.c_str(), element.GetBoolAttribute("reversed"));
+    return new CListItemType(std::move(choices), name.c_str());
 }

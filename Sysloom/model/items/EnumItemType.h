@@ -16,7 +16,7 @@ public:
     using Choices = Util::Vector<Choice>;
     using ChoiceList = std::shared_ptr<const Choices>;
 
-    CEnumItemType(const Choices& choices, const char* name);
+    CEnumItemType(Choices choices, const char* name);
     // The copy has the same choices, an anonymous name, no description and is
     // not dynamic.
     CEnumItemType(const CEnumItemType& other);
@@ -68,7 +68,7 @@ private:
 // is a check box where the caller asks for one, else a drop-down list.
 class CBoolItemType : public CEnumItemType {
 public:
-    CBoolItemType(const Choices& choices, const char* name, bool reversed);
+    CBoolItemType(Choices choices, const char* name, bool reversed);
     CBoolItemType(const CBoolItemType& other) = default;
 
     ItemEditorDescription DescribeEditor(bool checkBox) const override;

@@ -5,8 +5,10 @@
 #include "model/items/ItemEditor.h"
 #include "foundation/XML.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class CEnumItemType;
@@ -125,3 +127,16 @@ public:
 };
 
 void SetDynamicTypeResolver(IDynamicTypeResolver* resolver);
+
+// Type names match without regard to the case of A-Z: the hash and the
+// comparison of the registry's names, for any container keyed by type name
+// (a name can be looked up as it is written, without a folded copy).
+struct TypeNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+};
+
+struct TypeNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+};

@@ -28,32 +28,12 @@ std::string FoldedName(std::string_view name)
     return key;
 }
 
-struct FoldedHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const
-    {
-        std::size_t hash = 14695981039346656037ull;  // FNV-1a
-        for (char ch : name)
-            hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211ull;
-        return hash;
-    }
-};
-
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                                  [](char x, char y) { return Folded(x) == Folded(y); });
-    }
-};
-
 // The registry owns every type in it, and every type a later registration
 // replaced: items keep plain pointers to their types, so a replaced type lives
 // until the whole registry is cleared. Lookups come from a worker thread too.
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<CItemType>, FoldedHash, FoldedEqual> types;
+    std::unordered_map<std::string, std::unique_ptr<CItemType>, TypeNameHash, TypeNameEqual> types;
     std::vector<std::unique_ptr<CItemType>> replaced;
     CItemType* defaultType = nullptr;
     // How many types each numbered name has been given.
@@ -71,6 +51,20 @@ std::atomic<IDynamicTypeResolver*> dynamicResolver{nullptr};
 std::atomic<std::uint64_t> registryGeneration{0};
 
 }  // namespace
+
+std::size_t TypeNameHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a
+    for (char ch : name)
+        hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211ull;
+    return hash;
+}
+
+bool TypeNameEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+}
 
 void SetDynamicTypeResolver(IDynamicTypeResolver* resolver)
 {

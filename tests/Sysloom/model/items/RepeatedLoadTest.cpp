@@ -217,6 +217,36 @@ TEST_F(RepeatedLoadTest, ProductsOfOneFileAreEditedApart)
     EXPECT_EQ(second.root->Find("Colour")->GetType(), CItemType::Find("Colour"));
 }
 
+// A type's name is one name whatever the case of its letters: items that
+// write it otherwise than the file that specifies it, before and after the
+// file's own specification replaces it, are repeated as a load makes them.
+TEST_F(RepeatedLoadTest, ATypeNameWrittenInOtherCasesIsOneName)
+{
+    Write("Shared.ovl", kSharedFile);
+    Write("Cased.ovl", R"(<p>
+        <xinclude href="Shared.ovl" once="true"/>
+        <node name="Box">
+            <item name="Before" type="LEVEL"><address byte="0" bit="0" length="4"/>7</item>
+            <type name="level" display="int" min="0" max="5"/>
+            <item name="After" type="Level"><address byte="0" bit="4" length="4"/>7</item>
+        </node>
+    </p>)");
+    Make("ovl\\Cased.ovl");
+    NewDocument();
+    ASSERT_TRUE(WillRepeat("Cased.ovl"));
+    const Made repeated = Make("ovl\\Cased.ovl");
+    ASSERT_NE(repeated.root, nullptr) << Reported();
+    EXPECT_EQ(repeated.root->Find("Before")->GetText(), "7");
+    EXPECT_EQ(repeated.root->Find("After")->GetText(), "0");
+    const std::string described = Describe(repeated.root) + Bytes(*repeated.image);
+
+    DefinitionRecordings::Forget();
+    NewDocument();
+    const Made loaded = Make("ovl\\Cased.ovl");
+    ASSERT_NE(loaded.root, nullptr) << Reported();
+    EXPECT_EQ(described, Describe(loaded.root) + Bytes(*loaded.image));
+}
+
 // What a load depends on outside the file's own text, changed before the
 // next document's product: that product is made as a load from the files
 // without any recording makes it.
