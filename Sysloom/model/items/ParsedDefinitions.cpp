@@ -81,10 +81,9 @@ struct FileRead {
     FileState after;
 };
 
-// The file read with one read where the system allows. A state located
-// before stands for the open file's first look when the file still has it
-// after the read; otherwise the file is read again, looked at once open.
-std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct stat* located)
+// The file read with one read where the system allows, looked at once open
+// and again after the read.
+std::optional<FileRead> ReadOpenFile(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -92,9 +91,7 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct
     std::optional<FileRead> read;
     struct stat before {};
     struct stat after {};
-    if (located)
-        before = *located;
-    if (located || ::fstat(fd, &before) == 0) {
+    if (::fstat(fd, &before) == 0) {
         std::string text(static_cast<std::size_t>(before.st_size), '\0');
         std::size_t done = 0;
         while (done < text.size()) {
@@ -107,9 +104,42 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct
             read = FileRead{std::move(text), StateOf(before), StateOf(after)};
     }
     ::close(fd);
-    if (located && !(read && read->after == read->before))
-        return ReadFile(path, nullptr);
     return read;
+}
+
+// A file located by a stat just before is read with open, one read and close:
+// asking one byte more than the stat's size, a read that stops at exactly that
+// size has met the file's end. A file whose text differs from the located one
+// has changed after that stat, and its state on the next stat differs from the
+// located one, so the located state stands for the text. A file that has grown
+// or shrunk since is read again, looked at once open.
+std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct stat* located)
+{
+    if (!located)
+        return ReadOpenFile(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto size = static_cast<std::size_t>(located->st_size);
+    std::string text(size + 1, '\0');
+    std::size_t done = 0;
+    bool ended = false;
+    while (done < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+        if (done == size) {
+            ended = true;
+            break;
+        }
+    }
+    ::close(fd);
+    if (!ended)
+        return ReadOpenFile(path);
+    text.resize(size);
+    const FileState state = StateOf(*located);
+    return FileRead{std::move(text), state, state};
 }
 
 }  // namespace

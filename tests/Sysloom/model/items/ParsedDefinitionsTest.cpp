@@ -75,7 +75,7 @@ TEST(ParsedDefinitionsTest, AFileThatChangesAfterItWasLocatedIsReadAsItIsThen)
     struct Change {
         const char* text;
         const char* root;
-    } const changes[] = {{"<grown/>", "grown"}, {"<s/>", "s"}};
+    } const changes[] = {{"<grown/>", "grown"}, {"<s/>", "s"}, {"<wxyz/>", "wxyz"}};
     for (const Change& change : changes) {
         SCOPED_TRACE(change.text);
         ParsedDefinitions::Forget();
@@ -85,6 +85,12 @@ TEST(ParsedDefinitionsTest, AFileThatChangesAfterItWasLocatedIsReadAsItIsThen)
         ASSERT_EQ(::stat(file.c_str(), &located), 0);
         TestSupport::WriteFile(file, change.text);
         EXPECT_EQ(ParsedDefinitions::Read(file, &located)->GetRoot().GetName().c_str(), std::string(change.root));
+        // Kept under the state it was located by, the text read is not
+        // answered for the file as it stands now, nor is it lost.
+        TestSupport::WriteFile(file, "<abcd/>");
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        ASSERT_EQ(::stat(file.c_str(), &located), 0);
+        EXPECT_EQ(ParsedDefinitions::Read(file, &located)->GetRoot().GetName().c_str(), std::string("abcd"));
     }
     ParsedDefinitions::Forget();
 }
