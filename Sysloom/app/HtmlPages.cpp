@@ -44,6 +44,7 @@ bool CConfigHtmlView::Navigate(const Util::String& path)
 
 void CConfigHtmlView::Open(const Util::String& path)
 {
+    openWhenShown.clear();
     if (Navigate(path))
         return;
     setHtml(QStringLiteral("<h2>%1</h2><p>The page \"%2\" could not be read. Repair the installation with setup to "
@@ -51,6 +52,18 @@ void CConfigHtmlView::Open(const Util::String& path)
                            "configuration.</p>")
                 .arg(QString::fromLatin1(GetTitle().c_str()).toHtmlEscaped(),
                      QString::fromLocal8Bit(path.c_str()).toHtmlEscaped()));
+}
+
+void CConfigHtmlView::OpenWhenShown(const Util::String& path)
+{
+    openWhenShown = path;
+}
+
+void CConfigHtmlView::showEvent(QShowEvent* event)
+{
+    if (!openWhenShown.empty())
+        Open(Util::String(openWhenShown));
+    QTextBrowser::showEvent(event);
 }
 
 bool CConfigHtmlView::FollowLink(const QUrl& link)

@@ -25,6 +25,9 @@ public:
     bool Navigate(const Util::String& path);
     // Shows the file, or says which file could not be read and how to go on.
     void Open(const Util::String& path);
+    // Opens the file when the page is first shown (a page never shown reads
+    // nothing); an Open before then takes its place.
+    void OpenWhenShown(const Util::String& path);
     // What a click on the link does: runs an allowed "action:" command;
     // answers whether it ran one.
     bool FollowLink(const QUrl& link);
@@ -35,11 +38,13 @@ public:
 protected:
     // Only images of the page's own folder are loaded.
     QVariant loadResource(int type, const QUrl& name) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CommandRunner runCommand;
     ToolbarSetter setToolbar;
     QString folder;
+    Util::String openWhenShown;
 };
 
 class CStartConfigHtmlView : public CConfigHtmlView {

@@ -153,14 +153,14 @@ void CMainFrame::CreatePages()
 
     startPage = new CStartConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(startPage);
-    startPage->Open(app.LocateFile("help/Welcome.html"));
+    startPage->OpenWhenShown(app.LocateFile("help/Welcome.html"));
 
     productsPart = MakeProductsPagePart(pageArea);
     AddPage(&productsPart->GetPage());
 
     finishPage = new CFinishConfigHtmlView(pageArea, runCommand, setToolbar);
     AddPage(finishPage);
-    finishPage->Open(app.LocateFile("help/Finish.html"));
+    finishPage->OpenWhenShown(app.LocateFile("help/Finish.html"));
 
     ShowPage(pages.front());
     SetDisplayMode(0);

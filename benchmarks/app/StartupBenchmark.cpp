@@ -2,8 +2,10 @@
 // beside it, the port scan on) with no document, and with the largest system
 // the benchmarks build as its document (as a double-click on the file starts
 // it), against a Qt-only program that shows an empty window, each start a
-// process of its own, timed to the window shown and idle. The documents are
-// made beforehand in this process by the program itself, offscreen.
+// process of its own, timed to the window shown and idle. For comparison it
+// also starts a Qt-only program with a window like Sysloom's main window. The
+// documents are made beforehand in this process by the program itself,
+// offscreen.
 //
 //   bench_startup [runs] [sizes...]   (the largest system once over unless
 //                                      sizes are given)
@@ -96,6 +98,7 @@ int Main(int argc, char** argv)
     int status = 2;
     if (starts) {
         starts->insert(starts->begin(), {"Sysloom main window", ORVANE_SYSLOOM_PROGRAM, {}});
+        starts->insert(starts->begin(), Bench::ComparableQtWindow());
         status = Bench::CompareWithEmptyWindow("bench_startup", *starts, std::min(argc, 2), argv);
     }
     std::error_code ignored;

@@ -96,6 +96,13 @@ ProgramStart EmptyQtWindow()
     return {"empty Qt window", ORVANE_EMPTY_WINDOW_PROGRAM, {}};
 }
 
+ProgramStart ComparableQtWindow()
+{
+    ProgramStart start{"comparable Qt window", ORVANE_COMPARABLE_WINDOW_PROGRAM, {}};
+    start.forComparison = true;
+    return start;
+}
+
 int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
@@ -135,12 +142,23 @@ int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& pr
                     spreads.back().median, shown[start].c_str());
     }
     bool met = true;
+    std::size_t comparison = 0;
     for (std::size_t start = 1; start < starts.size(); ++start) {
         const double ratio = spreads[start].median / spreads.front().median;
+        if (starts[start].forComparison) {
+            std::printf("%s: ratio of the medians %.2f (for comparison, no goal)\n", starts[start].label.c_str(),
+                        ratio);
+            comparison = start;
+            continue;
+        }
         std::printf("%s: ratio of the medians %.2f (goal at most %.1f)\n", starts[start].label.c_str(), ratio,
                     starts[start].maxRatio);
         met &= ratio <= starts[start].maxRatio;
     }
+    for (std::size_t start = 1; comparison && start < starts.size(); ++start)
+        if (!starts[start].forComparison)
+            std::printf("%s against the %s: %.2f\n", starts[start].label.c_str(), starts[comparison].label.c_str(),
+                        spreads[start].median / spreads[comparison].median);
     return met ? 0 : 1;
 }
 

@@ -20,18 +20,26 @@ struct ProgramStart {
     std::string program;
     std::vector<std::string> arguments;
     double maxRatio = kMaxStartRatio;
+    // Timed and printed beside the others with no goal of its own; the other
+    // programs' medians are also printed against it.
+    bool forComparison = false;
 };
 
 // The start-up baseline: a program that links Qt Widgets only and shows one
 // empty window.
 ProgramStart EmptyQtWindow();
 
+// For comparison: a Qt-only program that shows a window comparable with a main
+// window (menu bar, toolbar, status bar, formatted text; Widgets and
+// PrintSupport linked).
+ProgramStart ComparableQtWindow();
+
 // The whole benchmark "name [runs]" (9 runs unless given): in a sandbox folder
 // of the run's own (ORVANE_SANDBOX), starts the baseline and each program once
 // (warm), then `runs` times each in turns, prints the medians and each
 // program's ratio to the baseline, and answers the exit status: 0 when every
-// ratio is at most its program's maxRatio, 1 when one is over, 2 when a start
-// failed.
+// ratio is at most its program's maxRatio (a start for comparison has none), 1
+// when one is over, 2 when a start failed.
 int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv);
 
 }  // namespace Bench

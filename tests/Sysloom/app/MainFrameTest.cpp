@@ -471,6 +471,30 @@ TEST_F(MainFrameTest, TheMouseButtonsStepThePages)
     EXPECT_EQ(frame->GetCurrentPage(), products);
 }
 
+TEST_F(MainFrameTest, TheStartAndFinishPagesReadTheirFilesWhenFirstShown)
+{
+    CStartConfigHtmlView& start = *frame->GetStartPage();
+    CFinishConfigHtmlView& finish = *frame->GetFinishPage();
+    EXPECT_TRUE(start.toPlainText().isEmpty());
+    EXPECT_TRUE(finish.toPlainText().isEmpty());
+
+    frame->show();
+    EXPECT_TRUE(start.toPlainText().contains(QStringLiteral("Welcome.html"))) << start.toPlainText().toStdString();
+    EXPECT_TRUE(finish.toPlainText().isEmpty());
+    ASSERT_TRUE(frame->ShowPage(&finish, true));
+    EXPECT_TRUE(finish.toPlainText().contains(QStringLiteral("Finish.html"))) << finish.toPlainText().toStdString();
+
+}
+
+TEST_F(MainFrameTest, AFileOpenedBeforeThePageIsFirstShownIsTheOneShown)
+{
+    frame->GetStartPage()->Open("/nonexistent/help/Welcome.html");
+    frame->show();
+    const QString shown = frame->GetStartPage()->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\"/nonexistent/help/Welcome.html\" could not be read")))
+        << shown.toStdString();
+}
+
 TEST_F(MainFrameTest, AStartPageThatCannotBeReadSaysSo)
 {
     frame->GetStartPage()->Open("/nonexistent/help/Welcome.html");
