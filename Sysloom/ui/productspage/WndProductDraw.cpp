@@ -43,12 +43,18 @@ void CWndProduct::paintEvent(QPaintEvent*)
     if (screen && redirected(nullptr) == screen->paintDevice() && canvas.IsCoveredByWindowAbove(*this))
         return;
     QPainter painter(this);
+    face.Paint(painter, redirected(nullptr), size(), FaceState(),
+               [this](QPainter& facePainter) { DrawFace(facePainter); });
+    canvas.DrawLinesOver(painter, *this);
+    DrawKeyboardFocus(painter);
+}
+
+QByteArray CWndProduct::FaceState() const
+{
     QByteArray state;
     QDataStream stream(&state, QIODevice::WriteOnly);
     WriteFaceState(stream);
-    face.Paint(painter, redirected(nullptr), size(), state, [this](QPainter& facePainter) { DrawFace(facePainter); });
-    canvas.DrawLinesOver(painter, *this);
-    DrawKeyboardFocus(painter);
+    return state;
 }
 
 void CWndProduct::DrawFace(QPainter& painter)
