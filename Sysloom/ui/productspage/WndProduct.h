@@ -107,8 +107,9 @@ protected:
     // Draws what the window shows of its product on screen, beneath the lines
     // laid over it and the keyboard mark.
     virtual void DrawFace(QPainter& painter);
-    // Everything DrawFace draws from besides the window's size, as bytes: the
-    // face is drawn again when they change. A window class that draws more
+    // Everything DrawFace draws from besides the window's size, as bytes, by
+    // value (windows that write the same bytes share their face): the face is
+    // drawn again when they change. A window class that draws more
     // adds what that more is drawn from.
     virtual void WriteFaceState(QDataStream& state) const;
 

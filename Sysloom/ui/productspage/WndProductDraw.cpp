@@ -73,12 +73,12 @@ void CWndProduct::WriteFaceState(QDataStream& state) const
           << titleSize << labelSize;
     for (const Row& row : GetShownRows()) {
         const CConnection* c = row.connection;
-        state << quintptr(c) << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
+        state << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
               << canvas.IsConnectorHighlighted(c) << c->IsInput() << c->IsOutput();
         if (c->HasFlags(ConnectorFlag::MultichannelGroup)) {
             state << Text(c->GetType().GetMultichannelLabel()) << c->IsActive();
             for (const CConnection* member : c->GetMultichannelGroup())
-                state << quintptr(member) << Text(member->GetName()) << member->IsConnected();
+                state << Text(member->GetName()) << member->IsConnected();
         }
     }
 }

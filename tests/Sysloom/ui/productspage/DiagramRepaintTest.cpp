@@ -75,6 +75,24 @@ protected:
         return OnScreen();
     }
 
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    // Makes each change and compares the screen, once the windows keep their
+    // faces, with the whole drawn afresh.
+    template <std::size_t N>
+    void ExpectEachShownAsDrawnAfresh(const Change (&changes)[N]) const
+    {
+        for (const Change& change : changes) {
+            change.make();
+            const QImage shown = OnScreenAfterRepaints();
+            const QImage whole = Afresh();
+            EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
+                                        << FirstDifference(shown, whole);
+        }
+    }
+
     CWndProduct* Window(CProduct* product) const { return WindowOf(product); }
     // Drags the window by its title so that its top left corner lands on the point.
     void DragWindow(CProduct* product, QPoint corner) const
@@ -222,10 +240,7 @@ TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
     CWndProduct* beneath = Window(piled[piled.size() - 2]);
     ASSERT_EQ(beneath->geometry(), top->geometry()) << "the last windows found no room";
     ASSERT_TRUE(canvas->IsCoveredByWindowAbove(*beneath));
-    const struct Change {
-        const char* what;
-        std::function<void()> make;
-    } changes[] = {
+    const Change changes[] = {
         {"the pile shown", [] {}},
         {"the top window hidden", [&] { GetDiagramWindows().ShowProductWindow(*piled.back(), false); }},
         {"it shown again and the one beneath it moved a little",
@@ -235,13 +250,7 @@ TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
          }},
         {"the top one's product removed", [&] { CProduct::Destroy(piled.back()); }},
     };
-    for (const Change& change : changes) {
-        change.make();
-        const QImage shown = OnScreenAfterRepaints();
-        const QImage whole = Afresh();
-        EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
-                                    << FirstDifference(shown, whole);
-    }
+    ExpectEachShownAsDrawnAfresh(changes);
     // A window grabbed alone shows its face though another covers it: the
     // face of the same product's window on top.
     CWndProduct* covered = Window(piled[piled.size() - 4]);
@@ -312,4 +321,28 @@ TEST_F(DiagramRepaintTest, AChangeMadeWhileRepaintsAreHeldRepaintsWhatItChangedO
         EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
                                     << FirstDifference(shown, whole);
     }
+}
+
+// Windows of products that look alike show one face drawn once; each shows
+// its own again as soon as anything it is drawn from differs.
+TEST_F(DiagramRepaintTest, WindowsThatLookAlikeEachShowTheirOwnFace)
+{
+    std::vector<CProduct*> alike;
+    for (int i = 0; i < 4; ++i) {
+        alike.push_back(Make(player->GetProductType()));
+        ASSERT_NE(alike.back(), nullptr);
+    }
+    canvas->AutoArrange();
+    for (std::size_t i = 1; i < alike.size(); ++i)
+        ASSERT_FALSE(Window(alike[i])->geometry().intersects(Window(alike[0])->geometry()));
+    const Change changes[] = {
+        {"the windows shown", [] {}},
+        {"one linked", [&] { ASSERT_NE(LinkFirstFreePair(alike[1], amplifier), nullptr); }},
+        {"a connector of another renamed",
+         [&] {
+             alike[2]->GetConnections().front()->SetName("Renamed");
+             GetDiagramView().RedrawDiagram();
+         }},
+    };
+    ExpectEachShownAsDrawnAfresh(changes);
 }
