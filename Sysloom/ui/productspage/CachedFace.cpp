@@ -99,18 +99,21 @@ void CachedFace::Paint(QPainter& painter, const QPaintDevice* paintedOn, QSize s
         return;
     }
     const qreal ratio = painter.deviceTransform().m11();
-    // The drawing takes the window's painter as it starts as given.
-    QByteArray looks = state;
-    {
-        QDataStream stream(&looks, QIODevice::Append);
-        stream << size << ratio << int(target->format()) << painter.font() << painter.pen() << painter.brush()
-               << painter.background() << int(painter.backgroundMode()) << int(painter.layoutDirection())
-               << int(painter.renderHints());
-    }
-    if (drawnState != looks || face.isNull()) {
+    QByteArray drawn = state;
+    drawn += QByteArray::number(size.width()) + ',' + QByteArray::number(size.height()) + ',' +
+             QByteArray::number(ratio) + ',' + QByteArray::number(int(target->format()));
+    if (drawnState != drawn || face.isNull()) {
+        const bool again = drawnState == drawn;
+        drawnState = drawn;
+        // Another window's face was drawn with its own painter as it started,
+        // which the drawing takes as given.
+        QByteArray looks = drawn;
+        {
+            QDataStream stream(&looks, QIODevice::Append);
+            stream << painter.font() << painter.pen() << painter.brush() << painter.background()
+                   << int(painter.backgroundMode()) << int(painter.layoutDirection()) << int(painter.renderHints());
+        }
         FaceLibrary& library = Library();
-        const bool again = drawnState == looks;
-        drawnState = looks;
         face = library.Find(looks);
         if (face.isNull()) {
             if (!library.SeenBefore(looks) && !again) {
