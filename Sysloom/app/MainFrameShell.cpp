@@ -85,6 +85,11 @@ void CMainFrameShell::RedrawDiagram()
     frame.GetProductsPart().RedrawDiagram();
 }
 
+void CMainFrameShell::HoldRepaints(bool held)
+{
+    frame.GetProductsPart().HoldRepaints(held);
+}
+
 void CMainFrameShell::InvalidateConnection(CProduct& product, CConnection& connector)
 {
     frame.GetProductsPart().InvalidateConnection(product, connector);

@@ -40,6 +40,7 @@ public:
 
     bool HasDiagram() const override;
     void RedrawDiagram() override;
+    void HoldRepaints(bool held) override;
     void InvalidateConnection(CProduct& product, CConnection& connector) override;
     void RecalcWindowSizes() override;
     void PlaceSpeakerWindows() override;

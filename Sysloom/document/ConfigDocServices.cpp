@@ -77,8 +77,15 @@ bool CConfigDoc::AutoWire()
         ~Running() { flag = false; }
     } running(autoWiringRunning);
 
-    ConnectCommsBus();
     IDiagramView& diagram = GetDiagramView();
+    // The wiring takes links away and makes them again, mostly as they were:
+    // the diagram repaints what it changed once it is done.
+    struct HeldRepaints {
+        IDiagramView& diagram;
+        explicit HeldRepaints(IDiagramView& diagram) : diagram(diagram) { diagram.HoldRepaints(true); }
+        ~HeldRepaints() { diagram.HoldRepaints(false); }
+    } held(diagram);
+    ConnectCommsBus();
     IMainWindow& mainWindow = GetMainWindow();
     IMainWindowPages& pages = GetMainWindowPages();
     if (CProduct* controller = GetFirstProduct()) {

@@ -15,6 +15,9 @@ public:
 
     virtual bool HasDiagram() const = 0;
     virtual void RedrawDiagram() = 0;
+    // While held, the diagram is not repainted as the model changes; released,
+    // it repaints what looks different from when the hold began.
+    virtual void HoldRepaints(bool held) = 0;
     virtual void InvalidateConnection(CProduct& product, CConnection& connector) = 0;
     virtual void RecalcWindowSizes() = 0;
     virtual void PlaceSpeakerWindows() = 0;

@@ -53,6 +53,7 @@ public:
     // IDiagramView
     bool HasDiagram() const override { return false; }
     void RedrawDiagram() override {}
+    void HoldRepaints(bool /*held*/) override {}
     void InvalidateConnection(CProduct& /*product*/, CConnection& /*connector*/) override {}
     void RecalcWindowSizes() override {}
     void PlaceSpeakerWindows() override {}

@@ -30,6 +30,7 @@ public:
     virtual void DestroyProductWindow(CProduct& product) = 0;
     virtual bool HasDiagram() const = 0;
     virtual void RedrawDiagram() = 0;
+    virtual void HoldRepaints(bool held) = 0;
     virtual void InvalidateConnection(CProduct& product, CConnection& connector) = 0;
     virtual void RecalcWindowSizes() = 0;
     virtual void PlaceSpeakerWindows() = 0;

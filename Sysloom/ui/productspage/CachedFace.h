@@ -6,7 +6,8 @@
 // that in a state, compared at each paint. The copy gives the very pixels the
 // drawing would, so it is used only where the window paints on an image (the
 // screen's) and lands on whole device pixels of it; elsewhere (a printer, a
-// fractional ratio, a grab into a pixmap) the face is drawn afresh.
+// fractional ratio, a grab into a pixmap) the face is drawn afresh. Windows
+// whose states are the same share one image of their face.
 
 #include <QByteArray>
 #include <QImage>

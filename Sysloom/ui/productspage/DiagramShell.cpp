@@ -25,7 +25,7 @@ void CDiagramShell::ShowProductWindow(CProduct& product, bool shown)
 void CDiagramShell::RefreshProductWindow(CProduct& product)
 {
     if (CWndProduct* window = canvas.GetProductWindow(&product))
-        window->CalcSize();
+        canvas.RecalcWindowSize(*window);
 }
 
 void CDiagramShell::DestroyProductWindow(CProduct& product)
@@ -42,6 +42,11 @@ void CDiagramShell::RedrawDiagram()
 {
     // The canvas repaints its windows with itself.
     canvas.RepaintWhole();
+}
+
+void CDiagramShell::HoldRepaints(bool held)
+{
+    canvas.HoldRepaints(held);
 }
 
 void CDiagramShell::InvalidateConnection(CProduct& product, CConnection& connector)

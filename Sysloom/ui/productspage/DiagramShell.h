@@ -21,6 +21,7 @@ public:
     void HoldWindowPlaces(bool held) override;
     bool HasDiagram() const override { return true; }
     void RedrawDiagram() override;
+    void HoldRepaints(bool held) override;
     void InvalidateConnection(CProduct& product, CConnection& connector) override;
     void RecalcWindowSizes() override;
     void PlaceSpeakerWindows() override;

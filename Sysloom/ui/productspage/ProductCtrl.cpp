@@ -7,6 +7,7 @@
 #include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "ui/options/GeneralOptions.h"
+#include "ui/productspage/DiagramLooks.h"
 #include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/productspage/WndSpeaker.h"
@@ -203,8 +204,25 @@ void CProductCtrl::HoldWindowPlaces(bool held)
 
 void CProductCtrl::RepaintWhole()
 {
+    if (heldLooks)
+        return;
     update();
     wholeRepaintPending = true;
+}
+
+void CProductCtrl::HoldRepaints(bool held)
+{
+    if (!held) {
+        const std::set<const CWndProduct*> resized = std::exchange(sizesHeld, {});
+        for (CWndProduct* window : GetProductWindows())
+            if (resized.count(window))
+                window->CalcSize();
+        if (const std::unique_ptr<const DiagramLooks> before = std::move(heldLooks))
+            before->RepaintChanges(*this);
+        return;
+    }
+    if (!heldLooks && isVisible() && !wholeRepaintPending)
+        heldLooks = std::make_unique<const DiagramLooks>(*this);
 }
 
 void CProductCtrl::DestroyProductWindow(CProduct& product)
@@ -215,6 +233,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     RepaintWhole();
     windows.erase(&product);
     waitingPlaces.erase(window);
+    sizesHeld.erase(window);
     highlighted.clear();
     dragPoints.clear();
     if (selected && selected->GetProduct() == &product)
@@ -465,8 +484,21 @@ void CProductCtrl::RestoreWindowLayout(const std::vector<WInfo>& layout)
     update();
 }
 
+void CProductCtrl::RecalcWindowSize(CWndProduct& window)
+{
+    if (heldLooks)
+        sizesHeld.insert(&window);
+    else
+        window.CalcSize();
+}
+
 void CProductCtrl::RecalcWindowSizes()
 {
+    if (heldLooks) {
+        for (CWndProduct* window : GetProductWindows())
+            sizesHeld.insert(window);
+        return;
+    }
     for (CWndProduct* window : GetProductWindows())
         window->CalcSize();
     update();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -25,6 +26,8 @@ class CDropObject;
 class CProduct;
 class CResourceBar;
 class CWndProduct;
+class DiagramLooks;
+class QDataStream;
 class QMenu;
 class QRegion;
 struct InsertedSource;
@@ -76,6 +79,16 @@ public:
     // While held, the windows made or placed wait for their places, and the
     // loudspeakers' windows for theirs; released, they all take them in one pass.
     void HoldWindowPlaces(bool held);
+    // While held, what the diagram shows is not repainted as it changes;
+    // released, exactly what looks different from when the hold began is. A
+    // canvas not shown, or asked to repaint whole, repaints as it is asked.
+    void HoldRepaints(bool held);
+    bool HoldsRepaints() const { return heldLooks != nullptr; }
+    // Sizes the window to its texts; while the repaints are held, once they
+    // are released (a link taken away and made again leaves it as it was).
+    void RecalcWindowSize(CWndProduct& window);
+    // Everything the canvas draws from besides its windows, as bytes.
+    void WriteLooks(QDataStream& looks) const;
     void DestroyProductWindow(CProduct& product);
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;
@@ -133,6 +146,8 @@ public:
     bool IsConnectorHighlighted(const CConnection* connection) const;
     void InvalidateConnection(CWndProduct* window, CConnection& connection);
     void InvalidateWindowConnections(CWndProduct& window);
+    // The line from the window's connector to the peer, where it runs now.
+    void InvalidateLine(const CWndProduct& window, const CConnection& c, const CConnection& p);
     // The rubber band of a connector drag: lines from the cursor to each point.
     std::vector<QPoint>& GetDragPoints() { return dragPoints; }
     void SetDragCursor(QPoint point) { dragCursor = point; }
@@ -277,6 +292,9 @@ private:
     // A repaint of the whole canvas, its windows too, has been asked for and
     // not yet drawn: it covers whatever a single line or window would ask.
     bool wholeRepaintPending = false;
+    // The diagram's looks when its repaints were held.
+    std::unique_ptr<const DiagramLooks> heldLooks;
+    std::set<const CWndProduct*> sizesHeld;
     // Windows placed before the canvas had a size or while places were held:
     // the place they were given, or none when they wait for a free place.
     std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;

@@ -14,6 +14,7 @@
 #include "uiframework/core/Drawing.h"
 #include "uiframework/core/Text.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -316,6 +317,19 @@ void CProductCtrl::DrawDecorations(QPainter& painter)
     DrawListeningPosition(painter, sofa.ToRect(), SofaOccupantsSetting(), HasFlagshipFront());
 }
 
+void CProductCtrl::WriteLooks(QDataStream& looks) const
+{
+    looks << size() << palette().color(QPalette::Base).rgba() << GetDivider() << SofaOccupantsSetting()
+          << !SystemProducts().empty() << HasFlagshipFront() << quintptr(selected) << hasFocus()
+          << quintptr(keyboardWindow) << dragCursor;
+    for (const bool* toggle : toggles)
+        looks << *toggle;
+    for (const QPoint& point : dragPoints)
+        looks << point;
+    for (int position = 0; position < Diagram::kPositionCount; ++position)
+        looks << (CanInsertSpeakerAt(position) && ControllerAdmitsPosition(position));
+}
+
 bool CProductCtrl::ConnectionFromPoint(QPoint point, CConnection*& first, CConnection*& second) const
 {
     first = nullptr;
@@ -432,22 +446,26 @@ bool CProductCtrl::IsConnectorHighlighted(const CConnection* connection) const
 
 void CProductCtrl::InvalidateConnection(CWndProduct* window, CConnection& c)
 {
-    if (wholeRepaintPending || !window || !c.IsShownInDiagram() || !c.GetProduct())
+    if (wholeRepaintPending || heldLooks || !window || !c.IsShownInDiagram() || !c.GetProduct())
         return;
     // The window draws its connectors as linked or free.
     window->update();
-    for (CConnection* p : c.GetConnections()) {
-        if (!p->IsShownInDiagram() || !p->GetProduct())
-            continue;
-        const std::vector<QPoint> points = GetConnectionStubs(*window, c, *p);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            InvalidateSegment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
-    }
+    for (const CConnection* p : c.GetConnections())
+        InvalidateLine(*window, c, *p);
+}
+
+void CProductCtrl::InvalidateLine(const CWndProduct& window, const CConnection& c, const CConnection& p)
+{
+    if (!p.IsShownInDiagram() || !p.GetProduct())
+        return;
+    const std::vector<QPoint> points = GetConnectionStubs(window, c, p);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        InvalidateSegment(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
 }
 
 void CProductCtrl::InvalidateWindowConnections(CWndProduct& window)
 {
-    if (wholeRepaintPending)
+    if (wholeRepaintPending || heldLooks)
         return;
     CProduct& product = window.GetProduct();
     for (CConnection* c : product.GetConnections())

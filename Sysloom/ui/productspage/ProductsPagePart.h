@@ -31,6 +31,7 @@ public:
     void DestroyProductWindow(CProduct& product) override { diagram.DestroyProductWindow(product); }
     bool HasDiagram() const override { return true; }
     void RedrawDiagram() override { diagram.RedrawDiagram(); }
+    void HoldRepaints(bool held) override { diagram.HoldRepaints(held); }
     void InvalidateConnection(CProduct& product, CConnection& connector) override
     {
         diagram.InvalidateConnection(product, connector);

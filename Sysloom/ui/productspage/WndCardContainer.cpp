@@ -69,7 +69,9 @@ bool CWndCardContainer::CompareGroups(const Group& a, const Group& b) const
 
 QSize CWndCardContainer::CalcSize()
 {
-    CWndProduct::CalcSize();
+    // The cards' groups give the window its size and title; the label cell is
+    // the plain window's.
+    CalcLabelSize();
     const int w = labelSize.width();
     const int h = labelSize.height();
     fullWidth.clear();
@@ -165,8 +167,10 @@ QSize CWndCardContainer::CalcSize()
     column(outputs, width / 2, width, false);
 
     resize(width, height);
-    update();
-    canvas.update();
+    if (!CanvasHoldsRepaints()) {
+        update();
+        canvas.update();
+    }
     return {width, height};
 }
 

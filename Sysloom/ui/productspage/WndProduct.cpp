@@ -172,7 +172,7 @@ CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
     return nullptr;
 }
 
-QSize CWndProduct::CalcSize()
+void CWndProduct::CalcLabelSize()
 {
     TextWidths& bold = SmallBoldWidths();
     labelSize = QSize(0, 0);
@@ -186,7 +186,11 @@ QSize CWndProduct::CalcSize()
         labelSize.setHeight(std::max(labelSize.height(), bold.Metrics().height() + 2));
     }
     labelSize = QSize(EvenUp(labelSize.width()), EvenUp(labelSize.height()));
+}
 
+QSize CWndProduct::CalcSize()
+{
+    CalcLabelSize();
     int leftCount = 0;
     int rightCount = 0;
     for (const Row& row : GetShownRows()) {
@@ -202,10 +206,17 @@ QSize CWndProduct::CalcSize()
     titleSize.setWidth(w);
     h += titleSize.height();
     resize(w, h);
-    update();
-    if (parentWidget())
-        parentWidget()->update();
+    if (!CanvasHoldsRepaints()) {
+        update();
+        if (parentWidget())
+            parentWidget()->update();
+    }
     return {w, h};
+}
+
+bool CWndProduct::CanvasHoldsRepaints() const
+{
+    return parentWidget() == &canvas && canvas.HoldsRepaints();
 }
 
 QSize CWndProduct::CalcTitleSize(int availableWidth)

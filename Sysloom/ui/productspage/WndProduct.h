@@ -82,6 +82,8 @@ public:
     void DrawConnectors(QPainter& painter, const QRect& target);
     // The mark of the window that has the diagram's keyboard focus.
     void DrawKeyboardFocus(QPainter& painter);
+    // Everything the window's face is drawn from besides its size, as bytes.
+    QByteArray FaceState() const;
 
     QSize GetLabelSize() const { return labelSize; }
     QSize GetTitleSize() const { return titleSize; }
@@ -105,10 +107,17 @@ protected:
     // Draws what the window shows of its product on screen, beneath the lines
     // laid over it and the keyboard mark.
     virtual void DrawFace(QPainter& painter);
-    // Everything DrawFace draws from besides the window's size, as bytes: the
-    // face is drawn again when they change. A window class that draws more
+    // Everything DrawFace draws from besides the window's size, as bytes, by
+    // value (windows that write the same bytes share their face): the face is
+    // drawn again when they change. A window class that draws more
     // adds what that more is drawn from.
     virtual void WriteFaceState(QDataStream& state) const;
+
+    // The label cell's size from the shown connectors' names.
+    void CalcLabelSize();
+    // Whether the window stands on a canvas that holds its repaints: the
+    // canvas repaints what a new size or face changed once it is released.
+    bool CanvasHoldsRepaints() const;
 
     // A menu item's state: greyed or not.
     static unsigned GrayedIf(bool grayed);

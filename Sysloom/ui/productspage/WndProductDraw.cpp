@@ -43,12 +43,18 @@ void CWndProduct::paintEvent(QPaintEvent*)
     if (screen && redirected(nullptr) == screen->paintDevice() && canvas.IsCoveredByWindowAbove(*this))
         return;
     QPainter painter(this);
+    face.Paint(painter, redirected(nullptr), size(), FaceState(),
+               [this](QPainter& facePainter) { DrawFace(facePainter); });
+    canvas.DrawLinesOver(painter, *this);
+    DrawKeyboardFocus(painter);
+}
+
+QByteArray CWndProduct::FaceState() const
+{
     QByteArray state;
     QDataStream stream(&state, QIODevice::WriteOnly);
     WriteFaceState(stream);
-    face.Paint(painter, redirected(nullptr), size(), state, [this](QPainter& facePainter) { DrawFace(facePainter); });
-    canvas.DrawLinesOver(painter, *this);
-    DrawKeyboardFocus(painter);
+    return state;
 }
 
 void CWndProduct::DrawFace(QPainter& painter)
@@ -67,12 +73,12 @@ void CWndProduct::WriteFaceState(QDataStream& state) const
           << titleSize << labelSize;
     for (const Row& row : GetShownRows()) {
         const CConnection* c = row.connection;
-        state << quintptr(c) << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
+        state << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
               << canvas.IsConnectorHighlighted(c) << c->IsInput() << c->IsOutput();
         if (c->HasFlags(ConnectorFlag::MultichannelGroup)) {
             state << Text(c->GetType().GetMultichannelLabel()) << c->IsActive();
             for (const CConnection* member : c->GetMultichannelGroup())
-                state << quintptr(member) << Text(member->GetName()) << member->IsConnected();
+                state << Text(member->GetName()) << member->IsConnected();
         }
     }
 }

@@ -44,6 +44,8 @@
 #include <QProcess>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <QThread>
@@ -57,9 +59,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
+#include <map>
 #include <set>
 #include <typeindex>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -763,6 +766,79 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
             EXPECT_GE(seen.values.back(), 95);
             EXPECT_EQ(seen.values.back(), 100) << "the bar ends full";
         }
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+namespace {
+
+// Counts the paints each product window of the diagram gets.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(const CProductCtrl& canvas)
+    {
+        for (CWndProduct* window : canvas.GetProductWindows()) {
+            window->installEventFilter(this);
+            painted[window] = 0;
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched];
+        return false;
+    }
+    int Painted() const
+    {
+        return static_cast<int>(
+            std::count_if(painted.begin(), painted.end(), [](const auto& window) { return window.second > 0; }));
+    }
+
+    std::map<const QObject*, int> painted;
+};
+
+}  // namespace
+
+// The idle pass after an open wires the system automatically, taking links
+// away and making them again: a document saved as the wiring leaves it is
+// opened, painted, wired and shown without any window painted again.
+TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
+{
+    const fs::path sample = Sample();
+    const fs::path wired = sandbox / "wired.ovl";
+    const Outcome outcome = Start({sample.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CProductCtrl& canvas = part.GetCanvas();
+        // The test runs each idle pass itself, once the screen is painted.
+        auto* idleUpdate = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleUpdate, nullptr);
+        const QSignalBlocker noTimedPass(idleUpdate);
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        // The window in front, as the window manager puts it.
+        QApplication::setActiveWindow(&frame);
+        frame.OnIdleUpdate();
+        ASSERT_TRUE(document.IsAutoWiringDone());
+        // The document as the wiring leaves it, opened again.
+        ASSERT_TRUE(document.OnSaveDocument(wired.string()));
+        ASSERT_TRUE(document.OnOpenDocument(wired.string()));
+        ASSERT_FALSE(document.IsAutoWiringDone());
+        const auto onScreen = [&] {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            const QImage screen = frame.screen()->grabWindow(frame.winId()).toImage();
+            return screen.copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto afresh = [&] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        onScreen();
+        WindowPaints paints(canvas);
+        frame.OnIdleUpdate();
+        ASSERT_TRUE(document.IsAutoWiringDone());
+        const QImage shown = onScreen();
+        EXPECT_EQ(paints.Painted(), 0) << "of " << paints.painted.size() << " windows";
+        EXPECT_TRUE(shown == afresh());
     });
     EXPECT_TRUE(outcome.started);
 }

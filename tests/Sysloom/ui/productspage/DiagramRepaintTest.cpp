@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -72,6 +73,24 @@ protected:
         for (int i = 0; i < 2; ++i)
             canvas->repaint();
         return OnScreen();
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    // Makes each change and compares the screen, once the windows keep their
+    // faces, with the whole drawn afresh.
+    template <std::size_t N>
+    void ExpectEachShownAsDrawnAfresh(const Change (&changes)[N]) const
+    {
+        for (const Change& change : changes) {
+            change.make();
+            const QImage shown = OnScreenAfterRepaints();
+            const QImage whole = Afresh();
+            EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
+                                        << FirstDifference(shown, whole);
+        }
     }
 
     CWndProduct* Window(CProduct* product) const { return WindowOf(product); }
@@ -221,10 +240,7 @@ TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
     CWndProduct* beneath = Window(piled[piled.size() - 2]);
     ASSERT_EQ(beneath->geometry(), top->geometry()) << "the last windows found no room";
     ASSERT_TRUE(canvas->IsCoveredByWindowAbove(*beneath));
-    const struct Change {
-        const char* what;
-        std::function<void()> make;
-    } changes[] = {
+    const Change changes[] = {
         {"the pile shown", [] {}},
         {"the top window hidden", [&] { GetDiagramWindows().ShowProductWindow(*piled.back(), false); }},
         {"it shown again and the one beneath it moved a little",
@@ -234,16 +250,99 @@ TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
          }},
         {"the top one's product removed", [&] { CProduct::Destroy(piled.back()); }},
     };
-    for (const Change& change : changes) {
-        change.make();
-        const QImage shown = OnScreenAfterRepaints();
-        const QImage whole = Afresh();
-        EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
-                                    << FirstDifference(shown, whole);
-    }
+    ExpectEachShownAsDrawnAfresh(changes);
     // A window grabbed alone shows its face though another covers it: the
     // face of the same product's window on top.
     CWndProduct* covered = Window(piled[piled.size() - 4]);
     ASSERT_TRUE(canvas->IsCoveredByWindowAbove(*covered));
     EXPECT_TRUE(Comparable(covered->grab().toImage()) == Comparable(Window(piled[piled.size() - 2])->grab().toImage()));
+}
+
+// A change the model makes while the diagram holds its repaints (the wiring
+// after an open) shows once they are released: only what it changed is
+// painted again, and what it undid before the release is not painted at all.
+TEST_F(DiagramRepaintTest, AChangeMadeWhileRepaintsAreHeldRepaintsWhatItChangedOnRelease)
+{
+    CConnection* playerInput = playerOutput->GetFirstPeer();
+    ASSERT_NE(playerInput, nullptr);
+    // A product standing away from the player's link.
+    CProduct* aside = Make(amplifier->GetProductType());
+    ASSERT_NE(aside, nullptr);
+    canvas->MoveProductWindow(*Window(aside), 4, canvas->height() - Window(aside)->height() - 4);
+    const auto reach = [&] {
+        QRect reach = Window(player)->geometry() | Window(controller)->geometry();
+        for (const QPoint& point : canvas->GetConnectionStubs(*Window(player), *playerOutput, *playerInput))
+            reach |= QRect(point, QSize(1, 1));
+        return reach.adjusted(-4, -4, 4, 4);
+    };
+    ASSERT_FALSE(Window(aside)->geometry().intersects(reach()));
+    const struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool shows;
+    } changes[] = {
+        {"the link taken away and made again",
+         [&] {
+             playerOutput->Disconnect();
+             playerOutput->Connect(playerInput, false);
+         },
+         false},
+        {"the link taken away", [&] { playerOutput->Disconnect(); }, true},
+        {"the link made again", [&] { playerOutput->Connect(playerInput, false); }, true},
+    };
+    for (const Change& change : changes) {
+        const QImage before = OnScreenAfterRepaints();
+        std::map<const QObject*, int> paints;
+        struct Counter : QObject {
+            std::map<const QObject*, int>& paints;
+            explicit Counter(std::map<const QObject*, int>& paints) : paints(paints) {}
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                paints[watched] += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        for (CWndProduct* window : canvas->GetProductWindows())
+            window->installEventFilter(&counter);
+        GetDiagramView().HoldRepaints(true);
+        change.make();
+        GetDiagramView().HoldRepaints(false);
+        const QImage shown = OnScreen();
+        for (CWndProduct* window : canvas->GetProductWindows())
+            window->removeEventFilter(&counter);
+        EXPECT_EQ(shown != before, change.shows) << change.what;
+        EXPECT_EQ(paints[Window(aside)], 0) << change.what << ": the window away from it";
+        EXPECT_EQ(paints[Window(player)] > 0, change.shows) << change.what << ": the player's window";
+        if (!change.shows) {
+            for (const auto& [window, count] : paints)
+                EXPECT_EQ(count, 0) << change.what;
+        }
+        const QImage whole = Afresh();
+        EXPECT_TRUE(shown == whole) << change.what << ": differs from the whole drawn afresh, "
+                                    << FirstDifference(shown, whole);
+    }
+}
+
+// Windows of products that look alike show one face drawn once; each shows
+// its own again as soon as anything it is drawn from differs.
+TEST_F(DiagramRepaintTest, WindowsThatLookAlikeEachShowTheirOwnFace)
+{
+    std::vector<CProduct*> alike;
+    for (int i = 0; i < 4; ++i) {
+        alike.push_back(Make(player->GetProductType()));
+        ASSERT_NE(alike.back(), nullptr);
+    }
+    canvas->AutoArrange();
+    for (std::size_t i = 1; i < alike.size(); ++i)
+        ASSERT_FALSE(Window(alike[i])->geometry().intersects(Window(alike[0])->geometry()));
+    const Change changes[] = {
+        {"the windows shown", [] {}},
+        {"one linked", [&] { ASSERT_NE(LinkFirstFreePair(alike[1], amplifier), nullptr); }},
+        {"a connector of another renamed",
+         [&] {
+             alike[2]->GetConnections().front()->SetName("Renamed");
+             GetDiagramView().RedrawDiagram();
+         }},
+    };
+    ExpectEachShownAsDrawnAfresh(changes);
 }
