@@ -207,7 +207,7 @@ void CEnumItem::SetText(const Util::String& text)
 
 bool CEnumItem::IsModified()
 {
-    return GetChoiceCount() > 0 && GetAddressCount() > 0 && value != revertValue;
+    return value != revertValue && GetAddressCount() > 0 && GetChoiceCount() > 0;
 }
 
 int32_t CEnumItem::GetValue() const

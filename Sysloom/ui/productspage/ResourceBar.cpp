@@ -95,7 +95,7 @@ void CResourceBar::AddTab(CProductPalette* palette, const char* text)
     const int index = addTab(QString::fromLatin1(text));
     SetItemData(index, reinterpret_cast<std::intptr_t>(palette));
     palette->SetupColumns();
-    palette->Refresh();
+    stale.erase(palette);
 }
 
 void CResourceBar::RemoveTab(int index)
@@ -123,14 +123,14 @@ bool CResourceBar::ShowTab(CProductPalette* palette, const char* text, bool show
 void CResourceBar::UpdateTabs()
 {
     CProductPalette* remembered = GetCurrentPalette();
+    for (int index = 0; index < count(); ++index)
+        stale.insert(GetTabPalette(index));
     const CProduct* controller = GetFirstProduct();
     bool changed = ShowTab(controllers, "Controllers", !controller);
     changed = ShowTab(speakers, "Speakers", ShowsSpeakers(controller)) || changed;
     changed = ShowTab(amplifiers, "Amplifiers", controller != nullptr) || changed;
     changed = ShowTab(tavinCards, "Tavin Cards", controller && controller->IsTavin()) || changed;
     changed = ShowTab(kalvoCards, "Kalvo Cards", HasKalvo()) || changed;
-    for (int index = 0; index < count(); ++index)
-        GetTabPalette(index)->Refresh();
     changed = ShowTab(sources, "Sources", controller != nullptr) || changed;
     const int again = FindTab(remembered);
     if (count() > 0)
@@ -157,6 +157,7 @@ void CResourceBar::ShowPalette(int index)
         if (GetTabPalette(other) != shown)
             GetTabPalette(other)->hide();
     if (shown) {
+        UpToDate(*shown);
         shown->show();
         shown->raise();
     }

@@ -9,6 +9,7 @@
 #include "uiframework/controls/TabCtrlBase.h"
 
 #include <array>
+#include <set>
 
 class CProductCtrl;
 class CProductPalette;
@@ -30,7 +31,8 @@ public:
     CResourceBar(CProductCtrl& canvas, QWidget* parent);
     ~CResourceBar() override;
 
-    // Adds and removes tabs to fit the system and refreshes the palettes.
+    // Adds and removes tabs to fit the system and refreshes the palette shown;
+    // a hidden palette is refilled when it is next shown or asked for.
     void UpdateTabs();
     // Makes the palette's tab current; nothing when it has none.
     void SelectPalette(CProductPalette* palette);
@@ -45,13 +47,13 @@ public:
     CProductPalette* GetCurrentPalette() const;
     CProductCtrl& GetCanvas() const { return canvas; }
 
-    CControllerPalette& GetControllerPalette() const { return *controllers; }
-    CSourcePalette& GetSourcePalette() const { return *sources; }
-    COtherPalette& GetOtherPalette() const { return *others; }
-    CAmplifierPalette& GetAmplifierPalette() const { return *amplifiers; }
-    CSpeakerPalette& GetSpeakerPalette() const { return *speakers; }
-    CTavinCardPalette& GetTavinCardPalette() const { return *tavinCards; }
-    CKalvoCardPalette& GetKalvoCardPalette() const { return *kalvoCards; }
+    CControllerPalette& GetControllerPalette() const { return UpToDate(*controllers); }
+    CSourcePalette& GetSourcePalette() const { return UpToDate(*sources); }
+    COtherPalette& GetOtherPalette() const { return UpToDate(*others); }
+    CAmplifierPalette& GetAmplifierPalette() const { return UpToDate(*amplifiers); }
+    CSpeakerPalette& GetSpeakerPalette() const { return UpToDate(*speakers); }
+    CTavinCardPalette& GetTavinCardPalette() const { return UpToDate(*tavinCards); }
+    CKalvoCardPalette& GetKalvoCardPalette() const { return UpToDate(*kalvoCards); }
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
 
@@ -65,6 +67,14 @@ private:
     void LayoutPalettes();
     // Shows or hides the palette's tab; true when that changed the tabs.
     bool ShowTab(CProductPalette* palette, const char* text, bool shown);
+    // Refills the palette when the system changed since its last fill.
+    template <class Palette>
+    Palette& UpToDate(Palette& palette) const
+    {
+        if (stale.erase(&palette) > 0)
+            palette.Refresh();
+        return palette;
+    }
 
     CProductCtrl& canvas;
     bool& details;
@@ -75,4 +85,6 @@ private:
     CKalvoCardPalette* kalvoCards;
     CSourcePalette* sources;
     COtherPalette* others;
+    // Tab palettes not refilled since the system last changed.
+    mutable std::set<CProductPalette*> stale;
 };

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QContextMenuEvent>
 #include <QTest>
@@ -89,6 +90,36 @@ TEST_F(ResourceBarTest, EachPaletteListsWhatMayBeInsertedNow)
     for (int row = 0; row < Bar().GetTavinCardPalette().GetRowCount(); ++row)
         EXPECT_TRUE(tavin->GetCardContainer()->CanAddCard(Bar().GetTavinCardPalette().GetRowCard(row), nullptr));
     EXPECT_GT(Bar().GetTavinCardPalette().GetRowCount(), 0);
+}
+
+TEST_F(ResourceBarTest, AHiddenPaletteIsRefilledWhenItsTabIsChosenNotAtEverySystemChange)
+{
+    Insert(ProductRoles::TavinV6());
+    auto tabPalette = [this](const char* text) -> CProductPalette* {
+        for (int index = 0; index < Bar().count(); ++index)
+            if (Bar().tabText(index) == QLatin1String(text))
+                return Bar().GetTabPalette(index);
+        return nullptr;
+    };
+    CProductPalette* sources = tabPalette("Sources");
+    ASSERT_NE(sources, nullptr);
+    CProductPalette* shown = Bar().GetCurrentPalette();
+    ASSERT_NE(shown, sources);
+    // Every refill sorts its rows again.
+    QSignalSpy hiddenFills(sources->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy shownFills(shown->model(), &QAbstractItemModel::layoutChanged);
+
+    Insert(ProductRoles::KalvoV3());
+    Insert(ProductRoles::KalvoV3());
+    EXPECT_GT(shownFills.count(), 0);
+    EXPECT_EQ(hiddenFills.count(), 0);
+
+    const int index = Bar().FindTab(sources);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, Bar().tabRect(index).center());
+    ASSERT_EQ(Bar().GetCurrentPalette(), sources);
+    EXPECT_EQ(hiddenFills.count(), 1);
+    EXPECT_EQ(Rows(*sources).size(), doc->GetSourceTypes().size() + 1);
 }
 
 TEST_F(ResourceBarTest, DetailsAddTheDescriptionColumnsToEveryPaletteAndWidenTheBar)
