@@ -71,6 +71,54 @@ CResourceBar::CResourceBar(CProductCtrl& canvas, QWidget* parent)
 
 CResourceBar::~CResourceBar() = default;
 
+void CResourceBar::UpToDate(CProductPalette& palette) const
+{
+    if (stale.erase(&palette) > 0)
+        palette.Refresh();
+}
+
+CControllerPalette& CResourceBar::GetControllerPalette() const
+{
+    UpToDate(*controllers);
+    return *controllers;
+}
+
+CSourcePalette& CResourceBar::GetSourcePalette() const
+{
+    UpToDate(*sources);
+    return *sources;
+}
+
+COtherPalette& CResourceBar::GetOtherPalette() const
+{
+    UpToDate(*others);
+    return *others;
+}
+
+CAmplifierPalette& CResourceBar::GetAmplifierPalette() const
+{
+    UpToDate(*amplifiers);
+    return *amplifiers;
+}
+
+CSpeakerPalette& CResourceBar::GetSpeakerPalette() const
+{
+    UpToDate(*speakers);
+    return *speakers;
+}
+
+CTavinCardPalette& CResourceBar::GetTavinCardPalette() const
+{
+    UpToDate(*tavinCards);
+    return *tavinCards;
+}
+
+CKalvoCardPalette& CResourceBar::GetKalvoCardPalette() const
+{
+    UpToDate(*kalvoCards);
+    return *kalvoCards;
+}
+
 int CResourceBar::FindTab(const CProductPalette* palette) const
 {
     for (int index = 0; index < count(); ++index)

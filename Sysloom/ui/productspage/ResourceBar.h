@@ -47,13 +47,13 @@ public:
     CProductPalette* GetCurrentPalette() const;
     CProductCtrl& GetCanvas() const { return canvas; }
 
-    CControllerPalette& GetControllerPalette() const { return UpToDate(*controllers); }
-    CSourcePalette& GetSourcePalette() const { return UpToDate(*sources); }
-    COtherPalette& GetOtherPalette() const { return UpToDate(*others); }
-    CAmplifierPalette& GetAmplifierPalette() const { return UpToDate(*amplifiers); }
-    CSpeakerPalette& GetSpeakerPalette() const { return UpToDate(*speakers); }
-    CTavinCardPalette& GetTavinCardPalette() const { return UpToDate(*tavinCards); }
-    CKalvoCardPalette& GetKalvoCardPalette() const { return UpToDate(*kalvoCards); }
+    CControllerPalette& GetControllerPalette() const;
+    CSourcePalette& GetSourcePalette() const;
+    COtherPalette& GetOtherPalette() const;
+    CAmplifierPalette& GetAmplifierPalette() const;
+    CSpeakerPalette& GetSpeakerPalette() const;
+    CTavinCardPalette& GetTavinCardPalette() const;
+    CKalvoCardPalette& GetKalvoCardPalette() const;
 
     int GetHelpText(const QPoint& point, Util::String& text) override;
 
@@ -68,13 +68,7 @@ private:
     // Shows or hides the palette's tab; true when that changed the tabs.
     bool ShowTab(CProductPalette* palette, const char* text, bool shown);
     // Refills the palette when the system changed since its last fill.
-    template <class Palette>
-    Palette& UpToDate(Palette& palette) const
-    {
-        if (stale.erase(&palette) > 0)
-            palette.Refresh();
-        return palette;
-    }
+    void UpToDate(CProductPalette& palette) const;
 
     CProductCtrl& canvas;
     bool& details;
