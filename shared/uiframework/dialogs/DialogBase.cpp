@@ -13,12 +13,16 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace MFCUtil {
 
@@ -245,9 +249,37 @@ bool CDialogBase::event(QEvent* event)
         return true;
     case QEvent::QueryWhatsThis:
         return true;
+    case QEvent::LayoutRequest: {
+        const bool handled = QDialog::event(event);
+        if (isVisible())
+            GrowToWrappedText();
+        return handled;
+    }
     default:
         return QDialog::event(event);
     }
+}
+
+// Qt sizes a window for the width its layout would like and then narrows it to
+// fit the screen, without the height its wrapped text needs at the narrower
+// width; nor does a shown window grow when its text comes to wrap into more
+// lines. Either would leave the layout squeezing lines off the text. The
+// layout's request after a show comes before the first paint.
+void CDialogBase::GrowToWrappedText()
+{
+    QLayout* own = layout();
+    if (!isWindow() || !own || !own->hasHeightForWidth())
+        return;
+    const int needed = own->totalHeightForWidth(width());
+    if (needed <= height())
+        return;
+    int most = needed;
+    if (const QScreen* shownOn = screen())
+        most = shownOn->availableGeometry().height() - (frameGeometry().height() - height());
+    // A size Qt chose stays Qt's to choose again at the next show.
+    const bool sizedByCode = testAttribute(Qt::WA_Resized);
+    resize(width(), std::max(height(), std::min(needed, most)));
+    setAttribute(Qt::WA_Resized, sizedByCode);
 }
 
 void CDialogBase::setVisible(bool visible)

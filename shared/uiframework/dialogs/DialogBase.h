@@ -76,6 +76,9 @@ protected:
 private:
     bool Create(int mode);
     void ConnectCommandButtons();
+    // Makes a window as tall as its word-wrapped text needs at its width, as
+    // far as the screen allows.
+    void GrowToWrappedText();
     void ApplyScriptedAnswer(int result, const std::function<void(QWidget*)>& fill);
 
     bool windowDestroyed = false;

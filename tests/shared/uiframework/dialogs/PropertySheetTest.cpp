@@ -8,11 +8,15 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -275,3 +279,99 @@ TEST_F(PropertySheetTest, EmbeddedSheetLivesInItsParentWithoutButtons)
 }
 
 }  // namespace
+
+// A page whose natural width is more than the screen lets a window start
+// with (two thirds of it), with paragraphs that wrap once the page fills them
+// in.
+class WideWrappedPage : public CPropertyPageBase {
+public:
+    WideWrappedPage(int templateId, int naturalWidth) : CPropertyPageBase(nullptr, templateId, "Video Switching")
+    {
+        auto* column = new QVBoxLayout(this);
+        column->addWidget(new WideWidget(naturalWidth));
+        for (int paragraph = 0; paragraph < 8; ++paragraph) {
+            auto* text = new QLabel(QStringLiteral("Audio."), this);
+            text->setWordWrap(true);
+            column->addWidget(text);
+            paragraphs.push_back(text);
+        }
+    }
+
+    void Fill()
+    {
+        for (QLabel* text : paragraphs)
+            text->setText(QStringLiteral("In each case a single Composite, S, Component or HDMI connection is used to "
+                                         "connect to the display device and the audio will be connected to the "
+                                         "controller, which then switches the video."));
+    }
+
+private:
+    // Wants the given width, makes do with little.
+    class WideWidget : public QWidget {
+    public:
+        explicit WideWidget(int width) : width(width) {}
+        QSize sizeHint() const override { return {width, 10}; }
+        QSize minimumSizeHint() const override { return {10, 10}; }
+
+    private:
+        int width;
+    };
+
+    std::vector<QLabel*> paragraphs;
+};
+
+// Calls back when the watched object receives events of one type.
+class EventSpy : public QObject {
+public:
+    EventSpy(QObject* watched, QEvent::Type type, std::function<void()> seen) : type(type), seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == type)
+            seen();
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    std::function<void()> seen;
+};
+
+TEST_F(PropertySheetTest, ASheetNarrowedToTheScreenGivesItsWrappedTextTheHeightItThenNeeds)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (bool beforeShown : {true, false}) {
+        SCOPED_TRACE(beforeShown ? "the page filled in before the sheet is shown" : "the page filled in while shown");
+        CPropertySheetBase sheet("Connection Wizard", nullptr, 0);
+        sheet.SetWizardMode();
+        auto* page = new WideWrappedPage(101, screen.width());
+        sheet.AddPage(page);
+        if (beforeShown)
+            page->Fill();
+        int width = 0;
+        int firstPaintedHeight = 0;
+        int finalHeight = 0;
+        EventSpy firstPaint(&sheet, QEvent::Paint, [&] {
+            if (firstPaintedHeight == 0)
+                firstPaintedHeight = sheet.height();
+        });
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+            if (!beforeShown)
+                page->Fill();
+            QTest::qWait(0);
+            width = sheet.width();
+            finalHeight = sheet.height();
+            EXPECT_TRUE(UiCheck::LooksRight(sheet));
+            EXPECT_LE(sheet.frameGeometry().height(), screen.height());
+        });
+        sheet.DoModal();
+        // Text known before the show is shown whole from the first paint on.
+        if (beforeShown) {
+            EXPECT_EQ(firstPaintedHeight, finalHeight);
+        }
+        // Qt narrowed the sheet below what the page would have liked.
+        EXPECT_LT(width, screen.width());
+    }
+}
