@@ -99,7 +99,7 @@ int Finish(const Pictures& pictures, const QString& faultsFile, const std::vecto
     for (const std::string& fault : missing)
         std::printf("missing: %s\n", fault.c_str());
     std::printf("%d pictures in %s\n", pictures.Count(), qPrintable(pictures.Folder().absolutePath()));
-    return missing.empty() ? 0 : 1;
+    return missing.empty() && pictures.Faults().empty() ? 0 : 1;
 }
 
 }  // namespace Gallery

@@ -72,7 +72,7 @@ void ScriptPrintPreview(Pictures& pictures, const QString& name);
 void Prepare(const QString& output);
 // Lists the faults in faultsFile beside the pictures and on the output, with
 // the window classes of the sources under the folders that no picture shows
-// (WindowClasses.h); answers 1 when there are such classes.
+// (WindowClasses.h); answers 1 when there is a fault or such a class.
 int Finish(const Pictures& pictures, const QString& faultsFile, const std::vector<std::filesystem::path>& sources = {});
 
 void ShowLists(Pictures& pictures);
