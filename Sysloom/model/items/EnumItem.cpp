@@ -233,15 +233,18 @@ void CEnumItem::SetInitialText(const Util::String& text)
     SetCheckOnSet(!dynamicType);
     Util::String trimmed = text;
     trimmed.Trim();
-    const CEnumItemType* enumType = GetEnumType();
     int number = 0;
     if (!trimmed.empty()) {
+        // A number set to a dynamic type is taken as it is: its choices,
+        // worked out from the rest of the system, are needed only by a name.
         if (trimmed.ToInt(number) && (dynamicType || IsChoiceValue(number))) {
             SetValue(number);
-        } else if (const int choice = enumType ? enumType->FindChoice(trimmed) : -1; choice >= 0) {
+        } else if (const CEnumItemType* enumType = GetEnumType()) {
             // The choice found is the one kept: the name is looked up once.
-            value = enumType->GetValue(choice);
-            WriteToImage();
+            if (const int choice = enumType->FindChoice(trimmed); choice >= 0) {
+                value = enumType->GetValue(choice);
+                WriteToImage();
+            }
         }
     }
     SetCheckOnSet(savedCheckOnSet);

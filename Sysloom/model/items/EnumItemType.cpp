@@ -90,6 +90,10 @@ CEnumItemType::ChoiceList CEnumItemType::GetChoiceList() const
 
 void CEnumItemType::SetChoices(const Choices* list)
 {
+    // A dynamic type is given its choices each time an item asks for them,
+    // mostly the same ones again: those are kept rather than copied.
+    if (const ChoiceList current = GetChoiceList(); list ? *current == *list : current->empty())
+        return;
     ChoiceList replacement = list ? std::make_shared<const Choices>(*list) : std::make_shared<const Choices>();
     {
         std::lock_guard lock(choicesMutex);

@@ -160,7 +160,8 @@ void CItem::SetInitialText(const Util::String& text)
     const bool dynamic = IsTypeDynamic();
     const bool savedCheckOnSet = checkOnSet;
     checkOnSet = !dynamic;
-    CItemType* itemType = GetType();
+    // A dynamic type takes any text: it is not resolved only to be skipped.
+    const CItemType* itemType = dynamic ? nullptr : GetType();
     if (dynamic || (itemType && itemType->IsValidText(initial, nullptr)))
         SetText(initial);
     checkOnSet = savedCheckOnSet;

@@ -2,6 +2,7 @@
 
 #include "foundation/XHTML.h"
 #include "model/items/EnumItem.h"
+#include "model/items/EnumItemType.h"
 
 namespace {
 
@@ -98,6 +99,32 @@ TEST_F(EnumItemTest, ReadingAValueOutsideTheChoices)
     EXPECT_TRUE(At("Region").ReadFromImage());
     EXPECT_EQ(At("Region").GetRawText(), "7 [0x7]");
     EXPECT_EQ(At("Region").GetValue(), 0);
+}
+
+// Gives the dynamic type "Region" the choices the system would offer now.
+class RegionChoices : public IDynamicTypeResolver {
+public:
+    CItemType* Resolve(CItemType& type, CItem*) override
+    {
+        CEnumItemType* regions = type.AsEnumType();
+        const CEnumItemType::Choices now{{"North", 4}, {"South", 6}};
+        regions->SetChoices(&now);
+        return regions;
+    }
+};
+
+TEST_F(EnumItemTest, ADynamicTypeTakesAStoredNameByTheChoicesOfTheMomentAndANumberAsItIs)
+{
+    RegionChoices rule;
+    SetDynamicTypeResolver(&rule);
+    CItem& region = At("Region");
+    region.SetInitialText(" South ");
+    EXPECT_EQ(region.GetRawText(), "6 [0x6]");
+    region.SetInitialText("3");
+    EXPECT_EQ(region.GetRawText(), "3 [0x3]");
+    region.SetInitialText("West");
+    EXPECT_EQ(region.GetRawText(), "3 [0x3]");
+    SetDynamicTypeResolver(nullptr);
 }
 
 TEST_F(EnumItemTest, ValidationWithForceValid)
