@@ -84,6 +84,8 @@ public:
     // canvas not shown, or asked to repaint whole, repaints as it is asked.
     void HoldRepaints(bool held);
     bool HoldsRepaints() const { return heldLooks != nullptr; }
+    // Whether a repaint of the whole canvas, its windows with it, is due.
+    bool RepaintsWhole() const { return wholeRepaintPending; }
     // Sizes the window to its texts; while the repaints are held, once they
     // are released (a link taken away and made again leaves it as it was).
     void RecalcWindowSize(CWndProduct& window);

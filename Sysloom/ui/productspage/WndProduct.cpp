@@ -10,6 +10,7 @@
 #include "uiframework/app/Menus.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -206,7 +207,7 @@ QSize CWndProduct::CalcSize()
     titleSize.setWidth(w);
     h += titleSize.height();
     resize(w, h);
-    if (!CanvasHoldsRepaints()) {
+    if (!CanvasHoldsRepaints() && !CanvasRepaintsWhole()) {
         update();
         if (parentWidget())
             parentWidget()->update();
@@ -217,6 +218,22 @@ QSize CWndProduct::CalcSize()
 bool CWndProduct::CanvasHoldsRepaints() const
 {
     return parentWidget() == &canvas && canvas.HoldsRepaints();
+}
+
+bool CWndProduct::CanvasRepaintsWhole() const
+{
+    return parentWidget() == &canvas && canvas.RepaintsWhole();
+}
+
+bool CWndProduct::event(QEvent* event)
+{
+    // A window shown asks to be painted later. Each such request has Qt weigh
+    // the window against every window above it when it paints (hundreds of
+    // windows piled where no room is left); a canvas that repaints whole
+    // paints its windows with itself anyway.
+    if (event->type() == QEvent::UpdateLater && CanvasRepaintsWhole())
+        return true;
+    return MFCUtil::CWndBase::event(event);
 }
 
 QSize CWndProduct::CalcTitleSize(int availableWidth)

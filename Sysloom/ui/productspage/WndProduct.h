@@ -97,6 +97,7 @@ public:
     static const QFont& SmallBoldFont();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -115,9 +116,11 @@ protected:
 
     // The label cell's size from the shown connectors' names.
     void CalcLabelSize();
-    // Whether the window stands on a canvas that holds its repaints: the
-    // canvas repaints what a new size or face changed once it is released.
+    // Whether the window stands on a canvas that holds its repaints (the
+    // canvas repaints what a new size or face changed once it is released) or
+    // that repaints whole, the window with it.
     bool CanvasHoldsRepaints() const;
+    bool CanvasRepaintsWhole() const;
 
     // A menu item's state: greyed or not.
     static unsigned GrayedIf(bool grayed);

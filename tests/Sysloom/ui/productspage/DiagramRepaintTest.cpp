@@ -258,6 +258,19 @@ TEST_F(DiagramRepaintTest, WindowsPiledWhereNoRoomIsLeftShowAsDrawnAfresh)
     EXPECT_TRUE(Comparable(covered->grab().toImage()) == Comparable(Window(piled[piled.size() - 2])->grab().toImage()));
 }
 
+// A window shown while the canvas repaints whole is painted with the canvas;
+// one shown by itself on a canvas drawn already paints itself.
+TEST_F(DiagramRepaintTest, AWindowShownOnADiagramDrawnAlreadyPaintsItself)
+{
+    CWndProduct* window = Window(player);
+    window->hide();
+    OnScreen();
+    window->show();
+    const QImage shown = OnScreen();
+    const QImage whole = Afresh();
+    EXPECT_TRUE(shown == whole) << FirstDifference(shown, whole);
+}
+
 // A change the model makes while the diagram holds its repaints (the wiring
 // after an open) shows once they are released: only what it changed is
 // painted again, and what it undid before the release is not painted at all.
