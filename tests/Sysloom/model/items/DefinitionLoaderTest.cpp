@@ -339,6 +339,23 @@ TEST_F(DefinitionLoaderTest, AFileChangedBetweenTwoLoadsLoadsAsItNowStands)
     EXPECT_NE(CItem::GetRoot()->Find("Other"), nullptr);
 }
 
+// An item with limits of its own has a type of its own, named after the
+// item's place in its file; another product of the file numbers its copy.
+TEST_F(DefinitionLoaderTest, ATypeOfAnItemsOwnIsNamedAfterTheItemsPlace)
+{
+    Write("Limited.ovl", "<p>\n\n<node name=\"F\">\n    <item name=\"L\" type=\"int\" max=\"5\" internal=\"true\"/></node></p>");
+    ItemTest::FakeProduct first;
+    Util::Buffer firstImage(16);
+    CItem* firstRoot = LoadFile("ovl\\Limited.ovl", first, firstImage);
+    ItemTest::FakeProduct second;
+    Util::Buffer secondImage(16);
+    CItem* secondRoot = LoadFile("ovl\\Limited.ovl", second, secondImage);
+    ASSERT_NE(firstRoot, nullptr);
+    ASSERT_NE(secondRoot, nullptr);
+    EXPECT_EQ(firstRoot->Find("L")->GetStoredType()->GetName(), "Anon_Limited.ovl:4:5");
+    EXPECT_EQ(secondRoot->Find("L")->GetStoredType()->GetName(), "Anon_Limited.ovl:4:5#2");
+}
+
 // A kept file loaded again gives its items the type its own "type" element
 // describes, also when another file replaced that type in between or the
 // registry was cleared.
