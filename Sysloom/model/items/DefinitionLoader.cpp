@@ -439,7 +439,7 @@ void DefinitionLoader::Repeat(const DefinitionRecording& recorded, CItem* parent
         if (step.kind == Kind::BuiltItem) {
             CItemType* named = nullptr;
             const DefinitionRecording::Step::Source& built = *step.built;
-            item = BuildItem(built.element, under, built.instance ? &*built.instance : nullptr, built.document, named);
+            item = BuildItem(built.element, under, built.instance.get(), built.document, named);
         } else {
             CItemType* type = step.type ? CItemType::RegisterAnonymousCopy(*step.type)
                               : step.namedType < 0

@@ -98,7 +98,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         step.built->element = element;
         step.built->document = document;
         if (instance)
-            step.built->instance = *instance;
+            step.built->instance = InstanceCopy(*instance);
         anyBuilt = true;
     } else {
         step.kind = Step::Kind::Item;
@@ -119,6 +119,20 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
     }
     lastChain.emplace_back(item, itemCount++);
     steps.push_back(std::move(step));
+}
+
+std::shared_ptr<const CItem::TemplateInstance> DefinitionRecording::InstanceCopy(
+    const CItem::TemplateInstance& instance)
+{
+    // The items built again come in runs from one instance.
+    const auto equalPairs = [](const CItem::SubstitutionPair& a, const CItem::SubstitutionPair& b) {
+        return a.name == b.name && a.value == b.value;
+    };
+    if (!lastInstance || lastInstance->base != instance.base ||
+        !std::equal(lastInstance->pairs.begin(), lastInstance->pairs.end(), instance.pairs.begin(),
+                    instance.pairs.end(), equalPairs))
+        lastInstance = std::make_shared<const CItem::TemplateInstance>(instance);
+    return lastInstance;
 }
 
 int DefinitionRecording::NamedTypeIndex(const CItemType* named, const Util::XMLElement& element)
@@ -145,6 +159,7 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
     lastChain.clear();
     namedIndex.clear();
     typeNameIndex.clear();
+    lastInstance.reset();
     return true;
 }
 

@@ -44,7 +44,8 @@ public:
         struct Source {
             Util::XMLElement element;
             std::shared_ptr<const Util::XMLDoc> document;
-            std::optional<CItem::TemplateInstance> instance;
+            // Shared by the items of one instance.
+            std::shared_ptr<const CItem::TemplateInstance> instance;
         };
         std::unique_ptr<Source> built;
     };
@@ -117,6 +118,8 @@ private:
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
     bool TypesStillFound() const;
+    // The copy of an instance, shared with the steps before it that have an equal one.
+    std::shared_ptr<const CItem::TemplateInstance> InstanceCopy(const CItem::TemplateInstance& instance);
 
     const CItem* loadParent;
     bool usable = true;
@@ -143,6 +146,7 @@ private:
     const CItemType* lastNamed = nullptr;
     int lastNamedIndex = -1;
     std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
+    std::shared_ptr<const CItem::TemplateInstance> lastInstance;
 };
 
 // The recordings kept for each definition file path, newest first: the first

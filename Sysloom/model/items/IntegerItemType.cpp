@@ -89,11 +89,6 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
     return true;
 }
 
-int IntAttribute(const Util::XMLElement& element, const char* name, int fallback)
-{
-    return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
-}
-
 }  // namespace
 
 CIntegerItemType::CIntegerItemType(int32_t minimum, int32_t maximum, int32_t undefined,
@@ -274,24 +269,69 @@ CItemType* CIntegerItemType::Clone() const
 
 CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
 {
-    const int minimum = IntAttribute(element, "min", 0);
-    const int maximum = IntAttribute(element, "max", INT32_MAX);
+    // The attributes in one pass: a type reads a dozen, most of them absent.
+    const char* minimumText = nullptr;
+    const char* maximumText = nullptr;
+    const char* scaleText = nullptr;
+    const char* stepText = nullptr;
+    const char* baseText = nullptr;
+    const char* undefinedText = nullptr;
+    const char* undefinedNameText = nullptr;
+    const char* unitsText = nullptr;
+    const char* leadingPlusText = nullptr;
+    const char* decimalsText = nullptr;
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        const char* value = attribute->Value();
+        if (Util::NameIs(attributeName, "min"))
+            minimumText = value;
+        else if (Util::NameIs(attributeName, "max"))
+            maximumText = value;
+        else if (Util::NameIs(attributeName, "scale"))
+            scaleText = value;
+        else if (Util::NameIs(attributeName, "step"))
+            stepText = value;
+        else if (Util::NameIs(attributeName, "base"))
+            baseText = value;
+        else if (Util::NameIs(attributeName, "undefined"))
+            undefinedText = value;
+        else if (Util::NameIs(attributeName, "undefinedname"))
+            undefinedNameText = value;
+        else if (Util::NameIs(attributeName, "units"))
+            unitsText = value;
+        else if (Util::NameIs(attributeName, "leadingplus"))
+            leadingPlusText = value;
+        else if (Util::NameIs(attributeName, "dp"))
+            decimalsText = value;
+    }
+    // The element's checked getters only for a value they refuse, for their message.
+    auto integer = [&element](const char* text, const char* attributeName, int fallback) {
+        int value = fallback;
+        if (text && !Util::TryParseInt(text, value))
+            value = element.GetIntAttribute(attributeName);
+        return value;
+    };
+    const int minimum = integer(minimumText, "min", 0);
+    const int maximum = integer(maximumText, "max", INT32_MAX);
     int numerator = 1;
     int denominator = 1;
-    const Util::String scale = element.GetAttribute("scale");
+    const Util::String scale = scaleText;
     if (!scale.empty() && (std::sscanf(scale.c_str(), "%d/%d", &numerator, &denominator) != 2 || denominator == 0)) {
         Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
         numerator = denominator = 1;
     }
-    const int step = IntAttribute(element, "step", 1);
-    const int base = IntAttribute(element, "base", 0);
-    const int undefined = IntAttribute(element, "undefined", kNoUndefined);
-    Util::String undefinedName = element.GetAttribute("undefinedname");
+    const int step = integer(stepText, "step", 1);
+    const int base = integer(baseText, "base", 0);
+    const int undefined = integer(undefinedText, "undefined", kNoUndefined);
+    Util::String undefinedName = undefinedNameText;
     if (undefinedName.empty())
         undefinedName = "<undefined>";
-    const Util::String units = element.GetAttribute("units");
-    const bool leadingPlus = element.GetBoolAttribute("leadingplus");
-    const int decimals = IntAttribute(element, "dp", -1);
+    const Util::String units = unitsText;
+    bool leadingPlus = false;
+    if (leadingPlusText && !Util::TryParseBool(leadingPlusText, leadingPlus))
+        leadingPlus = element.GetBoolAttribute("leadingplus");
+    const int decimals = integer(decimalsText, "dp", -1);
     if (decimals < -1 || decimals > kMaximumDecimals) {
         Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
         return nullptr;

@@ -2,8 +2,27 @@
 
 #include "foundation/Exception.h"
 
-CItemType::CItemType(const char* name)
-    : name(name ? Util::String(name) : Util::String::Format("Anon_%p", static_cast<void*>(this)))
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+// "Anon_" and the address as "%p" writes it: "0x" and lower-case hex digits.
+// Every copy of a type is named so first, and formatting costs more than
+// the copy.
+Util::String AnonymousName(const void* address)
+{
+    char text[32] = "Anon_0x";
+    constexpr std::size_t prefix = std::char_traits<char>::length("Anon_0x");
+    const auto written =
+        std::to_chars(text + prefix, text + sizeof text, reinterpret_cast<std::uintptr_t>(address), 16);
+    return Util::String(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+}
+
+}  // namespace
+
+CItemType::CItemType(const char* name) : name(name ? Util::String(name) : AnonymousName(this))
 {
 }
 

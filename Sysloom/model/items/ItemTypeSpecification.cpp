@@ -7,6 +7,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 
+#include <string>
+
 namespace {
 
 using MakeType = CItemType* (*)(const Util::XMLElement& element, const Util::String& name, bool dynamic);
@@ -118,8 +120,14 @@ std::unique_ptr<CItemType> CItemType::Duplicate(const CItemType& type)
 
 CItemType* CItemType::RegisterAnonymous(std::unique_ptr<CItemType> type, const Util::XMLElement& element)
 {
-    const Util::String place = Util::String::Format("Anon_%s:%d:%d", element.GetFileName().GetFileName().c_str(),
-                                                    element.GetLine(), element.GetColumn());
+    // "Anon_<file>:<line>:<column>", put together without the formatting
+    // machinery: items with limits of their own each make one.
+    Util::String place = "Anon_";
+    place += element.GetFileName().GetFileName();
+    place += ':';
+    place += std::to_string(element.GetLine());
+    place += ':';
+    place += std::to_string(element.GetColumn());
     return RegisterNumbered(std::move(type), place);
 }
 

@@ -208,6 +208,12 @@ TEST_F(DefinitionLoaderTest, ErrorsOfElements)
         {"<d><item name=\"I\" type=\"int\" internal=\"true\" readonly=\"1\"/></d>",
          "Illegal boolean value \"1\" on \"readonly\" attribute."},
         {"<d><node name=\"N\" maxchildren=\"many\"/></d>", "Illegal integer value \"many\" on \"maxchildren\" attribute."},
+        {"<d><type name=\"T\" display=\"int\" dp=\"x\" step=\"two\" min=\"1\"/></d>",
+         "Illegal integer value \"two\" on \"step\" attribute."},
+        {"<d><type name=\"T\" display=\"int\" leadingplus=\"yes\" undefined=\"-\"/></d>",
+         "Illegal integer value \"-\" on \"undefined\" attribute."},
+        {"<d><type name=\"T\" display=\"int\" leadingplus=\"yes\"/></d>",
+         "Illegal boolean value \"yes\" on \"leadingplus\" attribute."},
         {"<d><node name=\"N\" type=\"int\" optional=\"perhaps\"/></d>",
          "Illegal boolean value \"perhaps\" on \"optional\" attribute."},
         {"<d><item name=\"I\" type=\"int\"><address byte=\"0\" bit=\"0\" length=\"8b\"/></item></d>",
@@ -331,6 +337,23 @@ TEST_F(DefinitionLoaderTest, AFileChangedBetweenTwoLoadsLoadsAsItNowStands)
     Util::Buffer secondImage(16);
     LoadFile("ovl\\Changing.ovl", second, secondImage);
     EXPECT_NE(CItem::GetRoot()->Find("Other"), nullptr);
+}
+
+// An item with limits of its own has a type of its own, named after the
+// item's place in its file; another product of the file numbers its copy.
+TEST_F(DefinitionLoaderTest, ATypeOfAnItemsOwnIsNamedAfterTheItemsPlace)
+{
+    Write("Limited.ovl", "<p>\n\n<node name=\"F\">\n    <item name=\"L\" type=\"int\" max=\"5\" internal=\"true\"/></node></p>");
+    ItemTest::FakeProduct first;
+    Util::Buffer firstImage(16);
+    CItem* firstRoot = LoadFile("ovl\\Limited.ovl", first, firstImage);
+    ItemTest::FakeProduct second;
+    Util::Buffer secondImage(16);
+    CItem* secondRoot = LoadFile("ovl\\Limited.ovl", second, secondImage);
+    ASSERT_NE(firstRoot, nullptr);
+    ASSERT_NE(secondRoot, nullptr);
+    EXPECT_EQ(firstRoot->Find("L")->GetStoredType()->GetName(), "Anon_Limited.ovl:4:5");
+    EXPECT_EQ(secondRoot->Find("L")->GetStoredType()->GetName(), "Anon_Limited.ovl:4:5#2");
 }
 
 // A kept file loaded again gives its items the type its own "type" element

@@ -82,6 +82,7 @@ const char* const kProductFile = R"(<p>
     <type name="Colour" display="enum"><choice name="Red" value="1"/><choice name="Blue" value="2"/></type>
     <template name="Channel">
         <item name="Gain" type="Level"><address byte="0" bit="0" length="4"/>$gain</item>
+        <item name="Tone" type="Mode"><address byte="0" bit="4" length="4"/></item>
     </template>
     <node name="Box">
         <item name="Colour" type="Colour"><address byte="0" bit="0" length="2"/>Blue</item>
