@@ -271,11 +271,18 @@ void CMainFrame::OnIdleUpdate()
         if (icon == 0 && text.empty())
             icon = -1;
     }
+    // The icon is drawn again only when it or the pixel ratio changes: most
+    // passes leave it as it was.
     if (icon >= 0 && icon <= 2) {
-        statusIcon->setPixmap(app.GetStandardIcon(icon).Pixmap(16));
+        if (icon != statusIconShown || qApp->devicePixelRatio() != statusIconRatio) {
+            statusIcon->setPixmap(app.GetStandardIcon(icon).Pixmap(16));
+            statusIconShown = icon;
+            statusIconRatio = qApp->devicePixelRatio();
+        }
         statusIcon->show();
-    } else {
+    } else if (statusIconShown >= 0) {
         statusIcon->clear();
+        statusIconShown = -1;
     }
     if (app.developerMode && first && (first->IsTavin() || first->IsHovanFamily())) {
         Util::String names;

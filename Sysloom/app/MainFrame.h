@@ -198,6 +198,9 @@ private:
     QStackedWidget* pageArea = nullptr;
     QToolBar* toolBar = nullptr;
     QLabel* statusIcon = nullptr;
+    // The standard icon the status bar shows (-1: none), drawn at that pixel ratio.
+    int statusIconShown = -1;
+    qreal statusIconRatio = 0;
     QLabel* statusText = nullptr;
     QTimer* idleTimer = nullptr;
     bool inIdlePass = false;

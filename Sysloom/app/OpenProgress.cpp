@@ -36,13 +36,20 @@ void COpenProgress::Report(std::uint64_t done, std::uint64_t total, const char* 
         layout->addWidget(bar);
         window->show();
         bar->setValue(static_cast<int>(percent));
-        // Lets the new window be shown; what the user does waits for the open's end.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        barPainted = std::chrono::steady_clock::now();
+        // Lets the new window be shown; what the user does waits for the open's
+        // end, and so do timers: the idle pass would otherwise run on a
+        // half-read document.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
         return;
     }
     // A bar paints its new value at once, without the event loop: it moves in
     // steps the eye can follow, each painting a small share of the open.
-    if (percent < 100 && percent < static_cast<unsigned>(bar->value()) + kBarStep)
+    const unsigned shown = static_cast<unsigned>(bar->value());
+    const auto now = std::chrono::steady_clock::now();
+    if (percent < 100 &&
+        (percent < shown + kBarStep || (percent < shown + 2 * kBarStep && now - barPainted < kScreenRefresh)))
         return;
     bar->setValue(static_cast<int>(percent));
+    barPainted = now;
 }

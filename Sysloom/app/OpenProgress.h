@@ -10,6 +10,7 @@
 #include "foundation/Progress.h"
 #include "foundation/String.h"
 
+#include <chrono>
 #include <memory>
 
 class QLabel;
@@ -30,11 +31,15 @@ public:
     void Report(std::uint64_t done, std::uint64_t total, const char* text) override;
 
 private:
-    // The percentage the bar moves by at least (it ends at 100).
+    // The percentage the bar moves by at least (it ends at 100). A step that
+    // comes within a screen refresh of the one before waits until it is
+    // twice as large: the screen would not show the one between.
     static constexpr unsigned kBarStep = 5;
+    static constexpr std::chrono::milliseconds kScreenRefresh{16};
 
     QWidget* owner;
     Util::String path;
     std::unique_ptr<QWidget> window;
     QProgressBar* bar = nullptr;
+    std::chrono::steady_clock::time_point barPainted;
 };

@@ -763,9 +763,50 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
             ASSERT_GE(seen.values.size(), 10u);
             EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
             EXPECT_LE(seen.values.front(), 10);
+            int largestStep = 0;
+            for (std::size_t step = 1; step < seen.values.size(); ++step)
+                largestStep = std::max(largestStep, seen.values[step] - seen.values[step - 1]);
+            EXPECT_LE(largestStep, 10) << "the bar jumps by more than a tenth";
             EXPECT_GE(seen.values.back(), 95);
             EXPECT_EQ(seen.values.back(), 100) << "the bar ends full";
         }
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// Showing the open's window lets the window system paint it, but an idle pass
+// that fell due before the open waits for its end: it would otherwise work on
+// a document read up to its first products.
+TEST_F(AppStartTest, AnIdlePassDueAsALargeOpenStartsSeesTheWholeDocument)
+{
+    const fs::path lounge = Sample();
+    const fs::path large = WithSources(lounge, sandbox / "large.ovl", 400);
+    const Outcome outcome = Start({lounge.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleTimer, nullptr);
+        // The products each idle pass found when it began.
+        struct PassWatch : QObject {
+            std::vector<std::size_t> productsSeen;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Timer)
+                    productsSeen.push_back(SystemProducts().size());
+                return false;
+            }
+        } passes;
+        idleTimer->installEventFilter(&passes);
+        frame.RequestIdleUpdate();
+        QThread::msleep(static_cast<unsigned long>(idleTimer->interval()) + 20);
+        ASSERT_TRUE(app.GetDocument()->OnOpenDocument(large.string()));
+        const std::size_t opened = SystemProducts().size();
+        ASSERT_GT(opened, 400u);
+        EXPECT_TRUE(passes.productsSeen.empty()) << "a pass ran during the open";
+        ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+        idleTimer->removeEventFilter(&passes);
+        ASSERT_FALSE(passes.productsSeen.empty()) << "the pass asked for before the open never ran";
+        for (const std::size_t seen : passes.productsSeen)
+            EXPECT_EQ(seen, opened);
     });
     EXPECT_TRUE(outcome.started);
 }

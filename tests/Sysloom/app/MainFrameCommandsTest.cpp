@@ -238,12 +238,24 @@ TEST_F(MainFrameCommandsTest, TheStatusBarWarnsOfLoudspeakersThatCannotBeWired)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(frame->GetStatusText()->text().toStdString().find("Not all speakers"), std::string::npos);
 
-    CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft);
+    CSpeaker* speaker = CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft);
+    ASSERT_NE(speaker, nullptr);
     frame->OnIdleUpdate();
     ASSERT_FALSE(CanWireAllSpeakers(false, nullptr)) << "the idle pass wired the loudspeaker after all";
     const std::string warning = "Not all speakers can be connected to the " + controller->GetDefaultName() + ".";
     EXPECT_EQ(frame->GetStatusText()->text().toStdString(), warning);
     EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(icon->pixmap().toImage(), AppTest::App().GetStandardIcon(1).Pixmap(16).toImage());
+    // A pass that finds the same warning leaves the icon as it is; one that
+    // finds none takes it away, and the next warning brings it back.
+    const qint64 drawn = icon->pixmap().cacheKey();
+    frame->OnIdleUpdate();
+    EXPECT_EQ(icon->pixmap().cacheKey(), drawn) << "the same icon drawn again";
+    CProduct::Destroy(speaker);
+    frame->OnIdleUpdate();
+    EXPECT_TRUE(icon->pixmap().isNull());
+    CSpeaker::CreateAt(SpeakerRoles::GenericPassive(), CSpeakerType::FrontLeft);
+    frame->OnIdleUpdate();
     EXPECT_EQ(icon->pixmap().toImage(), AppTest::App().GetStandardIcon(1).Pixmap(16).toImage());
 
     MFCUtil::CAppBase& app = AppTest::App();
