@@ -1,21 +1,20 @@
 #include "ui/productspage/DiagramLooks.h"
 
 #include "model/system/Connection.h"
+#include "ui/productspage/LooksBytes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
-
-#include <QDataStream>
 
 #include <algorithm>
 #include <unordered_set>
 
 DiagramLooks::DiagramLooks(const CProductCtrl& canvas)
 {
-    QDataStream own(&canvasLooks, QIODevice::WriteOnly);
+    LooksBytes own(canvasLooks);
     canvas.WriteLooks(own);
     for (CWndProduct* window : canvas.GetProductWindows()) {
         Window looks{window, {}, window->FaceState(), {}};
-        QDataStream layout(&looks.layout, QIODevice::WriteOnly);
+        LooksBytes layout(looks.layout);
         layout << window->geometry() << window->isHidden();
         for (const CWndProduct::Row& row : window->GetShownRows()) {
             layout << quintptr(row.connection) << row.anchor;

@@ -27,7 +27,7 @@ class CProduct;
 class CResourceBar;
 class CWndProduct;
 class DiagramLooks;
-class QDataStream;
+class LooksBytes;
 class QMenu;
 class QRegion;
 struct InsertedSource;
@@ -90,7 +90,7 @@ public:
     // are released (a link taken away and made again leaves it as it was).
     void RecalcWindowSize(CWndProduct& window);
     // Everything the canvas draws from besides its windows, as bytes.
-    void WriteLooks(QDataStream& looks) const;
+    void WriteLooks(LooksBytes& looks) const;
     void DestroyProductWindow(CProduct& product);
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;

@@ -10,11 +10,11 @@
 #include "ui/options/ColourTable.h"
 #include "ui/productspage/DiagramPictures.h"
 #include "ui/productspage/LineStrokes.h"
+#include "ui/productspage/LooksBytes.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/core/Drawing.h"
 #include "uiframework/core/Text.h"
 
-#include <QDataStream>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPrinter>
@@ -317,13 +317,14 @@ void CProductCtrl::DrawDecorations(QPainter& painter)
     DrawListeningPosition(painter, sofa.ToRect(), SofaOccupantsSetting(), HasFlagshipFront());
 }
 
-void CProductCtrl::WriteLooks(QDataStream& looks) const
+void CProductCtrl::WriteLooks(LooksBytes& looks) const
 {
     looks << size() << palette().color(QPalette::Base).rgba() << GetDivider() << SofaOccupantsSetting()
           << !SystemProducts().empty() << HasFlagshipFront() << quintptr(selected) << hasFocus()
           << quintptr(keyboardWindow) << dragCursor;
     for (const bool* toggle : toggles)
         looks << *toggle;
+    looks << dragPoints.size();
     for (const QPoint& point : dragPoints)
         looks << point;
     for (int position = 0; position < Diagram::kPositionCount; ++position)

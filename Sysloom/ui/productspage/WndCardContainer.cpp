@@ -15,6 +15,7 @@
 #include "model/system/ConnectionType.h"
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
+#include "ui/productspage/LooksBytes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/SlavePatchBoxOffer.h"
@@ -24,7 +25,6 @@
 #include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 
-#include <QDataStream>
 #include <QMenu>
 #include <QPainter>
 
@@ -208,7 +208,7 @@ CCard* CWndCardContainer::CardFromPoint(int x, int y) const
     return nullptr;
 }
 
-void CWndCardContainer::WriteFaceState(QDataStream& state) const
+void CWndCardContainer::WriteFaceState(LooksBytes& state) const
 {
     CWndProduct::WriteFaceState(state);
     for (const std::vector<Group>* list : {&fullWidth, &inputs, &outputs}) {

@@ -61,7 +61,7 @@ public:
 
 protected:
     void DrawFace(QPainter& painter) override;
-    void WriteFaceState(QDataStream& state) const override;
+    void WriteFaceState(LooksBytes& state) const override;
 
 private:
     CCard* CardOf(const CConnection* connection) const;

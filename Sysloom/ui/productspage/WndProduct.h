@@ -19,7 +19,7 @@
 class CConnection;
 class CProduct;
 class CProductCtrl;
-class QDataStream;
+class LooksBytes;
 class QMenu;
 class QPainter;
 
@@ -112,7 +112,7 @@ protected:
     // value (windows that write the same bytes share their face): the face is
     // drawn again when they change. A window class that draws more
     // adds what that more is drawn from.
-    virtual void WriteFaceState(QDataStream& state) const;
+    virtual void WriteFaceState(LooksBytes& state) const;
 
     // The label cell's size from the shown connectors' names.
     void CalcLabelSize();

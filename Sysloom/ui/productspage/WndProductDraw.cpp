@@ -1,5 +1,6 @@
 #include "ui/options/ColourTable.h"
 #include "ui/productspage/DiagramPictures.h"
+#include "ui/productspage/LooksBytes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
 
@@ -9,7 +10,6 @@
 #include "uiframework/core/Text.h"
 
 #include <QBackingStore>
-#include <QDataStream>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -52,8 +52,8 @@ void CWndProduct::paintEvent(QPaintEvent*)
 QByteArray CWndProduct::FaceState() const
 {
     QByteArray state;
-    QDataStream stream(&state, QIODevice::WriteOnly);
-    WriteFaceState(stream);
+    LooksBytes bytes(state);
+    WriteFaceState(bytes);
     return state;
 }
 
@@ -62,23 +62,26 @@ void CWndProduct::DrawFace(QPainter& painter)
     Draw(painter, rect());
 }
 
-void CWndProduct::WriteFaceState(QDataStream& state) const
+void CWndProduct::WriteFaceState(LooksBytes& state) const
 {
-    const QPalette colours = palette();
+    const QPalette& colours = palette();
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::HighlightedText, QPalette::Highlight, QPalette::Base})
         state << colours.color(role).rgba();
     state << GetBackColour().rgba() << GetLabelColour().rgba() << (parentWidget() == &canvas)
-          << Text(product.GetDescription()) << product.HasTypeFlag2(TypeFlags2::SingleCommsPort) << twoLineTitle
+          << product.GetDescription() << product.HasTypeFlag2(TypeFlags2::SingleCommsPort) << twoLineTitle
           << titleSize << labelSize;
-    for (const Row& row : GetShownRows()) {
+    const std::vector<Row> rows = GetShownRows();
+    state << rows.size();
+    for (const Row& row : rows) {
         const CConnection* c = row.connection;
-        state << row.anchor << row.cell << Text(c->GetName()) << c->IsConnected()
+        state << row.anchor << row.cell << c->GetName() << c->IsConnected()
               << canvas.IsConnectorHighlighted(c) << c->IsInput() << c->IsOutput();
         if (c->HasFlags(ConnectorFlag::MultichannelGroup)) {
-            state << Text(c->GetType().GetMultichannelLabel()) << c->IsActive();
-            for (const CConnection* member : c->GetMultichannelGroup())
-                state << Text(member->GetName()) << member->IsConnected();
+            const CConnections group = c->GetMultichannelGroup();
+            state << c->GetType().GetMultichannelLabel() << c->IsActive() << group.size();
+            for (const CConnection* member : group)
+                state << member->GetName() << member->IsConnected();
         }
     }
 }

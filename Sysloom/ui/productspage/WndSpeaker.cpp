@@ -15,12 +15,12 @@
 #include "model/system/SpeakerType.h"
 #include "model/system/SpeakerWiring.h"
 #include "ui/options/ColourTable.h"
+#include "ui/productspage/LooksBytes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/SlavePatchBoxOffer.h"
 #include "uiframework/app/Menus.h"
 
-#include <QDataStream>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +73,7 @@ void CWndSpeaker::Draw(QPainter& painter, const QRect& target)
     painter.fillRect(Diagram::Box{r.right - 6, r.top + 1, r.right - 1, r.top + 6}.ToRect(), red);
 }
 
-void CWndSpeaker::WriteFaceState(QDataStream& state) const
+void CWndSpeaker::WriteFaceState(LooksBytes& state) const
 {
     CWndProduct::WriteFaceState(state);
     state << (CSpeaker::GetMasterSpeaker() == &GetSpeaker());

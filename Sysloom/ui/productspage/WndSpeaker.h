@@ -30,7 +30,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void WriteFaceState(QDataStream& state) const override;
+    void WriteFaceState(LooksBytes& state) const override;
 
 private:
     void SetAsMaster();
