@@ -126,6 +126,7 @@ TextWidths& TitleWidths()
 std::vector<CWndProduct::Row> CWndProduct::GetShownRows() const
 {
     std::vector<Row> rows;
+    rows.reserve(product.GetConnections().size());
     int leftTop = titleSize.height();
     int rightTop = titleSize.height();
     for (CConnection* c : product.GetConnections()) {
