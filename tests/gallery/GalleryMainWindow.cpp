@@ -1,6 +1,6 @@
 // Sysloom's main window on its start page (with its top bar and information
-// bar on their own), on the Products page, on a page whose window has not
-// joined the program yet, and on its finish page.
+// bar on their own), on the Products page of a new document, on a page whose
+// window has not joined the program yet, and on its finish page.
 
 #include "Gallery.h"
 
@@ -8,6 +8,11 @@
 #include "app/MainFrame.h"
 #include "app/OpenProgress.h"
 #include "app/TopBar.h"
+#include "catalogues/Catalogues.h"
+#include "document/ConfigDoc.h"
+#include "model/items/DefinitionFiles.h"
+#include "model/items/Item.h"
+#include "model/items/ItemType.h"
 #include "uiframework/app/AppBase.h"
 
 #include <QApplication>
@@ -32,8 +37,15 @@ void ShowMainWindow(Pictures& pictures)
     MFCUtil::CAppBase& app = *MFCUtil::CAppBase::GetApp();
     const std::filesystem::path previous = app.startDirectory;
     app.startDirectory = ORVANE_SOURCE_DIR "/Sysloom";
+    // The palettes list the products of the program's catalogues.
+    BuildCatalogues();
+    CItemType::RegisterBuiltInTypes();
+    DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+    CItem::CreateRoot("Products");
     {
-        CMainFrame frame(app, [] { return nullptr; });
+        CConfigDoc document;
+        document.OnNewDocument();
+        CMainFrame frame(app, [&document] { return &document; });
         frame.resize(1024, 720);
         frame.show();
         QApplication::processEvents();
@@ -63,6 +75,9 @@ void ShowMainWindow(Pictures& pictures)
                 pictures.NoteMissing(QStringLiteral("open-progress"));
         }
     }
+    CItem::DeleteRoot();
+    CItemType::ClearRegistry();
+    DefinitionFiles::SetDataFolder({});
     app.startDirectory = previous;
 }
 
