@@ -11,6 +11,44 @@
 
 #include <filesystem>
 
+namespace {
+
+// Puts off a window's painting while the event loop runs for another window:
+// the window's requests to paint are held back, and asked for again as one
+// when the hold ends, so it paints once, the next time the loop runs.
+class PaintingPutOff final : public QObject {
+public:
+    explicit PaintingPutOff(QWidget* window) : window(window)
+    {
+        if (window)
+            window->installEventFilter(this);
+    }
+    ~PaintingPutOff() override
+    {
+        if (!window)
+            return;
+        window->removeEventFilter(this);
+        if (heldBack)
+            QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    PaintingPutOff(const PaintingPutOff&) = delete;
+    PaintingPutOff& operator=(const PaintingPutOff&) = delete;
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        heldBack = true;
+        return true;
+    }
+
+private:
+    QWidget* window;
+    bool heldBack = false;
+};
+
+}  // namespace
+
 COpenProgress::COpenProgress(QWidget* owner, const Util::String& path) : owner(owner), path(path) {}
 
 COpenProgress::~COpenProgress() = default;
@@ -34,6 +72,9 @@ void COpenProgress::Report(std::uint64_t done, std::uint64_t total, const char* 
         bar->setRange(0, 100);
         bar->setMinimumWidth(window->fontMetrics().averageCharWidth() * 48);
         layout->addWidget(bar);
+        // The main window paints once the open has ended, not a document half
+        // read behind the open's window.
+        const PaintingPutOff ownerPaintsLater(owner ? owner->window() : nullptr);
         window->show();
         bar->setValue(static_cast<int>(percent));
         barPainted = std::chrono::steady_clock::now();
