@@ -674,6 +674,10 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
 struct OpenProgressSeen {
     std::vector<std::string> labels;
     std::vector<int> values;
+    // The window's paints, and those after which its bar on the screen was
+    // not what a fresh drawing of the bar shows.
+    int paints = 0;
+    std::vector<int> unlikeAFreshBar;
 };
 
 // Records what the open's progress window painted.
@@ -685,7 +689,26 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "openProgress")
+        if (!widget || widget->window()->objectName() != "openProgress")
+            return false;
+        if (event->type() == QEvent::UpdateRequest && widget->isWindow() && !painting) {
+            // The window paints what it was asked to, then its bar is looked at.
+            painting = true;
+            QCoreApplication::sendEvent(widget, event);
+            painting = false;
+            auto* bar = widget->findChild<QProgressBar*>();
+            // Before the window system shows the window, nothing is painted.
+            if (bar && widget->windowHandle()->isExposed()) {
+                ++seen.paints;
+                const QImage screen = widget->screen()->grabWindow(widget->winId()).toImage();
+                const QImage shown = screen.copy(QRect(bar->mapTo(widget, QPoint(0, 0)), bar->size()));
+                if (shown.convertToFormat(QImage::Format_RGB32) !=
+                    bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+                    seen.unlikeAFreshBar.push_back(bar->value());
+            }
+            return true;
+        }
+        if (event->type() != QEvent::Paint)
             return false;
         if (auto* bar = qobject_cast<QProgressBar*>(widget))
             seen.values.push_back(bar->value());
@@ -696,6 +719,7 @@ public:
 
 private:
     OpenProgressSeen& seen;
+    bool painting = false;
 };
 
 // The sample with sources added after its controller, each a product of its own.
@@ -769,6 +793,8 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
             EXPECT_LE(largestStep, 10) << "the bar jumps by more than a tenth";
             EXPECT_GE(seen.values.back(), 95);
             EXPECT_EQ(seen.values.back(), 100) << "the bar ends full";
+            EXPECT_GE(seen.paints, 10);
+            EXPECT_EQ(seen.unlikeAFreshBar, std::vector<int>()) << "the bar's values shown unlike a fresh drawing";
         }
     });
     EXPECT_TRUE(outcome.started);
