@@ -698,7 +698,7 @@ public:
             painting = false;
             auto* bar = widget->findChild<QProgressBar*>();
             // Before the window system shows the window, nothing is painted.
-            if (bar && widget->windowHandle()->isExposed()) {
+            if (bar && widget->windowHandle() && widget->windowHandle()->isExposed()) {
                 ++seen.paints;
                 const QImage screen = widget->screen()->grabWindow(widget->winId()).toImage();
                 const QImage shown = screen.copy(QRect(bar->mapTo(widget, QPoint(0, 0)), bar->size()));
