@@ -13,8 +13,8 @@
 #include <chrono>
 #include <memory>
 
+class COpenProgressBar;
 class QLabel;
-class QProgressBar;
 class QWidget;
 
 class COpenProgress final : public Util::ProgressReporter {
@@ -40,6 +40,6 @@ private:
     QWidget* owner;
     Util::String path;
     std::unique_ptr<QWidget> window;
-    QProgressBar* bar = nullptr;
+    COpenProgressBar* bar = nullptr;
     std::chrono::steady_clock::time_point barPainted;
 };

@@ -674,6 +674,10 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
 struct OpenProgressSeen {
     std::vector<std::string> labels;
     std::vector<int> values;
+    // The window's paints, and those after which its bar on the screen was
+    // not what a fresh drawing of the bar shows.
+    int paints = 0;
+    std::vector<int> unlikeAFreshBar;
 };
 
 // Records what the open's progress window painted.
@@ -685,7 +689,26 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() != QEvent::Paint || !widget || widget->window()->objectName() != "openProgress")
+        if (!widget || widget->window()->objectName() != "openProgress")
+            return false;
+        if (event->type() == QEvent::UpdateRequest && widget->isWindow() && !painting) {
+            // The window paints what it was asked to, then its bar is looked at.
+            painting = true;
+            QCoreApplication::sendEvent(widget, event);
+            painting = false;
+            auto* bar = widget->findChild<QProgressBar*>();
+            // Before the window system shows the window, nothing is painted.
+            if (bar && widget->windowHandle() && widget->windowHandle()->isExposed()) {
+                ++seen.paints;
+                const QImage screen = widget->screen()->grabWindow(widget->winId()).toImage();
+                const QImage shown = screen.copy(QRect(bar->mapTo(widget, QPoint(0, 0)), bar->size()));
+                if (shown.convertToFormat(QImage::Format_RGB32) !=
+                    bar->grab().toImage().convertToFormat(QImage::Format_RGB32))
+                    seen.unlikeAFreshBar.push_back(bar->value());
+            }
+            return true;
+        }
+        if (event->type() != QEvent::Paint)
             return false;
         if (auto* bar = qobject_cast<QProgressBar*>(widget))
             seen.values.push_back(bar->value());
@@ -696,6 +719,7 @@ public:
 
 private:
     OpenProgressSeen& seen;
+    bool painting = false;
 };
 
 // The sample with sources added after its controller, each a product of its own.
@@ -769,6 +793,76 @@ TEST_F(AppStartTest, ALargeDocumentOpensWithItsProgressShown)
             EXPECT_LE(largestStep, 10) << "the bar jumps by more than a tenth";
             EXPECT_GE(seen.values.back(), 95);
             EXPECT_EQ(seen.values.back(), 100) << "the bar ends full";
+            EXPECT_GE(seen.paints, 10);
+            EXPECT_EQ(seen.unlikeAFreshBar, std::vector<int>()) << "the bar's values shown unlike a fresh drawing";
+        }
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// Showing a large open's window paints that window alone: the main window
+// keeps what it showed until the open has ended, whether the document opened
+// or was refused, and then shows what the open left.
+TEST_F(AppStartTest, TheMainWindowPaintsOnceALargeOpenHasEnded)
+{
+    const fs::path lounge = Sample();
+    const fs::path large = WithSources(lounge, sandbox / "large.ovl", 400);
+    // The same, with an identity that is no number after most of its products.
+    const fs::path damaged = sandbox / "damaged.ovl";
+    {
+        std::ifstream in(large, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string last = "<source id=\"100399\"";
+        ASSERT_NE(text.find(last), std::string::npos);
+        text.replace(text.find(last), last.size(), "<source id=\"1003x9\"");
+        std::ofstream(damaged, std::ios::binary) << text;
+    }
+    const Outcome outcome = Start({lounge.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        // Paints of the main window's widgets, and of the open's window.
+        struct PaintWatch : QObject {
+            const QWidget* mainWindow = nullptr;
+            int mainWindowPaints = 0;
+            int progressPaints = 0;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                auto* widget = qobject_cast<QWidget*>(object);
+                if (event->type() != QEvent::Paint || !widget)
+                    return false;
+                mainWindowPaints += widget->window() == mainWindow;
+                progressPaints += widget->window()->objectName() == "openProgress";
+                return false;
+            }
+        };
+        const auto settled = [&] {
+            auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+                QApplication::processEvents();
+            }
+        };
+        const auto onScreen = [&] {
+            return frame.screen()->grabWindow(frame.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto afresh = [&] { return frame.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        for (const bool opens : {true, false}) {
+            SCOPED_TRACE(opens ? "opened" : "refused");
+            ASSERT_TRUE(document.OnOpenDocument(lounge.string()));
+            settled();
+            ASSERT_TRUE(onScreen() == afresh());
+            const std::size_t asked = MFCUtil::CResponder::Instance().Asked().size();
+            PaintWatch paints;
+            paints.mainWindow = &frame;
+            qApp->installEventFilter(&paints);
+            EXPECT_EQ(document.OnOpenDocument((opens ? large : damaged).string()), opens);
+            qApp->removeEventFilter(&paints);
+            EXPECT_GT(paints.progressPaints, 0) << "the open's window was not shown";
+            EXPECT_EQ(paints.mainWindowPaints, 0) << "the main window painted during the open";
+            EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().size(), asked + (opens ? 0 : 1));
+            EXPECT_EQ(SystemProducts().size() > 400, opens);
+            settled();
+            EXPECT_TRUE(onScreen() == afresh()) << "the main window does not show what the open left";
         }
     });
     EXPECT_TRUE(outcome.started);
