@@ -25,8 +25,6 @@ public:
     virtual void SetViewOption(ViewOption option, bool on) = 0;
     // Arranges the product windows on the diagram.
     virtual void AutoArrange() = 0;
-    // The main window's "AutoAutoPosition" setting (section "View").
-    virtual bool GetAutoAutoPosition() const = 0;
 };
 
 // The registered shell's diagram.

@@ -20,6 +20,8 @@ public:
     virtual void DestroyMainWindow() = 0;
     virtual void SendCommand(int command) = 0;
     virtual void AddToRecentDocuments(const Util::String& path) = 0;
+    // The main window's "AutoAutoPosition" setting (section "View").
+    virtual bool GetAutoAutoPosition() const = 0;
 };
 
 // The registered shell's main window.

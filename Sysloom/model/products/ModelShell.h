@@ -60,13 +60,13 @@ public:
     bool GetViewOption(ViewOption option) const override { return option != ViewOption::Comms; }
     void SetViewOption(ViewOption /*option*/, bool /*on*/) override {}
     void AutoArrange() override {}
-    bool GetAutoAutoPosition() const override { return false; }
     // IMainWindow
     bool HasMainWindow() const override { return false; }
     void ShowMainWindow(bool /*shown*/) override {}
     void DestroyMainWindow() override {}
     void SendCommand(int /*command*/) override {}
     void AddToRecentDocuments(const Util::String& /*path*/) override {}
+    bool GetAutoAutoPosition() const override { return false; }
     // IItemTreeView
     void AddToItemTree(CItem& /*root*/) override {}
     void RemoveFromItemTree(CItem& /*root*/) override {}

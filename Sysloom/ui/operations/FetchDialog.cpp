@@ -10,6 +10,7 @@
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/DiagramView.h"
+#include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/OperationDialogs.h"
@@ -249,7 +250,7 @@ void CFetchDialog::ApplyFetched()
     IDiagramView& diagram = GetDiagramView();
     IMainWindowPages& pages = GetMainWindowPages();
     GetModelDocument().OnSystemChanged();
-    if (diagram.GetViewOption(ViewOption::AudioSource) && diagram.GetAutoAutoPosition())
+    if (diagram.GetViewOption(ViewOption::AudioSource) && GetMainWindow().GetAutoAutoPosition())
         diagram.AutoArrange();
     product->SetFetched(true);
     if (product->HasTypeFlag(TypeFlags::MakersProduct)) {

@@ -7,39 +7,20 @@
 // main window holds a placeholder that answers as a program without the part.
 
 #include "model/products/DiagramView.h"
+#include "model/products/DiagramWindows.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 
-class CConnection;
 class CItem;
-class CProduct;
 class QRect;
 class QWidget;
 
-// The Products page and its diagram of product windows.
-class IProductsPagePart {
+// The Products page and its diagram of product windows: it answers the
+// model's requests about product windows and the diagram's view.
+class IProductsPagePart : public IDiagramWindows, public IDiagramView {
 public:
-    virtual ~IProductsPagePart() = default;
-
     // The page as the main window's page list holds it.
     virtual CPropertyPageInfo& GetPage() = 0;
 
-    virtual void CreateProductWindow(CProduct& product, int x, int y) = 0;
-    virtual bool HasProductWindow(const CProduct& product) const = 0;
-    virtual void ShowProductWindow(CProduct& product, bool shown) = 0;
-    virtual void RefreshProductWindow(CProduct& product) = 0;
-    virtual void DestroyProductWindow(CProduct& product) = 0;
-    virtual bool HasDiagram() const = 0;
-    virtual void RedrawDiagram() = 0;
-    virtual void HoldRepaints(bool held) = 0;
-    virtual void InvalidateConnection(CProduct& product, CConnection& connector) = 0;
-    virtual void RecalcWindowSizes() = 0;
-    virtual void PlaceSpeakerWindows() = 0;
-    virtual bool GetViewOption(ViewOption option) const = 0;
-    virtual void SetViewOption(ViewOption option, bool on) = 0;
-    virtual bool GetProductWindowPlace(const CProduct& product, double& left, double& top) const = 0;
-    virtual void MoveProductWindow(CProduct& product, double left, double top) = 0;
-    virtual void HoldWindowPlaces(bool held) = 0;
-    virtual void AutoArrange() = 0;
     virtual void UpdatePaletteTabs() = 0;
     virtual void RunInsertSpeakerDialog(int position) = 0;
 };
