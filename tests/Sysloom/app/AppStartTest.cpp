@@ -100,6 +100,11 @@ class AppStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A process holds one application object: a case makes the program's
+        // own, so it cannot run after another suite made the tests' one (ctest
+        // runs each case in a process of its own).
+        if (QCoreApplication::instance())
+            GTEST_SKIP() << "needs a process without an application object; run it on its own";
         sandbox = std::getenv("ORVANE_SANDBOX");
         // A machine without serial ports, unless a test gives it some.
         fs::create_directories(sandbox / "dev");
