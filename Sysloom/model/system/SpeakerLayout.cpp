@@ -191,11 +191,22 @@ CSpeaker* CSpeaker::GetSpeakerFedBy(const CItem* folder)
     if (!folder || !outputs || folder->GetParent() != outputs)
         return nullptr;
     const bool falvoController = controller->IsFalvoFamily();
+    // Without the Falvo's named outputs, a loudspeaker's folder is the
+    // outputs folder's folder at its channel: the folder's channel is counted once.
+    int channel = 0;
+    CItem* child = outputs->GetFirstChild();
+    for (; child && child != folder; child = child->GetNextSibling())
+        channel += child->AsFolder() != nullptr;
+    const bool isChannel = child && child->AsFolder();
+    const auto feeds = [&](const CSpeaker& speaker) {
+        if (falvoController)
+            return OutputItemIn(*outputs, true, speaker) == folder;
+        return isChannel && GetOutputChannelIndex(speaker.GetPosition(), speaker.IsSubwoofer()) == channel;
+    };
     CSpeaker* found = nullptr;
     for (auto* lookup : {&CSpeaker::GetSpeakerAt, &CSpeaker::GetSubwooferAt})
         for (int position = 0; position < kSpeakerPositionCount; ++position)
-            if (CSpeaker* speaker = lookup(position);
-                speaker && OutputItemIn(*outputs, falvoController, *speaker) == folder)
+            if (CSpeaker* speaker = lookup(position); speaker && feeds(*speaker))
                 found = speaker;
     return found;
 }
