@@ -151,6 +151,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     // system again.
     std::optional<Util::Push<bool>> holdSystemFlags(std::in_place, systemFlagsHeld, true);
     systemFlagsAsked = false;
+    const Util::ConsoleCheckedOnce progressConsole;
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
         for (auto element = root.Begin(); element != root.End(); ++element, ++index) {

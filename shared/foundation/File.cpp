@@ -366,10 +366,15 @@ void File::ClearProgressLine()
     progressLineLength = 0;
 }
 
-bool File::ShowProgressLine(const String& line)
+bool File::ShowsProgressLines() const
 {
     // A descriptor that is closed is no terminal: the one check asks both.
-    if (!Stream::IsOpen() || !IsTerminal())
+    return Stream::IsOpen() && IsTerminal();
+}
+
+bool File::ShowProgressLine(const String& line)
+{
+    if (!ShowsProgressLines())
         return false;
     ClearProgressLine();
     [[maybe_unused]] ssize_t ignored = ::write(descriptor, line.data(), line.size());

@@ -65,6 +65,8 @@ public:
 
     // On a console with a progress line showing, blanks it out.
     void ClearProgressLine();
+    // Whether this is an open console, where progress lines show.
+    bool ShowsProgressLines() const;
     // Shows a progress line on a console (without a line end) in place of the
     // previous one; false, showing nothing, when this is not an open console.
     bool ShowProgressLine(const String& line);

@@ -13,6 +13,8 @@ namespace {
 ProgressReporter defaultReporter;
 thread_local ProgressReporter* currentReporter = nullptr;
 thread_local ProgressReporter* rememberedReporter = nullptr;
+// What the thread's innermost ConsoleCheckedOnce found: -1 while none is made.
+thread_local int consoleChecked = -1;
 
 // The current reporter when done out of total changes its percentage, otherwise
 // null, so that callers skip formatting text for reports that would be dropped.
@@ -35,7 +37,7 @@ unsigned ProgressReporter::GetPercent(std::uint64_t done, std::uint64_t total) c
 void ProgressReporter::Report(std::uint64_t done, std::uint64_t total, const char* text)
 {
     const unsigned percent = GetPercent(done, total);
-    if (lastPercent.exchange(percent) == percent)
+    if (lastPercent.exchange(percent) == percent || consoleChecked == 0)
         return;
     String line;
     if (text && *text) {
@@ -71,6 +73,18 @@ void RestoreProgressReporter()
 {
     if (Check(rememberedReporter != nullptr))
         currentReporter = rememberedReporter;
+}
+
+ConsoleCheckedOnce::ConsoleCheckedOnce() : previous(consoleChecked)
+{
+    const int savedError = errno;
+    consoleChecked = ShowsProgressLines() ? 1 : 0;
+    errno = savedError;
+}
+
+ConsoleCheckedOnce::~ConsoleCheckedOnce()
+{
+    consoleChecked = previous;
 }
 
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format, ...)

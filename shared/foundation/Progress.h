@@ -51,6 +51,20 @@ private:
     ProgressReporter* previous;
 };
 
+// For its lifetime the calling thread's console reports (the base's) take
+// standard output as it was when it was made: work that reports every
+// percentage asks once whether a console shows them. Scopes nest.
+class ConsoleCheckedOnce {
+public:
+    ConsoleCheckedOnce();
+    ~ConsoleCheckedOnce();
+    ConsoleCheckedOnce(const ConsoleCheckedOnce&) = delete;
+    ConsoleCheckedOnce& operator=(const ConsoleCheckedOnce&) = delete;
+
+private:
+    int previous;
+};
+
 // Reports to the current reporter; format may be null.
 void ReportProgress(std::uint64_t done, std::uint64_t total, const char* format = nullptr, ...) ORVANE_PRINTF(3, 4);
 // Progress of a stream: its position out of its size in bytes.

@@ -14,4 +14,9 @@ bool ShowProgressLine(const String& line)
     return File::StandardOutput().ShowProgressLine(line);
 }
 
+bool ShowsProgressLines()
+{
+    return File::StandardOutput().ShowsProgressLines();
+}
+
 }  // namespace Util

@@ -13,5 +13,7 @@ Stream& GetStandardOutput();
 // line (without a line end). Returns false, showing nothing, when standard
 // output is not an open console.
 bool ShowProgressLine(const String& line);
+// Whether standard output is an open console, where progress lines show.
+bool ShowsProgressLines();
 
 }  // namespace Util

@@ -33,14 +33,7 @@ bool DynamicTypeItem::GrandparentFlag(const Util::String& path) const
 
 CSpeaker* DynamicTypeItem::Speaker() const
 {
-    if (!folder)
-        return nullptr;
-    CSpeaker* found = nullptr;
-    for (auto* lookup : {&CSpeaker::GetSpeakerAt, &CSpeaker::GetSubwooferAt})
-        for (int position = 0; position < kSpeakerPositionCount; ++position)
-            if (CSpeaker* speaker = lookup(position); speaker && speaker->GetOutputItem() == folder)
-                found = speaker;
-    return found;
+    return CSpeaker::GetSpeakerFedBy(folder);
 }
 
 bool DynamicTypeItem::Region(int& region) const

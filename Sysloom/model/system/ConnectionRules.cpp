@@ -207,11 +207,14 @@ bool CConnection::IsCompatible(const CConnection* other, bool countOwnLinks, boo
     if ((groupA == 3 || groupB == 3) && groupA != groupB && kA != kB && BothIn(kA, kB, kCoaxAndBridge))
         return true;
 
-    const bool tessaroOwner = ownerA && ownerA->HasTessaroLink();
+    // Asked last: the model's answer compares codes, and wiring asks this of every pair.
+    const auto tessaroOwner = [ownerA] { return ownerA && ownerA->HasTessaroLink(); };
     if (peersA.GetCount() >= MaxLinks(a, peersA))
-        return tessaroOwner && peersA.GetCount() == 2 && (kA & ConnectionKind::Tessaro) && (kB & ConnectionKind::DigitalCoax);
+        return peersA.GetCount() == 2 && (kA & ConnectionKind::Tessaro) && (kB & ConnectionKind::DigitalCoax) &&
+               tessaroOwner();
     if (peersB.GetCount() >= MaxLinks(b, peersB))
-        return tessaroOwner && peersB.GetCount() == 1 && (kA & ConnectionKind::Tessaro) && (kB & ConnectionKind::DigitalCoax);
+        return peersB.GetCount() == 1 && (kA & ConnectionKind::Tessaro) && (kB & ConnectionKind::DigitalCoax) &&
+               tessaroOwner();
 
     const CConnection* firstA = First(peersA);
     const int loadsA = SpeakerLoads(peersA) + (b.IsSpeakerFeed() ? 1 : 2);
@@ -222,8 +225,8 @@ bool CConnection::IsCompatible(const CConnection* other, bool countOwnLinks, boo
                              ((ownerB && ownerB->IsDravik()) || IsDravikOwner(firstA)) && firstA &&
                              firstA->IsAudioKind();
         const CProduct* fedSpeaker = OwnerOf(firstA);
-        if (tessaroOwner && firstA && IsSpeaker(fedSpeaker) && SpeakerFacts::GetPartner(*fedSpeaker) == ownerB &&
-            (kA & ConnectionKind::Tessaro) && (kB & 0x100004))
+        if (firstA && IsSpeaker(fedSpeaker) && SpeakerFacts::GetPartner(*fedSpeaker) == ownerB &&
+            (kA & ConnectionKind::Tessaro) && (kB & 0x100004) && tessaroOwner())
             return true;
         if (!allowed)
             return false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -241,19 +242,36 @@ int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test)
     return count;
 }
 
+namespace {
+
+// Whether a placed loudspeaker, taken in ForEachSpeaker's order, passes the
+// test: the first that does ends the walk (dynamic types ask this of every item).
+template <class Test>
+bool AnySpeakerWhere(const Test& test)
+{
+    for (int column = 0; column < 2; ++column)
+        for (int position = 0; position < kSpeakerPositionCount; ++position)
+            if (const auto* speaker = dynamic_cast<const CSpeaker*>(SpeakerTable()[position][column]);
+                speaker && std::invoke(test, *speaker))
+                return true;
+    return false;
+}
+
+}  // namespace
+
 bool AnySpeakerSmallForOutput(int layout)
 {
-    return CountSpeakersWhere([layout](const CSpeaker& speaker) { return speaker.IsSmallForOutput(layout); }) > 0;
+    return AnySpeakerWhere([layout](const CSpeaker& speaker) { return speaker.IsSmallForOutput(layout); });
 }
 
 bool HasRearSpeakers()
 {
-    return CountSpeakersWhere(&CSpeaker::IsRear) > 0;
+    return AnySpeakerWhere(&CSpeaker::IsRear);
 }
 
 bool HasSideSpeakers()
 {
-    return CountSpeakersWhere(&CSpeaker::IsSide) > 0;
+    return AnySpeakerWhere(&CSpeaker::IsSide);
 }
 
 bool HasFourSurroundSpeakers()

@@ -78,6 +78,9 @@ public:
     // --- layout geometry and the controller's output folder ---
     // The controller's output folder of this loudspeaker; null when none.
     CItem* GetOutputItem() const;
+    // The loudspeaker whose output folder that is: main loudspeakers first,
+    // then subwoofers, the last match winning; null when none.
+    static CSpeaker* GetSpeakerFedBy(const CItem* folder);
     void ApplyDefaults(bool full, bool ignored) override;
     bool OnInsert() override;
     // Wires the new loudspeaker and fixes what depends on it; always true.

@@ -152,30 +152,63 @@ double Normalised(double angle)
     return angle < 0 ? angle + 2 * kPi : angle;
 }
 
+// The folder of the controller's outputs folder that feeds the loudspeaker:
+// always one of that folder's own.
+CItem* OutputItemIn(CItem& outputs, bool falvoController, const CSpeaker& speaker)
+{
+    const int position = speaker.GetPosition();
+    if (!falvoController)
+        return outputs.GetFolder(GetOutputChannelIndex(position, speaker.IsSubwoofer()));
+    switch (position) {
+    case CSpeakerType::FrontCentre:
+        return outputs.Find(speaker.IsSubwoofer() ? "Sub" : "Center");
+    case CSpeakerType::FrontRight:
+        return outputs.Find("Right");
+    case CSpeakerType::RearRight:
+        return outputs.Find("Rear right");
+    case CSpeakerType::RearLeft:
+        return outputs.Find("Rear left");
+    case CSpeakerType::FrontLeft:
+        return outputs.Find("Left");
+    default:
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 CItem* CSpeaker::GetOutputItem() const
 {
     const CProduct* controller = Controller();
     CItem* outputs = OutputsFolder(controller);
-    if (!outputs)
+    return outputs ? OutputItemIn(*outputs, controller->IsFalvoFamily(), *this) : nullptr;
+}
+
+CSpeaker* CSpeaker::GetSpeakerFedBy(const CItem* folder)
+{
+    const CProduct* controller = Controller();
+    CItem* outputs = OutputsFolder(controller);
+    if (!folder || !outputs || folder->GetParent() != outputs)
         return nullptr;
-    if (!controller->IsFalvoFamily())
-        return outputs->GetFolder(GetOutputChannelIndex(position, IsSubwoofer()));
-    switch (position) {
-    case CSpeakerType::FrontCentre:
-        return outputs->Find(IsSubwoofer() ? "Sub" : "Center");
-    case CSpeakerType::FrontRight:
-        return outputs->Find("Right");
-    case CSpeakerType::RearRight:
-        return outputs->Find("Rear right");
-    case CSpeakerType::RearLeft:
-        return outputs->Find("Rear left");
-    case CSpeakerType::FrontLeft:
-        return outputs->Find("Left");
-    default:
-        return nullptr;
-    }
+    const bool falvoController = controller->IsFalvoFamily();
+    // Without the Falvo's named outputs, a loudspeaker's folder is the
+    // outputs folder's folder at its channel: the folder's channel is counted once.
+    int channel = 0;
+    CItem* child = outputs->GetFirstChild();
+    for (; child && child != folder; child = child->GetNextSibling())
+        channel += child->AsFolder() != nullptr;
+    const bool isChannel = child && child->AsFolder();
+    const auto feeds = [&](const CSpeaker& speaker) {
+        if (falvoController)
+            return OutputItemIn(*outputs, true, speaker) == folder;
+        return isChannel && GetOutputChannelIndex(speaker.GetPosition(), speaker.IsSubwoofer()) == channel;
+    };
+    CSpeaker* found = nullptr;
+    for (auto* lookup : {&CSpeaker::GetSpeakerAt, &CSpeaker::GetSubwooferAt})
+        for (int position = 0; position < kSpeakerPositionCount; ++position)
+            if (CSpeaker* speaker = lookup(position); speaker && feeds(*speaker))
+                found = speaker;
+    return found;
 }
 
 void CSpeaker::ApplyDefaults(bool full, bool /*ignored*/)

@@ -167,4 +167,43 @@ TEST(ProgressTest, ConsoleLinesOverwriteEachOther)
     EXPECT_EQ(shown, "1%\r  \r[50%] Copying\r             \r[7%] Reading x 1,500/20,000");
 }
 
+TEST(ProgressTest, ConsoleReportsCheckedOnceShowWhereStandardOutputWasWhenChecked)
+{
+    Console console;
+    if (!console.IsReady())
+        GTEST_SKIP() << "no pseudo-terminal available";
+    const auto file = TestSupport::MakeScratchFolder("progress") / "stdout.txt";
+    const int notConsole = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(notConsole, 0);
+    struct Case {
+        const char* name;
+        int checkedOn;
+        int reportedOn;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a console", console.Slave(), console.Slave(), "1%\r  \r[50%] Copying"},
+        {"a file", notConsole, notConsole, ""},
+        {"a file, then a console", notConsole, console.Slave(), ""},
+    };
+    for (const Case& c : cases) {
+        unsigned lastPercent = 0;
+        // A thread of its own, so that its standard output stream is fresh.
+        std::thread([&] {
+            RedirectedStandardOutput checkedOn(c.checkedOn);
+            const Util::ConsoleCheckedOnce checked;
+            RedirectedStandardOutput reportedOn(c.reportedOn);
+            Util::ProgressReporter reporter;
+            Util::PushProgressReporter scope(reporter);
+            Util::ReportProgress(10, 1000);
+            Util::ReportProgress(50, 100, "Copying");
+            lastPercent = reporter.GetLastPercent();
+        }).join();
+        EXPECT_EQ(console.Take(), c.shown) << c.name;
+        EXPECT_EQ(lastPercent, 50U) << c.name;
+    }
+    ::close(notConsole);
+    EXPECT_EQ(TestSupport::ReadFile(file), "");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -47,8 +48,8 @@ std::string Item(const std::string& name, const std::string& type, int byte, int
 }
 
 // One unit's settings (bytes 10 to 200): "Setup", "Audio", "Tuner",
-// "Labels", "Rear", ten output folders in output-channel order and thirty
-// preset folders.
+// "Labels", "Rear", ten output folders in output-channel order and a
+// Falvo's "Sub" and "Center" after them, and thirty preset folders.
 std::string FixtureDefinition()
 {
     std::ostringstream text;
@@ -95,6 +96,9 @@ std::string FixtureDefinition()
              << Item("Channel type", "Channel type", base + 3) << Item("Distance", "Speaker distance", base + 4)
              << "</node>\n";
     }
+    // A Falvo controller names the folders of its outputs.
+    for (const auto& [name, byte] : {std::pair{"Sub", 110}, std::pair{"Center", 111}})
+        text << "<node name=\"" << name << "\">\n" << Item("Falvo Gain", "Falvo Gain", byte) << "</node>\n";
     text << "</node>\n<node name=\"Presets\">\n";
     for (int position = 0; position < 30; ++position)
         text << "<node name=\"P" << position << "\">\n"
