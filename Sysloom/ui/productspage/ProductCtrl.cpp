@@ -200,6 +200,21 @@ void CProductCtrl::HoldWindowPlaces(bool held)
         return;
     SettleWaitingPlaces();
     PlaceSpeakerWindows();
+    for (CWndProduct* window : GetProductWindows())
+        if (shownOncePlaced.count(window))
+            window->show();
+    shownOncePlaced.clear();
+}
+
+void CProductCtrl::ShowProductWindow(CWndProduct& window, bool shown)
+{
+    if (shown && placesHeld) {
+        shownOncePlaced.insert(&window);
+    } else {
+        shownOncePlaced.erase(&window);
+        window.setVisible(shown);
+    }
+    RepaintWhole();
 }
 
 void CProductCtrl::RepaintWhole()
@@ -233,6 +248,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     RepaintWhole();
     windows.erase(&product);
     waitingPlaces.erase(window);
+    shownOncePlaced.erase(window);
     sizesHeld.erase(window);
     highlighted.clear();
     dragPoints.clear();

@@ -79,6 +79,9 @@ public:
     // While held, the windows made or placed wait for their places, and the
     // loudspeakers' windows for theirs; released, they all take them in one pass.
     void HoldWindowPlaces(bool held);
+    // Shows or hides the window; one shown while the places are held shows
+    // once they are released, where it then stands.
+    void ShowProductWindow(CWndProduct& window, bool shown);
     // While held, what the diagram shows is not repainted as it changes;
     // released, exactly what looks different from when the hold began is. A
     // canvas not shown, or asked to repaint whole, repaints as it is asked.
@@ -301,6 +304,9 @@ private:
     // the place they were given, or none when they wait for a free place.
     std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;
     bool placesHeld = false;
+    // Windows shown while the places were held: a hidden window moves without
+    // Qt working out what its move uncovers.
+    std::set<const CWndProduct*> shownOncePlaced;
     void SettleWaitingPlaces();
     // The view toggles' redraw after a change; the user's switch arranges too.
     void ViewTogglesChanged(int id, bool switchedOn, bool arrange);

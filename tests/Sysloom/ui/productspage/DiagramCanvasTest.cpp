@@ -97,6 +97,8 @@ TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOn
             ASSERT_NE(products.back(), nullptr);
         }
         placed = products[4];
+        // A window shows first where it stays.
+        EXPECT_FALSE(WindowOf(placed)->isVisibleTo(canvas.get()));
         diagramShell->MoveProductWindow(*placed, 0.02, 0.8);
         speaker = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft);
         ASSERT_NE(speaker, nullptr);
@@ -109,6 +111,8 @@ TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOn
     EXPECT_NEAR(left, 0.02, 1.0 / equipment.Width());
     EXPECT_NEAR(top, 0.8, 1.0 / equipment.Height());
     ExpectInTheEquipmentAreaClearOfEachOther(products);
+    for (CProduct* product : products)
+        EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get())) << product->GetDisplayName();
     const Diagram::Box room = canvas->GetRoomRect();
     const Diagram::Box speakerWindow = Diagram::Box::FromRect(WindowOf(speaker)->geometry());
     EXPECT_GE(speakerWindow.left, room.left);
