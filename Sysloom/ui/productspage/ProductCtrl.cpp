@@ -198,6 +198,10 @@ void CProductCtrl::HoldWindowPlaces(bool held)
 {
     if (std::exchange(placesHeld, held) == held || held)
         return;
+    if (!heldLooks)
+        for (CWndProduct* window : GetProductWindows())
+            if (sizesHeld.erase(window))
+                window->CalcSize();
     SettleWaitingPlaces();
     PlaceSpeakerWindows();
     for (CWndProduct* window : GetProductWindows())
@@ -502,7 +506,7 @@ void CProductCtrl::RestoreWindowLayout(const std::vector<WInfo>& layout)
 
 void CProductCtrl::RecalcWindowSize(CWndProduct& window)
 {
-    if (heldLooks)
+    if (heldLooks || placesHeld)
         sizesHeld.insert(&window);
     else
         window.CalcSize();

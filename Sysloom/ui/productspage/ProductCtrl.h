@@ -90,7 +90,9 @@ public:
     // Whether a repaint of the whole canvas, its windows with it, is due.
     bool RepaintsWhole() const { return wholeRepaintPending; }
     // Sizes the window to its texts; while the repaints are held, once they
-    // are released (a link taken away and made again leaves it as it was).
+    // are released (a link taken away and made again leaves it as it was), and
+    // while the places are held, once they are (a document's every link
+    // refreshes the windows at its ends).
     void RecalcWindowSize(CWndProduct& window);
     // Everything the canvas draws from besides its windows, as bytes.
     void WriteLooks(LooksBytes& looks) const;

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,6 +118,23 @@ TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOn
     const Diagram::Box speakerWindow = Diagram::Box::FromRect(WindowOf(speaker)->geometry());
     EXPECT_GE(speakerWindow.left, room.left);
     EXPECT_LE(speakerWindow.right, room.right);
+}
+
+// A window refreshed while many products are made (as each link a document
+// reads refreshes the windows at its ends) fits its texts once the making ends.
+TEST_F(DiagramCanvasTest, AWindowRefreshedWhileManyAreMadeFitsItsTextsOnceTheMakingEnds)
+{
+    MakeSmallSystem();
+    CWndProduct& window = *WindowOf(player);
+    const int width = window.width();
+    {
+        CProduct::CMakingMany many;
+        playerOutput->SetName("A connector with a long name");
+        player->RefreshWindow();
+    }
+    EXPECT_GT(window.width(), width);
+    EXPECT_GE(window.GetLabelSize().width(),
+              QFontMetrics(CWndProduct::SmallBoldFont()).horizontalAdvance("A connector with a long name"));
 }
 
 // What a widget paints while it lives.
