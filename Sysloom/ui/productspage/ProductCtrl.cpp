@@ -174,7 +174,6 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
         return existing;
     RepaintWhole();
     auto* window = MakeProductWindow(product);
-    window->setProperty("childId", nextChildId++);
     window->hide();
     windows[&product] = window;
     window->move(point.x() < 0 ? 0 : point.x(), point.y() < 0 ? 0 : point.y());

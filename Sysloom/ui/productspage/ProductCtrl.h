@@ -324,5 +324,4 @@ private:
     CResourceBar* resourceBar = nullptr;
     bool savedToggles[kToggleCount] = {};
     bool* toggles[kToggleCount] = {};
-    int nextChildId = 1;
 };
