@@ -177,12 +177,16 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
     window->hide();
     windows[&product] = window;
     window->move(point.x() < 0 ? 0 : point.x(), point.y() < 0 ? 0 : point.y());
-    window->CalcSize();
     if (product.IsSpeaker()) {
+        window->CalcSize();
         PlaceSpeakerWindows();
     } else if (placesHeld && point == QPoint(-1, -1)) {
+        // Sized with the others once the places are released, before any
+        // takes its place.
+        sizesHeld.insert(window);
         waitingPlaces[window] = std::nullopt;
     } else {
+        window->CalcSize();
         QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
                                                : point - QPoint(window->width() / 2, window->height() / 2);
         MoveProductWindow(*window, place.x(), place.y());
@@ -197,10 +201,9 @@ void CProductCtrl::HoldWindowPlaces(bool held)
 {
     if (std::exchange(placesHeld, held) == held || held)
         return;
-    if (!heldLooks)
-        for (CWndProduct* window : GetProductWindows())
-            if (sizesHeld.erase(window))
-                window->CalcSize();
+    for (CWndProduct* window : GetProductWindows())
+        if (sizesHeld.erase(window))
+            window->CalcSize();
     SettleWaitingPlaces();
     PlaceSpeakerWindows();
     for (CWndProduct* window : GetProductWindows())
