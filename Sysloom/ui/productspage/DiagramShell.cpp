@@ -16,10 +16,8 @@ bool CDiagramShell::HasProductWindow(const CProduct& product) const
 
 void CDiagramShell::ShowProductWindow(CProduct& product, bool shown)
 {
-    if (CWndProduct* window = canvas.GetProductWindow(&product)) {
-        window->setVisible(shown);
-        canvas.RepaintWhole();
-    }
+    if (CWndProduct* window = canvas.GetProductWindow(&product))
+        canvas.ShowProductWindow(*window, shown);
 }
 
 void CDiagramShell::RefreshProductWindow(CProduct& product)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -39,22 +40,26 @@ std::vector<std::pair<int, int>> KeyPoints(const std::vector<QPoint>& points, bo
 
 }  // namespace
 
-void LineStrokes::Add(const QColor& colour, int width, std::vector<QPoint> points)
+void LineStrokes::Add(const QColor& colour, int width, std::vector<QPoint> points, int layer)
 {
-    strokes.push_back({colour, width, std::move(points)});
+    strokes.push_back({colour, width, std::move(points), layer});
 }
 
 void LineStrokes::Draw(QPainter& painter) const
 {
+    std::vector<std::size_t> order(strokes.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return strokes[a].layer < strokes[b].layer; });
     using Key = std::tuple<QRgb, int, std::vector<std::pair<int, int>>>;
     std::map<Key, std::size_t> last;
-    for (std::size_t i = 0; i < strokes.size(); ++i)
+    for (const std::size_t i : order)
         last[Key(strokes[i].colour.rgba(), strokes[i].width,
                  KeyPoints(strokes[i].points, DrawnTheSameBothWays(painter, strokes[i].width)))] = i;
     std::vector<bool> drawn(strokes.size(), false);
     for (const auto& [key, index] : last)
         drawn[index] = true;
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
+    for (const std::size_t i : order) {
         if (!drawn[i])
             continue;
         const Stroke& stroke = strokes[i];

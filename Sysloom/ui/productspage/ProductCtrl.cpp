@@ -174,16 +174,19 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
         return existing;
     RepaintWhole();
     auto* window = MakeProductWindow(product);
-    window->setProperty("childId", nextChildId++);
     window->hide();
     windows[&product] = window;
     window->move(point.x() < 0 ? 0 : point.x(), point.y() < 0 ? 0 : point.y());
-    window->CalcSize();
     if (product.IsSpeaker()) {
+        window->CalcSize();
         PlaceSpeakerWindows();
     } else if (placesHeld && point == QPoint(-1, -1)) {
+        // Sized with the others once the places are released, before any
+        // takes its place.
+        sizesHeld.insert(window);
         waitingPlaces[window] = std::nullopt;
     } else {
+        window->CalcSize();
         QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
                                                : point - QPoint(window->width() / 2, window->height() / 2);
         MoveProductWindow(*window, place.x(), place.y());
@@ -198,8 +201,26 @@ void CProductCtrl::HoldWindowPlaces(bool held)
 {
     if (std::exchange(placesHeld, held) == held || held)
         return;
+    for (CWndProduct* window : GetProductWindows())
+        if (sizesHeld.erase(window))
+            window->CalcSize();
     SettleWaitingPlaces();
     PlaceSpeakerWindows();
+    for (CWndProduct* window : GetProductWindows())
+        if (shownOncePlaced.count(window))
+            window->show();
+    shownOncePlaced.clear();
+}
+
+void CProductCtrl::ShowProductWindow(CWndProduct& window, bool shown)
+{
+    if (shown && placesHeld) {
+        shownOncePlaced.insert(&window);
+    } else {
+        shownOncePlaced.erase(&window);
+        window.setVisible(shown);
+    }
+    RepaintWhole();
 }
 
 void CProductCtrl::RepaintWhole()
@@ -233,6 +254,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     RepaintWhole();
     windows.erase(&product);
     waitingPlaces.erase(window);
+    shownOncePlaced.erase(window);
     sizesHeld.erase(window);
     highlighted.clear();
     dragPoints.clear();
@@ -486,7 +508,7 @@ void CProductCtrl::RestoreWindowLayout(const std::vector<WInfo>& layout)
 
 void CProductCtrl::RecalcWindowSize(CWndProduct& window)
 {
-    if (heldLooks)
+    if (heldLooks || placesHeld)
         sizesHeld.insert(&window);
     else
         window.CalcSize();

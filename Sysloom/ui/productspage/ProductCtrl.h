@@ -79,6 +79,9 @@ public:
     // While held, the windows made or placed wait for their places, and the
     // loudspeakers' windows for theirs; released, they all take them in one pass.
     void HoldWindowPlaces(bool held);
+    // Shows or hides the window; one shown while the places are held shows
+    // once they are released, where it then stands.
+    void ShowProductWindow(CWndProduct& window, bool shown);
     // While held, what the diagram shows is not repainted as it changes;
     // released, exactly what looks different from when the hold began is. A
     // canvas not shown, or asked to repaint whole, repaints as it is asked.
@@ -87,7 +90,9 @@ public:
     // Whether a repaint of the whole canvas, its windows with it, is due.
     bool RepaintsWhole() const { return wholeRepaintPending; }
     // Sizes the window to its texts; while the repaints are held, once they
-    // are released (a link taken away and made again leaves it as it was).
+    // are released (a link taken away and made again leaves it as it was), and
+    // while the places are held, once they are (a document's every link
+    // refreshes the windows at its ends).
     void RecalcWindowSize(CWndProduct& window);
     // Everything the canvas draws from besides its windows, as bytes.
     void WriteLooks(LooksBytes& looks) const;
@@ -301,6 +306,9 @@ private:
     // the place they were given, or none when they wait for a free place.
     std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;
     bool placesHeld = false;
+    // Windows shown while the places were held: a hidden window moves without
+    // Qt working out what its move uncovers.
+    std::set<const CWndProduct*> shownOncePlaced;
     void SettleWaitingPlaces();
     // The view toggles' redraw after a change; the user's switch arranges too.
     void ViewTogglesChanged(int id, bool switchedOn, bool arrange);
@@ -316,5 +324,4 @@ private:
     CResourceBar* resourceBar = nullptr;
     bool savedToggles[kToggleCount] = {};
     bool* toggles[kToggleCount] = {};
-    int nextChildId = 1;
 };

@@ -174,62 +174,69 @@ void CProductCtrl::DrawLinesOver(QPainter& painter, const CWndProduct& window)
 void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing, const QRegion* exposed,
                              bool commsOnly)
 {
+    // On screen a selected line lies over every other and a comms line under
+    // the others. On paper every line is drawn with its label first and each
+    // line but a comms line drawn once more over them.
+    enum Layer { CommsLayer, PlainLayer, SelectedLayer };
+    struct Printed {
+        QColor colour;
+        std::vector<QPoint> points;
+        const CConnection* far;
+        bool plain;
+    };
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
     AnchorsOfWindows anchors;
     LineStrokes strokes;
-    for (int pass = 1; pass <= 3; ++pass) {
-        for (CWndProduct* window : GetProductWindows()) {
-            if (window->isHidden())
+    std::vector<Printed> printed;
+    for (CWndProduct* window : GetProductWindows()) {
+        if (window->isHidden())
+            continue;
+        for (CConnection* c : window->GetProduct().GetConnections()) {
+            if (c->GetConnections().size() != 1)
                 continue;
-            for (CConnection* c : window->GetProduct().GetConnections()) {
-                if (c->GetConnections().size() != 1)
-                    continue;
-                CConnection* p = c->GetConnections().front();
-                const CWndProduct* far = GetProductWindow(p->GetProduct());
-                if (exposed && !exposed->intersects(LineReach(*window, far)))
-                    continue;
-                if (!printing && !anchors.With(window).count(c))
-                    continue;
-                if (!anchors.With(far).count(p))
-                    continue;
-                const bool lineSelected = !printing && IsConnectionSelected(p);
-                if ((pass == 3) != lineSelected)
-                    continue;
-                if (!lineSelected && p->IsComms() && pass != 1)
-                    continue;
-                const bool speakerEnd = (p->GetProduct() && p->GetProduct()->IsSpeaker()) ||
-                                        (c->GetProduct() && c->GetProduct()->IsSpeaker());
-                const bool commsPair = ((c->IsComms() && p->GetKind() == kSpeakerLinkKind) ||
-                                        (p->IsComms() && c->GetKind() == kSpeakerLinkKind)) &&
-                                       speakerEnd;
-                if (commsPair && !lineSelected && pass != 1)
-                    continue;
-                // The first pass lays the comms lines under the others; the
-                // second draws every other line over them, so on screen it
-                // alone draws them.
-                if (pass == 1 && !printing && !lineSelected && !p->IsComms() && !commsPair)
-                    continue;
-                std::uint32_t kind = commsPair ? ConnectionKind::Comms : p->GetKind();
-                if (kind == ConnectionKind::BNC)
-                    kind = ConnectionKind::DigitalCoax;
-                if (commsOnly && kind != ConnectionKind::Comms)
-                    continue;
-                QColor colour = ColourTable::KindColour(kind);
-                if (grey)
-                    colour = ColourTable::Grey(colour);
-                std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
-                if (printing) {
-                    painter.setPen(QPen(colour, lineSelected ? 2 : 1));
-                    if (points.size() >= 2)
-                        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-                    if (pass == 1)
-                        DrawLeadLabel(painter, area, points, *p);
-                } else if (points.size() >= 2) {
-                    strokes.Add(colour, lineSelected ? 2 : 1, std::move(points));
-                }
-            }
+            CConnection* p = c->GetConnections().front();
+            const CWndProduct* far = GetProductWindow(p->GetProduct());
+            if (exposed && !exposed->intersects(LineReach(*window, far)))
+                continue;
+            if (!printing && !anchors.With(window).count(c))
+                continue;
+            if (!anchors.With(far).count(p))
+                continue;
+            const bool lineSelected = !printing && IsConnectionSelected(p);
+            const bool speakerEnd = (p->GetProduct() && p->GetProduct()->IsSpeaker()) ||
+                                    (c->GetProduct() && c->GetProduct()->IsSpeaker());
+            const bool commsPair = ((c->IsComms() && p->GetKind() == kSpeakerLinkKind) ||
+                                    (p->IsComms() && c->GetKind() == kSpeakerLinkKind)) &&
+                                   speakerEnd;
+            const Layer layer = lineSelected                  ? SelectedLayer
+                                : p->IsComms() || commsPair ? CommsLayer
+                                                            : PlainLayer;
+            std::uint32_t kind = commsPair ? ConnectionKind::Comms : p->GetKind();
+            if (kind == ConnectionKind::BNC)
+                kind = ConnectionKind::DigitalCoax;
+            if (commsOnly && kind != ConnectionKind::Comms)
+                continue;
+            QColor colour = ColourTable::KindColour(kind);
+            if (grey)
+                colour = ColourTable::Grey(colour);
+            std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
+            if (printing)
+                printed.push_back({colour, std::move(points), p, layer == PlainLayer});
+            else if (points.size() >= 2)
+                strokes.Add(colour, lineSelected ? 2 : 1, std::move(points), layer);
         }
     }
+    for (const Printed& line : printed) {
+        painter.setPen(QPen(line.colour, 1));
+        if (line.points.size() >= 2)
+            painter.drawPolyline(line.points.data(), static_cast<int>(line.points.size()));
+        DrawLeadLabel(painter, area, line.points, *line.far);
+    }
+    for (const Printed& line : printed)
+        if (line.plain && line.points.size() >= 2) {
+            painter.setPen(QPen(line.colour, 1));
+            painter.drawPolyline(line.points.data(), static_cast<int>(line.points.size()));
+        }
     strokes.Draw(painter);
 }
 

@@ -177,6 +177,7 @@ CConnection* CWndProduct::ConnectorFromPoint(int x, int y) const
 void CWndProduct::CalcLabelSize()
 {
     TextWidths& bold = SmallBoldWidths();
+    static const int rowHeight = bold.Metrics().height() + 2;
     labelSize = QSize(0, 0);
     for (const CConnection* c : product.GetConnections()) {
         if (!c->IsShownInDiagram())
@@ -184,8 +185,7 @@ void CWndProduct::CalcLabelSize()
         int textWidth = bold.Of(MFCUtil::ToQString(c->GetName()));
         if (c->IsInMultichannelGroup())
             textWidth += bold.Of(MFCUtil::ToQString(c->GetType().GetMultichannelLabel())) + 8;
-        labelSize.setWidth(std::max(labelSize.width(), textWidth + 4));
-        labelSize.setHeight(std::max(labelSize.height(), bold.Metrics().height() + 2));
+        labelSize = QSize(std::max(labelSize.width(), textWidth + 4), rowHeight);
     }
     labelSize = QSize(EvenUp(labelSize.width()), EvenUp(labelSize.height()));
 }

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,6 +98,8 @@ TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOn
             ASSERT_NE(products.back(), nullptr);
         }
         placed = products[4];
+        // A window shows first where it stays.
+        EXPECT_FALSE(WindowOf(placed)->isVisibleTo(canvas.get()));
         diagramShell->MoveProductWindow(*placed, 0.02, 0.8);
         speaker = CSpeaker::CreateAt(SpeakerRoles::GenericActive(), CSpeakerType::FrontLeft);
         ASSERT_NE(speaker, nullptr);
@@ -109,10 +112,29 @@ TEST_F(DiagramCanvasTest, WindowsMadeManyAtOnceOnTheShownCanvasTakeTheirPlacesOn
     EXPECT_NEAR(left, 0.02, 1.0 / equipment.Width());
     EXPECT_NEAR(top, 0.8, 1.0 / equipment.Height());
     ExpectInTheEquipmentAreaClearOfEachOther(products);
+    for (CProduct* product : products)
+        EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get())) << product->GetDisplayName();
     const Diagram::Box room = canvas->GetRoomRect();
     const Diagram::Box speakerWindow = Diagram::Box::FromRect(WindowOf(speaker)->geometry());
     EXPECT_GE(speakerWindow.left, room.left);
     EXPECT_LE(speakerWindow.right, room.right);
+}
+
+// A window refreshed while many products are made (as each link a document
+// reads refreshes the windows at its ends) fits its texts once the making ends.
+TEST_F(DiagramCanvasTest, AWindowRefreshedWhileManyAreMadeFitsItsTextsOnceTheMakingEnds)
+{
+    MakeSmallSystem();
+    CWndProduct& window = *WindowOf(player);
+    const int width = window.width();
+    {
+        CProduct::CMakingMany many;
+        playerOutput->SetName("A connector with a long name");
+        player->RefreshWindow();
+    }
+    EXPECT_GT(window.width(), width);
+    EXPECT_GE(window.GetLabelSize().width(),
+              QFontMetrics(CWndProduct::SmallBoldFont()).horizontalAdvance("A connector with a long name"));
 }
 
 // What a widget paints while it lives.
@@ -252,6 +274,88 @@ TEST_F(DiagramCanvasTest, ACommsLineShowsWhereItCrossesAWindow)
     }
     ASSERT_GT(inside, 10) << "the line crosses the controller's box";
     EXPECT_EQ(shown, inside);
+}
+
+// Where lines cross, the user sees a selected line over every other and a
+// comms line under the others; each line is found from both of its ends.
+TEST_F(DiagramCanvasTest, WhereLinesCrossTheSelectedLiesOnTopAndCommsBeneath)
+{
+    MakeSmallSystem();
+    canvas->OnViewToggle(CProductCtrl::ID_VIEW_COMMS);
+    // The analogue lines in a colour of their own, so that the selected one
+    // shows apart from the plain digital one.
+    const int analogueEntry = ColourTable::KindEntry(ConnectionKind::Analogue);
+    struct Restore {
+        int entry, value;
+        ~Restore() { ColourTable::Entry(entry) = value; }
+    } restore{analogueEntry, ColourTable::Entry(analogueEntry)};
+    ColourTable::Entry(analogueEntry) = 0x00FF00FF;
+    CProduct* commsFrom = Make(player->GetProductType());
+    CProduct* commsTo = Make(player->GetProductType());
+    CProduct* selectedFrom = Make(player->GetProductType());
+    ASSERT_TRUE(commsFrom && commsTo && selectedFrom);
+    // The plain line rises to the right, the comms line falls across it and
+    // the selected line runs almost level through both.
+    const struct {
+        CProduct* product;
+        QPoint place;
+    } places[] = {{player, {6, 200}},      {controller, {300, 6}},  {commsFrom, {6, 6}},
+                  {commsTo, {150, 300}},   {selectedFrom, {6, 112}}, {amplifier, {450, 150}}};
+    for (const auto& [product, place] : places)
+        canvas->MoveProductWindow(*WindowOf(product), place.x(), place.y());
+    CConnection* commsOutput = commsFrom->GetCommsConnection(0);
+    ASSERT_NE(commsOutput, nullptr);
+    commsOutput->Connect(commsTo->GetCommsConnection(0), false);
+    ASSERT_TRUE(commsOutput->IsConnected());
+    CConnection* selectedOutput = LinkFirstPair(selectedFrom, amplifier);
+    ASSERT_NE(selectedOutput, nullptr);
+    ASSERT_EQ(selectedOutput->GetKind(), ConnectionKind::Analogue);
+    ASSERT_EQ(playerOutput->GetKind(), ConnectionKind::DigitalCoax);
+    canvas->SelectConnection(selectedOutput);
+
+    // Each line's pixels, stroked from either end.
+    struct Line {
+        const char* what;
+        CConnection* from;
+        int width;
+        QColor colour;
+        QImage pixels;
+    } lines[] = {{"comms", commsOutput, 1, ColourTable::KindColour(ConnectionKind::Comms), {}},
+                 {"plain", playerOutput, 1, ColourTable::KindColour(ConnectionKind::DigitalCoax), {}},
+                 {"selected", selectedOutput, 2, QColor(0xFF, 0, 0xFF), {}}};
+    for (Line& line : lines) {
+        line.pixels = QImage(canvas->size(), QImage::Format_RGB32);
+        line.pixels.fill(Qt::white);
+        QPainter painter(&line.pixels);
+        CConnection* to = line.from->GetFirstPeer();
+        for (const auto& [end, far] : {std::pair{line.from, to}, std::pair{to, line.from}}) {
+            const std::vector<QPoint> points = canvas->GetConnectionStubs(*WindowOf(end->GetProduct()), *end, *far);
+            ASSERT_EQ(points.size(), 4u) << line.what;
+            painter.setPen(QPen(Qt::black, line.width));
+            painter.drawPolyline(points.data(), 4);
+        }
+    }
+    const auto covers = [](const Line& line, QPoint pixel) { return line.pixels.pixel(pixel) != qRgb(255, 255, 255); };
+
+    const QImage image = Render();
+    const int roomLeft = canvas->GetRoomRect().left;
+    // Each pair of lines, the one the user sees on top second.
+    for (const auto& [under, over] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
+        int crossings = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < roomLeft - 4; ++x) {
+                const QPoint pixel(x, y);
+                if (!covers(lines[under], pixel) || !covers(lines[over], pixel) || covers(lines[3 - under - over], pixel))
+                    continue;
+                if (std::any_of(places, std::end(places),
+                                [&](const auto& at) { return WindowOf(at.product)->geometry().contains(pixel); }))
+                    continue;
+                ++crossings;
+                EXPECT_EQ(QColor(image.pixel(pixel)), lines[over].colour)
+                    << lines[over].what << " over " << lines[under].what << " at " << x << "," << y;
+            }
+        EXPECT_GT(crossings, 0) << lines[over].what << " crosses " << lines[under].what;
+    }
 }
 
 TEST_F(DiagramCanvasTest, ViewToggles)
