@@ -978,6 +978,38 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
     EXPECT_TRUE(outcome.started);
 }
 
+// The window first shows with the page as it stays: the idle passes after it
+// lay the diagram out again and paint it all again.
+TEST_F(AppStartTest, AStartWithADocumentLaysTheDiagramOutAndPaintsItOnce)
+{
+    const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CProductCtrl& canvas = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart()).GetCanvas();
+        struct CanvasEvents : QObject {
+            int resized = 0;
+            int painted = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                resized += event->type() == QEvent::Resize;
+                painted += event->type() == QEvent::Paint;
+                return false;
+            }
+        } events;
+        canvas.installEventFilter(&events);
+        auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleTimer, nullptr);
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+            QApplication::processEvents();
+        }
+        canvas.removeEventFilter(&events);
+        ASSERT_TRUE(canvas.isVisible());
+        EXPECT_EQ(events.resized, 0) << "the diagram was laid out again after the window showed";
+        EXPECT_EQ(events.painted, 1);
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)
 {
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
