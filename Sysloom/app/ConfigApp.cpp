@@ -253,6 +253,9 @@ bool CConfigApp::StartMainWindow()
     if (!opened)
         return false;
     mainFrame->show();
+    // Before the first paint: the trail the idle pass would add later makes the
+    // top bar taller, and the page below it would be laid out and drawn again.
+    mainFrame->RefreshTopBar();
     mainFrame->RequestIdleUpdate();
     if (developerMode) {
         // Every dialog a product window starts must have its provider by now.

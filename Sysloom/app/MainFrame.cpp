@@ -248,8 +248,7 @@ void CMainFrame::OnIdleUpdate()
     const QScopedValueRollback passing(inIdlePass, true);
     UpdateTitle();
     MFCUtil::CCommands::Instance().UpdateActions();
-    if (displayMode == 0)
-        topBar->Refresh(pages, currentPage);
+    RefreshTopBar();
     if (CConfigDoc* doc = document())
         doc->AutoWire();
 
@@ -296,6 +295,12 @@ void CMainFrame::OnIdleUpdate()
     const QString status = QString::fromLatin1(text.c_str());
     if (statusText->text() != status)
         statusText->setText(status);
+}
+
+void CMainFrame::RefreshTopBar()
+{
+    if (displayMode == 0 && topBar->Refresh(pages, currentPage))
+        wizardView->layout()->activate();
 }
 
 bool CMainFrame::ConfirmClose()

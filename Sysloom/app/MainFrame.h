@@ -101,6 +101,9 @@ public:
     void UpdateTitle();
     // The idle work: title, command states, top bar, status text and icon.
     void OnIdleUpdate();
+    // Brings the top bar's trail and information up to date and lays the page
+    // area out at once when its height changes.
+    void RefreshTopBar();
     // Asks for an idle update soon; many requests make one update.
     void RequestIdleUpdate();
     // Asks for one after an event the application delivers, but for the

@@ -983,6 +983,35 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
     EXPECT_TRUE(outcome.started);
 }
 
+// The window first shows with the page as it stays: the idle passes after it
+// would otherwise lay the diagram out again and paint it all again.
+TEST_F(AppStartTest, AStartWithADocumentLeavesTheDiagramAsItWasLaidOutForTheFirstPaint)
+{
+    const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CProductCtrl& canvas = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart()).GetCanvas();
+        struct Resizes : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Resize;
+                return false;
+            }
+        } resizes;
+        canvas.installEventFilter(&resizes);
+        auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleTimer, nullptr);
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+            QApplication::processEvents();
+        }
+        canvas.removeEventFilter(&resizes);
+        ASSERT_TRUE(canvas.isVisible());
+        EXPECT_EQ(resizes.count, 0) << "the diagram was laid out again after the window showed";
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 TEST_F(AppStartTest, CheckPortOffStartsNoScan)
 {
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
