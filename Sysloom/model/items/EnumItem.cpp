@@ -21,11 +21,17 @@ constexpr int kBoolIconAbsentOff = 0x1BA;
 
 CEnumItem::CEnumItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
                      CItemType* type, const TemplateInstance* instance)
-    : CIntegerItem(product, image, element, parent, type, instance)
+    : CEnumItem(product, image, element, parent, type, instance, ResolvedType{})
+{
+}
+
+CEnumItem::CEnumItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+                     CItemType* type, const TemplateInstance* instance, ResolvedType&& resolved)
+    : CIntegerItem(product, image, element, parent, type, instance, &resolved.type)
 {
     if (!HasDynamicType() && GetAddressCount() > 0)
         CheckChoicesFitBits();
-    value = GetFirstChoiceValue();
+    value = FirstChoiceValueOf(resolved.type ? resolved.type->AsEnumType() : nullptr);
     WriteToImage();
 }
 
@@ -63,7 +69,11 @@ int CEnumItem::GetChoiceCount() const
 
 int32_t CEnumItem::GetFirstChoiceValue() const
 {
-    const CEnumItemType* enumType = GetEnumType();
+    return FirstChoiceValueOf(GetEnumType());
+}
+
+int32_t CEnumItem::FirstChoiceValueOf(const CEnumItemType* enumType)
+{
     const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
     return list && !list->empty() ? list->front().second : 0;
 }

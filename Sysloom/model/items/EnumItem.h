@@ -49,6 +49,14 @@ protected:
     bool HasDynamicType() const;
 
 private:
+    // The type the item's type resolved to as the integer item was made.
+    struct ResolvedType {
+        CItemType* type = nullptr;
+    };
+    CEnumItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+              CItemType* type, const TemplateInstance* instance, ResolvedType&& resolved);
+
+    static int32_t FirstChoiceValueOf(const CEnumItemType* enumType);
     // Lets a single address without a length take the bits the choices need;
     // reports when the fields are too narrow.
     void CheckChoicesFitBits();

@@ -14,9 +14,18 @@
 
 CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                            CItem* parent, CItemType* type, const TemplateInstance* instance)
+    : CIntegerItem(product, image, element, parent, type, instance, nullptr)
+{
+}
+
+CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
+                           CItem* parent, CItemType* type, const TemplateInstance* instance, CItemType** resolved)
     : CItem(product, image, element, parent, type, instance)
 {
-    const CIntegerItemType& integerType = Type();
+    CItemType* itemType = GetType();
+    if (resolved)
+        *resolved = itemType;
+    const CIntegerItemType& integerType = IntegerTypeOf(itemType);
     value = integerType.HasUndefinedValue() ? integerType.GetUndefined() : integerType.GetMinimum();
     defaultValue = revertValue = value;
     msbFirst = element.GetBoolAttribute("MSBFirst");
@@ -27,9 +36,14 @@ CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Uti
 
 const CIntegerItemType& CIntegerItem::Type() const
 {
+    return IntegerTypeOf(GetType());
+}
+
+const CIntegerItemType& CIntegerItem::IntegerTypeOf(CItemType* itemType)
+{
     static const CIntegerItemType fallback(0, INT32_MAX, CIntegerItemType::kNoUndefined, "", 1, 1, 1, "", 0,
                                            "int", false, 0);
-    const CIntegerItemType* integerType = GetIntegerType();
+    const CIntegerItemType* integerType = itemType ? itemType->AsIntegerType() : nullptr;
     return integerType ? *integerType : fallback;
 }
 

@@ -50,6 +50,11 @@ public:
     bool IsMsbFirst() const { return msbFirst; }
 
 protected:
+    // As above, and hands back the type the item's type resolved to, so that a
+    // derived item starts from it instead of resolving a dynamic type again.
+    CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
+                 CItemType* type, const TemplateInstance* instance, CItemType** resolved);
+
     // Reports when the item's bits cannot hold the type's range.
     void CheckRangeFitsBits();
 
@@ -60,4 +65,5 @@ protected:
 
 private:
     const CIntegerItemType& Type() const;
+    static const CIntegerItemType& IntegerTypeOf(CItemType* itemType);
 };

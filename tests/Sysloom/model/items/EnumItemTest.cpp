@@ -127,6 +127,22 @@ TEST_F(EnumItemTest, ADynamicTypeTakesAStoredNameByTheChoicesOfTheMomentAndANumb
     SetDynamicTypeResolver(nullptr);
 }
 
+// Resolves "Region" to the registered "Single", as a variant rule picks a type.
+class RegionIsSingle : public IDynamicTypeResolver {
+public:
+    CItemType* Resolve(CItemType&, CItem*) override { return CItemType::Find("Single"); }
+};
+
+TEST_F(EnumItemTest, AnItemOfADynamicTypeStartsAtTheFirstChoiceOfTheTypeItResolvesTo)
+{
+    RegionIsSingle rule;
+    SetDynamicTypeResolver(&rule);
+    Load(R"(<d><item name="New region" type="Region"><address byte="6" bit="0" length="2"/></item></d>)");
+    EXPECT_EQ(At("New region").GetRawText(), "3 [0x3]");
+    EXPECT_EQ(image[6], 3);
+    SetDynamicTypeResolver(nullptr);
+}
+
 TEST_F(EnumItemTest, ValidationWithForceValid)
 {
     CItem& forced = At("Forced");
