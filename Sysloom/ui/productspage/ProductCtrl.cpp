@@ -264,9 +264,16 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
         keyboardWindow = nullptr;
     if (movingWindow == window)
         movingWindow = nullptr;
-    window->hide();
-    window->deleteLater();
-    window->setParent(nullptr);
+    // A window queued for deletion instead would make every window shown
+    // before the queue is emptied (a whole document opened next) weigh it
+    // against the queue, and stand among the top-level windows Qt walks.
+    if (window->IsHandlingEvent()) {
+        window->hide();
+        window->deleteLater();
+        window->setParent(nullptr);
+    } else {
+        delete window;
+    }
 }
 
 CWndProduct* CProductCtrl::ProductWindowFromPoint(QPoint point) const

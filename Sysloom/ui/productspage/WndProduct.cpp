@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -234,6 +235,7 @@ bool CWndProduct::event(QEvent* event)
     // paints its windows with itself anyway.
     if (event->type() == QEvent::UpdateLater && CanvasRepaintsWhole())
         return true;
+    const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
     return MFCUtil::CWndBase::event(event);
 }
 

@@ -84,6 +84,9 @@ public:
     void DrawKeyboardFocus(QPainter& painter);
     // Everything the window's face is drawn from besides its size, as bytes.
     QByteArray FaceState() const;
+    // Whether one of the window's own event handlers is running: the window
+    // must outlive it, so it cannot be deleted before that returns.
+    bool IsHandlingEvent() const { return eventsRunning > 0; }
 
     QSize GetLabelSize() const { return labelSize; }
     QSize GetTitleSize() const { return titleSize; }
@@ -144,4 +147,5 @@ protected:
 
 private:
     CachedFace face;
+    int eventsRunning = 0;
 };

@@ -51,8 +51,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,13 @@ protected:
     // Opens the main window's menu with the mouse and clicks the entry.
     void ClickMenuEntry(const char* menuName, const QString& entry)
     {
+        ClickMenuEntryWithoutIdle(menuName, entry);
+        Idle();
+    }
+    // The same, with nothing queued run afterwards: what the entry left
+    // waiting for the event loop is still there.
+    void ClickMenuEntryWithoutIdle(const char* menuName, const QString& entry)
+    {
         QMenuBar* bar = frame->menuBar();
         auto* menu = frame->findChild<QMenu*>(QString::fromLatin1(menuName));
         ASSERT_NE(menu, nullptr);
@@ -203,7 +212,6 @@ protected:
         if (item)
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         menu->hide();
-        Idle();
     }
     // Clicks the entry of the Insert menu, whose dialog the fill answers; the
     // products that entry made.
@@ -472,6 +480,47 @@ TEST_F(ProductsPageMouseTest, TheInsertMenuBuildsASystemThroughItsDialogs)
     for (int key = 0; key < kNoSourceKey; ++key)
         newKeys += IsSourceInUse(key) && !keysInUse[static_cast<std::size_t>(key)] ? 1 : 0;
     EXPECT_EQ(newKeys, 1);
+}
+
+// The windows of the system before a new one go with it at once: none is left
+// waiting, parentless, for the event loop while the next system's windows are
+// made. A window whose own menu deletes its product outlives that menu's
+// handler and goes once the handler has returned.
+TEST_F(ProductsPageMouseTest, WindowsGoWithTheirSystemAtOnceButNotFromInsideTheirOwnMenu)
+{
+    CProduct::Create(ProductRoles::KalvoV4(), false, true);
+    CProduct* player = CProduct::Create(CProductType::Find("CDP10"), false, true);
+    ASSERT_NE(player, nullptr);
+    player->OnInserted(3, "CD");
+    CProduct* other = CProduct::Create(CProductType::Find("CDP10"), false, true);
+    ASSERT_NE(other, nullptr);
+    other->OnInserted(4, "CD 2");
+    Idle();
+    ASSERT_EQ(SystemProducts().size(), 3u);
+
+    QPointer<CWndProduct> menuWindow = Canvas().GetProductWindow(other);
+    ASSERT_FALSE(menuWindow.isNull());
+    ASSERT_TRUE(menuWindow->isVisible());
+    MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_DELETE);
+    const QPoint title(menuWindow->width() / 2, 3);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, title, menuWindow->mapToGlobal(title));
+    QApplication::sendEvent(menuWindow, &rightClick);
+    EXPECT_EQ(SystemProducts().size(), 2u);
+    EXPECT_EQ(Canvas().GetProductWindow(other), nullptr);
+    ASSERT_FALSE(menuWindow.isNull());
+    EXPECT_FALSE(menuWindow->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menuWindow.isNull());
+
+    std::vector<QPointer<CWndProduct>> before;
+    for (CProduct* product : SystemProducts())
+        before.emplace_back(Canvas().GetProductWindow(product));
+    ASSERT_EQ(before.size(), 2u);
+    ClickMenuEntryWithoutIdle("FileMenu", "&New\tCtrl+N");
+    EXPECT_TRUE(SystemProducts().empty());
+    for (const QPointer<CWndProduct>& window : before)
+        EXPECT_TRUE(window.isNull());
+    Idle();
 }
 
 TEST_F(ProductsPageMouseTest, CancellingAnInsertDialogChangesNothing)
