@@ -32,8 +32,15 @@ void CMainFrame::AddPage(CPropertyPageInfo* page)
         MFCUtil::SetControlId(window, id);
         if (window->parentWidget() != pageArea)
             window->setParent(pageArea);
-        if (pageArea->indexOf(window) < 0)
+        if (pageArea->indexOf(window) < 0) {
+            // The stack puts a window it takes under the others, which paints
+            // the page shown again where the window lies; a window not shown
+            // yet lies outside the area (its size kept) until the stack shows
+            // it in the area.
+            if (!window->isVisible())
+                window->move(-window->width(), -window->height());
             pageArea->addWidget(window);
+        }
         window->setWindowTitle(QString::fromLatin1(page->GetTitle().c_str()));
     }
     if (id <= AppCommand::LastPageId)

@@ -242,10 +242,10 @@ void CResourceBar::LayoutPalettes()
         area.setLeft(area.left() + TAB_STRIP);
     else
         area.setTop(area.top() + TAB_STRIP);
-    for (CProductPalette* palette : findChildren<CProductPalette*>(QString(), Qt::FindDirectChildrenOnly)) {
+    // A palette repaints itself when its place changes; painting it again in
+    // the same place would paint the bar under it too.
+    for (CProductPalette* palette : findChildren<CProductPalette*>(QString(), Qt::FindDirectChildrenOnly))
         palette->setGeometry(area);
-        palette->update();
-    }
 }
 
 void CResourceBar::resizeEvent(QResizeEvent* event)

@@ -27,6 +27,8 @@
 #include "ui/options/GeneralOptions.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/ProductView.h"
+#include "ui/productspage/ResourceBar.h"
 #include "uiframework/controls/TooltipBase.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/app/SingleInstance.h"
@@ -50,6 +52,8 @@
 #include <QTreeWidgetItem>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -979,6 +983,77 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
         const QImage shown = onScreen();
         EXPECT_EQ(paints.Painted(), 0) << "of " << paints.painted.size() << " windows";
         EXPECT_TRUE(shown == afresh());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// Opening a document again while its page shows paints only what the open
+// changed: the toolbars, the status bar, the menu bar and the resource bar
+// whose tabs stay are not painted again, and the screen equals the window
+// drawn afresh; the bar is painted again once its tabs change.
+TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
+{
+    const fs::path sample = Sample();
+    const Outcome outcome = Start({sample.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CResourceBar& bar = part.GetView().GetResourceBar();
+        auto* idleUpdate = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleUpdate, nullptr);
+        const QSignalBlocker noTimedPass(idleUpdate);
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        const auto settle = [&] {
+            frame.OnIdleUpdate();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        };
+        const auto tabs = [&] {
+            QStringList texts;
+            for (int index = 0; index < bar.count(); ++index)
+                texts << bar.tabText(index);
+            return texts;
+        };
+        const auto onScreen = [&] {
+            return frame.screen()->grabWindow(frame.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto afresh = [&] { return frame.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        settle();
+        const QStringList withController = tabs();
+        struct Paints : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } paints;
+        std::vector<QWidget*> frameParts;
+        for (QToolBar* toolBar : frame.findChildren<QToolBar*>())
+            frameParts.push_back(toolBar);
+        frameParts.push_back(frame.statusBar());
+        frameParts.push_back(frame.menuBar());
+        for (QWidget* watched : frameParts)
+            watched->installEventFilter(&paints);
+        Paints barPaints;
+        bar.installEventFilter(&barPaints);
+
+        ASSERT_TRUE(document.OnOpenDocument(sample.string()));
+        settle();
+        EXPECT_EQ(tabs(), withController);
+        EXPECT_EQ(paints.count, 0);
+        EXPECT_EQ(barPaints.count, 0);
+        EXPECT_TRUE(onScreen() == afresh());
+
+        document.OnNewDocument();
+        settle();
+        EXPECT_NE(tabs(), withController);
+        EXPECT_GT(barPaints.count, 0);
+        EXPECT_TRUE(onScreen() == afresh());
+        for (QWidget* watched : frameParts)
+            watched->removeEventFilter(&paints);
+        bar.removeEventFilter(&barPaints);
     });
     EXPECT_TRUE(outcome.started);
 }
