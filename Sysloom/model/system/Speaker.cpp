@@ -217,12 +217,30 @@ int CompareSpeakerTypeNames(const CProductType* a, const CProductType* b)
     return CProductType::GetName(a).compare(CProductType::GetName(b));
 }
 
-void ForEachSpeaker(const std::function<void(CSpeaker&)>& visit)
+namespace {
+
+// Whether a placed loudspeaker, taken column by column and in position order,
+// passes the test: the first that does ends the walk (dynamic types ask this
+// of every item).
+template <class Test>
+bool AnySpeakerWhere(const Test& test)
 {
     for (int column = 0; column < 2; ++column)
         for (int position = 0; position < kSpeakerPositionCount; ++position)
-            if (auto* speaker = dynamic_cast<CSpeaker*>(SpeakerTable()[position][column]))
-                visit(*speaker);
+            if (auto* speaker = dynamic_cast<CSpeaker*>(SpeakerTable()[position][column]);
+                speaker && std::invoke(test, *speaker))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+void ForEachSpeaker(const std::function<void(CSpeaker&)>& visit)
+{
+    AnySpeakerWhere([&visit](CSpeaker& speaker) {
+        visit(speaker);
+        return false;
+    });
 }
 
 int CountSpeakers()
@@ -241,23 +259,6 @@ int CountSpeakersWhere(const std::function<bool(const CSpeaker&)>& test)
     ForEachSpeaker([&](CSpeaker& speaker) { count += test(speaker) ? 1 : 0; });
     return count;
 }
-
-namespace {
-
-// Whether a placed loudspeaker, taken in ForEachSpeaker's order, passes the
-// test: the first that does ends the walk (dynamic types ask this of every item).
-template <class Test>
-bool AnySpeakerWhere(const Test& test)
-{
-    for (int column = 0; column < 2; ++column)
-        for (int position = 0; position < kSpeakerPositionCount; ++position)
-            if (const auto* speaker = dynamic_cast<const CSpeaker*>(SpeakerTable()[position][column]);
-                speaker && std::invoke(test, *speaker))
-                return true;
-    return false;
-}
-
-}  // namespace
 
 bool AnySpeakerSmallForOutput(int layout)
 {
