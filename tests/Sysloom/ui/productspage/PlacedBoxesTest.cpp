@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Diagram::Box;
@@ -73,15 +75,37 @@ std::vector<Layout> Layouts()
     layouts.push_back(nowhere);
 
     // The benchmarks' largest system 4 and 16 times over in the program's
-    // window: a few given places, the rest searched, most of them finding
-    // no room.
-    for (const int times : {4, 16}) {
-        Layout large{"the largest system " + std::to_string(times) + " times over", {1, 1, 766, 792},
-                     Windows(30 * times, times)};
-        for (int i = 0; i < 30 * times; i += 29)
-            large.windows[i].given = At(i * 7 % 700, i * 11 % 760, large.windows[i].size);
-        layouts.push_back(large);
-    }
+    // window: its controller, then its other products' windows over and over,
+    // in their sizes and columns; as built (every window searched, most of
+    // them finding no room) and as opened, with a few places given.
+    const Window controller{{50, 168}, Column::Controller, std::nullopt};
+    const std::pair<QSize, Column> others[] = {
+        {{50, 68}, Column::Source},  {{50, 68}, Column::Other},   {{50, 104}, Column::Other},
+        {{55, 92}, Column::Source},  {{50, 80}, Column::Source},  {{50, 104}, Column::Source},
+        {{50, 32}, Column::Source},  {{50, 92}, Column::Source},  {{56, 120}, Column::Source},
+        {{56, 72}, Column::Source},  {{50, 60}, Column::Source},  {{50, 56}, Column::Source},
+        {{54, 44}, Column::Source},  {{50, 44}, Column::Source},  {{50, 32}, Column::Source},
+        {{62, 80}, Column::Source},  {{50, 44}, Column::Source},  {{50, 92}, Column::Source},
+        {{75, 60}, Column::Other},   {{50, 116}, Column::Source}, {{50, 92}, Column::Source},
+        {{50, 92}, Column::Source},  {{50, 128}, Column::Source}, {{50, 56}, Column::Source},
+        {{50, 56}, Column::Source},  {{66, 104}, Column::Source}, {{57, 72}, Column::Source},
+        {{53, 56}, Column::Source},  {{50, 80}, Column::Source},  {{50, 56}, Column::Source},
+        {{50, 56}, Column::Source},  {{50, 144}, Column::Source}, {{50, 32}, Column::Source},
+        {{50, 68}, Column::Source},  {{50, 80}, Column::Source},  {{50, 32}, Column::Source},
+        {{50, 92}, Column::Source},
+    };
+    for (const int times : {4, 16})
+        for (const bool opened : {false, true}) {
+            Layout large{"the largest system " + std::to_string(times) + " times over" + (opened ? ", opened" : ""),
+                         {1, 1, 669, 717}, {controller}};
+            for (int i = 1; i < 30 * times; ++i) {
+                const auto& [size, column] = others[(i - 1) % std::size(others)];
+                large.windows.push_back({size, column, std::nullopt});
+            }
+            for (int i = 0; opened && i < 30 * times; i += 11)
+                large.windows[i].given = At(i * 7 % 640, i * 11 % 700, large.windows[i].size);
+            layouts.push_back(large);
+        }
 
     // A box covers every column of a very wide area: each search ends after
     // a million rounds, earlier where the windows before it stand.
