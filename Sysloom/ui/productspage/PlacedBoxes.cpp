@@ -13,6 +13,9 @@ constexpr int kStep = 10;
 // The bound only guards against boxes that never stop overlapping; a round
 // is a step down or right.
 constexpr std::size_t kRounds = 1'000'000;
+// Searches remembered for the next search for a window of the same size and
+// start (the windows of a large diagram come in a few dozen sizes).
+constexpr std::size_t kSearchesKept = 64;
 
 bool IsEmpty(const Box& box)
 {
@@ -82,8 +85,23 @@ PlacedBoxes::PlacedBoxes(const std::vector<Box>& given) : boxes(given)
     std::sort(rights.begin(), rights.end());
 }
 
+void PlacedBoxes::Changed(const Box& box)
+{
+    if (IsEmpty(box))
+        return;
+    for (Search& search : searches) {
+        // The first column whose right edge passes the box's left.
+        const Box& start = search.start;
+        if (box.right > start.left)
+            search.unchangedSteps = std::min(
+                search.unchangedSteps, box.left < start.right ? 0 : (box.left - start.right) / kStep + 1);
+    }
+}
+
 void PlacedBoxes::Replace(std::size_t index, const Box& box)
 {
+    Changed(boxes[index]);
+    Changed(box);
     if (const Box& old = boxes[index]; !IsEmpty(old)) {
         const auto pile = piles.find(CornersOf(old));
         std::vector<std::size_t>& indexes = pile->second.indexes;
@@ -108,7 +126,7 @@ void PlacedBoxes::Replace(std::size_t index, const Box& box)
     rights.insert(std::upper_bound(rights.begin(), rights.end(), box.right), box.right);
 }
 
-QPoint PlacedBoxes::FindFreePlace(QSize size, Column column, const Box& equipment) const
+QPoint PlacedBoxes::FindFreePlace(QSize size, Column column, const Box& equipment)
 {
     const int w = size.width();
     const int h = size.height();
@@ -125,13 +143,34 @@ QPoint PlacedBoxes::FindFreePlace(QSize size, Column column, const Box& equipmen
     // and fills up the same way, so the search steps over them unsearched.
     const auto joinsAfter = [&](const Placed& placed) { return (placed.box.left - start.right) / kStep + 1; };
     const auto leavesAfter = [&](int right) { return (right - start.left + kStep - 1) / kStep; };
+    auto search = std::find_if(searches.begin(), searches.end(), [&](const Search& earlier) {
+        return earlier.start == start && earlier.equipment == equipment;
+    });
+    if (search == searches.end()) {
+        if (searches.size() == kSearchesKept)
+            searches.pop_back();
+        search = searches.insert(searches.begin(), {start, equipment, {{0, kRounds, 0}}, 0});
+    }
+    std::vector<Run>& runs = search->runs;
+    // The columns before the first one a moved box reaches into fill up as
+    // they did; the search goes on from there, with the rounds left then.
+    const int resumed = std::min(search->unchangedSteps, runs.back().firstStep);
+    while (runs.back().firstStep > resumed)
+        runs.pop_back();
+    const Run& from = runs.back();
+    std::size_t rounds = from.rounds - static_cast<std::size_t>(resumed - from.firstStep) * from.perColumn;
+    if (from.firstStep < resumed)
+        runs.push_back({resumed, rounds, 0});
+    else
+        runs.back() = {resumed, rounds, 0};
+    search->unchangedSteps = std::numeric_limits<int>::max();
+
     std::vector<Beside> byTop, joining;
     std::vector<std::pair<std::size_t, int>> reaching;
     auto nextJoining = byLeft.begin();
     auto nextLeaving = rights.begin();
-    std::size_t rounds = kRounds;
-    Box candidate = start;
-    for (int steps = 0;;) {
+    Box candidate = start.Offset(resumed * kStep, 0);
+    for (int steps = resumed;;) {
         const auto leaving = nextLeaving;
         while (nextLeaving != rights.end() && *nextLeaving <= candidate.left)
             ++nextLeaving;
@@ -162,11 +201,13 @@ QPoint PlacedBoxes::FindFreePlace(QSize size, Column column, const Box& equipmen
         // The columns before the change are full too, each after as many
         // rounds; the search goes on from the first one that may not be.
         const std::size_t perColumn = roundsBefore - rounds;
+        runs.back().perColumn = perColumn;
         ++steps;
         while (steps < change && rounds >= perColumn && start.right + steps * kStep <= equipment.right) {
             rounds -= perColumn;
             ++steps;
         }
+        runs.push_back({steps, rounds, 0});
         candidate = start.Offset(steps * kStep, 0);
     }
 }

@@ -9,6 +9,10 @@
 // decide). Boxes that lie exactly on one another (windows that found no room
 // pile up in one place) come beside the column and leave it together, and
 // only the last of them can decide: the search takes each pile as one box.
+// A search for a window of the same size and start as an earlier one goes on
+// from the first column a box that moved since then reaches into: the
+// columns before it fill up as they did (windows that find no room cross the
+// whole area, and each of them ends where the one before it did).
 
 #include "ui/productspage/DiagramGeometry.h"
 
@@ -28,7 +32,7 @@ public:
     void Replace(std::size_t index, const Box& box);
     // The top-left corner for a window of the size among the boxes, searched
     // as FindFreePlace does.
-    QPoint FindFreePlace(QSize size, Column column, const Box& equipment) const;
+    QPoint FindFreePlace(QSize size, Column column, const Box& equipment);
 
 private:
     struct Pile {
@@ -37,7 +41,21 @@ private:
     };
     using Corners = std::tuple<int, int, int, int>;
     static Corners CornersOf(const Box& box) { return {box.left, box.top, box.right, box.bottom}; }
-    void Add(std::size_t index);
+    // A stretch of columns that each filled up after as many rounds; the
+    // rounds left as its first column was searched.
+    struct Run {
+        int firstStep;
+        std::size_t rounds, perColumn;
+    };
+    // A search's full columns, up to the one it ended in, and how many of
+    // them the boxes moved since still leave as they were.
+    struct Search {
+        Box start, equipment;
+        std::vector<Run> runs;
+        int unchangedSteps;
+    };
+    // Tells each remembered search that a box came or went there.
+    void Changed(const Box& box);
 
     std::vector<Box> boxes;
     // The boxes that are not empty, in piles; the piles by their left edges,
@@ -49,6 +67,7 @@ private:
     };
     std::vector<Placed> byLeft;
     std::vector<int> rights;
+    std::vector<Search> searches;  // the newest first
 };
 
 }  // namespace Diagram
