@@ -13,6 +13,7 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "model/system/Connection.h"
 #include "ui/properties/ExplorerRightList.h"
 #include "ui/properties/ExplorerView.h"
 #include "ui/properties/ListPropertiesView.h"
@@ -983,6 +984,60 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
         const QImage shown = onScreen();
         EXPECT_EQ(paints.Painted(), 0) << "of " << paints.painted.size() << " windows";
         EXPECT_TRUE(shown == afresh());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// An open whose automatic wiring changes the diagram (a document saved with
+// its comms bus undone, the comms links shown) shows the wired system in its
+// first picture: the idle pass due as the window is about to paint runs
+// first, so no product window is painted twice and the screen equals the
+// window drawn afresh.
+TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
+{
+    const fs::path sample = Sample();
+    const fs::path unwiredFile = sandbox / "unwired.ovl";
+    const Outcome outcome = Start({sample.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CProductCtrl& canvas = part.GetCanvas();
+        auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleTimer, nullptr);
+        const auto passDone = [&] { return document.IsAutoWiringDone() && !idleTimer->isActive(); };
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        if (!canvas.IsShowingCommsConnections()) {
+            ASSERT_TRUE(frame.RunCommand(CProductCtrl::ID_VIEW_COMMS));
+        }
+        for (CProduct* product : SystemProducts())
+            for (CConnection* connector : product->GetConnections())
+                if (connector->IsComms() && connector->IsConnected() &&
+                    !connector->GetConnections().front()->GetProduct()->IsSpeaker())
+                    connector->Disconnect();
+        ASSERT_TRUE(document.OnSaveDocument(unwiredFile.string()));
+        ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
+        ASSERT_FALSE(document.IsAutoWiringDone());
+        const auto afresh = [&] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage unwired = afresh();
+        WindowPaints paints(canvas);
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QImage shown = frame.screen()
+                                 ->grabWindow(frame.winId())
+                                 .toImage()
+                                 .copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        // Drawing afresh paints the windows too.
+        const std::map<const QObject*, int> painted = paints.painted;
+        const int windowsPainted = paints.Painted();
+        ASSERT_FALSE(unwired == afresh()) << "the wiring after this open changes nothing the diagram shows";
+        EXPECT_TRUE(shown == afresh());
+        EXPECT_GT(windowsPainted, 0);
+        for (const auto& [window, count] : painted)
+            EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
     });
     EXPECT_TRUE(outcome.started);
 }
