@@ -309,6 +309,43 @@ TEST_F(AppStartTest, TheDocumentsProductsStandOnTheProductsPageDiagram)
     EXPECT_GT(products, 2u);
 }
 
+// A document opened onto the shown diagram leaves every window sized and every
+// loudspeaker's window placed as they size and place themselves once its links
+// are read, and the diagram places and shows the window of a product made
+// after it at once.
+TEST_F(AppStartTest, AnOpenLeavesTheWindowsAsTheySizeThemselvesAndPlacesTheNextAtOnce)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({document.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CProductCtrl& canvas = part.GetCanvas();
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(app.GetDocument()->OnOpenDocument(document.string()));
+        std::map<const CWndProduct*, QRect> opened;
+        for (CWndProduct* window : canvas.GetProductWindows())
+            opened[window] = window->geometry();
+        ASSERT_GT(opened.size(), 2u);
+        for (CWndProduct* window : canvas.GetProductWindows())
+            window->CalcSize();
+        canvas.PlaceSpeakerWindows();
+        for (const CWndProduct* window : canvas.GetProductWindows())
+            EXPECT_EQ(window->geometry(), opened[window]) << window->GetProduct().GetDefaultName().c_str();
+        const auto source = std::find_if(SystemProducts().begin(), SystemProducts().end(), [](const CProduct* product) {
+            return product && product->HasTypeFlag(TypeFlags::Source) && !product->IsSpeaker();
+        });
+        ASSERT_NE(source, SystemProducts().end());
+        CProduct* next = CProduct::Create((*source)->GetProductType(), false, true);
+        ASSERT_NE(next, nullptr);
+        const CWndProduct* window = canvas.GetProductWindow(next);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(canvas.rect().contains(window->geometry()));
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 TEST_F(AppStartTest, ADocumentOpenedAtStartKeepsItsProductsPlaces)
 {
     const fs::path document = Sample();  // the controller stands at 25 %, 0 %
