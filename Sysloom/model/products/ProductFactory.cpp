@@ -30,12 +30,15 @@ void EndMany()
 {
     if (--makingMany > 0)
         return;
-    GetDiagramWindows().HoldWindowPlaces(false);
     IMainWindowPages& shell = GetMainWindowPages();
     if (std::exchange(pagesAddedWhileMakingMany, false)) {
         shell.SortPages();
         shell.ShowProductsPage();
     }
+    // The windows show once the page that holds them is shown: a page shown
+    // asks each window it then shows for a repaint of its own, which Qt
+    // weighs against every window above it.
+    GetDiagramWindows().HoldWindowPlaces(false);
     if (std::exchange(productsMadeMany, false))
         shell.UpdatePaletteTabs();
 }

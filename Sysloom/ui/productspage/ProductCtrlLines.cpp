@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -186,6 +187,8 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
     };
     const bool grey = IsPrintPreview() && IsMonochromePrinter();
     AnchorsOfWindows anchors;
+    // A colour's setting is looked up by its name: once for each kind.
+    std::map<std::uint32_t, QColor> colours;
     LineStrokes strokes;
     std::vector<Printed> printed;
     for (CWndProduct* window : GetProductWindows()) {
@@ -216,14 +219,14 @@ void CProductCtrl::DrawLines(QPainter& painter, const QRect& area, bool printing
                 kind = ConnectionKind::DigitalCoax;
             if (commsOnly && kind != ConnectionKind::Comms)
                 continue;
-            QColor colour = ColourTable::KindColour(kind);
-            if (grey)
-                colour = ColourTable::Grey(colour);
+            auto [colour, first] = colours.try_emplace(kind);
+            if (first)
+                colour->second = grey ? ColourTable::Grey(ColourTable::KindColour(kind)) : ColourTable::KindColour(kind);
             std::vector<QPoint> points = RouteLine(*window, *c, *p, &anchors.With(window));
             if (printing)
-                printed.push_back({colour, std::move(points), p, layer == PlainLayer});
+                printed.push_back({colour->second, std::move(points), p, layer == PlainLayer});
             else if (points.size() >= 2)
-                strokes.Add(colour, lineSelected ? 2 : 1, std::move(points), layer);
+                strokes.Add(colour->second, lineSelected ? 2 : 1, std::move(points), layer);
         }
     }
     for (const Printed& line : printed) {

@@ -46,12 +46,15 @@ QAction* CCommands::Action(int id)
 {
     QPointer<QAction>& action = actions[id];
     if (!action) {
-        action = new QAction(&actionOwner);
+        // Owned by the application: a shortcut is registered with the
+        // application that exists when it is set, so an action must not
+        // outlive it into a later one.
+        action = new QAction(QCoreApplication::instance());
         action->setData(id);
         const QString prompt = ToQString(LoadString(id));
         action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
         action->setToolTip(prompt.section(QLatin1Char('\n'), 1));
-        QObject::connect(action, &QAction::triggered, &actionOwner, [this, id] { Execute(id); });
+        QObject::connect(action, &QAction::triggered, action, [this, id] { Execute(id); });
     }
     return action;
 }

@@ -89,7 +89,6 @@ private:
     std::map<int, std::vector<Entry<Handler>>> handlers;
     std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers;
     std::map<int, QPointer<QAction>> actions;
-    QObject actionOwner;
     std::function<QWidget*()> activeView;
 };
 

@@ -6,6 +6,7 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "app/StartOptions.h"
+#include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
 #include "foundation/Settings.h"
 #include "model/items/DefinitionFiles.h"
@@ -248,6 +249,9 @@ void RoadTest::TearDown()
         program->app.reset();
     }
     program.reset();
+    // The simulated product a walk chose on the options page is the process's:
+    // the next program of this process starts without one, as a new process would.
+    MFCUtil::COrletFile::SetSimulation({}, 0, 0);
     clock.reset();
     controller.reset();
     MFCUtil::CResponder::Instance().Reset();
