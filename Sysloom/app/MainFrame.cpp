@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -295,6 +296,21 @@ void CMainFrame::OnIdleUpdate()
     const QString status = QString::fromLatin1(text.c_str());
     if (statusText->text() != status)
         statusText->setText(status);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    // A pass due while the system's automatic wiring is still to be done (an
+    // open, a change to the system) falls due before the window paints: the
+    // first picture shows the wired system, and no picture painted before the
+    // wiring has to be compared with the diagram after it and painted again.
+    if (event->type() == QEvent::UpdateRequest && idleTimer && idleTimer->isActive() && !inIdlePass && document) {
+        if (const CConfigDoc* doc = document(); doc && !doc->IsAutoWiringDone()) {
+            QTimerEvent due(idleTimer->timerId());
+            QCoreApplication::sendEvent(idleTimer, &due);
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void CMainFrame::RefreshTopBar()

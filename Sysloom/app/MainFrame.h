@@ -142,6 +142,7 @@ public:
     static void SetUrlOpener(std::function<bool(const Util::String&)> opener);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

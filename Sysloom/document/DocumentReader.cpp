@@ -197,6 +197,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
         UpdateSystemFlags();
     makingMany.reset();
     RestoreWrittenOrder(before);
+    const CProduct::CLinkingMany linkingMany;
     for (auto& place : SpeakerTable())
         for (CProduct* speaker : place)
             if (speaker)

@@ -59,6 +59,17 @@ public:
         CMakingMany(const CMakingMany&) = delete;
         CMakingMany& operator=(const CMakingMany&) = delete;
     };
+    // While one lives on the thread, the links made there (a document's, as
+    // it is read) leave the sizes of the windows they touch, and the places
+    // of the loudspeakers' windows, to the end of the outermost of these
+    // scopes and CMakingMany: each window is sized once, not once a link.
+    class CLinkingMany {
+    public:
+        CLinkingMany();
+        ~CLinkingMany();
+        CLinkingMany(const CLinkingMany&) = delete;
+        CLinkingMany& operator=(const CLinkingMany&) = delete;
+    };
     // Tears the product down and deletes it; null does nothing.
     static void Destroy(CProduct* product);
     // The user's delete command: asks what must be asked, then destroys.

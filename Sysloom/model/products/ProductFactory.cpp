@@ -14,10 +14,34 @@
 
 namespace {
 
-// The making-many scopes open on this thread, and whether a product made in
-// them added pages.
+// The making-many and linking-many scopes open on this thread, whether a
+// product made in them added pages, and whether products were made in them.
 thread_local int makingMany = 0;
 thread_local bool pagesAddedWhileMakingMany = false;
+thread_local bool productsMadeMany = false;
+
+void BeginMany()
+{
+    if (makingMany++ == 0)
+        GetDiagramWindows().HoldWindowPlaces(true);
+}
+
+void EndMany()
+{
+    if (--makingMany > 0)
+        return;
+    IMainWindowPages& shell = GetMainWindowPages();
+    if (std::exchange(pagesAddedWhileMakingMany, false)) {
+        shell.SortPages();
+        shell.ShowProductsPage();
+    }
+    // The windows show once the page that holds them is shown: a page shown
+    // asks each window it then shows for a repaint of its own, which Qt
+    // weighs against every window above it.
+    GetDiagramWindows().HoldWindowPlaces(false);
+    if (std::exchange(productsMadeMany, false))
+        shell.UpdatePaletteTabs();
+}
 
 bool LimitsAudioRate(ProductClass productClass, const CProductType* type)
 {
@@ -58,24 +82,23 @@ public:
 
 CProduct::CMakingMany::CMakingMany()
 {
-    if (makingMany++ == 0)
-        GetDiagramWindows().HoldWindowPlaces(true);
+    BeginMany();
+    productsMadeMany = true;
 }
 
 CProduct::CMakingMany::~CMakingMany()
 {
-    if (--makingMany > 0)
-        return;
-    IMainWindowPages& shell = GetMainWindowPages();
-    if (std::exchange(pagesAddedWhileMakingMany, false)) {
-        shell.SortPages();
-        shell.ShowProductsPage();
-    }
-    // The windows show once the page that holds them is shown: a page shown
-    // asks each window it then shows for a repaint of its own, which Qt
-    // weighs against every window above it.
-    GetDiagramWindows().HoldWindowPlaces(false);
-    shell.UpdatePaletteTabs();
+    EndMany();
+}
+
+CProduct::CLinkingMany::CLinkingMany()
+{
+    BeginMany();
+}
+
+CProduct::CLinkingMany::~CLinkingMany()
+{
+    EndMany();
 }
 
 CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addTasks)

@@ -5,7 +5,7 @@
 #include "model/products/Product.h"
 #include "model/system/Connection.h"
 
-#include <set>
+#include <algorithm>
 #include <utility>
 
 namespace SpeakerTrial {
@@ -45,7 +45,8 @@ private:
 
 namespace {
 
-using LinkSet = std::set<std::pair<const CConnection*, const CConnection*>>;
+// Every link of the system from each of its ends, sorted, each once.
+using LinkSet = std::vector<std::pair<const CConnection*, const CConnection*>>;
 
 void AddLinks(const CProduct* product, LinkSet& links)
 {
@@ -53,7 +54,7 @@ void AddLinks(const CProduct* product, LinkSet& links)
         return;
     for (const CConnection* connector : product->GetConnections())
         for (const CConnection* peer : connector->GetConnections())
-            links.emplace(connector, peer);
+            links.emplace_back(connector, peer);
 }
 
 LinkSet SystemLinks()
@@ -64,6 +65,8 @@ LinkSet SystemLinks()
     for (const auto& place : SpeakerTable())
         for (const CProduct* speaker : place)
             AddLinks(speaker, links);
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
     return links;
 }
 

@@ -193,7 +193,8 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
         if (point == QPoint(-1, -1) && !HasSize())
             waitingPlaces[window] = std::nullopt;
     }
-    window->raise();
+    // Made last among the canvas's children, the window lies on top already:
+    // raising it would only weigh it against every window beneath.
     return window;
 }
 

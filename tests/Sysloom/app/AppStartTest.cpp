@@ -13,6 +13,7 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "model/system/Connection.h"
 #include "ui/properties/ExplorerRightList.h"
 #include "ui/properties/ExplorerView.h"
 #include "ui/properties/ListPropertiesView.h"
@@ -306,6 +307,43 @@ TEST_F(AppStartTest, TheDocumentsProductsStandOnTheProductsPageDiagram)
     });
     EXPECT_TRUE(outcome.started);
     EXPECT_GT(products, 2u);
+}
+
+// A document opened onto the shown diagram leaves every window sized and every
+// loudspeaker's window placed as they size and place themselves once its links
+// are read, and the diagram places and shows the window of a product made
+// after it at once.
+TEST_F(AppStartTest, AnOpenLeavesTheWindowsAsTheySizeThemselvesAndPlacesTheNextAtOnce)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({document.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CProductCtrl& canvas = part.GetCanvas();
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(app.GetDocument()->OnOpenDocument(document.string()));
+        std::map<const CWndProduct*, QRect> opened;
+        for (CWndProduct* window : canvas.GetProductWindows())
+            opened[window] = window->geometry();
+        ASSERT_GT(opened.size(), 2u);
+        for (CWndProduct* window : canvas.GetProductWindows())
+            window->CalcSize();
+        canvas.PlaceSpeakerWindows();
+        for (const CWndProduct* window : canvas.GetProductWindows())
+            EXPECT_EQ(window->geometry(), opened[window]) << window->GetProduct().GetDefaultName().c_str();
+        const auto source = std::find_if(SystemProducts().begin(), SystemProducts().end(), [](const CProduct* product) {
+            return product && product->HasTypeFlag(TypeFlags::Source) && !product->IsSpeaker();
+        });
+        ASSERT_NE(source, SystemProducts().end());
+        CProduct* next = CProduct::Create((*source)->GetProductType(), false, true);
+        ASSERT_NE(next, nullptr);
+        const CWndProduct* window = canvas.GetProductWindow(next);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(canvas.rect().contains(window->geometry()));
+    });
+    EXPECT_TRUE(outcome.started);
 }
 
 TEST_F(AppStartTest, ADocumentOpenedAtStartKeepsItsProductsPlaces)
@@ -983,6 +1021,60 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
         const QImage shown = onScreen();
         EXPECT_EQ(paints.Painted(), 0) << "of " << paints.painted.size() << " windows";
         EXPECT_TRUE(shown == afresh());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// An open whose automatic wiring changes the diagram (a document saved with
+// its comms bus undone, the comms links shown) shows the wired system in its
+// first picture: the idle pass due as the window is about to paint runs
+// first, so no product window is painted twice and the screen equals the
+// window drawn afresh.
+TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
+{
+    const fs::path sample = Sample();
+    const fs::path unwiredFile = sandbox / "unwired.ovl";
+    const Outcome outcome = Start({sample.string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        CAppDocument& document = *app.GetDocument();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        CProductCtrl& canvas = part.GetCanvas();
+        auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
+        ASSERT_NE(idleTimer, nullptr);
+        const auto passDone = [&] { return document.IsAutoWiringDone() && !idleTimer->isActive(); };
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        if (!canvas.IsShowingCommsConnections()) {
+            ASSERT_TRUE(frame.RunCommand(CProductCtrl::ID_VIEW_COMMS));
+        }
+        for (CProduct* product : SystemProducts())
+            for (CConnection* connector : product->GetConnections())
+                if (connector->IsComms() && connector->IsConnected() &&
+                    !connector->GetConnections().front()->GetProduct()->IsSpeaker())
+                    connector->Disconnect();
+        ASSERT_TRUE(document.OnSaveDocument(unwiredFile.string()));
+        ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
+        ASSERT_FALSE(document.IsAutoWiringDone());
+        const auto afresh = [&] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage unwired = afresh();
+        WindowPaints paints(canvas);
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QImage shown = frame.screen()
+                                 ->grabWindow(frame.winId())
+                                 .toImage()
+                                 .copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
+                                 .convertToFormat(QImage::Format_RGB32);
+        // Drawing afresh paints the windows too.
+        const std::map<const QObject*, int> painted = paints.painted;
+        const int windowsPainted = paints.Painted();
+        ASSERT_FALSE(unwired == afresh()) << "the wiring after this open changes nothing the diagram shows";
+        EXPECT_TRUE(shown == afresh());
+        EXPECT_GT(windowsPainted, 0);
+        for (const auto& [window, count] : painted)
+            EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
     });
     EXPECT_TRUE(outcome.started);
 }

@@ -23,6 +23,9 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <optional>
+#include <vector>
+
 class DiagramCanvasTest : public DiagramTest {
 protected:
     CConnection* ControllerInput() const { return playerOutput->GetFirstPeer(); }
@@ -78,6 +81,34 @@ TEST_F(DiagramCanvasTest, WindowsMadeBeforeTheCanvasIsShownStandClearOfEachOther
     canvas->show();
     QCoreApplication::processEvents();
     ExpectInTheEquipmentAreaClearOfEachOther(products);
+}
+
+// Windows made where no room is left pile up on one another, each new one on
+// top: the point they share finds the one made last, one at a time or many at
+// once (as a document is read).
+TEST_F(DiagramCanvasTest, TheWindowMadeLastLiesOnTopOfThePile)
+{
+    MakeSmallSystem();
+    canvas->resize(300, 180);
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    for (const bool manyAtOnce : {false, true}) {
+        std::vector<CProduct*> piled;
+        {
+            std::optional<CProduct::CMakingMany> many;
+            if (manyAtOnce)
+                many.emplace();
+            for (int i = 0; i < 8; ++i) {
+                piled.push_back(Make(player->GetProductType()));
+                ASSERT_NE(piled.back(), nullptr);
+            }
+        }
+        CWndProduct* top = WindowOf(piled.back());
+        ASSERT_EQ(WindowOf(piled[piled.size() - 2])->geometry(), top->geometry()) << "the last windows found no room";
+        EXPECT_EQ(canvas->ProductWindowFromPoint(top->geometry().center()), top) << "many at once: " << manyAtOnce;
+        for (CProduct* product : piled)
+            CProduct::Destroy(product);
+    }
 }
 
 // Products made many at once on the shown canvas (as a document is read) take
