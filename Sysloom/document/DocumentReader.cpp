@@ -45,6 +45,57 @@ CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
     return nullptr;
 }
 
+// The attributes of a connector a product of the user's own is written with,
+// found in one walk over them. A value the element's checked getters refuse
+// goes to them, in the order the reader asks, for their message.
+class WrittenConnector {
+public:
+    explicit WrittenConnector(const Util::XMLElement& element) : element(element)
+    {
+        for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+             attribute = attribute->Next()) {
+            const char* attributeName = attribute->Name();
+            const char*& text = Util::NameIs(attributeName, "id")       ? id
+                                : Util::NameIs(attributeName, "name")   ? name
+                                : Util::NameIs(attributeName, "kind")   ? kind
+                                : Util::NameIs(attributeName, "flags")  ? flags
+                                : Util::NameIs(attributeName, "input")  ? input
+                                : Util::NameIs(attributeName, "output") ? output
+                                                                        : other;
+            if (!text)
+                text = attribute->Value();
+        }
+    }
+
+    Util::String Name() const { return name ? name : ""; }
+    long long Kind() const { return kind ? Integer(kind, "kind") : -1; }
+    int Flags() const { return flags ? Integer(flags, "flags") : 0; }
+    bool Input() const { return Flag(input, "input"); }
+    bool Output() const { return Flag(output, "output"); }
+    int Id() const { return id ? Integer(id, "id") : 0; }
+
+private:
+    int Integer(const char* text, const char* attributeName) const
+    {
+        int value = 0;
+        return Util::TryParseInt(text, value) ? value : element.GetIntAttribute(attributeName);
+    }
+    bool Flag(const char* text, const char* attributeName) const
+    {
+        bool value = false;
+        return !text || Util::TryParseBool(text, value) ? value : element.GetBoolAttribute(attributeName);
+    }
+
+    const Util::XMLElement& element;
+    const char* id = nullptr;
+    const char* name = nullptr;
+    const char* kind = nullptr;
+    const char* flags = nullptr;
+    const char* input = nullptr;
+    const char* output = nullptr;
+    const char* other = nullptr;
+};
+
 CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)
 {
     CProduct* tuner = CProduct::Create(ProductRoles::FalvoTuner(), false, true);
@@ -281,38 +332,37 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
         connectors.DeleteAll();
     int place = 0;
     for (auto child = element.Children("connector"); child != element.End(); ++child, ++place) {
-        CConnection* connector = nullptr;
         if (fixed) {
-            connector = WrittenConnectorAt(connectors, place);
-            if (!connector)
-                continue;
-        } else {
-            if (connectors.GetCount() >= kMaxConnectors) {
-                Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
-                            fileName.c_str(), kMaxConnectors);
-                return;
-            }
-            const Util::String name = TextAttribute(child, "name");
-            const long long kind = IntAttributeOr(child, "kind", -1);
-            if (kind == -1) {
-                Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
-                continue;
-            }
-            if (!IsKindBit(kind)) {
-                Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
-                continue;
-            }
-            std::uint64_t flags = static_cast<std::uint32_t>(child.GetIntAttribute("flags"));
-            if (child.GetBoolAttribute("input"))
-                flags |= ConnectorFlag::Input;
-            if (child.GetBoolAttribute("output"))
-                flags |= ConnectorFlag::Output;
-            connector = new CConnection(CConnectionType(static_cast<std::uint32_t>(kind), flags, ""));
-            connector->SetProduct(product);
-            connector->SetName(name);
-            connectors.push_back(connector);
+            if (CConnection* connector = WrittenConnectorAt(connectors, place))
+                connectorIds[child.GetIntAttribute("id")] = connector;
+            continue;
         }
-        connectorIds[child.GetIntAttribute("id")] = connector;
+        if (connectors.GetCount() >= kMaxConnectors) {
+            Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
+                        fileName.c_str(), kMaxConnectors);
+            return;
+        }
+        const WrittenConnector written(child);
+        const Util::String name = written.Name();
+        const long long kind = written.Kind();
+        if (kind == -1) {
+            Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
+            continue;
+        }
+        if (!IsKindBit(kind)) {
+            Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
+            continue;
+        }
+        std::uint64_t flags = static_cast<std::uint32_t>(written.Flags());
+        if (written.Input())
+            flags |= ConnectorFlag::Input;
+        if (written.Output())
+            flags |= ConnectorFlag::Output;
+        auto* connector = new CConnection(CConnectionType(static_cast<std::uint32_t>(kind), flags, ""));
+        connector->SetProduct(product);
+        connector->SetName(name);
+        connectors.push_back(connector);
+        connectorIds[written.Id()] = connector;
     }
 }
 
