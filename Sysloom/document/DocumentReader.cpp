@@ -19,6 +19,7 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -50,50 +51,21 @@ CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
 // goes to them, in the order the reader asks, for their message.
 class WrittenConnector {
 public:
-    explicit WrittenConnector(const Util::XMLElement& element) : element(element)
+    explicit WrittenConnector(const Util::XMLElement& element)
+        : element(element), texts(element.FindAttributes({"id", "name", "kind", "flags", "input", "output"}))
     {
-        for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
-             attribute = attribute->Next()) {
-            const char* attributeName = attribute->Name();
-            const char*& text = Util::NameIs(attributeName, "id")       ? id
-                                : Util::NameIs(attributeName, "name")   ? name
-                                : Util::NameIs(attributeName, "kind")   ? kind
-                                : Util::NameIs(attributeName, "flags")  ? flags
-                                : Util::NameIs(attributeName, "input")  ? input
-                                : Util::NameIs(attributeName, "output") ? output
-                                                                        : other;
-            if (!text)
-                text = attribute->Value();
-        }
     }
 
-    Util::String Name() const { return name ? name : ""; }
-    long long Kind() const { return kind ? Integer(kind, "kind") : -1; }
-    int Flags() const { return flags ? Integer(flags, "flags") : 0; }
-    bool Input() const { return Flag(input, "input"); }
-    bool Output() const { return Flag(output, "output"); }
-    int Id() const { return id ? Integer(id, "id") : 0; }
+    Util::String Name() const { return texts[1] ? texts[1] : ""; }
+    long long Kind() const { return element.IntAttributeText(texts[2], "kind", -1); }
+    int Flags() const { return element.IntAttributeText(texts[3], "flags", 0); }
+    bool Input() const { return element.BoolAttributeText(texts[4], "input"); }
+    bool Output() const { return element.BoolAttributeText(texts[5], "output"); }
+    int Id() const { return element.IntAttributeText(texts[0], "id", 0); }
 
 private:
-    int Integer(const char* text, const char* attributeName) const
-    {
-        int value = 0;
-        return Util::TryParseInt(text, value) ? value : element.GetIntAttribute(attributeName);
-    }
-    bool Flag(const char* text, const char* attributeName) const
-    {
-        bool value = false;
-        return !text || Util::TryParseBool(text, value) ? value : element.GetBoolAttribute(attributeName);
-    }
-
     const Util::XMLElement& element;
-    const char* id = nullptr;
-    const char* name = nullptr;
-    const char* kind = nullptr;
-    const char* flags = nullptr;
-    const char* input = nullptr;
-    const char* output = nullptr;
-    const char* other = nullptr;
+    const std::array<const char*, 6> texts;
 };
 
 CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)

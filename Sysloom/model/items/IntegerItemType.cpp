@@ -270,50 +270,12 @@ CItemType* CIntegerItemType::Clone() const
 CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
 {
     // The attributes in one pass: a type reads a dozen, most of them absent.
-    const char* minimumText = nullptr;
-    const char* maximumText = nullptr;
-    const char* scaleText = nullptr;
-    const char* stepText = nullptr;
-    const char* baseText = nullptr;
-    const char* undefinedText = nullptr;
-    const char* undefinedNameText = nullptr;
-    const char* unitsText = nullptr;
-    const char* leadingPlusText = nullptr;
-    const char* decimalsText = nullptr;
-    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
-         attribute = attribute->Next()) {
-        const char* attributeName = attribute->Name();
-        const char* value = attribute->Value();
-        if (Util::NameIs(attributeName, "min"))
-            minimumText = value;
-        else if (Util::NameIs(attributeName, "max"))
-            maximumText = value;
-        else if (Util::NameIs(attributeName, "scale"))
-            scaleText = value;
-        else if (Util::NameIs(attributeName, "step"))
-            stepText = value;
-        else if (Util::NameIs(attributeName, "base"))
-            baseText = value;
-        else if (Util::NameIs(attributeName, "undefined"))
-            undefinedText = value;
-        else if (Util::NameIs(attributeName, "undefinedname"))
-            undefinedNameText = value;
-        else if (Util::NameIs(attributeName, "units"))
-            unitsText = value;
-        else if (Util::NameIs(attributeName, "leadingplus"))
-            leadingPlusText = value;
-        else if (Util::NameIs(attributeName, "dp"))
-            decimalsText = value;
-    }
-    // The element's checked getters only for a value they refuse, for their message.
-    auto integer = [&element](const char* text, const char* attributeName, int fallback) {
-        int value = fallback;
-        if (text && !Util::TryParseInt(text, value))
-            value = element.GetIntAttribute(attributeName);
-        return value;
-    };
-    const int minimum = integer(minimumText, "min", 0);
-    const int maximum = integer(maximumText, "max", INT32_MAX);
+    const auto [minimumText, maximumText, scaleText, stepText, baseText, undefinedText, undefinedNameText, unitsText,
+                leadingPlusText, decimalsText] =
+        element.FindAttributes({"min", "max", "scale", "step", "base", "undefined", "undefinedname", "units",
+                                "leadingplus", "dp"});
+    const int minimum = element.IntAttributeText(minimumText, "min", 0);
+    const int maximum = element.IntAttributeText(maximumText, "max", INT32_MAX);
     int numerator = 1;
     int denominator = 1;
     const Util::String scale = scaleText;
@@ -321,17 +283,15 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
         Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
         numerator = denominator = 1;
     }
-    const int step = integer(stepText, "step", 1);
-    const int base = integer(baseText, "base", 0);
-    const int undefined = integer(undefinedText, "undefined", kNoUndefined);
+    const int step = element.IntAttributeText(stepText, "step", 1);
+    const int base = element.IntAttributeText(baseText, "base", 0);
+    const int undefined = element.IntAttributeText(undefinedText, "undefined", kNoUndefined);
     Util::String undefinedName = undefinedNameText;
     if (undefinedName.empty())
         undefinedName = "<undefined>";
     const Util::String units = unitsText;
-    bool leadingPlus = false;
-    if (leadingPlusText && !Util::TryParseBool(leadingPlusText, leadingPlus))
-        leadingPlus = element.GetBoolAttribute("leadingplus");
-    const int decimals = integer(decimalsText, "dp", -1);
+    const bool leadingPlus = element.BoolAttributeText(leadingPlusText, "leadingplus");
+    const int decimals = element.IntAttributeText(decimalsText, "dp", -1);
     if (decimals < -1 || decimals > kMaximumDecimals) {
         Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
         return nullptr;
