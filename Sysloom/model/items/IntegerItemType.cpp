@@ -270,10 +270,41 @@ CItemType* CIntegerItemType::Clone() const
 CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
 {
     // The attributes in one pass: a type reads a dozen, most of them absent.
-    const auto [minimumText, maximumText, scaleText, stepText, baseText, undefinedText, undefinedNameText, unitsText,
-                leadingPlusText, decimalsText] =
-        element.FindAttributes({"min", "max", "scale", "step", "base", "undefined", "undefinedname", "units",
-                                "leadingplus", "dp"});
+    const char* minimumText = nullptr;
+    const char* maximumText = nullptr;
+    const char* scaleText = nullptr;
+    const char* stepText = nullptr;
+    const char* baseText = nullptr;
+    const char* undefinedText = nullptr;
+    const char* undefinedNameText = nullptr;
+    const char* unitsText = nullptr;
+    const char* leadingPlusText = nullptr;
+    const char* decimalsText = nullptr;
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        const char* value = attribute->Value();
+        if (Util::NameIs(attributeName, "min"))
+            minimumText = value;
+        else if (Util::NameIs(attributeName, "max"))
+            maximumText = value;
+        else if (Util::NameIs(attributeName, "scale"))
+            scaleText = value;
+        else if (Util::NameIs(attributeName, "step"))
+            stepText = value;
+        else if (Util::NameIs(attributeName, "base"))
+            baseText = value;
+        else if (Util::NameIs(attributeName, "undefined"))
+            undefinedText = value;
+        else if (Util::NameIs(attributeName, "undefinedname"))
+            undefinedNameText = value;
+        else if (Util::NameIs(attributeName, "units"))
+            unitsText = value;
+        else if (Util::NameIs(attributeName, "leadingplus"))
+            leadingPlusText = value;
+        else if (Util::NameIs(attributeName, "dp"))
+            decimalsText = value;
+    }
     const int minimum = element.IntAttributeText(minimumText, "min", 0);
     const int maximum = element.IntAttributeText(maximumText, "max", INT32_MAX);
     int numerator = 1;
