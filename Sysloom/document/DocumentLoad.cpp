@@ -113,8 +113,9 @@ Util::String ReadDocumentText(const Util::String& fileName)
     if (status.st_size > kMaxFileSize)
         throw tooLarge();
     // The size is only what it was: a file that grows meanwhile is read no
-    // further than the limit.
-    Util::String text(static_cast<std::size_t>(status.st_size), '\0');
+    // further than the limit. The byte past the size lets a file read to its
+    // size meet its end without the text growing.
+    Util::String text(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t done = 0;
     for (;;) {
         if (done == text.size())
@@ -158,10 +159,14 @@ void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileNam
         text.resize(nul);
 
     const Util::FileName name = Util::FileName(fileName).GetFullPath();
+    // The line end the parser is given after a file's text, added in place
+    // (the byte past the size holds it) and taken away again for the repairs.
+    text += '\n';
     try {
-        document.Parse(text, name);
+        document.LoadText(text, name);
         return;
     } catch (const Util::Exception&) {
+        text.pop_back();
         const bool doubleClosed = DocumentRepairs::RemoveDoubleClose(text);
         const bool outputsClosed = DocumentRepairs::CloseEmptyOutputs(text);
         if (doubleClosed || outputsClosed) {

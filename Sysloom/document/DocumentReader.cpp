@@ -19,6 +19,7 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -44,6 +45,28 @@ CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
             return connector;
     return nullptr;
 }
+
+// The attributes of a connector a product of the user's own is written with,
+// found in one walk over them. A value the element's checked getters refuse
+// goes to them, in the order the reader asks, for their message.
+class WrittenConnector {
+public:
+    explicit WrittenConnector(const Util::XMLElement& element)
+        : element(element), texts(element.FindAttributes({"id", "name", "kind", "flags", "input", "output"}))
+    {
+    }
+
+    Util::String Name() const { return texts[1] ? texts[1] : ""; }
+    long long Kind() const { return element.IntAttributeText(texts[2], "kind", -1); }
+    int Flags() const { return element.IntAttributeText(texts[3], "flags", 0); }
+    bool Input() const { return element.BoolAttributeText(texts[4], "input"); }
+    bool Output() const { return element.BoolAttributeText(texts[5], "output"); }
+    int Id() const { return element.IntAttributeText(texts[0], "id", 0); }
+
+private:
+    const Util::XMLElement& element;
+    const std::array<const char*, 6> texts;
+};
 
 CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)
 {
@@ -282,38 +305,37 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
         connectors.DeleteAll();
     int place = 0;
     for (auto child = element.Children("connector"); child != element.End(); ++child, ++place) {
-        CConnection* connector = nullptr;
         if (fixed) {
-            connector = WrittenConnectorAt(connectors, place);
-            if (!connector)
-                continue;
-        } else {
-            if (connectors.GetCount() >= kMaxConnectors) {
-                Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
-                            fileName.c_str(), kMaxConnectors);
-                return;
-            }
-            const Util::String name = TextAttribute(child, "name");
-            const long long kind = IntAttributeOr(child, "kind", -1);
-            if (kind == -1) {
-                Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
-                continue;
-            }
-            if (!IsKindBit(kind)) {
-                Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
-                continue;
-            }
-            std::uint64_t flags = static_cast<std::uint32_t>(child.GetIntAttribute("flags"));
-            if (child.GetBoolAttribute("input"))
-                flags |= ConnectorFlag::Input;
-            if (child.GetBoolAttribute("output"))
-                flags |= ConnectorFlag::Output;
-            connector = new CConnection(CConnectionType(static_cast<std::uint32_t>(kind), flags, ""));
-            connector->SetProduct(product);
-            connector->SetName(name);
-            connectors.push_back(connector);
+            if (CConnection* connector = WrittenConnectorAt(connectors, place))
+                connectorIds[child.GetIntAttribute("id")] = connector;
+            continue;
         }
-        connectorIds[child.GetIntAttribute("id")] = connector;
+        if (connectors.GetCount() >= kMaxConnectors) {
+            Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
+                        fileName.c_str(), kMaxConnectors);
+            return;
+        }
+        const WrittenConnector written(child);
+        const Util::String name = written.Name();
+        const long long kind = written.Kind();
+        if (kind == -1) {
+            Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
+            continue;
+        }
+        if (!IsKindBit(kind)) {
+            Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
+            continue;
+        }
+        std::uint64_t flags = static_cast<std::uint32_t>(written.Flags());
+        if (written.Input())
+            flags |= ConnectorFlag::Input;
+        if (written.Output())
+            flags |= ConnectorFlag::Output;
+        auto* connector = new CConnection(CConnectionType(static_cast<std::uint32_t>(kind), flags, ""));
+        connector->SetProduct(product);
+        connector->SetName(name);
+        connectors.push_back(connector);
+        connectorIds[written.Id()] = connector;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -94,6 +95,15 @@ public:
     // false when absent, empty or "false"; true for "true" (any case); else throws.
     bool GetBoolAttribute(const char* name) const;
     std::map<String, String> GetAttributes() const;
+    // The texts of several attributes, in the order of names, found in one
+    // walk over the element's attributes; each null when absent.
+    template <std::size_t N>
+    std::array<const char*, N> FindAttributes(const char* const (&names)[N]) const;
+    // An attribute's text found beforehand, read as GetIntAttribute and
+    // GetBoolAttribute read it (fallback and false when null): a text they
+    // refuse goes to them, for their message.
+    int IntAttributeText(const char* text, const char* name, int fallback) const;
+    bool BoolAttributeText(const char* text, const char* name) const;
 
     bool Walk(WalkCallback callback, void* userData, unsigned flags) const;
 
@@ -125,6 +135,29 @@ protected:
     const TiXmlElement* node = nullptr;
     const XMLDoc* doc = nullptr;
 };
+
+template <std::size_t N>
+std::array<const char*, N> XMLElement::FindAttributes(const char* const (&names)[N]) const
+{
+    std::array<const char*, N> texts{};
+    if (!node)
+        return texts;
+    for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const char* attributeName = attribute->Name();
+        for (std::size_t i = 0; i < N; ++i) {
+            // Compared in line: most names differ in their first letter.
+            std::size_t at = 0;
+            while (attributeName[at] != '\0' && attributeName[at] == names[i][at])
+                ++at;
+            if (attributeName[at] == names[i][at]) {
+                if (!texts[i])
+                    texts[i] = attribute->Value();
+                break;
+            }
+        }
+    }
+    return texts;
+}
 
 // Stands on one child element; Next moves on to the following sibling element
 // (of the filter name, when one is set) and past the last one to the end.

@@ -134,6 +134,18 @@ int XMLElement::GetIntAttribute(const char* name) const
     return value;
 }
 
+int XMLElement::IntAttributeText(const char* text, const char* name, int fallback) const
+{
+    int value = fallback;
+    return !text || TryParseInt(text, value) ? value : GetIntAttribute(name);
+}
+
+bool XMLElement::BoolAttributeText(const char* text, const char* name) const
+{
+    bool value = false;
+    return !text || TryParseBool(text, value) ? value : GetBoolAttribute(name);
+}
+
 bool XMLElement::GetBoolAttribute(const char* name) const
 {
     const char* text = GetAttribute(name);

@@ -124,9 +124,10 @@ void CEnumItem::SelectHighestChoice()
 
 bool CEnumItem::Validate()
 {
-    if (IsChoiceValue(value))
-        return true;
+    // The type resolved once: a dynamic type works its choices out each time.
     const CEnumItemType* enumType = GetEnumType();
+    if (enumType && enumType->FindValue(value) >= 0)
+        return true;
     const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr;
     if (!list || list->empty())
         value = 0;

@@ -305,15 +305,8 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
         else if (Util::NameIs(attributeName, "dp"))
             decimalsText = value;
     }
-    // The element's checked getters only for a value they refuse, for their message.
-    auto integer = [&element](const char* text, const char* attributeName, int fallback) {
-        int value = fallback;
-        if (text && !Util::TryParseInt(text, value))
-            value = element.GetIntAttribute(attributeName);
-        return value;
-    };
-    const int minimum = integer(minimumText, "min", 0);
-    const int maximum = integer(maximumText, "max", INT32_MAX);
+    const int minimum = element.IntAttributeText(minimumText, "min", 0);
+    const int maximum = element.IntAttributeText(maximumText, "max", INT32_MAX);
     int numerator = 1;
     int denominator = 1;
     const Util::String scale = scaleText;
@@ -321,17 +314,15 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
         Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
         numerator = denominator = 1;
     }
-    const int step = integer(stepText, "step", 1);
-    const int base = integer(baseText, "base", 0);
-    const int undefined = integer(undefinedText, "undefined", kNoUndefined);
+    const int step = element.IntAttributeText(stepText, "step", 1);
+    const int base = element.IntAttributeText(baseText, "base", 0);
+    const int undefined = element.IntAttributeText(undefinedText, "undefined", kNoUndefined);
     Util::String undefinedName = undefinedNameText;
     if (undefinedName.empty())
         undefinedName = "<undefined>";
     const Util::String units = unitsText;
-    bool leadingPlus = false;
-    if (leadingPlusText && !Util::TryParseBool(leadingPlusText, leadingPlus))
-        leadingPlus = element.GetBoolAttribute("leadingplus");
-    const int decimals = integer(decimalsText, "dp", -1);
+    const bool leadingPlus = element.BoolAttributeText(leadingPlusText, "leadingplus");
+    const int decimals = element.IntAttributeText(decimalsText, "dp", -1);
     if (decimals < -1 || decimals > kMaximumDecimals) {
         Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
         return nullptr;

@@ -269,6 +269,9 @@ TEST_F(DocumentReaderTest, WhatCannotBeADocumentIsRefusedSayingWhatIsWrongWithIt
          "The document {P} is written in UTF-16 or UTF-32; only UTF-8 and ISO-8859-1 documents can be read.", "",
          ""},
         {"empty", [](const auto& at) { WriteBytes(at, " \r\n"); }, "Failed to load {P}: it is empty.", "", ""},
+        {"ending in an older writer's unclosed output, with no line end after it",
+         [](const auto& at) { WriteBytes(at, "<output>x\n" + std::string(17, ' ') + "/>"); },
+         "Failed to load {P} at line ", "", ""},
         {"cut off inside a tag", [&head](const auto& at) { WriteBytes(at, head + "<source id=\"1\" ty"); },
          "Failed to load {P} at line 3 col 17.\n", "", "\nThe text ends before its elements are closed."},
         {"a fault in an element", [&head](const auto& at) {

@@ -157,6 +157,35 @@ TEST_F(EnumItemTest, ValidationWithForceValid)
     EXPECT_EQ(At("Mode").GetRawText(), "0 [0x0]");
 }
 
+TEST_F(EnumItemTest, ValidationKeepsOrMendsADynamicItemByTheChoicesItsTypeResolvesTo)
+{
+    RegionChoices choices;
+    RegionIsSingle variant;
+    Load(R"(<d><item name="Top region" type="Region" forcevalidmax="true"><address byte="6" bit="0" length="3"/></item></d>)");
+    const struct {
+        IDynamicTypeResolver* rule;
+        const char* item;
+        int32_t value;
+        const char* validated;
+    } cases[] = {
+        {&choices, "Region", 6, "6 [0x6]"},      // a choice of the moment stays
+        {&choices, "Region", 5, "4 [0x4]"},      // any other value becomes the first choice
+        {&choices, "Top region", 5, "6 [0x6]"},  // or the last, for an item that takes the largest
+        {&variant, "Region", 5, "3 [0x3]"},      // the choices of the type a variant rule picks
+    };
+    for (const auto& c : cases) {
+        SetDynamicTypeResolver(c.rule);
+        CItem& item = At(c.item);
+        {
+            CItem::CPushForceValid off;
+            item.SetValue(c.value);
+        }
+        item.Validate();
+        EXPECT_EQ(item.GetRawText(), c.validated) << c.item << " " << c.value;
+    }
+    SetDynamicTypeResolver(nullptr);
+}
+
 TEST_F(EnumItemTest, ChoiceCountDecidesVisibleAndWritable)
 {
     EXPECT_TRUE(At("Mode").IsVisible());
