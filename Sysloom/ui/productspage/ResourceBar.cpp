@@ -73,8 +73,9 @@ CResourceBar::~CResourceBar() = default;
 
 void CResourceBar::UpToDate(CProductPalette& palette) const
 {
+    // A palette without a tab missed the Details columns' changes too.
     if (stale.erase(&palette) > 0)
-        palette.Refresh();
+        palette.SetupColumns();
 }
 
 CControllerPalette& CResourceBar::GetControllerPalette() const
@@ -142,8 +143,7 @@ void CResourceBar::AddTab(CProductPalette* palette, const char* text)
     const QSignalBlocker quiet(this);
     const int index = addTab(QString::fromLatin1(text));
     SetItemData(index, reinterpret_cast<std::intptr_t>(palette));
-    palette->SetupColumns();
-    stale.erase(palette);
+    stale.insert(palette);
 }
 
 void CResourceBar::RemoveTab(int index)

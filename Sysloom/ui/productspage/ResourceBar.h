@@ -67,7 +67,8 @@ private:
     void LayoutPalettes();
     // Shows or hides the palette's tab; true when that changed the tabs.
     bool ShowTab(CProductPalette* palette, const char* text, bool shown);
-    // Refills the palette when the system changed since its last fill.
+    // Refills the palette when the system changed since its last fill or its
+    // tab came back.
     void UpToDate(CProductPalette& palette) const;
 
     CProductCtrl& canvas;

@@ -271,6 +271,7 @@ bool CHyperlink::ParseMarkup(const Util::String& markup)
         AddWords(markup, DefaultToken(), parsed);
     }
     tokens = std::move(parsed);
+    measuredWidth = 0;
     update();
     return true;
 }
@@ -333,10 +334,14 @@ int CHyperlink::GetHeightForWidth(int width)
 {
     if (width < 1)
         return 0;
+    if (width == measuredWidth)
+        return measuredHeight;
     QImage memory(1, 1, QImage::Format_ARGB32);
     QPainter painter(&memory);
     CSaveDC saved(painter);
-    return Layout(painter, QRect(0, 0, width - 10, 0)).height();
+    measuredHeight = Layout(painter, QRect(0, 0, width - 10, 0)).height();
+    measuredWidth = width;
+    return measuredHeight;
 }
 
 int CHyperlink::HitTest(const QPoint& point) const

@@ -92,6 +92,10 @@ private:
     Util::String markupText;
     bool showLinkMarks = true;
     bool helpShown = false;  // until the pointer leaves every token
+    // The last height measured and its width: laying the text out again
+    // shapes every word, and the top bar asks on every change of the page list.
+    int measuredWidth = 0;
+    int measuredHeight = 0;
     Util::Vector<Token> tokens;
 };
 

@@ -235,6 +235,31 @@ TEST_F(MainFrameTest, TheInformationBarShowsTheCurrentPagesTextAndFollowsIt)
     EXPECT_EQ(frame->GetTopBar().GetInformationBar().GetText().GetText(), "Changed.");
 }
 
+// The bar keeps what it measured only while its texts stay: each text in
+// turn sets its height, the same text the same height however it came.
+TEST_F(MainFrameTest, TheTopBarsHeightFollowsTheInformationText)
+{
+    frame->resize(800, 600);
+    frame->show();
+    TestPage* page = Add("Sources");
+    ASSERT_TRUE(frame->ShowPage(page));
+    const std::string shortText = "Connect.";
+    std::string longText;
+    for (int word = 0; word < 80; ++word)
+        longText += "Connect the sources to the controller. ";
+    const std::vector<std::string> texts = {shortText, longText, shortText, longText};
+    std::vector<int> heights;
+    for (const std::string& text : texts) {
+        page->info = text;
+        frame->OnIdleUpdate();
+        ASSERT_EQ(frame->GetTopBar().GetInformationBar().GetText().GetText(), text);
+        heights.push_back(frame->GetTopBar().height());
+    }
+    EXPECT_GT(heights[1], heights[0]);
+    EXPECT_EQ(heights[2], heights[0]);
+    EXPECT_EQ(heights[3], heights[1]);
+}
+
 TEST_F(MainFrameTest, StartPageLinksRunOnlyTheProgramsOwnCommands)
 {
     CStartConfigHtmlView& start = *frame->GetStartPage();

@@ -122,6 +122,32 @@ TEST_F(ResourceBarTest, AHiddenPaletteIsRefilledWhenItsTabIsChosenNotAtEverySyst
     EXPECT_EQ(Rows(*sources).size(), doc->GetSourceTypes().size() + 1);
 }
 
+// A tab that comes back (a slotted Kalvo makes the Kalvo cards' tab appear)
+// fills its palette once it is chosen, with the columns the Details setting
+// asks for now, not when the tab appears.
+TEST_F(ResourceBarTest, APaletteWhoseTabAppearsIsFilledWhenChosenWithTheColumnsOfNow)
+{
+    Insert(ProductRoles::KalvoV4());
+    CKalvoCardPalette& kalvoCards = Bar().GetKalvoCardPalette();
+    ASSERT_LT(Bar().FindTab(&kalvoCards), 0);
+    Bar().SetDetails(true);
+    // Every refill sorts its rows again.
+    QSignalSpy fills(kalvoCards.model(), &QAbstractItemModel::layoutChanged);
+
+    Insert(ProductRoles::KalvoV3());
+    const int index = Bar().FindTab(&kalvoCards);
+    ASSERT_GE(index, 0);
+    ASSERT_NE(Bar().GetCurrentPalette(), &kalvoCards);
+    EXPECT_EQ(fills.count(), 0);
+
+    QTest::mouseClick(&Bar(), Qt::LeftButton, {}, Bar().tabRect(index).center());
+    ASSERT_EQ(Bar().GetCurrentPalette(), &kalvoCards);
+    EXPECT_EQ(fills.count(), 1);
+    EXPECT_EQ(Headings(kalvoCards), (std::vector<std::string>{"Type", "Description"}));
+    EXPECT_GT(kalvoCards.GetRowCount(), 0);
+    Bar().SetDetails(false);
+}
+
 TEST_F(ResourceBarTest, DetailsAddTheDescriptionColumnsToEveryPaletteAndWidenTheBar)
 {
     Insert(ProductRoles::KalvoV4());
