@@ -65,15 +65,16 @@ public:
             setValue(to);
             return;
         }
-        QRegion changed = Text();
+        QRegion changed = Text(Option());
         setUpdatesEnabled(false);
         setValue(to);
         // Painting comes back on without the whole repaint setUpdatesEnabled
         // would ask for.
         setAttribute(Qt::WA_ForceUpdatesDisabled, false);
         setAttribute(Qt::WA_UpdatesDisabled, false);
-        changed += Text();
-        changed += Chunk(from, to);
+        const QStyleOptionProgressBar option = Option();
+        changed += Text(option);
+        changed += Chunk(option, from, to);
         repaint(changed & rect());
     }
 
@@ -89,9 +90,8 @@ private:
         return option;
     }
     // The chunk between two values.
-    QRect Chunk(int from, int to) const
+    QRect Chunk(const QStyleOptionProgressBar& option, int from, int to) const
     {
-        const QStyleOptionProgressBar option = Option();
         const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
         const auto end = [&](int at) {
             return contents.left() + static_cast<int>(static_cast<qint64>(contents.width()) * (at - minimum()) /
@@ -101,14 +101,13 @@ private:
     }
     // Where the text of the value shown is drawn: in the middle of the bar
     // when the style draws it over the bar.
-    QRect Text() const
+    QRect Text(const QStyleOptionProgressBar& option) const
     {
-        const QStyleOptionProgressBar option = Option();
         const QRect label = style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, this);
         if (label != rect())
             return label;
-        return fontMetrics().boundingRect(label, Qt::AlignCenter, text()).adjusted(-kShading, -kShading, kShading,
-                                                                                   kShading);
+        return fontMetrics().boundingRect(label, Qt::AlignCenter, option.text).adjusted(-kShading, -kShading,
+                                                                                        kShading, kShading);
     }
 };
 
@@ -135,6 +134,10 @@ void COpenProgress::Report(std::uint64_t done, std::uint64_t total, const char* 
         bar->setRange(0, 100);
         bar->setMinimumWidth(window->fontMetrics().averageCharWidth() * 48);
         layout->addWidget(bar);
+        // Laid out before it is shown, the window takes its smallest size as
+        // it is made, rather than telling the window system afterwards.
+        window->ensurePolished();
+        layout->activate();
         // The main window paints once the open has ended, not a document half
         // read behind the open's window.
         const PaintingPutOff ownerPaintsLater(owner ? owner->window() : nullptr);

@@ -915,6 +915,33 @@ TEST_F(AppStartTest, TheMainWindowPaintsOnceALargeOpenHasEnded)
     EXPECT_TRUE(outcome.started);
 }
 
+// A large open shows its window without a word on the program's output: the
+// window has its size before the window system makes it.
+TEST_F(AppStartTest, ALargeOpenShowsItsWindowWithoutMessages)
+{
+    const fs::path lounge = Sample();
+    const fs::path large = WithSources(lounge, sandbox / "large.ovl", 400);
+    const Outcome outcome = Start({lounge.string()}, [&](CConfigApp& app) {
+        static std::vector<std::string> messages;
+        messages.clear();
+        OpenProgressSeen seen;
+        bool opened = false;
+        {
+            OpenProgressWatch watch(seen);
+            const QtMessageHandler before =
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                    messages.push_back(text.toStdString());
+                });
+            opened = app.GetDocument()->OnOpenDocument(large.string());
+            qInstallMessageHandler(before);
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_GT(seen.paints, 0) << "the open's window was not shown";
+        EXPECT_EQ(messages, std::vector<std::string>());
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 // Showing the open's window lets the window system paint it, but an idle pass
 // that fell due before the open waits for its end: it would otherwise work on
 // a document read up to its first products.
