@@ -53,6 +53,9 @@ void CColorBox::paintEvent(QPaintEvent*)
 bool CColorBox::ChooseColour(QColor& chosen, QWidget* parent)
 {
     QColorDialog dialog(chosen, parent);
+    // A desktop's own colour dialog may need the GLib event loop, which the
+    // program does not run.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!MFCUtil::RunDialog(dialog))
         return false;
     chosen = dialog.currentColor();

@@ -28,6 +28,7 @@
 #include <clocale>
 #include <cxxabi.h>
 #include <typeinfo>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -123,9 +124,26 @@ static int& RegisterAutoCheck(const char* programName)
     return FrameworkSettings::UpdateChecks();
 }
 
-CAppBase::CAppBase(int& argc, char** argv, int row)
-    : QApplication(argc, argv), row(row), autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
+// Qt's own event loop instead of GLib's: GLib's wakes the loop with a system
+// call for every event posted to it (each widget made posts one, each one
+// shown another), which made opening a large diagram about a tenth slower; Qt's
+// wakes it once until it runs. The choice is read as the application is made
+// and is taken back afterwards, so programs this one starts choose their own.
+static bool glibLoopSwitchedOff = false;
+
+static int& WithQtsOwnEventLoop(int& argc)
 {
+    glibLoopSwitchedOff = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (glibLoopSwitchedOff)
+        qputenv("QT_NO_GLIB", "1");
+    return argc;
+}
+
+CAppBase::CAppBase(int& argc, char** argv, int row)
+    : QApplication(WithQtsOwnEventLoop(argc), argv), row(row), autoCheck(RegisterAutoCheck(s_appInfo[row].displayName))
+{
+    if (std::exchange(glibLoopSwitchedOff, false))
+        qunsetenv("QT_NO_GLIB");
     // Numbers are formatted and parsed the same way whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     // A paint at 2x takes buffers of a few hundred KB (clip spans, the

@@ -239,6 +239,23 @@ TEST_F(AppStartTest, LeftAloneTheProgramSleepsAndWakesForWhatHappens)
     EXPECT_TRUE(titleAfterTheChange.ends_with("*]")) << titleAfterTheChange;
 }
 
+// The program runs Qt's own event loop, which wakes once for many posted
+// events where GLib's makes a system call for each; the environment it
+// chose the loop by is left as it was, for the programs it starts.
+TEST_F(AppStartTest, TheProgramRunsQtsOwnEventLoopAndLeavesTheEnvironmentAsItWas)
+{
+    if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        GTEST_SKIP() << "the environment chooses the event loop already";
+    std::string loop;
+    bool choiceLeftSet = true;
+    Start({}, [&](CConfigApp&) {
+        loop = QAbstractEventDispatcher::instance()->metaObject()->className();
+        choiceLeftSet = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    });
+    EXPECT_EQ(loop, "QUnixEventDispatcherQPA");
+    EXPECT_FALSE(choiceLeftSet);
+}
+
 // What the loop deletes after a layout (the style's animations) brings no
 // idle pass: the start's pass was run twice, the second 40 ms after the first.
 // A window deleted later still brings one, through the events of its going.
