@@ -1023,6 +1023,24 @@ public:
     std::map<const QObject*, int> painted;
 };
 
+// The canvas as the screen shows it once the events due are handled.
+QImage CanvasOnScreen(CMainFrame& frame, const CProductCtrl& canvas)
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    return frame.screen()
+        ->grabWindow(frame.winId())
+        .toImage()
+        .copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The canvas drawn afresh, its windows with it.
+QImage CanvasAfresh(CProductCtrl& canvas)
+{
+    return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 // The idle pass after an open wires the system automatically, taking links
@@ -1050,21 +1068,13 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
         ASSERT_TRUE(document.OnSaveDocument(wired.string()));
         ASSERT_TRUE(document.OnOpenDocument(wired.string()));
         ASSERT_FALSE(document.IsAutoWiringDone());
-        const auto onScreen = [&] {
-            for (int i = 0; i < 3; ++i)
-                QApplication::processEvents();
-            const QImage screen = frame.screen()->grabWindow(frame.winId()).toImage();
-            return screen.copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const auto afresh = [&] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
-        onScreen();
+        CanvasOnScreen(frame, canvas);
         WindowPaints paints(canvas);
         frame.OnIdleUpdate();
         ASSERT_TRUE(document.IsAutoWiringDone());
-        const QImage shown = onScreen();
+        const QImage shown = CanvasOnScreen(frame, canvas);
         EXPECT_EQ(paints.Painted(), 0) << "of " << paints.painted.size() << " windows";
-        EXPECT_TRUE(shown == afresh());
+        EXPECT_TRUE(shown == CanvasAfresh(canvas));
     });
     EXPECT_TRUE(outcome.started);
 }
@@ -1100,22 +1110,15 @@ TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
         ASSERT_TRUE(document.OnSaveDocument(unwiredFile.string()));
         ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
         ASSERT_FALSE(document.IsAutoWiringDone());
-        const auto afresh = [&] { return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32); };
-        const QImage unwired = afresh();
+        const QImage unwired = CanvasAfresh(canvas);
         WindowPaints paints(canvas);
         ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
-        for (int i = 0; i < 3; ++i)
-            QApplication::processEvents();
-        const QImage shown = frame.screen()
-                                 ->grabWindow(frame.winId())
-                                 .toImage()
-                                 .copy(QRect(canvas.mapTo(&frame, QPoint(0, 0)), canvas.size()))
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = CanvasOnScreen(frame, canvas);
         // Drawing afresh paints the windows too.
         const std::map<const QObject*, int> painted = paints.painted;
         const int windowsPainted = paints.Painted();
-        ASSERT_FALSE(unwired == afresh()) << "the wiring after this open changes nothing the diagram shows";
-        EXPECT_TRUE(shown == afresh());
+        ASSERT_FALSE(unwired == CanvasAfresh(canvas)) << "the wiring after this open changes nothing the diagram shows";
+        EXPECT_TRUE(shown == CanvasAfresh(canvas));
         EXPECT_GT(windowsPainted, 0);
         for (const auto& [window, count] : painted)
             EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
