@@ -255,6 +255,19 @@ int Main(int argc, char** argv)
                     ParsedDefinitions::KeptFiles().size(), ParsedDefinitions::KeptBytes() / kMegabyte,
                     DefinitionRecordings::KeptCount(), DefinitionRecordings::KeptBytes() / kMegabyte,
                     DefinitionCaches::HeldBytes() / kMegabyte, DefinitionCaches::GetBudget() / kMegabyte);
+        // What the allocator takes back when both caches are emptied: the
+        // heap they held, counted apart from their own accounting.
+        const std::size_t counted = DefinitionCaches::HeldBytes();
+        const std::size_t heapBefore = HeapInUse();
+        ParsedDefinitions::Forget();
+        DefinitionRecordings::Forget();
+        const std::size_t freed = heapBefore - std::min(heapBefore, HeapInUse());
+        const bool withinBudget = freed <= DefinitionCaches::GetBudget();
+        ok = ok && withinBudget;
+        std::printf("heap freed as both caches are emptied: %.2f MB (counted %.2f MB, %.2f times); %s the budget of "
+                    "%.2f MB\n",
+                    freed / kMegabyte, counted / kMegabyte, counted ? double(freed) / double(counted) : 0.0,
+                    withinBudget ? "within" : "OVER", DefinitionCaches::GetBudget() / kMegabyte);
         const ParseAndLoad shipped =
             MeasureParseAndLoad(largest.files, Util::String("ovl\\" + largest.name), 4096, repetitions);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/File.h"
+#include "foundation/HeapBytes.h"
 #include "foundation/Latin1.h"
 #include "foundation/Stream.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <strings.h>
 
@@ -185,6 +187,23 @@ const TiXmlElement* FindDocumentElement(const TiXmlDocument& document, bool& mor
 XMLDoc::XMLDoc() : document(std::make_unique<TiXmlDocument>()) {}
 
 XMLDoc::~XMLDoc() = default;
+
+std::size_t XMLDoc::HeldBytes() const
+{
+    std::size_t total = HeapBytes(source) + HeapBytes(name);
+    std::vector<const TiXmlNode*> pending{document.get()};
+    while (!pending.empty()) {
+        const TiXmlNode* node = pending.back();
+        pending.pop_back();
+        total += HeapBlockBytes(node) + HeapBytes(node->ValueTStr());
+        if (const TiXmlElement* element = node->ToElement())
+            for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
+                total += HeapBlockBytes(attribute) + HeapBytes(attribute->NameTStr()) + HeapBytes(attribute->ValueStr());
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
+    }
+    return total;
+}
 
 void XMLDoc::Load(const String& path)
 {

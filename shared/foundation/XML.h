@@ -204,6 +204,9 @@ public:
     // The text the elements were parsed from (after the conversion to Latin-1);
     // empty once includes were expanded.
     const String& GetSource() const { return source; }
+    // The heap the document holds: every node of the tree, its attributes and
+    // their texts, the source and the name, by the blocks they take.
+    std::size_t HeldBytes() const;
     bool Walk(XMLElement::WalkCallback callback, void* userData, unsigned flags) const;
     // Every element of exactly that name, in document order.
     Vector<XMLElement> FindAll(const char* elementName) const;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The byte budget of the caches that make loading a definition file again
-// cheap: the parsed files (ParsedDefinitions, counted by their text) and the
+// cheap: the parsed files (ParsedDefinitions, counted by the heap their text and trees hold) and the
 // recordings of loads (DefinitionRecordings, counted by the copies they keep).
 // Together they hold at most the budget: a recording that would pass it makes
 // the oldest recordings go, a parsed file that would pass it empties both.

@@ -1,11 +1,10 @@
 #include "model/items/DefinitionRecording.h"
 
 #include "foundation/Exception.h"
+#include "foundation/HeapBytes.h"
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/ParsedDefinitions.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,13 +16,6 @@
 
 namespace {
 
-
-// The heap block an object takes, found from its most derived part.
-template <class T>
-std::size_t HeapBlockBytes(const T* object)
-{
-    return object ? malloc_usable_size(const_cast<void*>(dynamic_cast<const void*>(object))) : 0;
-}
 
 // An item built from a type equal to the one it was built from comes out the same.
 bool Interchangeable(const CItemType& now, const CItemType& then)
@@ -115,7 +107,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         // The loader leaves an item as it is once built and noted: its copy
         // is taken now, while the item is at hand.
         step.item.reset(item->Clone());
-        itemBytes += HeapBlockBytes(step.item.get());
+        itemBytes += Util::HeapBlockBytes(step.item.get());
     }
     lastChain.emplace_back(item, itemCount++);
     steps.push_back(std::move(step));
@@ -169,9 +161,9 @@ std::size_t DefinitionRecording::MeasureBytes() const
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
                         files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes;
     for (const Step& step : steps)
-        total += HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
+        total += Util::HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
     for (const NamedType& named : namedTypes)
-        total += HeapBlockBytes(named.found.get());
+        total += Util::HeapBlockBytes(named.found.get());
     for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})
         if (*image)
             total += (*image)->capacity();

@@ -1,6 +1,7 @@
 #include "model/items/ParsedDefinitions.h"
 
 #include "foundation/FileName.h"
+#include "foundation/HeapBytes.h"
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionRecording.h"
 
@@ -67,7 +68,15 @@ struct Parsed {
     // Set when the file had settled as its text was read: a file in this
     // state still has that text, and is not read again.
     std::optional<FileState> settled;
+    // The heap the entry holds: its text and the parsed tree (which is many
+    // times the text), the document and the entry themselves.
+    std::size_t heldBytes = 0;
 };
+
+std::size_t HeldBytes(const std::string& text, const Util::XMLDoc& document)
+{
+    return Util::HeapBytes(text) + document.HeldBytes() + sizeof(Util::XMLDoc) + sizeof(Parsed);
+}
 
 std::mutex keptMutex;
 std::map<std::string, Parsed> kept;
@@ -185,24 +194,25 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, cons
         return document;
     }
     document->LoadText(*text, Util::FileName(Util::String(key)).GetFullPath());
+    const std::size_t held = HeldBytes(*text, *document);
     // Past the budget both caches are emptied: a recording of a load needs
     // the very files it was made from kept.
-    const bool overBudget = keptBytes + text->size() + DefinitionRecordings::KeptBytes() > DefinitionCaches::GetBudget();
+    const bool overBudget = keptBytes + held + DefinitionRecordings::KeptBytes() > DefinitionCaches::GetBudget();
     if (overBudget)
         DefinitionRecordings::Forget();
     const std::lock_guard lock(keptMutex);
     if (const auto found = kept.find(key); found != kept.end()) {
-        keptBytes -= found->second.text.size();
+        keptBytes -= found->second.heldBytes;
         kept.erase(found);
     }
     if (overBudget) {
         kept.clear();
         keptBytes = 0;
     }
-    if (text->size() > DefinitionCaches::GetBudget())
+    if (held > DefinitionCaches::GetBudget())
         return document;
-    keptBytes += text->size();
-    kept.emplace(key, Parsed{std::move(*text), document, settled});
+    keptBytes += held;
+    kept.emplace(key, Parsed{std::move(*text), document, settled, held});
     return document;
 }
 

@@ -27,7 +27,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, cons
 void Forget();
 // The files kept, in no particular order.
 std::vector<std::filesystem::path> KeptFiles();
-// The bytes of the kept files' text.
+// The heap the kept files hold: their text and their parsed trees.
 std::size_t KeptBytes();
 
 }  // namespace ParsedDefinitions

@@ -1,15 +1,19 @@
 #include "model/items/ParsedDefinitions.h"
 
+#include "model/items/DefinitionCaches.h"
+
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +96,47 @@ TEST(ParsedDefinitionsTest, AFileThatChangesAfterItWasLocatedIsReadAsItIsThen)
         ASSERT_EQ(::stat(file.c_str(), &located), 0);
         EXPECT_EQ(ParsedDefinitions::Read(file, &located)->GetRoot().GetName().c_str(), std::string("abcd"));
     }
+    ParsedDefinitions::Forget();
+}
+
+// The heap in use now, as the allocator counts it.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A parsed file holds many times its text (a node, attributes and strings for
+// each element); the caches count what the parse left on the heap, as the
+// allocator sees it, and a file whose text fits the budget but whose parse
+// does not is not kept.
+TEST(ParsedDefinitionsTest, TheBudgetCountsTheHeapAParsedFileHolds)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("ParsedDefinitionsTest");
+    const fs::path file = folder / "Products.ovl";
+    std::string text = "<products>\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "  <product name=\"loudspeaker " + std::to_string(i) + "\" kind=\"passive\" level=\"-3\"/>\n";
+    text += "</products>\n";
+    TestSupport::WriteFile(file, text);
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
+    ParsedDefinitions::Forget();
+    const std::size_t before = HeapInUse();
+    ParsedDefinitions::Read(file);
+    const std::size_t held = HeapInUse() - before;
+    const std::size_t counted = ParsedDefinitions::KeptBytes();
+    EXPECT_GT(held, 5 * text.size()) << "the fixture's parse holds many times its text";
+    EXPECT_NEAR(static_cast<double>(counted), static_cast<double>(held), 0.15 * static_cast<double>(held))
+        << "counted " << counted << " bytes, the heap holds " << held;
+
+    const std::size_t budget = DefinitionCaches::GetBudget();
+    DefinitionCaches::SetBudget(counted / 2);
+    ParsedDefinitions::Forget();
+    ParsedDefinitions::Read(file);
+    EXPECT_TRUE(ParsedDefinitions::KeptFiles().empty()) << "a parse past the budget is not kept";
+    EXPECT_LE(DefinitionCaches::HeldBytes(), counted / 2);
+    DefinitionCaches::SetBudget(budget);
     ParsedDefinitions::Forget();
 }
 

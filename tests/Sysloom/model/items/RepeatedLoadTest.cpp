@@ -332,6 +332,13 @@ TEST_F(RepeatedLoadTest, TheDefinitionCachesStayWithinTheirBudget)
     ParsedDefinitions::Forget();
     DefinitionRecordings::Forget();
     WriteFiles();
+    // A file of one long comment: what its parse holds, alone in the caches.
+    const std::string other = "<p><!--" + std::string(4096, 'x') + "--></p>";
+    Write("Other.ovl", other);
+    ParsedDefinitions::Read(folder / "Other.ovl");
+    const std::size_t otherBytes = ParsedDefinitions::KeptBytes();
+    ASSERT_GT(otherBytes, 2 * other.size()) << "its text, and the comment's text in the tree";
+    ParsedDefinitions::Forget();
     Make("ovl\\Paint.ovl");
     const std::size_t paintBytes = DefinitionRecordings::KeptBytes();
     Make("ovl\\Box.ovl");
@@ -356,13 +363,11 @@ TEST_F(RepeatedLoadTest, TheDefinitionCachesStayWithinTheirBudget)
     // A file read past the budget leaves it alone in the caches. The budget
     // is set from what the caches hold now, by far less than the file: what a
     // kept recording's heap blocks take varies a little from run to run.
-    const std::string other = "<p><!--" + std::string(4096, 'x') + "--></p>";
-    Write("Other.ovl", other);
-    DefinitionCaches::SetBudget(DefinitionCaches::HeldBytes() + other.size() / 2);
+    DefinitionCaches::SetBudget(DefinitionCaches::HeldBytes() + otherBytes / 2);
     ParsedDefinitions::Read(folder / "Other.ovl");
     EXPECT_EQ(DefinitionRecordings::KeptCount(), 0u);
     EXPECT_EQ(ParsedDefinitions::KeptFiles(), std::vector<std::filesystem::path>{folder / "Other.ovl"});
-    EXPECT_EQ(ParsedDefinitions::KeptBytes(), other.size());
+    EXPECT_EQ(ParsedDefinitions::KeptBytes(), otherBytes);
     ParsedDefinitions::Forget();
 }
 
