@@ -25,6 +25,7 @@
 #include "platform/AtomicFile.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -136,10 +137,18 @@ void CConfigDoc::WriteFile(const Util::String& path)
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());
         text.Close();
-        Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_TEXT);
         const Util::Buffer& bytes = text;
-        file.WriteBytes(bytes.data(), bytes.size());
-        file.Close();
+        if (existed) {
+            // Replaced through a file beside it, or rewritten in place where
+            // its folder takes no new file.
+            Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_TEXT);
+            file.WriteBytes(bytes.data(), bytes.size());
+            file.Close();
+        } else {
+            // A new document appears whole and on the disk, or not at all.
+            Platform::WriteFileAtomically(std::filesystem::path(path.c_str()),
+                                          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        }
         if (reports.HasErrors())
             throw Util::Exception(JoinErrors(reports).c_str());
         failed = false;

@@ -7,11 +7,16 @@
 #include "model/products/ProductClass.h"
 #include "model/products/SystemState.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -156,6 +161,32 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Scratch()))
         ++files;
     EXPECT_EQ(files, 1) << "no temporary file is left either";
+}
+
+// A save to a new name writes a file beside it and renames it into place, as
+// a save over a file does: the name never stands for a half-written file.
+TEST_F(DocumentTest, ASaveToANewNameMakesTheFileAppearWhole)
+{
+    BuildGoldenSystem(docShell);
+    const fs::path path = Scratch() / "new.ovl";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, Scratch().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+
+    std::vector<std::pair<uint32_t, std::string>> events;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            events.emplace_back(event->mask & (IN_CREATE | IN_MOVED_TO), event->len ? event->name : "");
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::pair<uint32_t, std::string>(IN_CREATE, "new.ovl")), 0)
+        << "the document's name was made before its text was written";
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::pair<uint32_t, std::string>(IN_MOVED_TO, "new.ovl")), 1);
+    EXPECT_TRUE(doc->OnOpenDocument(path.string()));
 }
 
 TEST_F(DocumentTest, AFailedSaveSaysWhyWhateverWasThrown)
