@@ -101,7 +101,15 @@ Transfers CountTransfers(const std::vector<TestSupport::BootLoader::Command>& co
 struct Run {
     int completedRuns = -1;
     std::vector<std::pair<qint64, std::string>> status;
+    // The longest time nothing in the dialog moved (its bar, its status
+    // lines), when it began and the last status line then.
+    qint64 longestStill = 0;
+    qint64 stillFrom = 0;
+    std::string stillAfter;
 };
+
+// A wait longer than this shows a moving progress.
+constexpr qint64 kStillBoundMs = 2000;
 
 void RunOperation(QWidget& dialog, Run& run)
 {
@@ -115,8 +123,34 @@ void RunOperation(QWidget& dialog, Run& run)
             for (int index = static_cast<int>(run.status.size()); index < pane->GetStatusList().GetLineCount(); ++index)
                 run.status.emplace_back(clock.elapsed(), pane->GetStatusList().GetLine(index).text.c_str());
     };
+    // What the user sees move: the bar's position and the status lines' text.
+    std::string shown;
+    qint64 movedAt = 0;
+    std::string lineWhenMoved;
+    const auto watchStill = [&] {
+        const MFCUtil::CScrollableStatic* pane = operation.GetStatusPane();
+        if (!pane)
+            return;
+        const auto& list = pane->GetStatusList();
+        const int lines = list.GetLineCount();
+        std::string now = std::to_string(pane->GetProgress()) + "/" + std::to_string(lines);
+        if (lines > 0)
+            now += list.GetLine(lines - 1).text.c_str();
+        const qint64 at = clock.elapsed();
+        if (now == shown)
+            return;
+        if (at - movedAt > run.longestStill) {
+            run.longestStill = at - movedAt;
+            run.stillFrom = movedAt;
+            run.stillAfter = lineWhenMoved;
+        }
+        shown = std::move(now);
+        movedAt = at;
+        lineWhenMoved = lines > 0 ? list.GetLine(lines - 1).text.c_str() : "";
+    };
     if (!QTest::qWaitFor([&] {
             takeStatus();
+            watchStill();
             return !operation.IsRunning() && !operation.HasWorker();
         }, 600000))
         std::fprintf(stderr, "bench_store_fetch: the operation did not end\n");
@@ -124,6 +158,16 @@ void RunOperation(QWidget& dialog, Run& run)
     run.completedRuns = operation.GetCompletedRuns();
     if (dialog.isVisible())
         QTest::keyClick(&dialog, Qt::Key_Escape);
+}
+
+// The longest still wait against its bound.
+bool ReportStill(const char* what, const Run& run)
+{
+    const bool met = run.longestStill <= kStillBoundMs;
+    std::printf("%-5s longest wait with nothing moving: %.2f s from %.2f s (after \"%.60s\"); bound %.1f s, %s\n",
+                what, static_cast<double>(run.longestStill) / 1000.0, static_cast<double>(run.stillFrom) / 1000.0,
+                run.stillAfter.c_str(), static_cast<double>(kStillBoundMs) / 1000.0, met ? "met" : "not met");
+    return met;
 }
 
 void PrintStatus(const Run& run, FILE* out)
@@ -299,6 +343,8 @@ int Main(int, char** argv)
     PrintStatus(stored, stdout);
     met = Report("fetch", fetchSeconds, fetchLinkSeconds, fetchTransfers) && met;
     PrintStatus(fetched, stdout);
+    met = ReportStill("store", stored) && met;
+    met = ReportStill("fetch", fetched) && met;
     std::printf("(each from the click on its toolbar button to its dialog's close, with its status lines as they "
                 "appeared after its Start button; bound: blocks, acknowledgements, "
                 "command pauses, the 55 ms packet delay between stored blocks and the product's 50 ms turn)\n");

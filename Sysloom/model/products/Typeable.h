@@ -129,6 +129,9 @@ public:
     // The same read leaving the product's image alone: a fetch takes the type
     // in use with the settings it reads.
     void ReadTypeDirectoryKeepingImage(int* typeInUse, TransferProgress* progress);
+    // Either read on its own (a product identified before an operation has
+    // counted its transfers), the bar moving from empty to full through it.
+    void ReadTypeDirectoryMovingTheBar(int* typeInUse, bool keepImage);
     // Reads the type (-1: the current settings) into the product's fetch
     // scratch; the image takes it only when OnFetched commits it.
     void FetchType(int type);

@@ -4,11 +4,13 @@
 #include "model/products/Typeable.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "model/products/UiThread.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableData.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -45,6 +47,23 @@ void CTypeable::ReadTypeDirectoryKeepingImage(int* typeInUse, TransferProgress* 
     const std::optional<int> type = ReadDirectoryCopies(progress);
     if (typeInUse)
         *typeInUse = type.value_or(0);
+}
+
+void CTypeable::ReadTypeDirectoryMovingTheBar(int* typeInUse, bool keepImage)
+{
+    TransferProgress progress;
+    {
+        CountingPass counting(GetProductLink());
+        ReadDirectoryCopies(&progress);
+    }
+    // The profile block is read only where the directory read says so.
+    progress.total = progress.done + profileBlockSize;
+    progress.done = 0;
+    if (keepImage)
+        ReadTypeDirectoryKeepingImage(typeInUse, &progress);
+    else
+        ReadTypeDirectory(typeInUse, &progress);
+    Util::ReportProgress(static_cast<std::uint64_t>(progress.total), static_cast<std::uint64_t>(progress.total));
 }
 
 std::optional<int> CTypeable::ReadDirectoryCopies(TransferProgress* progress)

@@ -97,7 +97,7 @@ void CFetchDialog::IdentifyProduct()
     ReportOperationLine("Fetching product information...");
     identifiedType = FindProductTypeByIdentity(GetProductLink().GetProductID());
     if (identifiedType && identifiedType->HasFlag(TypeFlags::UserTypes) && !identifiedType->IsKemro())
-        GetTypes().ReadTypeDirectoryKeepingImage(&currentType, nullptr);
+        GetTypes().ReadTypeDirectoryMovingTheBar(&currentType, true);
 }
 
 void CFetchDialog::PrepareProduct()

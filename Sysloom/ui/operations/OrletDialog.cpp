@@ -216,7 +216,7 @@ void COrletDialog::IdentifyProduct()
 {
     ReportOperationLine("Fetching product information...");
     if (product && product->HasTypeFlag(TypeFlags::UserTypes))
-        types->ReadTypeDirectory(&currentType, nullptr);
+        types->ReadTypeDirectoryMovingTheBar(&currentType, false);
 }
 
 bool COrletDialog::RunFailed() const

@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
+#include "support/ProgressRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,25 @@ TEST_F(TypeableTest, AnErasedRegionReadsAsTheDefaultDirectory)
         EXPECT_LE(types.GetDocumentLength(entry), 0);
     int offset = 0, length = 0;
     EXPECT_FALSE(types.GetUserTypeLocation(6, offset, length));
+}
+
+// The directory read as a product is identified, before any operation has
+// counted its transfers, moves the bar through its reads to the end.
+TEST_F(TypeableTest, ReadingTheDirectoryAloneMovesTheProgress)
+{
+    CTypeable& types = MakeTypeable(ProductRoles::Mirta());
+    LayOutRegion(types, {"Film", "Music"}, {100, 100, 100}, 7);
+    for (const bool keepImage : {false, true}) {
+        SCOPED_TRACE(keepImage ? "keeping the image" : "into the image");
+        TestSupport::ProgressRecord progress;
+        const Util::PushProgressReporter scope(progress);
+        int typeInUse = 0;
+        types.ReadTypeDirectoryMovingTheBar(&typeInUse, keepImage);
+        EXPECT_EQ(typeInUse, 7);
+        ASSERT_GE(progress.seen.size(), 2u) << "a report for each read";
+        EXPECT_LT(progress.seen.front().percent, 100u);
+        EXPECT_EQ(progress.seen.back().percent, 100u);
+    }
 }
 
 TEST_F(TypeableTest, ReadingTheDirectoryRepairsWhatTheProductHolds)

@@ -1,6 +1,7 @@
 #include "model/FakeLink.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Progress.h"
 
 #include <cstring>
 
@@ -35,8 +36,12 @@ int FakeLink::Read(int area, int offset, void* data, int count, TransferProgress
     const Util::Buffer& memory = Area(area, offset, count);
     const int delivered = fault == Fault::ShortRead ? count / 2 : count;
     std::memcpy(data, memory.data() + offset, static_cast<std::size_t>(delivered));
-    if (progress)
+    if (progress) {
         progress->done += delivered;
+        // As the product's link reports each block it has read.
+        if (progress->total > 0)
+            Util::ReportProgress(static_cast<std::uint64_t>(progress->done), static_cast<std::uint64_t>(progress->total));
+    }
     if (delivered < count)
         throw Util::Exception(Util::String::Format("Short read: %d of %d bytes returned", delivered, count).c_str());
     return delivered;
