@@ -10,8 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -89,6 +93,57 @@ double TimeStart(const ProgramStart& start, const std::filesystem::path& report,
     return static_cast<double>(readyAt - started) / 1e6;
 }
 
+// An X server of the run's own (Xvfb), when one can be started: the programs
+// then start as on a desktop, where "minimal" and "offscreen" skip the window
+// system's work. Ended with the run.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The server writes its display number to this descriptor once it takes connections.
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* arguments[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+                             const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
+                             const_cast<char*>("0"), const_cast<char*>("1920x1080x24"), nullptr};
+        const bool spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, arguments, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (!spawned) {
+            close(ready[0]);
+            server = 0;
+            return;
+        }
+        pollfd wait{ready[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&wait, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0 && std::atoi(number) >= 0 &&
+            number[0] >= '0' && number[0] <= '9')
+            display = ":" + std::to_string(std::atoi(number));
+        close(ready[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N", or empty when no server came up.
+    const std::string& Display() const { return display; }
+
+private:
+    pid_t server = 0;
+    std::string display;
+};
+
 }  // namespace
 
 ProgramStart EmptyQtWindow()
@@ -106,10 +161,20 @@ ProgramStart ComparableQtWindow()
 int CompareWithEmptyWindow(const char* name, const std::vector<ProgramStart>& programs, int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    // Not "offscreen", on which the programs answer their modal windows
-    // unattended (setup's wizard would never show).
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "minimal:enable_fonts", 1);
+    // On an X server of the run's own where one starts; else not "offscreen",
+    // on which the programs answer their modal windows unattended (setup's
+    // wizard would never show), but "minimal" with fonts.
+    std::optional<VirtualDisplay> x;
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        x.emplace();
+        if (!x->Display().empty()) {
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("DISPLAY", x->Display().c_str(), 1);
+        } else {
+            std::printf("no X server could be started (Xvfb): the programs run on \"minimal\"\n");
+            setenv("QT_QPA_PLATFORM", "minimal:enable_fonts", 1);
+        }
+    }
     setenv("QT_PLUGIN_PATH", ORVANE_PROBE_PLUGIN_FOLDER, 1);
     const std::filesystem::path folder = MakeSandboxFolder(name);
     if (folder.empty())

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -132,8 +134,15 @@ void PrintMachine()
     std::string average;
     for (int i = 0; i < 3 && averages >> average; ++i)
         load += (i ? " " : "") + average;
-    std::printf("%s, %u cores, load %s\n", date, std::thread::hardware_concurrency(),
-                load.empty() ? "unknown" : load.c_str());
+    // The display the programs drew on: Qt's platform as the run set it, and
+    // the X server's name where that is one.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* x = std::getenv("DISPLAY");
+    std::string display = platform && *platform ? platform : "Qt's default";
+    if ((!platform || std::strncmp(platform, "xcb", 3) == 0) && x && *x)
+        display += std::string(" on ") + x;
+    std::printf("%s, %u cores, load %s, display %s\n", date, std::thread::hardware_concurrency(),
+                load.empty() ? "unknown" : load.c_str(), display.c_str());
 }
 
 }  // namespace Bench

@@ -47,8 +47,8 @@ private:
     std::unique_ptr<Crew> crew;
 };
 
-// Prints the date, the cores and the load averages, e.g.
-// "2026-12-13 00:10 UTC, 8 cores, load 9.1 8.7 7.9".
+// Prints the date, the cores, the load averages (/proc/loadavg) and the
+// display, e.g. "2026-12-13 00:10 UTC, 8 cores, load 9.1 8.7 7.9, display xcb on :1".
 void PrintMachine();
 
 }  // namespace Bench
