@@ -45,6 +45,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace DocumentBenchmark {
@@ -251,10 +253,40 @@ int Main(int argc, char** argv)
         std::printf("save %.2f / %.2f ms, plain write of its %zu bytes with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
                     save.a.fastest, save.a.median, saved.size(), save.b.fastest, save.b.median, save.Ratio(),
                     kSaveToWriteBound);
+        // The golden document, a realistic system of cards and loudspeakers,
+        // opened again as it is stored and once saved by this build, each
+        // against a bare parse of its own file.
+        const std::filesystem::path goldenCopy = folder / "Golden.ovl";
+        const std::filesystem::path goldenSaved = folder / "GoldenSaved.ovl";
+        std::filesystem::copy_file(ORVANE_GOLDEN_DOCUMENT, goldenCopy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const bool goldenOpened = doc.OnOpenDocument(goldenCopy.string()) && doc.OnSaveDocument(goldenSaved.string());
+        bool goldenMet = goldenOpened;
+        if (goldenOpened) {
+            for (const auto& [what, file] : {std::pair<const char*, std::filesystem::path>{"as stored", goldenCopy},
+                                             {"once re-saved", goldenSaved}}) {
+                const Bench::Pair golden = Bench::TimeInTurns(
+                    repetitions, [&, &file = file] { doc.OnOpenDocument(file.string()); },
+                    [&, &file = file] {
+                        Util::XMLDoc parsed;
+                        parsed.Load(Util::String(file.string()));
+                    });
+                const bool goal = std::string_view(what) == "once re-saved";
+                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %.2f / %.2f ms, bare parse "
+                            "%.2f / %.2f ms: %.2f%s\n",
+                            what, static_cast<std::uintmax_t>(std::filesystem::file_size(file)), golden.a.fastest,
+                            golden.a.median, golden.b.fastest, golden.b.median, golden.Ratio(),
+                            goal ? " (goal 2.0)" : " (no goal)");
+                if (goal)
+                    goldenMet = golden.Ratio() <= kOpenToParseBound;
+            }
+        } else {
+            std::printf("golden cards-and-speakers.ovl: could not be opened and saved\n");
+        }
         std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
         Bench::PrintMachine();
         ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound &&
-             save.Ratio() <= kSaveToWriteBound;
+             save.Ratio() <= kSaveToWriteBound && goldenMet;
         doc.DeleteContents();
     }
     SetModelPrompt(nullptr);
