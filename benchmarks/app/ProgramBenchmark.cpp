@@ -22,6 +22,7 @@
 #include "EventLoopStall.h"
 #include "LargestSystemDocument.h"
 #include "ProgramSandbox.h"
+#include "RawParse.h"
 #include "Timing.h"
 
 #include "app/AppCommands.h"
@@ -128,10 +129,7 @@ int Main(int argc, char** argv)
         }
         std::vector<double> parses, alones, programs;
         for (int turn = 0; turn <= repetitions; ++turn) {
-            const double parse = Bench::Milliseconds([&] {
-                Util::XMLDoc parsed;
-                parsed.Load(Util::String(file.string()));
-            });
+            const double parse = Bench::RawParseMilliseconds({file});
             document.OnNewDocument();
             Bench::Idle(frame);
             // The model alone: the headless shell answers for the windows.
@@ -160,7 +158,7 @@ int Main(int argc, char** argv)
                             program = Bench::Summarise(programs);
         const double aloneRatio = alone.median / parse.median;
         const double programRatio = program.median / alone.median;
-        std::printf("%dx: parse %.1f / %.1f ms, the document alone %.1f / %.1f ms (%.2f, bound %.1f), in the program "
+        std::printf("%dx: raw read and parse %.1f / %.1f ms, the document alone %.1f / %.1f ms (%.2f, bound %.1f), in the program "
                     "with its windows and pages %.1f / %.1f ms (%.2f of the document alone, bound %.1f)\n",
                     size, parse.fastest, parse.median, alone.fastest, alone.median, aloneRatio, kAloneToParseBound,
                     program.fastest, program.median, programRatio, kProgramToAloneBound);

@@ -21,6 +21,7 @@
 
 #include "support/BenchmarkProduct.h"
 #include "GeneratedDefinitions.h"
+#include "RawParse.h"
 #include "Timing.h"
 
 #include "foundation/Exception.h"
@@ -71,32 +72,6 @@ struct Timings {
     double Fastest() const { return milliseconds.front(); }
     double Median() const { return milliseconds[milliseconds.size() / 2]; }
 };
-
-// Reading every file of the list with one read and parsing its bytes with the
-// XML parser itself; the trees are destroyed outside the time taken.
-double ParseOnce(const std::vector<std::filesystem::path>& paths)
-{
-    std::vector<std::unique_ptr<TiXmlDocument>> documents;
-    for (std::size_t n = 0; n < paths.size(); ++n)
-        documents.push_back(std::make_unique<TiXmlDocument>());
-    const auto start = Clock::now();
-    for (std::size_t n = 0; n < paths.size(); ++n) {
-        std::string text;
-        if (const int fd = ::open(paths[n].c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-            struct stat status {};
-            if (::fstat(fd, &status) == 0) {
-                text.resize(static_cast<std::size_t>(status.st_size));
-                if (::read(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-                    text.clear();
-            }
-            ::close(fd);
-        }
-        documents[n]->Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-        if (text.empty() || documents[n]->Error())
-            throw Util::Exception(("The raw parse of " + paths[n].string() + " failed").c_str());
-    }
-    return MillisecondsSince(start);
-}
 
 struct ShippedFile {
     std::string name;                          // "Hovan.ovl"
@@ -192,11 +167,11 @@ ParseAndLoad MeasureParseAndLoad(const std::vector<std::filesystem::path>& files
                                  std::size_t imageSize, int repetitions)
 {
     ParseAndLoad measured;
-    ParseOnce(files);
+    Bench::RawParseMilliseconds(files);
     LoadOnce(name, imageSize, measured.load.itemCount);
     const std::size_t heapBefore = HeapInUse();
     for (int i = 0; i < repetitions; ++i) {
-        measured.parse.milliseconds.push_back(ParseOnce(files));
+        measured.parse.milliseconds.push_back(Bench::RawParseMilliseconds(files));
         measured.load.milliseconds.push_back(LoadOnce(name, imageSize, measured.load.itemCount));
     }
     const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
