@@ -3,14 +3,16 @@
 // place taken, every link the products can make) and with that system 4 and
 // 16 times over (its sources repeated): Sysloom started in this process as it
 // starts itself, offscreen. At each size its document is opened three ways in
-// turns: parsed barely, opened by the document alone (the model without
+// turns: read and parsed raw (one read, the XML parser itself), opened by the document alone (the model without
 // windows, as the conversion run opens it) and opened in the program with the
 // main window's product windows and pages and the idle pass after it. The
 // bounds: the document alone at most 2 times the parse, the program at most 3
 // times the document alone, and at 1x at most 300 ms. At each size File > Save
 // is chosen from its menu action while a timer ticks in the event loop (at 16x
-// the window may stand still at most 50 ms). At 1x it is also saved
-// (bound 100 ms) and every page shown after the one before it, the first time
+// the window may stand still at most 50 ms), and so is the open File > Open
+// makes once a file is chosen (the same bound). At 1x a first open in the
+// process (the definition caches emptied before each) is set against the raw
+// parse (bound 2.5), it is also saved (bound 100 ms) and every page shown after the one before it, the first time
 // and again (bound 50 ms a switch, the idle pass included).
 //
 //   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
@@ -31,6 +33,8 @@
 #include "app/MainFrame.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
+#include "model/items/DefinitionRecording.h"
+#include "model/items/ParsedDefinitions.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/ModelShell.h"
 #include "model/products/SystemState.h"
@@ -59,6 +63,8 @@ constexpr double kSaveBoundMs = 100.0;
 constexpr double kSwitchBoundMs = 50.0;
 constexpr double kSaveStallBoundMs = 50.0;
 constexpr int kSaveStallSize = 16;
+// A first open in a process against the raw parse of its document.
+constexpr double kFirstOpenToParseBound = 2.5;
 
 }  // namespace
 
@@ -181,6 +187,49 @@ int Main(int argc, char** argv)
                     stalls.withoutWork.median);
         if (size == kSaveStallSize)
             ok &= stalls.withWork.median <= kSaveStallBoundMs;
+
+        // The open File > Open makes once its file is chosen (and nothing is
+        // left unsaved): how long the window stands still while it runs.
+        const Bench::Stalls opening =
+            Bench::MeasureStalls(repetitions, [&] { document.OnOpenDocument(Util::String(file.string())); });
+        std::printf("%dx: the open of File > Open %.1f / %.1f ms; the window stands still for %.1f / %.1f ms, slowest "
+                    "%.1f (bound %.0f at %dx; with no open %.1f / %.1f ms)\n",
+                    size, opening.work.fastest, opening.work.median, opening.withWork.fastest,
+                    opening.withWork.median, opening.slowest, kSaveStallBoundMs, kSaveStallSize,
+                    opening.withoutWork.fastest, opening.withoutWork.median);
+        if (size == kSaveStallSize)
+            ok &= opening.withWork.median <= kSaveStallBoundMs;
+
+        // A first open in a process: the definition files are read and parsed
+        // too, the model alone, against the raw parse of the document.
+        if (size == 1) {
+            std::vector<double> firsts, raws;
+            document.OnNewDocument();
+            SetModelShell(nullptr);
+            for (int turn = 0; turn <= repetitions; ++turn) {
+                const double raw = Bench::RawParseMilliseconds({file});
+                document.OnNewDocument();
+                ParsedDefinitions::Forget();
+                DefinitionRecordings::Forget();
+                const double first =
+                    Bench::Milliseconds([&] { document.OnOpenDocument(Util::String(file.string())); });
+                if (turn > 0) {
+                    raws.push_back(raw);
+                    firsts.push_back(first);
+                }
+            }
+            // The shell changes with no document open, as the turns above do.
+            document.OnNewDocument();
+            SetModelShell(&windows);
+            document.OnOpenDocument(Util::String(file.string()));
+            Bench::Idle(frame);
+            const Bench::Spread raw = Bench::Summarise(raws), first = Bench::Summarise(firsts);
+            const double firstRatio = first.median / raw.median;
+            std::printf("1x: a first open in the process (the document alone) %.1f / %.1f ms, raw read and parse "
+                        "%.1f / %.1f ms: %.2f (goal %.1f)\n",
+                        first.fastest, first.median, raw.fastest, raw.median, firstRatio, kFirstOpenToParseBound);
+            ok &= firstRatio <= kFirstOpenToParseBound;
+        }
     }
     if (sizes.front() != 1) {
         Bench::PrintMachine();
