@@ -13,6 +13,7 @@
 #include "ui/productspage/WndSpeaker.h"
 #include "model/products/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -209,7 +210,7 @@ void CProductCtrl::HoldWindowPlaces(bool held)
     PlaceSpeakerWindows();
     for (CWndProduct* window : GetProductWindows())
         if (shownOncePlaced.count(window))
-            window->show();
+            SetWindowShown(*window, true);
     shownOncePlaced.clear();
 }
 
@@ -219,9 +220,19 @@ void CProductCtrl::ShowProductWindow(CWndProduct& window, bool shown)
         shownOncePlaced.insert(&window);
     } else {
         shownOncePlaced.erase(&window);
-        window.setVisible(shown);
+        SetWindowShown(window, shown);
     }
     RepaintWhole();
+}
+
+void CProductCtrl::SetWindowShown(CWndProduct& window, bool shown)
+{
+    window.setVisible(shown);
+    // Showing a window posts a repaint of its own. Delivered now, its region
+    // joins the canvas's pending repaint, so the window is painted once
+    // whether the main window's paint or the posted repaint would come first.
+    if (shown)
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateLater);
 }
 
 void CProductCtrl::RepaintWhole()

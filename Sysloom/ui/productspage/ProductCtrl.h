@@ -241,6 +241,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void SetWindowShown(CWndProduct& window, bool shown);
     // The window nearest the keyboard window in the arrow key's direction;
     // without a keyboard window the top left one.
     CWndProduct* NextWindowToward(int key) const;

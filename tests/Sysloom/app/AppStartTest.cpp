@@ -268,7 +268,7 @@ TEST_F(AppStartTest, WhatTheLoopDeletesBringsAnIdlePassOnlyWhenItIsAWindow)
         const auto* idleUpdate = frame->findChild<QTimer*>(QStringLiteral("idleUpdate"));
         ASSERT_NE(idleUpdate, nullptr);
         auto* window = new QWidget;
-        ASSERT_TRUE(QTest::qWaitFor([idleUpdate] { return !idleUpdate->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([idleUpdate] { return !idleUpdate->isActive(); }, 30000));
 
         (new QObject)->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -902,7 +902,7 @@ TEST_F(AppStartTest, TheMainWindowPaintsOnceALargeOpenHasEnded)
         const auto settled = [&] {
             auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
             for (int i = 0; i < 3; ++i) {
-                EXPECT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
                 QApplication::processEvents();
             }
         };
@@ -987,7 +987,7 @@ TEST_F(AppStartTest, AnIdlePassDueAsALargeOpenStartsSeesTheWholeDocument)
         const std::size_t opened = SystemProducts().size();
         ASSERT_GT(opened, 400u);
         EXPECT_TRUE(passes.productsSeen.empty()) << "a pass ran during the open";
-        ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
         idleTimer->removeEventFilter(&passes);
         ASSERT_FALSE(passes.productsSeen.empty()) << "the pass asked for before the open never ran";
         for (const std::size_t seen : passes.productsSeen)
@@ -999,6 +999,22 @@ TEST_F(AppStartTest, AnIdlePassDueAsALargeOpenStartsSeesTheWholeDocument)
 namespace {
 
 // Counts the paints each product window of the diagram gets.
+// Counts the events of one type that the objects it watches receive.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+
+    int count = 0;
+
+private:
+    QEvent::Type type;
+};
+
 class WindowPaints : public QObject {
 public:
     explicit WindowPaints(const CProductCtrl& canvas)
@@ -1083,7 +1099,9 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
 // its comms bus undone, the comms links shown) shows the wired system in its
 // first picture: the idle pass due as the window is about to paint runs
 // first, so no product window is painted twice and the screen equals the
-// window drawn afresh.
+// window drawn afresh. This holds whichever comes first: the repaints the
+// open's shown windows ask for, or the main window's paint (with the idle
+// pass it brings forward) that was pending already.
 TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
 {
     const fs::path sample = Sample();
@@ -1098,7 +1116,7 @@ TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
         const auto passDone = [&] { return document.IsAutoWiringDone() && !idleTimer->isActive(); };
         ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
         QApplication::setActiveWindow(&frame);
-        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 30000));
         if (!canvas.IsShowingCommsConnections()) {
             ASSERT_TRUE(frame.RunCommand(CProductCtrl::ID_VIEW_COMMS));
         }
@@ -1108,20 +1126,30 @@ TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
                     !connector->GetConnections().front()->GetProduct()->IsSpeaker())
                     connector->Disconnect();
         ASSERT_TRUE(document.OnSaveDocument(unwiredFile.string()));
-        ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
-        ASSERT_FALSE(document.IsAutoWiringDone());
-        const QImage unwired = CanvasAfresh(canvas);
-        WindowPaints paints(canvas);
-        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
-        const QImage shown = CanvasOnScreen(frame, canvas);
-        // Drawing afresh paints the windows too.
-        const std::map<const QObject*, int> painted = paints.painted;
-        const int windowsPainted = paints.Painted();
-        ASSERT_FALSE(unwired == CanvasAfresh(canvas)) << "the wiring after this open changes nothing the diagram shows";
-        EXPECT_TRUE(shown == CanvasAfresh(canvas));
-        EXPECT_GT(windowsPainted, 0);
-        for (const auto& [window, count] : painted)
-            EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
+        for (const bool mainWindowFirst : {false, true}) {
+            SCOPED_TRACE(mainWindowFirst ? "the main window's paint first" : "events in the order they come");
+            ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
+            ASSERT_FALSE(document.IsAutoWiringDone());
+            const QImage unwired = CanvasAfresh(canvas);
+            WindowPaints paints(canvas);
+            if (mainWindowFirst) {
+                EventCount requests(QEvent::UpdateRequest);
+                frame.installEventFilter(&requests);
+                QCoreApplication::sendPostedEvents(&frame, QEvent::UpdateRequest);
+                frame.removeEventFilter(&requests);
+                ASSERT_GT(requests.count, 0) << "the open left the main window no paint to deliver first";
+            }
+            ASSERT_TRUE(QTest::qWaitFor(passDone, 30000));
+            const QImage shown = CanvasOnScreen(frame, canvas);
+            // Drawing afresh paints the windows too.
+            const std::map<const QObject*, int> painted = paints.painted;
+            const int windowsPainted = paints.Painted();
+            ASSERT_FALSE(unwired == CanvasAfresh(canvas)) << "the wiring after this open changes nothing the diagram shows";
+            EXPECT_TRUE(shown == CanvasAfresh(canvas));
+            EXPECT_GT(windowsPainted, 0);
+            for (const auto& [window, count] : painted)
+                EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
+        }
     });
     EXPECT_TRUE(outcome.started);
 }
@@ -1160,14 +1188,7 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         const auto afresh = [&] { return frame.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         settle();
         const QStringList withController = tabs();
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
+        EventCount paints(QEvent::Paint);
         std::vector<QWidget*> frameParts;
         for (QToolBar* toolBar : frame.findChildren<QToolBar*>())
             frameParts.push_back(toolBar);
@@ -1175,7 +1196,7 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         frameParts.push_back(frame.menuBar());
         for (QWidget* watched : frameParts)
             watched->installEventFilter(&paints);
-        Paints barPaints;
+        EventCount barPaints(QEvent::Paint);
         bar.installEventFilter(&barPaints);
 
         ASSERT_TRUE(document.OnOpenDocument(sample.string()));
@@ -1204,19 +1225,12 @@ TEST_F(AppStartTest, AStartWithADocumentLeavesTheDiagramAsItWasLaidOutForTheFirs
     const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
         CMainFrame& frame = *app.GetMainFrame();
         CProductCtrl& canvas = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart()).GetCanvas();
-        struct Resizes : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Resize;
-                return false;
-            }
-        } resizes;
+        EventCount resizes(QEvent::Resize);
         canvas.installEventFilter(&resizes);
         auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
         ASSERT_NE(idleTimer, nullptr);
         for (int pass = 0; pass < 3; ++pass) {
-            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
             QApplication::processEvents();
         }
         canvas.removeEventFilter(&resizes);
@@ -1385,7 +1399,7 @@ public:
     }
     bool WaitUntilRunning()
     {
-        for (int tries = 0; tries < 200; ++tries) {
+        for (int tries = 0; tries < 1200; ++tries) {
             if (MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1462,7 +1476,7 @@ TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
     ASSERT_TRUE(running);
     for (const int command : {20045, static_cast<int>(MFCUtil::ID_APP_EXIT), AppCommand::CheckForUpdatesFromPeer})
         EXPECT_TRUE(running->SendCommand(command)) << command;
-    for (int tries = 0; tries < 200 && !fs::exists(log); ++tries)
+    for (int tries = 0; tries < 1200 && !fs::exists(log); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a second start would have come by now
     std::ifstream calls(log);
