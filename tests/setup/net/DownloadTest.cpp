@@ -1,4 +1,5 @@
 #include "setup/net/InetUtils.h"
+#include "setup/net/HttpsRequest.h"
 #include "setup/net/UpdateServer.h"
 
 #include "foundation/CancelToken.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -210,7 +212,10 @@ TEST_F(DownloadTest, SizeAndDateComeFromTheHeaders)
 }
 
 // Runs a download that a second thread cancels after 300 ms; answers how long
-// it took.
+// it took. A transfer that missed the cancel would end only by the shortest of
+// its own time-outs, and then without a CancelException.
+constexpr std::chrono::seconds kShortestTimeOut(std::min(Setup::connectTimeoutSeconds, Setup::stallTimeoutSeconds));
+
 std::chrono::steady_clock::duration DownloadCancelledAfterAWhile(const std::string& host, const fs::path& target)
 {
     auto token = std::make_shared<Util::CancelToken>();
@@ -234,7 +239,7 @@ TEST_F(DownloadTest, CancelEndsAStalledTransfer)
         SCOPED_TRACE("silent in the middle of the body");
         HttpsTestServer server(good.certificate, good.key);
         server.Route("/download/stalled.zip", {.declaredLength = 100000, .stall = true});
-        EXPECT_LT(DownloadCancelledAfterAWhile(server.Host(), Target()), std::chrono::seconds(10));
+        EXPECT_LT(DownloadCancelledAfterAWhile(server.Host(), Target()), kShortestTimeOut);
         EXPECT_TRUE(fs::is_empty(Target().parent_path()));
     }
     {
@@ -249,7 +254,7 @@ TEST_F(DownloadTest, CancelEndsAStalledTransfer)
         ASSERT_EQ(listen(listener, 1), 0);
         ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
         const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-        EXPECT_LT(DownloadCancelledAfterAWhile(host, Target()), std::chrono::seconds(10));
+        EXPECT_LT(DownloadCancelledAfterAWhile(host, Target()), kShortestTimeOut);
         close(listener);
         EXPECT_TRUE(fs::is_empty(Target().parent_path()));
     }

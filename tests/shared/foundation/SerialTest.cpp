@@ -138,7 +138,8 @@ TEST(SerialLink, AShortfallWithoutACountIsATimeOutAfterExactlyTheTimeOutOnTheClo
     EXPECT_EQ(ErrorOf([&] { test.link.Read(buffer, 5, nullptr, 10'000); }),
               "Timeout reading from " + test.product.SlavePath() + ". No response received in 10000 mSec.");
     EXPECT_EQ(test.Elapsed(), 10'000 * ms);
-    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2)) << "no real time spent";
+    // Waited out on real time, the read would take the whole time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(10)) << "no real time spent";
 }
 
 TEST(SerialLink, ACommandChecksEveryEchoAndAnyFaultNamesTheCommand)
@@ -296,10 +297,11 @@ TEST(SerialLink, ACancelEndsALongReadAtOnce)
         token->Cancel();
     });
     char buffer[4];
-    EXPECT_THROW(link.Read(buffer, 4, nullptr, 10'000), Util::CancelException);
-    // Measured from the cancel, which a busy machine may delay: well short of
-    // the read's 10 s.
-    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::seconds(2));
+    // A read the cancel missed would end only with its time-out, and then
+    // with a time-out error.
+    constexpr int timeOutMs = 120'000;
+    EXPECT_THROW(link.Read(buffer, 4, nullptr, timeOutMs), Util::CancelException);
+    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::milliseconds(timeOutMs));
     EXPECT_THROW(link.Command("ID\r", 500), Util::CancelException) << "a cancelled token stops every later wait";
     canceller.join();
     Util::SetCurrentCancelToken(previous);

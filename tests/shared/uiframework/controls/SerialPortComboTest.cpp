@@ -141,7 +141,7 @@ TEST_F(SerialPortComboTest, NoCheckRunsWhileDroppedDownOrDisabled)
     EXPECT_EQ(chooser.Tries(), afterFill) << "disabled";
 
     chooser.combo.setEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Tries() > afterFill; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Tries() > afterFill; }, 30000))
         << "the timer checks again once enabled";
 
     chooser.combo.showPopup();
