@@ -37,8 +37,10 @@ TEST(Process, ReportsExitCodesAndProgramsThatDoNotExist)
     ASSERT_GT(process, 0);
     EXPECT_EQ(Platform::WaitForProcess(process), 3);
 
+    // Named by its path: a search along a PATH holding a folder this user may
+    // not enter would end in EACCES instead.
     errno = 0;
-    EXPECT_EQ(Platform::StartProcess({"orvane-no-such-program"}), -1);
+    EXPECT_EQ(Platform::StartProcess({"/orvane-no-such-folder/no-such-program"}), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(Platform::StartDetachedProcess({"orvane-no-such-program"}));
     EXPECT_TRUE(Platform::StartDetachedProcess({"/bin/true"}));
