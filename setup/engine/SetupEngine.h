@@ -124,6 +124,10 @@ public:
     Setup::IProgramStarter* programStarter = nullptr;
     // The version setup's own copy is compared with (the running program's by default).
     Util::Version ownVersion;
+    // What the last removal leaves on the computer: the install folder's
+    // entries that stay after the folder remover has run, or the folder itself
+    // when no folder remover runs. Empty when everything goes.
+    std::vector<Util::String> leftBehind;
 
 private:
     // A desktop entry in the start-menu folder; false when there is none.
@@ -148,7 +152,9 @@ private:
     bool IsInsideInstallFolder(const Util::FileName& item) const;
     void ClearLegacyFolder();
     void WriteStartMenu(const CInstallInfo& record, const Util::XMLElement& block);
-    void StartFolderRemover();
+    // True when the folder remover was started.
+    bool StartFolderRemover();
+    void ReportWhatStays(bool removerStarted);
     void RemoveFilesWithoutRecord();
     void RemoveRegistryEntries();
 };

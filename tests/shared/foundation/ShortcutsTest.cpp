@@ -13,7 +13,8 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
     WinUtil::CFileName link((folder / "menu" / "Check for Updates").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(link, "/opt/Orvane/setup", "/opt/Orvane", "Looks for new versions",
                                         "-c \"-d=new download/\""));
-    EXPECT_EQ(link, (folder / "menu" / "Check for Updates.desktop").string()) << "the caller's name gains the extension";
+    EXPECT_EQ(link, (folder / "menu" / "Check-for-Updates.desktop").string())
+        << "the caller's name gains the extension, and its blanks become dashes";
     EXPECT_EQ(TestSupport::ReadFile(link.c_str()), "[Desktop Entry]\n"
                                                    "Type=Application\n"
                                                    "Name=Check for Updates\n"
