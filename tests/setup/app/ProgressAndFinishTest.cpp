@@ -188,6 +188,32 @@ TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)
     EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
 }
 
+// A run that reported errors ends setup unsuccessfully, whatever the user
+// presses afterwards; warnings leave the exit status alone.
+TEST_F(ProgressAndFinishTest, ARunWithErrorsFailsSetupsExitStatus)
+{
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    app.mode = CSetupEngine::MODE_REMOVE;
+    const struct {
+        std::string folder;
+        int worst;
+        int exitStatus;
+    } cases[] = {
+        {TestSupport::MakeScratchFolder("nothing-installed").string(), 1, 0},  // a warning: no record found
+        {"/", 2, 1},  // no folder that can be an installation folder
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.folder);
+        app.installFolder = row.folder.c_str();
+        app.exitStatus = 0;
+        auto* page = new CInstallProgressPage(nullptr);
+        Open({page, new CFinishPage(nullptr)});
+        RunToEnd(*page);
+        EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), row.worst);
+        EXPECT_EQ(app.exitStatus, row.exitStatus);
+    }
+}
+
 TEST_F(ProgressAndFinishTest, InstallationPageListsTheSelection)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("listing");
