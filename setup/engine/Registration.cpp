@@ -234,7 +234,7 @@ bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util:
         return false;
     WinUtil::CFileName link(folder, name);
     return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments,
-                                   mimeTypes);
+                                   mimeTypes, {Setup::menuCategory});
 }
 
 void CSetupEngine::WriteSystemEntries()

@@ -36,6 +36,9 @@ inline constexpr const char* folderRemoverName = "Purgill";
 inline constexpr const char* setupCopyName = "setup";
 // The start-menu entry that removes the installation ("setup -u").
 inline constexpr const char* removeEntryName = "Remove Orvane Software";
+// The one main menu category of every entry of the installation, so that a
+// standard menu shows them together rather than under "Other".
+inline constexpr const char* menuCategory = "AudioVideo";
 // The resource number of the Uninstall entry's template.
 inline constexpr int uninstallTemplateResource = 242;
 

@@ -55,7 +55,8 @@ std::vector<std::string> SplitArguments(const char* arguments)
 }  // namespace
 
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
-                    const char* arguments, const std::vector<std::string>& mimeTypes)
+                    const char* arguments, const std::vector<std::string>& mimeTypes,
+                    const std::vector<std::string>& categories)
 {
     // The entry shows the caller's name; its file name has no blanks.
     const Util::String shown = link.GetExtension().CompareNoCase("desktop") == 0 ? link.GetBaseName()
@@ -80,6 +81,7 @@ bool CreateShortcut(CFileName& link, const char* target, const char* workingFold
         if (workingFolder && *workingFolder)
             entry.workingFolder = Util::FileName(workingFolder).GetFullPath();
     }
+    entry.categories = categories;
     try {
         Platform::WriteDesktopEntry(link.GetFullPath().c_str(), entry);
         return true;

@@ -112,8 +112,11 @@ TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAnd
     // The file names hold no blank; the names shown keep theirs.
     EXPECT_NE(ReadText(Entry("Remove-Orvane-Software.desktop")).find("\nName=Remove Orvane Software\n"),
               std::string::npos);
-    for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane"))
+    // One main category for all, so that a standard menu shows them together.
+    for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
         EXPECT_EQ(entry.path().filename().string().find(' '), std::string::npos) << entry.path();
+        EXPECT_NE(ReadText(entry.path()).find("\nCategories=AudioVideo;\n"), std::string::npos) << entry.path();
+    }
 
     const std::string package = ReadText(Setup::MimePackageFile(folders));
     EXPECT_NE(package.find("<glob pattern=\"*.ovl\"/>"), std::string::npos);

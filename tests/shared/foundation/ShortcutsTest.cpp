@@ -39,11 +39,11 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
 
     WinUtil::CFileName program((folder / "Sysloom").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(program, "/opt/Orvane/Sysloom", "/opt/Orvane", "", nullptr,
-                                        {"application/x-orvane-layout"}));
+                                        {"application/x-orvane-layout"}, {"AudioVideo"}));
     EXPECT_EQ(TestSupport::ReadFile(program.c_str()), "[Desktop Entry]\nType=Application\nName=Sysloom\n"
                                                       "Exec=/opt/Orvane/Sysloom %f\nPath=/opt/Orvane\n"
-                                                      "MimeType=application/x-orvane-layout;\n")
-        << "a program that opens documents takes the file as its last argument";
+                                                      "Categories=AudioVideo;\nMimeType=application/x-orvane-layout;\n")
+        << "a program that opens documents takes the file as its last argument, and the menu files it";
 }
 
 TEST(Shortcuts, AShortcutThatCannotBeWrittenAnswersFalse)
