@@ -37,9 +37,9 @@ public:
 class IProgramStarter {
 public:
     virtual ~IProgramStarter() = default;
-    // Starts arguments[0] with the argument vector and does not wait for it.
-    // False when it could not be started.
-    virtual bool Start(const std::vector<std::string>& arguments) = 0;
+    // Starts arguments[0] with the argument vector in the working folder and
+    // does not wait for it. False when it could not be started.
+    virtual bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder) = 0;
 };
 
 // The real start: Platform::StartDetachedProcess.

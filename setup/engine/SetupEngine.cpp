@@ -24,9 +24,9 @@ IProgramStarter& GetProcessStarter()
 {
     class ProcessStarter : public IProgramStarter {
     public:
-        bool Start(const std::vector<std::string>& arguments) override
+        bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder) override
         {
-            return Platform::StartDetachedProcess(arguments);
+            return Platform::StartDetachedProcess(arguments, workingFolder);
         }
     };
     static ProcessStarter starter;

@@ -188,6 +188,32 @@ TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)
     EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
 }
 
+// A run that reported errors ends setup unsuccessfully, whatever the user
+// presses afterwards; warnings leave the exit status alone.
+TEST_F(ProgressAndFinishTest, ARunWithErrorsFailsSetupsExitStatus)
+{
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    app.mode = CSetupEngine::MODE_REMOVE;
+    const struct {
+        std::string folder;
+        int worst;
+        int exitStatus;
+    } cases[] = {
+        {TestSupport::MakeScratchFolder("nothing-installed").string(), 1, 0},  // a warning: no record found
+        {"/", 2, 1},  // no folder that can be an installation folder
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.folder);
+        app.installFolder = row.folder.c_str();
+        app.exitStatus = 0;
+        auto* page = new CInstallProgressPage(nullptr);
+        Open({page, new CFinishPage(nullptr)});
+        RunToEnd(*page);
+        EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), row.worst);
+        EXPECT_EQ(app.exitStatus, row.exitStatus);
+    }
+}
+
 TEST_F(ProgressAndFinishTest, InstallationPageListsTheSelection)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("listing");
@@ -245,25 +271,35 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
     const fs::path folder = TestSupport::MakeScratchFolder("texts");
     LoadRunnable(folder);
     app.installFolder = folder.c_str();
+    const std::string stays = (folder / "stays.txt").string();
     const struct {
         int mode;
         bool restart;
         int worst;
-        const char* text;
+        std::vector<Util::String> leftBehind;
+        std::string text;
     } cases[] = {
-        {CSetupEngine::MODE_REMOVE, false, 0, "The components have been successfully removed from your computer."},
-        {CSetupEngine::MODE_INSTALL, true, 0, "A reboot is required to complete the installation."},
-        {CSetupEngine::MODE_REMOVE, true, 1, "A reboot is required to complete the removal of components."},
-        {CSetupEngine::MODE_INSTALL, false, 2,
-         "The installation did not complete: some components could not be installed. Click Back to see the "
-         "details."},
-        {CSetupEngine::MODE_REMOVE, false, 2,
-         "The installation did not complete: some components could not be removed. Click Back to see the details."},
+        {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
+        {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
+        {CSetupEngine::MODE_REMOVE, true, 1, {}, "A reboot is required to complete the removal of components."},
+        // Back is not offered: the page says what the user can do instead.
+        {CSetupEngine::MODE_INSTALL, false, 2, {},
+         "The installation did not complete: some components could not be installed. The previous page listed what "
+         "went wrong; run setup again to repair the installation."},
+        {CSetupEngine::MODE_REMOVE, false, 2, {},
+         "The removal did not complete: some components could not be removed. The previous page listed what went "
+         "wrong; run setup again to remove them."},
+        {CSetupEngine::MODE_REMOVE, false, 2, {stays, folder.string()},
+         "The removal did not complete: some components could not be removed. The previous page listed what went "
+         "wrong; run setup again to remove them.\n\nThese stay on your computer:\n" + stays + "\n" +
+             folder.string()},
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
         app.mode = test.mode;
         app.restartNeeded = test.restart;
         app.worstRunLevel = test.worst;
+        app.leftBehind = test.leftBehind;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text = MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString();
@@ -273,6 +309,10 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_RESTART_ICON)->isHidden(), !test.restart);
         EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
         EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
+        EXPECT_FALSE(sheet->GetWizardButton(MFCUtil::ID_WIZBACK)->isEnabled());
+        if (test.worst >= 2) {
+            EXPECT_EQ(text.find("successfully"), std::string::npos);
+        }
     }
 }
 

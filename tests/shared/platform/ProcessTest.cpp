@@ -46,4 +46,20 @@ TEST(Process, ReportsExitCodesAndProgramsThatDoNotExist)
     EXPECT_TRUE(Platform::StartDetachedProcess({"/bin/true"}));
 }
 
+TEST(Process, StartsInTheWorkingFolderGiven)
+{
+    const auto folder = TestSupport::MakeScratchFolder("working");
+    const auto output = folder / "pwd.txt";
+    for (const std::string& working : {folder.string(), std::string("/")}) {
+        SCOPED_TRACE(working);
+        pid_t process = Platform::StartProcess({"/bin/sh", "-c", "pwd > \"$0\"", output.string()}, working);
+        ASSERT_GT(process, 0);
+        EXPECT_EQ(Platform::WaitForProcess(process), 0);
+        std::ifstream in(output);
+        std::string printed;
+        std::getline(in, printed);
+        EXPECT_EQ(printed, working);
+    }
+}
+
 }  // namespace
