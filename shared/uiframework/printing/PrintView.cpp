@@ -101,10 +101,10 @@ std::filesystem::path PrintFileProposal()
 void ProposePrintFile(QPrintDialog& dialog)
 {
     const QPrinter* printer = dialog.printer();
-    if (!printer || printer->outputFormat() == QPrinter::PdfFormat)
+    if (!printer || !printer->outputFileName().isEmpty())
         return;
-    // The toolkit's dialog keeps the file of "Print to File" in this edit and
-    // would otherwise propose a file in the home folder.
+    // The toolkit's dialog keeps the file of "Print to File" in this edit and,
+    // for a printer without a file (a queue), proposes one in the home folder.
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
         file->setText(QString::fromStdString(PrintFileProposal().string()));
 }

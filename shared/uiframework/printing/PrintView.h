@@ -52,7 +52,7 @@ std::filesystem::path PrintFileFolder();
 // that folder ("print.pdf" without a document).
 std::filesystem::path PrintFileProposal();
 // Has the print dialog propose that file for "Print to File" when its
-// printer is a queue (a PDF printer proposes its own file).
+// printer has no file of its own, as a queue has not.
 void ProposePrintFile(QPrintDialog& dialog);
 
 class CPrintView : public QWidget {

@@ -215,6 +215,16 @@ TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsWithinTheTable)
             EXPECT_GE(widths[0], wordNeeds) << "no word is cut";
         }
     }
+    // Two wide columns: the one with a long word keeps room for it, though
+    // an equal share would cut it.
+    TestList wide;
+    wide.Fill({{"Height front right (room 2)", "Floorstandingloudspeakers"}});
+    const int longWord = metrics.horizontalAdvance("Floorstandingloudspeakers");
+    const int width = metrics.horizontalAdvance("Height") + longWord + 60;
+    const std::vector<int> widths = wide.PrintColumnWidths(painter, width, font, font, 4);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0] + widths[1], width);
+    EXPECT_GE(widths[1], longWord);
 }
 
 TEST_F(PrintTest, ShadingCoversEveryLineOfAWrappedRow)
@@ -450,10 +460,11 @@ TEST_F(PrintTest, PrintToFileProposesAFolderThatCanBeWritten)
     EXPECT_EQ(QString::fromStdString((layouts / "Living room.pdf").string()),
               CPrintView::MakePdfPrinter()->outputFileName());
 
-    // A queue's print dialog proposes the same file for "Print to File".
+    // A printer without a file of its own, as a queue, gets the same file
+    // proposed for "Print to File" in the print dialog.
     QPrinter queue(QPrinter::HighResolution);
-    queue.setOutputFormat(QPrinter::NativeFormat);
-    if (queue.outputFormat() == QPrinter::NativeFormat) {
+    ASSERT_TRUE(queue.outputFileName().isEmpty());
+    {
         QPrintDialog dialog(&queue);
         ProposePrintFile(dialog);
         auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
