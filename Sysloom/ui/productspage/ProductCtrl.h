@@ -324,5 +324,8 @@ private:
     Util::String lastTooltip;
     CResourceBar* resourceBar = nullptr;
     bool savedToggles[kToggleCount] = {};
+    // Where the windows stood when a print job began; they stand there again
+    // when it ends, as the document keeps their places.
+    std::vector<std::pair<CWndProduct*, QPoint>> printPlaces;
     bool* toggles[kToggleCount] = {};
 };
