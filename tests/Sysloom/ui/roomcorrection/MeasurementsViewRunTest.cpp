@@ -523,6 +523,10 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
         EXPECT_EQ(lines.back(), "Cleanup completed successfully.") << ::testing::PrintToString(lines);
         EXPECT_FALSE(HasLine("Cleanup failed. Please turn the power to the product off and then on again."));
 
+        // A store ends at the end of the block the Stop came in.
+        if (c.hold == Hold::StoredBlock) {
+            EXPECT_EQ(line->loader.StoredBlockStarts().size(), std::size_t(c.count));
+        }
         // Out of room-correction mode and the boot loader, at its own volume,
         // and the link closed.
         const RoomProduct::State state = line->product.GetState();
