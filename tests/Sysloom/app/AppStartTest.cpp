@@ -718,13 +718,46 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         EXPECT_EQ(document.GetPathName(), lounge.string());
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string(), "&2 " + den.string()}));
 
-        // A file that is gone: the open says so and the entry goes.
+        // A file that is gone, with unsaved work open: nothing is closed
+        // and no save is asked for; the user is told and chooses whether
+        // the entry goes.
         fs::remove(den);
-        const size_t askedBefore = responder.Asked().size();
-        choose(1);
-        ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
-        EXPECT_NE(responder.Asked().back().text.toStdString().find(den.string()), std::string::npos);
+        document.SetModifiedFlag(true);
+        const CProduct* controller = GetFirstProduct();
+        ASSERT_NE(controller, nullptr);
+        const auto workKept = [&] {
+            EXPECT_TRUE(document.IsModified());
+            EXPECT_EQ(document.GetPathName(), lounge.string());
+            EXPECT_EQ(GetFirstProduct(), controller);
+        };
+        const std::string gone = "Could not load \"" + den.string() +
+                                 "\".\nThe file no longer exists.\n\nDo you want to remove it from the recent files?";
+        for (const int answer : {MFCUtil::IDNO, MFCUtil::IDYES}) {
+            const size_t askedBefore = responder.Asked().size();
+            responder.ScriptResult(answer);
+            choose(1);
+            ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
+            EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+            workKept();
+        }
+        EXPECT_EQ(responder.Asked().size(), 4u) << "no question but the missing file's";
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+
+        // The current document's own file gone: no revert empties the work.
+        fs::copy_file(lounge, den);
+        ASSERT_TRUE(document.OnOpenDocument(den.string()));
+        document.SetModifiedFlag(true);
+        fs::remove(den);
+        responder.ScriptResult(MFCUtil::IDNO);
+        choose(0);
+        EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(document.GetPathName(), den.string());
+        EXPECT_NE(GetFirstProduct(), nullptr);
+        responder.ScriptResult(MFCUtil::IDYES);
+        choose(0);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+        document.SetModifiedFlag(false);
     });
     EXPECT_TRUE(outcome.started);
     // The list is the program's setting: the next run offers it again.
