@@ -40,6 +40,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -1226,6 +1227,54 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         for (QWidget* watched : frameParts)
             watched->removeEventFilter(&paints);
         bar.removeEventFilter(&barPaints);
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// With hover help on, a menu opened from the menu bar lies over the resource
+// bar: the bar's tip goes, none shows while the menu is open, and the tips
+// come back once it is closed.
+TEST_F(AppStartTest, NoHoverTipWhileAMenuOfTheMenuBarIsOpen)
+{
+    const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        QApplication::processEvents();
+        CResourceBar& bar = part.GetView().GetResourceBar();
+        MFCUtil::CTooltipBase& tip = MFCUtil::CTooltipBase::Instance();
+        tip.automaticHoverTips = true;
+        QMenuBar* menuBar = frame.menuBar();
+        auto* view = frame.findChild<QMenu*>(QStringLiteral("ViewMenu"));
+        ASSERT_NE(view, nullptr);
+        const auto open = [&] {
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(view->menuAction()).center());
+            return view->isVisible();
+        };
+        // A point of the open menu over the bar.
+        ASSERT_TRUE(open());
+        const QRect covered = view->geometry() & QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size());
+        view->hide();
+        QApplication::processEvents();
+        ASSERT_FALSE(covered.isEmpty()) << "the menu opens over the bar";
+        const QPoint point = covered.center();
+
+        QCursor::setPos(point);
+        ASSERT_TRUE(tip.UpdateFromCursor());
+        ASSERT_TRUE(tip.isVisible());
+        ASSERT_TRUE(open());
+        for (const QPoint step : {QPoint(0, 0), QPoint(3, 2), QPoint(-3, 4)}) {
+            QCursor::setPos(point + step);
+            EXPECT_FALSE(tip.UpdateFromCursor());
+            EXPECT_FALSE(tip.isVisible());
+        }
+        view->hide();
+        QApplication::processEvents();
+        QCursor::setPos(point);
+        EXPECT_TRUE(tip.UpdateFromCursor());
+        EXPECT_TRUE(tip.isVisible());
+        tip.Hide();
     });
     EXPECT_TRUE(outcome.started);
 }
