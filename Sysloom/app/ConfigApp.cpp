@@ -252,6 +252,10 @@ bool CConfigApp::StartMainWindow()
     document->SetOpenRefusalNote({});
     if (!opened)
         return false;
+    // Before the first paint as well: the wiring the idle pass does after an
+    // open changes what the resource bar lists, and a bar widened for it
+    // would lay the diagram out again.
+    document->AutoWire();
     mainFrame->show();
     // Before the first paint: the trail the idle pass would add later makes the
     // top bar taller, and the page below it would be laid out and drawn again.

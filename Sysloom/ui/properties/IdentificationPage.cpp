@@ -390,10 +390,13 @@ bool CTypeableIdentificationPage::OnCommand(int id)
 void CTypeableIdentificationPage::OnRefresh()
 {
     CRefreshTypeInfoDialog dialog(&typeable, this);
-    if (dialog.DoModal() == IDOK) {
+    // What was read shows at once, however the dialog is closed afterwards.
+    connect(&dialog, &CRefreshTypeInfoDialog::ProductRead, this, [this] {
         UpdateData(false);
         UpdateView();
-    }
+        properties->Refresh();
+    });
+    dialog.DoModal();
     properties->Refresh();
     setFocus();
 }

@@ -40,6 +40,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -718,13 +719,46 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         EXPECT_EQ(document.GetPathName(), lounge.string());
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string(), "&2 " + den.string()}));
 
-        // A file that is gone: the open says so and the entry goes.
+        // A file that is gone, with unsaved work open: nothing is closed
+        // and no save is asked for; the user is told and chooses whether
+        // the entry goes.
         fs::remove(den);
-        const size_t askedBefore = responder.Asked().size();
-        choose(1);
-        ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
-        EXPECT_NE(responder.Asked().back().text.toStdString().find(den.string()), std::string::npos);
+        document.SetModifiedFlag(true);
+        const CProduct* controller = GetFirstProduct();
+        ASSERT_NE(controller, nullptr);
+        const auto workKept = [&] {
+            EXPECT_TRUE(document.IsModified());
+            EXPECT_EQ(document.GetPathName(), lounge.string());
+            EXPECT_EQ(GetFirstProduct(), controller);
+        };
+        const std::string gone = "Could not load \"" + den.string() +
+                                 "\".\nThe file no longer exists.\n\nDo you want to remove it from the recent files?";
+        for (const int answer : {MFCUtil::IDNO, MFCUtil::IDYES}) {
+            const size_t askedBefore = responder.Asked().size();
+            responder.ScriptResult(answer);
+            choose(1);
+            ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
+            EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+            workKept();
+        }
+        EXPECT_EQ(responder.Asked().size(), 4u) << "no question but the missing file's";
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+
+        // The current document's own file gone: no revert empties the work.
+        fs::copy_file(lounge, den);
+        ASSERT_TRUE(document.OnOpenDocument(den.string()));
+        document.SetModifiedFlag(true);
+        fs::remove(den);
+        responder.ScriptResult(MFCUtil::IDNO);
+        choose(0);
+        EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(document.GetPathName(), den.string());
+        EXPECT_NE(GetFirstProduct(), nullptr);
+        responder.ScriptResult(MFCUtil::IDYES);
+        choose(0);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+        document.SetModifiedFlag(false);
     });
     EXPECT_TRUE(outcome.started);
     // The list is the program's setting: the next run offers it again.
@@ -1214,6 +1248,54 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         for (QWidget* watched : frameParts)
             watched->removeEventFilter(&paints);
         bar.removeEventFilter(&barPaints);
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
+// With hover help on, a menu opened from the menu bar lies over the resource
+// bar: the bar's tip goes, none shows while the menu is open, and the tips
+// come back once it is closed.
+TEST_F(AppStartTest, NoHoverTipWhileAMenuOfTheMenuBarIsOpen)
+{
+    const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        QApplication::processEvents();
+        CResourceBar& bar = part.GetView().GetResourceBar();
+        MFCUtil::CTooltipBase& tip = MFCUtil::CTooltipBase::Instance();
+        tip.automaticHoverTips = true;
+        QMenuBar* menuBar = frame.menuBar();
+        auto* view = frame.findChild<QMenu*>(QStringLiteral("ViewMenu"));
+        ASSERT_NE(view, nullptr);
+        const auto open = [&] {
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(view->menuAction()).center());
+            return view->isVisible();
+        };
+        // A point of the open menu over the bar.
+        ASSERT_TRUE(open());
+        const QRect covered = view->geometry() & QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size());
+        view->hide();
+        QApplication::processEvents();
+        ASSERT_FALSE(covered.isEmpty()) << "the menu opens over the bar";
+        const QPoint point = covered.center();
+
+        QCursor::setPos(point);
+        ASSERT_TRUE(tip.UpdateFromCursor());
+        ASSERT_TRUE(tip.isVisible());
+        ASSERT_TRUE(open());
+        for (const QPoint step : {QPoint(0, 0), QPoint(3, 2), QPoint(-3, 4)}) {
+            QCursor::setPos(point + step);
+            EXPECT_FALSE(tip.UpdateFromCursor());
+            EXPECT_FALSE(tip.isVisible());
+        }
+        view->hide();
+        QApplication::processEvents();
+        QCursor::setPos(point);
+        EXPECT_TRUE(tip.UpdateFromCursor());
+        EXPECT_TRUE(tip.isVisible());
+        tip.Hide();
     });
     EXPECT_TRUE(outcome.started);
 }
