@@ -221,10 +221,26 @@ TEST_F(RoadNothingLost, AGrowingControllerLeavesNoWindowUnderItAfterSaveAndReope
     const fs::path saved = sandbox / "grown.ovl";
     Start();
     OnMessage("Fetch from Product", MFCUtil::IDNO);
-    PlaceControllerAndPlayer();
-    if (HasFatalFailure())
-        return;
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH)); });
+    // The controller at the top right, where the amplifier's free place is
+    // then found just below it.
+    Drop(Bar().GetControllerPalette(), "9TV40", 0, 0);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CProduct* controller = SystemProducts().front();
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    QWidget* controllerWindow = Canvas().GetProductWindow(controller);
+    Canvas().MoveProductWindow(*Canvas().GetProductWindow(controller),
+                               equipment.right - controllerWindow->width() - 20, equipment.top + 5);
+    Drop(Bar().GetSourcePalette(), "CDP10", 40, 300);
     InsertFrontPair();
+    CProduct* amplifier = nullptr;
+    for (CProduct* product : SystemProducts())
+        if (product->IsAmplifier() && !product->IsController())
+            amplifier = product;
+    ASSERT_NE(amplifier, nullptr);
+    EXPECT_GE(Canvas().GetProductWindow(amplifier)->y(), controllerWindow->y() + controllerWindow->height())
+        << "placed below the controller";
     ASSERT_TRUE(Canvas().IsShowingCommsConnections());
     EXPECT_EQ(Overlapping(), std::vector<std::string>{});
     AnswerFileName(saved);
