@@ -333,6 +333,26 @@ QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
     return place;
 }
 
+void CProductCtrl::MakeRoomAround(CWndProduct& grown, QSize oldSize)
+{
+    const QRect now = grown.geometry();
+    const QRect before(now.topLeft(), oldSize);
+    if (!oldSize.isValid() || (now.width() <= before.width() && now.height() <= before.height()) || placesHeld ||
+        !HasSize() || grown.GetProduct().IsSpeaker() || waitingPlaces.count(&grown))
+        return;
+    std::vector<CWndProduct*> covered;
+    for (CWndProduct* other : GetPlacedWindows())
+        if (other != &grown && !waitingPlaces.count(other) && other->geometry().intersects(now) &&
+            !other->geometry().intersects(before))
+            covered.push_back(other);
+    if (covered.empty())
+        return;
+    const std::vector<CWndProduct*> placed = GetPlacedWindows();
+    Diagram::PlacedBoxes boxes = BoxesOf(placed);
+    for (CWndProduct* window : covered)
+        MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { MoveProductWindow(*window, at.x(), at.y()); });
+}
+
 void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed,
                                    Diagram::PlacedBoxes& boxes, const std::function<void(QPoint)>& move) const
 {

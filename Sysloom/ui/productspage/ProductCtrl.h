@@ -100,6 +100,9 @@ public:
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;
     QPoint FindFreePlace(CWndProduct& window) const;
+    // A window that grew from oldSize moves the windows it now covers, and
+    // did not before, to free places.
+    void MakeRoomAround(CWndProduct& grown, QSize oldSize);
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();

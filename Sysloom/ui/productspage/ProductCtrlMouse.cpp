@@ -477,9 +477,8 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
         product->RefreshWindow();
     }
     const CProductType* slotType = choice.type ? choice.type : type;
-    if (product->OnInserted(choice.key, choice.name))
-        GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot());
-    else
+    if (!product->OnInserted(choice.key, choice.name) ||
+        !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
         CProduct::Destroy(product);
 }
 

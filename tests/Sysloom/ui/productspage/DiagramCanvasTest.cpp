@@ -442,6 +442,37 @@ TEST_F(DiagramCanvasTest, AutoArrangeAndProportionalResize)
     }
 }
 
+// The program switches the comms view on and the controller grows: a window
+// below it that the grown box would cover moves to a free place, and a
+// window clear of it stays.
+TEST_F(DiagramCanvasTest, AWindowThatGrowsMovesTheWindowsItWouldCoverToFreePlaces)
+{
+    MakeSmallSystem();
+    canvas->show();
+    CWndProduct* grows = WindowOf(controller);
+    CWndProduct* below = WindowOf(amplifier);
+    CWndProduct* apart = WindowOf(player);
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    apart->move(equipment.left + 5, equipment.bottom - apart->height() - 60);
+    grows->move(equipment.left + 200, equipment.top + 20);
+    const QRect small = grows->geometry();
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, true);
+    const QRect grown = grows->geometry();
+    ASSERT_TRUE(grown.height() > small.height() || grown.width() > small.width()) << "the comms connectors show";
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, false);
+    ASSERT_EQ(grows->geometry(), small);
+    // Just below the controller, where its grown box reaches.
+    below->move(grown.right() - 5, grown.height() > small.height() ? small.bottom() + 2 : small.top());
+    ASSERT_FALSE(below->geometry().intersects(small));
+    ASSERT_TRUE(below->geometry().intersects(grown));
+    const QPoint apartAt = apart->pos();
+
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, true);
+    EXPECT_EQ(grows->geometry(), grown) << "the grown window stays where it is";
+    ExpectInTheEquipmentAreaClearOfEachOther({controller, player, amplifier});
+    EXPECT_EQ(apart->pos(), apartAt);
+}
+
 TEST_F(DiagramCanvasTest, LoudspeakerWindowsStandAtTheirPositions)
 {
     MakeSmallSystem();
