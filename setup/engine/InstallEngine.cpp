@@ -224,9 +224,9 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
     for (;;) {
         if (downloadClient && downloadClient->Download(updateHost, path, temporary, share, limits))
             return;
-        const Util::String question = Util::String::Format(
-            "Failed to download %s from the Orvane web site update area.\nPlease check your Internet connection.",
-            record.file.c_str());
+        const Util::String question =
+            Util::String::Format("Failed to download %s from the Orvane web site update area.\n%s", record.file.c_str(),
+                                 Setup::DownloadFailureAdvice(downloadClient).c_str());
         const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
         if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
             throw Util::Exception(question.c_str());
@@ -288,6 +288,8 @@ void CSetupEngine::InstallFiles(CInstallInfo& record, const Util::FileName& sour
 void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list)
 {
     CUnzipper archive(source.c_str());
+    if (!archive.IsOpen() && !archive.GetRefusal().empty())
+        throw Util::Exception(archive.GetRefusal().c_str());
     if (!archive.IsOpen())
         throw Util::Exception(Util::String::Format("Cannot open the archive %s.", record.file.c_str()).c_str());
     if (!archive.GotoFirstFile())
