@@ -22,20 +22,25 @@ namespace {
 
 constexpr std::uint64_t downloadSpaceNeeded = 5242880;
 
+// A file a component installs as it is, bounded as its archives are.
+constexpr Platform::FileKind kComponentFile{"component file", CUnzipper::kArchiveFile.maxBytes};
+
 // Copies a file over destination through a temporary file beside it, keeping
 // the source's permission bits without setuid, setgid and sticky.
 bool CopyFileReplacing(const Util::FileName& source, const Util::FileName& destination)
 {
-    struct stat status;
-    if (stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    std::ifstream in(source.c_str(), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::string bytes;
+    mode_t mode = 0;
     try {
-        Platform::WriteFileAtomically(destination.c_str(), bytes.str(), status.st_mode & 0777);
+        Platform::BoundedFile file(source.c_str(), kComponentFile);
+        mode = file.Status().st_mode & 0777;
+        bytes = file.ReadAll();
+    } catch (const Platform::FileRefused& refused) {
+        errno = refused.error() ? refused.error() : EINVAL;
+        return false;
+    }
+    try {
+        Platform::WriteFileAtomically(destination.c_str(), bytes, mode);
     } catch (const std::system_error& error) {
         errno = error.code().value();
         return false;
