@@ -98,10 +98,9 @@ Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)
 void CConfigDoc::WriteFile(const Util::String& path)
 {
     const bool existed = Util::FileName(path).Exists();
-    // A save killed while writing left its temporary file beside the document.
-    std::error_code unresolved;
-    if (const auto target = std::filesystem::weakly_canonical(path.c_str(), unresolved); !unresolved)
-        Platform::RemoveStaleTemporaries(target);
+    // A save killed while writing left its temporary file beside the document,
+    // also where the document itself is gone since.
+    Platform::RemoveStaleTemporaries(path.c_str());
     ReportCollector reports;
     bool failed = true;
     try {

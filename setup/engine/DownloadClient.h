@@ -32,7 +32,15 @@ public:
     // the whole operation. False (nothing thrown) when the download failed.
     virtual bool Download(const Util::String& host, const Util::String& path, const Util::FileName& file, int span,
                           const DownloadLimits& limits) = 0;
+    // Why the last download on this thread failed, when it failed on the
+    // secure connection (the server's certificate, the TLS handshake): no
+    // advice to check the Internet connection mends that. Empty otherwise.
+    virtual Util::String GetSecurityFailure() const { return {}; }
 };
+
+// The advice of a failed download: the secure connection's failure, when it
+// was that, else to check the Internet connection.
+Util::String DownloadFailureAdvice(const IDownloadClient* client);
 
 class IProgramStarter {
 public:

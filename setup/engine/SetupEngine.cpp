@@ -33,6 +33,12 @@ IProgramStarter& GetProcessStarter()
     return starter;
 }
 
+Util::String DownloadFailureAdvice(const IDownloadClient* client)
+{
+    const Util::String security = client ? client->GetSecurityFailure() : Util::String();
+    return security.empty() ? Util::String("Please check your Internet connection.") : security;
+}
+
 }  // namespace Setup
 
 namespace {
@@ -138,7 +144,7 @@ void CSetupEngine::RemoveEmptyFolders(const Util::FileName& folder)
 void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
 {
     Util::XMLDoc document;
-    document.Load(manifestFile);
+    document.Load(manifestFile, kManifestFile);
     CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
     const Util::XMLElement top = document.GetRoot();
     for (auto child = top.Begin(); child != top.End(); ++child) {

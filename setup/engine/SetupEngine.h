@@ -63,7 +63,8 @@ public:
     int CountDownloadableComponents() const;
     static void RemoveEmptyFolders(const Util::FileName& folder);
 
-    // Component manifests.
+    // Component manifests: small, whether local or downloaded; anything larger is not one.
+    static constexpr Platform::FileKind kManifestFile{"component list", std::uint64_t(4) << 20};
     void LoadManifest(const Util::FileName& manifest, bool local);
 
     // The update check (the check page's operation, run on its worker): the

@@ -30,6 +30,9 @@ using namespace MFCUtil;
 
 namespace {
 
+// Far more than the presets of any tuner.
+constexpr Platform::FileKind kPresetFile{"preset file", std::uint64_t(4) << 20};
+
 // The waveband values a preset file names.
 const std::map<Util::String, int32_t> kFileWavebands = {{"DAB", 4}, {"MW", 2}, {"AM", 2}, {"LW", 3}, {"FM", 1}};
 
@@ -346,7 +349,7 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
     // that cannot be loaded leaves the presets as they were.
     Util::XMLDoc document;
     try {
-        document.Load(fileName);
+        document.Load(fileName, kPresetFile);
     } catch (const Util::Exception& failure) {
         Util::ReportError(failure.GetMessage());
         return false;

@@ -13,6 +13,10 @@
 #include <functional>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -235,24 +239,32 @@ TEST_F(DocumentTest, AFileThatCannotBeReadIsNotLoaded)
         << docPrompt.asked.back().text;
 }
 
-TEST_F(DocumentTest, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftBesideTheDocument)
+TEST_F(DocumentTest, ASaveOrOpenRemovesTheTemporaryFilesThatKilledSavesLeftBesideTheDocument)
 {
     MakeOfCode("JLT11");
     const fs::path document = Scratch() / "lounge.ovl";
-    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";
-    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work
+    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";    // however new
+    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work holds its lock
     const fs::path otherDocument = Scratch() / ".hall.ovl.Ij56Kl";
     for (const fs::path& file : {stale, writing, otherDocument})
         WriteBytes(file, "<document>");
-    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(stale, hourAgo);
-    fs::last_write_time(otherDocument, hourAgo);
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    ASSERT_TRUE(doc->OnSaveDocument(document.string()));
-    EXPECT_TRUE(fs::exists(document));
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(writing));
-    EXPECT_TRUE(fs::exists(otherDocument));
+    // The first save of a new document, then a save over it, then an open.
+    for (const char* step : {"new", "saved again", "opened"}) {
+        SCOPED_TRACE(step);
+        WriteBytes(stale, "<document>");
+        if (std::string(step) == "opened")
+            ASSERT_TRUE(doc->OnOpenDocument(document.string()));
+        else
+            ASSERT_TRUE(doc->OnSaveDocument(document.string()));
+        EXPECT_TRUE(fs::exists(document));
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_TRUE(fs::exists(writing));
+        EXPECT_TRUE(fs::exists(otherDocument));
+    }
+    ::close(held);
 }
 
 TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFile)

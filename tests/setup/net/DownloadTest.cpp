@@ -171,6 +171,8 @@ TEST_F(DownloadTest, CertificatesThatDoNotProveTheServerAreRefused)
                      {.body = "payload", .headers = {"Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT"}});
         EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
         EXPECT_FALSE(fs::exists(Target()));
+        EXPECT_FALSE(CInetUtils::GetLastSecurityFailure().empty()) << "the secure connection's failure is told";
+        EXPECT_EQ(CInetUtils::GetLastSecurityFailure(), CInetUtils::GetLastError());
         EXPECT_EQ(CInetUtils::GetFileSize(server.Host(), "download/whole.zip"), -1);
         EXPECT_EQ(CInetUtils::GetLastModified(server.Host(), "download/whole.zip"), 0);
         EXPECT_TRUE(server.Requests().empty());
@@ -183,6 +185,9 @@ TEST_F(DownloadTest, CertificatesThatDoNotProveTheServerAreRefused)
     EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
     TrustTestAuthority(true);
     EXPECT_TRUE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
+    EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/missing.zip", Target().string(), 0));
+    EXPECT_FALSE(CInetUtils::GetLastError().empty());
+    EXPECT_EQ(CInetUtils::GetLastSecurityFailure(), "") << "a missing file is no failure of the secure connection";
 }
 
 TEST_F(DownloadTest, SizeAndDateComeFromTheHeaders)
