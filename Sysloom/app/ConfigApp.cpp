@@ -270,7 +270,7 @@ bool CConfigApp::StartMainWindow()
 
     if (options.document.empty() && settings.checkPort) {
         portScan->Start({
-            [] { return WinUtil::EnumerateSerialPorts(); },
+            [] { return WinUtil::DistinctPorts(WinUtil::EnumerateSerialPorts()); },
             [this](const Util::String& port) { return document ? document->IdentifyPort(port) : nullptr; },
             [](const Util::String& text) {
                 return MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product",

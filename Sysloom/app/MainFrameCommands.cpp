@@ -11,6 +11,7 @@
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
 #include "foundation/WinUtil.h"
 #include "model/items/Item.h"
@@ -120,9 +121,10 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
     if (!known)
         return Util::String::Format(
             "No product connected to %s can be identified.\n\nHowever only Brisca series products, and Kalvo series "
-            "products running\nrecent firmware, will respond to the Identify operation.",
-            port.c_str());
-    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n", port.c_str(),
+            "products running recent firmware, will respond to the Identify operation.",
+            WinUtil::PortDisplayName(port).c_str());
+    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n",
+                                             WinUtil::PortDisplayName(port).c_str(),
                                              identity.GetModelName().c_str());
     for (const auto& [key, value] : identity.GetProperties())
         text += Util::String::Format("    %s: %s\n", key.c_str(), value.c_str());

@@ -250,7 +250,7 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
     HandOverPort(portName);
     if (!CSerial::Open(portName, 9600, startLog)) {
         const int code = Util::GetLastErrorCode();
-        FailWithLastError(Util::String::Format("Could not open %s.", portName), code);
+        FailWithLastError(Util::String::Format("Could not open %s.", WinUtil::PortDisplayName(portName).c_str()), code);
     }
     if (!noIdentify)
         identity = Identify();

@@ -184,7 +184,11 @@ bool CConfigDoc::DoSave(const Util::String& path, bool replace)
     }
     Util::String name = path;
     if (name.empty()) {
-        name = MakeSaveAsName(title);
+        // Proposed in the document's own folder, or the documents folder for
+        // a document never saved.
+        const Util::String folder = pathName.empty() ? Util::String(WinUtil::CFileName::GetPersonalFolder())
+                                                     : Util::String(Util::FileName(pathName).GetDirectory());
+        name = Util::FileName(folder, MakeSaveAsName(title));
         if (!prompt.AskSaveAsName(name, replace) || name.empty())
             return false;
     }

@@ -103,7 +103,7 @@ public:
             break;
         }
         default:
-            form->addRow(new QRadioButton("Update &automatically"));
+            form->addRow(new QRadioButton("Update a&utomatically"));
             form->addRow(new QRadioButton("&Ask before updating"));
             form->addRow(new QLabel("Updates are looked for when the program starts and once a week while it runs."));
             static_cast<QLabel*>(form->itemAt(form->rowCount() - 1, QFormLayout::SpanningRole)->widget())

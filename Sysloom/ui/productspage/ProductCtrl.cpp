@@ -7,6 +7,7 @@
 #include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "ui/options/GeneralOptions.h"
+#include "ui/productspage/ProductsPageAccessible.h"
 #include "ui/productspage/DiagramLooks.h"
 #include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndProduct.h"
@@ -43,6 +44,7 @@ int& CProductCtrl::SofaOccupantsSetting()
 CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
 {
     setObjectName("ProductCtrl");
+    InstallProductsPageAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

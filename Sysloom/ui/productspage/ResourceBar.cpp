@@ -146,6 +146,7 @@ void CResourceBar::AddTab(CProductPalette* palette, const char* text)
     const QSignalBlocker quiet(this);
     const int index = addTab(QString::fromLatin1(text));
     SetItemData(index, reinterpret_cast<std::intptr_t>(palette));
+    palette->setAccessibleName(QString::fromLatin1(text));
     stale.insert(palette);
 }
 

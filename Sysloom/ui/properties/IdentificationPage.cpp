@@ -313,7 +313,7 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     description->setFixedHeight(description->fontMetrics().lineSpacing() * 3 + 12);
     auto* dealerLabel = Label("&Dealer:", dealer, this);
     SetControlId(dealerLabel, IDC_DEALER_LABEL);
-    auto* customerLabel = Label("&Customer:", customer, this);
+    auto* customerLabel = Label("C&ustomer:", customer, this);
     SetControlId(customerLabel, IDC_CUSTOMER_LABEL);
     auto* descriptionLabel = Label("D&escription:", description, this);
     SetControlId(descriptionLabel, IDC_DESCRIPTION_LABEL);

@@ -41,6 +41,7 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -57,6 +58,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -1458,12 +1460,29 @@ TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
     EXPECT_NE(unknown.questions[0].find("frobnicate"), std::string::npos);
 }
 
-TEST_F(AppStartTest, ASavedPortThatIsGoneGivesWayToTheFirstPortFound)
+TEST_F(AppStartTest, ASavedComPortThatIsGoneGivesWayToTheFirstPortFoundButATypedDeviceStays)
 {
-    // ttyUSB0 is COM9; the saved port (COM1 by default) does not exist here.
+    // ttyUSB0 is COM9; COM1 (the default) and COM3 do not exist here.
     std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
-    const Outcome outcome = Start({"-nocheck"});
-    EXPECT_EQ(outcome.port, "COM9");
+    const struct {
+        const char* saved;
+        const char* port;
+    } cases[] = {
+        {nullptr, "COM9"},
+        {"COM3", "COM9"},
+        {"COM9", "COM9"},
+        {"/dev/serial/by-id/usb-FTDI_unplugged-if00-port0", "/dev/serial/by-id/usb-FTDI_unplugged-if00-port0"},
+        {"/dev/pts/7", "/dev/pts/7"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.saved ? entry.saved : "(default)");
+        // As the last run left it in the user's settings.
+        WinUtil::CStaticObject::ResetAll();
+        ProgramSettings::CommsPort() = entry.saved ? entry.saved : ProgramSettings::CommsPort.Default().c_str();
+        WinUtil::CStaticObject::SaveAll();
+        const Outcome outcome = Start({"-nocheck"});
+        EXPECT_EQ(outcome.port, entry.port);
+    }
 }
 
 TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)
@@ -1640,6 +1659,81 @@ TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
     std::ifstream calls(log);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(calls), {}), "-c\n");
     EXPECT_TRUE(MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance());
+}
+
+// What a screen reader finds in the main window on the start page and on the
+// Products page with a system: every visible control under a name (the
+// toolbar's buttons, the trail's and information bar's links, the palettes
+// and their rows, the diagram and its product windows).
+struct AccessibleWalk {
+    std::vector<std::string> unnamed;
+    std::map<QAccessible::Role, int> named;
+
+    void Visit(QAccessibleInterface* node, const std::string& path)
+    {
+        if (!node || !node->isValid() || node->state().invisible || node->state().offscreen)
+            return;
+        const QAccessible::Role role = node->role();
+        const QString name = node->text(QAccessible::Name).trimmed();
+        const std::string here = path + "/" + std::to_string(role) +
+                                 (node->object() ? std::string(":") + node->object()->metaObject()->className() : "");
+        const bool container = role == QAccessible::Window || role == QAccessible::Client ||
+                               role == QAccessible::Pane || role == QAccessible::Grouping ||
+                               role == QAccessible::ToolBar || role == QAccessible::StatusBar ||
+                               role == QAccessible::MenuBar || role == QAccessible::PageTabList ||
+                               role == QAccessible::LayeredPane;
+        const bool separator = node->object() && node->object()->inherits("QToolBarSeparator");
+        const bool decoration = separator || role == QAccessible::Separator || role == QAccessible::ScrollBar ||
+                                role == QAccessible::Grip || role == QAccessible::Splitter ||
+                                role == QAccessible::Graphic || role == QAccessible::Indicator ||
+                                (role == QAccessible::StaticText && name.isEmpty() && node->childCount() == 0);
+        const int children = node->childCount();
+        if (!decoration && (!container || children == 0 || role == QAccessible::Grouping)) {
+            if (name.isEmpty())
+                unnamed.push_back(here);
+            else
+                ++named[role];
+        }
+        // An item view's rows: only the first few, a palette holds hundreds.
+        const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
+        for (int index = 0; index < children && (!view || index < 12); ++index)
+            Visit(node->child(index), here);
+    }
+};
+
+TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryVisibleControlOfTheMainWindow)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({document.string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        for (const bool productsPage : {false, true}) {
+            SCOPED_TRACE(productsPage ? "Products page" : "start page");
+            if (productsPage) {
+                ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+            }
+            frame.OnIdleUpdate();
+            QCoreApplication::processEvents();
+            AccessibleWalk walk;
+            walk.Visit(QAccessible::queryAccessibleInterface(&frame), "");
+            EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+            EXPECT_GE(walk.named[QAccessible::Link], 2) << "the trail's and the information bar's links";
+            EXPECT_GE(walk.named[QAccessible::PushButton] + walk.named[QAccessible::CheckBox], 10)
+                << "the toolbar's buttons and toggles";
+            if (productsPage) {
+                EXPECT_EQ(walk.named[QAccessible::Chart], 1);
+                EXPECT_GE(walk.named[QAccessible::Grouping], 3) << "the product windows";
+                std::string roles;
+                for (const auto& [role, count] : walk.named)
+                    roles += std::to_string(role) + ":" + std::to_string(count) + " ";
+                EXPECT_GE(walk.named[QAccessible::ListItem] + walk.named[QAccessible::TreeItem] +
+                              walk.named[QAccessible::Cell],
+                          1)
+                    << "the palette's rows; named " << roles;
+            }
+        }
+    });
+    EXPECT_TRUE(outcome.started);
 }
 
 }  // namespace

@@ -91,9 +91,12 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
     for (const auto& [title, name] : cases)
         EXPECT_EQ(CConfigDoc::MakeSaveAsName(title), name) << title;
 
+    // A document never saved is proposed in the documents folder, a saved one
+    // in its own folder.
     MakeOfCode("JLT11");
     EXPECT_FALSE(doc->DoSave({}, true)) << "cancelled";
-    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{"Untitled.ovl"});
+    const std::string documents = WinUtil::CFileName::GetPersonalFolder();
+    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{documents + "/Untitled.ovl"});
 
     const fs::path chosen = Scratch() / "Lounge.ovl";
     docPrompt.saveAsName = chosen.string();
@@ -103,6 +106,9 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
     EXPECT_EQ(doc->GetTitle(), "Lounge.ovl");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(docShell.recentDocuments.back(), chosen.string());
+    docPrompt.saveAsName.reset();
+    EXPECT_FALSE(doc->DoSave({}, true));
+    EXPECT_EQ(docPrompt.proposedNames.back(), chosen.string());
 }
 
 TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)

@@ -314,9 +314,9 @@ TEST(SerialLink, OpenRefusesASecondDeviceAndKeepsTheReasonOfAFailedOpen)
     ASSERT_TRUE(first.Open(product.SlavePath().c_str(), 9600, false));
     EXPECT_FALSE(first.Open(product.SlavePath().c_str(), 9600, false)) << "already open";
     EXPECT_FALSE(second.Open(product.SlavePath().c_str(), 9600, false));
-    EXPECT_EQ(second.GetErrorText(), "Device or resource busy");
+    EXPECT_EQ(second.GetErrorText(), "Device or resource busy\nAnother program is using the port.");
     EXPECT_FALSE(second.Open("/nonexistent/ttyUSB0", 9600, false));
-    EXPECT_EQ(second.GetErrorText(), "No such file or directory");
+    EXPECT_EQ(second.GetErrorText(), "No such file or directory\nThe device is not present: check that it is plugged in.");
     EXPECT_EQ(first.GetPortName(), product.SlavePath());
     EXPECT_EQ(first.GetBaudRate(), 9600);
     EXPECT_TRUE(first.SetBaudRate(28800));
