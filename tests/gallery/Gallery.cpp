@@ -3,6 +3,8 @@
 #include "Gallery.h"
 #include "WindowClasses.h"
 
+#include "support/Sandbox.h"
+
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace Gallery {
 
@@ -69,14 +72,20 @@ void ScriptPrintPreview(Pictures& pictures, const QString& name)
     });
 }
 
-void Prepare(const QString& output)
+bool Prepare(const QString& output)
 {
     // Settings the windows remember stay inside the output folder.
     const std::filesystem::path sandbox = std::filesystem::absolute(output.toStdString()) / "sandbox";
-    std::filesystem::create_directories(sandbox);
+    std::error_code failed;
+    std::filesystem::create_directories(sandbox, failed);
+    if (failed) {
+        std::fprintf(stderr, "%s: %s\n", sandbox.c_str(), failed.message().c_str());
+        return false;
+    }
     setenv("ORVANE_SANDBOX", sandbox.c_str(), 0);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return TestSupport::MoveUserFoldersInto(std::getenv("ORVANE_SANDBOX"));
 }
 
 int Finish(const Pictures& pictures, const QString& faultsFile, const std::vector<std::filesystem::path>& sources)

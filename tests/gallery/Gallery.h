@@ -68,8 +68,10 @@ bool Shows(QWidget& parent)
 void ScriptPrintPreview(Pictures& pictures, const QString& name);
 
 // Sets the process up before its application object exists: a sandbox inside
-// the output folder and, unless chosen, the offscreen platform.
-void Prepare(const QString& output);
+// the output folder that also holds the desktop's folders (the runtime folder
+// among them) and, unless chosen, the offscreen platform. False when the
+// sandbox cannot be made.
+bool Prepare(const QString& output);
 // Lists the faults in faultsFile beside the pictures and on the output, with
 // the window classes of the sources under the folders that no picture shows
 // (WindowClasses.h); answers 1 when there is a fault or such a class.
