@@ -1,6 +1,5 @@
 #include "support/Sandbox.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -34,10 +33,9 @@ std::filesystem::path MakeScratchFolder(const char* name)
 
 namespace {
 
-// A folder of the mode, made afresh or left by an earlier run.
 bool MakePrivateFolder(const std::filesystem::path& folder, mode_t mode)
 {
-    if (mkdir(folder.c_str(), mode) != 0 && (errno != EEXIST || chmod(folder.c_str(), mode) != 0)) {
+    if (mkdir(folder.c_str(), mode) != 0) {
         perror(folder.c_str());
         return false;
     }

@@ -19,8 +19,8 @@ std::filesystem::path MakeScratchFolder(const char* name);
 // XDG_STATE_HOME, XDG_RUNTIME_DIR) at private folders under root/xdg, for this
 // process and every program it starts, so that what the program leaves to the
 // desktop's conventions (Qt's own settings, caches, the runtime folder) stays
-// inside the sandbox. Folders left by an earlier run are used again. False,
-// with the reason on stderr, when a folder cannot be made.
+// inside the sandbox. False, with the reason on stderr, when a folder cannot
+// be made (root/xdg must not exist yet).
 bool MoveUserFoldersInto(const std::filesystem::path& root);
 
 }  // namespace TestSupport
