@@ -2,6 +2,7 @@
 
 #include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
@@ -174,8 +175,10 @@ int WrapWidth(const QLabel& label)
     return width;
 }
 
-// Where text wrapped at width breaks inside a word or a path (not at a space,
-// and not after a hyphen); empty when it does not.
+// Where text wrapped at width breaks inside a word or a path (in a word, not
+// at a space and not after a hyphen; in a path, a word that holds a "/", not
+// anywhere but after a "/", with or without the zero-width space that offers
+// the break there); empty when it does not.
 std::string BreakInside(const QString& text, const QFont& font, int width)
 {
     if (width <= 0)
@@ -195,9 +198,7 @@ std::string BreakInside(const QString& text, const QFont& font, int width)
         for (int start : starts) {
             if (start <= 0 || start >= paragraph.size())
                 continue;
-            const QChar before = paragraph[start - 1];
-            const QChar after = paragraph[start];
-            if (before.isSpace() || after.isSpace() || before == QLatin1Char('-'))
+            if (paragraph[start - 1].isSpace() || paragraph[start].isSpace())
                 continue;
             int from = start;
             while (from > 0 && !paragraph[from - 1].isSpace())
@@ -205,8 +206,13 @@ std::string BreakInside(const QString& text, const QFont& font, int width)
             int to = start;
             while (to < paragraph.size() && !paragraph[to].isSpace())
                 ++to;
-            QString word = paragraph.mid(from, to - from);
-            word.remove(QChar(0x2060));
+            const QString word = MFCUtil::WithoutPathJoiners(paragraph.mid(from, to - from));
+            int beforeAt = start - 1;
+            if (paragraph[beforeAt] == QChar(0x200B) && beforeAt > from)
+                --beforeAt;
+            const QChar before = paragraph[beforeAt];
+            if (before == (word.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-')))
+                continue;
             return "breaks '" + word.toStdString() + "' inside itself at " + std::to_string(width) + " px";
         }
     }

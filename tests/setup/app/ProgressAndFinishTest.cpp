@@ -16,6 +16,7 @@
 #include "uiframework/status/StatusListBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -240,7 +241,8 @@ TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
     setenv("SUDO_UID", "0", 1);
     auto* finish = new CFinishPage(nullptr);
     Open({finish});
-    EXPECT_EQ(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString(),
+    EXPECT_EQ(MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+                  .toStdString(),
               "The components have been successfully installed in\n" + (folder / "Orvane").string() + ".");
     ASSERT_EQ(finish->GetRunBoxes().size(), 2u);
     EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[0]), CFinishPage::IDC_RUN_FIRST);
@@ -264,6 +266,28 @@ TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
     TestFiles::WriteText(folder / "outside", "#!/bin/sh\n");
     fs::permissions(folder / "outside", fs::perms::owner_all);
     EXPECT_TRUE(CFinishPage::RunnableProgram(*alpha).empty());
+}
+
+// The install folder stands whole on the finish page: a folder too long for a
+// line wraps after one of its "/", never inside a folder's name.
+TEST_F(ProgressAndFinishTest, TheFinishTextWrapsTheInstallFolderOnlyAfterASlash)
+{
+    const char* const folders[] = {
+        "/opt/Orvane",
+        "/srv/installations-for-the-whole-household/living-room-and-kitchen/audio-video-configuration/Orvane",
+        "/home/someone/Programs for the house/Orvane",
+    };
+    for (const char* folder : folders) {
+        app.installFolder = folder;
+        auto* finish = new CFinishPage(nullptr);
+        Open({finish});
+        const auto* label = qobject_cast<const QLabel*>(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(MFCUtil::WithoutPathJoiners(label->text()).toStdString(),
+                  std::string("The components have been successfully installed in\n") + folder + ".");
+        EXPECT_TRUE(UiCheck::LooksRight(*sheet)) << folder;
+        Grab("finish-folder");
+    }
 }
 
 TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)

@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,42 @@ TEST_F(PresetsPageTest, ANameRefusesWhatTheProductCannotKeepWithOneMessage)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(presets->GetPreset(20)->GetName(), "Salle a");
+}
+
+// The name box holds a whole line of its text, with its frame, over the
+// entry it renames and inside the tree, also where the tree's rows are lower
+// or the tree narrower than such a box.
+TEST_F(PresetsPageTest, TheNameBoxHoldsItsWholeTextOverItsEntryInsideTheTree)
+{
+    Show();
+    ASSERT_NE(CopyToNew(Entry(3, "THX")), nullptr);
+    QTreeWidgetItem* copy = Entry(3, "THX 2");
+    ASSERT_NE(copy, nullptr);
+    const struct {
+        int rowHeight;  // 0: the tree's own
+        int pageWidth;
+    } cases[] = {{0, 1000}, {8, 1000}, {0, 500}};
+    for (const auto& test : cases) {
+        page->resize(test.pageWidth, page->height());
+        if (test.rowHeight > 0)
+            copy->setSizeHint(0, QSize(0, test.rowHeight));
+        Tree().doItemsLayout();
+        ASSERT_TRUE(Tree().BeginLabelEdit(copy));
+        CStringEdit* editor = Tree().GetLabelEditor();
+        ASSERT_NE(editor, nullptr);
+        const QRect row = Tree().visualItemRect(copy);
+        ASSERT_TRUE(test.rowHeight == 0 || row.height() == test.rowHeight) << "the row takes the height it is given";
+        const std::string what = "rows of " + std::to_string(row.height()) + " px in a tree " +
+                                 std::to_string(Tree().viewport()->width()) + " px wide";
+        EXPECT_GE(editor->height(), editor->minimumSizeHint().height()) << what;
+        EXPECT_LE(editor->geometry().top(), row.top()) << what;
+        EXPECT_GE(editor->geometry().bottom(), row.bottom()) << what;
+        EXPECT_TRUE(Tree().viewport()->rect().contains(editor->geometry())) << what;
+        if (test.pageWidth < 1000) {
+            EXPECT_LT(Tree().viewport()->width() - editor->x(), editor->sizeHint().width()) << "the tree is narrow";
+        }
+        editor->CancelEdit();
+    }
 }
 
 TEST_F(PresetsPageTest, CopyingOverAUserPresetKeepsItsNameAndTakesTheSourcesSettings)
