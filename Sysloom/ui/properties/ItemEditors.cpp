@@ -6,6 +6,7 @@
 #include "ui/properties/DABStationChooser.h"
 #include "ui/properties/PropertyList.h"
 #include "uiframework/core/Beep.h"
+#include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
