@@ -326,7 +326,9 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.leftBehind = test.leftBehind;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
-        const std::string text = MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString();
+        const std::string text =
+            MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+                .toStdString();
         EXPECT_EQ(text.rfind(test.text, 0), 0u) << text;
         EXPECT_TRUE(finish->GetRunBoxes().empty());
         EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)->isHidden(), !test.restart);

@@ -91,22 +91,27 @@ protected:
         ASSERT_FALSE(SystemProducts().empty());
         ExpectEveryNameWhole("File > Open");
 
-        // The wizard that follows a drop is finished, or cancelled where it
-        // cannot finish at once.
+        // The wizard that follows a drop is gone through to its end.
         OnDialog<CConnectSheet>([](CConnectSheet& sheet) {
-            QAbstractButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
-            if (finish && finish->isVisible() && finish->isEnabled())
-                Click(finish);
-            else
-                QTest::keyClick(&sheet, Qt::Key_Escape);
+            // On to Finish: closing the wizard would take the source out again.
+            for (int page = 0; page < 4 && sheet.isVisible(); ++page) {
+                QAbstractButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
+                if (finish && finish->isVisible() && finish->isEnabled()) {
+                    Click(finish);
+                    break;
+                }
+                Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
+            }
         });
+        // Where the system has no free input for it, the source stays unconnected.
+        OnMessage("No Connections Made", MFCUtil::IDYES);
         const size_t products = SystemProducts().size();
         CProductPalette& sources = Bar().GetSourcePalette();
         const int player = FindRow(sources, CProductType::Find("CDP10"));
         ASSERT_GE(player, 0);
         const Diagram::Box equipment = Canvas().GetEquipmentRect();
         DragRow(sources, player, QPoint(equipment.left + 40, equipment.bottom - 60));
-        ASSERT_EQ(SystemProducts().size(), products + 1);
+        ASSERT_EQ(SystemProducts().size(), products + 1) << ::testing::PrintToString(TakeAsked());
         ExpectEveryNameWhole("a source dropped");
 
         App().GetDocument()->SetModifiedFlag(false);
