@@ -6,13 +6,17 @@
 #include <cstring>
 #include <vector>
 
+void ReportDeletionRefused(const std::string& path, const char* reason)
+{
+    const int length = std::snprintf(nullptr, 0, StringTable::DeleteFailed, path.c_str(), reason);
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    std::snprintf(text.data(), text.size(), StringTable::DeleteFailed, path.c_str(), reason);
+    std::fprintf(stderr, "%s: %s\n", StringTable::Caption, text.data());
+}
+
 void ReportDeletionFailure(const std::string& path, int errorNumber)
 {
-    const char* systemText = std::strerror(errorNumber);
-    const int length = std::snprintf(nullptr, 0, StringTable::DeleteFailed, path.c_str(), systemText);
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    std::snprintf(text.data(), text.size(), StringTable::DeleteFailed, path.c_str(), systemText);
-    std::fprintf(stderr, "%s: %s\n", StringTable::Caption, text.data());
+    ReportDeletionRefused(path, std::strerror(errorNumber));
 }
 
 void ReportUnknownSwitch(const std::string& text)

@@ -7,6 +7,10 @@
 // system's text for the error number.
 void ReportDeletionFailure(const std::string& path, int errorNumber);
 
+// Tells the user on standard error that the path was not deleted, and why in
+// the program's own words.
+void ReportDeletionRefused(const std::string& path, const char* reason);
+
 // Tells the user on standard error that `text` is no switch of the program.
 void ReportUnknownSwitch(const std::string& text);
 

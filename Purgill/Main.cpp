@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "ProcessWait.h"
+#include "StringTable.h"
 #include "TargetFolder.h"
 #include "TreeRemoval.h"
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
         case TargetCheck::Found:
             break;
         case TargetCheck::Refused:
-            ReportDeletionFailure(request.folder, EPERM);
+            ReportDeletionRefused(request.folder, StringTable::ProtectedFolder);
             return NotRemoved;
         case TargetCheck::Unreachable:
             if (request.recursive)

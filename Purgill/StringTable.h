@@ -6,6 +6,15 @@ namespace StringTable {
 // The path that could not be deleted, then the system's text for the error.
 inline constexpr const char* DeleteFailed = "Failed to delete %s.\n%s";
 
+// Why a protected folder is refused, in place of the system's text.
+inline constexpr const char* ProtectedFolder =
+    "It is a protected folder: the root folder, the system folders below it, the home folder, the working "
+    "folder and every folder above those two are never removed.";
+
+// Why a folder below the one removed stays, in place of the system's text.
+inline constexpr const char* OtherFileSystem =
+    "Another file system or folder is mounted there: it is left with everything on it.";
+
 // The program's own name, before every message.
 inline constexpr const char* Caption = "Purgill";
 

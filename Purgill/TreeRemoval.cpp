@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "FileDescriptor.h"
+#include "StringTable.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,17 @@ std::size_t MaxOpenFolders()
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return preferred;
     return std::clamp<rlim_t>(limit.rlim_cur / 2 > 8 ? limit.rlim_cur / 2 - 8 : 1, 1, preferred);
+}
+
+// The id of the mount that holds the open folder; where the system cannot tell
+// it, the device stands in (a bind mount then goes unnoticed).
+std::uint64_t MountOf(int folderFd, const struct stat& info)
+{
+    struct statx details {};
+    if (statx(folderFd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &details) == 0 &&
+        (details.stx_mask & STATX_MNT_ID))
+        return details.stx_mnt_id;
+    return static_cast<std::uint64_t>(info.st_dev);
 }
 
 struct Entry {
@@ -70,6 +83,7 @@ bool ListEntries(int folderFd, std::vector<Entry>& entries)
 struct Level {
     FileDescriptor folder;  // closed while the level is beyond the descriptor budget
     dev_t device;
+    std::uint64_t mount;
     ino_t inode;
     std::string name;  // within the level above
     std::size_t shownPathLength;
@@ -120,12 +134,22 @@ private:
         FileDescriptor folder(openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat info {};
         std::vector<Entry> entries;
-        if (!folder.IsOpen() || fstat(folder.Get(), &info) != 0 || !ListEntries(folder.Get(), entries))
+        if (!folder.IsOpen() || fstat(folder.Get(), &info) != 0)
+            return Fail(errno);
+        // The walk stays on the removed folder's own mount: whatever is mounted
+        // below it (another file system, or a bind mount of a folder elsewhere
+        // on the same one) is not part of it.
+        const std::uint64_t mount = MountOf(folder.Get(), info);
+        if (!levels_.empty() && (info.st_dev != levels_.front().device || mount != levels_.front().mount)) {
+            ReportDeletionRefused(shownPath_, StringTable::OtherFileSystem);
+            return false;
+        }
+        if (!ListEntries(folder.Get(), entries))
             return Fail(errno);
         if (levels_.size() - firstOpenLevel_ == maxOpenFolders_)
             levels_[firstOpenLevel_++].folder.Close();
-        levels_.push_back(
-            {std::move(folder), info.st_dev, info.st_ino, std::move(name), shownPath_.size(), std::move(entries)});
+        levels_.push_back({std::move(folder), info.st_dev, mount, info.st_ino, std::move(name), shownPath_.size(),
+                           std::move(entries)});
         return true;
     }
 

@@ -63,9 +63,9 @@ void CAppPrompt::RunAddPatchDialog()
 }
 
 // The model asks for the wizard after an insertion: it has no parent window.
-void CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
+bool CAppPrompt::RunConnectionWizard(CProduct& product, int sourceSlot)
 {
-    ::RunConnectionWizard(product, sourceSlot, true, nullptr);
+    return ::RunConnectionWizard(product, sourceSlot, true, nullptr);
 }
 
 int CAppPrompt::ChooseCardInstance(CProduct& container, const CCardType& card)

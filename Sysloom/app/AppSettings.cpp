@@ -32,6 +32,10 @@ AppSettings::AppSettings()
 
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports)
 {
+    // A device path was typed by the user: it stays even while the device is
+    // unplugged, and the options page says that it is absent.
+    if (!saved.empty() && saved[0] == '/')
+        return saved;
     for (const Util::String& port : ports)
         if (port == saved)
             return saved;

@@ -252,6 +252,10 @@ bool CConfigApp::StartMainWindow()
     document->SetOpenRefusalNote({});
     if (!opened)
         return false;
+    // Before the first paint as well: the wiring the idle pass does after an
+    // open changes what the resource bar lists, and a bar widened for it
+    // would lay the diagram out again.
+    document->AutoWire();
     mainFrame->show();
     // Before the first paint: the trail the idle pass would add later makes the
     // top bar taller, and the page below it would be laid out and drawn again.
@@ -266,7 +270,7 @@ bool CConfigApp::StartMainWindow()
 
     if (options.document.empty() && settings.checkPort) {
         portScan->Start({
-            [] { return WinUtil::EnumerateSerialPorts(); },
+            [] { return WinUtil::DistinctPorts(WinUtil::EnumerateSerialPorts()); },
             [this](const Util::String& port) { return document ? document->IdentifyPort(port) : nullptr; },
             [](const Util::String& text) {
                 return MFCUtil::MessageBoxNoRemind(text.c_str(), "Fetch from Product",

@@ -3,6 +3,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/printing/PrintView.h"
 #include "model/products/ProgramSettings.h"
 
 #include <QBoxLayout>
@@ -34,6 +35,7 @@ CConfigPrintDialog::CConfigPrintDialog(bool printSetupOnly, QPrinter& printer, Q
         print->setOption(QAbstractPrintDialog::PrintToFile, true);
         print->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         print->setOption(QAbstractPrintDialog::PrintSelection, false);
+        MFCUtil::ProposePrintFile(*print);
         dialog.reset(print);
         MFCUtil::SetControlId(dialog.get(), IDD_PRINT);
         return;

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/AppCommands.h"
+#include "app/CommandPrompts.h"
 #include "document/ConfigDoc.h"
 #include "app/HtmlPages.h"
 #include "app/MainWindowParts.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
         return doc ? doc->GetPathName() : Util::String();
     });
 
+    RegisterCommandPrompts();
     RegisterCommands();
     // The page shown is the view the menus and the toolbar talk to, wherever
     // the focus is.

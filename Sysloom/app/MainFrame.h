@@ -182,6 +182,9 @@ private:
     // File > Recent Files: opens entry index again; the current document's own
     // entry offers to revert to its saved version.
     void OpenRecentFile(int index);
+    // False, having told the user, when the recent file is gone or cannot be
+    // read; a gone file's entry leaves the list when the user agrees.
+    bool CanOpenRecentFile(const Util::String& path);
     void FillRecentFilesMenu(QMenu* menu) const;
 
     MFCUtil::CAppBase& app;

@@ -11,6 +11,7 @@
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
 #include "foundation/WinUtil.h"
 #include "model/items/Item.h"
@@ -38,6 +39,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -119,9 +121,10 @@ Util::String IdentifyText(const Util::String& port, const Util::ProductID& ident
     if (!known)
         return Util::String::Format(
             "No product connected to %s can be identified.\n\nHowever only Brisca series products, and Kalvo series "
-            "products running\nrecent firmware, will respond to the Identify operation.",
-            port.c_str());
-    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n", port.c_str(),
+            "products running recent firmware, will respond to the Identify operation.",
+            WinUtil::PortDisplayName(port).c_str());
+    Util::String text = Util::String::Format("The product connected to %s is an Orvane %s.\n\n",
+                                             WinUtil::PortDisplayName(port).c_str(),
                                              identity.GetModelName().c_str());
     for (const auto& [key, value] : identity.GetProperties())
         text += Util::String::Format("    %s: %s\n", key.c_str(), value.c_str());
@@ -345,6 +348,10 @@ void CMainFrame::OpenRecentFile(int index)
     const Util::String path = entries[static_cast<size_t>(index)];
     if (Util::IsDebuggerAttached())
         Util::GetTraceStream().Printf("MRU: open file (%d) '%s'.\n", index + 1, path.c_str());
+    // The open closes the current document first: a file it cannot read
+    // would take the user's work with it.
+    if (!CanOpenRecentFile(path))
+        return;
     if (path == doc->GetPathName()) {
         const Util::String question = Util::String::Format("Do you wish to revert to the saved version of\n%s?",
                                                            path.c_str());
@@ -358,4 +365,26 @@ void CMainFrame::OpenRecentFile(int index)
     }
     if (!doc->OnOpenDocument(path) && !std::filesystem::exists(std::filesystem::path(path.c_str())))
         recentFiles.Remove(path);
+}
+
+bool CMainFrame::CanOpenRecentFile(const Util::String& path)
+{
+    const std::filesystem::path file(path.c_str());
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        const Util::String question = Util::String::Format(
+            "Could not load \"%s\".\nThe file no longer exists.\n\nDo you want to remove it from the recent files?",
+            path.c_str());
+        if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+                                    MFCUtil::MB_YESNO | MFCUtil::MB_ICONEXCLAMATION, this) == MFCUtil::IDYES)
+            recentFiles.Remove(path);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file).is_open()) {
+        MFCUtil::ShowMessageBox(
+            MFCUtil::ToQString(Util::String::Format("Could not load \"%s\".\nThe file cannot be read.", path.c_str())),
+            MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
+        return false;
+    }
+    return true;
 }

@@ -297,6 +297,8 @@ void CMainFrame::CreateToolBar()
         QAction* action = commands.Action(command);
         action->setIcon(ToolbarImage(command));
         toolBar->addAction(action);
+        if (QWidget* button = toolBar->widgetForAction(action))
+            button->setAccessibleDescription(action->statusTip());
     }
     for (int command : {AppCommand::AudioSourceView, AppCommand::VideoView, AppCommand::SpeakerView,
                         AppCommand::ControlBusView, AppCommand::BrowserBack, AppCommand::BrowserForward,

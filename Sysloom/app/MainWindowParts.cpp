@@ -155,7 +155,8 @@ const ProductPageKind& KindOf(PageKind kind)
               return new CTunerPresetView(*product, main);
           },
           {[](const CProduct& product, const String&) { return CTunerPresetView::TitleFor(product); },
-           [](const CProduct&, const String&) { return CTunerPresetView::InfoText(); }, AlwaysAvailable, 0}}},
+           [](const CProduct& product, const String&) { return CTunerPresetView::InfoTextFor(product); },
+           AlwaysAvailable, 0}}},
         {PageKind::RoomCorrection,
          {AnyProduct, [](CProduct* product, const String&, QWidget* main) -> CPropertyPageInfo* {
               if (auto& showOptions = Tulme::CMeasurementsView::Steps().showOptions; !showOptions)

@@ -2,6 +2,7 @@
 
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
 #include "model/products/ProductType.h"
 #include "uiframework/core/StandardIds.h"
@@ -53,7 +54,7 @@ bool CPortScan::IsFetchable(const CProductType* type)
 Util::String CPortScan::QuestionText(const Util::String& typeName, const Util::String& port)
 {
     return Util::String::Format("There is an Orvane %s connected to %s.\nDo you wish to fetch from the %s now?",
-                                typeName.c_str(), port.c_str(), typeName.c_str());
+                                typeName.c_str(), WinUtil::PortDisplayName(port).c_str(), typeName.c_str());
 }
 
 void CPortScan::Start(Hooks hooks)

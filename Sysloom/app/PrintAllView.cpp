@@ -1,6 +1,8 @@
 #include "app/PrintAllView.h"
 
 #include "app/ConfigPrintDialog.h"
+#include "document/ConfigDoc.h"
+#include "document/UnchangedDocument.h"
 #include "ui/pageinfo/PrintingDelegatedToList.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
 #include "uiframework/core/Framework.h"
@@ -21,10 +23,17 @@ using namespace MFCUtil;
 
 namespace {
 
-// Print units cut off the printer's area around every page: the sides, and
-// the bottom (the page header sits at the top).
-constexpr int kSideMargin = 480;
-constexpr int kBottomMargin = 240;
+// Print units cut off the printer's area on every side of every page.
+constexpr int kPageMargin = 480;
+
+// The rectangle a page prints in, from the framework's job rectangle, which
+// keeps a margin of its own.
+QRect PageRect(const QRect& jobRect)
+{
+    const int jobMargin = PRINT_JOB_MARGIN;
+    const QRect whole = jobRect.adjusted(-jobMargin, -jobMargin, jobMargin, jobMargin);
+    return whole.adjusted(kPageMargin, kPageMargin, -kPageMargin, -kPageMargin);
+}
 
 // The list a printable prints, when it is a list or a page that prints one.
 CListCtrlBase* PrintedList(CPrintable* printable)
@@ -146,12 +155,37 @@ void CPrintAllView::JoinLists()
 
 int CPrintAllView::GetPageCount()
 {
-    if (counts.size() != printables.size()) {
-        counts.clear();
-        for (CPrintable* printable : printables)
-            counts.push_back(std::max(0, printable->GetPageCount()));
-    }
+    if (counts.size() != printables.size())
+        CountPrintablePages();
     return std::accumulate(counts.begin(), counts.end(), 0);
+}
+
+void CPrintAllView::CountPrintablePages()
+{
+    counts.clear();
+    CPrintInfo& info = GetPrintContext();
+    QPrinter* printer = GetPrinter();
+    if (!printer || !info.painter) {
+        counts.assign(printables.size(), 1);
+        return;
+    }
+    // Each printable is counted on the page it prints on: its first page's
+    // orientation and the page rectangle that dispatching gives it.
+    const bool jobLandscape = IsLandscape();
+    const int jobPage = info.currentPage;
+    const QRect jobRect = info.drawRect;
+    for (CPrintable* printable : printables) {
+        SetLandscape(jobLandscape);
+        info.currentPage = 1;
+        info.pageOffset = 0;
+        info.drawRect = PageRect(JobRect(CPrinterTarget(*printer)));
+        printable->PrepareDC();
+        info.drawRect = PageRect(JobRect(CPrinterTarget(*printer)));
+        counts.push_back(std::max(0, printable->GetPageCount()));
+    }
+    SetLandscape(jobLandscape);
+    info.currentPage = jobPage;
+    info.drawRect = jobRect;
 }
 
 std::pair<int, int> CPrintAllView::CurrentPageRange() const
@@ -190,14 +224,20 @@ bool CPrintAllView::RunPrintDialog(CPrintInfo& info)
         dialog.OfferCurrentPage(currentTitle);
     if (!dialog.DoModal())
         return false;
-    if (dialog.IsCurrentPageChosen()) {
-        printer.setPrintRange(QPrinter::PageRange);
-        if (const auto [first, last] = CurrentPageRange(); first > 0) {
-            printer.setFromTo(first, last);
-            info.minPage = first;
-        }
-    }
+    currentPageOnly = dialog.IsCurrentPageChosen();
     return true;
+}
+
+void CPrintAllView::OnPagesCounted(CPrintInfo& info)
+{
+    if (!currentPageOnly)
+        return;
+    QPrinter& printer = *GetPrinter();
+    printer.setPrintRange(QPrinter::PageRange);
+    if (const auto [first, last] = CurrentPageRange(); first > 0) {
+        printer.setFromTo(first, last);
+        info.minPage = first;
+    }
 }
 
 int CPrintAllView::GetPreviewStartPage() const
@@ -209,12 +249,16 @@ bool CPrintAllView::RunJob(bool preview)
 {
     if (printing)
         return false;
+    // The pages entered to fill themselves for the printout may bring
+    // settings up to date; the printout leaves the document as it was.
+    const CUnchangedDocument unchanged(CConfigDoc::GetCurrent());
     if (!Collect()) {
         ShowMessageBox("None of the pages can be printed yet. Add products to the system first.", "Print",
                        MB_OK | MB_ICONINFORMATION);
         return false;
     }
     bool done = false;
+    currentPageOnly = false;
     {
         FlagScope running(printing);
         previewing = preview;
@@ -262,6 +306,8 @@ bool CPrintAllView::PrinterSetup()
 
 bool CPrintAllView::PreparePrinting()
 {
+    // The job is counted again for the paper the dialog chose.
+    counts.clear();
     for (CPrintable* printable : printables)
         if (!printable->PreparePrinting())
             return false;
@@ -306,11 +352,7 @@ void CPrintAllView::DispatchPage(const std::function<void(CPrintable&)>& operati
         }
         info.currentPage = page;
         info.pageOffset = offset;
-        // The framework's job keeps its margin all round; the pages take their own.
-        const int jobMargin = PRINT_JOB_MARGIN;
-        const int side = kSideMargin;
-        const QRect whole = jobRect.adjusted(-jobMargin, -jobMargin, jobMargin, jobMargin);
-        info.drawRect = whole.adjusted(side, 0, -side, -kBottomMargin);
+        info.drawRect = PageRect(jobRect);
         if (info.painter)
             info.painter->save();
         operation(*printables[index]);

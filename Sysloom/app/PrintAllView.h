@@ -66,6 +66,9 @@ protected:
     bool RunPrintDialog(MFCUtil::CPrintInfo& info) override;
     // The first page of the current page's printout.
     int GetPreviewStartPage() const override;
+    // The current page alone, when the dialog chose it: its pages as counted
+    // for the paper the job prints on.
+    void OnPagesCounted(MFCUtil::CPrintInfo& info) override;
 
 private:
     bool RunJob(bool preview);
@@ -73,6 +76,8 @@ private:
     // joined; false when no page can print.
     bool Collect();
     void JoinLists();
+    // The page count of every printable on the page it prints on.
+    void CountPrintablePages();
     // Runs the operation of the printable that owns the job's current page,
     // with the page numbered within that printable.
     void DispatchPage(const std::function<void(MFCUtil::CPrintable&)>& operation);
@@ -90,4 +95,5 @@ private:
     std::unique_ptr<QPrinter> setupPrinter;
     bool printing = false;
     bool previewing = false;
+    bool currentPageOnly = false;
 };

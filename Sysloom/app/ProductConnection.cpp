@@ -4,6 +4,7 @@
 #include "foundation/CommFile.h"
 #include "foundation/Exception.h"
 #include "foundation/ProductID.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Stream.h"
 #include "foundation/SystemErrorException.h"
 #include "model/products/Product.h"
@@ -58,7 +59,7 @@ Util::String SimulatedName()
 
 Util::String PortPermissionText(const Util::String& port)
 {
-    Util::String text = Util::String::Format("You are not allowed to use %s.", port.c_str());
+    Util::String text = Util::String::Format("You are not allowed to use %s.", WinUtil::PortDisplayName(port).c_str());
     struct stat status {};
     const Util::String path = WinUtil::CCommFile::DevicePath(port);
     if (path.empty() || ::stat(path.c_str(), &status) != 0)
@@ -86,7 +87,7 @@ void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProdu
     if (simulated)
         Util::Printf("Establishing contact with the simulated %s...\n", SimulatedName().c_str());
     else
-        Util::Printf("Establishing contact with the product using %s...\n", port.c_str());
+        Util::Printf("Establishing contact with the product using %s...\n", WinUtil::PortDisplayName(port).c_str());
     try {
         link.Open(port.c_str(), !identify, true);
         link.SetTransferRate(settings.transferRate);
@@ -133,5 +134,5 @@ void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProdu
     if (simulated)
         Util::Info("The simulated product is an Orvane %s", model.c_str());
     else
-        Util::Info("The product connected to %s is an Orvane %s", port.c_str(), model.c_str());
+        Util::Info("The product connected to %s is an Orvane %s", WinUtil::PortDisplayName(port).c_str(), model.c_str());
 }

@@ -62,7 +62,19 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
     try {
         table.ParseCommandLine(argc, argv, documents, true);
     } catch (const Util::Exception& exception) {
+        // Named as the user typed it; the table's own message lists its
+        // internal names.
         options.error = exception.GetMessage();
+        for (int index = 1; index < argc; ++index) {
+            const char* single[] = {argv[0], argv[index]};
+            try {
+                if (argv[index][0] == '-')
+                    table.ParseCommandLine(2, single, documents, true);
+            } catch (const Util::Exception&) {
+                options.error = Util::String::Format("unknown option %s", argv[index]);
+                break;
+            }
+        }
         options.badSwitch = true;
         return options;
     }

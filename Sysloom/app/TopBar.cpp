@@ -81,6 +81,7 @@ CInformationBar::CInformationBar(QWidget* parent)
 {
     MFCUtil::SetControlId(this, 1);
     MFCUtil::SetControlId(icon, 20012);
+    icon->setAccessibleName(QStringLiteral("Information"));
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kBackground);

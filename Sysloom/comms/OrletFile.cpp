@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace MFCUtil {
 
@@ -249,7 +250,7 @@ void COrletFile::Open(const char* portName, bool noIdentify, bool startLog)
     HandOverPort(portName);
     if (!CSerial::Open(portName, 9600, startLog)) {
         const int code = Util::GetLastErrorCode();
-        FailWithLastError(Util::String::Format("Could not open %s.", portName), code);
+        FailWithLastError(Util::String::Format("Could not open %s.", WinUtil::PortDisplayName(portName).c_str()), code);
     }
     if (!noIdentify)
         identity = Identify();
@@ -646,6 +647,21 @@ void COrletFile::SetTransferBaud(int rate)
 
 // Blocks
 
+COrletFile::BlockEndStopScope::BlockEndStopScope(COrletFile& link, std::shared_ptr<const Util::CancelToken> stop)
+    : link(link), previous(std::exchange(link.blockEndStop, std::move(stop)))
+{
+}
+
+COrletFile::BlockEndStopScope::~BlockEndStopScope()
+{
+    link.blockEndStop = std::move(previous);
+}
+
+bool COrletFile::IsStoppedAtBlockEnd() const
+{
+    return blockEndStop && blockEndStop->IsCancelled();
+}
+
 void COrletFile::SendBlock(const unsigned char* data, int number)
 {
     unsigned char frame[132];
@@ -682,6 +698,15 @@ void COrletFile::StoreBlocks(const unsigned char* data, int count, TransferProgr
     int firstNumber = UsesSectorProtocol() ? 0 : 1;
     for (int index = 0; index < blocks; ++index) {
         CheckCancel();
+        if (IsStoppedAtBlockEnd()) {
+            // The boot loader takes the blocks so far and listens for commands.
+            WinUtil::Trace("Store stopped after %d blocks\n", index);
+            WriteByte(EOT);
+            if (GetProtocolByte(10000) != ACK)
+                Fail("Final acknowledgement not received");
+            ReadIdentity(true);
+            throw StoppedAtBlockEnd();
+        }
         unsigned char piece[128] = {};
         std::memcpy(piece, data + index * 128, static_cast<std::size_t>(std::min(128, count - index * 128)));
         if (previous >= 0) {
@@ -733,6 +758,12 @@ void COrletFile::ReadBlocks(Util::Buffer& out, int& received, TransferProgress* 
                 received += 128;
                 ++counter;
                 AdvanceProgress(progress, 128);
+                if (IsStoppedAtBlockEnd()) {
+                    // The boot loader waits for the answer to the block it sent.
+                    WinUtil::Trace("Transfer stopped\n");
+                    WriteByte(CAN);
+                    throw StoppedAtBlockEnd();
+                }
                 WriteByte(ACK);
                 tries = 1;
                 lastGood = WinUtil::GetMilliseconds();

@@ -11,8 +11,17 @@
 #include "model/products/ProductLink.h"
 
 #include <array>
+#include <memory>
+
+namespace Util {
+class CancelToken;
+}
 
 namespace MFCUtil {
+
+// A block transfer that a block-end Stop ended: the boot loader listens for
+// commands again.
+class StoppedAtBlockEnd : public Util::CancelException {};
 
 class COrletFile : public WinUtil::CSerial, public IProductLink {
 public:
@@ -99,6 +108,22 @@ public:
     void Write(int area, int offset, const void* data, int count, TransferProgress* progress) override;
     void EraseSegments(int area, const Util::Vector<int>& segments) override;
     void EraseSegment(int area, int segment) { EraseSegments(area, Util::Vector<int>{segment}); }
+    // While it lives, a cancel of `stop` ends block transfers at the end of a
+    // block rather than in the middle of one: a read refuses the next block,
+    // a write ends early, and the transfer throws StoppedAtBlockEnd with the
+    // boot loader listening for commands.
+    class BlockEndStopScope {
+    public:
+        BlockEndStopScope(COrletFile& link, std::shared_ptr<const Util::CancelToken> stop);
+        ~BlockEndStopScope();
+        BlockEndStopScope(const BlockEndStopScope&) = delete;
+        BlockEndStopScope& operator=(const BlockEndStopScope&) = delete;
+
+    private:
+        COrletFile& link;
+        std::shared_ptr<const Util::CancelToken> previous;
+    };
+
     void ReadBlocks(Util::Buffer& out, int& received, TransferProgress* progress, int limit);
     void StoreBlocks(const unsigned char* data, int count, TransferProgress* progress);
 
@@ -117,6 +142,7 @@ private:
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
     bool UsesAreaFiles() const { return IsSimulated() && !onSimulatedLine; }
+    bool IsStoppedAtBlockEnd() const;
 
     int packetDelayMs = 55;
     Util::ProductID identity;
@@ -124,6 +150,7 @@ private:
     int transferRate = 38400;
     int mode = normalMode;
     bool onSimulatedLine = false;
+    std::shared_ptr<const Util::CancelToken> blockEndStop;
 };
 
 }  // namespace MFCUtil

@@ -97,6 +97,13 @@ std::vector<std::int64_t> BootLoader::StoredBlockStarts() const
     return blockStarts;
 }
 
+void BootLoader::OnStoredBlock(std::function<void(int count)> watch)
+{
+    auto lock = product.Lock();
+    storedWatch = std::move(watch);
+    storedBlocks = 0;
+}
+
 void BootLoader::SetRate(int newRate)
 {
     rate = newRate;
@@ -372,6 +379,8 @@ void BootLoader::BlockComplete()
             area_.resize(start + length, 0);
         std::copy(block.begin() + 3, block.begin() + 3 + long(length), area_.begin() + long(start));
         ++blockIndex;
+        if (storedWatch)
+            storedWatch(++storedBlocks);
     }
     block.clear();
     product.Reply(std::string(1, char(good ? ACK : NAK)));

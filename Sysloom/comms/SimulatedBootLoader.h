@@ -18,6 +18,7 @@
 #include "platform/SimulatedProduct.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -97,6 +98,9 @@ public:
     std::vector<int> ErasedSegments() const;
     // The clock time at which each block the host stored began to arrive.
     std::vector<std::int64_t> StoredBlockStarts() const;
+    // Called, under the product's lock and before the block is acknowledged,
+    // with the count of good blocks the host stored since the watch was set.
+    void OnStoredBlock(std::function<void(int count)> watch);
 
 private:
     enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
@@ -126,6 +130,8 @@ private:
     std::map<int, std::vector<unsigned char>> memory;
     std::vector<int> erased;
     std::vector<std::int64_t> blockStarts;
+    std::function<void(int)> storedWatch;
+    int storedBlocks = 0;
     // The running transfer.
     int area = 0;
     std::uint32_t offset = 0, count = 0;

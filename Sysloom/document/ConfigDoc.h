@@ -6,6 +6,7 @@
 // and closed, and answers the model's questions through the document seam.
 // Exactly one exists at a time; it is the program's current document.
 
+#include "platform/BoundedFile.h"
 #include "document/MeasurementCards.h"
 #include "foundation/String.h"
 #include "model/products/ModelDocument.h"
@@ -160,6 +161,7 @@ public:
 
     // The largest file the document reads.
     static constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
+    static constexpr Platform::FileKind kDocumentFile{"document", kMaxFileSize};
     // The most connectors one product element may add.
     static constexpr int kMaxConnectors = 512;
 

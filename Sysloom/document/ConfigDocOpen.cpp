@@ -154,8 +154,9 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                                                           UnknownTypesText().c_str()),
                                      "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
                 run.PostExit(1);
-            } else if (GetFirstProduct() && OnSaveDocument(path)) {
-                run.PostExit(0);
+            } else if (GetFirstProduct()) {
+                // A save that failed has said why; the caller sees it in the status.
+                run.PostExit(OnSaveDocument(path) ? 0 : 1);
             }
         } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);

@@ -99,10 +99,9 @@ Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)
 void CConfigDoc::WriteFile(const Util::String& path)
 {
     const bool existed = Util::FileName(path).Exists();
-    // A save killed while writing left its temporary file beside the document.
-    std::error_code unresolved;
-    if (const auto target = std::filesystem::weakly_canonical(path.c_str(), unresolved); !unresolved)
-        Platform::RemoveStaleTemporaries(target);
+    // A save killed while writing left its temporary file beside the document,
+    // also where the document itself is gone since.
+    Platform::RemoveStaleTemporaries(path.c_str());
     ReportCollector reports;
     bool failed = true;
     try {
@@ -194,7 +193,11 @@ bool CConfigDoc::DoSave(const Util::String& path, bool replace)
     }
     Util::String name = path;
     if (name.empty()) {
-        name = MakeSaveAsName(title);
+        // Proposed in the document's own folder, or the documents folder for
+        // a document never saved.
+        const Util::String folder = pathName.empty() ? Util::String(WinUtil::CFileName::GetPersonalFolder())
+                                                     : Util::String(Util::FileName(pathName).GetDirectory());
+        name = Util::FileName(folder, MakeSaveAsName(title));
         if (!prompt.AskSaveAsName(name, replace) || name.empty())
             return false;
     }

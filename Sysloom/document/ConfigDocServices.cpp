@@ -18,6 +18,9 @@
 #include "model/system/SpeakerInsertionRules.h"
 #include "model/system/SpeakerWiring.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The product's comms connectors, in connector order.
@@ -28,6 +31,102 @@ CConnections CommsConnectors(const CProduct& product)
         if (connector->IsComms())
             comms.push_back(connector);
     return comms;
+}
+
+// One comms link of the bus between two products other than loudspeakers.
+struct CommsLink {
+    CConnection* from;
+    CConnection* to;
+};
+
+std::vector<CommsLink> BusLinks(const Util::Vector<CProduct*>& products)
+{
+    std::vector<CommsLink> links;
+    for (CProduct* product : products) {
+        if (!product || product->IsSpeaker())
+            continue;
+        for (CConnection* connector : CommsConnectors(*product))
+            for (CConnection* peer : connector->GetConnections()) {
+                const bool listed = std::any_of(links.begin(), links.end(), [&](const CommsLink& link) {
+                    return link.from == peer && link.to == connector;
+                });
+                if (!listed && peer->GetProduct() && !peer->GetProduct()->IsSpeaker())
+                    links.push_back({connector, peer});
+            }
+    }
+    return links;
+}
+
+// The bus runs from the controller's first comms connector through every
+// product with two comms connectors in the order they joined the system, so
+// a product inserted later links to the free end of the chain and the links
+// already made stay. A product with a single comms port takes the first free
+// connector: the chain's end, then the chain's further connectors; when none
+// is left, the last of them takes the chain's end over, as the bus has always
+// reached the newest such product.
+void LinkBusProducts(const Util::Vector<CProduct*>& products, CConnection* chainEnd)
+{
+    const CProduct* controller = chainEnd->GetProduct();
+    CConnections spare;
+    for (CProduct* product : products) {
+        if (!product || product == controller || product->IsSpeaker() || product->IsSlavePatchBox())
+            continue;
+        const CConnections comms = CommsConnectors(*product);
+        if (comms.size() < 2)
+            continue;
+        if (comms[0]->IsCompatibleWith(chainEnd))
+            comms[0]->Connect(chainEnd, false);
+        chainEnd = comms[1];
+        spare.insert(spare.end(), comms.begin() + 2, comms.end());
+    }
+    spare.insert(spare.begin(), chainEnd);
+
+    CConnection* waiting = nullptr;
+    for (CProduct* product : products) {
+        if (!product || product == controller || product->IsSpeaker() ||
+            !product->GetProductType()->HasSingleCommsPort())
+            continue;
+        CConnection* output = product->GetConnections().Find(
+            ConnectionKind::Comms, static_cast<std::uint32_t>(ConnectorFlag::Output));
+        if (!output || output == chainEnd)
+            continue;
+        const auto free = std::find_if(spare.begin(), spare.end(), [output](CConnection* connector) {
+            return connector != output && output->IsCompatibleWith(connector);
+        });
+        if (free != spare.end())
+            output->Connect(*free, false);
+        waiting = free == spare.end() ? output : nullptr;
+    }
+    if (waiting) {
+        if (chainEnd->IsConnected())
+            chainEnd->Disconnect();
+        waiting->Connect(chainEnd, false);
+    }
+}
+
+// Tells the user of every link the rewiring took from where it was.
+void ReportMovedBusLinks(const std::vector<CommsLink>& before)
+{
+    Util::String text;
+    const auto newPeers = [](const CConnection* connector, const CConnection* old) {
+        Util::String names;
+        for (const CConnection* peer : connector->GetConnections())
+            if (peer != old && peer->GetProduct())
+                names += Util::String::Format("; the %s is now linked to the %s",
+                                              connector->GetProduct()->GetDefaultName().c_str(),
+                                              peer->GetProduct()->GetDefaultName().c_str());
+        return names;
+    };
+    for (const CommsLink& link : before) {
+        if (link.from->IsConnectedTo(link.to))
+            continue;
+        text += Util::String::Format("The comms link between the %s and the %s was taken away%s%s.\n",
+                                     link.from->GetProduct()->GetDefaultName().c_str(),
+                                     link.to->GetProduct()->GetDefaultName().c_str(),
+                                     newPeers(link.from, link.to).c_str(), newPeers(link.to, link.from).c_str());
+    }
+    if (!text.empty())
+        Util::ReportWarning(text.c_str());
 }
 
 }  // namespace
@@ -105,6 +204,7 @@ void CConfigDoc::ConnectCommsBus()
 {
     const Util::Vector<CProduct*> products = SystemProducts();
     CProduct* controller = GetFirstProduct();
+    const std::vector<CommsLink> before = BusLinks(products);
     for (CProduct* product : products) {
         if (!product || product == controller || product->IsSpeaker())
             continue;
@@ -118,31 +218,9 @@ void CConfigDoc::ConnectCommsBus()
     }
 
     const CConnections controllerComms = controller ? CommsConnectors(*controller) : CConnections();
-    if (controllerComms.empty())
-        return;
-    CConnection* chainEnd = controllerComms.front();
-    for (auto at = products.rbegin(); at != products.rend(); ++at) {
-        CProduct* product = *at;
-        if (!product || product == controller || product->IsSpeaker() || product->IsSlavePatchBox())
-            continue;
-        const CConnections comms = CommsConnectors(*product);
-        if (comms.size() < 2)
-            continue;
-        if (comms[0]->IsCompatibleWith(chainEnd))
-            comms[0]->Connect(chainEnd, false);
-        chainEnd = comms[1];
-    }
-    for (auto at = products.rbegin(); at != products.rend(); ++at) {
-        CProduct* product = *at;
-        if (!product || product->IsSpeaker() || !product->GetProductType()->HasSingleCommsPort())
-            continue;
-        CConnection* output = product->GetConnections().Find(
-            ConnectionKind::Comms, static_cast<std::uint32_t>(ConnectorFlag::Output));
-        if (!output || output == chainEnd)
-            continue;
-        output->Connect(chainEnd, false);
-        break;
-    }
+    if (!controllerComms.empty())
+        LinkBusProducts(products, controllerComms.front());
+    ReportMovedBusLinks(before);
 }
 
 void CConfigDoc::ApplyPexilKey(int key)

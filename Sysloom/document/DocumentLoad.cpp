@@ -5,7 +5,7 @@
 #include "document/DocumentRepairs.h"
 
 #include "foundation/Exception.h"
-#include "platform/Descriptor.h"
+#include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
@@ -14,10 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace DocumentRepairs {
 
@@ -77,64 +73,6 @@ bool CloseAttributeBeforeEndTag(std::string& text)
 
 namespace {
 
-// What a path that is no regular file names, in the words of the refusal.
-const char* KindOfNonFile(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "a device";
-}
-
-Util::String ReadDocumentText(const Util::String& fileName)
-{
-    constexpr long long kMaxFileSize = CConfigDoc::kMaxFileSize;
-    const auto tooLarge = [&fileName] {
-        return Util::Exception(Util::String::Format("The document %s is larger than %lld MB.", fileName.c_str(),
-                                                    kMaxFileSize / (1024 * 1024))
-                                   .c_str());
-    };
-    // Opened without blocking and checked on the descriptor, so that a pipe or a
-    // device in the document's place is refused, never waited on or read.
-    const Util::FileName fullPath = Util::FileName(fileName).GetFullPath();
-    const Platform::Descriptor file(::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0)
-        throw Util::Exception(Util::String::Format("Cannot open %s.", fileName.c_str()).c_str(), errno);
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
-        throw Util::Exception(Util::String::Format("Cannot open %s.", fileName.c_str()).c_str(), errno);
-    if (!S_ISREG(status.st_mode))
-        throw Util::Exception(Util::String::Format("The document %s is %s, not a file.", fileName.c_str(),
-                                                   KindOfNonFile(status.st_mode))
-                                  .c_str());
-    if (status.st_size > kMaxFileSize)
-        throw tooLarge();
-    // The size is only what it was: a file that grows meanwhile is read no
-    // further than the limit. The byte past the size lets a file read to its
-    // size meet its end without the text growing.
-    Util::String text(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == text.size())
-            text.resize(std::min<std::size_t>(std::max<std::size_t>(2 * done, 4096), kMaxFileSize + 1));
-        const ssize_t got = ::read(file.Get(), text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Util::Exception(Util::String::Format("Cannot read %s.", fileName.c_str()).c_str(), errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-        if (done > static_cast<std::size_t>(kMaxFileSize))
-            throw tooLarge();
-    }
-    text.resize(done);
-    return text;
-}
-
 // A text of 16- or 32-bit characters: a byte-order mark of one, or the
 // opening "<" with zero bytes beside it.
 bool IsWideText(const Util::String& text)
@@ -149,7 +87,7 @@ bool IsWideText(const Util::String& text)
 
 void CConfigDoc::LoadXMLFile(Util::XMLDoc& document, const Util::String& fileName)
 {
-    Util::String text = ReadDocumentText(fileName);
+    Util::String text = Util::ReadFileText(fileName, kDocumentFile);
     if (IsWideText(text))
         throw Util::Exception(Util::String::Format("The document %s is written in UTF-16 or UTF-32; only UTF-8 and "
                                                    "ISO-8859-1 documents can be read.",

@@ -18,6 +18,7 @@
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "platform/AtomicFile.h"
 
 #include <array>
 #include <optional>
@@ -158,6 +159,8 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             product->GetConnections().DisconnectAll();
 
     unknownTypes.clear();
+    // A save killed while writing left its temporary file beside the document.
+    Platform::RemoveStaleTemporaries(fileName.c_str());
     LoadXMLFile(document, fileName);
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);

@@ -90,23 +90,11 @@ private:
     CurrentTokenScope whole;
 };
 
-struct StoppedAtBlockEnd {};
-
-// Watches a memory read, whose progress moves at the end of every block, and
-// ends it there once Stop was pressed.
-class BlockEndStop : public Util::ProgressReporter {
+// Takes the link's reports of its own waits and blocks, which would move the
+// operation's progress back and forth: the run moves it by its steps alone.
+class SilentProgress : public Util::ProgressReporter {
 public:
-    explicit BlockEndStop(const Util::CancelToken* stop) : stop(stop) { lastPercent = noPercent; }
-    void Report(std::uint64_t, std::uint64_t, const char*) override
-    {
-        if (stop && stop->IsCancelled())
-            throw StoppedAtBlockEnd{};
-    }
-
-private:
-    // A percentage no read reaches, so that every block reports.
-    static constexpr unsigned noPercent = 1000;
-    const Util::CancelToken* stop;
+    void Report(std::uint64_t, std::uint64_t, const char*) override {}
 };
 
 }  // namespace
@@ -406,16 +394,12 @@ bool CMeasurementRun::ReadResponse(std::vector<unsigned char>& bytes)
 {
     if (cancel && cancel->IsCancelled())
         return false;
-    BlockEndStop watch(cancel.get());
-    Util::PushProgressReporter reporting(watch);
+    MFCUtil::COrletFile::BlockEndStopScope blockEnds(Link(), cancel);
     TransferProgress progress{std::int64_t(bytes.size()), 0};
     try {
         Link().Read(IsHovan() ? 8 : 3, responseOffset, bytes.data(), int(bytes.size()), &progress);
         return true;
-    } catch (const StoppedAtBlockEnd&) {
-        // The boot loader waits for the answer to the block it sent.
-        WinUtil::Trace("Transfer stopped\n");
-        Link().WriteByte(MFCUtil::COrletFile::CAN);
+    } catch (const MFCUtil::StoppedAtBlockEnd&) {
         return false;
     }
 }
@@ -531,10 +515,32 @@ void CMeasurementRun::MeasureChannel(CMeasurement* measurement, int layout, int 
     stream.Report(complete.c_str(), 3);
 }
 
+void CMeasurementRun::RunStore(const std::function<void()>& store)
+{
+    cancel = host.GetCancelToken();
+    {
+        StopWaits whole(host, shielded);
+        MFCUtil::COrletFile::BlockEndStopScope blockEnds(Link(), cancel);
+        try {
+            store();
+        } catch (const Util::CancelException&) {
+            // Stopped where the boot loader listens for commands: it is left
+            // before anything else is said to the product.
+            if (Link().GetMode() == MFCUtil::COrletFile::maintenanceMode)
+                Link().LeaveMaintenanceMode(true, false);
+            if (!cancel || !cancel->IsCancelled())
+                throw;
+        }
+    }
+    CheckAborted();
+}
+
 void CMeasurementRun::RunSession(CMeasurement* measurement, const ChannelSelection& selection, int share)
 {
     channelShare = share;
     cancel = host.GetCancelToken();
+    SilentProgress silent;
+    Util::PushProgressReporter linkProgress(silent);
     InitialiseProduct();
     for (int layout = 0; layout < CLayout::GetCount(); ++layout) {
         SetProductLayout(layout);
@@ -566,51 +572,55 @@ void CMeasurementRun::Cleanup()
     cancel = std::make_shared<Util::CancelToken>();
     CurrentTokenScope uncancelled(cancel);
     WinUtil::Trace("Cleanup...\n");
-    Util::Stream& stream = Util::GetCurrentStream();
     try {
         // The boot loader would take an "ID" for the start of a command frame.
         const bool inBootLoader = place == Place::BootLoader;
-        if (!inBootLoader && link.Identify().IsIdentified())
-            return;
-        Status("Attempting to reset product state...");
-        if (inBootLoader) {
-            // Back to the text firmware, which is still in room-correction
-            // mode; a boot loader that does not listen leaves the reset below
-            // to fail.
-            try {
-                link.LeaveMaintenanceMode(true, true);
-            } catch (const Util::Exception&) {
-            }
-            EnterRoomCorrection();
-        }
-        const int mode = link.GetMode();
-        if (mode == MFCUtil::COrletFile::normalMode || mode == MFCUtil::COrletFile::measurementMode) {
-            link.Discard();
-            try {
-                link.SetBaudRate(9600);
-                SetVolume(restVolume, -1);
-                SendCommand("LMX\r", "Exit room correction mode");
-                Wait(1000);
-            } catch (const Util::Exception&) {
-                // The reset below brings the product back whatever it said.
-            }
-            const CProduct* controller = GetFirstProduct();
-            Status(Util::String::Format("Resetting the %s. Please wait.",
-                                        controller ? controller->GetDefaultName().c_str() : "product"));
-            link.ResetToNormal(false);
-            link.WaitForCommandMode(15000, true);
-        } else if (mode == MFCUtil::COrletFile::maintenanceMode) {
-            link.LeaveMaintenanceMode(false, false);
-        }
-        place = Place::Normal;
-        SetVolume(restVolume, -1);
-        stream.PrintLine("Done.");
+        const bool inMaintenance = link.GetMode() == MFCUtil::COrletFile::maintenanceMode;
+        if (inBootLoader || inMaintenance || !link.Identify().IsIdentified())
+            ResetProduct(inBootLoader);
     } catch (const std::exception& error) {
         WinUtil::Trace("\n\n* * * * * * * *\nError: %s\n", error.what());
-        stream.Warning("Cleanup failed. Please turn the power to the product off and then on again.");
+        Util::GetCurrentStream().Error("Cleanup failed. Please turn the power to the product off and then on again.");
     }
     WinUtil::Trace("End cleanup\n");
     link.Close(true);
+}
+
+void CMeasurementRun::ResetProduct(bool inBootLoader)
+{
+    MFCUtil::COrletFile& link = Link();
+    Status("Attempting to reset product state...");
+    if (inBootLoader) {
+        // Back to the text firmware, which is still in room-correction mode;
+        // a boot loader that does not listen leaves the reset below to fail.
+        try {
+            link.LeaveMaintenanceMode(true, true);
+        } catch (const Util::Exception&) {
+        }
+        EnterRoomCorrection();
+    }
+    const int mode = link.GetMode();
+    if (mode == MFCUtil::COrletFile::normalMode || mode == MFCUtil::COrletFile::measurementMode) {
+        link.Discard();
+        try {
+            link.SetBaudRate(9600);
+            SetVolume(restVolume, -1);
+            SendCommand("LMX\r", "Exit room correction mode");
+            Wait(1000);
+        } catch (const Util::Exception&) {
+            // The reset below brings the product back whatever it said.
+        }
+        const CProduct* controller = GetFirstProduct();
+        Status(Util::String::Format("Resetting the %s. Please wait.",
+                                    controller ? controller->GetDefaultName().c_str() : "product"));
+        link.ResetToNormal(false);
+        link.WaitForCommandMode(15000, true);
+    } else if (mode == MFCUtil::COrletFile::maintenanceMode) {
+        link.LeaveMaintenanceMode(false, false);
+    }
+    place = Place::Normal;
+    SetVolume(restVolume, -1);
+    Util::GetCurrentStream().PrintLine("Done.");
 }
 
 }  // namespace Tulme

@@ -96,6 +96,13 @@ public:
     static int GetRetries();
 
     // The operations.
+    // Runs a store through the product's boot loader (its settings before a
+    // run, the profiles after one): a Stop ends it at the end of a block,
+    // takes the product out of its boot loader and then ends the operation
+    // ("Aborted").
+    void RunStore(const std::function<void()>& store);
+    // The link's own waits leave the operation's progress alone: it moves by
+    // the host's AdvanceProgress.
     void RunSession(CMeasurement* measurement, const ChannelSelection& selection, int channelShare);
     void Cleanup();
 
@@ -148,6 +155,8 @@ private:
     // end of a block, the product's boot loader told to drop the rest.
     bool ReadResponse(std::vector<unsigned char>& bytes);
     void EnterRoomCorrection();
+    // The cleanup's way back to the text firmware in normal mode.
+    void ResetProduct(bool inBootLoader);
     Util::String Advice() const;
 
     IMeasurementRunHost& host;

@@ -46,18 +46,12 @@ bool IsPlaceholderInstalled()
 
 Util::String ProfileStoreRefusal()
 {
-    if (!GetProductLink().GetProductID().IsIdentified())
+    if (!GetProductLink().GetProductID().IsIdentified() || GetProductLink().IsSimulating() ||
+        !IsPlaceholderInstalled())
         return {};
-    return ProfileStoreRefusalBeforeConnecting();
-}
-
-Util::String ProfileStoreRefusalBeforeConnecting()
-{
-    if (GetProductLink().IsSimulating() || !IsPlaceholderInstalled())
-        return {};
-    return Util::String::Format("The room correction profiles cannot be stored: the product's room correction image "
-                                "is missing (\"%s\" holds only a placeholder). Nothing was written to the product.",
-                                fixedImageName);
+    return "The room correction profiles cannot be stored: this installation of the Configuration Program lacks the "
+           "product's room correction image. The measurements and profiles stay in the document; nothing was written "
+           "to the product.";
 }
 
 void StoreProfiles(int progressShare)
@@ -97,7 +91,10 @@ void StoreProfiles(int progressShare)
         if (hasBlock)
             link.WriteBuffer(blockArea, blockOffset, block, nullptr);
         if (link.IsSimulating()) {
-            Util::Warning("Flash area 0x%X not written", directoryAddress);
+            // The simulated product's flash begins at its type directory,
+            // whose profile block its Fetch reads the directory from.
+            link.WriteBuffer(directoryArea, CTypeable::GetDirectoryAddress() + CTypeable::profileBlockOffset,
+                             directory, nullptr);
         } else {
             link.EraseSegments(directoryArea, Util::Vector<int>{directorySegment});
             link.WriteBuffer(directoryArea, directoryAddress, directory, nullptr);
@@ -105,6 +102,15 @@ void StoreProfiles(int progressShare)
         std::copy(directory.begin(), directory.end(), controller->GetProfileBlock().begin());
     }
     Util::ReportProgress(std::min(100u, base + unsigned(progressShare)), 100);
+}
+
+void StoreProfilesUnlessRefused(int progressShare)
+{
+    if (const Util::String refusal = ProfileStoreRefusal(); !refusal.empty()) {
+        Util::ReportWarning(refusal.c_str());
+        return;
+    }
+    StoreProfiles(progressShare);
 }
 
 }  // namespace Tulme

@@ -15,15 +15,13 @@ namespace Tulme {
 // maker's must never run it. The simulated product and test products that
 // name no model take it.
 Util::String ProfileStoreRefusal();
-// The same before the product is known: with the placeholder in place no
-// product but the simulated one takes the profiles, so an operation that ends
-// by storing them is refused before it sends anything.
-Util::String ProfileStoreRefusalBeforeConnecting();
 
 // Worker thread, the link connected: writes the block (when any profile has
 // filters) and the directory, then moves the progress on by the share. Throws
 // Util::Exception, before the first write, when the profiles cannot be stored
 // as a whole (the refusal above included).
 void StoreProfiles(int progressShare);
+// The same, but a product that may not take profiles is only warned about.
+void StoreProfilesUnlessRefused(int progressShare);
 
 }  // namespace Tulme

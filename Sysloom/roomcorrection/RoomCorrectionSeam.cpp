@@ -20,11 +20,7 @@ void CRoomCorrectionSeam::BuildDirectory()
 
 void CRoomCorrectionSeam::StoreProfiles(int progressShare)
 {
-    if (const Util::String refusal = ProfileStoreRefusal(); !refusal.empty()) {
-        Util::ReportWarning(refusal.c_str());
-        return;
-    }
-    Tulme::StoreProfiles(progressShare);
+    StoreProfilesUnlessRefused(progressShare);
 }
 
 int CRoomCorrectionSeam::GetMeasurementCount() const

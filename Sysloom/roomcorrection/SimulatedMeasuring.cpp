@@ -24,6 +24,9 @@ RoomProduct::Room MeasuringController::MadeUpRoom()
     RoomProduct::Room room;
     // Two long low modes the profiles cut, and shorter ones above them.
     room.modes = {{42.0, 1.3, 0.4}, {68.0, 1.0, 0.3}, {115.0, 0.5, 0.25}, {160.0, 0.3, 0.2}};
+    // Quiet enough that its responses keep within the range the document
+    // saves samples in.
+    room.level = 0.3;
     return room;
 }
 

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,7 +112,7 @@ void CSetupApp::ReadCommandLine()
         carriedSelection.clear();
         std::istringstream keys(value);
         for (std::string key; std::getline(keys, key, ',');)
-            carriedSelection.push_back(key);
+            carriedSelection.push_back(QByteArray::fromPercentEncoding(QByteArray::fromStdString(key)).toStdString());
         selectionCarried = true;
     }
 }
@@ -151,12 +152,14 @@ bool CSetupApp::MayChangeInstallation(MFCUtil::CDialogBase* wizard)
             argument.compare(1, std::strlen(selectionSwitch), selectionSwitch) != 0)
             arguments.push_back(argument);
     }
-    // The user's ticks go along: the elevated setup checks again and ticks the same.
+    // The user's ticks go along: the elevated setup checks again and ticks the
+    // same. Keys are percent-encoded, so that a "," in one does not split it.
     std::string chosen;
     for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
         Setup::ForEachRecord(*root, [&chosen](CInstallInfo& record) {
-            if (record.isComponent && record.selected && record.GetKey().find(',') == Util::String::npos)
-                chosen += (chosen.empty() ? "" : ",") + record.GetKey();
+            if (record.isComponent && record.selected)
+                chosen += (chosen.empty() ? "" : ",") +
+                          QUrl::toPercentEncoding(QString::fromStdString(record.GetKey())).toStdString();
         });
     }
     arguments.push_back(std::string("-") + selectionSwitch + chosen);
@@ -184,6 +187,10 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     // elevated one ran, whose result is this one's.
     const bool nothingDone = code < 0 || code == Setup::elevationRefused || code == Setup::elevationDismissed;
     exitStatus = nothingDone ? 1 : code;
+    // The elevated setup did the work and kept (or, removing, deleted) the
+    // settings: this one writes none back over them.
+    if (!nothingDone)
+        saveSettingsOnExit = false;
     if (code == Setup::elevationDismissed)
         return false;
     if (code < 0 || code == Setup::elevationRefused) {
@@ -383,17 +390,18 @@ int CSetupApp::RunWizard(const std::vector<Page>& pages)
     return sheet.DoModal();
 }
 
-void CSetupApp::RunWaitingFileOperations()
+bool CSetupApp::RunWaitingFileOperations()
 {
     std::vector<std::string> failures;
     Platform::RunPendingFileOperations([&failures](const std::string& line) { failures.push_back(line); });
     if (failures.empty())
-        return;
-    Util::String text = "Setup could not finish replacing or deleting these files; it tries again at its next "
-                        "start and at the next restart of the computer:";
+        return true;
+    // Each line says whether its operation is tried again or was dropped.
+    Util::String text = "Setup could not finish replacing or deleting these files:";
     for (const std::string& line : failures)
         text += "\n" + line;
     MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    return false;
 }
 
 bool CSetupApp::InitInstance()
@@ -432,7 +440,9 @@ bool CSetupApp::InitInstance()
 int CSetupApp::ExitInstance()
 {
     const int code = CAppBase::ExitInstance();
-    RunWaitingFileOperations();
+    // What did not finish is not a success.
+    if (!RunWaitingFileOperations() && exitStatus == 0)
+        exitStatus = 1;
     return code != 0 ? code : exitStatus;
 }
 

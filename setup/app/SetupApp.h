@@ -37,8 +37,9 @@ public:
     int ExitInstance() override;
 
     // Carries out the file operations that wait for setup's end or next start;
-    // a failure is shown (the operation stays queued).
-    static void RunWaitingFileOperations();
+    // failures are shown, each saying whether it is tried again. False when
+    // something did not finish.
+    static bool RunWaitingFileOperations();
 
     // Start-up steps.
     // The running program's own path.
@@ -103,7 +104,8 @@ public:
     // What sudo can do for this user, for the advice when pkexec cannot help.
     std::function<Setup::SudoUse()> findSudoUse;
     // The program's exit status: non-zero when nothing was done for want of
-    // rights, or the elevated setup's own.
+    // rights, when a run reported errors or file operations did not finish at
+    // the end, or the elevated setup's own.
     int exitStatus = 0;
 
     // The components ticked before an elevation, carried by "-select=".

@@ -12,6 +12,7 @@
 #include "platform/Process.h"
 #include "setup/engine/DocumentTypes.h"
 
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -39,6 +40,14 @@ void Refresh(std::vector<std::string> command)
         Platform::WaitForProcess(process);
 }
 
+// systemctl speaks only to a running systemd; on other systems it only
+// complains. The sandbox has its own /run.
+bool SystemdRuns()
+{
+    const fs::path sandbox = Platform::SandboxRoot();
+    return access(((sandbox.empty() ? fs::path("/") : sandbox) / "run/systemd/system").c_str(), F_OK) == 0;
+}
+
 bool Write(const fs::path& file, const std::string& text, unsigned mode)
 {
     try {
@@ -55,6 +64,21 @@ void Remove(const fs::path& file)
 {
     if (!file.empty())
         unlink(file.c_str());
+}
+
+// The cache of the document types of the desktop entries, when it names none
+// (its header alone): nothing but the entries removed put it there.
+void RemoveEmptyDesktopCache(const fs::path& applications)
+{
+    const fs::path cache = applications / "mimeinfo.cache";
+    std::ifstream in(cache);
+    if (!in)
+        return;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line != "[MIME Cache]")
+            return;
+    }
+    Remove(cache);
 }
 
 // A value in a unit file's command line: quoted, with "\", """ and "%" escaped.
@@ -102,8 +126,15 @@ void RegisterDocumentTypes(const Platform::InstallFolders& folders)
 void UnregisterDocumentTypes(const Platform::InstallFolders& folders)
 {
     Remove(MimePackageFile(folders));
-    Refresh({"update-mime-database", folders.mimeDatabase.string()});
+    // Everything in a MIME database but its packages is made from them: with
+    // no package left, the database goes rather than being rebuilt empty.
+    std::error_code error;
+    if (fs::is_empty(folders.mimeDatabase / "packages", error) && !error)
+        fs::remove_all(folders.mimeDatabase, error);
+    else
+        Refresh({"update-mime-database", folders.mimeDatabase.string()});
     Refresh({"update-desktop-database", folders.applications.string()});
+    RemoveEmptyDesktopCache(folders.applications);
 }
 
 std::string BootUnitText(const std::string& setupProgram, const fs::path& queue)
@@ -140,14 +171,16 @@ void InstallBootUnit(const Platform::InstallFolders& folders, const std::string&
     fs::create_symlink(unit, link, error);
     if (error)
         Util::Warning("Cannot enable %s: %s", unit.c_str(), error.message().c_str());
-    Refresh({"systemctl", "daemon-reload"});
+    if (SystemdRuns())
+        Refresh({"systemctl", "daemon-reload"});
 }
 
 void RemoveBootUnit(const Platform::InstallFolders& folders)
 {
     Remove(UnitLink(folders));
     Remove(UnitFile(folders));
-    Refresh({"systemctl", "daemon-reload"});
+    if (SystemdRuns())
+        Refresh({"systemctl", "daemon-reload"});
 }
 
 std::string PolkitPolicyText(const std::string& setupProgram)

@@ -32,14 +32,22 @@ public:
     // the whole operation. False (nothing thrown) when the download failed.
     virtual bool Download(const Util::String& host, const Util::String& path, const Util::FileName& file, int span,
                           const DownloadLimits& limits) = 0;
+    // Why the last download on this thread failed, when it failed on the
+    // secure connection (the server's certificate, the TLS handshake): no
+    // advice to check the Internet connection mends that. Empty otherwise.
+    virtual Util::String GetSecurityFailure() const { return {}; }
 };
+
+// The advice of a failed download: the secure connection's failure, when it
+// was that, else to check the Internet connection.
+Util::String DownloadFailureAdvice(const IDownloadClient* client);
 
 class IProgramStarter {
 public:
     virtual ~IProgramStarter() = default;
-    // Starts arguments[0] with the argument vector and does not wait for it.
-    // False when it could not be started.
-    virtual bool Start(const std::vector<std::string>& arguments) = 0;
+    // Starts arguments[0] with the argument vector in the working folder and
+    // does not wait for it. False when it could not be started.
+    virtual bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder) = 0;
 };
 
 // The real start: Platform::StartDetachedProcess.

@@ -22,20 +22,25 @@ namespace {
 
 constexpr std::uint64_t downloadSpaceNeeded = 5242880;
 
+// A file a component installs as it is, bounded as its archives are.
+constexpr Platform::FileKind kComponentFile{"component file", CUnzipper::kArchiveFile.maxBytes};
+
 // Copies a file over destination through a temporary file beside it, keeping
 // the source's permission bits without setuid, setgid and sticky.
 bool CopyFileReplacing(const Util::FileName& source, const Util::FileName& destination)
 {
-    struct stat status;
-    if (stat(source.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    std::ifstream in(source.c_str(), std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::string bytes;
+    mode_t mode = 0;
     try {
-        Platform::WriteFileAtomically(destination.c_str(), bytes.str(), status.st_mode & 0777);
+        Platform::BoundedFile file(source.c_str(), kComponentFile);
+        mode = file.Status().st_mode & 0777;
+        bytes = file.ReadAll();
+    } catch (const Platform::FileRefused& refused) {
+        errno = refused.error() ? refused.error() : EINVAL;
+        return false;
+    }
+    try {
+        Platform::WriteFileAtomically(destination.c_str(), bytes, mode);
     } catch (const std::system_error& error) {
         errno = error.code().value();
         return false;
@@ -224,9 +229,9 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
     for (;;) {
         if (downloadClient && downloadClient->Download(updateHost, path, temporary, share, limits))
             return;
-        const Util::String question = Util::String::Format(
-            "Failed to download %s from the Orvane web site update area.\nPlease check your Internet connection.",
-            record.file.c_str());
+        const Util::String question =
+            Util::String::Format("Failed to download %s from the Orvane web site update area.\n%s", record.file.c_str(),
+                                 Setup::DownloadFailureAdvice(downloadClient).c_str());
         const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
         if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
             throw Util::Exception(question.c_str());
@@ -288,6 +293,8 @@ void CSetupEngine::InstallFiles(CInstallInfo& record, const Util::FileName& sour
 void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list)
 {
     CUnzipper archive(source.c_str());
+    if (!archive.IsOpen() && !archive.GetRefusal().empty())
+        throw Util::Exception(archive.GetRefusal().c_str());
     if (!archive.IsOpen())
         throw Util::Exception(Util::String::Format("Cannot open the archive %s.", record.file.c_str()).c_str());
     if (!archive.GotoFirstFile())

@@ -131,6 +131,8 @@ std::int64_t SizeOnDisk(const Util::FileName& file, bool zip)
 {
     if (zip) {
         CUnzipper archive(file.c_str());
+        if (!archive.GetRefusal().empty())
+            throw Util::Exception(archive.GetRefusal().c_str());
         return static_cast<std::int64_t>(archive.GetTotalSize());
     }
     if (IsRealDirectory(file)) {

@@ -1,8 +1,11 @@
 #include "setup/engine/SetupEngine.h"
 
+#include "platform/DesktopEntry.h"
+
 #include "foundation/HtmlResources.h"
 #include "foundation/Shortcuts.h"
 #include "foundation/Stream.h"
+#include "platform/DesktopEntry.h"
 #include "platform/PathPlace.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
@@ -137,7 +140,7 @@ void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLEle
     for (auto remove = block.Children("delete"); remove != block.End(); ++remove) {
         for (auto name = remove.Children("name"); name != remove.End(); ++name) {
             if (validName(name.GetText()))
-                Util::FileName(folder, name.GetText() + ".desktop").Delete();
+                Util::FileName(folder, Platform::DesktopEntryFileName(name.GetText())).Delete();
         }
     }
     for (auto entry = block.Children("entry"); entry != block.End(); ++entry) {
@@ -231,7 +234,7 @@ bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util:
         return false;
     WinUtil::CFileName link(folder, name);
     return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments,
-                                   mimeTypes);
+                                   mimeTypes, {Setup::menuCategory});
 }
 
 void CSetupEngine::WriteSystemEntries()

@@ -3,7 +3,11 @@
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
 #include "platform/Folders.h"
+#include "platform/PendingFileOperations.h"
 #include "platform/RegistryStore.h"
+
+#include <algorithm>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +40,7 @@ void DeleteKeyTree(HKEY root, const Util::String& path)
 
 void CSetupEngine::Uninstall()
 {
+    leftBehind.clear();
     const bool usable = IsUsableInstallFolder(installFolder);
     if (!usable && !installFolder.empty())
         Util::ReportError(
@@ -43,7 +48,7 @@ void CSetupEngine::Uninstall()
                 .c_str());
     if (usable && IsRealDirectory(installFolder)) {
         Util::GetCurrentStream().PrintLine("Removing files...");
-        StartFolderRemover();
+        const bool removerStarted = StartFolderRemover();
         Util::FileName record = FindManifest(installFolder);
         if (record.empty())
             RemoveFilesWithoutRecord();
@@ -54,6 +59,7 @@ void CSetupEngine::Uninstall()
             record = FindManifest(installFolder);
         }
         RemoveEmptyFolders(installFolder);
+        ReportWhatStays(removerStarted);
     }
     RemoveRegistryEntries();
     // The desktop entries go before the desktop's caches are refreshed, so no
@@ -104,16 +110,45 @@ void CSetupEngine::RemoveFilesWithoutRecord()
     restartNeeded = WinUtil::IsRestartPending();
 }
 
-void CSetupEngine::StartFolderRemover()
+void CSetupEngine::ReportWhatStays(bool removerStarted)
+{
+    if (!IsRealDirectory(installFolder))
+        return;
+    // Setup's own program goes when setup ends, when its deletion waits for that.
+    const auto waiting = Platform::PendingFileOperations::ForThisProcess().Entries();
+    const bool ownProgramGoes =
+        std::any_of(waiting.begin(), waiting.end(), [this](const Platform::PendingFileOperation& operation) {
+            return operation.IsDelete() && IsOwnProgram(Util::FileName(operation.path));
+        });
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(installFolder.c_str(), error)) {
+        const Util::FileName name(entry.path().string());
+        if (!(ownProgramGoes && IsOwnProgram(name)))
+            leftBehind.push_back(name);
+    }
+    std::sort(leftBehind.begin(), leftBehind.end());
+    if (!leftBehind.empty()) {
+        Util::String text = Util::String::Format("These stay in %s; remove them yourself:", installFolder.c_str());
+        for (const Util::String& name : leftBehind)
+            text += "\n" + name;
+        Util::ReportError(text.c_str());
+    } else if (!removerStarted) {
+        leftBehind.push_back(installFolder);
+        Util::ReportError(
+            Util::String::Format("The folder %s stays; remove it yourself.", installFolder.c_str()).c_str());
+    }
+}
+
+bool CSetupEngine::StartFolderRemover()
 {
     const Util::FileName remover(ownProgram.GetDirectory(), Setup::folderRemoverName);
     if (ownProgram.empty() || !remover.IsFile())
-        return;
+        return false;
     const WinUtil::CFileName copy =
         WinUtil::CFileName::GetTemporaryDirectory(static_cast<std::uint64_t>(remover.GetSize()), "dat");
     if (copy.empty()) {
         Util::ReportError("Not enough space was found to create a temporary file.");
-        return;
+        return false;
     }
     remover.CopyTo(copy, false);
     chmod(copy.c_str(), 0700);
@@ -122,14 +157,17 @@ void CSetupEngine::StartFolderRemover()
         Util::ReportError(Util::String::Format("The folder %s holds a double quote and is left for you to remove.",
                                                installFolder.c_str())
                               .c_str());
-        return;
+        return false;
     }
     Setup::IProgramStarter& starter = programStarter ? *programStarter : Setup::GetProcessStarter();
     const std::vector<std::string> arguments = {copy, "-wait=" + std::to_string(getpid()),
                                                 "-dir=\"" + installFolder.GetFullPath() + "\""};
-    if (!starter.Start(arguments))
-        Util::ReportError(
-            Util::String::FormatWithLastError("Failed to invoke %s.\n", copy.c_str()).c_str());
+    // The folder remover never removes its own working folder: it works from
+    // the root, outside what it removes.
+    if (starter.Start(arguments, "/"))
+        return true;
+    Util::ReportError(Util::String::FormatWithLastError("Failed to invoke %s.\n", copy.c_str()).c_str());
+    return false;
 }
 
 void CSetupEngine::RemoveRegistryEntries()

@@ -24,13 +24,19 @@ IProgramStarter& GetProcessStarter()
 {
     class ProcessStarter : public IProgramStarter {
     public:
-        bool Start(const std::vector<std::string>& arguments) override
+        bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder) override
         {
-            return Platform::StartDetachedProcess(arguments);
+            return Platform::StartDetachedProcess(arguments, workingFolder);
         }
     };
     static ProcessStarter starter;
     return starter;
+}
+
+Util::String DownloadFailureAdvice(const IDownloadClient* client)
+{
+    const Util::String security = client ? client->GetSecurityFailure() : Util::String();
+    return security.empty() ? Util::String("Please check your Internet connection.") : security;
 }
 
 }  // namespace Setup
@@ -138,7 +144,7 @@ void CSetupEngine::RemoveEmptyFolders(const Util::FileName& folder)
 void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
 {
     Util::XMLDoc document;
-    document.Load(manifestFile);
+    document.Load(manifestFile, kManifestFile);
     CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
     const Util::XMLElement top = document.GetRoot();
     for (auto child = top.Begin(); child != top.End(); ++child) {

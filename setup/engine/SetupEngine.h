@@ -36,6 +36,9 @@ inline constexpr const char* folderRemoverName = "Purgill";
 inline constexpr const char* setupCopyName = "setup";
 // The start-menu entry that removes the installation ("setup -u").
 inline constexpr const char* removeEntryName = "Remove Orvane Software";
+// The one main menu category of every entry of the installation, so that a
+// standard menu shows them together rather than under "Other".
+inline constexpr const char* menuCategory = "AudioVideo";
 // The resource number of the Uninstall entry's template.
 inline constexpr int uninstallTemplateResource = 242;
 
@@ -60,7 +63,8 @@ public:
     int CountDownloadableComponents() const;
     static void RemoveEmptyFolders(const Util::FileName& folder);
 
-    // Component manifests.
+    // Component manifests: small, whether local or downloaded; anything larger is not one.
+    static constexpr Platform::FileKind kManifestFile{"component list", std::uint64_t(4) << 20};
     void LoadManifest(const Util::FileName& manifest, bool local);
 
     // The update check (the check page's operation, run on its worker): the
@@ -124,6 +128,10 @@ public:
     Setup::IProgramStarter* programStarter = nullptr;
     // The version setup's own copy is compared with (the running program's by default).
     Util::Version ownVersion;
+    // What the last removal leaves on the computer: the install folder's
+    // entries that stay after the folder remover has run, or the folder itself
+    // when no folder remover runs. Empty when everything goes.
+    std::vector<Util::String> leftBehind;
 
 private:
     // A desktop entry in the start-menu folder; false when there is none.
@@ -148,7 +156,9 @@ private:
     bool IsInsideInstallFolder(const Util::FileName& item) const;
     void ClearLegacyFolder();
     void WriteStartMenu(const CInstallInfo& record, const Util::XMLElement& block);
-    void StartFolderRemover();
+    // True when the folder remover was started.
+    bool StartFolderRemover();
+    void ReportWhatStays(bool removerStarted);
     void RemoveFilesWithoutRecord();
     void RemoveRegistryEntries();
 };

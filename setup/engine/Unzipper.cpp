@@ -1,5 +1,6 @@
 #include "setup/engine/Unzipper.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathPlace.h"
 
 #include <unzip.h>
@@ -184,9 +185,29 @@ CUnzipper::~CUnzipper() { CloseZip(); }
 bool CUnzipper::OpenZip(const char* path)
 {
     CloseZip();
+    refusal.clear();
     if (!path || !*path)
         return false;
-    archive = unzOpen64(path);
+    try {
+        // The archive is read through its own stream on the checked descriptor.
+        Platform::BoundedFile file(path, kArchiveFile);
+        zlib_filefunc64_def functions {};
+        fill_fopen64_filefunc(&functions);
+        int descriptor = file.Get();
+        functions.opaque = &descriptor;
+        functions.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf {
+            const int copy = ::dup(*static_cast<int*>(opaque));
+            FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, "rb");
+            if (!stream && copy >= 0)
+                ::close(copy);
+            return stream;
+        };
+        archive = unzOpen2_64(path, &functions);
+    } catch (const Platform::FileRefused& refused) {
+        if (!refused.error())
+            refusal = refused.what();
+        return false;
+    }
     if (!archive)
         return false;
     Util::FileName folder(path);

@@ -15,6 +15,7 @@
 
 #include "foundation/FileName.h"
 #include "foundation/String.h"
+#include "platform/BoundedFile.h"
 
 #include <cstdint>
 
@@ -43,7 +44,13 @@ public:
     CUnzipper(const CUnzipper&) = delete;
     CUnzipper& operator=(const CUnzipper&) = delete;
 
+    // Archives are read through the bounded opener: one that is no regular
+    // file, or too large, is not opened, and GetRefusal() says why.
+    static constexpr Platform::FileKind kArchiveFile{"component archive", std::uint64_t(4) << 30};
     bool OpenZip(const char* archive);
+    // Why the last OpenZip refused its file ("The component archive ... is a
+    // pipe, not a file."); empty when it was not refused for what it is.
+    const Util::String& GetRefusal() const { return refusal; }
     bool CloseZip();
     bool IsOpen() const { return archive != nullptr; }
 
@@ -100,6 +107,7 @@ private:
     bool RefuseWithSystemError();
 
     void* archive = nullptr;  // unzFile
+    Util::String refusal;
     Util::FileName outputFolder;
     std::uint64_t totalLimit = defaultTotalLimit;
     std::uint64_t totalWritten = 0;

@@ -10,11 +10,7 @@
 namespace {
 
 constexpr const char* webManifestName = "components.xml";
-// A manifest is small; anything larger is not one.
-constexpr std::uint64_t manifestLimit = std::uint64_t(4) << 20;
 constexpr std::uint64_t checkSpaceNeeded = 10000;
-constexpr const char* checkFailureText =
-    "Failed to access the Orvane web site update area.\nPlease check your Internet connection.";
 
 // Deletes the file when the scope ends, however it ends.
 class DeleteManifestOnExit {
@@ -43,13 +39,15 @@ void CSetupEngine::CheckForUpdates()
             throw Util::Exception("Not enough space was found to create a temporary file.");
         DeleteManifestOnExit cleanup(temporary);
         Setup::DownloadLimits limits;
-        limits.maxBytes = manifestLimit;
+        limits.maxBytes = kManifestFile.maxBytes;
         const Util::String path = basePath + webManifestName;
         while (!downloadClient || !downloadClient->Download(updateHost, path, temporary, 0, limits)) {
             temporary.Delete();
             const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
-            if (Util::GetCurrentStream().Ask(checkFailureText, "Download Error", style) != WinUtil::IDRETRY)
-                throw Util::Exception(checkFailureText);
+            const Util::String question = "Failed to access the Orvane web site update area.\n" +
+                                          Setup::DownloadFailureAdvice(downloadClient);
+            if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
+                throw Util::Exception(question.c_str());
         }
         LoadManifest(temporary, false);
     }

@@ -148,6 +148,10 @@ bool HttpsRequest::Perform()
 {
     const CURLcode result = curl_easy_perform(easy);
     if (result != CURLE_OK) {
+        securityFailed = result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CONNECT_ERROR ||
+                         result == CURLE_SSL_CERTPROBLEM || result == CURLE_SSL_CACERT_BADFILE ||
+                         result == CURLE_SSL_ISSUER_ERROR || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH ||
+                         result == CURLE_SSL_INVALIDCERTSTATUS || result == CURLE_SSL_CRL_BADFILE;
         if (error.empty())
             error = errorBuffer[0] ? Util::String(errorBuffer) : Util::String(curl_easy_strerror(result));
         return false;

@@ -40,6 +40,9 @@ public:
     bool Perform();
     long Status() const;
     const Util::String& Error() const { return error; }
+    // Whether the transfer failed on the secure connection itself: the
+    // server's certificate could not be trusted or no TLS session was agreed.
+    bool SecurityFailed() const { return securityFailed; }
 
 private:
     CURL* easy = nullptr;
@@ -47,6 +50,7 @@ private:
     Util::String caFile;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Util::String error;
+    bool securityFailed = false;
 };
 
 }  // namespace Setup

@@ -20,6 +20,8 @@ namespace MFCUtil {
 namespace {
 
 thread_local Util::String lastError;
+// Set when the calling thread's last download failed on the secure connection.
+thread_local bool lastSecurityFailed = false;
 
 // The largest download whatever the caller allows.
 constexpr std::uint64_t downloadCeiling = std::uint64_t(2) << 30;
@@ -123,6 +125,8 @@ CInetUtils::~CInetUtils() = default;
 
 Util::String CInetUtils::GetLastError() { return lastError; }
 
+Util::String CInetUtils::GetLastSecurityFailure() { return lastSecurityFailed ? lastError : Util::String(); }
+
 std::int64_t CInetUtils::GetFileSize(const Util::String& host, const Util::String& path)
 {
     const curl_off_t length = AskHead(host, path, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
@@ -142,6 +146,7 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
                           const Setup::DownloadLimits& limits)
 {
     lastError.clear();
+    lastSecurityFailed = false;
     const std::filesystem::path target(file.c_str());
     auto removeTarget = [&target] {
         std::error_code ignored;
@@ -194,6 +199,7 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
         failure = transfer.failure;
     } else if (!answered) {
         failure = request.Error();
+        lastSecurityFailed = request.SecurityFailed();
     } else {
         curl_off_t expected = -1;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
@@ -255,6 +261,7 @@ IDownloadClient& GetInetDownloadClient()
         {
             return MFCUtil::CInetUtils::Download(Server(host), path, file, span, limits);
         }
+        Util::String GetSecurityFailure() const override { return MFCUtil::CInetUtils::GetLastSecurityFailure(); }
 
     private:
         static Util::String Server(const Util::String& host) { return host.empty() ? GetUpdateServer() : host; }

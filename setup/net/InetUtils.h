@@ -66,6 +66,9 @@ public:
                          const Setup::DownloadLimits& limits = {});
     // Why the calling thread's last request failed, in words; empty after success.
     static Util::String GetLastError();
+    // GetLastError when the last download failed on the secure connection
+    // (the server's certificate, the TLS handshake); empty otherwise.
+    static Util::String GetLastSecurityFailure();
     // Whether the desktop has a program for HTML files.
     static bool HasBrowser();
 

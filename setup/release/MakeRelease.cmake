@@ -4,7 +4,8 @@
 # from an update site that serves it as its update area.
 #
 #   cmake -DOUT=<folder> -DVERSION=<a.b.c.d> -DSETUP=<program> -DPURGILL=<program>
-#         [-DSYSLOOM=<program>] -DDEFINITIONS=<folder> -DREADME=<file> [-DSTRIP=<strip>]
+#         [-DSYSLOOM=<program> -DSYSLOOM_HELP=<folder>] -DDEFINITIONS=<folder> -DREADME=<file>
+#         [-DSTRIP=<strip>]
 #         -P MakeRelease.cmake
 
 foreach(required OUT VERSION SETUP PURGILL DEFINITIONS README)
@@ -63,6 +64,12 @@ endfunction()
 
 if(DEFINED SYSLOOM AND NOT SYSLOOM STREQUAL "")
   stage_program(${stage}/sysloom ${SYSLOOM})
+  # The start and finish pages and the help go with the program that reads
+  # them, so that installing or repairing it restores them.
+  if(NOT DEFINED SYSLOOM_HELP OR NOT IS_DIRECTORY "${SYSLOOM_HELP}")
+    message(FATAL_ERROR "MakeRelease.cmake needs -DSYSLOOM_HELP=<folder> with Sysloom's help pages")
+  endif()
+  file(COPY ${SYSLOOM_HELP}/ DESTINATION ${stage}/sysloom/help)
   add_component(Sysloom "Sysloom configuration program" "The Orvane Configuration Program" Sysloom.zip ${stage}/sysloom
     " exe=\"Sysloom\" runafterinstall=\"true\""
     "      <startmenu><entry><name>Sysloom</name><description>Design and set up an Orvane installation</description></entry></startmenu>\n")

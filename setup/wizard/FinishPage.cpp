@@ -46,6 +46,21 @@ void StartForUser(const std::vector<std::string>& command, const Util::String& f
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
 }
 
+Util::String FailedRemovalText(const std::vector<Util::String>& leftBehind)
+{
+    Util::String text = "The removal did not complete: some components could not be removed. The previous page "
+                        "listed what went wrong; run setup again to remove them.";
+    // A long list is cut: the previous page has it whole.
+    constexpr std::size_t shown = 8;
+    if (!leftBehind.empty())
+        text += "\n\nThese stay on your computer:";
+    for (std::size_t i = 0; i < leftBehind.size() && i < shown; ++i)
+        text += "\n" + leftBehind[i];
+    if (leftBehind.size() > shown)
+        text += Util::String::Format("\nand %zu more", leftBehind.size() - shown);
+    return text;
+}
+
 }  // namespace
 
 CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet, IDD, "Finish")
@@ -134,11 +149,13 @@ bool CFinishPage::OnSetActive()
             AddRunBoxes();
         }
     }
-    // A run with errors is not reported as a success.
+    // A run with errors is not reported as a success; the page says what the
+    // user can still do, and what a removal leaves.
     if (failed)
-        text = Util::String::Format("The installation did not complete: some components could not be %s. Click Back "
-                                    "to see the details.",
-                                    removing ? "removed" : "installed");
+        text = removing ? FailedRemovalText(app.leftBehind)
+                        : Util::String("The installation did not complete: some components could not be installed. "
+                                       "The previous page listed what went wrong; run setup again to repair the "
+                                       "installation.");
     SetPageText(text);
     GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
     if (QPushButton* finish = SheetButton(MFCUtil::ID_WIZFINISH))

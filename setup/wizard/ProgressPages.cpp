@@ -286,7 +286,11 @@ void CInstallProgressPage::Run()
 
 void CInstallProgressPage::OnRunComplete()
 {
-    App().worstRunLevel = GetDialog()->GetWorstReportLevel();
+    CSetupApp& app = App();
+    app.worstRunLevel = GetDialog()->GetWorstReportLevel();
+    // Setup's exit status tells a run with errors too.
+    if (app.worstRunLevel >= 2)
+        app.exitStatus = 1;
     CProgressPage::OnRunComplete();
 }
 

@@ -207,7 +207,8 @@ CSetupApp& CWizardPage::App()
 
 void CWizardPage::SetPageText(const Util::String& text)
 {
-    pageText->setText(MFCUtil::ToQString(text));
+    // A path too long for a line wraps after one of its "/", never inside a name.
+    pageText->setText(MFCUtil::WithWholePaths(MFCUtil::ToQString(text), MFCUtil::PathBreaks::AfterSlash));
 }
 
 QPushButton* CWizardPage::SheetButton(int id) const

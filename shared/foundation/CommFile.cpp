@@ -2,7 +2,7 @@
 
 #include "foundation/CancelWake.h"
 #include "foundation/ErrorText.h"
-#include "platform/SerialPortNames.h"
+#include "foundation/SerialPorts.h"
 
 #include <cerrno>
 
@@ -12,12 +12,7 @@ namespace WinUtil {
 
 Util::String CCommFile::DevicePath(const Util::String& name)
 {
-    Util::String portName = name;
-    if (portName.rfind("\\\\.\\", 0) == 0)
-        portName = portName.substr(4);
-    else if (!portName.empty() && portName[0] == '/')
-        return portName;
-    return Platform::ComPortDevicePath(portName, Platform::CurrentSerialRoots());
+    return PortDevicePath(name);
 }
 
 Util::String CCommFile::FailureText(int code, unsigned lineErrors)
@@ -38,6 +33,10 @@ Util::String CCommFile::FailureText(int code, unsigned lineErrors)
     if (code == EACCES || code == EPERM)
         text += "\nSerial ports are open to members of the \"dialout\" group: add your user to it "
                 "(sudo adduser $USER dialout) and log in again.";
+    else if (code == EBUSY)
+        text += "\nAnother program is using the port.";
+    else if (code == ENOENT || code == ENODEV || code == ENXIO)
+        text += "\nThe device is not present: check that it is plugged in.";
     for (const auto& entry : sentences)
         if (lineErrors & entry.error)
             text += entry.sentence;

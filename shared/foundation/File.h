@@ -14,6 +14,7 @@
 
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
+#include "platform/BoundedFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -99,5 +100,10 @@ private:
     int exceptionsAtOpen = 0;
     bool writeFailed = false;
 };
+
+// The whole of a file from outside the program, read through the one bounded
+// opener (platform/BoundedFile.h): throws Util::Exception with its refusal, or
+// with the system's reason when it cannot be opened or read.
+String ReadFileText(const String& path, const Platform::FileKind& kind);
 
 }  // namespace Util

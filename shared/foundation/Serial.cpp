@@ -6,6 +6,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Exception.h"
 #include "foundation/SerialLog.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Timing.h"
 #include "platform/Clock.h"
 #include "platform/SerialWait.h"
@@ -89,7 +90,7 @@ Util::String CSerial::CableAdvice(const Util::String& port)
         "Please:\n1. Check that the product is connected to your computer on %s using a serial cable of the correct "
         "type.\n2. Verify the settings on the \"Serial Port\" tab of the \"View Options\" dialog.\n3. Turn the power "
         "to the product off and on again, wait until the front panel is blank, and then retry.\n",
-        port.c_str());
+        PortDisplayName(port).c_str());
 }
 
 void CSerial::CheckLost()

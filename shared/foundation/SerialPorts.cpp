@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 namespace WinUtil {
 namespace {
@@ -49,7 +51,40 @@ Util::Vector<Util::String> EnumerateSerialPorts(const std::atomic<bool>* running
     int adapters = CD2XXFile::CountAdapters();
     for (int n = 1; n <= adapters; ++n)
         names.push_back(Util::String::Format("USB%d", n));
+    for (const std::string& path : Platform::ListOtherSerialDevices(Platform::CurrentSerialRoots()))
+        names.push_back(path);
     return names;
+}
+
+Util::String PortDevicePath(const Util::String& name)
+{
+    Util::String portName = name;
+    if (portName.rfind("\\\\.\\", 0) == 0)
+        portName = portName.substr(4);
+    return Platform::PortDevicePath(portName, Platform::CurrentSerialRoots());
+}
+
+Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names)
+{
+    Util::Vector<Util::String> distinct;
+    std::set<std::string> devices;
+    for (const Util::String& name : names) {
+        std::error_code error;
+        const Util::String path = PortDevicePath(name);
+        const std::filesystem::path device =
+            path.empty() ? std::filesystem::path() : std::filesystem::canonical(path.c_str(), error);
+        if (device.empty() || error || devices.insert(device.string()).second)
+            distinct.push_back(name);
+    }
+    return distinct;
+}
+
+Util::String PortDisplayName(const Util::String& name)
+{
+    const Util::String device = PortDevicePath(name);
+    if (device.empty() || device == name)
+        return name;
+    return Util::String::Format("%s (%s)", name.c_str(), device.c_str());
 }
 
 }  // namespace WinUtil

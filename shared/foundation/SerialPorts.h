@@ -1,8 +1,9 @@
 #pragma once
 
 // The port names of the whole system: COMn (a serial port of the computer,
-// platform/SerialPortNames.h gives its device) and USBn (the n-th adapter of
-// the FTDI library's list), their numeric form and the list offered to users.
+// platform/SerialPortNames.h gives its device), USBn (the n-th adapter of the
+// FTDI library's list) and a device's path for any other port, their numeric
+// form and the list offered to users.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
@@ -15,8 +16,20 @@ namespace WinUtil {
 int ParsePortName(const char* name);
 
 // The COM ports that exist (in use or refused ones too), in ascending order,
-// then USB1..USBn for the adapters the FTDI library lists. A run flag that goes
-// false stops the COM probing; the adapters are still listed.
+// then USB1..USBn for the adapters the FTDI library lists, then the paths of
+// the serial devices no COM name reaches and the stable by-id links. A run
+// flag that goes false stops the COM probing; the rest is still listed.
 Util::Vector<Util::String> EnumerateSerialPorts(const std::atomic<bool>* running = nullptr);
+
+// The device a port name opens ("" for a USBn adapter or an unknown name).
+Util::String PortDevicePath(const Util::String& name);
+
+// The names without those that reach a device an earlier name reaches (a
+// by-id link to a COM port's device), in their order.
+Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names);
+
+// A port as users read it: "COM1 (/dev/ttyS0)" for a COM name with a device,
+// else the name itself.
+Util::String PortDisplayName(const Util::String& name);
 
 }  // namespace WinUtil

@@ -55,13 +55,16 @@ std::vector<std::string> SplitArguments(const char* arguments)
 }  // namespace
 
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
-                    const char* arguments, const std::vector<std::string>& mimeTypes)
+                    const char* arguments, const std::vector<std::string>& mimeTypes,
+                    const std::vector<std::string>& categories)
 {
-    if (link.GetExtension().CompareNoCase("desktop") != 0)
-        link += ".desktop";
+    // The entry shows the caller's name; its file name has no blanks.
+    const Util::String shown = link.GetExtension().CompareNoCase("desktop") == 0 ? link.GetBaseName()
+                                                                                 : link.GetFileName();
+    link = CFileName(link.GetDirectory(), Platform::DesktopEntryFileName(link.GetFileName()));
     const Util::FileName targetName = Util::FileName(target).GetFullPath();
 
-    const Util::String name = AsUtf8(link.GetBaseName());
+    const Util::String name = AsUtf8(shown);
     const Util::String comment = AsUtf8(description ? description : "");
     Platform::DesktopEntry entry;
     entry.name = name;
@@ -78,6 +81,7 @@ bool CreateShortcut(CFileName& link, const char* target, const char* workingFold
         if (workingFolder && *workingFolder)
             entry.workingFolder = Util::FileName(workingFolder).GetFullPath();
     }
+    entry.categories = categories;
     try {
         Platform::WriteDesktopEntry(link.GetFullPath().c_str(), entry);
         return true;

@@ -16,10 +16,11 @@ namespace WinUtil {
 // description; a program target gets Exec (the target, then the arguments split
 // into words, double quotes grouping), Path (the working folder) and the
 // document types it opens (mimeTypes); a folder or a document (a file that is
-// not executable) is opened through the desktop's opener. An existing entry is
-// replaced in one step; the folders above it are created. False when it could
-// not be written.
+// not executable) is opened through the desktop's opener. Every entry is filed
+// under the menu categories given. An existing entry is replaced in one step;
+// the folders above it are created. False when it could not be written.
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
-                    const char* arguments = nullptr, const std::vector<std::string>& mimeTypes = {});
+                    const char* arguments = nullptr, const std::vector<std::string>& mimeTypes = {},
+                    const std::vector<std::string>& categories = {});
 
 }  // namespace WinUtil

@@ -22,6 +22,10 @@ namespace {
 constexpr int tabSize = 4;
 // Far deeper than any document of the programs; deeper ones are refused unparsed.
 constexpr int maxNesting = 256;
+// Far more attributes than any element of the programs' files holds: the
+// parser looks each new attribute up among those before it, so an element with
+// very many would take the square of their number.
+constexpr int maxAttributes = 1000;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The encoding named by the XML declaration at the start of text; empty when
@@ -101,28 +105,38 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
 // outside its quoted values; npos when the text ends first. A NUL the text
 // holds is an ordinary character here. One plain pass over the tag's bytes:
 // tags are short, and a library scan per quoted value costs more in its
-// setting up than in its scanning.
-size_t EndOfStartTag(std::string_view text, size_t from)
+// setting up than in its scanning. Each quoted value counts one attribute.
+size_t EndOfStartTag(std::string_view text, size_t from, int& attributes)
 {
     char quote = 0;
+    attributes = 0;
     for (size_t at = from; at < text.size(); ++at) {
         const char ch = text[at];
         if (quote)
             quote = ch == quote ? 0 : quote;
         else if (ch == '>')
             return at;
-        else if (ch == '"' || ch == '\'')
+        else if (ch == '"' || ch == '\'') {
             quote = ch;
+            ++attributes;
+        }
     }
     return std::string_view::npos;
 }
 
-// The offset of the first start tag nested deeper than maxNesting, or npos. One
-// pass over the text, so that a hostile document is refused before the parser,
-// which descends one call per level, can run out of stack. Comments, CDATA,
+// A start tag the parser is not given, and why.
+struct RefusedElement {
+    size_t offset = std::string_view::npos;
+    String reason;
+};
+
+// The first start tag nested deeper than maxNesting or holding more than
+// maxAttributes attributes. One pass over the text, so that a hostile document
+// is refused before the parser, which descends one call per level and looks
+// up each attribute among the ones before it, can run out of stack or time. Comments, CDATA,
 // declarations and quoted attribute values are skipped as the parser skips them;
 // anything malformed is left to the parser to report.
-size_t FindTooDeepElement(const std::string& whole)
+RefusedElement FindRefusedElement(const std::string& whole)
 {
     const std::string_view text = whole;
     auto skipTo = [&](size_t from, std::string_view end) {
@@ -144,17 +158,20 @@ size_t FindTooDeepElement(const std::string& whole)
             depth = std::max(depth - 1, 0);
             at = skipTo(at + 2, ">");
         } else {
-            const size_t end = EndOfStartTag(text, at + 1);
+            int attributes = 0;
+            const size_t end = EndOfStartTag(text, at + 1, attributes);
             if (end == std::string_view::npos)
-                return std::string_view::npos;
+                return {};
+            if (attributes > maxAttributes)
+                return {at, String::Format("The element has more than %d attributes.", maxAttributes)};
             if (text[end - 1] != '/' && ++depth > maxNesting)
-                return at;
+                return {at, String::Format("The elements are nested more than %d levels deep.", maxNesting)};
             at = end + 1;
         }
         if (at == std::string_view::npos)
-            return at;
+            return {};
     }
-    return std::string_view::npos;
+    return {};
 }
 
 // The text as the parser reads it: Latin-1 bytes, one per character.
@@ -205,11 +222,11 @@ std::size_t XMLDoc::HeldBytes() const
     return total;
 }
 
-void XMLDoc::Load(const String& path)
+void XMLDoc::Load(const String& path, const Platform::FileKind& kind)
 {
-    File file(FileName(path).GetFullPath(), File::OPEN);
-    Load(file);
-    file.Close();
+    const FileName fullPath = FileName(path).GetFullPath();
+    ParseText(ReadFileText(fullPath, kind), fullPath);
+    name = fullPath;
 }
 
 void XMLDoc::Load(Stream& stream)
@@ -251,9 +268,9 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
                                  : String::Format("Failed to load %s at line %d col %d.\n%s", sourceName.c_str(), line,
                                                   column, reason).c_str());
     };
-    if (size_t tooDeep = FindTooDeepElement(prepared); tooDeep != std::string_view::npos) {
-        auto [line, column] = LineAndColumn(prepared, tooDeep);
-        failAt(line, column, String::Format("The elements are nested more than %d levels deep.", maxNesting).c_str());
+    if (const RefusedElement refused = FindRefusedElement(prepared); refused.offset != std::string_view::npos) {
+        auto [line, column] = LineAndColumn(prepared, refused.offset);
+        failAt(line, column, refused.reason.c_str());
     }
     document->Parse(prepared.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     if (document->Error()) {
@@ -289,11 +306,10 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
 bool XMLDoc::Validate(const char* text, String* message)
 {
     const String prepared = PrepareText(text ? text : "");
-    if (size_t tooDeep = FindTooDeepElement(prepared); tooDeep != std::string_view::npos) {
+    if (const RefusedElement refused = FindRefusedElement(prepared); refused.offset != std::string_view::npos) {
         if (message) {
-            auto [line, column] = LineAndColumn(prepared, tooDeep);
-            *message = String::Format("Line %d col %d: The elements are nested more than %d levels deep.", line, column,
-                                      maxNesting);
+            auto [line, column] = LineAndColumn(prepared, refused.offset);
+            *message = String::Format("Line %d col %d: %s", line, column, refused.reason.c_str());
         }
         return false;
     }

@@ -13,6 +13,7 @@
 #include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
+#include "platform/BoundedFile.h"
 
 #include <array>
 #include <cstddef>
@@ -185,10 +186,14 @@ public:
     XMLDoc(const XMLDoc&) = delete;
     XMLDoc& operator=(const XMLDoc&) = delete;
 
-    // Load a file; throws Util::Exception on any failure (the file's open error,
+    // Any XML file without a kind of its own.
+    static constexpr Platform::FileKind anyXmlFile{"XML file", std::uint64_t(64) << 20};
+
+    // Load a file of a kind, read as Util::ReadFileText reads it; throws
+    // Util::Exception on any failure (the file's refusal or open error,
     // "Failed to load <name> at line L col C.\n<reason>", more than one or no
     // document element).
-    void Load(const String& path);
+    void Load(const String& path, const Platform::FileKind& kind = anyXmlFile);
     // Load the whole rest of a stream; the document's name is the stream's name.
     void Load(Stream& stream);
     // Parse a fragment held in memory; the name stays empty.

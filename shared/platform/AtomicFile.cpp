@@ -8,9 +8,11 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,12 +35,26 @@ unsigned CurrentUmask()
     return 022;
 }
 
+// Whether the name in folder still names the file open as fd.
+bool StillNamed(int folder, const char* name, int fd)
+{
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Tries at most this many temporary names that a cleaner took meanwhile.
+constexpr int kTemporaryAttempts = 100;
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target))
 {
+    // A replaced file keeps its mode; what is not a file (a device a link
+    // leads to) lends none, and the new file takes the umask.
     struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0)
+    if (stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         finalMode_ = existing.st_mode & 07777;
     else
         finalMode_ = 0666 & ~CurrentUmask();
@@ -55,11 +71,25 @@ void AtomicFile::CreateTemporary()
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty())
         folder = ".";
-    std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
-    fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0)
-        ThrowErrno("cannot create a temporary file beside " + target_.string());
-    temporary_ = pattern;
+    RemoveStaleTemporaries(target_);
+    // The writer holds a lock on its temporary file for as long as it lives:
+    // a file whose lock can be taken was left by a writer that is gone (see
+    // RemoveStaleTemporaries). A cleaner may take a file made here before its
+    // lock; then another is made.
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+        const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            ThrowErrno("cannot create a temporary file beside " + target_.string());
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 ? StillNamed(AT_FDCWD, pattern.c_str(), fd) : errno != EWOULDBLOCK) {
+            fd_ = fd;
+            temporary_ = pattern;
+            return;
+        }
+        ::close(fd);
+    }
+    errno = EBUSY;
+    ThrowErrno("cannot create a temporary file beside " + target_.string());
 }
 
 AtomicFile::~AtomicFile()
@@ -86,21 +116,18 @@ void AtomicFile::Commit()
         throw std::system_error(EBADF, std::generic_category(), "nothing to commit for " + target_.string());
     if (fchmod(fd_, finalMode_) != 0 || fsync(fd_) != 0)
         ThrowErrno("cannot finish " + temporary_.string());
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(temporary_.c_str());
-        errno = saved;
-        ThrowErrno("cannot finish " + temporary_.string());
-    }
+    // Renamed while still open, so that its lock keeps cleaners off it until
+    // it is in place.
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temporary_.c_str());
+        const int saved = errno;
+        Discard();
         errno = saved;
         ThrowErrno("cannot replace " + target_.string());
     }
     temporary_.clear();
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0)
+        ThrowErrno("cannot finish " + target_.string());
     HandOverIfInInvokingUsersHome(target_);
 }
 
@@ -116,22 +143,34 @@ void AtomicFile::Discard()
     }
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& target)
+void RemoveStaleTemporaries(const std::filesystem::path& file)
 {
-    std::string prefix = "." + target.filename().string() + ".";
-    std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code unresolved;
+    std::filesystem::path target = std::filesystem::weakly_canonical(file, unresolved);
+    if (unresolved)
+        target = file;
+    if (target.filename().empty())
+        return;
+    const std::string prefix = "." + target.filename().string() + ".";
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     DIR* entries = opendir(folder.c_str());
     if (!entries)
         return;
-    time_t cutoff = time(nullptr) - 60;
     while (const dirent* entry = readdir(entries)) {
-        std::string_view name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
             continue;
+        // Opened without following a link or waiting on a pipe; removed only
+        // when it is a file of ours whose writer's lock is gone, and while this
+        // lock keeps a writer that would take the name from using it.
+        const int fd = openat(dirfd(entries), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
         struct stat info {};
-        if (fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == geteuid() && info.st_mtime < cutoff)
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirfd(entries), entry->d_name, fd))
             unlinkat(dirfd(entries), entry->d_name, 0);
+        ::close(fd);
     }
     closedir(entries);
 }

@@ -11,9 +11,11 @@ namespace Platform {
 
 class AtomicFile {
 public:
-    // Creates the temporary file beside target (exclusively, mode 0600 while it is
-    // written). The finished file gets the target's mode when the target exists,
-    // otherwise 0666 less the process's umask. Throws std::system_error.
+    // Clears what killed writers of target left (RemoveStaleTemporaries), then
+    // creates the temporary file beside target (exclusively, mode 0600 while it
+    // is written, locked for as long as it is open). The finished file gets the
+    // target's mode when the target is a file, otherwise 0666 less the
+    // process's umask. Throws std::system_error.
     explicit AtomicFile(std::filesystem::path target);
     // As above, but the finished file gets exactly this mode (for files whose
     // permissions matter, such as the machine-wide registry hive).
@@ -46,9 +48,10 @@ private:
     unsigned finalMode_ = 0644;
 };
 
-// Removes the temporary files that writers of target left behind when they were
-// killed mid-write: ".<name>.XXXXXX" beside it, regular files of ours older
-// than a minute, so that a writer still at work keeps its own.
+// Removes the temporary files that writers of target (the file a link leads to)
+// left behind when they were killed mid-write: ".<name>.XXXXXX" beside it,
+// regular files of ours whose writer's lock is gone, so that a writer still at
+// work, in any process, keeps its own.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 
 // Replaces the whole file with bytes through an AtomicFile.

@@ -3,6 +3,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace Platform {
@@ -50,6 +52,18 @@ std::string QuoteExecArgument(std::string_view argument)
         quoted += ch;
     }
     return quoted + "\"";
+}
+
+std::string DesktopEntryFileName(std::string_view name)
+{
+    std::string file(name);
+    std::replace(file.begin(), file.end(), ' ', '-');
+    constexpr std::string_view extension = ".desktop";
+    const bool hasExtension =
+        file.size() >= extension.size() &&
+        std::equal(extension.begin(), extension.end(), file.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return hasExtension ? file : file + std::string(extension);
 }
 
 DesktopEntry OpenerEntry(const std::string& name, const std::string& comment, const std::string& path,

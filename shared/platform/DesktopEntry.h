@@ -42,6 +42,10 @@ std::string EscapeDesktopString(std::string_view text);
 // double quotes with '"', '`', '$' and '\' preceded by '\'. "%" is doubled.
 std::string QuoteExecArgument(std::string_view argument);
 
+// The file name of the entry shown as `name`: its blanks become "-" (a desktop
+// file id holds none), with ".desktop" appended unless it ends so already.
+std::string DesktopEntryFileName(std::string_view name);
+
 // The whole file text.
 std::string FormatDesktopEntry(const DesktopEntry& entry);
 

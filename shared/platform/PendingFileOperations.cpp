@@ -273,6 +273,10 @@ bool PendingFileOperations::HasRebootEntries() const
 
 bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& calls) const
 {
+    // Nothing queued: nothing is made, not even the queue's folder.
+    struct stat info {};
+    if (lstat(file_.c_str(), &info) != 0 && errno == ENOENT)
+        return true;
     try {
         QueueLock lock(file_);
         std::vector<PendingFileOperation> operations;
@@ -296,15 +300,22 @@ bool PendingFileOperations::Run(const Trace& trace, const PendingFileCalls& call
                 operation.stage = PendingFileOperation::AtReboot;
                 kept.push_back(operation);
             }
-            if (!IsBusy(error) && trace) {
+            // Each line says what became of the operation.
+            if (gone && trace)
+                trace("Cannot move " + operation.path + " to " + operation.destination + ": the new file is gone, so " +
+                      operation.destination + " stays as it was");
+            else if (!IsBusy(error) && trace)
                 trace((operation.IsDelete() ? "Cannot delete " + operation.path
                                             : "Cannot move " + operation.path + " to " + operation.destination) +
-                      ": " + std::strerror(error));
-            }
+                      ": " + std::strerror(error) + "; this is tried again at the next start of setup and of the computer");
         }
         WriteQueue(file_, kept);
-        if (kept.empty())
+        if (kept.empty()) {
             lock.RemoveFile();
+            // The queue's folder and the one above it were made for it.
+            if (::rmdir(file_.parent_path().c_str()) == 0)
+                ::rmdir(file_.parent_path().parent_path().c_str());
+        }
         return true;
     } catch (const std::system_error& error) {
         errno = error.code().value();

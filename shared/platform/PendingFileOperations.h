@@ -15,11 +15,13 @@
 // copied beside the destination and renamed over it); a deletion an unlink, or
 // an rmdir for a folder. An operation that fails stays in the queue for the next
 // start (stage AtReboot), and a failure other than a busy file (EBUSY, ETXTBSY)
-// is traced; only an operation whose file is gone is dropped: a deletion then
-// counts as done, a replacement is traced. An operation already queued is not
+// is traced as tried again; only an operation whose file is gone is dropped: a
+// deletion then counts as done, a replacement is traced as dropped. An operation already queued is not
 // added again.
 // The queue runs at setup's end and next start and, for all users, at the next
-// boot (a system unit); its lock makes each operation run once.
+// boot (a system unit); its lock makes each operation run once. A run that
+// empties the queue leaves neither its file nor its lock, and removes the
+// queue's folder and the one above it when they are then empty.
 
 #include <filesystem>
 #include <functional>

@@ -10,7 +10,7 @@ extern char** environ;
 
 namespace Platform {
 
-pid_t StartProcess(const std::vector<std::string>& arguments)
+pid_t StartProcess(const std::vector<std::string>& arguments, const std::string& workingFolder)
 {
     if (arguments.empty() || arguments.front().empty()) {
         errno = EINVAL;
@@ -25,6 +25,8 @@ pid_t StartProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t process = -1;
     int error = posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -47,9 +49,9 @@ int WaitForProcess(pid_t process)
     return WEXITSTATUS(status);
 }
 
-bool StartDetachedProcess(const std::vector<std::string>& arguments)
+bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::string& workingFolder)
 {
-    pid_t process = StartProcess(arguments);
+    pid_t process = StartProcess(arguments, workingFolder);
     if (process < 0)
         return false;
     std::thread([process] { WaitForProcess(process); }).detach();

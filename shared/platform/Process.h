@@ -10,10 +10,11 @@
 
 namespace Platform {
 
-// Starts the program arguments[0] with the whole vector as its arguments.
+// Starts the program arguments[0] with the whole vector as its arguments, in
+// `workingFolder` when one is given (this process's own otherwise).
 // Answers its process id, or -1 with errno set when it could not be started
-// (ENOENT: no such program).
-pid_t StartProcess(const std::vector<std::string>& arguments);
+// (ENOENT: no such program or working folder).
+pid_t StartProcess(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
 
 // Waits for a process started above to end. Answers its exit code, 128 plus the
 // signal number when a signal ended it, or -1 with errno set.
@@ -21,6 +22,6 @@ int WaitForProcess(pid_t process);
 
 // Starts a program that runs on its own: nobody waits for it, and it is reaped
 // in the background when it ends. False with errno set when it could not start.
-bool StartDetachedProcess(const std::vector<std::string>& arguments);
+bool StartDetachedProcess(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Folders.h"
 #include "platform/Warnings.h"
 
@@ -45,7 +46,7 @@ std::mutex reportedMutex;
 // What a report is about: each is given once per file. A file is known by its
 // inode and its modification time: a removed file's inode is given to the next
 // new file, which must still be reported.
-enum class Problem { Damaged, ReadOnly };
+enum class Problem { Damaged, ReadOnly, Refused };
 std::set<std::tuple<dev_t, ino_t, time_t, long, Problem>> reportedFiles;
 
 // A function-local static, so that other libraries' static initialisers may install a handler.
@@ -179,35 +180,30 @@ private:
     int fd_ = -1;
 };
 
-// The whole file, or false with errno set; a missing file reads as empty.
-bool ReadFile(const std::filesystem::path& file, std::string& bytes, struct stat& identity)
+// Far more than the settings of every program together.
+constexpr FileKind registryFile{"registry file", std::uint64_t(32) << 20};
+
+// The whole file; a missing file reads as empty. Throws std::system_error when
+// it cannot be read; a file refused for what it is (a pipe, a device, a folder,
+// too large) is reported once and left as it is.
+void ReadFile(const std::filesystem::path& file, std::string& bytes, struct stat& identity)
 {
     bytes.clear();
     identity = {};
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    bool ok = fstat(fd, &identity) == 0;
-    // Read straight into the text, sized for the file and grown if it grows meanwhile.
-    size_t used = 0;
-    bytes.resize(std::max<size_t>(identity.st_size > 0 ? static_cast<size_t>(identity.st_size) + 1 : 0, 65536));
-    while (ok) {
-        if (used == bytes.size())
-            bytes.resize(2 * bytes.size());
-        ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            ok = count == 0;
-            break;
-        }
-        used += static_cast<size_t>(count);
+    try {
+        BoundedFile opened(file.string(), registryFile);
+        identity = opened.Status();
+        bytes = opened.ReadAll();
+    } catch (const FileRefused& refused) {
+        if (refused.error() == ENOENT)
+            return;
+        struct stat refusedFile {};
+        if (!refused.error() && ::stat(file.c_str(), &refusedFile) == 0)
+            WarnOnce(refusedFile, Problem::Refused,
+                     std::string(refused.what()) + " Its settings are not used, and none are saved, until it is a "
+                                                   "file again.");
+        throw std::system_error(refused.error() ? refused.error() : EINVAL, std::generic_category(), refused.what());
     }
-    bytes.resize(used);
-    int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
 }
 
 std::filesystem::path SetAside(const std::filesystem::path& file)
@@ -237,8 +233,7 @@ std::string DamagedText(const std::filesystem::path& file, const RegistryText::D
 RegistryText::Key LoadLocked(const HiveLocation& where, struct stat& identity)
 {
     std::string bytes;
-    if (!ReadFile(where.file, bytes, identity))
-        throw std::system_error(errno, std::generic_category(), "cannot read " + where.file.string());
+    ReadFile(where.file, bytes, identity);
     try {
         return RegistryText::Parse(bytes, where.name);
     } catch (const RegistryText::DamagedError& error) {
@@ -292,7 +287,6 @@ void WriteLocked(RegistryHive hive, const HiveLocation& where, RegistryText::Key
         }
         mode = existing.st_mode & 07777;
     }
-    RemoveStaleTemporaries(target);
     std::string text = RegistryText::Serialize(root, where.name);
     WriteFileAtomically(target, text, mode);
     struct stat written {};
@@ -354,8 +348,12 @@ std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
 
     std::string bytes;
     struct stat identity {};
-    if (!ReadFile(where.file, bytes, identity))
+    try {
+        ReadFile(where.file, bytes, identity);
+    } catch (const std::system_error& failure) {
+        SetErrno(failure);
         return nullptr;
+    }
     try {
         auto root = RememberedText(hive, where.file, bytes);
         if (!root)

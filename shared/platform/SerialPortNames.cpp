@@ -1,7 +1,9 @@
 #include "platform/SerialPortNames.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/serial.h>
@@ -55,6 +57,32 @@ bool HasUartBehind(const std::string& device, const std::string& devicePath, con
     return known;
 }
 
+// The table's range of a node name such as "ttyUSB17", with its number.
+const NameRange* RangeOf(const std::string& device, int& index)
+{
+    for (const NameRange& range : nameTable) {
+        const std::string prefix = range.device;
+        const std::string digits = device.substr(std::min(prefix.size(), device.size()));
+        if (device.rfind(prefix, 0) != 0 || digits.empty() || digits.size() > 4 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        index = std::stoi(digits);
+        return &range;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder, bool nodesOnly)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (!nodesOnly || !entry.is_directory(error))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 SerialRoots CurrentSerialRoots()
@@ -100,6 +128,31 @@ std::vector<std::string> ListComPorts(const SerialRoots& roots, const std::atomi
         }
     }
     return names;
+}
+
+std::vector<std::string> ListOtherSerialDevices(const SerialRoots& roots)
+{
+    std::vector<std::string> paths;
+    for (const std::string& device : SortedEntries(roots.dev, true)) {
+        int index = 0;
+        const NameRange* range = RangeOf(device, index);
+        if (!range || index < range->count)
+            continue;
+        const std::string path = roots.dev + "/" + device;
+        if (range->firstCom != 1 || HasUartBehind(device, path, roots))
+            paths.push_back(path);
+    }
+    const std::string stable = roots.dev + "/serial/by-id";
+    for (const std::string& link : SortedEntries(stable, false))
+        paths.push_back(stable + "/" + link);
+    return paths;
+}
+
+std::string PortDevicePath(const std::string& name, const SerialRoots& roots)
+{
+    if (!name.empty() && name[0] == '/')
+        return name;
+    return ComPortDevicePath(name, roots);
 }
 
 }  // namespace Platform

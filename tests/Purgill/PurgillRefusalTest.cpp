@@ -14,10 +14,15 @@ using namespace PurgillTest;
 
 namespace {
 
-// What the program says when it will not remove `path`.
-std::string Refusal(const std::string& path, const std::string& systemText = "Operation not permitted")
+const std::string protectedFolder =
+    "It is a protected folder: the root folder, the system folders below it, the home folder, the working folder "
+    "and every folder above those two are never removed.";
+
+// What the program says when it will not remove `path`: by default, why a
+// protected folder stays.
+std::string Refusal(const std::string& path, const std::string& reason = protectedFolder)
 {
-    return "Purgill: Failed to delete " + path + ".\n" + systemText + "\n";
+    return "Purgill: Failed to delete " + path + ".\n" + reason + "\n";
 }
 
 }  // namespace
@@ -157,7 +162,7 @@ TEST(PurgillRefusalTest, NeverRemovesTheWorkingFolderOrWhatDotsLeadTo)
                                    (scratch / "work").string(), (scratch / "work" / "inner" / ".").string()}) {
         SCOPED_TRACE(folder);
         const Outcome outcome =
-            RunPurgill({"-recurse", "-dir=\"" + folder + "\""}, home, RunOptions {.workingFolder = working});
+            RunPurgill({"-recurse", "-dir=\"" + folder + "\""}, home, RunOptions {.workingFolder = working, .openFileLimit = 0, .launcher = {}});
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.errorText, Refusal(folder));
         EXPECT_TRUE(fs::exists(working / "kept.txt"));

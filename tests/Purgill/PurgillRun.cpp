@@ -95,7 +95,8 @@ void ReadToEnd(int& pipe, std::string& text)
 PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::filesystem::path& home,
                        const RunOptions& options)
 {
-    std::vector<std::string> argumentTexts{PURGILL_PROGRAM};
+    std::vector<std::string> argumentTexts = options.launcher;
+    argumentTexts.push_back(PURGILL_PROGRAM);
     argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
     std::vector<std::string> environmentTexts = EnvironmentWithHome(home);
     std::vector<char*> argv = Pointers(argumentTexts);
@@ -117,7 +118,7 @@ PurgillRun::PurgillRun(const std::vector<std::string>& arguments, const std::fil
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     const OpenFileLimit limit(options.openFileLimit);
-    const int spawnError = posix_spawn(&pid_, PURGILL_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    const int spawnError = posix_spawnp(&pid_, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(errorEnds[1]);
     close(outputEnds[1]);

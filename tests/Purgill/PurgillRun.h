@@ -12,6 +12,9 @@ namespace PurgillTest {
 struct RunOptions {
     std::filesystem::path workingFolder;  // empty: the test's own
     long openFileLimit = 0;               // 0: the test's own
+    // A command that runs Purgill, placed before its path and arguments (found
+    // on PATH); empty: Purgill is started itself.
+    std::vector<std::string> launcher;
 };
 
 struct Outcome {

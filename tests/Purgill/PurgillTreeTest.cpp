@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -123,9 +124,80 @@ TEST(PurgillTreeTest, DeepTreeIsRemovedWithFewOpenFiles)
 
     const Outcome outcome =
         RunPurgill({"-recurse", "-dir=\"" + (scratch / "d").string() + "\""}, TestSupport::MakeScratchFolder("home"),
-                   RunOptions {.workingFolder = {}, .openFileLimit = openFileLimit});
+                   RunOptions {.workingFolder = {}, .openFileLimit = openFileLimit, .launcher = {}});
 
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.errorText, "");
     EXPECT_TRUE(fs::is_empty(scratch));
+}
+
+namespace {
+
+// Runs Purgill in a private mount namespace in which `source` ("tmpfs" for a
+// fresh one, otherwise a folder to bind) is mounted on `point`, with a file
+// "on-mount" written on the mount first; standard output then lists what the
+// mount holds after the run. Exit code 77 when the mount could not be made.
+RunOptions InMountNamespace(const std::string& source, const fs::path& point)
+{
+    const char* const script = R"(source=$1; point=$2; shift 2
+if [ "$source" = tmpfs ]; then mount -t tmpfs purgill-test "$point"; else mount --bind "$source" "$point"; fi || exit 77
+echo content > "$point/on-mount" || exit 77
+"$@"; code=$?
+ls -A "$point"
+exit $code)";
+    return RunOptions {.workingFolder = {}, .openFileLimit = 0, .launcher = {"unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh", source,
+                                    point.string()}};
+}
+
+// Why this process may not mount, or empty when it may.
+std::string WhyNoMount()
+{
+    const fs::path point = TestSupport::MakeScratchFolder("mount-probe");
+    const std::string probe =
+        "unshare --mount --propagation private mount -t tmpfs purgill-probe '" + point.string() + "' 2>/dev/null";
+    return std::system(probe.c_str()) == 0
+               ? std::string()
+               : "this process may not mount a file system in a private mount namespace (unshare --mount)";
+}
+
+}  // namespace
+
+TEST(PurgillTreeTest, MountBelowTheFolderIsLeftWithItsContentsAndReported)
+{
+    if (const std::string why = WhyNoMount(); !why.empty())
+        GTEST_SKIP() << why;
+    const fs::path scratch = TestSupport::MakeScratchFolder("mounts");
+    const fs::path outside = scratch / "outside";
+    fs::create_directory(outside);
+    WriteFile(outside / "precious.txt");
+
+    const struct {
+        const char* what;
+        std::string source;
+        std::string leftOnMount;
+    } cases[] = {
+        {"another file system", "tmpfs", "on-mount\n"},
+        {"a folder of the same file system bound there", outside.string(), "on-mount\nprecious.txt\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const fs::path tree = scratch / "install";
+        fs::create_directories(tree / "data" / "mounted");
+        WriteFile(tree / "readme.txt");
+        WriteFile(tree / "data" / "file.txt");
+
+        const Outcome outcome =
+            RunPurgill({"-recurse", "-dir=\"" + tree.string() + "\""}, TestSupport::MakeScratchFolder("home"),
+                       InMountNamespace(row.source, tree / "data" / "mounted"));
+
+        ASSERT_NE(outcome.exitCode, 77) << outcome.errorText;
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, caption + "Failed to delete " + (tree / "data" / "mounted").string() +
+                                         ".\nAnother file system or folder is mounted there: it is left with "
+                                         "everything on it.\n");
+        EXPECT_EQ(outcome.outputText, row.leftOnMount);
+        EXPECT_TRUE(fs::is_directory(tree / "data" / "mounted"));
+        EXPECT_TRUE(fs::exists(outside / "precious.txt"));
+        fs::remove_all(tree);
+    }
 }

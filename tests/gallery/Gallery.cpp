@@ -3,6 +3,8 @@
 #include "Gallery.h"
 #include "WindowClasses.h"
 
+#include "support/Sandbox.h"
+
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace Gallery {
 
@@ -69,18 +73,43 @@ void ScriptPrintPreview(Pictures& pictures, const QString& name)
     });
 }
 
-void Prepare(const QString& output)
+namespace {
+
+// The sandbox of this process, removed as it finishes.
+std::filesystem::path processSandbox;
+
+}  // namespace
+
+bool Prepare(const QString& output)
 {
-    // Settings the windows remember stay inside the output folder.
-    const std::filesystem::path sandbox = std::filesystem::absolute(output.toStdString()) / "sandbox";
-    std::filesystem::create_directories(sandbox);
-    setenv("ORVANE_SANDBOX", sandbox.c_str(), 0);
+    // Settings the windows remember stay inside the output folder, in a
+    // sandbox of the process's own, made afresh: its runtime folders must
+    // belong to the running user, and both galleries may run at once.
+    const char* chosen = std::getenv("ORVANE_SANDBOX");
+    const std::filesystem::path base =
+        chosen && *chosen ? std::filesystem::path(chosen) : std::filesystem::absolute(output.toStdString());
+    std::error_code failed;
+    std::filesystem::create_directories(base, failed);
+    if (failed) {
+        std::fprintf(stderr, "%s: %s\n", base.c_str(), failed.message().c_str());
+        return false;
+    }
+    std::string sandbox = (base / "sandbox-XXXXXX").string();
+    if (!mkdtemp(sandbox.data())) {
+        std::perror(sandbox.c_str());
+        return false;
+    }
+    processSandbox = sandbox;
+    setenv("ORVANE_SANDBOX", sandbox.c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return TestSupport::MoveUserFoldersInto(processSandbox);
 }
 
 int Finish(const Pictures& pictures, const QString& faultsFile, const std::vector<std::filesystem::path>& sources)
 {
+    std::error_code ignored;
+    std::filesystem::remove_all(processSandbox, ignored);
     const std::filesystem::path root(ORVANE_SOURCE_DIR);
     const std::vector<std::string> missing =
         sources.empty() ? std::vector<std::string>()

@@ -67,9 +67,12 @@ bool Shows(QWidget& parent)
 // pages fitted to its width, and closes it.
 void ScriptPrintPreview(Pictures& pictures, const QString& name);
 
-// Sets the process up before its application object exists: a sandbox inside
-// the output folder and, unless chosen, the offscreen platform.
-void Prepare(const QString& output);
+// Sets the process up before its application object exists: a fresh sandbox
+// of its own inside the output folder (or inside ORVANE_SANDBOX when set),
+// which also holds the desktop's folders (the runtime folder among them), and,
+// unless chosen, the offscreen platform. False when the sandbox cannot be
+// made. Finish removes the sandbox.
+bool Prepare(const QString& output);
 // Lists the faults in faultsFile beside the pictures and on the output, with
 // the window classes of the sources under the folders that no picture shows
 // (WindowClasses.h); answers 1 when there is a fault or such a class.

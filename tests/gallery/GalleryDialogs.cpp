@@ -103,7 +103,7 @@ public:
             break;
         }
         default:
-            form->addRow(new QRadioButton("Update &automatically"));
+            form->addRow(new QRadioButton("Update a&utomatically"));
             form->addRow(new QRadioButton("&Ask before updating"));
             form->addRow(new QLabel("Updates are looked for when the program starts and once a week while it runs."));
             static_cast<QLabel*>(form->itemAt(form->rowCount() - 1, QFormLayout::SpanningRole)->widget())
@@ -224,12 +224,12 @@ void Operation(Pictures& pictures)
     operation.show();
     QApplication::processEvents();
     operation.Start(0);
-    if (!QTest::qWaitFor([&] { return operation.reached.load(); }, 10000))
+    if (!QTest::qWaitFor([&] { return operation.reached.load(); }, 60000))
         return;
     QTest::qWait(600);  // the bar glides to its value
     pictures.Save(operation, "operation-running");
     operation.released = true;
-    if (!QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 60000))
         return;
     QApplication::processEvents();
     pictures.Save(operation, "operation-finished");

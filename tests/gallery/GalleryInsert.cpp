@@ -139,6 +139,15 @@ void ShowInsertDialogs(Pictures& pictures)
             Show(pictures, style, "insert-loudspeaker-tessaro");
         }
         if (CCardContainer* cards = kalvo ? kalvo->GetCardContainer() : nullptr) {
+            // Before the configuration dialogs, whose close fits their set.
+            if (CProduct* player = CProduct::Create(CProductType::Find("CDP10"), false, false))
+                for (CConnection* connector : player->GetConnections())
+                    if (connector->IsOutput() && !connector->IsComms() && cards->CanAddCardFor(connector)) {
+                        CInsertCardAndConnectDialog connect(*cards, *connector, "The card will be connected to the "
+                                                                                "CDP10.");
+                        Show(pictures, connect, "insert-card-and-connect");
+                        break;
+                    }
             CInsertKalvoDialog configuration(*cards);
             Show(pictures, configuration, "insert-kalvo");
             CInsertKalvoDialog otherChoice(*cards);
@@ -161,14 +170,6 @@ void ShowInsertDialogs(Pictures& pictures)
                             break;
                         }
             });
-            if (CProduct* player = CProduct::Create(CProductType::Find("CDP10"), false, false))
-                for (CConnection* connector : player->GetConnections())
-                    if (connector->IsOutput() && !connector->IsComms() && cards->CanAddCardFor(connector)) {
-                        CInsertCardAndConnectDialog connect(*cards, *connector, "The card will be connected to the "
-                                                                                "CDP10.");
-                        Show(pictures, connect, "insert-card-and-connect");
-                        break;
-                    }
             CAddPatchDialog patch;
             Show(pictures, patch, "speaker-comms-connections");
             SystemSources()[0] = {true, "CD", kalvo};

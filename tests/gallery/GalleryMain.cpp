@@ -11,7 +11,8 @@
 int main(int argc, char** argv)
 {
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
-    Gallery::Prepare(output);
+    if (!Gallery::Prepare(output))
+        return 2;
 
     MFCUtil::CAppBase app(argc, argv, MFCUtil::CAppBase::ROW_SYSLOOM);
     app.InitResources();

@@ -194,7 +194,7 @@ void ShowMeasuring(Pictures& pictures, Tulme::CMeasurementsView& page)
     page.ShowTab(Tulme::CMeasurementsView::MEASUREMENTS_TAB);
     page.GetMeasurementsList().SelectRow(0);
     if (page.MeasureSelected(false)) {
-        for (int waited = 0; waited < 100 && !reached; ++waited)
+        for (int waited = 0; waited < 1200 && !reached; ++waited)
             QTest::qWait(50);
         QTest::qWait(300);
         pictures.Save(page, "roomcorrection-page-measuring");
@@ -202,7 +202,7 @@ void ShowMeasuring(Pictures& pictures, Tulme::CMeasurementsView& page)
         pictures.NoteMissing("roomcorrection-page-measuring");
     }
     taken = true;
-    for (int waited = 0; waited < 200 && page.IsRunning(); ++waited)
+    for (int waited = 0; waited < 1200 && page.IsRunning(); ++waited)
         QTest::qWait(50);
     page.WaitForWorkers();
     steps = kept;

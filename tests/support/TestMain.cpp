@@ -2,6 +2,8 @@
 // own, so no test ever reads or writes the real user's or the machine's folders,
 // nor what an earlier test of the same process left behind.
 
+#include "support/Sandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,34 +65,6 @@ bool IsDeathTestChild(int argc, char** argv)
     return false;
 }
 
-// What the program leaves to the desktop's conventions (Qt's own settings such
-// as the file dialogs' history, caches, the runtime folder) goes to folders
-// inside the process's sandbox too, for this process and every program it starts.
-bool MoveUserFoldersInto(const std::filesystem::path& root)
-{
-    const std::pair<const char*, const char*> folders[] = {
-        {"XDG_CONFIG_HOME", "config"},
-        {"XDG_DATA_HOME", "data"},
-        {"XDG_CACHE_HOME", "cache"},
-        {"XDG_STATE_HOME", "state"},
-        {"XDG_RUNTIME_DIR", "runtime"},
-    };
-    const std::filesystem::path home = root / "xdg";
-    if (mkdir(home.c_str(), 0711) != 0) {
-        perror(home.c_str());
-        return false;
-    }
-    for (const auto& [variable, name] : folders) {
-        const std::filesystem::path folder = home / name;
-        if (mkdir(folder.c_str(), 0700) != 0) {
-            perror(folder.c_str());
-            return false;
-        }
-        setenv(variable, folder.c_str(), 1);
-    }
-    return true;
-}
-
 // A test program started by a test of another one keeps its sandbox inside that
 // test's own, so it goes with the test's even when the child is ended from
 // outside before it can remove its own.
@@ -130,7 +104,7 @@ int main(int argc, char** argv)
     chmod(pattern.c_str(), 0711);
     setenv("ORVANE_SANDBOX", pattern.c_str(), 1);
     setenv("ORVANE_TEST_PROCESS_SANDBOX", pattern.c_str(), 1);
-    if (!MoveUserFoldersInto(pattern))
+    if (!TestSupport::MoveUserFoldersInto(pattern))
         return 2;
 
     testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,7 @@
 
 #include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
@@ -30,11 +31,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace UiCheck {
@@ -172,8 +175,10 @@ int WrapWidth(const QLabel& label)
     return width;
 }
 
-// Where text wrapped at width breaks inside a word or a path (not at a space,
-// and not after a hyphen); empty when it does not.
+// Where text wrapped at width breaks inside a word or a path (in a word, not
+// at a space and not after a hyphen; in a path, a word that holds a "/", not
+// anywhere but after a "/", with or without the zero-width space that offers
+// the break there); empty when it does not.
 std::string BreakInside(const QString& text, const QFont& font, int width)
 {
     if (width <= 0)
@@ -193,9 +198,7 @@ std::string BreakInside(const QString& text, const QFont& font, int width)
         for (int start : starts) {
             if (start <= 0 || start >= paragraph.size())
                 continue;
-            const QChar before = paragraph[start - 1];
-            const QChar after = paragraph[start];
-            if (before.isSpace() || after.isSpace() || before == QLatin1Char('-'))
+            if (paragraph[start - 1].isSpace() || paragraph[start].isSpace())
                 continue;
             int from = start;
             while (from > 0 && !paragraph[from - 1].isSpace())
@@ -203,8 +206,13 @@ std::string BreakInside(const QString& text, const QFont& font, int width)
             int to = start;
             while (to < paragraph.size() && !paragraph[to].isSpace())
                 ++to;
-            QString word = paragraph.mid(from, to - from);
-            word.remove(QChar(0x2060));
+            const QString word = MFCUtil::WithoutPathJoiners(paragraph.mid(from, to - from));
+            int beforeAt = start - 1;
+            if (paragraph[beforeAt] == QChar(0x200B) && beforeAt > from)
+                --beforeAt;
+            const QChar before = paragraph[beforeAt];
+            if (before == (word.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-')))
+                continue;
             return "breaks '" + word.toStdString() + "' inside itself at " + std::to_string(width) + " px";
         }
     }
@@ -423,32 +431,58 @@ QChar Mnemonic(const QString& text)
 }
 
 // In a dialog, two controls a user can see that answer the same Alt+letter:
-// the key reaches only the first.
+// the key reaches only the first. A property sheet's pages are each checked
+// with the sheet's own controls, as each would be shown (no page is switched:
+// leaving a page stores its settings).
 void MnemonicFaults(const QWidget& window, std::vector<std::string>& faults)
 {
     if (!qobject_cast<const QDialog*>(&window))
         return;
-    std::map<QChar, std::string> owners;
-    const auto note = [&](const QString& text, const std::string& owner) {
-        const QChar letter = Mnemonic(text);
-        if (letter.isNull())
-            return;
-        const auto [at, added] = owners.emplace(letter, owner);
-        if (!added)
-            faults.push_back(owner + " shares the mnemonic " + QString(letter).toStdString() + " with " + at->second);
+    const QTabWidget* sheet = nullptr;
+    for (const QTabWidget* candidate : window.findChildren<const QTabWidget*>())
+        if (candidate->isVisible() && candidate->window() == &window && candidate->count() > 1)
+            sheet = candidate;
+    const auto shownWith = [&](const QWidget* page, const QWidget& child) {
+        if (child.window() != &window)
+            return false;
+        if (sheet && sheet->isAncestorOf(&child)) {
+            for (const QWidget* up = &child; up && up != sheet; up = up->parentWidget())
+                if (up->parentWidget() && up->parentWidget()->inherits("QStackedWidget") &&
+                    up->parentWidget()->parentWidget() == sheet)
+                    return up == page && child.isVisibleTo(page);
+        }
+        return child.isVisible();
     };
-    for (const QWidget* child : window.findChildren<const QWidget*>()) {
-        if (!child->isVisible() || child->window() != &window)
-            continue;
-        if (const auto* button = qobject_cast<const QAbstractButton*>(child))
-            note(button->text(), Describe(*child));
-        else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy())
-            note(label->text(), Describe(*child));
-        else if (const auto* group = qobject_cast<const QGroupBox*>(child))
-            note(group->title(), Describe(*child));
-        else if (const auto* bar = qobject_cast<const QTabBar*>(child))
-            for (int tab = 0; tab < bar->count(); ++tab)
-                note(bar->tabText(tab), "tab \"" + bar->tabText(tab).toStdString() + "\"");
+    std::set<std::string> seen;
+    for (int index = 0; index < (sheet ? sheet->count() : 1); ++index) {
+        const QWidget* page = sheet ? sheet->widget(index) : nullptr;
+        std::map<QChar, std::string> owners;
+        const auto note = [&](const QString& text, const std::string& owner) {
+            const QChar letter = Mnemonic(text);
+            if (letter.isNull())
+                return;
+            const auto [at, added] = owners.emplace(letter, owner);
+            if (!added) {
+                std::string fault = owner + " shares the mnemonic " + QString(letter).toStdString() + " with " + at->second;
+                if (sheet)
+                    fault = "on the page \"" + sheet->tabText(index).toStdString() + "\": " + fault;
+                if (seen.insert(fault).second)
+                    faults.push_back(fault);
+            }
+        };
+        for (const QWidget* child : window.findChildren<const QWidget*>()) {
+            if (!shownWith(page, *child))
+                continue;
+            if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+                note(button->text(), Describe(*child));
+            else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy())
+                note(label->text(), Describe(*child));
+            else if (const auto* group = qobject_cast<const QGroupBox*>(child))
+                note(group->title(), Describe(*child));
+            else if (const auto* bar = qobject_cast<const QTabBar*>(child))
+                for (int tab = 0; tab < bar->count(); ++tab)
+                    note(bar->tabText(tab), "tab \"" + bar->tabText(tab).toStdString() + "\"");
+        }
     }
 }
 

@@ -14,7 +14,8 @@
 // - a text shortened with an ellipsis (a label or edit, or a list, tree or
 //   table cell too narrow for it) without a tooltip to read it whole;
 // - push buttons closer to one another than the style's button spacing;
-// - a word-wrapped label that breaks a word or a path inside itself;
+// - a word-wrapped label that breaks a word, or a path anywhere but after a
+//   "/", inside itself;
 // - a picture smaller than its fixed place, or made for a coarser screen than
 //   the window's (scaled up, so blurred, at 2x);
 // - a list scrolled so that its top line is cut, or scrolled to its end with

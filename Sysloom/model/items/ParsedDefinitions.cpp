@@ -5,7 +5,6 @@
 #include "model/items/DefinitionCaches.h"
 #include "model/items/DefinitionRecording.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,30 +89,20 @@ struct FileRead {
     FileState after;
 };
 
-// The file read with one read where the system allows, looked at once open
-// and again after the read.
+// The file read to its end, looked at once open and again after the read;
+// nothing for a file the bounded opener refuses or cannot read.
 std::optional<FileRead> ReadOpenFile(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    try {
+        Platform::BoundedFile file(path.string(), kDefinitionFile);
+        std::string text = file.ReadAll();
+        struct stat after {};
+        if (::fstat(file.Get(), &after) != 0)
+            return std::nullopt;
+        return FileRead{std::move(text), StateOf(file.Status()), StateOf(after)};
+    } catch (const Platform::FileRefused&) {
         return std::nullopt;
-    std::optional<FileRead> read;
-    struct stat before {};
-    struct stat after {};
-    if (::fstat(fd, &before) == 0) {
-        std::string text(static_cast<std::size_t>(before.st_size), '\0');
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        if (done == text.size() && ::fstat(fd, &after) == 0)
-            read = FileRead{std::move(text), StateOf(before), StateOf(after)};
     }
-    ::close(fd);
-    return read;
 }
 
 // A file located by a stat just before is read with open, one read and close:
@@ -126,15 +115,18 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct
 {
     if (!located)
         return ReadOpenFile(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    std::optional<Platform::BoundedFile> file;
+    try {
+        file.emplace(path.string(), kDefinitionFile);
+    } catch (const Platform::FileRefused&) {
         return std::nullopt;
+    }
     const auto size = static_cast<std::size_t>(located->st_size);
     std::string text(size + 1, '\0');
     std::size_t done = 0;
     bool ended = false;
     while (done < text.size()) {
-        const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+        const ssize_t got = ::read(file->Get(), text.data() + done, text.size() - done);
         if (got <= 0)
             break;
         done += static_cast<std::size_t>(got);
@@ -143,7 +135,7 @@ std::optional<FileRead> ReadFile(const std::filesystem::path& path, const struct
             break;
         }
     }
-    ::close(fd);
+    file.reset();
     if (!ended)
         return ReadOpenFile(path);
     text.resize(size);
@@ -190,7 +182,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, cons
     auto document = std::make_shared<Util::XMLDoc>();
     if (!text) {
         // Read the way every XML file is read, for its error.
-        document->Load(Util::String(key));
+        document->Load(Util::String(key), kDefinitionFile);
         return document;
     }
     document->LoadText(*text, Util::FileName(Util::String(key)).GetFullPath());

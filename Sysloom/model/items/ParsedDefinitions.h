@@ -7,6 +7,7 @@
 // read again.
 
 #include "foundation/XML.h"
+#include "platform/BoundedFile.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include <sys/stat.h>
 
 namespace ParsedDefinitions {
+
+// Far larger than any product's definitions.
+inline constexpr Platform::FileKind kDefinitionFile{"definition file", std::uint64_t(16) << 20};
 
 // The parsed file; throws Util::Exception as Util::XMLDoc::Load does.
 // located, when given, is what a stat of path found just before: it stands

@@ -40,8 +40,10 @@ public:
     // proposes: the type chosen, null for Cancel.
     virtual const CProductType* ChooseHovanType(const CProductType* requested) = 0;
     virtual void RunInsertDialog(InsertDialog dialog, CProduct& product) = 0;
-    // The connection wizard for a product and its source slot.
-    virtual void RunConnectionWizard(CProduct& product, int sourceSlot) = 0;
+    // The connection wizard after the product's insertion, for its source
+    // slot. False when the user closed the wizard instead of finishing it:
+    // the insertion is cancelled.
+    virtual bool RunConnectionWizard(CProduct& product, int sourceSlot) = 0;
     virtual FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) = 0;
     // Whether loudspeakers of the type being inserted have a Tessaro connection.
     virtual bool ChooseTessaroVariant(const Util::String& typeName) = 0;
@@ -81,7 +83,7 @@ public:
     }
     const CProductType* ChooseHovanType(const CProductType* /*requested*/) override { return nullptr; }
     void RunInsertDialog(InsertDialog /*dialog*/, CProduct& /*product*/) override {}
-    void RunConnectionWizard(CProduct& /*product*/, int /*sourceSlot*/) override {}
+    bool RunConnectionWizard(CProduct& /*product*/, int /*sourceSlot*/) override { return true; }
     FetchOutcome RunFetchDialog(CProduct& /*product*/, const Util::String& /*port*/) override { return {}; }
     bool ChooseTessaroVariant(const Util::String& /*typeName*/) override { return false; }
     int ChooseCardInstance(CProduct& /*container*/, const CCardType& /*card*/) override { return -1; }

@@ -95,6 +95,9 @@ public:
     Util::String GetName() const { return name; }
     Util::String GetDefaultName() const;
     Util::String MakeKeyLegend(int key) const;
+    // The legend a source holding ownKey (or none) gets for the key: the key's
+    // own, numbered when another source's legend is the same.
+    static Util::String MakeKeyLegend(int key, int ownKey);
     const CConnections& GetConnections() const { return connections; }
     CConnections& GetConnections() { return connections; }
     const Util::Vector<CTask>& GetTasks() const { return tasks; }

@@ -162,8 +162,10 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
             Destroy(product);
             return nullptr;
         }
-        if (!product->fetched)
-            GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot());
+        if (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot())) {
+            Destroy(product);
+            return nullptr;
+        }
     }
 
     if (makingMany == 0)

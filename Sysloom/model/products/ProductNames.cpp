@@ -80,8 +80,12 @@ Util::String CProduct::GetDescription() const
 
 Util::String CProduct::MakeKeyLegend(int key) const
 {
+    return MakeKeyLegend(key, GetSourceIndex());
+}
+
+Util::String CProduct::MakeKeyLegend(int key, int ownKey)
+{
     const Util::String base = (key >= 0 && key <= kSourceKeyCount) ? DefaultSourceLegends[key] : "";
-    const int ownKey = GetSourceIndex();
     const auto& sources = SystemSources();
     auto isTaken = [&](const Util::String& candidate) {
         for (int other = 0; other < kSourceKeyCount; ++other)

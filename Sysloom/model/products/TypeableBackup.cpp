@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
@@ -155,14 +156,14 @@ std::filesystem::path Write(const TypeBackup& backup, const Util::String& modelC
 
 TypeBackup Read(const std::filesystem::path& file)
 {
-    std::ifstream stream(file, std::ios::binary);
     std::string bytes;
-    if (stream) {
-        bytes.resize(maxBackupBytes + 1);
-        stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    try {
+        bytes = Platform::ReadBoundedFile(file.string(), {"user-type backup", maxBackupBytes});
+    } catch (const Platform::FileRefused& refused) {
+        if (!refused.error())
+            throw Util::Exception(refused.what());
     }
-    if (!stream.eof() || bytes.empty())
+    if (bytes.empty())
         throw Util::Exception(
             Util::String::Format("The user-type backup \"%s\" cannot be read.", file.string().c_str()).c_str());
     if (!std::string_view(bytes).starts_with(backupMagic))

@@ -66,6 +66,9 @@ public:
     // Links the two (as a group: their multichannel groups member by member);
     // a pair the link rules refuse stays unlinked.
     void Connect(CConnection* other, bool asGroup);
+    // Why a link to the other connector is refused: "Cannot connect <product>
+    // <connector> to <product> <connector>", and each side already connected.
+    Util::String RefusalText(const CConnection* other) const;
     void Disconnect();
 
     // --- groups and companions ---

@@ -112,6 +112,19 @@ void CConnection::RedrawLinks()
             shell.InvalidateConnection(*peer->product, *peer);
 }
 
+Util::String CConnection::RefusalText(const CConnection* other) const
+{
+    const auto describe = [](const CConnection* c) {
+        return Util::String::Format("%s %s", c->product ? c->product->GetDefaultName().c_str() : "",
+                                    c->GetFullName().c_str());
+    };
+    Util::String text = Util::String::Format("Cannot connect %s to %s", describe(this).c_str(), describe(other).c_str());
+    for (const CConnection* side : {this, other})
+        if (side->IsConnected())
+            text += Util::String::Format("\n%s is already connected", side->GetName().c_str());
+    return text;
+}
+
 void CConnection::Connect(CConnection* other, bool asGroup)
 {
     if (!other)
@@ -148,15 +161,7 @@ void CConnection::Connect(CConnection* other, bool asGroup)
     if (!IsCompatibleWith(other)) {
         // The caller reports the refusal in its own words; the details go to
         // the trace stream only.
-        const auto describe = [](const CConnection* c) {
-            return Util::String::Format("%s %s", c->product ? c->product->GetDefaultName().c_str() : "",
-                                        c->GetFullName().c_str());
-        };
-        Util::String text = Util::String::Format("Cannot connect %s to %s", describe(this).c_str(), describe(other).c_str());
-        for (const CConnection* side : {static_cast<const CConnection*>(this), static_cast<const CConnection*>(other)})
-            if (side->IsConnected())
-                text += Util::String::Format("\n%s is already connected", side->GetName().c_str());
-        Util::GetTraceStream().Print(text.c_str());
+        Util::GetTraceStream().Print(RefusalText(other).c_str());
         Util::GetTraceStream().EndLine();
         return;
     }

@@ -149,7 +149,7 @@ CChooseDABStation::~CChooseDABStation() = default;
 bool CChooseDABStation::LoadStationList()
 {
     try {
-        stationList.Load(Util::String(DefinitionFiles::Locate(kStationList).string()));
+        stationList.Load(Util::String(DefinitionFiles::Locate(kStationList).string()), kStationListFile);
         return true;
     } catch (const Util::Exception& failure) {
         ShowMessageBox(ToQString(Util::String::Format("The list of DAB stations could not be read.\n%s",

@@ -39,6 +39,8 @@ public:
 
     // The station list, relative to the program's data folder.
     static constexpr const char* kStationList = "ovl\\dab.xml";
+    // Room for every station of every country many times over.
+    static constexpr Platform::FileKind kStationListFile{"DAB station list", std::uint64_t(32) << 20};
 
     explicit CChooseDABStation(QWidget* parent = nullptr);
     ~CChooseDABStation() override;

@@ -7,6 +7,7 @@
 #include "model/system/SpeakerPositions.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceGeometry.h"
+#include "ui/productspage/LooksBytes.h"
 #include "uiframework/core/Text.h"
 
 #include <QContextMenuEvent>
@@ -49,6 +50,13 @@ Util::String CSpeakerDistanceCell::GetCaption() const
 {
     return Util::String::Format("%s\n%s", CellPositionName(GetSpeaker()),
                                 SpeakerPlan::DistanceText(GetSpeaker().GetDistance(), CellUsesMetric()).c_str());
+}
+
+void CSpeakerDistanceCell::WriteFaceState(LooksBytes& state) const
+{
+    CWndSpeaker::WriteFaceState(state);
+    state << GetCaption() << (plan.GetSelectedCell() == this) << bodySize
+          << plan.palette().color(QPalette::Base).rgba();
 }
 
 QSize CSpeakerDistanceCell::CalcSize()

@@ -29,6 +29,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The face kept drawn holds the caption and the selection frame, so it
+    // is drawn again as soon as the distance or the selection changes.
+    void WriteFaceState(LooksBytes& state) const override;
 
 private:
     CSpeakerDistanceCtrl& plan;

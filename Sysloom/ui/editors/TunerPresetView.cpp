@@ -30,6 +30,9 @@ using namespace MFCUtil;
 
 namespace {
 
+// Far more than the presets of any tuner.
+constexpr Platform::FileKind kPresetFile{"preset file", std::uint64_t(4) << 20};
+
 // The waveband values a preset file names.
 const std::map<Util::String, int32_t> kFileWavebands = {{"DAB", 4}, {"MW", 2}, {"AM", 2}, {"LW", 3}, {"FM", 1}};
 
@@ -58,7 +61,7 @@ CTunerPresetView::CTunerPresetView(CProduct& product, QWidget* parent)
       dabBandCombo(new QComboBox(this)),
       dabBandLabel(new QLabel(QStringLiteral("DAB scan range:"), this)),
       regionLabel(new QLabel(QStringLiteral("Tuner region:"), this)),
-      noPresets(new QLabel(QStringLiteral("No tuner presets are currently defined"), this)),
+      noPresets(new QLabel(ToQString(NoPresetsText(product)), this)),
       loadButton(new QPushButton(QStringLiteral("Load..."), this)),
       saveButton(new QPushButton(QStringLiteral("Save..."), this))
 {
@@ -68,6 +71,7 @@ CTunerPresetView::CTunerPresetView(CProduct& product, QWidget* parent)
     list->setWindowTitle(ToQString(Util::String::Format("%s Tuner Presets", product.GetDefaultName().c_str())));
     // Shown only in the list's place: it names no control.
     noPresets->setAlignment(Qt::AlignCenter);
+    noPresets->setWordWrap(true);
     noPresets->hide();
     regionLabel->setBuddy(regionCombo);
     SetControlId(regionLabel, IDC_REGION_LABEL);
@@ -101,8 +105,31 @@ CTunerPresetView::~CTunerPresetView() = default;
 
 Util::String CTunerPresetView::GetInfoText() const
 {
-    return InfoText();
+    return InfoTextFor(product);
 }
+
+Util::String CTunerPresetView::InfoTextFor(const CProduct& product)
+{
+    return KeepsPresets(product) ? InfoText() : NoPresetsText(product);
+}
+
+bool CTunerPresetView::KeepsPresets(const CProduct& product)
+{
+    CItem* root = product.GetRootItem();
+    const CItem* tuner = root ? root->Find("Tuner") : nullptr;
+    for (const CItem* child = tuner ? tuner->GetFirstChild() : nullptr; child; child = child->GetNextSibling())
+        if (child->IsFolder())
+            return true;
+    return false;
+}
+
+Util::String CTunerPresetView::NoPresetsText(const CProduct& product)
+{
+    return Util::String::Format("The %s keeps no tuner presets that this program can set, so there are none to "
+                                "show, load or save here.",
+                                product.GetDefaultName().c_str());
+}
+
 
 Util::String CTunerPresetView::InfoText()
 {
@@ -168,11 +195,12 @@ bool CTunerPresetView::OnInitDialog()
 
 void CTunerPresetView::ShowPresetControls()
 {
-    const bool presets = list->GetTunerFolder() != nullptr;
+    // A tuner without presets says why instead of offering what it cannot do.
+    const bool presets = list->GetTunerFolder() && KeepsPresets(product);
     list->setVisible(presets);
     noPresets->setVisible(!presets);
-    loadButton->setEnabled(presets);
-    saveButton->setEnabled(presets);
+    loadButton->setVisible(presets);
+    saveButton->setVisible(presets);
     regionLabel->setVisible(regionItem != nullptr);
     regionCombo->setVisible(regionItem != nullptr);
 }
@@ -321,7 +349,7 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
     // that cannot be loaded leaves the presets as they were.
     Util::XMLDoc document;
     try {
-        document.Load(fileName);
+        document.Load(fileName, kPresetFile);
     } catch (const Util::Exception& failure) {
         Util::ReportError(failure.GetMessage());
         return false;

@@ -38,8 +38,13 @@ public:
 
     Util::String GetInfoText() const override;
     Util::String GetTitle() const override;
-    // The page's rules for the product, built or not.
+    // The page's rules for the product, built or not: how to set its
+    // presets, or why it has none to set.
+    static Util::String InfoTextFor(const CProduct& product);
     static Util::String InfoText();
+    static Util::String NoPresetsText(const CProduct& product);
+    // Whether the product has a "Tuner" folder with presets in it.
+    static bool KeepsPresets(const CProduct& product);
     static Util::String TitleFor(const CProduct& product);
     bool OnEnter(int step) override;
     bool OnInitDialog() override;
@@ -66,8 +71,8 @@ private:
     // Whether every preset of the file names a known waveband; says which
     // does not.
     bool CheckPresetFile(const Util::XMLElement& root);
-    // Without a "Tuner" folder the product keeps no presets here: no list, no
-    // files; the region only when the product has one.
+    // Without presets the page says why: no list, no files; the region only
+    // when the product has one.
     void ShowPresetControls();
     void FillCombo(QComboBox& combo, CItem* item);
     void SelectCurrent(QComboBox& combo, CItem* item);

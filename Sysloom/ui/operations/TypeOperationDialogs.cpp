@@ -77,6 +77,7 @@ int CRefreshTypeInfoDialog::ApplyToProduct(CAsyncOpDialog* dialog, int)
     if (CItem* item = product->GetItem("Serial number"))
         item->SetText(self->serialNumber);
     product->SetIdentity(self->identity);
+    emit self->ProductRead();
     return 1;
 }
 

@@ -32,6 +32,11 @@ class CRefreshTypeInfoDialog : public COrletDialog {
 public:
     CRefreshTypeInfoDialog(CTypeable* typeable, QWidget* parent);
 
+signals:
+    // The product's serial number, identity and type directory have been
+    // read and applied, on the user-interface thread.
+    void ProductRead();
+
 protected:
     void IdentifyProduct() override;
 

@@ -1,6 +1,7 @@
 #include "ui/options/CommPortSettingsPage.h"
 
 #include "foundation/Serial.h"
+#include "foundation/SerialPorts.h"
 #include "foundation/Settings.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/ProgramSettings.h"
@@ -30,15 +31,15 @@ namespace {
 const int kRates[] = {2400, 4800, 9600, 14400, 19200, 28800, 38400, 57600, 115200};
 constexpr int kMaxInterval = 100;
 
-bool OpensAt9600(const Util::String& port)
+Util::String OpenFailureAt9600(const Util::String& port)
 {
     WinUtil::CSerial link;
-    return link.Open(port.c_str(), 9600, false);
+    return link.Open(port.c_str(), 9600, false) ? Util::String() : link.GetErrorText();
 }
 
 CCommPortSettingsPage::PortProbe& Probe()
 {
-    static CCommPortSettingsPage::PortProbe probe = OpensAt9600;
+    static CCommPortSettingsPage::PortProbe probe = OpenFailureAt9600;
     return probe;
 }
 
@@ -65,12 +66,13 @@ QLabel* Text(QWidget* page, const char* text)
 
 void CCommPortSettingsPage::SetPortProbe(PortProbe probe)
 {
-    Probe() = probe ? std::move(probe) : PortProbe(OpensAt9600);
+    Probe() = probe ? std::move(probe) : PortProbe(OpenFailureAt9600);
 }
 
 CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     : CPropertyPageBase(sheet, IDD, "Serial Port"),
       portName(GetModelDocument().GetCommPort()),
+      portState(new QLabel(this)),
       ports(new CSerialPortCombo(this)),
       rates(new QComboBox(this)),
       checkPort(new QCheckBox(QStringLiteral("Monitor ports to detect connected products"), this)),
@@ -82,6 +84,7 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     SetControlId(checkPort, IDC_CHECK_PORT);
     SetControlId(interval, IDC_INTERVAL);
     SetControlId(spin, IDC_INTERVAL_SPIN);
+    ports->SetPortSource([] { return WinUtil::EnumerateSerialPorts(); }, Probe());
     ports->Refresh(CheckPort());
     ports->setMinimumContentsLength(12);
     interval->setMaxLength(4);
@@ -92,9 +95,17 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
                        interval->sizeHint().height());
     connect(spin, &CSpinButtonCtrl::DeltaPos, this, &CCommPortSettingsPage::StepInterval);
     connect(ports, &QComboBox::currentIndexChanged, this, [this] { OnKickIdle(); });
+    connect(ports, &QComboBox::currentTextChanged, this, [this] { OnKickIdle(); });
+    portState->setObjectName(QStringLiteral("PortState"));
+    portState->setWordWrap(true);
+    portState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    portState->setAccessibleName(QStringLiteral("Port state"));
+    portState->hide();
 
     auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
     portLabel->setBuddy(ports);
+    ports->setAccessibleName(QStringLiteral("Port"));
+    spin->setAccessibleName(QStringLiteral("Interval"));
     auto* rateLabel = new QLabel(QStringLiteral("Data transfer rate:"), this);
     rateLabel->setBuddy(rates);
     auto* intervalLabel = new QLabel(QStringLiteral("Interval:"), this);
@@ -106,8 +117,9 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     grid->addWidget(Text(this, "If a port in the list is marked with an exclamation mark, it cannot currently be "
                                "accessed, usually because another program is using it."),
                     1, 1);
-    grid->addWidget(rateLabel, 2, 0);
-    grid->addWidget(rates, 2, 1, Qt::AlignLeft);
+    grid->addWidget(portState, 2, 1);
+    grid->addWidget(rateLabel, 3, 0);
+    grid->addWidget(rates, 3, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
 
     auto* intervalRow = new QHBoxLayout;
@@ -152,11 +164,13 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
     CPropertyPageBase::DoDataExchange(exchange);
     if (!exchange->saveAndValidate) {
         portName = GetModelDocument().GetCommPort();
+        portProblem = Probe()(portName);
         // The chooser fills its list when it is first shown; the port is
-        // selected then.
-        preselect = Probe()(portName);
-        if (preselect && ports->count() > 0)
-            ports->SelectPort(portName.c_str());
+        // selected then. A port that does not open stays chosen (OK must not
+        // put another in its place); the page says why it cannot be used.
+        preselect = true;
+        if (ports->count() > 0)
+            ports->KeepPort(portName);
         SelectComboData(rates, static_cast<std::uintptr_t>(TransferRate()));
         checkPort->setChecked(CheckPort());
         interval->setText(QString::number(PacketDelay()));
@@ -186,7 +200,7 @@ void CCommPortSettingsPage::showEvent(QShowEvent* event)
 {
     CPropertyPageBase::showEvent(event);
     if (preselect)
-        ports->SelectPort(portName.c_str());
+        ports->KeepPort(portName);
     preselect = false;
     OnKickIdle();
 }
@@ -206,6 +220,20 @@ void CCommPortSettingsPage::OnKickIdle()
     CPropertyPageBase::OnKickIdle();
     // A USB adapter's link ignores the rate.
     rates->setEnabled(ports->GetSelectedPortName().Left(3) == "COM");
+    ShowPortState();
+}
+
+void CCommPortSettingsPage::ShowPortState()
+{
+    const Util::String selected = ports->GetSelectedPortName();
+    Util::String problem = ports->GetSelectedProblem();
+    if (problem.empty() && selected == portName)
+        problem = portProblem;
+    portState->setVisible(!problem.empty());
+    if (!problem.empty())
+        portState->setText(ToQString(Util::String::Format("%s cannot be opened now: %s",
+                                                          WinUtil::PortDisplayName(selected).c_str(),
+                                                          problem.c_str())));
 }
 
 #include "moc_CommPortSettingsPage.cpp"

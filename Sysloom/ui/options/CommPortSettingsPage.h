@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 
@@ -33,9 +34,10 @@ public:
 
     explicit CCommPortSettingsPage(MFCUtil::CPropertySheetBase* sheet);
 
-    // Whether the port opens at 9600 baud (a serial link opened and closed
-    // again); only a port that opens is preselected. Tests replace it.
-    using PortProbe = std::function<bool(const Util::String& port)>;
+    // Why the port does not open at 9600 baud (a serial link opened and closed
+    // again), "" when it opens. The port in use stays selected either way and
+    // the page says why it cannot be used. Tests replace it.
+    using PortProbe = std::function<Util::String(const Util::String& port)>;
     static void SetPortProbe(PortProbe probe);
 
     MFCUtil::CSerialPortCombo& GetPortChooser() { return *ports; }
@@ -50,8 +52,12 @@ protected:
 private:
     void StepInterval(int step);
 
+    void ShowPortState();
+
     Util::String portName;  // the port when the page was made
-    bool preselect = false;  // the port opens: selected once the chooser is filled
+    Util::String portProblem;  // why it did not open when the page was loaded
+    bool preselect = false;  // selected once the chooser is filled
+    QLabel* portState;
     MFCUtil::CSerialPortCombo* ports;
     QComboBox* rates;
     QCheckBox* checkPort;

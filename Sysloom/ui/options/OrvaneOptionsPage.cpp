@@ -110,6 +110,7 @@ COrvaneOptionsPage::COrvaneOptionsPage(CPropertySheetBase* sheet)
     layout->addWidget(other);
     layout->addStretch();
     RegisterUpdateHandlers();
+    connect(product, &QLineEdit::textChanged, this, [this] { UpdateDialogControls(); });
 }
 
 bool COrvaneOptionsPage::HasSimulatedProduct() const

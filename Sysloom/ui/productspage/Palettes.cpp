@@ -118,6 +118,12 @@ void CProductPalette::FillObjects(const std::vector<const CDropObject*>& objects
     SortRows();
 }
 
+void CProductPalette::AutoSizeColumns(bool stretchLast)
+{
+    MFCUtil::CTListCtrlBase<CDropObject>::AutoSizeColumns(stretchLast);
+    bar.OnColumnsSized(*this);
+}
+
 Util::String CProductPalette::GetCellText(int row, int column)
 {
     const CProductType* type = GetRowType(row);

@@ -25,6 +25,8 @@ public:
     QIcon GetItemIcon(int row) override;
     int GetItemIconId(int row) override;
     int GetHelpText(const QPoint& point, Util::String& text) override;
+    // Columns sized to their contents also size the bar, which shows them.
+    void AutoSizeColumns(bool stretchLast) override;
     int ShowItemMenu(int x, int y, int row, int column, QMenu* menu) override;
     bool OnWndMsg(unsigned message, MFCUtil::WPARAM wParam, MFCUtil::LPARAM lParam,
                   MFCUtil::LRESULT* result) override;

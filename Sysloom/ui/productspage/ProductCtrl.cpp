@@ -7,12 +7,14 @@
 #include "model/system/ConnectionType.h"
 #include "model/system/Speaker.h"
 #include "ui/options/GeneralOptions.h"
+#include "ui/productspage/ProductsPageAccessible.h"
 #include "ui/productspage/DiagramLooks.h"
 #include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/productspage/WndSpeaker.h"
 #include "model/products/ProgramSettings.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -42,6 +44,7 @@ int& CProductCtrl::SofaOccupantsSetting()
 CProductCtrl::CProductCtrl(QWidget* parent) : MFCUtil::CWndBase(parent)
 {
     setObjectName("ProductCtrl");
+    InstallProductsPageAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -209,7 +212,7 @@ void CProductCtrl::HoldWindowPlaces(bool held)
     PlaceSpeakerWindows();
     for (CWndProduct* window : GetProductWindows())
         if (shownOncePlaced.count(window))
-            window->show();
+            SetWindowShown(*window, true);
     shownOncePlaced.clear();
 }
 
@@ -219,9 +222,19 @@ void CProductCtrl::ShowProductWindow(CWndProduct& window, bool shown)
         shownOncePlaced.insert(&window);
     } else {
         shownOncePlaced.erase(&window);
-        window.setVisible(shown);
+        SetWindowShown(window, shown);
     }
     RepaintWhole();
+}
+
+void CProductCtrl::SetWindowShown(CWndProduct& window, bool shown)
+{
+    window.setVisible(shown);
+    // Showing a window posts a repaint of its own. Delivered now, its region
+    // joins the canvas's pending repaint, so the window is painted once
+    // whether the main window's paint or the posted repaint would come first.
+    if (shown)
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateLater);
 }
 
 void CProductCtrl::RepaintWhole()
@@ -320,6 +333,26 @@ QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
     QPoint place;
     MoveToFreePlace(window, placed, boxes, [&](QPoint found) { place = found; });
     return place;
+}
+
+void CProductCtrl::MakeRoomAround(CWndProduct& grown, QSize oldSize)
+{
+    const QRect now = grown.geometry();
+    const QRect before(now.topLeft(), oldSize);
+    if (!oldSize.isValid() || (now.width() <= before.width() && now.height() <= before.height()) || placesHeld ||
+        !HasSize() || grown.GetProduct().IsSpeaker() || waitingPlaces.count(&grown))
+        return;
+    std::vector<CWndProduct*> covered;
+    for (CWndProduct* other : GetPlacedWindows())
+        if (other != &grown && !waitingPlaces.count(other) && other->geometry().intersects(now) &&
+            !other->geometry().intersects(before))
+            covered.push_back(other);
+    if (covered.empty())
+        return;
+    const std::vector<CWndProduct*> placed = GetPlacedWindows();
+    Diagram::PlacedBoxes boxes = BoxesOf(placed);
+    for (CWndProduct* window : covered)
+        MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { MoveProductWindow(*window, at.x(), at.y()); });
 }
 
 void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed,

@@ -100,6 +100,9 @@ public:
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;
     QPoint FindFreePlace(CWndProduct& window) const;
+    // A window that grew from oldSize moves the windows it now covers, and
+    // did not before, to free places.
+    void MakeRoomAround(CWndProduct& grown, QSize oldSize);
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();
@@ -241,6 +244,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void SetWindowShown(CWndProduct& window, bool shown);
     // The window nearest the keyboard window in the arrow key's direction;
     // without a keyboard window the top left one.
     CWndProduct* NextWindowToward(int key) const;
@@ -323,5 +327,8 @@ private:
     Util::String lastTooltip;
     CResourceBar* resourceBar = nullptr;
     bool savedToggles[kToggleCount] = {};
+    // Where the windows stood when a print job began; they stand there again
+    // when it ends, as the document keeps their places.
+    std::vector<std::pair<CWndProduct*, QPoint>> printPlaces;
     bool* toggles[kToggleCount] = {};
 };

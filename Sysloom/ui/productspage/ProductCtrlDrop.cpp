@@ -218,7 +218,7 @@ int CProductCtrl::OnDragOverObject(const CDropObject* object, QPoint point, Util
     return DRAG_REFUSED;
 }
 
-int CProductCtrl::OnDragOver(CConnection& d, QPoint point, Util::String* /*text*/)
+int CProductCtrl::OnDragOver(CConnection& d, QPoint point, Util::String* text)
 {
     ClearConnectorHighlights();
     int answer = DRAG_REFUSED;
@@ -258,6 +258,9 @@ int CProductCtrl::OnDragOver(CConnection& d, QPoint point, Util::String* /*text*
         const bool ctrl = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
         if (((&target != own && !d.CanConnect(&target)) || ctrl) && OffersCardFor(target, d))
             answer = DRAG_ADD_CARD;
+        // The tip says why a connector under the pointer does not take the link.
+        if (answer == DRAG_REFUSED && s && text)
+            *text = d.RefusalText(s);
     } else if (d.IsConnected() && rect().contains(point)) {
         answer = DRAG_DISCONNECT;
     }

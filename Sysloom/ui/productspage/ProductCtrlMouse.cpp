@@ -245,6 +245,13 @@ void CProductCtrl::BuildContextMenu(QMenu& menu, QPoint point, CConnection*& r, 
 
 void CProductCtrl::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu key (which the platform turns into this event) asks for the
+    // menu of the window that has the diagram's keyboard focus.
+    if (event->reason() == QContextMenuEvent::Keyboard && keyboardWindow) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), keyboardWindow->mapToGlobal(QPoint(0, 0)));
+        QCoreApplication::sendEvent(keyboardWindow, &menu);
+        return;
+    }
     const QPoint point = event->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : event->pos();
     QMenu menu;
     CConnection* r = nullptr;
@@ -308,9 +315,8 @@ void CProductCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        QWidget* target = keyboardWindow ? static_cast<QWidget*>(keyboardWindow) : this;
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), target->mapToGlobal(QPoint(0, 0)));
-        QCoreApplication::sendEvent(target, &menu);
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), mapToGlobal(QPoint(0, 0)));
+        contextMenuEvent(&menu);
         return;
     }
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -477,9 +483,8 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
         product->RefreshWindow();
     }
     const CProductType* slotType = choice.type ? choice.type : type;
-    if (product->OnInserted(choice.key, choice.name))
-        GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot());
-    else
+    if (!product->OnInserted(choice.key, choice.name) ||
+        !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
         CProduct::Destroy(product);
 }
 

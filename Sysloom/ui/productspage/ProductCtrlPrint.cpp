@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 bool CProductCtrl::IsPrintPreview()
 {
     const MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
@@ -27,6 +29,9 @@ bool CProductCtrl::CanPrint()
 
 void CProductCtrl::BeginPrinting()
 {
+    printPlaces.clear();
+    for (CWndProduct* window : GetProductWindows())
+        printPlaces.emplace_back(window, window->pos());
     for (int i = 0; i < kToggleCount; ++i) {
         savedToggles[i] = ViewToggle(i);
         ViewToggle(i) = true;
@@ -40,7 +45,11 @@ void CProductCtrl::EndPrinting()
     for (int i = 0; i < kToggleCount; ++i)
         ViewToggle(i) = savedToggles[i];
     RecalcWindowSizes();
-    PlaceSpeakerWindows();
+    const std::vector<CWndProduct*> windows = GetProductWindows();
+    for (const auto& [window, place] : printPlaces)
+        if (std::find(windows.begin(), windows.end(), window) != windows.end())
+            window->move(place);
+    printPlaces.clear();
 }
 
 void CProductCtrl::PrepareDC()

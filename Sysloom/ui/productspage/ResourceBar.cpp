@@ -12,6 +12,9 @@
 
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -143,6 +146,7 @@ void CResourceBar::AddTab(CProductPalette* palette, const char* text)
     const QSignalBlocker quiet(this);
     const int index = addTab(QString::fromLatin1(text));
     SetItemData(index, reinterpret_cast<std::intptr_t>(palette));
+    palette->setAccessibleName(QString::fromLatin1(text));
     stale.insert(palette);
 }
 
@@ -210,6 +214,7 @@ void CResourceBar::ShowPalette(int index)
         shown->raise();
     }
     LayoutPalettes();
+    WidenToFit();
 }
 
 void CResourceBar::SetDetails(bool on)
@@ -222,17 +227,39 @@ void CResourceBar::SetDetails(bool on)
     FitWidth();
 }
 
+int CResourceBar::FittingWidth(const CProductPalette& palette) const
+{
+    int columns = 0;
+    for (int column = 0; column < palette.GetColumnCount(); ++column)
+        columns += palette.columnWidth(column);
+    // The 75 pixels beside the columns are for the tab strip, the list's frame
+    // and its vertical scroll bar; a style or scale whose parts take more
+    // gets what they take.
+    const int around = TAB_STRIP + 2 * palette.frameWidth() +
+                       palette.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &palette);
+    return columns + std::max(75, around);
+}
+
 void CResourceBar::FitWidth()
 {
     CProductPalette* palette = GetCurrentPalette();
     if (!palette)
         return;
-    int width = 75;
-    for (int column = 0; column < palette->GetColumnCount(); ++column)
-        width += palette->columnWidth(column);
-    resize(width, height());
+    resize(FittingWidth(*palette), height());
     if (auto* splitter = qobject_cast<MFCUtil::CSplitterView*>(parentWidget()))
         splitter->FitPane(false);
+}
+
+void CResourceBar::WidenToFit()
+{
+    if (const CProductPalette* palette = GetCurrentPalette(); palette && width() < FittingWidth(*palette))
+        FitWidth();
+}
+
+void CResourceBar::OnColumnsSized(const CProductPalette& palette)
+{
+    if (GetCurrentPalette() == &palette)
+        WidenToFit();
 }
 
 void CResourceBar::LayoutPalettes()

@@ -41,6 +41,12 @@ public:
     // Sets the bar's width to the current palette's columns and lets the page's
     // splitter follow.
     void FitWidth();
+    // The palette's columns took the widths of their contents: the bar widens
+    // when the palette shown needs more room than it has, so that no name is
+    // cut.
+    void OnColumnsSized(const CProductPalette& palette);
+    // The bar's width that shows every column of the palette whole.
+    int FittingWidth(const CProductPalette& palette) const;
 
     int FindTab(const CProductPalette* palette) const;
     CProductPalette* GetTabPalette(int index) const;
@@ -65,6 +71,8 @@ private:
     void RemoveTab(int index);
     void ShowPalette(int index);
     void LayoutPalettes();
+    // FitWidth when the current palette does not fit the bar.
+    void WidenToFit();
     // Shows or hides the palette's tab; true when that changed the tabs.
     bool ShowTab(CProductPalette* palette, const char* text, bool shown);
     // Refills the palette when the system changed since its last fill or its

@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -236,7 +237,10 @@ bool CWndProduct::event(QEvent* event)
     if (event->type() == QEvent::UpdateLater && CanvasRepaintsWhole())
         return true;
     const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
-    return MFCUtil::CWndBase::event(event);
+    const bool handled = MFCUtil::CWndBase::event(event);
+    if (event->type() == QEvent::Resize && parentWidget() == &canvas)
+        canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
+    return handled;
 }
 
 QSize CWndProduct::CalcTitleSize(int availableWidth)

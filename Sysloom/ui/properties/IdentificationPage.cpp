@@ -313,7 +313,7 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     description->setFixedHeight(description->fontMetrics().lineSpacing() * 3 + 12);
     auto* dealerLabel = Label("&Dealer:", dealer, this);
     SetControlId(dealerLabel, IDC_DEALER_LABEL);
-    auto* customerLabel = Label("&Customer:", customer, this);
+    auto* customerLabel = Label("C&ustomer:", customer, this);
     SetControlId(customerLabel, IDC_CUSTOMER_LABEL);
     auto* descriptionLabel = Label("D&escription:", description, this);
     SetControlId(descriptionLabel, IDC_DESCRIPTION_LABEL);
@@ -390,10 +390,13 @@ bool CTypeableIdentificationPage::OnCommand(int id)
 void CTypeableIdentificationPage::OnRefresh()
 {
     CRefreshTypeInfoDialog dialog(&typeable, this);
-    if (dialog.DoModal() == IDOK) {
+    // What was read shows at once, however the dialog is closed afterwards.
+    connect(&dialog, &CRefreshTypeInfoDialog::ProductRead, this, [this] {
         UpdateData(false);
         UpdateView();
-    }
+        properties->Refresh();
+    });
+    dialog.DoModal();
     properties->Refresh();
     setFocus();
 }

@@ -25,6 +25,11 @@ class CStringEdit : public CItemEditWindow<MFCUtil::CMaskedEdit> {
 public:
     CStringEdit(QWidget* parent, const CItemType* type);
     bool IsValidText(const Util::String& text) override;
+
+protected:
+    // A type that takes only some characters names the refused ones and the
+    // ones it takes, whether or not they are Latin-1.
+    bool ExplainRefusal(const QString& refused) override;
 };
 
 // A line edit with a companion control in a strip at its right; the strip is

@@ -37,9 +37,12 @@ void CLabelEditTree::OpenLabelEditor(QTreeWidgetItem* entry, CItem* item, const 
     scrollToItem(entry);
     QRect area = visualItemRect(entry);
     area.setLeft(area.left() + iconSize().width() + 4);
-    area.setWidth(std::max(area.width(), 120));
     labelEditor = new CStringEdit(viewport(), nameType);
     labelEditor->SetItem(item);
+    // At least as wide as a line edit of the font, and inside the list (the
+    // editor grows to its height itself as the edit begins).
+    area.setWidth(std::max(area.width(), labelEditor->sizeHint().width()));
+    area.setRight(std::min(area.right(), viewport()->rect().right()));
     labelEditor->setGeometry(area);
     labelEditor->SetText(text);
     labelEditor->BeginEdit();

@@ -54,6 +54,7 @@ CPexilList::CPexilList(CProduct& product, CSourcePropertyList* grid, QWidget* pa
     ShowCheckImages(true);
     SetNoSortHeader(true);
     InsertColumn(0, "Source", LVCFMT_LEFT);
+    slowClick->setObjectName(QStringLiteral("slowClick"));
     slowClick->setSingleShot(true);
     connect(slowClick, &QTimer::timeout, this, [this] {
         if (slowClickRow != -1 && slowClickRow == GetSelectedRow())
@@ -304,6 +305,18 @@ void CPexilList::mouseDoubleClickEvent(QMouseEvent* event)
     CListCtrlBase::mouseDoubleClickEvent(event);
     slowClick->stop();
     slowClickRow = -1;
+}
+
+void CPexilList::focusOutEvent(QFocusEvent* event)
+{
+    slowClick->stop();
+    CListCtrlBase::focusOutEvent(event);
+}
+
+void CPexilList::hideEvent(QHideEvent* event)
+{
+    slowClick->stop();
+    CListCtrlBase::hideEvent(event);
 }
 
 void CPexilList::keyPressEvent(QKeyEvent* event)

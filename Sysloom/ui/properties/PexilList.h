@@ -62,6 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A slow second click still waiting is forgotten once the list loses the
+    // focus or is hidden: the user has gone on elsewhere.
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The product the page's own product is or holds.

@@ -1,7 +1,6 @@
 // The room-correction page's steps in the program: its own measurement run
 // and the dialogs that ask before measuring and building.
 
-#include "roomcorrection/ProfileStore.h"
 #include "ui/roomcorrection/BuildDialogs.h"
 #include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/roomcorrection/MeasuringDialogs.h"
@@ -35,11 +34,12 @@ void RegisterMeasurementSteps()
     };
     steps.runSession = [](CMeasurementsView& view, CMeasurement& measurement, const ChannelSelection& selection,
                           int channelShare) { view.GetMeasurementRun().RunSession(&measurement, selection, channelShare); };
+    steps.store = [](CMeasurementsView& view, const std::function<void()>& store) {
+        view.GetMeasurementRun().RunStore(store);
+    };
     steps.cleanup = [](CMeasurementsView& view) { view.GetMeasurementRun().Cleanup(); };
-    steps.refusal = [](bool stores) -> Util::String {
-        if (!MeasurementSetupFromDocument())
-            return noMeasurementCardText;
-        return stores ? ProfileStoreRefusalBeforeConnecting() : Util::String();
+    steps.refusal = []() -> Util::String {
+        return MeasurementSetupFromDocument() ? Util::String() : Util::String(noMeasurementCardText);
     };
 }
 

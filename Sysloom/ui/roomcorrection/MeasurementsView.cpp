@@ -15,6 +15,7 @@
 #include "ui/roomcorrection/EditFiltersDialog.h"
 #include "ui/roomcorrection/FilterListCtrl.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
+#include "ui/roomcorrection/OperationProgress.h"
 #include "ui/roomcorrection/PlotMeasurementWindow.h"
 #include "ui/roomcorrection/ProfilesListCtrl.h"
 #include "uiframework/core/StandardIds.h"
@@ -49,6 +50,9 @@ namespace {
 
 constexpr int defaultFilterBudget = CLayout::defaultMaxFilters;
 constexpr int buildWindow = 2;
+// The progress points the store of the product's settings before a
+// measurement takes.
+constexpr int openingStoreShare = 10;
 
 void StatusLine(const char* text)
 {
@@ -381,7 +385,7 @@ bool CMeasurementsView::MeasureSelected(bool remeasure)
             MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (RefusedToMeasure(false))
+    if (RefusedToMeasure())
         return false;
     if (!steps.chooseChannels(this, *measurement, selection, remeasure))
         return false;
@@ -555,7 +559,7 @@ void CMeasurementsView::StartAutomatic()
             MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (RefusedToMeasure(true))
+    if (RefusedToMeasure())
         return;
     if (!steps.beginMeasurement(this, countdownSeconds, EstimateDuration(CountMeasuredPairs(nullptr))))
         return;
@@ -566,10 +570,10 @@ void CMeasurementsView::StartAutomatic()
     StartOperation(OP_AUTOMATIC, "Measurement");
 }
 
-bool CMeasurementsView::RefusedToMeasure(bool stores)
+bool CMeasurementsView::RefusedToMeasure()
 {
     const auto& refusal = Steps().refusal;
-    const Util::String reason = refusal ? refusal(stores) : Util::String();
+    const Util::String reason = refusal ? refusal() : Util::String();
     if (reason.empty())
         return false;
     Ask(reason, "Room correction", MB_OK | MB_ICONEXCLAMATION);
@@ -606,6 +610,19 @@ void CMeasurementsView::StoreProfiles(int progressShare)
     Tulme::StoreProfiles(progressShare);
 }
 
+void CMeasurementsView::RunStore(const std::function<void()>& store)
+{
+    if (const auto& steps = Steps(); steps.store)
+        steps.store(*this, store);
+    else
+        store();
+}
+
+void CMeasurementsView::StoreProfilesStep(int progressShare, bool unlessRefused)
+{
+    RunStore([=] { unlessRefused ? StoreProfilesUnlessRefused(progressShare) : StoreProfiles(progressShare); });
+}
+
 int CMeasurementsView::EstimateDuration(int channels)
 {
     return CMeasurementRun::EstimateDuration(channels);
@@ -638,6 +655,10 @@ void CMeasurementsView::RunOperation()
 {
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
+    RisingProgress rising(Util::GetProgressReporter());
+    Util::PushProgressReporter risingOnly(rising);
+    operationProgress = &rising;
+    const std::shared_ptr<void> progressEnds(nullptr, [this](void*) { operationProgress = nullptr; });
     const MeasurementSteps& steps = Steps();
     const bool usesLink = operation != OP_CLEANUP && operation != OP_BUILD;
     CloseLinkOnExit closeLink(usesLink, bool(steps.cleanup));
@@ -651,39 +672,51 @@ void CMeasurementsView::RunOperation()
         GetModelDocument().ConnectToProduct(product, "", true);
         OnUiThread([doc] { doc->SetRoomCorrectionReset(false); });
     };
+    // The product's settings go in before it is measured, within the first
+    // points of the progress.
+    auto storeFirst = [&](const std::function<void()>& store) {
+        {
+            ProgressSpan span(0, openingStoreShare);
+            RunStore(store);
+        }
+        Util::ReportProgress(openingStoreShare, 100);
+    };
 
     switch (operation) {
     case OP_NEW_MEASUREMENT:
     case OP_MEASURE:
     case OP_REMEASURE:
         GetModelDocument().ConnectToProduct(product, "", true);
-        if (reset && product) {
-            StatusLine("Storing...");
-            product->Store(100);
-            resetProduct();
-        }
+        if (reset && product)
+            storeFirst([&] {
+                StatusLine("Storing...");
+                product->Store(100);
+                resetProduct();
+            });
         if (steps.runSession && buildMeasurement)
-            steps.runSession(*this, *buildMeasurement, selection, 100 / std::max(1, selectedChannelCount));
+            steps.runSession(*this, *buildMeasurement, selection,
+                             int(100 - rising.GetLastPercent()) / std::max(1, selectedChannelCount));
         break;
     case OP_AUTOMATIC: {
         const int count = 1 + CountMeasuredPairs(nullptr);
         GetModelDocument().ConnectToProduct(product, "", true);
-        if (reset && product) {
-            OnUiThread([product] {
-                if (CItem* root = product->GetRootItem())
-                    root->Visit([](CItem* item, void*) {
-                        item->WriteToImage();
-                        return true;
-                    });
+        if (reset && product)
+            storeFirst([&] {
+                OnUiThread([product] {
+                    if (CItem* root = product->GetRootItem())
+                        root->Visit([](CItem* item, void*) {
+                            item->WriteToImage();
+                            return true;
+                        });
+                });
+                StatusLine("Storing...");
+                if (auto* types = dynamic_cast<CTypeable*>(product)) {
+                    types->ReadTypeDirectory(nullptr, nullptr);
+                    types->WriteUserType(-1, types->GetTypeName(types->GetStoredCount()), 10);
+                }
+                resetProduct();
             });
-            StatusLine("Storing...");
-            if (auto* types = dynamic_cast<CTypeable*>(product)) {
-                types->ReadTypeDirectory(nullptr, nullptr);
-                types->WriteUserType(-1, types->GetTypeName(types->GetStoredCount()), 10);
-            }
-            resetProduct();
-        }
-        Util::ReportProgress(10, 100);
+        Util::ReportProgress(openingStoreShare, 100);
         selection.fill(1);
         if (steps.runSession && buildMeasurement)
             steps.runSession(*this, *buildMeasurement, selection, 80 / count);
@@ -706,7 +739,9 @@ void CMeasurementsView::RunOperation()
         case ProfileFault::None: break;
         }
         Util::ReportProgress(90, 100);
-        StoreProfiles(10);
+        // What was measured and built is worth keeping when the product cannot
+        // take the profiles: the refusal is a warning.
+        StoreProfilesStep(10, true);
         break;
     }
     case OP_REBUILD: {
@@ -720,7 +755,7 @@ void CMeasurementsView::RunOperation()
         // operation stored.
         GetModelDocument().ConnectToProduct(product, "", true);
         Util::ReportProgress(90, 100);
-        StoreProfiles(10);
+        StoreProfilesStep(10, true);
         break;
     }
     case OP_BUILD:
@@ -729,7 +764,7 @@ void CMeasurementsView::RunOperation()
         break;
     case OP_STORE:
         GetModelDocument().ConnectToProduct(product, "", true);
-        StoreProfiles(100);
+        StoreProfilesStep(100, false);
         break;
     case OP_CLEANUP:
         if (steps.cleanup)
@@ -746,6 +781,8 @@ void CMeasurementsView::OnFinished()
     const int finished = operation;
     const bool stopped = IsCancelling();
     if (finished != OP_CLEANUP && (stopped || GetWorstReportLevel() == 2)) {
+        if (finished == OP_AUTOMATIC || finished == OP_NEW_MEASUREMENT || finished == OP_MEASURE)
+            DropEmptyBuildMeasurement();
         FillMeasurementsList();
         FillProfilesList();
         // Without the measurement run there is nothing to bring back.
@@ -755,7 +792,14 @@ void CMeasurementsView::OnFinished()
             // A Stop is still ending the run: the clean-up starts once it has.
             operation = OP_CLEANUP;
             QMetaObject::invokeMethod(
-                this, [this] { StartOperation(OP_CLEANUP, "Cleanup"); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    // Judged by what it does itself: what the stopped
+                    // operation reported while it ended was not shown.
+                    SetOperationName("Cleanup");
+                    CAsyncOpDialog::Start(0);
+                },
+                Qt::QueuedConnection);
         } else {
             StartOperation(OP_CLEANUP, GetOperationName().c_str());
         }
@@ -764,15 +808,7 @@ void CMeasurementsView::OnFinished()
     switch (finished) {
     case OP_AUTOMATIC: FinishAutomatic(); break;
     case OP_NEW_MEASUREMENT:
-    case OP_MEASURE:
-        if (buildMeasurement && buildMeasurement->GetTotalMeasuredCount() == 0) {
-            for (int row = 0; row < measurements->GetRowCount(); ++row)
-                if (measurements->GetItemObject(row) == buildMeasurement)
-                    measurements->DeleteRow(row);
-            delete buildMeasurement;
-            buildMeasurement = nullptr;
-        }
-        break;
+    case OP_MEASURE: DropEmptyBuildMeasurement(); break;
     case OP_BUILD: FinishBuild(); break;
     case OP_REBUILD:
         // The presets take the rebuilt profiles, as they take the automatic ones.
@@ -802,13 +838,19 @@ void CMeasurementsView::FinishAutomatic()
         if (CConfigDoc* doc = CConfigDoc::GetCurrent())
             doc->ApplyRoomProfiles();
     }
-    if (measurement && measurement->GetTotalMeasuredCount() == 0) {
-        for (int row = 0; row < measurements->GetRowCount(); ++row)
-            if (measurements->GetItemObject(row) == measurement)
-                measurements->DeleteRow(row);
-        delete measurement;
-        buildMeasurement = nullptr;
-    }
+    DropEmptyBuildMeasurement();
+}
+
+void CMeasurementsView::DropEmptyBuildMeasurement()
+{
+    CMeasurement* measurement = buildMeasurement;
+    if (!measurement || measurement->GetTotalMeasuredCount() > 0)
+        return;
+    for (int row = 0; row < measurements->GetRowCount(); ++row)
+        if (measurements->GetItemObject(row) == measurement)
+            measurements->DeleteRow(row);
+    delete measurement;
+    buildMeasurement = nullptr;
 }
 
 void CMeasurementsView::FinishBuild()
@@ -848,8 +890,8 @@ void CMeasurementsView::ConnectToProduct()
 
 void CMeasurementsView::AdvanceProgress(int points)
 {
-    const unsigned done = Util::GetProgressReporter().GetLastPercent() + unsigned(std::max(points, 0));
-    Util::ReportProgress(std::min(done, 100u), 100);
+    if (operationProgress)
+        operationProgress->Advance(points);
 }
 
 void CMeasurementsView::OnWindowThread(const std::function<void()>& work)

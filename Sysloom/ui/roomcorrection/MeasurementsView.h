@@ -37,6 +37,7 @@ class CMeasurementsListCtrl;
 class CMeasurementsView;
 class CProfile;
 class CProfilesListCtrl;
+class RisingProgress;
 
 // Which output channels a measuring operation measures, per measurement
 // layout: byte 3 * channel + layout, non-zero to measure.
@@ -65,11 +66,14 @@ struct MeasurementSteps {
     std::function<void(CMeasurementsView& view, CMeasurement& measurement, const ChannelSelection& selection,
                        int channelShare)>
         runSession;
+    // Worker thread: runs a store into the product (its settings before
+    // measuring, the profiles), by default there and then.
+    std::function<void(CMeasurementsView& view, const std::function<void()>& store)> store;
     // Worker thread: brings the product back after a failed operation.
     std::function<void(CMeasurementsView& view)> cleanup;
     // Why the room cannot be measured here, empty when it can; asked before
-    // any dialog. stores: the operation ends by storing the profiles.
-    std::function<Util::String(bool stores)> refusal;
+    // any dialog.
+    std::function<Util::String()> refusal;
     // The options sheet on its room-correction page.
     std::function<void(QWidget* parent)> showOptions;
 };
@@ -146,6 +150,10 @@ public:
     static int EstimateDuration(int channels);
     // Worker thread: writes the profiles into the controller.
     static void StoreProfiles(int progressShare);
+    // The same as a step of an operation (see MeasurementSteps::store);
+    // unless refused: a product that may not take them is only warned about.
+    void StoreProfilesStep(int progressShare, bool unlessRefused);
+    void RunStore(const std::function<void()>& store);
 
     // --- the measurement run's host (worker thread) ---
     MFCUtil::COrletFile& GetLink() override;
@@ -203,8 +211,10 @@ private:
     void StartAutomatic();
     bool StartOperation(int code, const char* name);
     // Shows why measuring cannot begin; false when it can.
-    bool RefusedToMeasure(bool stores);
+    bool RefusedToMeasure();
     void FinishAutomatic();
+    // A measurement set the operation measured nothing into goes.
+    void DropEmptyBuildMeasurement();
     void FinishBuild();
     // Runs the filter design of one profile on the worker; false when cancelled.
     bool BuildProfile(CProfile& profile, int layout, double targetSeconds);
@@ -227,6 +237,8 @@ private:
     CProfile* buildProfile = nullptr;
     int targetDecay = -1;
     std::vector<std::unique_ptr<CFilterListCtrl>> printedFilters;
+    // The running operation's progress (worker thread).
+    RisingProgress* operationProgress = nullptr;
     CMeasurementRun run{*this};
 };
 

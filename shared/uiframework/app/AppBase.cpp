@@ -301,8 +301,13 @@ void CAppBase::InitResources()
 int CAppBase::ExitInstance()
 {
     CTooltipBase::Instance().Hide();
-    if (saveSettingsOnExit)
+    if (saveSettingsOnExit) {
         WinUtil::CStaticObject::SaveAll();
+    } else {
+        // Each setting saves itself when deleted, unless no program name
+        // gives it a key: a program whose settings are gone writes none back.
+        WinUtil::CStaticObject::SetProgramName("");
+    }
     WinUtil::CStaticObject::DeleteAll();
     delete instanceMark;
     instanceMark = nullptr;

@@ -51,10 +51,17 @@ QAction* CCommands::Action(int id)
         // outlive it into a later one.
         action = new QAction(QCoreApplication::instance());
         action->setData(id);
+        QObject::connect(action, &QAction::triggered, action, [this, id] { Execute(id); });
+    }
+    // Taken from the string table until it has an entry: an action may be
+    // made before its prompt is registered.
+    if (action->statusTip().isEmpty()) {
         const QString prompt = ToQString(LoadString(id));
         action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
         action->setToolTip(prompt.section(QLatin1Char('\n'), 1));
-        QObject::connect(action, &QAction::triggered, action, [this, id] { Execute(id); });
+        // A tool button shows only the icon; its text is the name a screen
+        // reader gives it.
+        action->setIconText(action->toolTip());
     }
     return action;
 }

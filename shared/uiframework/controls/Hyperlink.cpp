@@ -9,6 +9,7 @@
 #include "uiframework/core/SaveDC.h"
 #include "uiframework/app/StringTable.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/controls/HyperlinkAccessible.h"
 #include "uiframework/controls/TooltipBase.h"
 
 #include <QApplication>
@@ -133,6 +134,7 @@ QSize CHyperlink::Token::Draw(QPainter& painter, QPoint& position, const QColor*
 
 CHyperlink::CHyperlink(QWidget* parent) : CWndBase(parent)
 {
+    InstallHyperlinkAccessibility();
     SetBkColor(QApplication::palette().color(QPalette::Button));
     setMouseTracking(true);
     Mark(IDI_LINK_MARK);
@@ -248,7 +250,31 @@ void CHyperlink::ParseChildren(const TiXmlNode& parent, const Token& style, Util
             changed.icon = &Mark(IDI_LINK_MARK).GetHandle();
             parsed.push_back(changed);
         }
+        const std::size_t first = parsed.size();
         ParseChildren(*element, changed, parsed);
+        if (name == "a")
+            KeepSpacesOutOfUnderline(parsed, first, style.font);
+    }
+}
+
+// A space that ends a link's words before an image or at the link's end is
+// drawn in the surrounding font: the underline stops with the last word.
+void CHyperlink::KeepSpacesOutOfUnderline(Util::Vector<Token>& parsed, std::size_t first, const QFont* plain)
+{
+    for (std::size_t index = first; index < parsed.size(); ++index) {
+        Token& token = parsed[index];
+        const std::size_t end = token.text.find_last_not_of(" \t\n");
+        if (end == Util::String::npos || end + 1 == token.text.size() || !token.font->underline())
+            continue;
+        const bool lastWord = index + 1 == parsed.size() || parsed[index + 1].text.empty();
+        if (!lastWord)
+            continue;
+        Token space = token;
+        space.text = token.text.substr(end + 1);
+        space.font = plain;
+        token.text.resize(end + 1);
+        parsed.insert(parsed.begin() + static_cast<std::ptrdiff_t>(index) + 1, space);
+        ++index;
     }
 }
 

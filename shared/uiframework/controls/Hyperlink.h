@@ -87,6 +87,7 @@ private:
     Token DefaultToken() const;
     void ParseChildren(const TiXmlNode& parent, const Token& style, Util::Vector<Token>& parsed) const;
     static void AddWords(const Util::String& text, const Token& style, Util::Vector<Token>& parsed);
+    static void KeepSpacesOutOfUnderline(Util::Vector<Token>& parsed, std::size_t first, const QFont* plain);
 
     QColor background;
     Util::String markupText;

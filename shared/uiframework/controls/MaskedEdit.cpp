@@ -34,7 +34,8 @@ void CMaskedEdit::OnTextChanged(const QString& text)
         SetTextQuietly(ToQString(lastAcceptedText));
         setCursorPosition(selectionStart);
         refusing = true;
-        RefuseNotLatin1(text);
+        if (!ExplainRefusal(text))
+            RefuseNotLatin1(text);
         refusing = false;
         return;
     }
@@ -54,10 +55,18 @@ void CMaskedEdit::OnTextChanged(const QString& text)
         return;
     }
     if (isEnabled() && isVisible()) {
-        MessageBeep();
         SetTextQuietly(ToQString(lastAcceptedText));
         setCursorPosition(selectionStart);
+        refusing = true;
+        if (!ExplainRefusal(text))
+            MessageBeep();
+        refusing = false;
     }
+}
+
+bool CMaskedEdit::ExplainRefusal(const QString&)
+{
+    return false;
 }
 
 void CMaskedEdit::keyPressEvent(QKeyEvent* event)

@@ -26,6 +26,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Tells the user why a change was refused, the text restored already;
+    // false leaves it to the edit's own answer: the message about characters
+    // outside Latin-1, else a beep.
+    virtual bool ExplainRefusal(const QString& refused);
 
 private:
     void OnTextChanged(const QString& text);

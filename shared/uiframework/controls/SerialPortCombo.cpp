@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace MFCUtil {
 namespace {
 
@@ -36,6 +38,8 @@ CSerialPortCombo::CSerialPortCombo(QWidget* parent)
     : CComboBoxBase(parent), enumerate([] { return WinUtil::EnumerateSerialPorts(); }), probe(OpenFailure)
 {
     setIconSize(QSize(16, 16));
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
 }
 
 void CSerialPortCombo::SetPortSource(Enumerator enumerator, Prober prober)
@@ -58,7 +62,7 @@ void CSerialPortCombo::Clear()
 void CSerialPortCombo::Append(const Util::String& name)
 {
     entries.push_back({name, {}});
-    addItem(ToQString(name));
+    addItem(ToQString(WinUtil::PortDisplayName(name)));
 }
 
 int CSerialPortCombo::Refresh(bool monitorPorts)
@@ -91,10 +95,38 @@ void CSerialPortCombo::showEvent(QShowEvent* event)
 
 Util::String CSerialPortCombo::GetSelectedPortName() const
 {
-    int index = currentIndex();
-    if (!WindowExists() || index < 0 || index >= static_cast<int>(entries.size()))
+    if (!WindowExists())
         return {};
-    return entries[static_cast<std::size_t>(index)].portName;
+    const int index = currentIndex();
+    const QString text = currentText().trimmed();
+    if (index >= 0 && index < static_cast<int>(entries.size()) && text == itemText(index))
+        return entries[static_cast<std::size_t>(index)].portName;
+    // Typed: a port name or a device path, without a shown device after it.
+    const qsizetype device = text.indexOf(QStringLiteral(" ("));
+    return ToLatin1(device > 0 && text.endsWith(QLatin1Char(')')) ? text.left(device) : text);
+}
+
+Util::String CSerialPortCombo::GetSelectedProblem() const
+{
+    const int index = currentIndex();
+    if (!WindowExists() || index < 0 || index >= static_cast<int>(entries.size()) ||
+        currentText().trimmed() != itemText(index))
+        return {};
+    return entries[static_cast<std::size_t>(index)].unavailable;
+}
+
+void CSerialPortCombo::KeepPort(const Util::String& name)
+{
+    if (name.empty() || SelectPort(name.c_str()))
+        return;
+    kept = name;
+    Append(name);
+    const int index = count() - 1;
+    if (monitor) {
+        entries.back().unavailable = probe(name);
+        ShowMark(index);
+    }
+    setCurrentIndex(index);
 }
 
 bool CSerialPortCombo::SelectPort(const char* name)
@@ -114,6 +146,8 @@ void CSerialPortCombo::RefillPorts()
     if (!monitor)
         return;
     Util::Vector<Util::String> names = enumerate();
+    if (!kept.empty() && std::find(names.begin(), names.end(), kept) == names.end())
+        names.push_back(kept);
     bool same = names.size() == entries.size();
     for (std::size_t index = 0; same && index < names.size(); ++index)
         same = names[index] == entries[index].portName;
@@ -195,10 +229,11 @@ int CSerialPortCombo::GetHelpText(const QPoint&, Util::String& text)
     if (index >= 0 && index < static_cast<int>(entries.size()) &&
         !entries[static_cast<std::size_t>(index)].unavailable.empty()) {
         const PortInfo& entry = entries[static_cast<std::size_t>(index)];
-        text += Util::String::Format("%s is not available. %s", entry.portName.c_str(), entry.unavailable.c_str());
+        text += Util::String::Format("%s is not available. %s", WinUtil::PortDisplayName(entry.portName).c_str(),
+                                     entry.unavailable.c_str());
     } else {
-        text += "Any port marked with an exclamation icon is currently unavailable, usually because another "
-                "program is using it.";
+        text += "Any port marked with an exclamation icon cannot be opened now; choose it to read why. A device "
+                "that is not listed can be typed by its path.";
     }
     return index + 1;
 }

@@ -5,7 +5,8 @@
 // them on every drop-down and every 10 seconds while enabled, marks the ones
 // that cannot be opened with the warning icon and says why in its help text;
 // it follows device arrival and removal (WM_DEVICECHANGE). Monitoring off, it
-// offers COM1 to COM16 and touches no port.
+// offers COM1 to COM16 and touches no port. A port whose device is known shows
+// it ("COM1 (/dev/ttyS0)"); any other device can be typed by its path.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
@@ -42,9 +43,17 @@ public:
     // Stores the mode; once the window exists also fills the list again.
     int Refresh(bool monitor);
     bool IsMonitoring() const { return monitor; }
+    // The chosen entry's port, or the port typed into the box.
     Util::String GetSelectedPortName() const;
     // Selects the first entry of that name; false (selection unchanged) when none.
     bool SelectPort(const char* name);
+    // Selects the port, listing it as an entry of its own while the port list
+    // does not hold it (an unplugged device), so that a chosen port is never
+    // replaced by another; its mark says why it cannot be opened.
+    void KeepPort(const Util::String& name);
+    // Why the chosen entry could not be opened at the last test; "" when it
+    // could, or for a typed port.
+    Util::String GetSelectedProblem() const;
     // Lists the ports again; an unchanged list keeps its marks and selection.
     void RefillPorts();
     // Tries to open every listed port; not while dropped down or with monitoring off.
@@ -78,6 +87,7 @@ private:
     bool monitor = true;
     int checkPeriodMs = 10000;
     Util::Vector<PortInfo> entries;
+    Util::String kept;
     QBasicTimer timer;
     Enumerator enumerate;
     Prober probe;

@@ -40,6 +40,13 @@ bool AnotherWindowIsModal(const QWidget* reference)
     return modal && (!reference || reference->window() != modal);
 }
 
+// A menu or another pop-up is open (a menu-bar menu, a context menu, a combo
+// box's list): it lies over the windows, so none of them gives a tip.
+bool APopupIsOpen()
+{
+    return IsContextMenuOpen() || QApplication::activePopupWidget() != nullptr;
+}
+
 }  // namespace
 
 // The pop-up never takes a press: a click or a drag that starts where a tip
@@ -97,7 +104,7 @@ bool CTooltipBase::UpdateFromCursor()
 {
     const QPoint cursor = QCursor::pos();
     QWidget* reference = GetCurrentDialog() ? GetCurrentDialog() : GetMainWnd();
-    if (AnotherWindowIsModal(reference)) {
+    if (AnotherWindowIsModal(reference) || APopupIsOpen()) {
         Hide();
         foundText.clear();
         lastItemCode = 0;
@@ -165,7 +172,7 @@ void CTooltipBase::timerEvent(QTimerEvent* event)
 
 void CTooltipBase::OnTimer()
 {
-    if (IsContextMenuOpen()) {
+    if (APopupIsOpen()) {
         if (isVisible())
             hide();
         hideDelay = 0;

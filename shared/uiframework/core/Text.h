@@ -36,10 +36,18 @@ inline std::string WithoutAmpersands(std::string text)
     return text;
 }
 
+// Where a wrapped line may break inside a word that holds a "/".
+enum class PathBreaks {
+    Nowhere,      // unless the path is longer than a whole line
+    AfterSlash,   // after any of its "/", never inside a name
+};
+
 // The text for wrapped lines: every word that holds a "/" (a path, a device)
 // is joined by word joiners (U+2060) between its characters, so that line
-// breaking never splits it unless it is longer than a whole line.
-inline QString WithWholePaths(const QString& text)
+// breaking never splits it unless it is longer than a whole line; with
+// PathBreaks::AfterSlash a zero-width space (U+200B) after each "/" offers a
+// break there instead.
+inline QString WithWholePaths(const QString& text, PathBreaks breaks = PathBreaks::Nowhere)
 {
     QString joined;
     joined.reserve(text.size());
@@ -51,7 +59,8 @@ inline QString WithWholePaths(const QString& text)
         if (word.contains(QLatin1Char('/'))) {
             for (qsizetype i = 0; i < word.size(); ++i) {
                 if (i > 0)
-                    joined += QChar(0x2060);
+                    joined += breaks == PathBreaks::AfterSlash && word[i - 1] == QLatin1Char('/') ? QChar(0x200B)
+                                                                                                 : QChar(0x2060);
                 joined += word[i];
             }
         } else {
@@ -62,6 +71,14 @@ inline QString WithWholePaths(const QString& text)
         wordStart = at + 1;
     }
     return joined;
+}
+
+// The text without the joiners and break offers WithWholePaths put in.
+inline QString WithoutPathJoiners(QString text)
+{
+    text.remove(QChar(0x2060));
+    text.remove(QChar(0x200B));
+    return text;
 }
 
 }  // namespace MFCUtil

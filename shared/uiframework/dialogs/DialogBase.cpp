@@ -323,6 +323,12 @@ void CDialogBase::keyPressEvent(QKeyEvent* event)
         OnCommand(IDOK);
         return;
     }
+    // A dialog embedded in a window has no Cancel of its own: Escape goes on
+    // to the window, which answers it as its Cancel button does.
+    if (!isWindow() && event->key() == Qt::Key_Escape && !event->modifiers()) {
+        event->ignore();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -122,6 +122,8 @@ public:
     // and the printed rows' texts in the fonts.
     std::vector<int> PrintColumnWidths(QPainter& painter, int width, const QFont& headingFont, const QFont& rowFont,
                                        int padding);
+    // The narrowest the printed table can be with no word cut.
+    int GetPrintLeastWidth(QPainter& painter);
     // The pages the printed rows need, and the page header with the list's
     // title and the table below it, continued over as many pages as it takes.
     int GetPageCount() override;
@@ -231,6 +233,9 @@ private:
     int LayOutTable(QPainter& painter, const QRect& area, const Util::String& title, bool draw, int firstRow = 0,
                     int* nextRow = nullptr);
     int GetPageFirstRow(int page);
+    // Each column's width for its texts on one line, and for its widest word.
+    void PrintColumnNeeds(QPainter& painter, const QFont& headingFont, const QFont& rowFont, int padding,
+                          std::vector<int>& needed, std::vector<int>& least);
 
     bool radioMode = false;
     bool checkImagesShown = false;

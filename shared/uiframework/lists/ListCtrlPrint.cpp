@@ -9,8 +9,10 @@
 #include <QAbstractItemModel>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace MFCUtil {
@@ -110,38 +112,90 @@ void CListCtrlBase::PrintPage()
                 GetPageFirstRow(info.currentPage), &nextRow);
 }
 
+namespace {
+
+// The fonts of a printed table and the padding of its cells, from the list's
+// print gap.
+struct TableFonts {
+    explicit TableFonts(int gap) : heading(VerdanaFont(12, false)), row(VerdanaFont(1, false)), padding(gap / 5)
+    {
+        row.setPixelSize(std::max(1, gap));
+    }
+    QFont heading;
+    QFont row;
+    int padding;
+};
+
+// The widest word of the text: narrower, a column would cut it.
+int WidestWord(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+}  // namespace
+
 // Columns as wide as their texts on one line, each heading and cell with its
 // padding, the table's spare width shared out in proportion. When the texts
 // do not fit, a column that needs less than an equal share of what is left
 // keeps its width, and the wide ones share the rest, so names get the room
-// while narrow columns stay narrow; the table stays within the width.
+// while narrow columns stay narrow; no column is narrower than its widest
+// word, so texts wrap between words; the table stays within the width.
+void CListCtrlBase::PrintColumnNeeds(QPainter& painter, const QFont& headingFont, const QFont& rowFont, int padding,
+                                     std::vector<int>& needed, std::vector<int>& least)
+{
+    const int columns = std::max(0, GetColumnCount());
+    const QFontMetrics headingMetrics(headingFont, painter.device());
+    const QFontMetrics rowMetrics(rowFont, painter.device());
+    const QRect unbounded(0, 0, 1 << 20, 1 << 20);
+    needed.assign(static_cast<std::size_t>(columns), 0);
+    least.assign(static_cast<std::size_t>(columns), 0);
+    for (int column = 0; column < columns; ++column) {
+        const QString heading = model()->headerData(column, Qt::Horizontal).toString();
+        int widest = heading.isEmpty() ? 0 : headingMetrics.boundingRect(unbounded, 0, heading).width();
+        int word = WidestWord(headingMetrics, heading);
+        for (int row = 0; row < GetRowCount(); ++row) {
+            if (!IsRowPrinted(row))
+                continue;
+            const QString cell = ToQString(GetCellText(row, column));
+            if (cell.isEmpty())
+                continue;
+            widest = std::max(widest, rowMetrics.boundingRect(unbounded, 0, cell).width());
+            word = std::max(word, WidestWord(rowMetrics, cell));
+        }
+        needed[column] = widest + 2 * padding + 1;
+        least[column] = std::min(needed[column], word + 2 * padding + 1);
+    }
+}
+
+int CListCtrlBase::GetPrintLeastWidth(QPainter& painter)
+{
+    const TableFonts fonts(GetPrintGap());
+    std::vector<int> needed;
+    std::vector<int> least;
+    PrintColumnNeeds(painter, fonts.heading, fonts.row, fonts.padding, needed, least);
+    return std::accumulate(least.begin(), least.end(), 0);
+}
+
 std::vector<int> CListCtrlBase::PrintColumnWidths(QPainter& painter, int width, const QFont& headingFont,
                                                   const QFont& rowFont, int padding)
 {
     const int columns = GetColumnCount();
     if (columns <= 0)
         return {};
-    const QFontMetrics headingMetrics(headingFont, painter.device());
-    const QFontMetrics rowMetrics(rowFont, painter.device());
-    const QRect unbounded(0, 0, 1 << 20, 1 << 20);
-    std::vector<int> needed(static_cast<std::size_t>(columns));
-    for (int column = 0; column < columns; ++column) {
-        const QString heading = model()->headerData(column, Qt::Horizontal).toString();
-        int widest = heading.isEmpty() ? 0 : headingMetrics.boundingRect(unbounded, 0, heading).width() + 4;
-        for (int row = 0; row < GetRowCount(); ++row) {
-            if (!IsRowPrinted(row))
-                continue;
-            const QString cell = ToQString(GetCellText(row, column));
-            if (!cell.isEmpty())
-                widest = std::max(widest, rowMetrics.boundingRect(unbounded, 0, cell).width() + 2 * padding);
-        }
-        needed[column] = std::max(widest, 2 * padding + 1);
-    }
+    std::vector<int> needed;
+    std::vector<int> least;
+    PrintColumnNeeds(painter, headingFont, rowFont, padding, needed, least);
 
     std::vector<int> widths(needed.size());
     long long total = 0;
-    for (int each : needed)
-        total += each;
+    long long leastTotal = 0;
+    for (int column = 0; column < columns; ++column) {
+        total += needed[column];
+        leastTotal += least[column];
+    }
     if (total <= width) {
         long long given = 0;
         for (int column = 0; column < columns; ++column) {
@@ -151,17 +205,25 @@ std::vector<int> CListCtrlBase::PrintColumnWidths(QPainter& painter, int width, 
         widths.back() += static_cast<int>(width - given);
         return widths;
     }
+    // Every column has its widest word, unless even the words do not fit,
+    // when the wide columns cut theirs; the room left over goes first to the
+    // columns that want less than an equal share of it.
+    if (leastTotal > width) {
+        std::fill(least.begin(), least.end(), 0);
+        leastTotal = 0;
+    }
     std::vector<bool> settled(needed.size(), false);
-    int left = width;
+    int left = width - static_cast<int>(leastTotal);
     int open = columns;
     for (bool changed = true; changed && open > 0;) {
         changed = false;
         const int share = left / open;
         for (int column = 0; column < columns; ++column) {
-            if (!settled[column] && needed[column] <= share) {
+            const int wanted = needed[column] - least[column];
+            if (!settled[column] && wanted <= share) {
                 settled[column] = true;
                 widths[column] = needed[column];
-                left -= needed[column];
+                left -= wanted;
                 --open;
                 changed = true;
             }
@@ -170,7 +232,7 @@ std::vector<int> CListCtrlBase::PrintColumnWidths(QPainter& painter, int width, 
     for (int column = 0, shared = 0; column < columns; ++column) {
         if (settled[column])
             continue;
-        widths[column] = left / open + (++shared == open ? left % open : 0);
+        widths[column] = least[column] + left / open + (++shared == open ? left % open : 0);
     }
     return widths;
 }
@@ -186,10 +248,10 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     const int bottom = area.bottom() + 1;
     const int columns = GetColumnCount();
     const int gap = GetPrintGap();
-    const int padding = gap / 5;
-    const QFont headingFont = VerdanaFont(12, false);
-    QFont rowFont = VerdanaFont(1, false);
-    rowFont.setPixelSize(std::max(1, gap));
+    const TableFonts fonts(gap);
+    const int padding = fonts.padding;
+    const QFont& headingFont = fonts.heading;
+    const QFont& rowFont = fonts.row;
     const std::vector<int> widths = PrintColumnWidths(painter, right - left, headingFont, rowFont, padding);
     std::vector<int> columnLeft(static_cast<std::size_t>(columns) + 1, left);
     for (int column = 0; column < columns; ++column)
@@ -215,7 +277,7 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
     int y = area.top();
     painter.setFont(VerdanaFont(14, true));
     const QRect titleSpace(left, y, right - left, bottom - y);
-    const int titleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    const int titleFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
     text(titleSpace, titleFlags, ToQString(title));
     y += measure(titleSpace, titleFlags, ToQString(title));
     const int tableTop = y;
@@ -233,14 +295,14 @@ int CListCtrlBase::LayOutTable(QPainter& painter, const QRect& area, const Util:
         for (int column = 0; column < columns; ++column) {
             const QString heading = model()->headerData(column, Qt::Horizontal).toString();
             headerHeight =
-                std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, 2), flags, heading));
+                std::max(headerHeight, measure(columnRect(column, tableTop, 1 << 20, padding), flags, heading));
         }
         if (headerHeight > 0) {
             headerHeight += 4;
             if (draw)
                 painter.fillRect(QRect(left, tableTop, right - left, headerHeight), headerColour);
             for (int column = 0; column < columns; ++column)
-                text(columnRect(column, tableTop, headerHeight, 2), flags,
+                text(columnRect(column, tableTop, headerHeight, padding), flags,
                      model()->headerData(column, Qt::Horizontal).toString());
         }
     }

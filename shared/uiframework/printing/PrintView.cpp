@@ -1,13 +1,17 @@
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
 
+#include "foundation/FileName.h"
 #include "platform/Folders.h"
+#include "platform/PrintSystem.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
-#include <QImage>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -29,9 +33,15 @@ CPrintView* currentView = nullptr;
 // without a print service), a PDF file.
 std::unique_ptr<QPrinter> DefaultPrinter()
 {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    const QPrinterInfo queue = QPrinterInfo::defaultPrinter();
+    if (queue.isNull())
         return CPrintView::MakePdfPrinter();
-    return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto printer = std::make_unique<QPrinter>(queue, QPrinter::HighResolution);
+    // The toolkit starts every printer at its own default paper; the queue's
+    // is the one loaded in the printer.
+    if (const QPageSize paper = queue.defaultPageSize(); paper.isValid())
+        printer->setPageSize(paper);
+    return printer;
 }
 
 bool IsWritableFolder(const std::filesystem::path& folder)
@@ -82,6 +92,23 @@ std::filesystem::path PrintFileFolder()
     return Platform::HomeFolder();
 }
 
+std::filesystem::path PrintFileProposal()
+{
+    const std::string document = Util::FileName(GetActiveDocumentPath()).GetBaseName().c_str();
+    return PrintFileFolder() / (document.empty() ? std::string("print.pdf") : document + ".pdf");
+}
+
+void ProposePrintFile(QPrintDialog& dialog)
+{
+    const QPrinter* printer = dialog.printer();
+    if (!printer || !printer->outputFileName().isEmpty())
+        return;
+    // The toolkit's dialog keeps the file of "Print to File" in this edit and,
+    // for a printer without a file (a queue), proposes one in the home folder.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(QString::fromStdString(PrintFileProposal().string()));
+}
+
 CPrintView::CPrintView(CPrintable* printable)
     : time(static_cast<std::int64_t>(std::time(nullptr))), printable(printable)
 {
@@ -107,7 +134,7 @@ std::unique_ptr<QPrinter> CPrintView::MakePdfPrinter()
     auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
     pdf->setOutputFormat(QPrinter::PdfFormat);
     // A name to start from; the print dialog lets the user choose another.
-    pdf->setOutputFileName(QString::fromStdString((PrintFileFolder() / "print.pdf").string()));
+    pdf->setOutputFileName(QString::fromStdString(PrintFileProposal().string()));
     return pdf;
 }
 
@@ -122,10 +149,30 @@ void CPrintView::ReportNoPrinter()
                    MB_OK | MB_ICONEXCLAMATION);
 }
 
+std::unique_ptr<CPrintTarget> CPrintView::MakeTarget(QPrinter& jobPrinter)
+{
+    return std::make_unique<CPrinterTarget>(jobPrinter);
+}
+
+void CPrintView::ReportPrintFailure(const std::string& refusal)
+{
+    QString where;
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        where = QStringLiteral("The file %1 could not be written.").arg(printer->outputFileName());
+    else if (refusal.empty())
+        where = QStringLiteral("The printer %1 did not accept the job.").arg(printer->printerName());
+    else
+        where = QStringLiteral("The printer %1 did not accept the job: %2.")
+                    .arg(printer->printerName(), QString::fromStdString(refusal));
+    ShowMessageBox(QStringLiteral("Printing failed. %1 Check the printer or the file, then print again.").arg(where),
+                   "Print", MB_OK | MB_ICONEXCLAMATION);
+}
+
 bool CPrintView::RunPrintDialog(CPrintInfo& info)
 {
     printer->setFromTo(0, 0);
     QPrintDialog dialog(printer.get(), GetMainWnd());
+    ProposePrintFile(dialog);
     dialog.setMinMax(info.minPage, std::max(info.minPage, info.maxPage));
     return RunDialog(dialog);
 }
@@ -169,30 +216,52 @@ bool CPrintView::OnPreparePrinting(CPrintInfo& info, bool showDialog)
         return false;
     }
     info.printer = printer.get();
-
-    // The page count is computed before the dialog, so that the dialog offers
-    // the right page range. Opening a painter on the printer would start a
-    // job, so the measuring is done on an image in print units.
-    QImage measuringImage(1, 1, QImage::Format_RGB32);
-    measuringImage.setDotsPerMeterX(qRound(int(PRINT_UNITS_PER_INCH) / 0.0254));
-    measuringImage.setDotsPerMeterY(qRound(int(PRINT_UNITS_PER_INCH) / 0.0254));
-    QPainter measuring(&measuringImage);
-    info.painter = &measuring;
-    const int margin = PRINT_JOB_MARGIN;
+    NameJob(*printer);
     CreatePrintFont(GetSharedFont(0), "Arial", 16);
     QFont heavy;
     heavy.setWeight(QFont::Bold);
     CreatePrintFont(GetSharedFont(1), "Arial", 16, &heavy);
-    info.drawRect = CPrinterTarget(*printer).PrintableArea().adjusted(margin, margin, -margin, -margin);
-    info.maxPage = printable->GetPageCount();
-    info.painter = nullptr;
 
+    // The dialog offers the pages of the paper the printer has now.
+    CountPages(info);
     if (showDialog && !RunPrintDialog(info))
         return false;
     if (!printable->PreparePrinting())
         return false;
     landscape = IsLandscape();
+    // The dialog may have chosen other paper: the job is laid out again for
+    // the paper it prints on, so that no page goes unprinted.
+    CountPages(info);
+    OnPagesCounted(info);
     return true;
+}
+
+void CPrintView::CountPages(CPrintInfo& info)
+{
+    // Opening a painter on the printer would start a job, so the measuring is
+    // done on a page recorded at the printer's resolution, which measures text
+    // as the printer does.
+    CPreviewPage measuringPage(printer->pageLayout(), printer->resolution());
+    QPainter measuring(&measuringPage);
+    ResetPrintTransform(measuring);
+    info.painter = &measuring;
+    info.drawRect = JobRect(CPrinterTarget(*printer));
+    info.maxPage = printable->GetPageCount();
+    info.painter = nullptr;
+}
+
+QRect CPrintView::JobRect(const CPrintTarget& target)
+{
+    const int margin = PRINT_JOB_MARGIN;
+    return target.PrintableArea().adjusted(margin, margin, -margin, -margin);
+}
+
+void CPrintView::NameJob(QPrinter& jobPrinter)
+{
+    const Util::String document = Util::FileName(GetActiveDocumentPath()).GetFileName();
+    const QString application = QCoreApplication::applicationName();
+    jobPrinter.setDocName(document.empty() ? application : ToQString(document));
+    jobPrinter.setCreator(application);
 }
 
 bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
@@ -211,29 +280,33 @@ bool CPrintView::RunJob(CPrintInfo& info, CPrintTarget& target)
     ResetPrintTransform(painter);
     info.painter = &painter;
     OnBeginPrinting(info);
-    const int margin = PRINT_JOB_MARGIN;
-    for (info.currentPage = first; info.currentPage <= last; ++info.currentPage) {
+    bool printed = true;
+    for (info.currentPage = first; printed && info.currentPage <= last; ++info.currentPage) {
         OnPrepareDC(info, target);
         if (info.currentPage > info.maxPage)
             break;
         if (info.currentPage > first) {
-            target.NewPage();
+            printed = target.NewPage();
             // A target may keep each page on a device of its own.
-            if (target.Device() != painter.device()) {
+            if (printed && target.Device() != painter.device()) {
                 painter.end();
-                if (!painter.begin(target.Device()))
-                    break;
-                ResetPrintTransform(painter);
+                printed = painter.begin(target.Device());
+                if (printed)
+                    ResetPrintTransform(painter);
             }
+            if (!printed)
+                break;
         }
-        info.drawRect = target.PrintableArea().adjusted(margin, margin, -margin, -margin);
+        info.drawRect = JobRect(target);
         painter.save();
         OnPrint(info);
         painter.restore();
     }
+    // The printables put back what they changed for the job, whatever became
+    // of it.
     OnEndPrinting(info);
     info.painter = nullptr;
-    return painter.end();
+    return (!painter.isActive() || painter.end()) && printed;
 }
 
 bool CPrintView::Print()
@@ -241,8 +314,16 @@ bool CPrintView::Print()
     currentView = this;
     if (!OnPreparePrinting(job, true))
         return false;
-    CPrinterTarget target(*printer);
-    return RunJob(job, target);
+    const std::unique_ptr<CPrintTarget> target = MakeTarget(*printer);
+    // The print system may refuse the job when it starts, or only when it is
+    // handed over at the end.
+    const bool ran = RunJob(job, *target) && printer->printerState() != QPrinter::Error;
+    const std::string refusal =
+        printer->outputFormat() == QPrinter::NativeFormat ? Platform::LastPrintJobRefusal() : std::string();
+    if (ran && refusal.empty())
+        return true;
+    ReportPrintFailure(refusal);
+    return false;
 }
 
 bool CPrintView::PrintPreview()

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
+class QPrintDialog;
 class QPrinter;
 
 namespace MFCUtil {
@@ -46,6 +48,12 @@ private:
 // user's documents folder, else the home folder (the sandbox when one is
 // set); the first that exists and can be written.
 std::filesystem::path PrintFileFolder();
+// The file printing to a file proposes: the document's name with ".pdf" in
+// that folder ("print.pdf" without a document).
+std::filesystem::path PrintFileProposal();
+// Has the print dialog propose that file for "Print to File" when its
+// printer has no file of its own, as a queue has not.
+void ProposePrintFile(QPrintDialog& dialog);
 
 class CPrintView : public QWidget {
     Q_OBJECT
@@ -64,14 +72,17 @@ public:
 
     // Makes the view a hidden child of the main window. Always true.
     bool StartPrint();
-    // The print command: the print dialog, then the job on the printer.
+    // The print command: the print dialog, then the job on the printer; a job
+    // that fails is reported to the user. True when the job printed.
     bool Print();
     // The preview command: the job shown in the print preview.
     bool PrintPreview();
 
     // Prepares a job: the default printer (none: the user is told and false),
-    // the print fonts, the page rectangle, the page count, then the print
-    // dialog when asked for and the printable's PreparePrinting.
+    // named after the document, the print fonts, the page rectangle and the
+    // page count for the dialog, then the print dialog when asked for, the
+    // printable's PreparePrinting, and the page count again for the paper the
+    // job prints on.
     bool OnPreparePrinting(CPrintInfo& info, bool showDialog);
     // Runs a prepared job on the target: every page in the printer's range.
     bool RunJob(CPrintInfo& info, CPrintTarget& target);
@@ -107,14 +118,31 @@ protected:
     virtual std::unique_ptr<QPrinter> MakePrinter();
     // Tells the user that there is no printer.
     virtual void ReportNoPrinter();
+    // What a print job prints on: the job's printer.
+    virtual std::unique_ptr<CPrintTarget> MakeTarget(QPrinter& jobPrinter);
+    // Tells the user that the job did not print: the print system refused it
+    // (for the reason given, when it gave one) or its file could not be written.
+    void ReportPrintFailure(const std::string& refusal = std::string());
     // The print dialog on the job's printer, with the page range of the job;
     // false when the user cancelled.
     virtual bool RunPrintDialog(CPrintInfo& info);
     // The page of the job a preview opens at, from 1.
     virtual int GetPreviewStartPage() const { return 1; }
+    // The job's pages are counted for the paper it prints on; a view may
+    // choose its page range from them.
+    virtual void OnPagesCounted(CPrintInfo&) {}
+
+    // The page rectangle of a job on the target: its printable area less the
+    // job's margin.
+    static QRect JobRect(const CPrintTarget& target);
 
 private:
     void MakeContext(CPrintInfo& info);
+    // The page count of the printable on the printer as it is set now.
+    void CountPages(CPrintInfo& info);
+    // The job's title, the document's file name (else the program's name),
+    // and its creator, the program.
+    static void NameJob(QPrinter& jobPrinter);
 
     std::int64_t time;
     CPrintable* printable;

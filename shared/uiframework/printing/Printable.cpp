@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 #include <QPrinter>
+#include <QStringList>
 
 #include <algorithm>
 #include <ctime>
@@ -155,25 +156,37 @@ void CPrintable::PrintHeader(const Util::String& title)
     const int picture = 480;
     PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(picture, picture)));
 
-    painter.setFont(GetSharedFont(0));
-    painter.drawText(page, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(title));
+    QStringList lines;
+    const Util::String fileName = Util::FileName(GetActiveDocumentPath()).GetFileName();
+    if (!fileName.empty())
+        lines << ToQString(fileName);
+    const CPrintView* view = CPrintView::GetCurrent();
+    lines << ToQString(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
+    if (info.maxPage > 0)
+        lines << ToQString(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
 
     QFont small;
     CreatePrintFont(small, "Arial", 10);
     painter.setFont(small);
+    int lineWidth = 0;
+    for (const QString& text : lines)
+        lineWidth = std::max(lineWidth, painter.fontMetrics().horizontalAdvance(text));
+
+    // The title stays centred and clear of the picture and the lines at the
+    // right, wrapping when a narrow sheet leaves too little room.
+    const int gap = 60;
+    const int inset = std::min(std::max(picture, lineWidth) + gap, page.width() / 3);
+    painter.setFont(GetSharedFont(0));
+    painter.drawText(page.adjusted(inset, 0, -inset, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     ToQString(title));
+
+    painter.setFont(small);
     QRect line = page;
-    auto drawRight = [&](const Util::String& text) {
+    for (const QString& text : lines) {
         QRect used;
-        painter.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, ToQString(text), &used);
+        painter.drawText(line, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text, &used);
         line.setTop(line.top() + used.height());
-    };
-    const Util::String fileName = Util::FileName(GetActiveDocumentPath()).GetFileName();
-    if (!fileName.empty())
-        drawRight(fileName);
-    const CPrintView* view = CPrintView::GetCurrent();
-    drawRight(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
-    if (info.maxPage > 0)
-        drawRight(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
+    }
     painter.restore();
 }
 

@@ -51,13 +51,31 @@ bool CPrintableListCtrls::CanPrint()
 // the top of the page would let the lists of the last pages go unprinted.
 int CPrintableListCtrls::GetPageCount()
 {
-    return CountPages(2, &printColumns);
+    // Two columns, unless a table would have to cut its words in one: small
+    // paper prints its lists one below the other.
+    int columns = 2;
+    if (QPainter* painter = GetPrintContext().painter) {
+        const int columnWidth = (GetPrintContext().drawRect.width() - COLUMN_SPACING) / 2;
+        for (CListCtrlBase* list : lists)
+            if (list->GetPrintLeastWidth(*painter) > columnWidth)
+                columns = 1;
+    }
+    return CountPages(columns, &printColumns);
 }
 
 void CPrintableListCtrls::PrintPage()
 {
-    PrintHeader("");
+    PrintHeader(GetSheetTitle(printColumns > 0 ? printColumns : 2));
     PrintColumns(printColumns > 0 ? printColumns : 2);
+}
+
+Util::String CPrintableListCtrls::GetSheetTitle(int columns)
+{
+    int columnWidth = 0;
+    for (const Placement& placement : LayOut(columns, -1, columnWidth))
+        if (placement.page == GetPrintContext().currentPage)
+            return placement.list->GetTitle();
+    return Util::String();
 }
 
 std::vector<CPrintableListCtrls::Placement> CPrintableListCtrls::LayOut(int columns, int startY, int& columnWidth)

@@ -22,8 +22,9 @@ public:
     void EndPrinting() override;
     void PrepareDC() override;
     bool CanPrint() override;
-    // Counts in two columns, and keeps the number of columns the lists use as
-    // the number to print in.
+    // Counts in two columns (one when a table would cut its words in half the
+    // width), and keeps the number of columns the lists use as the number to
+    // print in.
     int GetPageCount() override;
     void PrintPage() override;
 
@@ -35,6 +36,9 @@ public:
     void PrintColumns(int columns, int startY = -1);
 
     int GetPrintColumns() const { return printColumns; }
+    // The title of the sheet of the print context's current page: that of
+    // the first list on it.
+    Util::String GetSheetTitle(int columns);
 
 private:
     struct Placement {

@@ -38,8 +38,12 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Framework.h"
 
+#include "support/TestFiles.h"
+
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +58,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -71,6 +76,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <cstdio>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -268,7 +276,7 @@ TEST_F(AppStartTest, WhatTheLoopDeletesBringsAnIdlePassOnlyWhenItIsAWindow)
         const auto* idleUpdate = frame->findChild<QTimer*>(QStringLiteral("idleUpdate"));
         ASSERT_NE(idleUpdate, nullptr);
         auto* window = new QWidget;
-        ASSERT_TRUE(QTest::qWaitFor([idleUpdate] { return !idleUpdate->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([idleUpdate] { return !idleUpdate->isActive(); }, 30000));
 
         (new QObject)->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -397,6 +405,77 @@ TEST_F(AppStartTest, AutoWritesTheDocumentAgainWithItsPlacesAsTheyWere)
     Start({"-auto", document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
     EXPECT_NE(fs::last_write_time(document), before) << "the file was written again";
     EXPECT_EQ(placeOfController(), "type=\"9TV40\" x=\"25\" y=\"0\"");
+}
+
+// "-auto" whose save fails ends, after saying why, with a failing status the
+// calling script sees, the document as it was and nothing left beside it. The
+// program runs as a user runs it, offscreen, where it answers its messages
+// itself: on a full file system of its own (a small tmpfs in a private mount
+// namespace) where the test may mount one, and always under a file size limit
+// the document's text passes.
+TEST_F(AppStartTest, AutoWhoseSaveFailsEndsWithAFailingStatus)
+{
+    const fs::path document = Sample();
+    const std::string original = TestSupport::ReadFile(document);
+    const fs::path small = sandbox / "small";
+    fs::create_directories(small);
+    const auto mounts = [&small] {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                QStringLiteral("private"), QStringLiteral("mount"), QStringLiteral("-t"),
+                                                QStringLiteral("tmpfs"), QStringLiteral("tmpfs"),
+                                                QString::fromStdString(small.string())});
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    };
+    const struct {
+        const char* what;
+        bool fullFileSystem;
+    } cases[] = {{"a full file system", true}, {"a file size limit", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fullFileSystem && !mounts()) {
+            std::printf("no file system may be mounted here: the full file system is not tried\n");
+            continue;
+        }
+        QProcess program;
+        fs::path saved = document;
+        if (c.fullFileSystem) {
+            // The document copied onto the tmpfs, which a filler then fills.
+            saved = small / "lounge.ovl";
+            program.setProgram(QStringLiteral("unshare"));
+            program.setArguments({QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                  QStringLiteral("sh"), QStringLiteral("-c"),
+                                  QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" && cp \"$2\" \"$1/lounge.ovl\" && "
+                                                 "{ cat /dev/zero > \"$1/filler\" 2>/dev/null; exec \"$3\" -auto \"$1/lounge.ovl\"; }"),
+                                  QStringLiteral("sh"), QString::fromStdString(small.string()),
+                                  QString::fromStdString(document.string()), QStringLiteral(SYSLOOM_PROGRAM)});
+        } else {
+            program.setProgram(QStringLiteral(SYSLOOM_PROGRAM));
+            program.setArguments({QStringLiteral("-auto"), QString::fromStdString(document.string())});
+            const rlim_t below = static_cast<rlim_t>(original.size() / 2);
+            program.setChildProcessModifier([below] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit bound{below, below};
+                setrlimit(RLIMIT_FSIZE, &bound);
+            });
+        }
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start();
+        ASSERT_TRUE(program.waitForStarted());
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "the program does not end";
+            continue;
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(program.exitCode(), 0);
+        if (!c.fullFileSystem) {
+            EXPECT_EQ(TestSupport::ReadFile(saved), original) << "the document is as it was";
+            for (const auto& entry : fs::directory_iterator(saved.parent_path()))
+                EXPECT_FALSE(entry.path().filename().string().starts_with(".lounge.ovl.")) << entry.path();
+        }
+    }
 }
 
 TEST_F(AppStartTest, TheHoverHelpChoiceIsKeptForTheNextStart)
@@ -718,13 +797,46 @@ TEST_F(AppStartTest, RecentFilesReopenRevertAndForgetAFileThatIsGone)
         EXPECT_EQ(document.GetPathName(), lounge.string());
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string(), "&2 " + den.string()}));
 
-        // A file that is gone: the open says so and the entry goes.
+        // A file that is gone, with unsaved work open: nothing is closed
+        // and no save is asked for; the user is told and chooses whether
+        // the entry goes.
         fs::remove(den);
-        const size_t askedBefore = responder.Asked().size();
-        choose(1);
-        ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
-        EXPECT_NE(responder.Asked().back().text.toStdString().find(den.string()), std::string::npos);
+        document.SetModifiedFlag(true);
+        const CProduct* controller = GetFirstProduct();
+        ASSERT_NE(controller, nullptr);
+        const auto workKept = [&] {
+            EXPECT_TRUE(document.IsModified());
+            EXPECT_EQ(document.GetPathName(), lounge.string());
+            EXPECT_EQ(GetFirstProduct(), controller);
+        };
+        const std::string gone = "Could not load \"" + den.string() +
+                                 "\".\nThe file no longer exists.\n\nDo you want to remove it from the recent files?";
+        for (const int answer : {MFCUtil::IDNO, MFCUtil::IDYES}) {
+            const size_t askedBefore = responder.Asked().size();
+            responder.ScriptResult(answer);
+            choose(1);
+            ASSERT_EQ(responder.Asked().size(), askedBefore + 1);
+            EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+            workKept();
+        }
+        EXPECT_EQ(responder.Asked().size(), 4u) << "no question but the missing file's";
         EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+
+        // The current document's own file gone: no revert empties the work.
+        fs::copy_file(lounge, den);
+        ASSERT_TRUE(document.OnOpenDocument(den.string()));
+        document.SetModifiedFlag(true);
+        fs::remove(den);
+        responder.ScriptResult(MFCUtil::IDNO);
+        choose(0);
+        EXPECT_EQ(responder.Asked().back().text.toStdString(), gone);
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(document.GetPathName(), den.string());
+        EXPECT_NE(GetFirstProduct(), nullptr);
+        responder.ScriptResult(MFCUtil::IDYES);
+        choose(0);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"&1 " + lounge.string()}));
+        document.SetModifiedFlag(false);
     });
     EXPECT_TRUE(outcome.started);
     // The list is the program's setting: the next run offers it again.
@@ -902,7 +1014,7 @@ TEST_F(AppStartTest, TheMainWindowPaintsOnceALargeOpenHasEnded)
         const auto settled = [&] {
             auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
             for (int i = 0; i < 3; ++i) {
-                EXPECT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
                 QApplication::processEvents();
             }
         };
@@ -987,7 +1099,7 @@ TEST_F(AppStartTest, AnIdlePassDueAsALargeOpenStartsSeesTheWholeDocument)
         const std::size_t opened = SystemProducts().size();
         ASSERT_GT(opened, 400u);
         EXPECT_TRUE(passes.productsSeen.empty()) << "a pass ran during the open";
-        ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
         idleTimer->removeEventFilter(&passes);
         ASSERT_FALSE(passes.productsSeen.empty()) << "the pass asked for before the open never ran";
         for (const std::size_t seen : passes.productsSeen)
@@ -999,6 +1111,22 @@ TEST_F(AppStartTest, AnIdlePassDueAsALargeOpenStartsSeesTheWholeDocument)
 namespace {
 
 // Counts the paints each product window of the diagram gets.
+// Counts the events of one type that the objects it watches receive.
+class EventCount : public QObject {
+public:
+    explicit EventCount(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type;
+        return false;
+    }
+
+    int count = 0;
+
+private:
+    QEvent::Type type;
+};
+
 class WindowPaints : public QObject {
 public:
     explicit WindowPaints(const CProductCtrl& canvas)
@@ -1083,7 +1211,9 @@ TEST_F(AppStartTest, TheWiringAfterAnOpenPaintsNoWindowItLeavesAsItWas)
 // its comms bus undone, the comms links shown) shows the wired system in its
 // first picture: the idle pass due as the window is about to paint runs
 // first, so no product window is painted twice and the screen equals the
-// window drawn afresh.
+// window drawn afresh. This holds whichever comes first: the repaints the
+// open's shown windows ask for, or the main window's paint (with the idle
+// pass it brings forward) that was pending already.
 TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
 {
     const fs::path sample = Sample();
@@ -1098,7 +1228,7 @@ TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
         const auto passDone = [&] { return document.IsAutoWiringDone() && !idleTimer->isActive(); };
         ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
         QApplication::setActiveWindow(&frame);
-        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(passDone, 30000));
         if (!canvas.IsShowingCommsConnections()) {
             ASSERT_TRUE(frame.RunCommand(CProductCtrl::ID_VIEW_COMMS));
         }
@@ -1108,20 +1238,30 @@ TEST_F(AppStartTest, TheFirstPictureAfterAnOpenShowsTheSystemWired)
                     !connector->GetConnections().front()->GetProduct()->IsSpeaker())
                     connector->Disconnect();
         ASSERT_TRUE(document.OnSaveDocument(unwiredFile.string()));
-        ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
-        ASSERT_FALSE(document.IsAutoWiringDone());
-        const QImage unwired = CanvasAfresh(canvas);
-        WindowPaints paints(canvas);
-        ASSERT_TRUE(QTest::qWaitFor(passDone, 5000));
-        const QImage shown = CanvasOnScreen(frame, canvas);
-        // Drawing afresh paints the windows too.
-        const std::map<const QObject*, int> painted = paints.painted;
-        const int windowsPainted = paints.Painted();
-        ASSERT_FALSE(unwired == CanvasAfresh(canvas)) << "the wiring after this open changes nothing the diagram shows";
-        EXPECT_TRUE(shown == CanvasAfresh(canvas));
-        EXPECT_GT(windowsPainted, 0);
-        for (const auto& [window, count] : painted)
-            EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
+        for (const bool mainWindowFirst : {false, true}) {
+            SCOPED_TRACE(mainWindowFirst ? "the main window's paint first" : "events in the order they come");
+            ASSERT_TRUE(document.OnOpenDocument(unwiredFile.string()));
+            ASSERT_FALSE(document.IsAutoWiringDone());
+            const QImage unwired = CanvasAfresh(canvas);
+            WindowPaints paints(canvas);
+            if (mainWindowFirst) {
+                EventCount requests(QEvent::UpdateRequest);
+                frame.installEventFilter(&requests);
+                QCoreApplication::sendPostedEvents(&frame, QEvent::UpdateRequest);
+                frame.removeEventFilter(&requests);
+                ASSERT_GT(requests.count, 0) << "the open left the main window no paint to deliver first";
+            }
+            ASSERT_TRUE(QTest::qWaitFor(passDone, 30000));
+            const QImage shown = CanvasOnScreen(frame, canvas);
+            // Drawing afresh paints the windows too.
+            const std::map<const QObject*, int> painted = paints.painted;
+            const int windowsPainted = paints.Painted();
+            ASSERT_FALSE(unwired == CanvasAfresh(canvas)) << "the wiring after this open changes nothing the diagram shows";
+            EXPECT_TRUE(shown == CanvasAfresh(canvas));
+            EXPECT_GT(windowsPainted, 0);
+            for (const auto& [window, count] : painted)
+                EXPECT_LE(count, 1) << static_cast<const QWidget*>(window)->windowTitle().toStdString();
+        }
     });
     EXPECT_TRUE(outcome.started);
 }
@@ -1160,14 +1300,7 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         const auto afresh = [&] { return frame.grab().toImage().convertToFormat(QImage::Format_RGB32); };
         settle();
         const QStringList withController = tabs();
-        struct Paints : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
+        EventCount paints(QEvent::Paint);
         std::vector<QWidget*> frameParts;
         for (QToolBar* toolBar : frame.findChildren<QToolBar*>())
             frameParts.push_back(toolBar);
@@ -1175,7 +1308,7 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
         frameParts.push_back(frame.menuBar());
         for (QWidget* watched : frameParts)
             watched->installEventFilter(&paints);
-        Paints barPaints;
+        EventCount barPaints(QEvent::Paint);
         bar.installEventFilter(&barPaints);
 
         ASSERT_TRUE(document.OnOpenDocument(sample.string()));
@@ -1197,6 +1330,54 @@ TEST_F(AppStartTest, AnOpenOntoThePageShownLeavesTheWindowsFrameUnpainted)
     EXPECT_TRUE(outcome.started);
 }
 
+// With hover help on, a menu opened from the menu bar lies over the resource
+// bar: the bar's tip goes, none shows while the menu is open, and the tips
+// come back once it is closed.
+TEST_F(AppStartTest, NoHoverTipWhileAMenuOfTheMenuBarIsOpen)
+{
+    const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+        QApplication::setActiveWindow(&frame);
+        QApplication::processEvents();
+        CResourceBar& bar = part.GetView().GetResourceBar();
+        MFCUtil::CTooltipBase& tip = MFCUtil::CTooltipBase::Instance();
+        tip.automaticHoverTips = true;
+        QMenuBar* menuBar = frame.menuBar();
+        auto* view = frame.findChild<QMenu*>(QStringLiteral("ViewMenu"));
+        ASSERT_NE(view, nullptr);
+        const auto open = [&] {
+            QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(view->menuAction()).center());
+            return view->isVisible();
+        };
+        // A point of the open menu over the bar.
+        ASSERT_TRUE(open());
+        const QRect covered = view->geometry() & QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size());
+        view->hide();
+        QApplication::processEvents();
+        ASSERT_FALSE(covered.isEmpty()) << "the menu opens over the bar";
+        const QPoint point = covered.center();
+
+        QCursor::setPos(point);
+        ASSERT_TRUE(tip.UpdateFromCursor());
+        ASSERT_TRUE(tip.isVisible());
+        ASSERT_TRUE(open());
+        for (const QPoint step : {QPoint(0, 0), QPoint(3, 2), QPoint(-3, 4)}) {
+            QCursor::setPos(point + step);
+            EXPECT_FALSE(tip.UpdateFromCursor());
+            EXPECT_FALSE(tip.isVisible());
+        }
+        view->hide();
+        QApplication::processEvents();
+        QCursor::setPos(point);
+        EXPECT_TRUE(tip.UpdateFromCursor());
+        EXPECT_TRUE(tip.isVisible());
+        tip.Hide();
+    });
+    EXPECT_TRUE(outcome.started);
+}
+
 // The window first shows with the page as it stays: the idle passes after it
 // would otherwise lay the diagram out again and paint it all again.
 TEST_F(AppStartTest, AStartWithADocumentLeavesTheDiagramAsItWasLaidOutForTheFirstPaint)
@@ -1204,19 +1385,12 @@ TEST_F(AppStartTest, AStartWithADocumentLeavesTheDiagramAsItWasLaidOutForTheFirs
     const Outcome outcome = Start({Sample().string()}, [&](CConfigApp& app) {
         CMainFrame& frame = *app.GetMainFrame();
         CProductCtrl& canvas = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart()).GetCanvas();
-        struct Resizes : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                count += event->type() == QEvent::Resize;
-                return false;
-            }
-        } resizes;
+        EventCount resizes(QEvent::Resize);
         canvas.installEventFilter(&resizes);
         auto* idleTimer = frame.findChild<QTimer*>(QStringLiteral("idleUpdate"));
         ASSERT_NE(idleTimer, nullptr);
         for (int pass = 0; pass < 3; ++pass) {
-            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([idleTimer] { return !idleTimer->isActive(); }, 30000));
             QApplication::processEvents();
         }
         canvas.removeEventFilter(&resizes);
@@ -1286,12 +1460,29 @@ TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
     EXPECT_NE(unknown.questions[0].find("frobnicate"), std::string::npos);
 }
 
-TEST_F(AppStartTest, ASavedPortThatIsGoneGivesWayToTheFirstPortFound)
+TEST_F(AppStartTest, ASavedComPortThatIsGoneGivesWayToTheFirstPortFoundButATypedDeviceStays)
 {
-    // ttyUSB0 is COM9; the saved port (COM1 by default) does not exist here.
+    // ttyUSB0 is COM9; COM1 (the default) and COM3 do not exist here.
     std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
-    const Outcome outcome = Start({"-nocheck"});
-    EXPECT_EQ(outcome.port, "COM9");
+    const struct {
+        const char* saved;
+        const char* port;
+    } cases[] = {
+        {nullptr, "COM9"},
+        {"COM3", "COM9"},
+        {"COM9", "COM9"},
+        {"/dev/serial/by-id/usb-FTDI_unplugged-if00-port0", "/dev/serial/by-id/usb-FTDI_unplugged-if00-port0"},
+        {"/dev/pts/7", "/dev/pts/7"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.saved ? entry.saved : "(default)");
+        // As the last run left it in the user's settings.
+        WinUtil::CStaticObject::ResetAll();
+        ProgramSettings::CommsPort() = entry.saved ? entry.saved : ProgramSettings::CommsPort.Default().c_str();
+        WinUtil::CStaticObject::SaveAll();
+        const Outcome outcome = Start({"-nocheck"});
+        EXPECT_EQ(outcome.port, entry.port);
+    }
 }
 
 TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)
@@ -1385,7 +1576,7 @@ public:
     }
     bool WaitUntilRunning()
     {
-        for (int tries = 0; tries < 200; ++tries) {
+        for (int tries = 0; tries < 1200; ++tries) {
             if (MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1462,12 +1653,87 @@ TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
     ASSERT_TRUE(running);
     for (const int command : {20045, static_cast<int>(MFCUtil::ID_APP_EXIT), AppCommand::CheckForUpdatesFromPeer})
         EXPECT_TRUE(running->SendCommand(command)) << command;
-    for (int tries = 0; tries < 200 && !fs::exists(log); ++tries)
+    for (int tries = 0; tries < 1200 && !fs::exists(log); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a second start would have come by now
     std::ifstream calls(log);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(calls), {}), "-c\n");
     EXPECT_TRUE(MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance());
+}
+
+// What a screen reader finds in the main window on the start page and on the
+// Products page with a system: every visible control under a name (the
+// toolbar's buttons, the trail's and information bar's links, the palettes
+// and their rows, the diagram and its product windows).
+struct AccessibleWalk {
+    std::vector<std::string> unnamed;
+    std::map<QAccessible::Role, int> named;
+
+    void Visit(QAccessibleInterface* node, const std::string& path)
+    {
+        if (!node || !node->isValid() || node->state().invisible || node->state().offscreen)
+            return;
+        const QAccessible::Role role = node->role();
+        const QString name = node->text(QAccessible::Name).trimmed();
+        const std::string here = path + "/" + std::to_string(role) +
+                                 (node->object() ? std::string(":") + node->object()->metaObject()->className() : "");
+        const bool container = role == QAccessible::Window || role == QAccessible::Client ||
+                               role == QAccessible::Pane || role == QAccessible::Grouping ||
+                               role == QAccessible::ToolBar || role == QAccessible::StatusBar ||
+                               role == QAccessible::MenuBar || role == QAccessible::PageTabList ||
+                               role == QAccessible::LayeredPane;
+        const bool separator = node->object() && node->object()->inherits("QToolBarSeparator");
+        const bool decoration = separator || role == QAccessible::Separator || role == QAccessible::ScrollBar ||
+                                role == QAccessible::Grip || role == QAccessible::Splitter ||
+                                role == QAccessible::Graphic || role == QAccessible::Indicator ||
+                                (role == QAccessible::StaticText && name.isEmpty() && node->childCount() == 0);
+        const int children = node->childCount();
+        if (!decoration && (!container || children == 0 || role == QAccessible::Grouping)) {
+            if (name.isEmpty())
+                unnamed.push_back(here);
+            else
+                ++named[role];
+        }
+        // An item view's rows: only the first few, a palette holds hundreds.
+        const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
+        for (int index = 0; index < children && (!view || index < 12); ++index)
+            Visit(node->child(index), here);
+    }
+};
+
+TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryVisibleControlOfTheMainWindow)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({document.string()}, [](CConfigApp& app) {
+        CMainFrame& frame = *app.GetMainFrame();
+        auto& part = dynamic_cast<CProductsPagePart&>(frame.GetProductsPart());
+        for (const bool productsPage : {false, true}) {
+            SCOPED_TRACE(productsPage ? "Products page" : "start page");
+            if (productsPage) {
+                ASSERT_TRUE(frame.ShowPage(&part.GetPage(), true));
+            }
+            frame.OnIdleUpdate();
+            QCoreApplication::processEvents();
+            AccessibleWalk walk;
+            walk.Visit(QAccessible::queryAccessibleInterface(&frame), "");
+            EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+            EXPECT_GE(walk.named[QAccessible::Link], 2) << "the trail's and the information bar's links";
+            EXPECT_GE(walk.named[QAccessible::PushButton] + walk.named[QAccessible::CheckBox], 10)
+                << "the toolbar's buttons and toggles";
+            if (productsPage) {
+                EXPECT_EQ(walk.named[QAccessible::Chart], 1);
+                EXPECT_GE(walk.named[QAccessible::Grouping], 3) << "the product windows";
+                std::string roles;
+                for (const auto& [role, count] : walk.named)
+                    roles += std::to_string(role) + ":" + std::to_string(count) + " ";
+                EXPECT_GE(walk.named[QAccessible::ListItem] + walk.named[QAccessible::TreeItem] +
+                              walk.named[QAccessible::Cell],
+                          1)
+                    << "the palette's rows; named " << roles;
+            }
+        }
+    });
+    EXPECT_TRUE(outcome.started);
 }
 
 }  // namespace

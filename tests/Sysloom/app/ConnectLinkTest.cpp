@@ -1,6 +1,7 @@
 // An operation's first step over the real link: the product's boot loader on
 // a pseudo-terminal, with every way the connection can fail and its texts.
 
+#include "platform/SerialPortNames.h"
 #include "BootLoader.h"
 #include "app/ProductConnection.h"
 #include "catalogues/Roles.h"
@@ -140,7 +141,10 @@ TEST_F(ConnectLinkTest, APortWithoutPermissionTellsHowToGetAccessInsteadOfTheCab
     ASSERT_EQ(reports.lines.size(), 1u) << reports.lines.back().text;
     EXPECT_EQ(reports.lines[0].level, 2);
     EXPECT_EQ(reports.lines[0].text, PortPermissionText("COM3").c_str());
-    EXPECT_NE(reports.lines[0].text.find("You are not allowed to use COM3."), std::string::npos);
+    EXPECT_NE(reports.lines[0].text.find("You are not allowed to use COM3 (" + Platform::CurrentSerialRoots().dev +
+                                         "/ttyS2)."),
+              std::string::npos)
+        << "the message names the port's device";
     EXPECT_NE(reports.lines[0].text.find("adduser"), std::string::npos);
 }
 

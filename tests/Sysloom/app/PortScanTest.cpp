@@ -1,6 +1,7 @@
 // The start-up port scan over two products' boot loaders on pseudo-terminals:
 // what it offers, what an answer leads to, and how it stops.
 
+#include "platform/SerialPortNames.h"
 #include "AppTestSupport.h"
 
 #include "BootLoader.h"
@@ -182,8 +183,11 @@ TEST_F(PortScanTest, StoppingCutsASilentPortShortAndTriesNoOther)
 TEST(PortScanRules, OnlyControlBusProductsThatCanBeFetchedAreOffered)
 {
     EXPECT_FALSE(CPortScan::IsFetchable(nullptr));
-    EXPECT_EQ(CPortScan::QuestionText("9TV40", "COM3"),
-              "There is an Orvane 9TV40 connected to COM3.\nDo you wish to fetch from the 9TV40 now?");
+    EXPECT_EQ(CPortScan::QuestionText("9TV40", "COM3"), "There is an Orvane 9TV40 connected to COM3 (" +
+                                                            Platform::CurrentSerialRoots().dev +
+                                                            "/ttyS2).\nDo you wish to fetch from the 9TV40 now?");
+    EXPECT_EQ(CPortScan::QuestionText("9TV40", "/dev/serial/by-id/usb-A"),
+              "There is an Orvane 9TV40 connected to /dev/serial/by-id/usb-A.\nDo you wish to fetch from the 9TV40 now?");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,11 +88,11 @@ struct Row {
 
 class RowList : public CTListCtrlBase<Row> {
 public:
-    RowList(QWidget* parent, const std::string& prefix) : CTListCtrlBase(parent)
+    RowList(QWidget* parent, const std::string& prefix, int count = 5) : CTListCtrlBase(parent)
     {
         setWindowTitle(QString::fromStdString(prefix));
         InsertColumn(0, "Name", LVCFMT_LEFT);
-        for (int index = 0; index < 5; ++index)
+        for (int index = 0; index < count; ++index)
             rows.push_back({prefix + " row " + std::to_string(index)});
         for (Row& row : rows)
             AddItem(&row);
@@ -105,7 +106,7 @@ private:
 // A page whose window holds a list, as list pages do.
 class ListPage : public AppTest::TestPage {
 public:
-    explicit ListPage(std::string title) : TestPage(title), list(new RowList(this, title))
+    explicit ListPage(std::string title, int rows = 5) : TestPage(title), list(new RowList(this, title, rows))
     {
         (new QVBoxLayout(this))->addWidget(list);
     }
@@ -371,4 +372,44 @@ TEST_F(PrintAllTest, PreviewOpensAtTheCurrentPagesFirstSheet)
     EXPECT_EQ(sheets, 4);
     EXPECT_EQ(opened, 2) << "Beta's first sheet, the third";
     EXPECT_TRUE(atTop);
+}
+
+// Paper chosen in the print dialog, smaller than the printer's: the job is
+// laid out for it, every row prints and the sheets are numbered as printed;
+// the current page alone prints all of its own sheets.
+TEST_F(PrintAllTest, PaperChosenInTheDialogPrintsEveryRow)
+{
+    Add<PrintablePage>("Alpha", 1);
+    Add<ListPage>("Sources", 70);
+    auto* speakers = Add<ListPage>("Speakers", 70);
+    frame->SortPages();
+    const auto choose = [](QPageSize::PageSizeId paper, bool currentOnly) {
+        return [paper, currentOnly](QPrintDialog& dialog) {
+            dialog.printer()->setPageSize(QPageSize(paper));
+            if (currentOnly)
+                dialog.printer()->setPrintRange(QPrinter::CurrentPage);
+        };
+    };
+    Print(choose(QPageSize::A4, false));
+    const std::size_t a4Sheets = PageTexts().size();
+    for (const bool currentOnly : {false, true}) {
+        SCOPED_TRACE(currentOnly ? "the current page alone" : "every page");
+        if (currentOnly) {
+            ASSERT_TRUE(frame->ShowPage(speakers));
+        }
+        Print(choose(QPageSize::A5, currentOnly));
+        const std::vector<std::string> pages = PageTexts();
+        EXPECT_GT(pages.size() + (currentOnly ? 1 : 0), a4Sheets) << "smaller paper takes more sheets";
+        std::string all;
+        for (const std::string& page : pages)
+            all += page + "\n";
+        for (const char* list : {"Sources", "Speakers"})
+            for (int row = 0; row < 70; ++row) {
+                const std::string text = std::string(list) + " row " + std::to_string(row) + "\n";
+                EXPECT_TRUE(Contains(all, text)) << text;
+            }
+        const int sheets = static_cast<int>(pages.size()) + (currentOnly ? 1 : 0);
+        const std::string last = "Page " + std::to_string(sheets) + " of " + std::to_string(sheets);
+        EXPECT_TRUE(Contains(pages.back(), last)) << last << ": " << pages.back();
+    }
 }

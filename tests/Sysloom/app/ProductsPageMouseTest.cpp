@@ -86,7 +86,11 @@ private:
 // link a group of connectors as one; everything else as an unattended run.
 class InsertPrompt : public CHeadlessPrompt {
 public:
-    void RunConnectionWizard(CProduct& product, int sourceSlot) override { wizards.emplace_back(&product, sourceSlot); }
+    bool RunConnectionWizard(CProduct& product, int sourceSlot) override
+    {
+        wizards.emplace_back(&product, sourceSlot);
+        return true;
+    }
     int AskRemembered(const Util::String& text, const Util::String& caption, unsigned style,
                       unsigned neverRemember) override
     {

@@ -7,6 +7,7 @@
 
 #include "app/MainFrame.h"
 #include "app/MainWindowParts.h"
+#include "app/TopBar.h"
 #include "catalogues/Roles.h"
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
@@ -159,7 +160,7 @@ TEST_F(SpeakerPagesFirstVisitTest, TheDistancesPlanIsScaledToThePageOnItsFirstVi
     EXPECT_GT(Reach(plan), 0.6);
 }
 
-TEST_F(SpeakerPagesFirstVisitTest, ATunerInsertedOnTheProductsPageShowsItHasNoPresetsHere)
+TEST_F(SpeakerPagesFirstVisitTest, ATunerInsertedOnTheProductsPageSaysWhyItHasNoPresetsHere)
 {
     // A tuner without settings of its own: no "Tuner" folder.
     CProduct* tuner = Make(ProductRoles::FmTuner());
@@ -174,11 +175,16 @@ TEST_F(SpeakerPagesFirstVisitTest, ATunerInsertedOnTheProductsPageShowsItHasNoPr
     EXPECT_FALSE(region->isVisible()) << "no region to choose";
     EXPECT_FALSE(page->GetDabBandCombo()->isVisible());
     for (int id : {CTunerPresetView::IDC_LOAD, CTunerPresetView::IDC_SAVE})
-        EXPECT_FALSE(MFCUtil::GetDlgItem(page, id)->isEnabled()) << id;
+        EXPECT_FALSE(MFCUtil::GetDlgItem(page, id)->isVisible()) << "nothing offered that cannot be done: " << id;
+    const std::string why = "The " + std::string(tuner->GetDefaultName().c_str()) +
+                            " keeps no tuner presets that this program can set, so there are none to show, load or "
+                            "save here.";
     bool said = false;
     for (QLabel* label : page->findChildren<QLabel*>())
-        said = said || (label->isVisible() && label->text() == "No tuner presets are currently defined");
+        said = said || (label->isVisible() && label->text().toStdString() == why);
     EXPECT_TRUE(said);
+    EXPECT_EQ(page->GetInfoText().c_str(), why) << "no boxes to tick";
+    EXPECT_EQ(frame->GetTopBar().GetInformationBar().GetText().GetText(), why) << "the information bar says so";
 }
 
 TEST_F(SpeakerPagesFirstVisitTest, ATunerWithPresetsShowsThemAndItsRegionOnItsFirstVisit)

@@ -120,6 +120,7 @@ TEST(StartOptionsTest, HelpAndUnknownSwitchesPrintTheUsage)
         {{QStringLiteral("-m"), QStringLiteral("-h")}, 0, true},
         {{QStringLiteral("-frobnicate")}, 2, false},
         {{QStringLiteral("lounge.ovl"), QStringLiteral("--verbose")}, 2, false},
+        {{QStringLiteral("--bogus")}, 2, false},
     };
     for (const Case& test : cases) {
         QProcess program;
@@ -140,7 +141,9 @@ TEST(StartOptionsTest, HelpAndUnknownSwitchesPrintTheUsage)
         for (const char* documented : {"-d ", "-auto ", "-convert-OVL ", "-m "})
             EXPECT_TRUE(usage.contains(QLatin1String(documented))) << documented;
         if (!test.onStandardOutput) {
-            EXPECT_TRUE(errors.contains(test.arguments.last().mid(1))) << "the refused switch is named";
+            EXPECT_TRUE(errors.startsWith(QStringLiteral("unknown option ") + test.arguments.last() + "\n"))
+                << "the refused switch is named as it was typed";
+            EXPECT_FALSE(errors.contains(QStringLiteral("expected one of"))) << "no internal switch names";
         }
     }
 }

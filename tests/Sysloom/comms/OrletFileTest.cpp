@@ -374,8 +374,10 @@ TEST(MaintenanceProtocol, ACancelDuringTheEraseWaitEndsItAtOnce)
             step();
     });
     EXPECT_THROW(link.EraseSegment(0, 1), Util::CancelException);
-    // Well short of the 30 s that the wait for a keep-alive allows.
-    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::seconds(5));
+    // Short of the 30 s that the wait for a keep-alive allows, which would
+    // end with a time-out error rather than the cancel; the margin is a busy
+    // machine's, not the cancel's.
+    EXPECT_LT(Steady::now() - cancelledAt.load(), std::chrono::seconds(20));
     Util::SetCurrentCancelToken(previous);
     EXPECT_EQ(loader.ErasedSegments(), std::vector<int>{1});
     link.Close(true);

@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,9 +96,12 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
     for (const auto& [title, name] : cases)
         EXPECT_EQ(CConfigDoc::MakeSaveAsName(title), name) << title;
 
+    // A document never saved is proposed in the documents folder, a saved one
+    // in its own folder.
     MakeOfCode("JLT11");
     EXPECT_FALSE(doc->DoSave({}, true)) << "cancelled";
-    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{"Untitled.ovl"});
+    const std::string documents = WinUtil::CFileName::GetPersonalFolder();
+    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{documents + "/Untitled.ovl"});
 
     const fs::path chosen = Scratch() / "Lounge.ovl";
     docPrompt.saveAsName = chosen.string();
@@ -104,6 +111,9 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
     EXPECT_EQ(doc->GetTitle(), "Lounge.ovl");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(docShell.recentDocuments.back(), chosen.string());
+    docPrompt.saveAsName.reset();
+    EXPECT_FALSE(doc->DoSave({}, true));
+    EXPECT_EQ(docPrompt.proposedNames.back(), chosen.string());
 }
 
 TEST_F(DocumentTest, AskSaveDocumentChoosesANameForAReadOnlyOrMissingFile)
@@ -266,24 +276,32 @@ TEST_F(DocumentTest, AFileThatCannotBeReadIsNotLoaded)
         << docPrompt.asked.back().text;
 }
 
-TEST_F(DocumentTest, ASaveRemovesTheTemporaryFilesThatKilledSavesLeftBesideTheDocument)
+TEST_F(DocumentTest, ASaveOrOpenRemovesTheTemporaryFilesThatKilledSavesLeftBesideTheDocument)
 {
     MakeOfCode("JLT11");
     const fs::path document = Scratch() / "lounge.ovl";
-    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";
-    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work
+    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";    // however new
+    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work holds its lock
     const fs::path otherDocument = Scratch() / ".hall.ovl.Ij56Kl";
     for (const fs::path& file : {stale, writing, otherDocument})
         WriteBytes(file, "<document>");
-    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    fs::last_write_time(stale, hourAgo);
-    fs::last_write_time(otherDocument, hourAgo);
+    const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    ASSERT_TRUE(doc->OnSaveDocument(document.string()));
-    EXPECT_TRUE(fs::exists(document));
-    EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(writing));
-    EXPECT_TRUE(fs::exists(otherDocument));
+    // The first save of a new document, then a save over it, then an open.
+    for (const char* step : {"new", "saved again", "opened"}) {
+        SCOPED_TRACE(step);
+        WriteBytes(stale, "<document>");
+        if (std::string(step) == "opened")
+            ASSERT_TRUE(doc->OnOpenDocument(document.string()));
+        else
+            ASSERT_TRUE(doc->OnSaveDocument(document.string()));
+        EXPECT_TRUE(fs::exists(document));
+        EXPECT_FALSE(fs::exists(stale));
+        EXPECT_TRUE(fs::exists(writing));
+        EXPECT_TRUE(fs::exists(otherDocument));
+    }
+    ::close(held);
 }
 
 TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFile)

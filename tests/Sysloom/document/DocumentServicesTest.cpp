@@ -1,5 +1,7 @@
 #include "DocumentFixture.h"
 
+#include "document/ReportCollector.h"
+
 #include "catalogues/Roles.h"
 #include "comms/OrletFile.h"
 #include "model/CardProducts.h"
@@ -37,11 +39,62 @@ TEST_F(DocumentTest, CommsBusIsChainedFromTheController)
     firstComms[2]->Connect(secondComms[2], false);
     ASSERT_TRUE(firstComms[2]->IsConnectedTo(secondComms[2]));
 
-    doc->ConnectCommsBus();
-    EXPECT_TRUE(secondComms[0]->IsConnectedTo(controllerComms[0])) << "the last product joins the controller";
-    EXPECT_TRUE(firstComms[0]->IsConnectedTo(secondComms[1])) << "the one before joins its second port";
+    ReportCollector reports;
+    {
+        Util::PushCurrentStream collect(reports);
+        doc->ConnectCommsBus();
+    }
+    EXPECT_TRUE(firstComms[0]->IsConnectedTo(controllerComms[0])) << "the first product joins the controller";
+    EXPECT_TRUE(secondComms[0]->IsConnectedTo(firstComms[1])) << "the next joins its second port";
     EXPECT_FALSE(firstComms[2]->IsConnected()) << "links the bus does not make are taken away";
-    EXPECT_FALSE(firstComms[1]->IsConnected()) << "the chain ends there";
+    EXPECT_FALSE(secondComms[1]->IsConnected()) << "the chain ends there";
+    ASSERT_EQ(reports.entries.size(), 1u);
+    EXPECT_EQ(reports.entries[0].text,
+              "The comms link between the LR15 and the GRL3 was taken away.\n");
+}
+
+TEST_F(DocumentTest, NewProductsTakeFreeCommsConnectorsAndTheUserHearsOfAnyLinkMoved)
+{
+    // The controller with a tuner preamplifier, whose third comms connector
+    // stays off the chain: room for two single-port sources, not three.
+    CProduct* controller = MakeOfCode("9TV40");
+    CProduct* tuner = MakeOfCode("LR15");
+    ASSERT_TRUE(controller && tuner);
+    const CConnections tunerComms = CommsOf(tuner);
+    ASSERT_GE(tunerComms.size(), 3u);
+    const auto rewire = [&] {
+        ReportCollector reports;
+        Util::PushCurrentStream collect(reports);
+        doc->OnSystemChanged();
+        doc->AutoWire();
+        std::string text;
+        for (const ReportCollector::Entry& entry : reports.entries)
+            text += entry.text;
+        return text;
+    };
+    const auto linkOf = [](CProduct* source) {
+        const CConnections comms = CommsOf(source);
+        return comms.empty() || !comms.front()->IsConnected() ? nullptr : comms.front()->GetConnections().front();
+    };
+    EXPECT_EQ(rewire(), "");
+    ASSERT_TRUE(CommsOf(controller).front()->IsConnectedTo(tunerComms[0]));
+
+    CProduct* cd = MakeOfCode("CDP10");
+    EXPECT_EQ(rewire(), "");
+    EXPECT_EQ(linkOf(cd), tunerComms[1]) << "the end of the chain";
+
+    CProduct* radio = MakeOfCode("FMT1");
+    EXPECT_EQ(rewire(), "") << "no link moves while a connector is free";
+    EXPECT_EQ(linkOf(cd), tunerComms[1]);
+    EXPECT_EQ(linkOf(radio), tunerComms[2]);
+
+    CProduct* secondCd = MakeOfCode("CDP20");
+    EXPECT_EQ(rewire(), "The comms link between the LR15 and the CDP10 was taken away; "
+                        "the LR15 is now linked to the CDP20.\n");
+    EXPECT_EQ(linkOf(secondCd), tunerComms[1]) << "the newest source reaches the bus";
+    EXPECT_EQ(linkOf(cd), nullptr);
+    EXPECT_EQ(linkOf(radio), tunerComms[2]);
+    EXPECT_EQ(rewire(), "") << "wiring again moves nothing";
 }
 
 TEST_F(DocumentTest, AutomaticWiringRunsOncePerChangeAndKeepsTheModifiedFlag)

@@ -140,7 +140,7 @@ TEST_F(ProfileStoreTest, AStoreThatCannotGoThroughWritesNothing)
              TwoProfiles();
              link.identity.NormaliseModelName("HVN-1");
          },
-         "room correction image is missing"},
+         "lacks the product's room correction image"},
         {"thirteen profiles",
          [] {
              for (int j = 0; j < 13; ++j)
@@ -184,7 +184,7 @@ TEST_F(ProfileStoreTest, StoringUserTypesLeavesAMakersProductItsOwnProfiles)
     GetModelRoomCorrection().StoreProfiles(10);
     EXPECT_TRUE(std::equal(asRead.begin(), asRead.end(), block.begin()));
     ASSERT_EQ(log.At(1).size(), 1u);
-    EXPECT_NE(log.At(1)[0].find("image is missing"), std::string::npos) << log.At(1)[0];
+    EXPECT_NE(log.At(1)[0].find("lacks the product's room correction image"), std::string::npos) << log.At(1)[0];
     EXPECT_TRUE(log.At(2).empty());
     EXPECT_TRUE(Written() == before);
 

@@ -88,7 +88,8 @@ void ShowSheet(Gallery::Pictures& pictures, const QString& name, const std::vect
 int main(int argc, char** argv)
 {
     const QString output = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
-    Gallery::Prepare(output);
+    if (!Gallery::Prepare(output))
+        return 2;
 
     CSetupApp app(argc, argv);
     app.InitResources();

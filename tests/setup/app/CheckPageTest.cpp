@@ -41,13 +41,13 @@ protected:
         app.downloadClient = saved;
         SetupAppTest::TearDown();
     }
-    void Serve(const char* version)
+    void Serve(const char* version, const char* id = "a")
     {
         TestFiles::WriteText(web / "x.txt", "x");
         TestFiles::WriteText(web / "components.xml",
-                             Util::String::Format(R"(<components><component id="a" name="A" version="%s" )"
+                             Util::String::Format(R"(<components><component id="%s" name="A" version="%s" )"
                                                   R"(href="x.txt"/></components>)",
-                                                  version));
+                                                  id, version));
     }
     CCheckProgressPage* Open(const std::vector<Page>& pages)
     {
@@ -143,38 +143,64 @@ TEST_F(CheckPageTest, CheckNowThatFailsSaysOnlyWhy)
     EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH));
 }
 
+// Escape in the check's embedded progress pane, where the focus starts,
+// answers as the wizard's Cancel.
+TEST_F(CheckPageTest, EscapeCancelsTheCheckWizard)
+{
+    Serve("2.0.0.0");
+    app.startAtOnce = false;
+    CSetupSheet wizard("");
+    wizard.SetWizardMode();
+    CSetupApp::AddPages(wizard, {Page::CheckProgress, Page::Finish});
+    EXPECT_EQ(UiCheck::ResultOfKey(wizard, Qt::Key_Escape), MFCUtil::IDCANCEL);
+}
+
 // A user's check that needed rights to install: the elevated setup, started
 // with what the user ticked, checks again and shows the same ticks.
 TEST_F(CheckPageTest, TheTicksOfTheUsersCheckComeThroughTheElevation)
 {
-    Serve("2.0.0.0");
-    Setup::ResetComponentTrees();
-    app.LoadManifest((web / "components.xml").c_str(), false);
-    Setup::GetDownloadableRoot().GetFirstChild()->selected = true;
-    {
-        Platform::ScopedAdministrativeRights user(false);
-        app.startArguments = {"-c"};
-        EXPECT_FALSE(app.MayChangeInstallation(nullptr));
-    }
-    ASSERT_EQ(elevated.size(), 1u);
-    EXPECT_EQ(elevated[0].back(), "-select=a");
-    const std::vector<std::string> elevatedArguments(std::find(elevated[0].begin(), elevated[0].end(), "-c"),
-                                                     elevated[0].end());
+    // A key is carried whatever it holds: "," parts the keys on the command line.
+    const struct {
+        const char* id;
+        const char* switchText;
+    } cases[] = {
+        {"a", "-select=a"},
+        {"Room, large", "-select=Room%2C%20large"},
+        {"100%,x", "-select=100%25%2Cx"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        Serve("2.0.0.0", row.id);
+        Setup::ResetComponentTrees();
+        app.LoadManifest((web / "components.xml").c_str(), false);
+        Setup::GetDownloadableRoot().GetFirstChild()->selected = true;
+        elevated.clear();
+        {
+            Platform::ScopedAdministrativeRights user(false);
+            app.startArguments = {"-c"};
+            EXPECT_FALSE(app.MayChangeInstallation(nullptr));
+        }
+        ASSERT_EQ(elevated.size(), 1u);
+        EXPECT_EQ(elevated[0].back(), row.switchText);
+        const std::vector<std::string> elevatedArguments(std::find(elevated[0].begin(), elevated[0].end(), "-c"),
+                                                         elevated[0].end());
 
-    // The elevated setup: a fresh start with those arguments.
-    Setup::ResetComponentTrees();
-    {
-        SetupTest::Arguments arguments(elevatedArguments);
-        app.ReadCommandLine();
+        // The elevated setup: a fresh start with those arguments.
+        Setup::ResetComponentTrees();
+        {
+            SetupTest::Arguments arguments(elevatedArguments);
+            app.ReadCommandLine();
+        }
+        EXPECT_EQ(app.mode, CSetupEngine::MODE_CHECK_NOW);
+        CCheckProgressPage* page = Open(app.PagesForMode());
+        ASSERT_NE(page, nullptr);
+        WaitForEnd(*page);
+        const CInstallInfo* a = Setup::GetDownloadableRoot().GetFirstChild();
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetKey(), row.id);
+        EXPECT_TRUE(a->selected) << "not selected by the manifest, but by the user before";
+        EXPECT_EQ(sheet->GetActiveIndex(), 1);
     }
-    EXPECT_EQ(app.mode, CSetupEngine::MODE_CHECK_NOW);
-    CCheckProgressPage* page = Open(app.PagesForMode());
-    ASSERT_NE(page, nullptr);
-    WaitForEnd(*page);
-    const CInstallInfo* a = Setup::GetDownloadableRoot().GetFirstChild();
-    ASSERT_NE(a, nullptr);
-    EXPECT_TRUE(a->selected) << "not selected by the manifest, but by the user before";
-    EXPECT_EQ(sheet->GetActiveIndex(), 1);
 }
 
 TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)

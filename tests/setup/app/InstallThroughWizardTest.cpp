@@ -147,9 +147,9 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, uninstall, "InstallLocation"), installed.string());
 
     const fs::path entries = folders.applications / "Orvane";
-    EXPECT_NE(TestFiles::ReadText(entries / "Hello Read Me.desktop").find("read me.txt"), std::string::npos);
-    EXPECT_TRUE(fs::exists(entries / "Browse Installation.desktop"));
-    EXPECT_NE(TestFiles::ReadText(entries / "Check for Updates.desktop").find("-c"), std::string::npos);
+    EXPECT_NE(TestFiles::ReadText(entries / "Hello-Read-Me.desktop").find("read me.txt"), std::string::npos);
+    EXPECT_TRUE(fs::exists(entries / "Browse-Installation.desktop"));
+    EXPECT_NE(TestFiles::ReadText(entries / "Check-for-Updates.desktop").find("-c"), std::string::npos);
 }
 
 // Setup's copy in the installation removes it: the removal runs in a process of
@@ -162,9 +162,10 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     const std::string purgill{std::istreambuf_iterator<char>(purgillFile), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(purgill.empty());
     const fs::path source = MakePackage();
-    // The folders a system has before anything is installed.
+    // The folders a system has before anything is installed (setup's own state
+    // folder is setup's: it goes with its last waiting operation).
     const auto folders = Platform::InstallFolders::ForThisProcess();
-    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications, folders.setupState,
+    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications,
                                    folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
                                    folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
         fs::create_directories(folder);

@@ -16,6 +16,7 @@
 #include "uiframework/status/StatusListBox.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -188,6 +189,32 @@ TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)
     EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
 }
 
+// A run that reported errors ends setup unsuccessfully, whatever the user
+// presses afterwards; warnings leave the exit status alone.
+TEST_F(ProgressAndFinishTest, ARunWithErrorsFailsSetupsExitStatus)
+{
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    app.mode = CSetupEngine::MODE_REMOVE;
+    const struct {
+        std::string folder;
+        int worst;
+        int exitStatus;
+    } cases[] = {
+        {TestSupport::MakeScratchFolder("nothing-installed").string(), 1, 0},  // a warning: no record found
+        {"/", 2, 1},  // no folder that can be an installation folder
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.folder);
+        app.installFolder = row.folder.c_str();
+        app.exitStatus = 0;
+        auto* page = new CInstallProgressPage(nullptr);
+        Open({page, new CFinishPage(nullptr)});
+        RunToEnd(*page);
+        EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), row.worst);
+        EXPECT_EQ(app.exitStatus, row.exitStatus);
+    }
+}
+
 TEST_F(ProgressAndFinishTest, InstallationPageListsTheSelection)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("listing");
@@ -214,7 +241,8 @@ TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
     setenv("SUDO_UID", "0", 1);
     auto* finish = new CFinishPage(nullptr);
     Open({finish});
-    EXPECT_EQ(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString(),
+    EXPECT_EQ(MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+                  .toStdString(),
               "The components have been successfully installed in\n" + (folder / "Orvane").string() + ".");
     ASSERT_EQ(finish->GetRunBoxes().size(), 2u);
     EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[0]), CFinishPage::IDC_RUN_FIRST);
@@ -240,39 +268,77 @@ TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
     EXPECT_TRUE(CFinishPage::RunnableProgram(*alpha).empty());
 }
 
+// The install folder stands whole on the finish page: a folder too long for a
+// line wraps after one of its "/", never inside a folder's name.
+TEST_F(ProgressAndFinishTest, TheFinishTextWrapsTheInstallFolderOnlyAfterASlash)
+{
+    const char* const folders[] = {
+        "/opt/Orvane",
+        "/srv/installations-for-the-whole-household/living-room-and-kitchen/audio-video-configuration/Orvane",
+        "/home/someone/Programs for the house/Orvane",
+    };
+    for (const char* folder : folders) {
+        app.installFolder = folder;
+        auto* finish = new CFinishPage(nullptr);
+        Open({finish});
+        const auto* label = qobject_cast<const QLabel*>(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(MFCUtil::WithoutPathJoiners(label->text()).toStdString(),
+                  std::string("The components have been successfully installed in\n") + folder + ".");
+        EXPECT_TRUE(UiCheck::LooksRight(*sheet)) << folder;
+        Grab("finish-folder");
+    }
+}
+
 TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("texts");
     LoadRunnable(folder);
     app.installFolder = folder.c_str();
+    const std::string stays = (folder / "stays.txt").string();
     const struct {
         int mode;
         bool restart;
         int worst;
-        const char* text;
+        std::vector<Util::String> leftBehind;
+        std::string text;
     } cases[] = {
-        {CSetupEngine::MODE_REMOVE, false, 0, "The components have been successfully removed from your computer."},
-        {CSetupEngine::MODE_INSTALL, true, 0, "A reboot is required to complete the installation."},
-        {CSetupEngine::MODE_REMOVE, true, 1, "A reboot is required to complete the removal of components."},
-        {CSetupEngine::MODE_INSTALL, false, 2,
-         "The installation did not complete: some components could not be installed. Click Back to see the "
-         "details."},
-        {CSetupEngine::MODE_REMOVE, false, 2,
-         "The installation did not complete: some components could not be removed. Click Back to see the details."},
+        {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
+        {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
+        {CSetupEngine::MODE_REMOVE, true, 1, {}, "A reboot is required to complete the removal of components."},
+        // Back is not offered: the page says what the user can do instead.
+        {CSetupEngine::MODE_INSTALL, false, 2, {},
+         "The installation did not complete: some components could not be installed. The previous page listed what "
+         "went wrong; run setup again to repair the installation."},
+        {CSetupEngine::MODE_REMOVE, false, 2, {},
+         "The removal did not complete: some components could not be removed. The previous page listed what went "
+         "wrong; run setup again to remove them."},
+        {CSetupEngine::MODE_REMOVE, false, 2, {stays, folder.string()},
+         "The removal did not complete: some components could not be removed. The previous page listed what went "
+         "wrong; run setup again to remove them.\n\nThese stay on your computer:\n" + stays + "\n" +
+             folder.string()},
     };
     for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
         app.mode = test.mode;
         app.restartNeeded = test.restart;
         app.worstRunLevel = test.worst;
+        app.leftBehind = test.leftBehind;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
-        const std::string text = MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)).toStdString();
+        const std::string text =
+            MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+                .toStdString();
         EXPECT_EQ(text.rfind(test.text, 0), 0u) << text;
         EXPECT_TRUE(finish->GetRunBoxes().empty());
         EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_REBOOT_NOW)->isHidden(), !test.restart);
         EXPECT_EQ(MFCUtil::GetDlgItem(finish, CFinishPage::IDC_RESTART_ICON)->isHidden(), !test.restart);
         EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
         EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
+        EXPECT_FALSE(sheet->GetWizardButton(MFCUtil::ID_WIZBACK)->isEnabled());
+        if (test.worst >= 2) {
+            EXPECT_EQ(text.find("successfully"), std::string::npos);
+        }
     }
 }
 

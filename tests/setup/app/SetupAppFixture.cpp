@@ -54,6 +54,8 @@ void SetupAppTest::SetUp()
     fresh.basePath = "download/";
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
+    fresh.leftBehind.clear();
+    fresh.saveSettingsOnExit = true;
     fresh.startArguments.clear();
     fresh.carriedSelection.clear();
     fresh.selectionCarried = false;

@@ -337,8 +337,11 @@ TEST_F(StartupTest, EachUserWithoutRightsIsToldWhatWorksAndNothingDoneIsAFailure
         MFCUtil::CResponder::Instance().Reset();
         MFCUtil::CResponder::Instance().SetUnattended(true);
         app.exitStatus = 0;
+        app.saveSettingsOnExit = true;
         EXPECT_FALSE(app.CheckRights());
         EXPECT_EQ(app.exitStatus, c.exitStatus);
+        // Once the elevated setup ran, its settings stand (a removal deleted them).
+        EXPECT_EQ(app.saveSettingsOnExit, c.exitStatus == 1) << "settings written back at the end";
         if (c.shown.empty()) {
             EXPECT_TRUE(Asked().empty());
         } else {

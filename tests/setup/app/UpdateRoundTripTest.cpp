@@ -90,9 +90,10 @@ protected:
         app.ownVersion = Util::Version(0, 0, 0, 0);
         app.user = "Jo Bloggs";
         folders = Platform::InstallFolders::ForThisProcess();
-        // The folders a system has before anything is installed.
+        // The folders a system has before anything is installed (a fresh
+        // system has no MIME database of its own under /usr/local, and setup's
+        // own state folder is setup's: it goes with its last waiting operation).
         for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications,
-                                       folders.setupState, folders.mimeDatabase / "packages",
                                        folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
                                        folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
             fs::create_directories(folder);
@@ -200,18 +201,21 @@ protected:
         return empty;
     }
 
-    // Removes through the installation's "Remove" entry: its command, carried
-    // out by the removal driver in a process of its own (setup -u's removal),
-    // whose folder remover takes the folder once it has ended.
+    // Removes through the installation's "Remove" entry as the desktop starts
+    // it: its command in its working folder (Path=), carried out by the removal
+    // driver in a process of its own (setup -u's removal), whose folder remover
+    // takes the folder once it has ended.
     void RemoveThroughTheRemoveEntry()
     {
         sheet.reset();
-        const std::vector<std::string> command =
-            ExecOf(folders.applications / "Orvane" / (std::string(Setup::removeEntryName) + ".desktop"));
+        const fs::path entry = folders.applications / "Orvane" / "Remove-Orvane-Software.desktop";
+        const std::vector<std::string> command = ExecOf(entry);
         ASSERT_EQ(command, (std::vector<std::string>{(Installed() / "setup").string(), "-u"}));
+        const std::string text = TestFiles::ReadText(entry);
+        ASSERT_NE(text.find("\nPath=" + Installed().string() + "\n"), std::string::npos) << text;
         QProcess removal;
         removal.setProcessChannelMode(QProcess::ForwardedChannels);
-        removal.setWorkingDirectory("/");
+        removal.setWorkingDirectory(QString::fromStdString(Installed().string()));
         removal.start(REMOVAL_DRIVER,
                       {QString::fromStdString(Installed().string()), QString::fromStdString(command[0])});
         ASSERT_TRUE(removal.waitForFinished(60000));
@@ -253,7 +257,7 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     const std::string firstReadMe = TestFiles::ReadText(Installed() / "ReadMe.html");
     EXPECT_NE(firstReadMe.find("Orvane PC software"), std::string::npos);
     EXPECT_EQ(Version("Help", "v4"), "0");
-    EXPECT_TRUE(fs::exists(folders.applications / "Orvane" / "Read Me.desktop"));
+    EXPECT_TRUE(fs::exists(folders.applications / "Orvane" / "Read-Me.desktop"));
 
     // Later releases on the site: "Check for Updates" finds and installs
     // each; the record still lists each file once.
@@ -314,6 +318,16 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     EXPECT_TRUE(server.Requests().empty()) << "no request went out";
     EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
     EXPECT_TRUE(fs::exists(Installed() / "ReadMe.html"));
+    // Every page the installed Sysloom reads at run time lies where it looks
+    // first, beside its program: the start and finish pages, the help and
+    // whatever they link to, as the build has them.
+    ASSERT_TRUE(fs::exists(Installed() / "Sysloom"));
+    for (const char* page : {"help/Welcome.html", "help/Finish.html", "help/index.html"})
+        EXPECT_TRUE(fs::is_regular_file(Installed() / page)) << page;
+    for (const auto& file : fs::directory_iterator(SYSLOOM_HELP_FOLDER))
+        EXPECT_EQ(TestFiles::ReadText(Installed() / "help" / file.path().filename()),
+                  TestFiles::ReadText(file.path()))
+            << file.path();
 
     RemoveThroughTheRemoveEntry();
     EXPECT_EQ(SandboxListing(scratch), before);

@@ -94,7 +94,7 @@ protected:
         LoadLocal(components);
         engine.InstallAll();
     }
-    fs::path Entry(const std::string& name) const { return folders.applications / "Orvane" / (name + ".desktop"); }
+    fs::path Entry(const std::string& file) const { return folders.applications / "Orvane" / file; }
 };
 
 TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAndPassValidation)
@@ -102,13 +102,21 @@ TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAnd
     Install();
     const std::string folder = engine.installFolder;
 
-    EXPECT_EQ(ExecOf(Entry("Sysloom")), (std::vector<std::string>{folder + "/Sysloom", "%f"}));
-    EXPECT_NE(ReadText(Entry("Sysloom")).find("MimeType=application/x-orvane-layout;application/x-orvane-template;\n"),
+    EXPECT_EQ(ExecOf(Entry("Sysloom.desktop")), (std::vector<std::string>{folder + "/Sysloom", "%f"}));
+    EXPECT_NE(ReadText(Entry("Sysloom.desktop")).find("MimeType=application/x-orvane-layout;application/x-orvane-template;\n"),
               std::string::npos);
-    EXPECT_EQ(ExecOf(Entry("Read Me")), (std::vector<std::string>{"xdg-open", folder + "/Read Me.html"}));
-    EXPECT_EQ(ExecOf(Entry("Browse Installation")), (std::vector<std::string>{"xdg-open", folder}));
-    EXPECT_EQ(ExecOf(Entry(Setup::removeEntryName)), (std::vector<std::string>{folder + "/setup", "-u"}));
-    EXPECT_EQ(ExecOf(Entry("Check for Updates")), (std::vector<std::string>{folder + "/setup", "-c"}));
+    EXPECT_EQ(ExecOf(Entry("Read-Me.desktop")), (std::vector<std::string>{"xdg-open", folder + "/Read Me.html"}));
+    EXPECT_EQ(ExecOf(Entry("Browse-Installation.desktop")), (std::vector<std::string>{"xdg-open", folder}));
+    EXPECT_EQ(ExecOf(Entry("Remove-Orvane-Software.desktop")), (std::vector<std::string>{folder + "/setup", "-u"}));
+    EXPECT_EQ(ExecOf(Entry("Check-for-Updates.desktop")), (std::vector<std::string>{folder + "/setup", "-c"}));
+    // The file names hold no blank; the names shown keep theirs.
+    EXPECT_NE(ReadText(Entry("Remove-Orvane-Software.desktop")).find("\nName=Remove Orvane Software\n"),
+              std::string::npos);
+    // One main category for all, so that a standard menu shows them together.
+    for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
+        EXPECT_EQ(entry.path().filename().string().find(' '), std::string::npos) << entry.path();
+        EXPECT_NE(ReadText(entry.path()).find("\nCategories=AudioVideo;\n"), std::string::npos) << entry.path();
+    }
 
     const std::string package = ReadText(Setup::MimePackageFile(folders));
     EXPECT_NE(package.find("<glob pattern=\"*.ovl\"/>"), std::string::npos);
@@ -131,7 +139,7 @@ TEST_F(DesktopIntegrationTest, ADocumentEntryOpensThroughTheDesktopsOpener)
     chmod((bin / "xdg-open").c_str(), 0755);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-    const int code = RunCommand(ExecOf(Entry("Read Me")));
+    const int code = RunCommand(ExecOf(Entry("Read-Me.desktop")));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadText(opened), engine.installFolder + "/Read Me.html\n");
@@ -187,7 +195,7 @@ TEST_F(DesktopIntegrationTest, TheDesktopsCachesAreRefreshedAfterRemovalHasDelet
 
     fs::remove(log);
     engine.Uninstall();
-    EXPECT_EQ(ReadText(log), "MIME packages:\nentries with document types:\n");
+    EXPECT_EQ(ReadText(log), "entries with document types:\n") << "a database without packages is not rebuilt";
 }
 
 TEST_F(DesktopIntegrationTest, SetupReplacingItselfIsStagedBesideItAndKeepsItsMode)
@@ -217,4 +225,40 @@ TEST_F(DesktopIntegrationTest, SetupReplacingItselfIsStagedBesideItAndKeepsItsMo
     EXPECT_EQ(ReadText(running), "new setup");
     EXPECT_EQ(ModeOf(running), 0751u) << "an entry without Unix modes keeps the program's";
     EXPECT_FALSE(fs::exists(staged));
+}
+
+// Removal leaves no cache the desktop's tools made for what it removed; what
+// other software put in the same folders keeps its cache. systemctl runs only
+// where systemd runs, which in the sandbox is "<sandbox>/run/systemd/system".
+TEST_F(DesktopIntegrationTest, RemovalLeavesNoEmptiedCachesAndSystemctlRunsOnlyUnderSystemd)
+{
+    // Stand-ins that make what the real tools make.
+    const fs::path bin = Platform::SandboxRoot() / "bin";
+    const fs::path log = TestSupport::MakeScratchFolder("tools") / "log";
+    WriteText(bin / "update-mime-database",
+              "#!/bin/sh\nmkdir -p \"$1/application\" && ls \"$1/packages\" > \"$1/mime.cache\"\n");
+    WriteText(bin / "update-desktop-database",
+              "#!/bin/sh\n{ echo '[MIME Cache]'; grep -rh '^MimeType=' \"$1\" | sort; } > \"$1/mimeinfo.cache\"\n");
+    WriteText(bin / "systemctl", "#!/bin/sh\necho \"systemctl $*\" >> '" + log.string() + "'\n");
+    for (const char* tool : {"update-desktop-database", "update-mime-database", "systemctl"})
+        chmod((bin / tool).c_str(), 0755);
+    const fs::path desktopCache = folders.applications / "mimeinfo.cache";
+
+    Install();
+    ASSERT_TRUE(fs::exists(folders.mimeDatabase / "mime.cache"));
+    ASSERT_NE(ReadText(desktopCache), "[MIME Cache]\n");
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(folders.mimeDatabase)) << "the database held only what was made from its package";
+    EXPECT_FALSE(fs::exists(desktopCache)) << "a cache naming no entry goes";
+    EXPECT_FALSE(fs::exists(log)) << "no systemd runs: systemctl is not asked";
+
+    // Another program's package and entry stay, and so do their caches, rebuilt.
+    fs::create_directories(Platform::SandboxRoot() / "run/systemd/system");
+    WriteText(folders.mimeDatabase / "packages/other.xml", "<mime-info/>");
+    WriteText(folders.applications / "other.desktop", "[Desktop Entry]\nMimeType=text/x-other;\n");
+    Install();
+    engine.Uninstall();
+    EXPECT_EQ(ReadText(folders.mimeDatabase / "mime.cache"), "other.xml\n");
+    EXPECT_EQ(ReadText(desktopCache), "[MIME Cache]\nMimeType=text/x-other;\n");
+    EXPECT_EQ(ReadText(log), "systemctl daemon-reload\nsystemctl daemon-reload\n");
 }

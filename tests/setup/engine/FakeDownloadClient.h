@@ -37,7 +37,11 @@ public:
         return !error;
     }
 
+    Util::String GetSecurityFailure() const override { return securityFailure; }
+
     int failures = 0;
+    // What a failure says of the secure connection; empty for any other failure.
+    Util::String securityFailure;
     std::vector<std::string> requests;
 
 private:

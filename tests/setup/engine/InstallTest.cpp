@@ -115,9 +115,9 @@ TEST_F(InstallTest, InstallsFilesRecordsRegistryAndEntries)
     // Desktop entries.
     EXPECT_FALSE(fs::exists(applications / "Old.desktop"));
     EXPECT_NE(ReadText(applications / "Tool.desktop").find(folder + "/bin/tool"), std::string::npos);
-    EXPECT_NE(ReadText(applications / "Tool Help.desktop").find("Help"), std::string::npos);
-    EXPECT_TRUE(fs::exists(applications / "Browse Installation.desktop"));
-    EXPECT_NE(ReadText(applications / "Check for Updates.desktop").find("-c"), std::string::npos);
+    EXPECT_NE(ReadText(applications / "Tool-Help.desktop").find("Help"), std::string::npos);
+    EXPECT_TRUE(fs::exists(applications / "Browse-Installation.desktop"));
+    EXPECT_NE(ReadText(applications / "Check-for-Updates.desktop").find("-c"), std::string::npos);
     EXPECT_TRUE(stream.Reported("\"a/b\" cannot be used as a shortcut name"));
     EXPECT_TRUE(stream.Reported("\"../escape\" cannot be used as a shortcut name"));
 

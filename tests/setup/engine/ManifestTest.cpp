@@ -8,7 +8,17 @@
 #include "Files.h"
 #include "ZipWriter.h"
 
+#include "setup/engine/Unzipper.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using TestFiles::WriteText;
@@ -286,6 +296,63 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
             if (std::string(c.message) != "Failed to load") {
                 EXPECT_NE(CInstallInfo::Find("before", local), nullptr) << "records read before the failure stay";
             }
+        }
+    }
+}
+
+// The manifest, or an archive a component names beside it, replaced by what
+// is no such file: refused at once, the kind of file and what stands there said.
+TEST_F(ManifestTest, AManifestOrArchiveThatIsNoFileIsRefusedAtOnceNamingTheKind)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&, std::uint64_t)> make;
+        const char* refusal;
+    } stands[] = {
+        {"a link to an endless device", [](const fs::path& at, std::uint64_t) { fs::create_symlink("/dev/zero", at); },
+         "is a device, not a file."},
+        {"a pipe no one writes", [](const fs::path& at, std::uint64_t) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is a pipe, not a file."},
+        {"a folder", [](const fs::path& at, std::uint64_t) { fs::create_directory(at); }, "is a folder, not a file."},
+        {"a file past the size of its kind", [](const fs::path& at, std::uint64_t limit) {
+             WriteText(at, "");
+             fs::resize_file(at, limit + 1);
+         },
+         "is larger than"},
+    };
+    for (const auto& stand : stands) {
+        for (const bool archive : {false, true}) {
+            SCOPED_TRACE(std::string(stand.what) + (archive ? " as a component's archive" : " as the manifest"));
+            Setup::ResetComponentTrees();
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            fs::path manifest = folder / "components.xml";
+            fs::path refused = manifest;
+            if (archive) {
+                refused = folder / "part.zip";
+                manifest = Manifest("components.xml", "<component id=\"part\" href=\"part.zip\"/>");
+            }
+            stand.make(refused, archive ? CUnzipper::kArchiveFile.maxBytes : CSetupEngine::kManifestFile.maxBytes);
+            const std::string kind = archive ? "The component archive " : "The component list ";
+            // A reader that waits on the pipe is let go after a while, to fail rather than hang.
+            auto loaded = std::async(std::launch::async, [&] {
+                try {
+                    engine.LoadManifest(manifest.string(), true);
+                    return std::string("loaded");
+                } catch (const Util::Exception& error) {
+                    return std::string(error.what());
+                }
+            });
+            if (loaded.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+                ADD_FAILURE() << "the read waits";
+                ::close(::open(refused.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            const std::string message = loaded.get();
+            // A link beside the manifest that leads out of its folder is refused before it is opened.
+            const std::string expected = archive && fs::is_symlink(refused)
+                                             ? "\"part.zip\" must be a relative path inside the manifest's folder."
+                                             : kind + refused.string() + " " + stand.refusal;
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
         }
     }
 }

@@ -11,12 +11,14 @@ using TestFiles::WriteText;
 
 class RecordingStarter : public Setup::IProgramStarter {
 public:
-    bool Start(const std::vector<std::string>& arguments) override
+    bool Start(const std::vector<std::string>& arguments, const std::string& workingFolder) override
     {
         started.push_back(arguments);
+        workingFolders.push_back(workingFolder);
         return true;
     }
     std::vector<std::vector<std::string>> started;
+    std::vector<std::string> workingFolders;
 };
 
 class RemovalTest : public EngineFixture {
@@ -107,6 +109,10 @@ TEST_F(RemovalTest, StartsTheFolderRemoverFromAPrivateCopy)
     EXPECT_EQ(fs::file_size(arguments[0]), fs::file_size(PURGILL_PROGRAM));
     EXPECT_EQ(arguments[1], "-wait=" + std::to_string(getpid()));
     EXPECT_EQ(arguments[2], "-dir=\"" + std::string(engine.installFolder) + "\"");
+    // Started from the root: the folder remover never removes its own working
+    // folder, which the desktop's removal entry makes the install folder.
+    EXPECT_EQ(starter.workingFolders, std::vector<std::string>{"/"});
+    EXPECT_TRUE(engine.leftBehind.empty()) << "the emptied folder goes with the folder remover";
 
     // A folder name holding a double quote is not handed over.
     starter.started.clear();
@@ -165,4 +171,32 @@ TEST_F(RemovalTest, RemoveEmptyFoldersKeepsFilesAndLinks)
     CSetupEngine::RemoveEmptyFolders(root.c_str());
     EXPECT_EQ(Listing(root), "d;d/file;link;");
     EXPECT_TRUE(fs::exists(outside / "x"));
+}
+
+// What stays after the folder remover has run is named, as an error: files the
+// records do not list, or the folder itself when no folder remover runs.
+TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
+{
+    InstallTool();
+    fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
+    WriteText(Installed("sub/notes.txt"), "the user's own");
+    WriteText(Installed("mine.txt"), "the user's own");
+    engine.Uninstall();
+    const std::string folder = engine.installFolder;
+    EXPECT_EQ(engine.leftBehind, (std::vector<Util::String>{folder + "/mine.txt", folder + "/sub"}));
+    EXPECT_TRUE(stream.Reported("2 These stay in " + folder + "; remove them yourself:\n" + folder + "/mine.txt\n" +
+                                folder + "/sub"))
+        << stream.printed;
+
+    // Setup's own copy in the folder goes when setup ends; without a folder
+    // remover beside it the emptied folder stays.
+    fs::remove(source / Setup::folderRemoverName);
+    fs::remove(Installed("mine.txt"));
+    fs::remove_all(Installed("sub"));
+    InstallTool();
+    ASSERT_FALSE(fs::exists(Installed(Setup::folderRemoverName)));
+    engine.ownProgram = Installed("setup").c_str();
+    engine.Uninstall();
+    EXPECT_EQ(engine.leftBehind, std::vector<Util::String>{folder});
+    EXPECT_TRUE(stream.Reported("2 The folder " + folder + " stays; remove it yourself."));
 }

@@ -82,6 +82,15 @@ TEST_F(UpdateCheckTest, RetryAndCancelAfterAFailedDownload)
     EXPECT_EQ(Setup::GetDownloadableRoot().name, "Remote Components");
     EXPECT_EQ(Setup::GetDownloadableRoot().GetFirstChild(), nullptr);
     EXPECT_EQ(TemporaryFiles(), before);
+
+    // A failure of the secure connection is said in place of the advice no check of the connection mends.
+    stream.questions.clear();
+    client.failures = 1;
+    client.securityFailure = "SSL certificate problem: certificate has expired";
+    stream.answers = {2};
+    EXPECT_THROW(engine.CheckForUpdates(), Util::Exception);
+    EXPECT_EQ(stream.questions, std::vector<std::string>{"Failed to access the Orvane web site update area.\n"
+                                                         "SSL certificate problem: certificate has expired"});
 }
 
 TEST_F(UpdateCheckTest, AnInvalidManifestFailsAndLeavesNoTemporaryFile)

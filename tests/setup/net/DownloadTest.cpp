@@ -1,4 +1,5 @@
 #include "setup/net/InetUtils.h"
+#include "setup/net/HttpsRequest.h"
 #include "setup/net/UpdateServer.h"
 
 #include "foundation/CancelToken.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -169,6 +171,8 @@ TEST_F(DownloadTest, CertificatesThatDoNotProveTheServerAreRefused)
                      {.body = "payload", .headers = {"Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT"}});
         EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
         EXPECT_FALSE(fs::exists(Target()));
+        EXPECT_FALSE(CInetUtils::GetLastSecurityFailure().empty()) << "the secure connection's failure is told";
+        EXPECT_EQ(CInetUtils::GetLastSecurityFailure(), CInetUtils::GetLastError());
         EXPECT_EQ(CInetUtils::GetFileSize(server.Host(), "download/whole.zip"), -1);
         EXPECT_EQ(CInetUtils::GetLastModified(server.Host(), "download/whole.zip"), 0);
         EXPECT_TRUE(server.Requests().empty());
@@ -181,6 +185,9 @@ TEST_F(DownloadTest, CertificatesThatDoNotProveTheServerAreRefused)
     EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
     TrustTestAuthority(true);
     EXPECT_TRUE(CInetUtils::Download(server.Host(), "download/whole.zip", Target().string(), 0));
+    EXPECT_FALSE(CInetUtils::Download(server.Host(), "download/missing.zip", Target().string(), 0));
+    EXPECT_FALSE(CInetUtils::GetLastError().empty());
+    EXPECT_EQ(CInetUtils::GetLastSecurityFailure(), "") << "a missing file is no failure of the secure connection";
 }
 
 TEST_F(DownloadTest, SizeAndDateComeFromTheHeaders)
@@ -210,7 +217,10 @@ TEST_F(DownloadTest, SizeAndDateComeFromTheHeaders)
 }
 
 // Runs a download that a second thread cancels after 300 ms; answers how long
-// it took.
+// it took. A transfer that missed the cancel would end only by the shortest of
+// its own time-outs, and then without a CancelException.
+constexpr std::chrono::seconds kShortestTimeOut(std::min(Setup::connectTimeoutSeconds, Setup::stallTimeoutSeconds));
+
 std::chrono::steady_clock::duration DownloadCancelledAfterAWhile(const std::string& host, const fs::path& target)
 {
     auto token = std::make_shared<Util::CancelToken>();
@@ -234,7 +244,7 @@ TEST_F(DownloadTest, CancelEndsAStalledTransfer)
         SCOPED_TRACE("silent in the middle of the body");
         HttpsTestServer server(good.certificate, good.key);
         server.Route("/download/stalled.zip", {.declaredLength = 100000, .stall = true});
-        EXPECT_LT(DownloadCancelledAfterAWhile(server.Host(), Target()), std::chrono::seconds(10));
+        EXPECT_LT(DownloadCancelledAfterAWhile(server.Host(), Target()), kShortestTimeOut);
         EXPECT_TRUE(fs::is_empty(Target().parent_path()));
     }
     {
@@ -249,7 +259,7 @@ TEST_F(DownloadTest, CancelEndsAStalledTransfer)
         ASSERT_EQ(listen(listener, 1), 0);
         ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
         const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-        EXPECT_LT(DownloadCancelledAfterAWhile(host, Target()), std::chrono::seconds(10));
+        EXPECT_LT(DownloadCancelledAfterAWhile(host, Target()), kShortestTimeOut);
         close(listener);
         EXPECT_TRUE(fs::is_empty(Target().parent_path()));
     }

@@ -1,6 +1,6 @@
 // Removes an installation as setup's remove mode does, without windows: the
 // engine's removal, then, as setup does when it ends, the file operations that
-// waited for its end. The end-to-end test runs it as a process of its own so
+// waited for its end. Exits with 1 when something stays, as setup does. The end-to-end test runs it as a process of its own so
 // that the folder remover it starts can wait for it.
 //
 // Arguments: the install folder, and the path that counts as setup's own
@@ -23,15 +23,19 @@ int main(int argc, char** argv)
         return 64;
     }
     const Platform::ScopedAdministrativeRights administrator(true);
+    // What setup would show as not finished makes the removal fail here: what
+    // stays, and the file operations that wait for its end.
+    bool unfinished = false;
     {
         CSetupEngine engine;
         engine.mode = CSetupEngine::MODE_REMOVE;
         engine.installFolder = argv[1];
         engine.ownProgram = argv[2];
         engine.Uninstall();
+        for (const Util::String& name : engine.leftBehind)
+            std::fprintf(stderr, "stays: %s\n", name.c_str());
+        unfinished = !engine.leftBehind.empty();
     }
-    // What setup would show as not finished makes the removal fail here.
-    bool unfinished = false;
     const bool ran = Platform::RunPendingFileOperations([&unfinished](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         unfinished = true;

@@ -18,6 +18,8 @@ TEST(ChildCommand, CollectsOutputAndErrorInOrder)
     EXPECT_EQ(Util::RunCommand("printf %s \"a;b $HOME `id`\"", exitCode), "a;b $HOME `id`");
     EXPECT_EQ(exitCode, 0);
 
-    EXPECT_EQ(Util::RunCommand("no-such-program-anywhere x", exitCode), "PROCESS CREATION FAILED rc=2\n");
+    // Named by its path: a search along a PATH holding a folder this user may
+    // not enter would end in EACCES instead.
+    EXPECT_EQ(Util::RunCommand("/orvane-no-such-folder/no-such-program x", exitCode), "PROCESS CREATION FAILED rc=2\n");
     EXPECT_EQ(exitCode, 2);
 }

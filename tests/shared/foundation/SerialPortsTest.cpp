@@ -89,6 +89,22 @@ TEST(SerialPorts, UsbAdaptersFollowTheComPortsExceptThoseTheKernelServes)
     EXPECT_EQ(link.GetErrorText(), "The FTDI library (libftdi1.so.2) is not installed.");
 }
 
+TEST(SerialPorts, StableLinksAreListedByPathAndTheScanTriesEachDeviceOnce)
+{
+    UsbTree tree;
+    const std::string dev = Platform::CurrentSerialRoots().dev;
+    fs::create_directories(dev + "/serial/by-id");
+    fs::create_symlink("../../ttyUSB0", dev + "/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+    const Util::String link = dev + "/serial/by-id/usb-FTDI_FT232R_A1-if00-port0";
+    const Util::Vector<Util::String> ports = WinUtil::EnumerateSerialPorts();
+    EXPECT_EQ(ports, (Util::Vector<Util::String>{"COM9", "USB1", "USB2", link}));
+    EXPECT_EQ(WinUtil::DistinctPorts(ports), (Util::Vector<Util::String>{"COM9", "USB1", "USB2"}))
+        << "the link reaches COM9's device";
+    EXPECT_EQ(WinUtil::PortDisplayName("COM9"), "COM9 (" + dev + "/ttyUSB0)");
+    EXPECT_EQ(WinUtil::PortDisplayName(link), link);
+    EXPECT_EQ(WinUtil::PortDisplayName("USB1"), "USB1");
+}
+
 TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)
 {
     UsbTree tree;
@@ -138,7 +154,8 @@ TEST(SerialPorts, AFailedComCallNamesTheLineErrorsThatCameWithIt)
         {EIO, Port::PARITY | Port::BREAK,
          "Input/output error\nThe hardware detected a break condition.\nThe hardware detected a parity error."},
         {0, Port::OVERRUN, "A character-buffer overrun has occurred. The next character is lost."},
-        {EBUSY, 0, "Device or resource busy"},
+        {EBUSY, 0, "Device or resource busy\nAnother program is using the port."},
+        {ENOENT, 0, "No such file or directory\nThe device is not present: check that it is plugged in."},
         {EACCES, 0,
          "Permission denied\nSerial ports are open to members of the \"dialout\" group: add your user to it "
          "(sudo adduser $USER dialout) and log in again."},

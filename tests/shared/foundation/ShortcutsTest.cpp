@@ -13,7 +13,8 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
     WinUtil::CFileName link((folder / "menu" / "Check for Updates").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(link, "/opt/Orvane/setup", "/opt/Orvane", "Looks for new versions",
                                         "-c \"-d=new download/\""));
-    EXPECT_EQ(link, (folder / "menu" / "Check for Updates.desktop").string()) << "the caller's name gains the extension";
+    EXPECT_EQ(link, (folder / "menu" / "Check-for-Updates.desktop").string())
+        << "the caller's name gains the extension, and its blanks become dashes";
     EXPECT_EQ(TestSupport::ReadFile(link.c_str()), "[Desktop Entry]\n"
                                                    "Type=Application\n"
                                                    "Name=Check for Updates\n"
@@ -38,11 +39,11 @@ TEST(Shortcuts, AProgramShortcutIsADesktopEntryWithItsArguments)
 
     WinUtil::CFileName program((folder / "Sysloom").c_str());
     ASSERT_TRUE(WinUtil::CreateShortcut(program, "/opt/Orvane/Sysloom", "/opt/Orvane", "", nullptr,
-                                        {"application/x-orvane-layout"}));
+                                        {"application/x-orvane-layout"}, {"AudioVideo"}));
     EXPECT_EQ(TestSupport::ReadFile(program.c_str()), "[Desktop Entry]\nType=Application\nName=Sysloom\n"
                                                       "Exec=/opt/Orvane/Sysloom %f\nPath=/opt/Orvane\n"
-                                                      "MimeType=application/x-orvane-layout;\n")
-        << "a program that opens documents takes the file as its last argument";
+                                                      "Categories=AudioVideo;\nMimeType=application/x-orvane-layout;\n")
+        << "a program that opens documents takes the file as its last argument, and the menu files it";
 }
 
 TEST(Shortcuts, AShortcutThatCannotBeWrittenAnswersFalse)

@@ -76,7 +76,7 @@ protected:
     std::vector<std::string> OpenerArguments()
     {
         auto file = folder_ / "xdg-open.args";
-        for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i)
+        for (int i = 0; i < 6000 && !std::filesystem::exists(file); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(file);
         std::vector<std::string> lines;

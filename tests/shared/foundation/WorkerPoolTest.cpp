@@ -4,13 +4,27 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <fstream>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
+
+// Whether the thread of this process is asleep (waiting on a lock, a thread
+// or a condition) rather than running or ready to run.
+bool Sleeping(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), {});
+    // The state follows the name, which is in parentheses and may hold any.
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && line.compare(nameEnd, 3, ") S") == 0;
+}
 
 TEST(WorkerPoolTest, ResultsAndExceptionsComeBackThroughEachJobsFuture)
 {
@@ -69,8 +83,11 @@ TEST(WorkerPoolTest, DestroyingThePoolFinishesRunningJobsAndDropsTheRest)
         });
         second = pool.Submit([] { return true; });
         running.get_future().wait();
-        releaser = std::thread([&release] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Released once this thread sleeps in the pool's end, waiting for the
+        // running job: the pool has dropped the other by then.
+        releaser = std::thread([&release, destroyer = gettid()] {
+            while (!Sleeping(destroyer))
+                std::this_thread::yield();
             release.set_value();
         });
     }

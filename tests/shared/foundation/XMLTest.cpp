@@ -338,6 +338,29 @@ TEST(XMLLoad, ElementsNestedTooDeeplyAreRefusedWhereTheyPassTheLimit)
                                    " at line 2 col 769.\nThe elements are nested more than 256 levels deep.");
 }
 
+TEST(XMLLoad, AnElementWithMoreThanAThousandAttributesIsRefusedWhereItStands)
+{
+    // Quoted values of either kind count, a ">" or a quote of the other kind
+    // inside a value counts nothing; the element of 1,001 stands on line 2.
+    auto element = [](int attributes) {
+        std::string tag = "<e";
+        for (int i = 0; i < attributes; ++i)
+            tag += i % 2 ? " a" + std::to_string(i) + "='\">'" : " a" + std::to_string(i) + "=\"'>\"";
+        return tag + "/>";
+    };
+    EXPECT_EQ(ParseError(("<r>\n" + element(1000) + "</r>").c_str()), "(no error)");
+    EXPECT_EQ(ParseError(("<r>\n" + element(1001) + "</r>").c_str()),
+              "Failed to load XML fragment at line 2 col 1.\nThe element has more than 1000 attributes.");
+    Util::String message;
+    EXPECT_FALSE(Util::XMLDoc::Validate(("<r>" + element(1001) + "</r>").c_str(), &message));
+    EXPECT_EQ(message, "Line 1 col 4: The element has more than 1000 attributes.");
+
+    // A megabyte of attributes in one element is refused before the parser,
+    // which would take minutes over it.
+    std::string path = WriteScratchFile("attributes", "many.xml", "<?xml version=\"1.0\"?>\n<r>" + element(100'000) + "</r>");
+    EXPECT_EQ(LoadError(path), "Failed to load " + path + " at line 2 col 4.\nThe element has more than 1000 attributes.");
+}
+
 TEST(XMLLoad, AQuotedGreaterThanSignNeitherEndsNorEmptiesATag)
 {
     // 255 levels of <e>, then the tag of the case on line 2: it nests, and is

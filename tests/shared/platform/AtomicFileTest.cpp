@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,15 +41,92 @@ TEST(AtomicFile, ReplacesTheTargetOnlyWhenCommitted)
     EXPECT_EQ(TestSupport::ReadFile(target), "new");
 }
 
-TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces)
+TEST(AtomicFile, AReplacedFileKeepsItsModeAndAnythingElseGivesTheUmasksMode)
 {
-    auto target = TestSupport::MakeScratchFolder("atomic-mode") / "settings";
-    Platform::WriteFileAtomically(target, "a");
-    chmod(target.c_str(), 0640);
-    Platform::WriteFileAtomically(target, "b");
-    struct stat info {};
-    ASSERT_EQ(stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    // What stands in the target's place before the write; the mode the file written has.
+    const auto folder = TestSupport::MakeScratchFolder("atomic-mode");
+    const mode_t umask = ::umask(027);
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        unsigned mode;
+    } cases[] = {
+        {"nothing", [](const auto&) {}, 0640},
+        {"a file of mode 0640", [](const auto& at) {
+             TestSupport::WriteFile(at, "a");
+             ::chmod(at.c_str(), 0640);
+         },
+         0640},
+        {"a file of mode 0604", [](const auto& at) {
+             TestSupport::WriteFile(at, "a");
+             ::chmod(at.c_str(), 0604);
+         },
+         0604},
+        // The device's mode (rw for everyone) is none a file may take.
+        {"a link to a device", [](const auto& at) { std::filesystem::create_symlink("/dev/full", at); }, 0640},
+        {"a link to a file of mode 0600", [&folder](const auto& at) {
+             TestSupport::WriteFile(folder / "linked", "a");
+             ::chmod((folder / "linked").c_str(), 0600);
+             std::filesystem::create_symlink(folder / "linked", at);
+         },
+         0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto target = folder / c.what;
+        c.make(target);
+        Platform::WriteFileAtomically(target, "b");
+        struct stat info {};
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(TestSupport::ReadFile(target), "b");
+    }
+    ::umask(umask);
+}
+
+// A writer killed at any moment leaves its temporary file; the next writer of
+// the same file, or anyone clearing it, removes it, but never the temporary
+// file of a writer still at work, in this process or another.
+TEST(AtomicFile, TemporaryFilesOfWritersThatAreGoneAreClearedAndLiveOnesKept)
+{
+    const auto folder = TestSupport::MakeScratchFolder("atomic-stale");
+    const auto target = folder / "doc.ovl";
+    Platform::WriteFileAtomically(target, "old");
+
+    // A writer in a child process, killed part way through its write.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        Platform::AtomicFile file(target);
+        file.Write(std::string(1 << 20, 'x'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(CountEntries(folder), 2u) << "the killed writer's temporary file stays";
+    Platform::WriteFileAtomically(target, "after");
+    EXPECT_EQ(CountEntries(folder), 1u) << "the next write clears it";
+    EXPECT_EQ(TestSupport::ReadFile(target), "after");
+
+    {
+        // A writer at work meanwhile keeps its file through any clearing.
+        Platform::AtomicFile live(target);
+        live.Write("live");
+        Platform::RemoveStaleTemporaries(target);
+        EXPECT_TRUE(std::filesystem::exists(live.TemporaryPath()));
+        EXPECT_EQ(CountEntries(folder), 2u) << "only the live writer's file is left beside the target";
+        live.Commit();
+    }
+    EXPECT_EQ(TestSupport::ReadFile(target), "live");
+    EXPECT_EQ(CountEntries(folder), 1u);
+
+    // A file of the pattern that is not one (a link, a pipe) is never opened for good nor removed.
+    std::filesystem::create_symlink("/dev/zero", folder / ".doc.ovl.link00");
+    ASSERT_EQ(::mkfifo((folder / ".doc.ovl.pipe00").c_str(), 0600), 0);
+    Platform::WriteFileAtomically(target, "new");
+    EXPECT_EQ(CountEntries(folder), 3u);
 }
 
 TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing)

@@ -59,9 +59,10 @@ TEST_F(PendingQueue, OperationsWaitForTheRunAndSurviveANewQueueObject)
     EXPECT_TRUE(Queue().Entries().empty());
     EXPECT_FALSE(fs::exists(Queue().File())) << "an empty queue leaves no file";
     EXPECT_FALSE(fs::exists(Queue().File().string() + ".lock")) << "nor its lock";
-    // A run with nothing queued leaves none either; a new operation locks afresh.
+    EXPECT_FALSE(fs::exists(Queue().File().parent_path())) << "nor the folder made for it";
+    // A run with nothing queued makes nothing; a new operation locks afresh.
     ASSERT_TRUE(Queue().Run(trace));
-    EXPECT_FALSE(fs::exists(Queue().File().string() + ".lock"));
+    EXPECT_FALSE(fs::exists(Queue().File().parent_path()));
     ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, (folder / "old").string(), ""}));
     ASSERT_EQ(Queue().Entries().size(), 1u);
 }
@@ -110,7 +111,8 @@ TEST_F(PendingQueue, ABusyFileWaitsForTheNextStartAndAMissingFileIsDropped)
     busy.rename = BusyRename;
     ASSERT_TRUE(Queue().Run(trace, busy));
     ASSERT_EQ(traced.size(), 1u);
-    EXPECT_NE(traced[0].find("Cannot move " + (folder / "missing source").string()), std::string::npos) << traced[0];
+    EXPECT_EQ(traced[0], "Cannot move " + (folder / "missing source").string() + " to " + (folder / "kept").string() +
+                             ": the new file is gone, so " + (folder / "kept").string() + " stays as it was");
     EXPECT_EQ(TestSupport::ReadFile(folder / "kept"), "k");
     const auto kept = Queue().Entries();
     ASSERT_EQ(kept.size(), 1u);
@@ -149,7 +151,8 @@ TEST_F(PendingQueue, AReplacementFromAnotherFileSystemIsCopiedAndAFailureIsKeptA
     refused.rename = RefusedRename;
     ASSERT_TRUE(Queue().Run(trace, refused));
     ASSERT_EQ(traced.size(), 1u) << "the failure is told";
-    EXPECT_NE(traced[0].find("Permission denied"), std::string::npos) << traced[0];
+    EXPECT_EQ(traced[0], "Cannot move " + replace.path + " to " + replace.destination +
+                             ": Permission denied; this is tried again at the next start of setup and of the computer");
     ASSERT_EQ(Queue().Entries().size(), 1u) << "and the replacement is not lost";
     EXPECT_TRUE(Queue().HasRebootEntries());
 
@@ -162,7 +165,8 @@ TEST_F(PendingQueue, AReplacementFromAnotherFileSystemIsCopiedAndAFailureIsKeptA
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the replacement's permission bits come along";
     EXPECT_FALSE(std::filesystem::exists(folder / "staged"));
     EXPECT_TRUE(Queue().Entries().empty());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "the queue's folder and the program: no copy is left behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+        << "the program alone: no copy is left behind, and the emptied queue's folder went";
 }
 
 TEST(PendingFileOperationLines, PathsWithTabsLineBreaksAndBackslashesRoundTrip)

@@ -37,11 +37,29 @@ TEST(Process, ReportsExitCodesAndProgramsThatDoNotExist)
     ASSERT_GT(process, 0);
     EXPECT_EQ(Platform::WaitForProcess(process), 3);
 
+    // Named by its path: a search along a PATH holding a folder this user may
+    // not enter would end in EACCES instead.
     errno = 0;
-    EXPECT_EQ(Platform::StartProcess({"orvane-no-such-program"}), -1);
+    EXPECT_EQ(Platform::StartProcess({"/orvane-no-such-folder/no-such-program"}), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(Platform::StartDetachedProcess({"orvane-no-such-program"}));
     EXPECT_TRUE(Platform::StartDetachedProcess({"/bin/true"}));
+}
+
+TEST(Process, StartsInTheWorkingFolderGiven)
+{
+    const auto folder = TestSupport::MakeScratchFolder("working");
+    const auto output = folder / "pwd.txt";
+    for (const std::string& working : {folder.string(), std::string("/")}) {
+        SCOPED_TRACE(working);
+        pid_t process = Platform::StartProcess({"/bin/sh", "-c", "pwd > \"$0\"", output.string()}, working);
+        ASSERT_GT(process, 0);
+        EXPECT_EQ(Platform::WaitForProcess(process), 0);
+        std::ifstream in(output);
+        std::string printed;
+        std::getline(in, printed);
+        EXPECT_EQ(printed, working);
+    }
 }
 
 }  // namespace

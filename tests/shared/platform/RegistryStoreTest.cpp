@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,33 +195,78 @@ TEST_F(HiveFile, ALockFileThatIsALinkIsRefusedAndCreatesNothing)
 
 TEST_F(HiveFile, AWriterRemovesTemporariesThatKilledWritersLeftBehind)
 {
+    // A writer at work holds a lock on its temporary file; the others' writers are gone.
     const fs::path folder = file_.parent_path();
-    const time_t now = time(nullptr);
     const struct {
         const char* name;
-        time_t age;
+        bool held;
         bool stays;
     } cases[] = {
-        {".HKEY_CURRENT_USER.txt.a1B2c3", 120, false},
-        {".HKEY_CURRENT_USER.txt.Zz9Yy8", 3600, false},
-        {".HKEY_CURRENT_USER.txt.fresh1", 5, true},             // may belong to a writer at work
-        {".HKEY_CURRENT_USER.txt.toolong", 120, true},          // not a name the writers make
-        {".HKEY_LOCAL_MACHINE.txt.a1B2c3", 120, true},          // another hive's
-        {"HKEY_CURRENT_USER.txt.a1B2c3", 120, true},            // not hidden
+        {".HKEY_CURRENT_USER.txt.a1B2c3", false, false},
+        {".HKEY_CURRENT_USER.txt.fresh1", false, false},  // however new
+        {".HKEY_CURRENT_USER.txt.Zz9Yy8", true, true},    // a writer's at work
+        {".HKEY_CURRENT_USER.txt.toolong", false, true},  // not a name the writers make
+        {".HKEY_LOCAL_MACHINE.txt.a1B2c3", false, true},  // another hive's
+        {"HKEY_CURRENT_USER.txt.a1B2c3", false, true},    // not hidden
     };
+    std::vector<int> held;
     for (const auto& entry : cases) {
         WriteAll(folder / entry.name, "partial");
-        SetModified(folder / entry.name, now - entry.age);
+        if (entry.held) {
+            held.push_back(::open((folder / entry.name).c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        }
     }
     const fs::path outside = Platform::SandboxRoot() / "outside";
     WriteAll(outside, "kept");
     fs::create_symlink(outside, folder / ".HKEY_CURRENT_USER.txt.link00");
-    SetModified(folder / ".HKEY_CURRENT_USER.txt.link00", now - 120);
 
     ASSERT_TRUE(Write("Port", 1));
     for (const auto& entry : cases)
         EXPECT_EQ(fs::exists(folder / entry.name), entry.stays) << entry.name;
     EXPECT_EQ(TestSupport::ReadFile(outside), "kept") << "a link is never followed";
+    for (const int fd : held)
+        ::close(fd);
+}
+
+TEST_F(HiveFile, WhatIsNoHiveFileIsRefusedAtOnceReportedAndLeftAsItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"a link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "is a device, not a file."},
+        {"a pipe no one writes", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is a pipe, not a file."},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder, not a file."},
+        {"a file larger than any hive", [](const fs::path& at) {
+             WriteAll(at, "");
+             fs::resize_file(at, (std::uint64_t(32) << 20) + 1);
+         },
+         "is larger than 32 MB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file_);
+        warnings_.clear();
+        c.make(file_);
+        const fs::file_type kind = fs::symlink_status(file_).type();
+        // A reader that waits on the pipe is let go after a while, to fail rather than hang.
+        auto read = std::async(std::launch::async, [] { return Read("Port").has_value(); });
+        if (read.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the read waits";
+            ::close(::open(file_.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(read.get());
+        EXPECT_FALSE(Write("Port", 1)) << "nothing is written in its place";
+        EXPECT_EQ(fs::symlink_status(file_).type(), kind);
+        ASSERT_EQ(warnings_.size(), 1u) << "reported once";
+        EXPECT_EQ(warnings_[0], "The registry file " + file_.string() + " " + c.refusal +
+                                    " Its settings are not used, and none are saved, until it is a file again.");
+    }
+    fs::remove_all(file_);
 }
 
 TEST_F(HiveFile, KeysDeeperThanAHiveMayHoldAreRefused)

@@ -61,6 +61,24 @@ TEST(SerialPortNames, ListsOnlyPortsWithADeviceAndBuiltInUartsOnlyWithAChipBehin
     EXPECT_EQ(Platform::ListComPorts(roots, &running), std::vector<std::string>{"COM1"})
         << "a cleared run flag stops after the port being probed";
     close(held);
+
+    // Past the table: nodes it cannot name and the stable by-id links, by path.
+    for (const char* device : {"ttyS9", "ttyS10", "ttyUSB16", "ttyUSB23", "ttyACM8", "ttyAMA0", "ttySx1"})
+        Touch(root / "dev" / device);
+    Touch(root / "sys/class/tty/ttyS10/device/uevent");
+    Touch(root / "sys/class/tty/ttyS10/type", "4\n");
+    fs::create_directories(root / "dev/serial/by-id");
+    fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0");
+    fs::create_symlink("../../ttyACM1", root / "dev/serial/by-id/usb-Maker_CDC_7-if00");
+    const std::string dev = roots.dev + "/";
+    EXPECT_EQ(Platform::ListOtherSerialDevices(roots),
+              (std::vector<std::string>{dev + "ttyACM8", dev + "ttyS10", dev + "ttyUSB16", dev + "ttyUSB23",
+                                        dev + "serial/by-id/usb-FTDI_FT232R_A1-if00-port0",
+                                        dev + "serial/by-id/usb-Maker_CDC_7-if00"}))
+        << "ttyS9 has no chip behind it; ttyAMA0 and ttySx1 are no serial ports of the table's kinds";
+    EXPECT_EQ(Platform::PortDevicePath("COM26", roots), dev + "ttyACM1");
+    EXPECT_EQ(Platform::PortDevicePath("/dev/pts/4", roots), "/dev/pts/4");
+    EXPECT_EQ(Platform::PortDevicePath("USB1", roots), "");
 }
 
 struct PseudoTerminal {

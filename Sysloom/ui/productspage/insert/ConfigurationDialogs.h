@@ -6,8 +6,8 @@
 // Config") and can be silenced for good with "Do not display this dialog
 // again" (section "Reminder", "<model> Configuration"); a silenced dialog
 // ends at once with Cancel and changes nothing, except the Hovan USB question,
-// which applies its remembered answer. Escape or closing the window applies
-// nothing.
+// which applies its remembered answer. The configuration dialogs have only
+// OK, so Escape and the close box apply the choice they show, as OK does.
 
 #include "uiframework/dialogs/DialogBase.h"
 
@@ -26,6 +26,7 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override { OnOK(); }
     // The choice as OK left it: the checked radio's index.
     int GetChosenIndex() const { return chosen; }
     // The radio of the choice at index, in the order the dialog lists them.

@@ -281,7 +281,10 @@ void CInsertOrvaneSourceDialog::OnTypeChanged()
 {
     const CProductType* row = SelectedEntry<CProductType>(*typeCombo);
     const int key = ProposeKey(*keyCombo, row);
-    legend->setText(row ? ToQString(row->GetShortCode()) : QString());
+    // The legend a source dropped from the resource bar gets for the key.
+    legend->setText(key != kNoSourceKey ? ToQString(CProduct::MakeKeyLegend(key, kNoSourceKey))
+                    : row               ? ToQString(row->GetShortCode())
+                                        : QString());
     legend->setEnabled(key != kNoSourceKey);
 }
 

@@ -120,6 +120,7 @@ int CConnectSheet::DoModal()
     if (candidates.empty() || !product || IsSkippedProduct(*product) || (startedOnInsert && DontRunOnInsert()) ||
         GetPageCount() == 0)
         return IDCANCEL;
+    shown = true;
     return CPropertySheetBase::DoModal();
 }
 
@@ -160,10 +161,10 @@ int CConnectSheet::ChooseLaserdiscConnection(const CCardType& card)
     return dialog.DoModal() == IDOK ? dialog.GetChoice() : LaserdiscClosed;
 }
 
-void RunConnectionWizard(CProduct& product, int sourceSlot, bool startedOnInsert, QWidget* parent)
+bool RunConnectionWizard(CProduct& product, int sourceSlot, bool startedOnInsert, QWidget* parent)
 {
     CConnectSheet sheet(&product, sourceSlot, startedOnInsert, parent);
-    sheet.DoModal();
+    return sheet.DoModal() != IDCANCEL || !sheet.WasShown();
 }
 
 void RegisterConnectionWizard()

@@ -29,6 +29,8 @@ public:
 
     // Cancel at once, showing nothing, for a product the wizard skips.
     int DoModal() override;
+    // Whether DoModal showed the wizard.
+    bool WasShown() const { return shown; }
 
     const Util::Vector<CProduct*>& GetCandidates() const { return candidates; }
     bool IsStartedOnInsert() const { return startedOnInsert; }
@@ -56,6 +58,7 @@ private:
     CConnectChooseConnectorsPage* connectorsPage = nullptr;
     CConnectChooseVideoSwitching* videoSwitchingPage = nullptr;
     bool useDefaults = true;
+    bool shown = false;
     bool startedOnInsert;
     QCheckBox* checkBox = nullptr;
     bool notASource;
@@ -63,8 +66,9 @@ private:
 };
 
 // Runs the wizard for the product: after an insertion (no parent) or on the
-// user's demand from a window.
-void RunConnectionWizard(CProduct& product, int sourceSlot, bool startedOnInsert, QWidget* parent);
+// user's demand from a window. False when the user closed the wizard shown
+// instead of finishing it.
+bool RunConnectionWizard(CProduct& product, int sourceSlot, bool startedOnInsert, QWidget* parent);
 
 // Makes the wizard the one the product windows' "Connect..." command runs.
 void RegisterConnectionWizard();

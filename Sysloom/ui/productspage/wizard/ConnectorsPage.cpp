@@ -172,6 +172,11 @@ bool CConnectChooseConnectorsPage::OnSetActive()
         fromList->clear();
         toList->clear();
         connectButton->setEnabled(false);
+        // An empty page says why there is nothing to choose.
+        instructions->setText(ToQString(Util::String::Format(
+            "The %s has no %s of a kind the %s takes, so there is nothing to connect here. Click Finish to leave "
+            "the wizard.",
+            own.c_str(), source ? "output" : "input", other.c_str())));
     }
     sheet->setWindowTitle(ToQString(Util::String::Format("Connect to %s", other.c_str())));
     fromList->setFocus();

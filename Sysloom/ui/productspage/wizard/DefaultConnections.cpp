@@ -32,19 +32,6 @@ public:
         }
     }
 
-    // Whether one of the product's connectors has a link it had not before.
-    bool HasNewLinks(const CProduct* product) const
-    {
-        for (const Saved& saved : links) {
-            if (saved.connection->GetProduct() != product)
-                continue;
-            for (CConnection* peer : saved.connection->GetConnections())
-                if (std::find(saved.peers.begin(), saved.peers.end(), peer) == saved.peers.end())
-                    return true;
-        }
-        return false;
-    }
-
     void Restore() const
     {
         for (const Saved& saved : links)
@@ -326,9 +313,11 @@ void CDefaultConnections::ApplyDefaultConnections(int mode, Util::String* text)
         ApplyAllDefaults(mode, text);
         return;
     }
+    // Every output is freed first, also those the default link leaves alone;
+    // the old wiring comes back only when no default could be made.
     const WiringSnapshot before{wizardProduct, target, GetFirstProduct()};
-    ApplyAllDefaults(mode, text);
-    if (cancelled || !before.HasNewLinks(wizardProduct))
+    const bool made = ApplyAllDefaults(mode, text);
+    if (cancelled || !made)
         before.Restore();
 }
 

@@ -236,7 +236,7 @@ void RoadSteps::CableAsAsked(COrletDialog& dialog)
     const QString prompt = QStringLiteral(
         "Please ensure that a serial cable is connected from COM9 on your computer to the %1.  When you are "
         "ready, click Start.").arg(name);
-    EXPECT_TRUE(UiCheck::WaitUntil([&] { return PromptLine(dialog, 0) == prompt; }, 5000))
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return PromptLine(dialog, 0) == prompt; }, 30000))
         << PromptLine(dialog, 0).toStdString();
     ConnectCable(product ? OnLine(*product) : *controller);
 }

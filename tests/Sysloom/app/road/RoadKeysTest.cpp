@@ -230,16 +230,29 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     EXPECT_EQ(SystemProducts().size(), 1u);
 
     // Insert > Other Source...: the first template, Enter; the connection
-    // wizard closed with Escape, the source left unconnected.
-    OnDialog<CInsertSourceDialog>([](QWidget& dialog) {
+    // wizard closed with Escape takes the source out again.
+    const auto chooseTemplate = [](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Down);
         Press(Qt::Key_Return);
-    }, true);
+    };
+    OnDialog<CInsertSourceDialog>(chooseTemplate, true);
     OnDialog<CConnectSheet>([](QWidget& dialog) {
         Activate(dialog);
         Press(Qt::Key_Escape);
         EXPECT_FALSE(dialog.isVisible());
+    }, true);
+    ChooseFromMenu(Qt::Key_I, "O&ther Source...");
+    Idle();
+    ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+    // Again, the wizard gone through with Enter to its end.
+    OnDialog<CInsertSourceDialog>(chooseTemplate, true);
+    OnMessage("No Connections Made", MFCUtil::IDYES);
+    OnDialog<CConnectSheet>([](QWidget& dialog) {
+        Activate(dialog);
+        for (int page = 0; page < 4 && dialog.isVisible(); ++page)
+            Press(Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << "Enter goes on to Finish";
     }, true);
     ChooseFromMenu(Qt::Key_I, "O&ther Source...");
     Idle();

@@ -5,6 +5,17 @@
 
 #include "RoadSteps.h"
 
+#include "catalogues/Roles.h"
+#include "app/AppCommands.h"
+#include "model/products/ProductType.h"
+#include "model/system/CardContainer.h"
+#include "model/system/CardType.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
+#include "model/system/Connection.h"
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
@@ -20,6 +31,8 @@
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/core/Text.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -64,6 +77,42 @@ protected:
         for (QTreeWidgetItemIterator at(&tree); *at; ++at)
             names.push_back(MFCUtil::ToLatin1((*at)->text(0)));
         return names;
+    }
+    // The palette whose rows hold the product with the code.
+    CProductPalette& PaletteOf(const char* code)
+    {
+        for (CProductPalette* palette : {static_cast<CProductPalette*>(&Bar().GetSourcePalette()),
+                                         static_cast<CProductPalette*>(&Bar().GetOtherPalette()),
+                                         static_cast<CProductPalette*>(&Bar().GetAmplifierPalette())})
+            if (FindRow(*palette, CProductType::Find(code)) >= 0)
+                return *palette;
+        ADD_FAILURE() << code << " is on no palette";
+        return Bar().GetSourcePalette();
+    }
+    // The product windows other than the loudspeakers' that overlap, by name.
+    std::vector<std::string> Overlapping()
+    {
+        std::vector<std::string> pairs;
+        std::vector<CProduct*> products;
+        for (CProduct* product : SystemProducts())
+            if (!product->IsSpeaker() && Canvas().GetProductWindow(product))
+                products.push_back(product);
+        for (std::size_t a = 0; a < products.size(); ++a)
+            for (std::size_t b = a + 1; b < products.size(); ++b)
+                if (Canvas().GetProductWindow(products[a])->geometry().intersects(
+                        Canvas().GetProductWindow(products[b])->geometry()))
+                    pairs.push_back(std::string(products[a]->GetDefaultName().c_str()) + "/" +
+                                    products[b]->GetDefaultName().c_str());
+        return pairs;
+    }
+    // Drags the palette's row of the product with the code onto the diagram.
+    void Drop(CProductPalette& palette, const char* code, int x, int y)
+    {
+        if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+            ClickTool(AppCommand::NextPage);
+        const Diagram::Box equipment = Canvas().GetEquipmentRect();
+        DragRow(palette, FindRow(palette, CProductType::Find(code)),
+                QPoint(equipment.left + x, equipment.top + y));
     }
 };
 
@@ -118,6 +167,115 @@ TEST_F(RoadNothingLost, PlacesComeBackFromTheCommandLineFileOpenAndAuto)
     Start({"-auto", saved.string()});
     Idle();
     EXPECT_EQ(PlacesIn(saved), places);
+}
+
+// Sources dropped onto a controller and a tuner preamplifier with a free
+// comms connector: each takes a free one, and the user hears of the link the
+// bus's rules move once none is left.
+TEST_F(RoadNothingLost, NewSourcesTakeFreeCommsConnectorsAndAMovedLinkIsTold)
+{
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    // Finish, on the first page that offers it, without connections where
+    // the page has none to offer.
+    OnMessage("No Connections Made", MFCUtil::IDYES);
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            QPushButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
+            if (finish->isVisible() && finish->isEnabled())
+                break;
+            Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
+        }
+        Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
+    });
+    Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
+    Drop(PaletteOf("LR15"), "LR15", 40, 60);
+    int row = 0;
+    for (const char* code : {"CDP10", "FMT1", "CDP20"})
+        Drop(PaletteOf(code), code, 40, 160 + 60 * row++);
+    ASSERT_EQ(SystemProducts().size(), 5u) << ::testing::PrintToString(TakeAsked());
+    const auto linkOf = [](const char* code) -> std::string {
+        for (CProduct* product : SystemProducts())
+            if (product->GetProductType() == CProductType::Find(code)) {
+                CConnection* comms = product->GetCommsConnection(0);
+                return comms && comms->IsConnected() ? comms->GetPeerProduct()->GetDefaultName().c_str() : "-";
+            }
+        return "?";
+    };
+    EXPECT_EQ(linkOf("FMT1"), "LR15") << "the tuner preamplifier's free connector";
+    EXPECT_EQ(linkOf("CDP20"), "LR15") << "the end of the chain, taken from the first player";
+    EXPECT_EQ(linkOf("CDP10"), "-");
+    bool told = false;
+    for (const std::string& question : TakeAsked())
+        told = told || question.find("The comms link between the LR15 and the CDP10 was taken away; the LR15 is "
+                                     "now linked to the CDP20.") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+// The program switches the comms view on for the amplifier it offers with the
+// loudspeakers, and the controller grows: no window stays under it, also once
+// the file is saved and opened again.
+TEST_F(RoadNothingLost, AGrowingControllerLeavesNoWindowUnderItAfterSaveAndReopen)
+{
+    const fs::path saved = sandbox / "grown.ovl";
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH)); });
+    // The controller at the top right, where the amplifier's free place is
+    // then found just below it.
+    Drop(Bar().GetControllerPalette(), "9TV40", 0, 0);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CProduct* controller = SystemProducts().front();
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    QWidget* controllerWindow = Canvas().GetProductWindow(controller);
+    Canvas().MoveProductWindow(*Canvas().GetProductWindow(controller),
+                               equipment.right - controllerWindow->width() - 20, equipment.top + 5);
+    Drop(Bar().GetSourcePalette(), "CDP10", 40, 300);
+    InsertFrontPair();
+    CProduct* amplifier = nullptr;
+    for (CProduct* product : SystemProducts())
+        if (product->IsAmplifier() && !product->IsController())
+            amplifier = product;
+    ASSERT_NE(amplifier, nullptr);
+    EXPECT_GE(Canvas().GetProductWindow(amplifier)->y(), controllerWindow->y() + controllerWindow->height())
+        << "placed below the controller";
+    ASSERT_TRUE(Canvas().IsShowingCommsConnections());
+    EXPECT_EQ(Overlapping(), std::vector<std::string>{});
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    Quit();
+    Start({saved.string()});
+    Idle();
+    EXPECT_EQ(Overlapping(), std::vector<std::string>{});
+}
+
+// Escape in the dialogs of an insertion never leaves a third outcome:
+// "Insert Tavin", which has only OK, applies the set it shows; closing the
+// Connection Wizard takes the insertion it follows back.
+TEST_F(RoadNothingLost, EscapeAppliesWhatInsertTavinShowsAndTheWizardsTakesTheInsertionBack)
+{
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) {
+        Click(dialog.GetChoiceButton(CInsertTavinDialog::Minimal));
+        Click(dialog.GetChoiceButton(CInsertTavinDialog::AnalogueTheatre));
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    }, true);
+    Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    CCardContainer& cards = *SystemProducts().front()->GetCardContainer();
+    for (const auto& [type, instance] : CardRoles::TavinConfigurationCards(CInsertTavinDialog::AnalogueTheatre))
+        EXPECT_NE(cards.FindCard(type, instance), nullptr) << CCardType::GetCode(type).c_str() << "#" << instance;
+
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }, true);
+    Drop(Bar().GetSourcePalette(), "CDP10", 40, 300);
+    EXPECT_EQ(SystemProducts().size(), 1u) << "the player is not inserted";
+    for (const CProduct* product : SystemProducts())
+        EXPECT_NE(product->GetProductType(), CProductType::Find("CDP10"));
+    for (int key = 0; key < kSourceKeyCount; ++key)
+        EXPECT_FALSE(SystemSources()[static_cast<std::size_t>(key)].product) << "the key is free again: " << key;
 }
 
 // Each page's change saved with Ctrl+S while the page still shows it (a

@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/Exception.h"
+
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -138,6 +144,56 @@ TEST(ParsedDefinitionsTest, TheBudgetCountsTheHeapAParsedFileHolds)
     EXPECT_LE(DefinitionCaches::HeldBytes(), counted / 2);
     DefinitionCaches::SetBudget(budget);
     ParsedDefinitions::Forget();
+}
+
+}  // namespace
+
+namespace {
+
+// A definition file's place taken by what is no definition file: refused at
+// once, whether the file was found by a folder's scan or named, the kind said.
+TEST(ParsedDefinitionsTest, WhatIsNoDefinitionFileIsRefusedAtOnceNamingTheKind)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("ParsedDefinitionsRefused");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"a link to an endless device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "is a device, not a file."},
+        {"a pipe no one writes", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is a pipe, not a file."},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder, not a file."},
+        {"a file larger than any definitions", [](const fs::path& at) {
+             TestSupport::WriteFile(at, "<a/>");
+             fs::resize_file(at, ParsedDefinitions::kDefinitionFile.maxBytes + 1);
+         },
+         "is larger than 16 MB."},
+    };
+    for (const auto& c : cases) {
+        for (const bool located : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (located ? ", found by a scan" : ", named"));
+            const fs::path file = folder / (std::string(c.what) + (located ? " found.ovl" : ".ovl"));
+            c.make(file);
+            struct stat found {};
+            ASSERT_EQ(::stat(file.c_str(), &found), 0);
+            // A reader that waits on the pipe is let go after a while, to fail rather than hang.
+            auto read = std::async(std::launch::async, [&] {
+                try {
+                    ParsedDefinitions::Read(file, located ? &found : nullptr);
+                    return std::string("read");
+                } catch (const Util::Exception& refused) {
+                    return std::string(refused.what());
+                }
+            });
+            if (read.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+                ADD_FAILURE() << "the read waits";
+                ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+            }
+            EXPECT_EQ(read.get(), "The definition file " + file.string() + " " + c.refusal);
+        }
+    }
 }
 
 }  // namespace

@@ -300,6 +300,22 @@ TEST_F(TypeableRewriteTest, BackupsThatDoNotFitAreRefused)
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 1);
     EXPECT_THROW(types.RestoreBackup(cut), Util::Exception);
     EXPECT_THROW(types.RestoreBackup(good.parent_path() / "missing.typebackup"), Util::Exception);
+    // What is no backup file is refused at once, unread, its kind said.
+    const std::filesystem::path pipe = good.parent_path() / "pipe.typebackup";
+    const std::filesystem::path device = good.parent_path() / "device.typebackup";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const auto& [file, kind] : {std::pair{pipe, "a pipe"}, std::pair{device, "a device"}}) {
+        try {
+            types.RestoreBackup(file);
+            ADD_FAILURE() << file << " was read";
+        } catch (const Util::Exception& refused) {
+            EXPECT_NE(std::string(refused.what()).find("The user-type backup " + file.string() + " is " + kind +
+                                                       ", not a file."),
+                      std::string::npos)
+                << refused.what();
+        }
+    }
 
     CTypeable hovan(Make(ProductRoles::Hovan()));
     EXPECT_THROW(hovan.RestoreBackup(good), Util::Exception);

@@ -50,9 +50,10 @@ void ScriptedPrompt::RunInsertDialog(InsertDialog dialog, CProduct&)
         ADD_FAILURE() << "Unexpected insert dialog";
 }
 
-void ScriptedPrompt::RunConnectionWizard(CProduct& product, int)
+bool ScriptedPrompt::RunConnectionWizard(CProduct& product, int)
 {
     wizardRuns.push_back(&product);
+    return true;
 }
 
 FetchOutcome ScriptedPrompt::RunFetchDialog(CProduct&, const Util::String&)

@@ -60,7 +60,7 @@ public:
     int Ask(const Util::String& text, const Util::String& caption, unsigned style) override;
     const CProductType* ChooseHovanType(const CProductType* requested) override;
     void RunInsertDialog(InsertDialog dialog, CProduct& product) override;
-    void RunConnectionWizard(CProduct& product, int sourceSlot) override;
+    bool RunConnectionWizard(CProduct& product, int sourceSlot) override;
     FetchOutcome RunFetchDialog(CProduct& product, const Util::String& port) override;
     bool ChooseTessaroVariant(const Util::String& typeName) override;
     int ChooseCardInstance(CProduct& container, const CCardType& card) override;

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Two countries out of order; in "Norland" a region without stations, a
@@ -208,6 +210,45 @@ TEST_F(ChooseDABStationTest, AMissingOrDamagedListIsReportedAndLeavesTheListsEmp
         EXPECT_EQ(dialog.GetCountryList()->count(), 0);
         EXPECT_EQ(dialog.GetStationList()->count(), 0);
         EXPECT_FALSE(MFCUtil::GetDlgItem(&dialog, MFCUtil::IDOK)->isEnabled());
+    }
+}
+
+TEST_F(ChooseDABStationTest, WhatIsNoStationListIsRefusedAtOnceNamingTheKind)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"a link to an endless device",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         "is a device, not a file."},
+        {"a pipe no one writes", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is a pipe, not a file."},
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+         "is a folder, not a file."},
+        {"a file larger than any station list", [](const std::filesystem::path& at) {
+             std::ofstream(at) << "<list>";
+             std::filesystem::resize_file(at, CChooseDABStation::kStationListFile.maxBytes + 1);
+         },
+         "is larger than 32 MB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path list = folder / "dab.xml";
+        std::filesystem::remove_all(list);
+        c.make(list);
+        DefinitionFiles::SetDataFolder(folder);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        CChooseDABStation dialog;
+        dialog.show();
+        ASSERT_EQ(MFCUtil::CResponder::Instance().Asked().size(), 1u);
+        const QString message = MFCUtil::CResponder::Instance().Asked()[0].text;
+        EXPECT_TRUE(message.startsWith("The list of DAB stations could not be read.\nThe DAB station list "))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.refusal)) << message.toStdString();
+        EXPECT_EQ(dialog.GetCountryList()->count(), 0);
     }
 }
 

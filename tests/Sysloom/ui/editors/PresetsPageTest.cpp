@@ -17,6 +17,7 @@
 #include "ui/editors/PresetView.h"
 #include "ui/properties/ItemEditors.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/core/Beep.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -34,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,80 @@ TEST_F(PresetsPageTest, CopiesAreNumberedAndRenamedUniquelyAndOnlyThemDeleted)
               "Cinema|PLIIx Mov6|THX|THX EX|THX Ultra2|User 3|THX 4");
     EXPECT_EQ(CopyToNew(Entry(3, "THX"))->GetName(), "THX 2") << "the freed preset and its name are used again";
     EXPECT_EQ(presets->GetPreset(20)->GetName(), "THX 2");
+}
+
+// A preset's name takes the characters the product keeps and no others:
+// every other character, accented Latin-1 letters and characters beyond
+// Latin-1 alike, is refused with one message that names it and what the
+// name takes; no beep, and the name typed so far stays.
+TEST_F(PresetsPageTest, ANameRefusesWhatTheProductCannotKeepWithOneMessage)
+{
+    Show();
+    ASSERT_NE(CopyToNew(Entry(3, "THX")), nullptr);
+    QTreeWidgetItem* copy = Entry(3, "THX 2");
+    ASSERT_TRUE(Tree().BeginLabelEdit(copy));
+    CStringEdit* editor = Tree().GetLabelEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Salle");
+    const auto type = [&](const QString& character) {
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, character, Qt::NoModifier);
+    };
+    const QString takes = QStringLiteral("space, -, ., 1 to 9, A to Z, a to z");
+    for (const char* refused : {"\u00e0", "\u00e9", "\u0152", "_"}) {
+        const QString character = QString::fromUtf8(refused);
+        SCOPED_TRACE(character.toStdString());
+        CResponder::Instance().Reset();
+        const int beeps = MFCUtil::MessageBeepCount();
+        type(character);
+        EXPECT_EQ(editor->text(), "Salle");
+        ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
+        EXPECT_EQ(LastQuestion(),
+                  QStringLiteral("\"%1\" cannot be stored: this text takes only these characters: %2.")
+                      .arg(character, takes));
+        EXPECT_EQ(MFCUtil::MessageBeepCount(), beeps);
+        EXPECT_EQ(Tree().GetLabelEditor(), editor) << "the edit goes on";
+    }
+    type(QStringLiteral(" a"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presets->GetPreset(20)->GetName(), "Salle a");
+}
+
+// The name box holds a whole line of its text, with its frame, over the
+// entry it renames and inside the tree, also where the tree's rows are lower
+// or the tree narrower than such a box.
+TEST_F(PresetsPageTest, TheNameBoxHoldsItsWholeTextOverItsEntryInsideTheTree)
+{
+    Show();
+    ASSERT_NE(CopyToNew(Entry(3, "THX")), nullptr);
+    QTreeWidgetItem* copy = Entry(3, "THX 2");
+    ASSERT_NE(copy, nullptr);
+    const struct {
+        int rowHeight;  // 0: the tree's own
+        int pageWidth;
+    } cases[] = {{0, 1000}, {8, 1000}, {0, 500}};
+    for (const auto& test : cases) {
+        page->resize(test.pageWidth, page->height());
+        if (test.rowHeight > 0)
+            copy->setSizeHint(0, QSize(0, test.rowHeight));
+        Tree().doItemsLayout();
+        ASSERT_TRUE(Tree().BeginLabelEdit(copy));
+        CStringEdit* editor = Tree().GetLabelEditor();
+        ASSERT_NE(editor, nullptr);
+        const QRect row = Tree().visualItemRect(copy);
+        ASSERT_TRUE(test.rowHeight == 0 || row.height() == test.rowHeight) << "the row takes the height it is given";
+        const std::string what = "rows of " + std::to_string(row.height()) + " px in a tree " +
+                                 std::to_string(Tree().viewport()->width()) + " px wide";
+        EXPECT_GE(editor->height(), editor->minimumSizeHint().height()) << what;
+        EXPECT_LE(editor->geometry().top(), row.top()) << what;
+        EXPECT_GE(editor->geometry().bottom(), row.bottom()) << what;
+        EXPECT_TRUE(Tree().viewport()->rect().contains(editor->geometry())) << what;
+        if (test.pageWidth < 1000) {
+            EXPECT_LT(Tree().viewport()->width() - editor->x(), editor->sizeHint().width()) << "the tree is narrow";
+        }
+        editor->CancelEdit();
+    }
 }
 
 TEST_F(PresetsPageTest, CopyingOverAUserPresetKeepsItsNameAndTakesTheSourcesSettings)

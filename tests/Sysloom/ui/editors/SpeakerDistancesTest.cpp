@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -354,6 +355,51 @@ TEST_F(SpeakerDistancesTest, KeysMoveByAboutThirtyPixelsTurnAndRefuseWithABeep)
     Key(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     std::size_t at = 0;
     ForEachSpeaker([&](CSpeaker& each) { EXPECT_EQ(each.GetDistance(), distances[at++] + 10) << each.GetPosition(); });
+}
+
+// The label under a loudspeaker on the screen follows its distance at once:
+// the cell as the screen shows it equals the cell drawn afresh after a drag
+// and after each key, and its label is the distance the item holds.
+TEST_F(SpeakerDistancesTest, ALabelShowsTheNewDistanceOnTheScreenAtOnce)
+{
+    Show();
+    const auto onScreen = [&](const QWidget& cell) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        return page->screen()
+            ->grabWindow(page->winId())
+            .toImage()
+            .copy(QRect(cell.mapTo(page.get(), QPoint(0, 0)), cell.size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto afresh = [](QWidget& cell) { return cell.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    CSpeakerDistanceCell& left = Cell(SP::FrontLeft);
+    CSpeaker& speaker = left.GetSpeaker();
+    // Every cell's face drawn once, at the distances they all start with.
+    onScreen(left);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(left.GetCaption(), "Front left\n" + SpeakerPlan::DistanceText(Value(speaker, "Distance"), false));
+        EXPECT_TRUE(onScreen(left) == afresh(left));
+        // Another cell that still stands at the old distance keeps its own label.
+        CSpeakerDistanceCell& right = Cell(SP::FrontRight);
+        EXPECT_TRUE(onScreen(right) == afresh(right));
+    };
+    const int before = Value(speaker, "Distance");
+    Drag(left, {-30, -30});
+    ASSERT_NE(Value(speaker, "Distance"), before);
+    check("drag");
+    const int dragged = Value(speaker, "Distance");
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_NE(Value(speaker, "Distance"), dragged);
+    check("Ctrl+Up");
+    // Plain Up moves the cell 5 pixels, enough at this scale for a new
+    // figure within a few presses.
+    const int keyed = Value(speaker, "Distance");
+    for (int press = 0; press < 8 && Value(speaker, "Distance") == keyed; ++press)
+        Key(Qt::Key_Up);
+    ASSERT_NE(Value(speaker, "Distance"), keyed);
+    check("Up");
 }
 
 TEST_F(SpeakerDistancesTest, TheRearPairsSeparationAndTheStatusLine)

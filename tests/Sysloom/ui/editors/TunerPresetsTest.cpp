@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace {
 
 using MFCUtil::CResponder;
@@ -285,6 +289,41 @@ TEST_F(TunerPresetsTest, ReplacingWithAFileThatCannotBeLoadedKeepsThePresets)
         EXPECT_TRUE(list.GetItemCheck(1));
         EXPECT_EQ(Item(list, 0, "Legend").GetText(), "MINE");
         EXPECT_EQ(Item(list, 1, "Legend").GetText(), "TALK");
+    }
+}
+
+TEST_F(TunerPresetsTest, WhatIsNoPresetFileIsRefusedAtOnceNamingTheKindAndKeepsThePresets)
+{
+    CTunerPresetView& page = Page(ProductRoles::LurvoModel1());
+    CTunerPresetList& list = page.GetList();
+    SetPreset(list, 0, "FM", 9000, "MINE");
+    list.Refresh();
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* refusal;
+    } cases[] = {
+        {"a link to an endless device",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         "is a device, not a file."},
+        {"a pipe no one writes", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+         "is a pipe, not a file."},
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+         "is a folder, not a file."},
+        {"a file larger than any presets", [](const std::filesystem::path& at) {
+             std::ofstream(at) << "<document>";
+             std::filesystem::resize_file(at, (std::uint64_t(4) << 20) + 1);
+         },
+         "is larger than 4 MB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = folder / (std::string(c.what) + ".ovt");
+        c.make(file);
+        EXPECT_FALSE(page.LoadPresets(file.string(), false));
+        EXPECT_TRUE(LastQuestion().contains(QString::fromStdString("The preset file " + file.string() + " " + c.refusal)))
+            << LastQuestion().toStdString();
+        EXPECT_EQ(Item(list, 0, "Legend").GetText(), "MINE");
     }
 }
 

@@ -4,10 +4,14 @@
 #include "OptionsTestApp.h"
 
 #include "catalogues/Roles.h"
+#include "foundation/CommFile.h"
+#include "foundation/Serial.h"
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
+#include "model/products/ProgramSettings.h"
 #include "model/system/Speaker.h"
+#include "platform/SerialPortNames.h"
 #include "ui/options/ColorBox.h"
 #include "ui/options/ColorPage.h"
 #include "ui/options/ColourTable.h"
@@ -27,11 +31,15 @@
 #include <QRadioButton>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +56,9 @@ protected:
         ModelTest::SetUp();
         CResponder::Instance().Reset();
         CResponder::Instance().SetUnattended(true);
-        CCommPortSettingsPage::SetPortProbe([](const Util::String& port) { return port != "COM9"; });
+        CCommPortSettingsPage::SetPortProbe([](const Util::String& port) {
+            return port == "COM9" ? WinUtil::CCommFile::FailureText(EACCES, 0) : Util::String();
+        });
         SetOptionsHost({[this] { ++applied; }, [](int model) { return model == 30 || model == 20; }, {}});
         document.port = "COM2";
     }
@@ -107,6 +117,12 @@ protected:
     std::unique_ptr<COptionsDialog> sheet;
     int applied = 0;
 };
+
+Util::String OpenFailure(const Util::String& port)
+{
+    WinUtil::CSerial link;
+    return link.Open(port.c_str(), 9600, false) ? Util::String() : link.GetErrorText();
+}
 
 std::vector<std::string> TabTitles(const COptionsDialog& sheet)
 {
@@ -191,12 +207,12 @@ TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)
     EXPECT_EQ(qobject_cast<QLineEdit*>(Control(CCommPortSettingsPage::IDC_INTERVAL))->text(), "40");
     EXPECT_TRUE(UiCheck::LooksRight(*sheet));
 
-    ports->setCurrentIndex(ports->findText("COM5"));
+    ASSERT_TRUE(ports->SelectPort("COM5"));
     rates->setCurrentIndex(rates->findText("57600"));
     Click(CCommPortSettingsPage::IDC_CHECK_PORT);
     EXPECT_TRUE(ports->IsMonitoring()) << "the box refills the chooser in its new state";
     ports->Refresh(false);
-    ports->setCurrentIndex(ports->findText("COM5"));
+    ASSERT_TRUE(ports->SelectPort("COM5"));
     Type(CCommPortSettingsPage::IDC_INTERVAL, "70");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(document.port, "COM5");
@@ -209,9 +225,7 @@ TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)
 TEST_F(OptionsSheetTest, SerialPortPageRefusesAnIntervalOutside0To100AndGreysTheRateForUsb)
 {
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
-    document.port = "COM9";  // does not open: not preselected
     auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
-    EXPECT_NE(page->GetPortChooser().GetSelectedPortName(), "COM9");
 
     const struct {
         const char* text;
@@ -234,6 +248,78 @@ TEST_F(OptionsSheetTest, SerialPortPageRefusesAnIntervalOutside0To100AndGreysThe
     page->GetPortChooser().SelectPort("COM1");
     page->OnKickIdle();
     EXPECT_TRUE(rates->isEnabled());
+}
+
+// The port in use stays chosen whether or not it opens now, so that OK never
+// puts another in its place; the page says why it cannot be used. A device the
+// list does not hold is typed by its path.
+TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpened)
+{
+    const std::filesystem::path dev = std::filesystem::path(std::getenv("ORVANE_SANDBOX")) / "dev";
+    std::filesystem::create_directories(dev / "serial/by-id");
+    std::ofstream(dev / "ttyUSB0").put('\n');
+    std::filesystem::create_symlink("../../ttyUSB0", dev / "serial/by-id/usb-FTDI_Cable_A1-if00-port0");
+    const Platform::SerialRoots roots = Platform::CurrentSerialRoots();
+    Platform::SetSerialRoots({dev.string(), (dev.parent_path() / "sys").string()});
+    const std::string byId = (dev / "serial/by-id/usb-FTDI_Cable_A1-if00-port0").string();
+    const std::string gone = (dev / "serial/by-id/usb-FTDI_Cable_B2-if00-port0").string();
+    const std::string refused = "COM9 (" + (dev / "ttyUSB0").string() + ") cannot be opened now: Permission denied";
+    const struct {
+        bool monitor;
+        Util::String port;
+        std::string shown;  // in the state line; "" when the line is hidden
+    } cases[] = {
+        {true, "COM9", refused},
+        {false, "COM9", refused},
+        {true, byId.c_str(), ""},
+        {true, gone.c_str(), "cannot be opened now: No such file or directory"},
+        {false, "/dev/pts/7", "cannot be opened now: No such file or directory"},
+    };
+    // The sandbox's nodes are plain files: the probe opens only what the case
+    // makes absent, and says the rest opens or is refused.
+    CCommPortSettingsPage::SetPortProbe([byId](const Util::String& port) {
+        if (port == "COM9")
+            return WinUtil::CCommFile::FailureText(EACCES, 0);
+        return port == byId || port.Left(3) == "COM" || port.Left(3) == "USB" ? Util::String() : OpenFailure(port);
+    });
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.port);
+        WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = entry.monitor;
+        document.port = entry.port;
+        auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+        CSerialPortCombo& ports = page->GetPortChooser();
+        EXPECT_EQ(ports.GetSelectedPortName(), entry.port);
+        auto* state = sheet->findChild<QLabel*>(QStringLiteral("PortState"));
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->isVisibleTo(sheet.get()), !entry.shown.empty()) << state->text().toStdString();
+        EXPECT_NE(state->text().toStdString().find(entry.shown), std::string::npos) << state->text().toStdString();
+        if (entry.port == "COM9") {
+            EXPECT_NE(state->text().indexOf(QStringLiteral("dialout")), -1) << "a permission fault says so";
+        }
+        if (entry.monitor) {
+            std::vector<Util::String> listed;
+            for (const auto& port : ports.GetEntries())
+                listed.push_back(port.portName);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), Util::String(byId.c_str())), listed.end())
+                << "the stable name is offered";
+        }
+        ASSERT_TRUE(Ok());
+        EXPECT_EQ(document.port, entry.port) << "OK keeps the port in use";
+        sheet.reset();
+    }
+
+    // A path typed into the box is the port OK stores.
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = true;
+    document.port = "COM9";
+    auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    QLineEdit* edit = page->GetPortChooser().lineEdit();
+    ASSERT_NE(edit, nullptr) << "the port can be typed";
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("/dev/pts/3"));
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(document.port, "/dev/pts/3");
+    EXPECT_EQ(ProgramSettings::CommsPort(), "/dev/pts/3");
+    Platform::SetSerialRoots(roots);
 }
 
 TEST_F(OptionsSheetTest, ColourPageChangesAKindsColourWhichTheDiagramReadsAndRemembersTheChoices)
@@ -290,15 +376,13 @@ TEST_F(OptionsSheetTest, DeveloperPageSwitchesTheSimulationOnAndOffAndChecksWhat
     EXPECT_TRUE(UiCheck::LooksRight(*sheet));
 
     // A model the simulation does not know: "Use OVFs" is cleared and greyed.
+    // The controls follow the typing itself.
     Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "TAV60");
-    page->UpdateDialogControls();
     EXPECT_FALSE(Control(COrvaneOptionsPage::IDC_USE_OVFS)->isEnabled());
     Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "FALVO20");
-    page->UpdateDialogControls();
     ASSERT_TRUE(Control(COrvaneOptionsPage::IDC_USE_OVFS)->isEnabled());
     Click(COrvaneOptionsPage::IDC_USE_OVFS);
     Click(COrvaneOptionsPage::IDC_USE_FILE);
-    page->UpdateDialogControls();
     EXPECT_TRUE(Control(COrvaneOptionsPage::IDC_FILE)->isEnabled());
     EXPECT_FALSE(page->OnKillActive()) << "a file is needed for the simulated product";
     EXPECT_EQ(Messages(), std::vector<std::string>{"Filename Required"});
@@ -311,6 +395,9 @@ TEST_F(OptionsSheetTest, DeveloperPageSwitchesTheSimulationOnAndOffAndChecksWhat
     Messages();
 
     Type(COrvaneOptionsPage::IDC_SIMULATED_PRODUCT, "FALVO20");
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(Control(COrvaneOptionsPage::IDC_USE_OVFS))->isChecked())
+        << "the unknown model typed before cleared it";
+    Click(COrvaneOptionsPage::IDC_USE_OVFS);
     ASSERT_TRUE(Ok());
     EXPECT_EQ(product, "FALVO20");
     EXPECT_TRUE(useOvfs);

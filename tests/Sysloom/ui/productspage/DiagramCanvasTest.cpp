@@ -23,7 +23,10 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DiagramCanvasTest : public DiagramTest {
@@ -326,12 +329,14 @@ TEST_F(DiagramCanvasTest, WhereLinesCrossTheSelectedLiesOnTopAndCommsBeneath)
     CProduct* selectedFrom = Make(player->GetProductType());
     ASSERT_TRUE(commsFrom && commsTo && selectedFrom);
     // The plain line rises to the right, the comms line falls across it and
-    // the selected line runs almost level through both.
+    // the selected line runs almost level through both. The players stand one
+    // above another as far apart as they are high, which follows the font.
+    const int step = WindowOf(player)->height() + 40;
     const struct {
         CProduct* product;
         QPoint place;
-    } places[] = {{player, {6, 200}},      {controller, {300, 6}},  {commsFrom, {6, 6}},
-                  {commsTo, {150, 300}},   {selectedFrom, {6, 112}}, {amplifier, {450, 150}}};
+    } places[] = {{player, {6, 6 + 2 * step}},   {controller, {300, 6}},        {commsFrom, {6, 6}},
+                  {commsTo, {150, 6 + 3 * step}}, {selectedFrom, {6, 6 + step}}, {amplifier, {450, 150}}};
     for (const auto& [product, place] : places)
         canvas->MoveProductWindow(*WindowOf(product), place.x(), place.y());
     CConnection* commsOutput = commsFrom->GetCommsConnection(0);
@@ -354,7 +359,7 @@ TEST_F(DiagramCanvasTest, WhereLinesCrossTheSelectedLiesOnTopAndCommsBeneath)
     } lines[] = {{"comms", commsOutput, 1, ColourTable::KindColour(ConnectionKind::Comms), {}},
                  {"plain", playerOutput, 1, ColourTable::KindColour(ConnectionKind::DigitalCoax), {}},
                  {"selected", selectedOutput, 2, QColor(0xFF, 0, 0xFF), {}}};
-    for (Line& line : lines) {
+    const auto stroke = [&](Line& line) {
         line.pixels = QImage(canvas->size(), QImage::Format_RGB32);
         line.pixels.fill(Qt::white);
         QPainter painter(&line.pixels);
@@ -365,28 +370,42 @@ TEST_F(DiagramCanvasTest, WhereLinesCrossTheSelectedLiesOnTopAndCommsBeneath)
             painter.setPen(QPen(Qt::black, line.width));
             painter.drawPolyline(points.data(), 4);
         }
-    }
+    };
     const auto covers = [](const Line& line, QPoint pixel) { return line.pixels.pixel(pixel) != qRgb(255, 255, 255); };
-
-    const QImage image = Render();
     const int roomLeft = canvas->GetRoomRect().left;
-    // Each pair of lines, the one the user sees on top second.
-    for (const auto& [under, over] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{0, 2}}) {
-        int crossings = 0;
-        for (int y = 0; y < image.height(); ++y)
+    // The pixels that the two lines alone both stroke, outside the windows.
+    const auto crossing = [&](const Line& under, const Line& over, const Line& third) {
+        std::vector<QPoint> pixels;
+        for (int y = 0; y < canvas->height(); ++y)
             for (int x = 0; x < roomLeft - 4; ++x) {
                 const QPoint pixel(x, y);
-                if (!covers(lines[under], pixel) || !covers(lines[over], pixel) || covers(lines[3 - under - over], pixel))
-                    continue;
-                if (std::any_of(places, std::end(places),
-                                [&](const auto& at) { return WindowOf(at.product)->geometry().contains(pixel); }))
-                    continue;
-                ++crossings;
-                EXPECT_EQ(QColor(image.pixel(pixel)), lines[over].colour)
-                    << lines[over].what << " over " << lines[under].what << " at " << x << "," << y;
+                if (covers(under, pixel) && covers(over, pixel) && !covers(third, pixel) &&
+                    std::none_of(std::begin(places), std::end(places),
+                                 [&](const auto& at) { return WindowOf(at.product)->geometry().contains(pixel); }))
+                    pixels.push_back(pixel);
             }
-        EXPECT_GT(crossings, 0) << lines[over].what << " crosses " << lines[under].what;
+        return pixels;
+    };
+    const std::pair<int, int> pairs[] = {{0, 1}, {1, 2}, {0, 2}};  // the one the user sees on top second
+    // Two lines a pixel wide can cross between pixels, sharing none: the comms
+    // line's far end moves right a pixel at a time until every pair shares some.
+    const QPoint commsEnd = WindowOf(commsTo)->pos();
+    bool shared = false;
+    for (int shift = 0; shift < 16 && !shared; ++shift) {
+        canvas->MoveProductWindow(*WindowOf(commsTo), commsEnd.x() + shift, commsEnd.y());
+        for (Line& line : lines)
+            ASSERT_NO_FATAL_FAILURE(stroke(line));
+        shared = std::all_of(std::begin(pairs), std::end(pairs), [&](const auto& pair) {
+            return !crossing(lines[pair.first], lines[pair.second], lines[3 - pair.first - pair.second]).empty();
+        });
     }
+    ASSERT_TRUE(shared) << "every pair of lines crosses";
+
+    const QImage image = Render();
+    for (const auto& [under, over] : pairs)
+        for (const QPoint& pixel : crossing(lines[under], lines[over], lines[3 - under - over]))
+            EXPECT_EQ(QColor(image.pixel(pixel)), lines[over].colour)
+                << lines[over].what << " over " << lines[under].what << " at " << pixel.x() << "," << pixel.y();
 }
 
 TEST_F(DiagramCanvasTest, ViewToggles)
@@ -440,6 +459,37 @@ TEST_F(DiagramCanvasTest, AutoArrangeAndProportionalResize)
         const QPoint expected = Diagram::FromFractions({info.left, info.top}, info.window->size(), wider);
         EXPECT_EQ(info.window->pos(), expected);
     }
+}
+
+// The program switches the comms view on and the controller grows: a window
+// below it that the grown box would cover moves to a free place, and a
+// window clear of it stays.
+TEST_F(DiagramCanvasTest, AWindowThatGrowsMovesTheWindowsItWouldCoverToFreePlaces)
+{
+    MakeSmallSystem();
+    canvas->show();
+    CWndProduct* grows = WindowOf(controller);
+    CWndProduct* below = WindowOf(amplifier);
+    CWndProduct* apart = WindowOf(player);
+    const Diagram::Box equipment = canvas->GetEquipmentRect();
+    apart->move(equipment.left + 5, equipment.bottom - apart->height() - 60);
+    grows->move(equipment.left + 200, equipment.top + 20);
+    const QRect small = grows->geometry();
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, true);
+    const QRect grown = grows->geometry();
+    ASSERT_TRUE(grown.height() > small.height() || grown.width() > small.width()) << "the comms connectors show";
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, false);
+    ASSERT_EQ(grows->geometry(), small);
+    // Just below the controller, where its grown box reaches.
+    below->move(grown.right() - 5, grown.height() > small.height() ? small.bottom() + 2 : small.top());
+    ASSERT_FALSE(below->geometry().intersects(small));
+    ASSERT_TRUE(below->geometry().intersects(grown));
+    const QPoint apartAt = apart->pos();
+
+    canvas->SetViewToggle(CProductCtrl::ID_VIEW_COMMS, true);
+    EXPECT_EQ(grows->geometry(), grown) << "the grown window stays where it is";
+    ExpectInTheEquipmentAreaClearOfEachOther({controller, player, amplifier});
+    EXPECT_EQ(apart->pos(), apartAt);
 }
 
 TEST_F(DiagramCanvasTest, LoudspeakerWindowsStandAtTheirPositions)

@@ -168,15 +168,22 @@ TEST_F(DiagramDropTest, AConnectorOverMatchingRefusedAndOccupiedConnectors)
     CConnection* target = FreeInputFor(amplifier, freeOutput);
     CConnection* refusing = RefusingConnector(amplifier, freeOutput);
     ASSERT_NE(refusing, nullptr);
-    const int a1 = Canvas().OnDragOver(*freeOutput, ConnectorPoint(amplifier, target), nullptr);
+    // The tip says why a connector refuses the link, and nothing over one that takes it.
+    Util::String tip;
+    const int a1 = Canvas().OnDragOver(*freeOutput, ConnectorPoint(amplifier, target), &tip);
     EXPECT_EQ(a1, CProductCtrl::DRAG_ALLOWED);
+    EXPECT_EQ(tip, "");
     EXPECT_TRUE(Canvas().IsConnectorHighlighted(target));
-    EXPECT_EQ(Canvas().OnDragOver(*freeOutput, ConnectorPoint(amplifier, refusing), nullptr),
+    const auto named = [](const CConnection* c) { return c->GetProduct()->GetDefaultName() + " " + c->GetFullName(); };
+    EXPECT_EQ(Canvas().OnDragOver(*freeOutput, ConnectorPoint(amplifier, refusing), &tip),
               CProductCtrl::DRAG_REFUSED);
+    EXPECT_EQ(tip, "Cannot connect " + named(freeOutput) + " to " + named(refusing));
     EXPECT_FALSE(Canvas().IsConnectorHighlighted(target));
     // The controller's input already taken by the player.
-    EXPECT_EQ(Canvas().OnDragOver(*freeOutput, ConnectorPoint(controller, occupied), nullptr),
+    EXPECT_EQ(Canvas().OnDragOver(*freeOutput, ConnectorPoint(controller, occupied), &tip),
               CProductCtrl::DRAG_REFUSED);
+    EXPECT_EQ(tip, "Cannot connect " + named(freeOutput) + " to " + named(occupied) + "\n" + occupied->GetName() +
+                       " is already connected");
     // A connected connector over empty canvas would be disconnected; an
     // unconnected one would not.
     EXPECT_EQ(Canvas().OnDragOver(*playerOutput, EmptyEquipmentPoint(), nullptr), CProductCtrl::DRAG_DISCONNECT);

@@ -18,6 +18,7 @@
 #include "uiframework/core/StandardIds.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -272,6 +273,17 @@ TEST_F(DiagramMouseTest, TheDiagramIsReachedAndWorkedFromTheKeyboard)
         QTest::keyClick(&Canvas(), key, modifiers);
         EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "a menu opened";
     }
-    EXPECT_EQ(prompt.propertySheets,
-              (std::vector<std::pair<const CProduct*, std::string>>{{controller, ""}, {controller, ""}}));
+    // As the window system delivers the keys: the platform turns the Menu key
+    // into a context-menu request of its own.
+    QWindow* window = Canvas().window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(Canvas().window());
+    Canvas().setFocus();
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+        MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_PROPERTIES);
+        QTest::keyClick(window, key, modifiers);
+        EXPECT_EQ(MFCUtil::CResponder::Instance().PendingAnswers(), 0u) << "a menu opened";
+    }
+    EXPECT_EQ(prompt.propertySheets, (std::vector<std::pair<const CProduct*, std::string>>{
+                                         {controller, ""}, {controller, ""}, {controller, ""}, {controller, ""}}));
 }

@@ -21,8 +21,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -281,13 +283,29 @@ TEST_F(DiagramRepaintTest, AChangeMadeWhileRepaintsAreHeldRepaintsWhatItChangedO
     // A product standing away from the player's link.
     CProduct* aside = Make(amplifier->GetProductType());
     ASSERT_NE(aside, nullptr);
-    canvas->MoveProductWindow(*Window(aside), 4, canvas->height() - Window(aside)->height() - 4);
     const auto reach = [&] {
         QRect reach = Window(player)->geometry() | Window(controller)->geometry();
         for (const QPoint& point : canvas->GetConnectionStubs(*Window(player), *playerOutput, *playerInput))
             reach |= QRect(point, QSize(1, 1));
         return reach.adjusted(-4, -4, 4, 4);
     };
+    // Where the windows stand follows their sizes, so the font's: the place
+    // nearest the bottom left corner that is clear of the link and of every
+    // other window.
+    const auto clear = [&](const QRect& place) {
+        const auto windows = canvas->GetProductWindows();
+        return !place.intersects(reach()) && std::none_of(windows.begin(), windows.end(), [&](CWndProduct* other) {
+            return other != Window(aside) && place.intersects(other->geometry().adjusted(-4, -4, 4, 4));
+        });
+    };
+    std::optional<QPoint> place;
+    const QSize size = Window(aside)->size();
+    for (int y = canvas->height() - size.height() - 4; y >= 4 && !place; y -= 4)
+        for (int x = 4; x + size.width() + 4 <= canvas->GetRoomRect().left && !place; x += 4)
+            if (clear(QRect(QPoint(x, y), size)))
+                place = QPoint(x, y);
+    ASSERT_TRUE(place) << "no room on the canvas away from the player's link";
+    canvas->MoveProductWindow(*Window(aside), place->x(), place->y());
     ASSERT_FALSE(Window(aside)->geometry().intersects(reach()));
     const struct Change {
         const char* what;

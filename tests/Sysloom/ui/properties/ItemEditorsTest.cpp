@@ -65,22 +65,29 @@ TEST_F(ItemEditorsTest, TheTextEditorRefusesEachBadKeystroke)
         const char* typed;
         const char* text;
         int caret;
-        int beeps;
+        const char* refused;  // the character the message names, if any
     };
     const Case cases[] = {
-        {"10", "1O", 2, 0},    // no zero in packed text: the letter O instead
-        {"AB!C", "ABC", 3, 1}, // a refused character beeps and the caret stays
-        {"ABCDEFG", "ABCDE", 5, 0},  // the length limit
+        {"10", "1O", 2, nullptr},    // no zero in packed text: the letter O instead
+        {"AB!C", "ABC", 3, "!"},     // a refused character is named and the caret stays
+        {"ABCDEFG", "ABCDE", 5, nullptr},  // the length limit
     };
     for (const Case& c : cases) {
         auto* editor = Open<CStringEdit>("Sources", "Legend", At("Sources").GetFolder(0));
         ASSERT_NE(editor, nullptr);
         editor->clear();
         const int beeps = Beeps();
+        MFCUtil::CResponder::Instance().Reset();
         TypeText(*editor, c.typed);
         EXPECT_EQ(ToLatin1(editor->text()), c.text) << c.typed;
         EXPECT_EQ(editor->cursorPosition(), c.caret) << c.typed;
-        EXPECT_EQ(Beeps() - beeps, c.beeps) << c.typed;
+        EXPECT_EQ(Beeps() - beeps, 0) << c.typed;
+        const auto& asked = MFCUtil::CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), c.refused ? 1u : 0u) << c.typed;
+        if (c.refused) {
+            EXPECT_TRUE(asked[0].text.startsWith(QStringLiteral("\"%1\" cannot be stored").arg(c.refused)))
+                << asked[0].text.toStdString();
+        }
         QTest::keyClick(editor, Qt::Key_Escape);
     }
     EXPECT_EQ(At("Sources").GetFolder(0)->GetName(), "CD");

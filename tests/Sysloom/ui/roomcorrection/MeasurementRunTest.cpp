@@ -410,7 +410,7 @@ TEST_F(MeasurementRunTest, EachFaultOfTheDspEndsTheChannelAsItShould)
         rig->run.Cleanup();
         EXPECT_FALSE(rig->host.link.IsOpen());
         if (c.fault == Fault::CutLine) {
-            EXPECT_EQ(Reports(1),
+            EXPECT_EQ(Reports(2),
                       std::vector<std::string>{
                           "Cleanup failed. Please turn the power to the product off and then on again."});
             continue;
@@ -560,14 +560,15 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
     }
 }
 
-TEST_F(MeasurementRunTest, ACleanupOfAnAnsweringProductSendsNothingElse)
+TEST_F(MeasurementRunTest, ACleanupOfAnAnsweringProductSendsNothingElseAndClosesTheLink)
 {
     rig->host.link.Open(rig->host.path.c_str(), false, false);
     const std::size_t before = rig->simulated.Commands().size();
     rig->run.Cleanup();
     const auto lines = rig->simulated.Commands();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + long(before), lines.end()), std::vector<std::string>{"ID"});
-    EXPECT_TRUE(rig->host.link.IsOpen());
+    // The operation that opened the link is over: the port goes.
+    EXPECT_FALSE(rig->host.link.IsOpen());
 }
 
 TEST_F(MeasurementRunTest, TheSameVolumeTwiceIsSentOnce)

@@ -20,6 +20,8 @@
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
 #include "roomcorrection/SimulatedMeasuring.h"
+#include "catalogues/Roles.h"
+#include "model/products/Typeable.h"
 #include "support/TestFiles.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/MeasurementsView.h"
@@ -32,6 +34,7 @@
 #include "uicheck/WaitUntil.h"
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +91,44 @@ struct RoomLine {
     TestSupport::BootLoader loader{simulated, {}};
     RoomProduct product{simulated, loader, true, Room()};
     MFCUtil::COrletFile link;
+};
+
+// The moment a test stops a run at: the product, under its own lock, holds on
+// to the run there until the page's Stop has gone out.
+class StopMoment {
+public:
+    // From the product's handler: holds, the first time only, until the Stop.
+    void Hold()
+    {
+        if (reached.exchange(true))
+            return;
+        // A ceiling for a Stop that never comes, as long as the test waits
+        // for the moment, not a pace a busy machine must keep.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!Stopped() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> reached = false;
+    // Waits for the moment, then the page's Stop button, answered Yes.
+    void Stop(CMeasurementsView& view)
+    {
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
+        {
+            std::lock_guard lock(mutex);
+            token = view.GetCancelToken();
+        }
+        CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+        QTest::mouseClick(view.GetStartButton(), Qt::LeftButton);
+    }
+
+private:
+    bool Stopped()
+    {
+        std::lock_guard lock(mutex);
+        return token && token->IsCancelled();
+    }
+    std::mutex mutex;
+    std::shared_ptr<Util::CancelToken> token;
 };
 
 class MeasurementsViewRunTest : public RoomWindowsTest {
@@ -214,11 +255,10 @@ TEST_F(MeasurementsViewRunTest, StartMeasuresEveryChannelBuildsAProfileAndStores
 // controller (on the test's clock) stands in for it.
 class DeveloperMode {
 public:
-    static constexpr const char* identity = "KLV-30";
-    DeveloperMode()
+    explicit DeveloperMode(const char* identity = "KLV-30", bool hovan = true)
     {
         MFCUtil::COrletFile::SetSimulation(identity, 0, 0);
-        auto made = std::make_unique<Simulation::MeasuringController>(identity, true, false);
+        auto made = std::make_unique<Simulation::MeasuringController>(identity, hovan, false);
         controller = made.get();
         controller->Product().SendRepliesWhole(true);
         clock.emplace(controller->Product().Clock());
@@ -276,6 +316,36 @@ TEST_F(MeasurementsViewRunTest, InDeveloperModeStartMeasuresTheSimulatedRoomAndS
     files.Read(10, 0x18000, stored.data(), int(stored.size()), nullptr);
     files.Close(true);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), stored.begin()));
+
+    // The made-up room's responses are saved as they were measured.
+    ReportLog saved;
+    WriteTulmeText();
+    EXPECT_TRUE(saved.At(1).empty()) << ::testing::PrintToString(saved.At(1));
+}
+
+TEST_F(MeasurementsViewRunTest, InDeveloperModeA9TV60StoresItsProfilesWhereItsFetchFindsThem)
+{
+    page.reset();
+    UseController(ProductRoles::TavinV8());
+    ASSERT_FALSE(controller->IsHovanFamily());
+    PlaceThreeFronts();
+    DeveloperMode developer("9TV60", false);
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    WaitForLine("Measurement completed with warnings.");
+    EXPECT_FALSE(HasLine("Measurement failed."));
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    const Util::Buffer directory = CProfile::MakeDirectory();
+    for (const std::string& text : StatusLines())
+        EXPECT_EQ(text.find("not written"), std::string::npos) << text;
+
+    // A later Fetch reads the directory back from the simulated product.
+    std::fill(Controller().GetProfileBlock().begin(), Controller().GetProfileBlock().end(), 0);
+    line->link.Open("", true, false);
+    Controller().ReadTypeDirectoryKeepingImage(nullptr, nullptr);
+    line->link.Close(true);
+    EXPECT_TRUE(std::equal(directory.begin(), directory.end(), Controller().GetProfileBlock().begin()));
 }
 
 TEST_F(MeasurementsViewRunTest, ANewMeasurementMeasuresTheChosenLoudspeakerOnly)
@@ -330,20 +400,7 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         const int second = channels.at(1);
         // The product holds on to the second loudspeaker's selection until the
         // Stop has gone out, so that the run ends right after it.
-        std::atomic<bool> reached = false;
-        std::mutex stopMutex;
-        std::shared_ptr<Util::CancelToken> stopToken;
-        auto stopped = [&] {
-            std::lock_guard lock(stopMutex);
-            return stopToken && stopToken->IsCancelled();
-        };
-        // A ceiling for a Stop that never comes, as long as the test waits
-        // for the moment, not a pace a busy machine must keep.
-        auto holdUntilStopped = [&] {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!stopped() && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
+        StopMoment moment;
         const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
         bool secondChosen = false;  // under the product's lock
         if (c.stop && c.inTransfer) {
@@ -352,13 +409,13 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
             });
             // Some forty blocks into the second loudspeaker's response.
             line->product.OnAcknowledge([&](int count) {
-                if (secondChosen && count == 40 && !reached.exchange(true))
-                    holdUntilStopped();
+                if (secondChosen && count == 40)
+                    moment.Hold();
             });
         } else if (c.stop) {
             line->product.OnLine([&, selectSecond](const std::string& text) {
-                if (text == selectSecond && !reached.exchange(true))
-                    holdUntilStopped();
+                if (text == selectSecond)
+                    moment.Hold();
             });
         } else {
             line->product.SetFault(second, RoomProduct::Fault::CutLine);
@@ -367,13 +424,7 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
         ClickStart();
         if (c.stop) {
-            ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
-            {
-                std::lock_guard lock(stopMutex);
-                stopToken = view.GetCancelToken();
-            }
-            CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
-            ClickStart();
+            moment.Stop(view);
             EXPECT_TRUE(HasLine("Successfully aborted measurement."));
         }
         WaitForLine(c.finalLine);
@@ -397,6 +448,103 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
     }
 }
 
+// Where the product holds on to the run until the Stop has gone out.
+enum class Hold {
+    StoredBlock,  // the boot loader took this many blocks of a store
+    Line,         // the product took the command line for the count-th time
+    Block,        // the boot loader took this many ACKs since the MLS began
+    ProfileMade,  // the first profile was made (the filter design follows)
+};
+
+TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
+{
+    struct Case {
+        const char* name;
+        bool storeFirst;  // the document asks for the product's settings to go in first
+        Hold hold;
+        std::string line;  // Line: the command line ("first" and "second": a loudspeaker's selection)
+        int count;
+        int volume;  // the product's volume afterwards: -1 for never changed
+    };
+    const Case cases[] = {
+        {"the opening store, block 1", true, Hold::StoredBlock, "", 1, -1},
+        {"the opening store, block 20", true, Hold::StoredBlock, "", 20, -1},
+        {"before the signal", false, Hold::Line, "first", 1, 65},
+        {"in a status query", false, Hold::Line, "%V", 2, 65},
+        {"during the transfer", false, Hold::Block, "", 40, 65},
+        {"between channels", false, Hold::Line, "second", 1, 65},
+        {"building", false, Hold::ProfileMade, "", 1, 65},
+        {"the closing store", false, Hold::StoredBlock, "", 1, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        configDoc->SetRoomCorrectionReset(c.storeFirst);
+        const std::vector<int> channels = LayoutChannelList();
+        std::string command = c.line;
+        if (command == "first" || command == "second")
+            command = Util::String::Format("%%900%02X", 1u << channels.at(command == "first" ? 0 : 1)).c_str();
+        StopMoment moment;
+        int seen = 0;  // under the product's lock
+        switch (c.hold) {
+        case Hold::StoredBlock:
+            line->loader.OnStoredBlock([&](int count) {
+                if (count == c.count)
+                    moment.Hold();
+            });
+            break;
+        case Hold::Line:
+            line->product.OnLine([&, command](const std::string& text) {
+                if (text.rfind(command, 0) == 0 && ++seen == c.count)
+                    moment.Hold();
+            });
+            break;
+        case Hold::Block:
+            line->product.OnAcknowledge([&](int count) {
+                if (count == c.count)
+                    moment.Hold();
+            });
+            break;
+        case Hold::ProfileMade: break;
+        }
+        CMeasurementsView& view = Page();
+        NoticeLog made;
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        ClickStart();
+        if (c.hold == Hold::ProfileMade) {
+            ASSERT_TRUE(UiCheck::WaitUntil(
+                [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; },
+                60000));
+        }
+        moment.Stop(view);
+        WaitForLine("Cleanup completed successfully.");
+        const std::vector<std::string> lines = StatusLines();
+        EXPECT_EQ(lines.back(), "Cleanup completed successfully.") << ::testing::PrintToString(lines);
+        EXPECT_FALSE(HasLine("Cleanup failed. Please turn the power to the product off and then on again."));
+
+        // A store ends at the end of the block the Stop came in.
+        if (c.hold == Hold::StoredBlock) {
+            EXPECT_EQ(line->loader.StoredBlockStarts().size(), std::size_t(c.count));
+        }
+        // Out of room-correction mode and the boot loader, at its own volume,
+        // and the link closed.
+        const RoomProduct::State state = line->product.GetState();
+        EXPECT_FALSE(state.roomMode);
+        EXPECT_FALSE(state.hv);
+        EXPECT_EQ(state.volume, c.volume);
+        EXPECT_FALSE(line->link.IsOpen());
+        // It answers "ID" as the text firmware does.
+        line->link.Open(line->simulated.SlavePath().c_str(), false, true);
+        EXPECT_TRUE(line->link.GetProductID().IsIdentified());
+        line->link.Close(true);
+        // No empty measurement set is left behind.
+        for (int i = 0; i < CMeasurement::GetCount(); ++i)
+            EXPECT_GT(CMeasurement::GetAt(i)->GetTotalMeasuredCount(), 0);
+        EXPECT_EQ(view.GetMeasurementsList().GetRowCount(), CMeasurement::GetCount());
+    }
+}
+
 TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADialogOrAByteToTheProduct)
 {
     struct Case {
@@ -412,13 +560,6 @@ TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADial
              configDoc->SetRoomCorrectionReset(true);
          },
          noMeasurementCardText, true},
-        {"the placeholder image",
-         [this] {
-             std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
-                                        dataFolder / "RoomCorrection.img",
-                                        std::filesystem::copy_options::overwrite_existing);
-         },
-         "The room correction profiles cannot be stored", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,6 +589,63 @@ TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADial
         EXPECT_TRUE(line->simulated.Received().empty());
         EXPECT_FALSE(line->link.IsOpen());
     }
+}
+
+TEST_F(MeasurementsViewRunTest, WithoutTheProductsImageARunMeasuresAndBuildsAndOnlyTheStoreIsRefused)
+{
+    // The program's placeholder stands in for the room correction image.
+    std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
+                               dataFolder / "RoomCorrection.img", std::filesystem::copy_options::overwrite_existing);
+    Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    WaitForLine("Measurement completed with warnings.");
+    prompt.ExpectScriptDone();
+
+    const std::vector<std::string> lines = StatusLines();
+    const auto refusal = std::find_if(lines.begin(), lines.end(), [](const std::string& text) {
+        return text.rfind("The room correction profiles cannot be stored", 0) == 0;
+    });
+    ASSERT_NE(refusal, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(refusal->find('\\'), std::string::npos) << *refusal;
+    EXPECT_EQ(refusal->find("ovl"), std::string::npos) << *refusal;
+    EXPECT_FALSE(HasLine("Measurement failed."));
+
+    // The measured responses and the built profile stay in the document.
+    ASSERT_EQ(CMeasurement::GetCount(), 1);
+    for (int channel : LayoutChannelList())
+        EXPECT_EQ(CMeasurement::GetAt(0)->GetChannelRecord(0, channel).samples, line->product.Samples(channel));
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    EXPECT_GT(CProfile::GetAt(0)->GetBiquadCount(), 0);
+    // Nothing went into the product's profile block; the product is back.
+    const std::vector<unsigned char> stored = StoredBlockArea();
+    EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(ProductBackToNormal());
+    EXPECT_FALSE(line->link.IsOpen());
+}
+
+TEST_F(MeasurementsViewRunTest, TheProgressOfARunOnlyRises)
+{
+    // The product's settings go in first, then every loudspeaker is
+    // measured, the profile built and stored.
+    configDoc->SetRoomCorrectionReset(true);
+    CMeasurementsView& view = Page();
+    QProgressBar* bar = view.GetStatusPane()->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (view.IsRunning())
+            shown.push_back(value);
+    });
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    WaitForLine("Measurement completed successfully.");
+
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_GE(shown.back(), 90) << ::testing::PrintToString(shown);
 }
 
 TEST_F(MeasurementsViewRunTest, ANewMeasurementsNameOpensForEditingInPlace)

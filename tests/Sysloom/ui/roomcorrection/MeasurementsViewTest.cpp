@@ -509,7 +509,7 @@ TEST_F(MeasurementsViewTest, StoreChecksEveryProfileFirstAndAMakersProductGetsNo
     link.identity.NormaliseModelName("HVN-1");
     Command(CProfilesListCtrl::ID_STORE);
     WaitForOperations();
-    EXPECT_TRUE(AnyLineHas("room correction image is missing"));
+    EXPECT_TRUE(AnyLineHas("lacks the product's room correction image"));
     EXPECT_TRUE(AnyLineHas("Store failed."));
     EXPECT_EQ(cleanups, 1);
     EXPECT_TRUE(std::all_of(link.areas[10].begin(), link.areas[10].end(), [](unsigned char b) { return b == 0; }));

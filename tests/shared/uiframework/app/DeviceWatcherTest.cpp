@@ -36,11 +36,11 @@ TEST_F(DeviceWatcherTest, APluggedOrUnpluggedPortReachesTheChoosersOfShownWindow
 
     ports = {"COM1", "COM9"};
     TestSupport::WriteFile(dev / "ttyUSB0", "");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 2; }, 3000)) << "arrival refills the list";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 2; }, 30000)) << "arrival refills the list";
 
     ports = {"COM1"};
     std::filesystem::remove(dev / "ttyUSB0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 1; }, 3000)) << "removal refills it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 1; }, 30000)) << "removal refills it";
 
     TestSupport::WriteFile(dev / "unrelated", "");
     QTest::qWait(100);

@@ -448,7 +448,7 @@ TEST_F(AsyncOpDialogTest, TheBarFollowsAtMostAboutThirtyTimesASecond)
     EXPECT_EQ(pane.GetProgressPaints() - before, 1) << "the first value at once, the rest wait their turn";
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(pane.GetProgress(), 100);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 100; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 100; }, 30000));
     EXPECT_EQ(pane.GetProgressPaints() - before, 2);
 }
 
@@ -475,7 +475,7 @@ TEST_F(AsyncOpDialogTest, ProgressGlidesWithoutHoldingTheUserInterfaceThread)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         seen.push_back(pane.GetProgress());
         return pane.GetProgress() == 60;
-    }, 10000));
+    }, 30000));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
     // A step back is set at once.

@@ -5,6 +5,7 @@
 
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -53,8 +54,8 @@ TEST_F(HyperlinkTest, MarkupTokenises)
     };
     const Case cases[] = {
         {"Click the <a cmdid=\"32771\">Next page <img src=\"20052\"/></a> button", true,
-         {"'Click '", "'the '", "[link]#32771?32771", "'Next '#32771?32771", "'page '#32771?32771",
-          "[img 20052]#32771?32771", "' button'"}},
+         {"'Click '", "'the '", "[link]#32771?32771", "'Next '#32771?32771", "'page'#32771?32771",
+          "' '#32771?32771", "[img 20052]#32771?32771", "' button'"}},
         {"the <a helpid=\"7\">products</a>", true, {"'the '", "[help]?7", "'products'?7"}},
         {"<a cmdid=\"5\">print</a>", false, {"'print'#5?5"}},
         {"a  b", true, {"'a  '", "'b'"}},
@@ -83,6 +84,55 @@ TEST_F(HyperlinkTest, StylesReplaceEachOtherExceptLinkWeight)
     EXPECT_EQ(control.palette().color(QPalette::Active, QPalette::Link), tokens[1].colour);
     EXPECT_EQ(&App().GetFont(CAppBase::FONT_UNDERLINED), tokens[2].font);
     EXPECT_EQ(QColor(255, 0, 0), tokens[3].colour);
+}
+
+// The underline runs under a link's words and the spaces between them, and
+// stops with the last word: a space before the link's image or end is plain.
+TEST_F(HyperlinkTest, ALinksUnderlineStopsWithItsLastWord)
+{
+    CHyperlink control;
+    control.ParseMarkup("Click the <a cmdid=\"7\">Next page <img src=\"20052\"/></a> or <a cmdid=\"8\">Back </a>");
+    std::vector<std::string> underlined;
+    for (const CHyperlink::Token& token : control.GetTokens())
+        if (!token.text.empty() && token.font->underline())
+            underlined.push_back(token.text);
+    EXPECT_EQ(underlined, (std::vector<std::string>{"Next ", "page", "Back"}));
+}
+
+// A screen reader reads the whole text and each link as a link of its own,
+// which it can press.
+TEST_F(HyperlinkTest, AScreenReaderFindsTheTextAndPressesItsLinks)
+{
+    QWidget window;
+    window.resize(400, 100);
+    auto* control = new CHyperlink(&window);
+    control->setGeometry(0, 0, 400, 100);
+    control->ParseMarkup("Click the <a cmdid=\"32901\">Next page <img src=\"20052\"/></a> or "
+                         "<a helpid=\"9\">read more</a>.");
+    int executed = 0;
+    CCommands::Instance().SetHandler(32901, &window, [&] { ++executed; });
+    window.show();
+    control->GetHeightForWidth(400);
+
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->text(QAccessible::Name), QStringLiteral("Click the Next page or read more."));
+    ASSERT_EQ(text->childCount(), 2);
+    QAccessibleInterface* next = text->child(0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->role(), QAccessible::Link);
+    EXPECT_EQ(next->text(QAccessible::Name), QStringLiteral("Next page"));
+    EXPECT_EQ(text->child(1)->text(QAccessible::Name), QStringLiteral("read more"));
+    EXPECT_EQ(text->indexOfChild(next), 0);
+    EXPECT_EQ(next->parent(), text);
+    EXPECT_TRUE(next->rect().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
+    ASSERT_NE(next->actionInterface(), nullptr);
+    next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(executed, 1);
+
+    control->ParseMarkup("No links now.");
+    EXPECT_EQ(text->childCount(), 0);
 }
 
 TEST_F(HyperlinkTest, ClickOnACommandLinkRunsTheCommand)

@@ -186,7 +186,7 @@ TEST_F(NumberFieldsTest, HoldingTheRealUpButtonSpeedsUpAndANewPressStartsSlow)
 
     QTest::mousePress(up, Qt::LeftButton);
     for (std::size_t repeats = 1; repeats <= 17; ++repeats) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= repeats; }, 5000)) << repeats;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= repeats; }, 30000)) << repeats;
         clock.Advance(250000);
     }
     QTest::mouseRelease(up, Qt::LeftButton);

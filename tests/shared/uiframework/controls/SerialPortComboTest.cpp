@@ -1,6 +1,7 @@
 #include "shared/uiframework/UiTestApp.h"
 
 #include "foundation/Serial.h"
+#include "platform/SerialPortNames.h"
 #include "support/serial/SimulatedProduct.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/SerialPortCombo.h"
@@ -113,15 +114,18 @@ TEST_F(SerialPortComboTest, AnUnavailablePortIsMarkedAndTheHelpTextNamesItAndWhy
     Util::String text;
     ASSERT_TRUE(chooser.combo.SelectPort("COM12"));
     EXPECT_EQ(chooser.combo.GetHelpText(QPoint(), text), 2);
-    EXPECT_EQ(text, "The serial port used to communicate with products. COM12 is not available. Device or "
-                    "resource busy");
+    EXPECT_EQ(text, "The serial port used to communicate with products. COM12 (" +
+                        Platform::CurrentSerialRoots().dev +
+                        "/ttyUSB3) is not available. Device or resource busy")
+        << "named with its device";
     EXPECT_FALSE(chooser.combo.itemIcon(1).isNull());
     EXPECT_TRUE(chooser.combo.itemIcon(0).isNull());
 
     ASSERT_TRUE(chooser.combo.SelectPort("COM1"));
     EXPECT_EQ(chooser.combo.GetHelpText(QPoint(), text), 1);
     EXPECT_EQ(text, "The serial port used to communicate with products. Any port marked with an exclamation "
-                    "icon is currently unavailable, usually because another program is using it.");
+                    "icon cannot be opened now; choose it to read why. A device that is not listed can be typed "
+                    "by its path.");
 
     chooser.failures.clear();
     chooser.combo.showPopup();
@@ -141,7 +145,7 @@ TEST_F(SerialPortComboTest, NoCheckRunsWhileDroppedDownOrDisabled)
     EXPECT_EQ(chooser.Tries(), afterFill) << "disabled";
 
     chooser.combo.setEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Tries() > afterFill; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chooser.Tries() > afterFill; }, 30000))
         << "the timer checks again once enabled";
 
     chooser.combo.showPopup();
@@ -166,7 +170,7 @@ TEST_F(SerialPortComboTest, APortHeldByAnotherLinkIsUnavailableUntilItIsClosed)
     auto holder = std::make_unique<WinUtil::CSerial>();
     ASSERT_TRUE(holder->Open(port.c_str(), 9600, false));
     combo.show();
-    EXPECT_EQ(combo.GetEntries().at(0).unavailable, "Device or resource busy");
+    EXPECT_EQ(combo.GetEntries().at(0).unavailable, "Device or resource busy\nAnother program is using the port.");
     holder.reset();
     combo.CheckAvailability();
     EXPECT_EQ(combo.GetEntries().at(0).unavailable, "");

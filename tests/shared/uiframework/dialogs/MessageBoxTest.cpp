@@ -257,7 +257,8 @@ TEST_F(MessageBoxTest, LongTextWrapsAtAReadableWidth)
         Answer(box, IDOK);
         const QFontMetrics metrics(box.font());
         EXPECT_LE(box.GetTextWidth(), metrics.averageCharWidth() * 80);
-        EXPECT_LT(box.width(), 700);
+        // Margins and the icon beside the text, in the font's measure too.
+        EXPECT_LT(box.width(), metrics.averageCharWidth() * 100);
         const QLabel* label = box.GetTextControl();
         EXPECT_TRUE(label->wordWrap());
         // Every wrapped line fits inside the label and the box.

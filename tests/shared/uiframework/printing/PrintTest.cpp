@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPaintEngine>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -188,10 +190,14 @@ TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsWithinTheTable)
     const QFontMetrics metrics(font, &page);
     const int nameNeeds = metrics.horizontalAdvance("Height front right (room 2)");
     const int valueNeeds = metrics.horizontalAdvance("Value");
+    const int wordNeeds = metrics.horizontalAdvance("Subwoofer");  // the name column's widest word
     const struct {
         const char* what;
         int width;
-    } tables[] = {{"room to spare", 1000}, {"just enough", nameNeeds + valueNeeds + 20}, {"too narrow", nameNeeds / 2}};
+    } tables[] = {{"room to spare", 1000},
+                  {"just enough", nameNeeds + valueNeeds + 20},
+                  {"too narrow", nameNeeds / 2},
+                  {"room for every word", wordNeeds + valueNeeds + 40}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.what);
         const std::vector<int> widths = list.PrintColumnWidths(painter, table.width, font, font, 4);
@@ -205,7 +211,20 @@ TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsWithinTheTable)
             EXPECT_GE(widths[1], valueNeeds);  // the narrow column keeps its text whole
             EXPECT_LT(widths[0], nameNeeds);
         }
+        if (table.width >= wordNeeds + valueNeeds + 40) {
+            EXPECT_GE(widths[0], wordNeeds) << "no word is cut";
+        }
     }
+    // Two wide columns: the one with a long word keeps room for it, though
+    // an equal share would cut it.
+    TestList wide;
+    wide.Fill({{"Height front right (room 2)", "Floorstandingloudspeakers"}});
+    const int longWord = metrics.horizontalAdvance("Floorstandingloudspeakers");
+    const int width = metrics.horizontalAdvance("Height") + longWord + 60;
+    const std::vector<int> widths = wide.PrintColumnWidths(painter, width, font, font, 4);
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_EQ(widths[0] + widths[1], width);
+    EXPECT_GE(widths[1], longWord);
 }
 
 TEST_F(PrintTest, ShadingCoversEveryLineOfAWrappedRow)
@@ -362,6 +381,69 @@ TEST_F(PrintTest, TheSheetIsTheSameAtEveryPrinterResolution)
         }
 }
 
+// A print target the print system refuses: it cannot start the job, or it
+// takes the first sheet and refuses the next.
+class RefusingTarget : public CPrintTarget {
+public:
+    explicit RefusingTarget(bool refusesStart) : refusesStart(refusesStart)
+    {
+        sheet.setDotsPerMeterX(11811);
+        sheet.setDotsPerMeterY(11811);
+    }
+    QPaintDevice* Device() override { return refusesStart ? static_cast<QPaintDevice*>(&nothing) : &sheet; }
+    bool NewPage() override { return false; }
+    QRect PrintableArea() const override { return QRect(0, 0, 4800, 6800); }
+
+private:
+    bool refusesStart;
+    QImage nothing;
+    QImage sheet{2400, 3400, QImage::Format_RGB32};
+};
+
+class RefusedView : public CPrintView {
+public:
+    RefusedView(CPrintable* printable, bool refusesStart) : CPrintView(printable), refusesStart(refusesStart) {}
+
+protected:
+    std::unique_ptr<CPrintTarget> MakeTarget(QPrinter&) override
+    {
+        return std::make_unique<RefusingTarget>(refusesStart);
+    }
+
+private:
+    bool refusesStart;
+};
+
+// A job the print system refuses is told in the program's words, whenever it
+// is refused, and the printable puts back what it changed for the job.
+TEST_F(PrintTest, AJobThePrintSystemRefusesIsReported)
+{
+    for (const bool refusesStart : {true, false}) {
+        SCOPED_TRACE(refusesStart ? "refused at the start" : "refused at the second sheet");
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        TestList list;
+        list.setWindowTitle("speaker distances");
+        list.Fill(Rows(60));
+        RefusedView view(&list, refusesStart);
+        CResponder::Instance().ScriptResult(IDOK);
+        EXPECT_FALSE(view.Print());
+        const std::vector<Question>& asked = CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), 2u) << "the print dialog, then the message";
+        EXPECT_EQ(asked[1].caption, "Print");
+        EXPECT_TRUE(asked[1].text.startsWith("Printing failed.")) << asked[1].text.toStdString();
+    }
+    // A file that cannot be written, through the print command.
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+    pdfPath = QString::fromStdString((TestSupport::SandboxPath() / "missing" / "job.pdf").string());
+    TestList list;
+    list.Fill(Rows(3));
+    EXPECT_EQ(PrintCommandToPdf(list, pdfPath), -1);
+    ASSERT_EQ(CResponder::Instance().Asked().size(), 2u);
+    EXPECT_TRUE(CResponder::Instance().Asked()[1].text.contains(pdfPath)) << CResponder::Instance().Asked()[1].text.toStdString();
+}
+
 // Printing to a file proposes a folder that exists and can be written, inside
 // the sandbox: the document's, else the documents folder, else the sandbox.
 TEST_F(PrintTest, PrintToFileProposesAFolderThatCanBeWritten)
@@ -375,8 +457,20 @@ TEST_F(PrintTest, PrintToFileProposesAFolderThatCanBeWritten)
 
     SetActiveDocumentPathSource([&layouts] { return Util::String((layouts / "Living room.ovl").string()); });
     EXPECT_EQ(PrintFileFolder(), layouts);
-    EXPECT_EQ(QString::fromStdString((layouts / "print.pdf").string()),
+    EXPECT_EQ(QString::fromStdString((layouts / "Living room.pdf").string()),
               CPrintView::MakePdfPrinter()->outputFileName());
+
+    // A printer without a file of its own, as a queue, gets the same file
+    // proposed for "Print to File" in the print dialog.
+    QPrinter queue(QPrinter::HighResolution);
+    ASSERT_TRUE(queue.outputFileName().isEmpty());
+    {
+        QPrintDialog dialog(&queue);
+        ProposePrintFile(dialog);
+        auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->text(), QString::fromStdString((layouts / "Living room.pdf").string()));
+    }
 
     SetActiveDocumentPathSource([&sandbox] { return Util::String((sandbox / "gone" / "Living room.ovl").string()); });
     EXPECT_EQ(PrintFileFolder(), sandbox) << "no documents folder";

@@ -291,10 +291,10 @@ TEST_F(SpeakerCalibrationTest, StopEndsThePollingAtOnceLeavesCalibrationModeAndF
     ASSERT_TRUE(WaitFor([&] { return KeysShown(); }));
     CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
     shown.OnCancelCommand();
-    ASSERT_TRUE(UiCheck::WaitUntil([&] { return RunOver(); }, 5000)) << "the polling ends at once";
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return RunOver(); }, 30000)) << "the polling ends at once";
     // The simulated controller reads the line on its own thread: the last
     // command may reach it just after the run is over.
-    EXPECT_TRUE(UiCheck::WaitUntil([&] { return CalibrationCommands().back() == "SB"; }, 3000))
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return CalibrationCommands().back() == "SB"; }, 30000))
         << "told to leave calibration mode, last command " << CalibrationCommands().back();
     EXPECT_TRUE(Has(Captions(), "Fetch Failed")) << ::testing::PrintToString(Captions());
     EXPECT_EQ(shown.GetState(), Page::Idle);

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace MFCUtil;
@@ -139,20 +140,44 @@ TEST_F(ConfigurationDialogTest, TheRememberedAnswerIsCheckedAndSilencingEndsTheD
     EXPECT_EQ(Fitted(cards), fitted);
 }
 
-TEST_F(ConfigurationDialogTest, EscapeAppliesNothing)
+// The dialogs have only OK: Escape and the close box apply the choice the
+// dialog shows, the one it opened with or the one the user clicked.
+TEST_F(ConfigurationDialogTest, EscapeAndTheCloseBoxApplyTheChoiceShown)
 {
-    CProduct* kalvo = Make(ProductRoles::KalvoV3());
-    CCardContainer& cards = *kalvo->GetCardContainer();
-    const auto fitted = Fitted(cards);
-    CInsertKalvoDialog dialog(cards);
-    EXPECT_EQ(Run(dialog,
-                  [&dialog](QWidget& open) {
-                      Click(dialog.GetChoiceButton(0));
-                      QTest::keyClick(&open, Qt::Key_Escape);
+    const std::pair<const char*, std::function<void(QWidget&)>> ways[] = {
+        {"Escape", [](QWidget& open) { QTest::keyClick(&open, Qt::Key_Escape); }},
+        {"close box", [](QWidget& open) { open.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        CProduct* tavin = Make(ProductRoles::TavinV4());
+        ASSERT_NE(tavin, nullptr);
+        Remembered("Tavin Config", 1) = CInsertTavinDialog::AnalogueTheatre;
+        CInsertTavinDialog shown;
+        EXPECT_EQ(Run(shown, [&](QWidget& open) {
+                      ASSERT_TRUE(shown.GetChoiceButton(CInsertTavinDialog::AnalogueTheatre)->isChecked());
+                      leave(open);
                   }),
-              IDCANCEL);
-    EXPECT_EQ(Fitted(cards), fitted);
-    EXPECT_EQ(Remembered("Kalvo Config", 1), 1);
+                  IDOK);
+        EXPECT_EQ(Missing(*tavin->GetCardContainer(),
+                          CardRoles::TavinConfigurationCards(CInsertTavinDialog::AnalogueTheatre)),
+                  "");
+        DestroySystem();
+
+        CProduct* kalvo = Make(ProductRoles::KalvoV3());
+        CCardContainer& cards = *kalvo->GetCardContainer();
+        CInsertKalvoDialog clicked(cards);
+        EXPECT_EQ(Run(clicked,
+                      [&](QWidget& open) {
+                          Click(clicked.GetChoiceButton(0));
+                          leave(open);
+                      }),
+                  IDOK);
+        EXPECT_EQ(Missing(cards, CardRoles::KalvoConfigurationCards(0)), "");
+        EXPECT_EQ(Remembered("Kalvo Config", 1), 0);
+        Remembered("Kalvo Config", 1) = 1;
+        DestroySystem();
+    }
 }
 
 TEST_F(ConfigurationDialogTest, ApplicationDialogsNameTheProductAndSetItsApplication)

@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "model/products/Product.h"
+#include "model/products/SourceKeys.h"
 #include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerInsertionRules.h"
@@ -245,7 +246,8 @@ TEST_F(TypeChooserTest, OrvaneSourceProposesTheNextFreeKeyAndItsLegend)
         QComboBox* keys = Combo(open, CInsertOrvaneSourceDialog::IDC_KEY);
         proposed = static_cast<int>(keys->currentData().value<std::uintptr_t>());
         auto* legend = qobject_cast<QLineEdit*>(GetDlgItem(&open, CInsertOrvaneSourceDialog::IDC_LEGEND));
-        EXPECT_EQ(legend->text(), QString::fromLatin1(row->GetShortCode()));
+        // The key's own legend, as a source dropped from the resource bar gets.
+        EXPECT_EQ(legend->text(), QString::fromLatin1(DefaultSourceLegends[proposed]));
         EXPECT_TRUE(legend->isEnabled());
         EXPECT_EQ(keys->itemText(0), "<none>");
         EXPECT_EQ(keys->count(), kSourceKeyCount);
@@ -254,7 +256,7 @@ TEST_F(TypeChooserTest, OrvaneSourceProposesTheNextFreeKeyAndItsLegend)
     EXPECT_EQ(proposed, row->GetSourceSlot() + 1);
     EXPECT_EQ(dialog.GetChosenType(), row);
     EXPECT_EQ(dialog.GetChosenKey(), proposed);
-    EXPECT_EQ(dialog.GetChosenLegend(), row->GetShortCode());
+    EXPECT_EQ(dialog.GetChosenLegend(), DefaultSourceLegends[proposed]);
 
     // Every key held: only "<none>", and no legend to give.
     HoldAllKeys(controller);

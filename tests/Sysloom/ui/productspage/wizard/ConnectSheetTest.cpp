@@ -393,6 +393,29 @@ TEST_F(ConnectSheetTest, TheConnectorsPageFormsPairsOneAtATime)
     EXPECT_EQ(sheet.DoModal(), MFCUtil::ID_WIZFINISH);
 }
 
+// A connectors page with nothing to offer says why instead of standing empty.
+TEST_F(ConnectSheetTest, AnEmptyConnectorsPageSaysWhy)
+{
+    CProduct* controller = MakeProduct(0x2000, {Connector(ConnectionKind::Analogue, kInput, "1")}, "TESTCTL");
+    CProduct* player = MakeProduct(0x2000, {Connector(ConnectionKind::Optical, kOutput, "9")}, "TESTSRC");
+    bool seen = false;
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+        auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
+        ChooseTarget(sheet, controller);
+        auto* page = sheet.GetConnectorsPage();
+        ASSERT_EQ(sheet.GetActivePage(), page);
+        EXPECT_EQ(page->GetFromList()->count(), 0);
+        EXPECT_EQ(Text(*page, CConnectChooseConnectorsPage::IDC_INSTRUCTIONS).toStdString(),
+                  "The TESTSRC has no output of a kind the TESTCTL takes, so there is nothing to connect here. "
+                  "Click Finish to leave the wizard.");
+        seen = true;
+        sheet.reject();
+    });
+    CConnectSheet sheet(player, 12, false, nullptr);
+    sheet.DoModal();
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(ConnectSheetTest, TheConnectorsPageProposesAFreeInputAndSaysWhichLinkConnectTakesAway)
 {
     // The first analogue input already takes another product's output.

@@ -286,6 +286,29 @@ TEST_F(DefaultConnectionsTest, ApplyingFreesTheOutputsAndRestoresThemWhenNothing
     }
 }
 
+// Applied again with its default link already made, the defaults free every
+// output first, as the wizard's Details says, and make the default link again.
+TEST_F(DefaultConnectionsTest, ReapplyingFreesEveryOutputAlsoWhenTheDefaultLinkStands)
+{
+    CProduct* controller = Controller(ProductRoles::TavinV4(), {CardRoles::MultiDigital40()});
+    CProduct* player = Source("CD");
+    CProduct* deck = Source("Tape");
+    Defaults first(player, SlotOf(player));
+    first.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
+    CConnection* coax = player->GetConnections()[1];
+    ASSERT_TRUE(coax->IsConnectedToProduct(controller));
+    CConnection* defaultInput = coax->GetConnections().front();
+    CConnection* analogue = player->GetConnections()[0];
+    Link(analogue, deck->GetConnections()[1]);
+    ASSERT_TRUE(analogue->IsConnectedToProduct(deck));
+
+    Defaults again(player, SlotOf(player));
+    again.ApplyDefaultConnections(CDefaultConnections::Connect, nullptr);
+    prompt.ExpectScriptDone();
+    EXPECT_FALSE(analogue->IsConnected()) << "every output is freed";
+    EXPECT_TRUE(coax->IsConnectedTo(defaultInput)) << "the default link is made again";
+}
+
 TEST_F(DefaultConnectionsTest, ALaserdiscPlayerGoesThroughTheDemodulatorTheUserChooses)
 {
     // A Tavin without cards, which can take the RF demodulator card, and a

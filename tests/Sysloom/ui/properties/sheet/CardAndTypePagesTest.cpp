@@ -35,6 +35,7 @@
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -593,3 +595,49 @@ TEST_F(CardAndTypePagesTest, AccentedTextIsKeptAsTypedAndACharacterOutsideLatin1
 }
 
 }  // namespace
+
+// Refresh... reads the product while its dialog is up: the page shows what
+// was read at once, and still shows it after the dialog's Close.
+TEST_F(CardAndTypePagesTest, RefreshShowsWhatWasReadAtOnceAndAfterClose)
+{
+    CTypeable* typeable = MirtaWithTypes();
+    ASSERT_NE(typeable, nullptr);
+    CProduct& product = *typeable->GetProduct();
+    ASSERT_FALSE(product.GetIdentity().IsIdentified());
+    CTypeableIdentificationPage page(nullptr, *typeable);
+    page.show();
+    page.EnsureInitialised();
+    page.UpdateData(false);
+    ASSERT_TRUE(page.OnSetActive());
+    EXPECT_FALSE(page.GetDealerEdit()->isVisibleTo(&page));
+
+    // The product now holds a dealer and a serial number.
+    CTypeable held(nullptr);
+    held.SetTypeName(0, "Film");
+    held.SetDealer("Hifi Corner");
+    std::memcpy(operationLink.areas[0].data() + CTypeable::GetDirectoryAddress(), held.GetDirectory().data(),
+                CTypeable::directorySize);
+    operationLink.areas[0][CTypeable::GetDirectoryAddress() + 8] = 1;
+    std::memcpy(operationLink.areas[2].data() + CTypeable::serialNumberOffset, "SN1234567", 9);
+    auto* serial = qobject_cast<QLabel*>(GetDlgItem(&page, CIdentificationPage::IDC_SERIAL));
+    ASSERT_NE(serial, nullptr);
+    const auto shown = [&] {
+        EXPECT_TRUE(page.GetDealerEdit()->isVisibleTo(&page));
+        EXPECT_EQ(page.GetDealerEdit()->text(), "Hifi Corner");
+        EXPECT_EQ(serial->text(), "SN123456");
+    };
+    bool ran = false;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* dialog) {
+        auto* refresh = qobject_cast<CRefreshTypeInfoDialog*>(dialog);
+        ASSERT_NE(refresh, nullptr);
+        RunToEnd(*refresh);
+        ASSERT_EQ(refresh->GetCompletedRuns(), 1);
+        ran = true;
+        shown();
+    });
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(&page, CTypeableIdentificationPage::IDC_REFRESH));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(ran);
+    shown();
+}

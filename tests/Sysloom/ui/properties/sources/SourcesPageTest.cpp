@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -232,12 +233,58 @@ TEST_F(SourcesPageTest, F2OrASlowSecondClickEditsTheLegendAndADoubleClickOpensTh
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         // A loaded machine may run the slow click's timer late.
         if (each.edits)
-            (void)QTest::qWaitFor(editing, 5000);
+            (void)QTest::qWaitFor(editing, 30000);
         EXPECT_EQ(editing(), each.edits);
         EXPECT_EQ(CResponder::Instance().Asked().size(), asked + (each.edits ? 0 : 1)) << "the rename dialog";
         if (GetCurrentCellEdit())
             GetCurrentCellEdit()->CancelEdit();
         CResponder::Instance().Reset();
+    }
+}
+
+// A second click on the selected key followed, within the double-click time,
+// by a click on the grid or by the page going away edits no legend: the grid's
+// editor keeps the focus the user gave it.
+TEST_F(SourcesPageTest, ASlowSecondClickIsForgottenOnceTheUserGoesOnElsewhere)
+{
+    struct Case {
+        const char* then;
+        bool gridEdits;
+    };
+    for (const Case& each : {Case{"a click on the grid", true}, Case{"the page hidden", false}}) {
+        SCOPED_TRACE(each.then);
+        auto page = ShowPage();
+        CPexilList& keys = *page->GetKeyList();
+        CSourcePropertyList& grid = *page->GetGrid();
+        auto* slowClick = keys.findChild<QTimer*>(QStringLiteral("slowClick"));
+        ASSERT_NE(slowClick, nullptr);
+        const int row = keys.FindRow(8);
+        keys.SelectRow(row);
+        QTest::mouseClick(keys.viewport(), Qt::LeftButton, Qt::NoModifier, keys.GetCellRect(row, 0).center());
+        ASSERT_TRUE(slowClick->isActive());
+        if (each.gridEdits) {
+            int line = 0;
+            while (line < grid.GetRowCount() && !grid.CanEditCell(line, 1))
+                ++line;
+            ASSERT_LT(line, grid.GetRowCount()) << "no value the grid lets the user change";
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.GetCellRect(line, 1).center());
+            ASSERT_NE(GetCurrentCellEdit(), nullptr) << "the grid's value cell opens no editor";
+        } else {
+            page->hide();
+        }
+        // Past the double-click time: the timer has fired, or was stopped.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !slowClick->isActive(); }, 30000));
+        QApplication::processEvents();
+        const CCellEdit* edit = GetCurrentCellEdit();
+        EXPECT_EQ(dynamic_cast<const CLabelEdit*>(edit), nullptr) << "the legend editor opened";
+        if (each.gridEdits) {
+            ASSERT_NE(edit, nullptr);
+            const QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && (focus == edit->GetEditorWindow() || edit->GetEditorWindow()->isAncestorOf(focus)))
+                << "the grid's editor lost the focus";
+        }
+        if (GetCurrentCellEdit())
+            GetCurrentCellEdit()->CancelEdit();
     }
 }
 

@@ -1,0 +1,144 @@
+#include "ui/productspage/ProductsPageAccessible.h"
+
+#include "model/products/Product.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/WndProduct.h"
+#include "uiframework/controls/LeafAccessible.h"
+#include "uiframework/core/Text.h"
+
+#include <QAccessibleWidget>
+
+#include <vector>
+
+namespace {
+
+class ProductWindowAccessible : public QAccessibleWidget {
+public:
+    explicit ProductWindowAccessible(CWndProduct* window) : QAccessibleWidget(window, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            text = MFCUtil::ToQString(static_cast<CWndProduct*>(widget())->GetProduct().GetDescription());
+        return text;
+    }
+};
+
+// One tab of the resource bar.
+class PaletteTabAccessible : public MFCUtil::CLeafAccessible {
+public:
+    PaletteTabAccessible(CResourceBar* bar, int index) : CLeafAccessible(bar), index(index) {}
+
+    bool isValid() const override { return owner && index < Bar().count(); }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name || !isValid())
+            return {};
+        return QString::fromStdString(MFCUtil::WithoutAmpersands(MFCUtil::ToLatin1(Bar().tabText(index))));
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect tab = Bar().tabRect(index);
+        return QRect(Bar().mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.selectable = true;
+        state.selected = isValid() && Bar().currentIndex() == index;
+        state.invisible = !owner || !owner->isVisible();
+        return state;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && isValid())
+            Bar().setCurrentIndex(index);
+    }
+
+private:
+    CResourceBar& Bar() const { return *static_cast<CResourceBar*>(owner.data()); }
+
+    int index;
+};
+
+// The bar's tabs, then the palette shown under them.
+class ResourceBarAccessible : public QAccessibleWidget {
+public:
+    explicit ResourceBarAccessible(CResourceBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~ResourceBarAccessible() override { Forget(); }
+
+    int childCount() const override { return static_cast<int>(Tabs().size()) + (Palette() ? 1 : 0); }
+    QAccessibleInterface* child(int at) const override
+    {
+        const std::vector<QAccessible::Id>& tabs = Tabs();
+        if (at >= 0 && at < static_cast<int>(tabs.size()))
+            return QAccessible::accessibleInterface(tabs[static_cast<std::size_t>(at)]);
+        return at == static_cast<int>(tabs.size()) && Palette() ? QAccessible::queryAccessibleInterface(Palette())
+                                                                : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* wanted) const override
+    {
+        for (int at = 0; at < childCount(); ++at)
+            if (child(at) == wanted)
+                return at;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int at = 0; at < childCount(); ++at)
+            if (QAccessibleInterface* found = child(at); found && found->rect().contains(x, y))
+                return found;
+        return nullptr;
+    }
+
+private:
+    CResourceBar& Bar() const { return *static_cast<CResourceBar*>(widget()); }
+    CProductPalette* Palette() const
+    {
+        CProductPalette* palette = Bar().GetCurrentPalette();
+        return palette && palette->isVisible() ? palette : nullptr;
+    }
+    const std::vector<QAccessible::Id>& Tabs() const
+    {
+        if (static_cast<int>(tabs.size()) != Bar().count()) {
+            Forget();
+            for (int index = 0; index < Bar().count(); ++index)
+                tabs.push_back(QAccessible::registerAccessibleInterface(new PaletteTabAccessible(&Bar(), index)));
+        }
+        return tabs;
+    }
+    void Forget() const
+    {
+        for (QAccessible::Id id : tabs)
+            QAccessible::deleteAccessibleInterface(id);
+        tabs.clear();
+    }
+
+    mutable std::vector<QAccessible::Id> tabs;
+};
+
+QAccessibleInterface* ProductsPageFactory(const QString&, QObject* object)
+{
+    if (auto* window = qobject_cast<CWndProduct*>(object))
+        return new ProductWindowAccessible(window);
+    if (auto* canvas = qobject_cast<CProductCtrl*>(object))
+        return new QAccessibleWidget(canvas, QAccessible::Chart, QStringLiteral("System diagram"));
+    if (auto* bar = qobject_cast<CResourceBar*>(object))
+        return new ResourceBarAccessible(bar);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallProductsPageAccessibility()
+{
+    // Installed again for each application: an application that ends takes
+    // every factory with it. A factory already installed is not added twice.
+    QAccessible::installFactory(ProductsPageFactory);
+}
