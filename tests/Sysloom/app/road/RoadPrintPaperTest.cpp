@@ -39,19 +39,33 @@ namespace {
 
 using PdfSheet = UiCheck::PdfPage;
 
-// The words of a printout with how often each appears. The header's time and
-// page numbers differ from job to job and paper to paper; they are left out.
+// The last line of a sheet's header, the one with "Page N of M"; -1 when the
+// sheet has none.
+int HeaderEnd(const PdfSheet& sheet)
+{
+    for (std::size_t index = 0; index + 2 < sheet.words.size(); ++index)
+        if (sheet.words[index].text == "Page" && sheet.words[index + 2].text == "of")
+            return sheet.words[index].line;
+    return -1;
+}
+
+// The words of a printout's sheets below their headers, with how often each
+// appears. A header repeats the title of the first list on its sheet, and
+// which lists share a sheet follows the paper, so headers are left out (their
+// page count is checked on its own); numbers that differ from job to job, too.
 std::map<QString, int> WordCounts(const std::vector<PdfSheet>& sheets)
 {
     static const QRegularExpression varying(QStringLiteral("^(\\d+|\\d{4}-\\d\\d-\\d\\d|\\d\\d:\\d\\d)$"));
     // A narrow column may wrap a word after a slash, as "Left/" "Right".
     static const QRegularExpression slash(QStringLiteral("(?<=/)"));
     std::map<QString, int> counts;
-    for (const PdfSheet& sheet : sheets)
+    for (const PdfSheet& sheet : sheets) {
+        const int header = HeaderEnd(sheet);
         for (const UiCheck::PdfWord& word : sheet.words)
-            if (!varying.match(word.text).hasMatch())
+            if (word.line > header && !varying.match(word.text).hasMatch())
                 for (const QString& part : word.text.split(slash, Qt::SkipEmptyParts))
                     ++counts[part];
+    }
     return counts;
 }
 

@@ -196,7 +196,7 @@ TEST_F(PrintTest, ColumnsAreAsWideAsTheirTextsWithinTheTable)
         int width;
     } tables[] = {{"room to spare", 1000},
                   {"just enough", nameNeeds + valueNeeds + 20},
-                  {"too narrow", nameNeeds / 2},
+                  {"too narrow", (nameNeeds + valueNeeds) * 3 / 4},
                   {"room for every word", wordNeeds + valueNeeds + 40}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.what);
