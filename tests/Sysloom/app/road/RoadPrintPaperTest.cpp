@@ -39,14 +39,14 @@ namespace {
 
 using PdfSheet = UiCheck::PdfPage;
 
-// The last line of a sheet's header, the one with "Page N of M"; -1 when the
-// sheet has none.
-int HeaderEnd(const PdfSheet& sheet)
+// The foot of a sheet's header, the line with "Page N of M", in points from
+// the sheet's top; 0 when the sheet has none.
+double HeaderFoot(const PdfSheet& sheet)
 {
     for (std::size_t index = 0; index + 2 < sheet.words.size(); ++index)
         if (sheet.words[index].text == "Page" && sheet.words[index + 2].text == "of")
-            return sheet.words[index].line;
-    return -1;
+            return sheet.words[index].box.bottom();
+    return 0;
 }
 
 // The words of a printout's sheets below their headers, with how often each
@@ -60,9 +60,9 @@ std::map<QString, int> WordCounts(const std::vector<PdfSheet>& sheets)
     static const QRegularExpression slash(QStringLiteral("(?<=/)"));
     std::map<QString, int> counts;
     for (const PdfSheet& sheet : sheets) {
-        const int header = HeaderEnd(sheet);
+        const double header = HeaderFoot(sheet);
         for (const UiCheck::PdfWord& word : sheet.words)
-            if (word.line > header && !varying.match(word.text).hasMatch())
+            if (word.box.top() >= header && !varying.match(word.text).hasMatch())
                 for (const QString& part : word.text.split(slash, Qt::SkipEmptyParts))
                     ++counts[part];
     }
