@@ -11,7 +11,6 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "document/ConfigDoc.h"
-#include "model/items/Item.h"
 #include "uicheck/PdfWords.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintPreview.h"
@@ -131,16 +130,6 @@ std::map<QString, QString> PdfInfo(const QString& pdf)
             info[QString::fromUtf8(line.left(colon))] = QString::fromUtf8(line.mid(colon + 1)).trimmed();
     }
     return info;
-}
-
-// The paths of the settings that differ from the document's, a line each.
-std::string ChangedItems()
-{
-    std::string changed;
-    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-        if (item->IsModified())
-            changed += std::string(item->GetPath().c_str()) + "\n";
-    return changed;
 }
 
 struct Printout {
