@@ -81,11 +81,12 @@ std::vector<std::string> MissingWords(const std::map<QString, int>& all, const s
     return missing;
 }
 
-// Whether the sheet is a drawing (the diagram, the loudspeakers' plan), whose
-// labels stand where the things they name are.
+// Whether the sheet is the diagram, whose labels stand where the things they
+// name are and may meet. The loudspeakers' plan prints its cells as pictures:
+// its words are the angle labels, which keep clear of one another.
 bool IsDrawing(const PdfSheet& sheet)
 {
-    return sheet.FindPhrase(QStringLiteral("System Layout")) || sheet.FindPhrase(QStringLiteral("Speaker Layout"));
+    return sheet.FindPhrase(QStringLiteral("System Layout")).has_value();
 }
 
 // Words that run over one another (on sheets other than drawings), or out of
