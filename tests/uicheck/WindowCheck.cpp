@@ -137,6 +137,24 @@ std::string Clipping(const QWidget& widget)
             out << "text needs " << needed << " px, has " << size.width();
         return out.str();
     }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&widget); combo && !combo->isEditable()) {
+        // Any entry the user picks shows in the closed box.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.frame = combo->hasFrame();
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int index = 0; index < combo->count(); ++index) {
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->itemText(index)) +
+                               (combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4);
+            if (needed > room) {
+                out << "entry '" << combo->itemText(index).toStdString() << "' needs " << needed << " px, has "
+                    << room;
+                break;
+            }
+        }
+        return out.str();
+    }
     if (!widget.layout() && !IsComposite(widget) && widget.hasHeightForWidth()) {
         const int needed = widget.heightForWidth(size.width());
         if (needed > size.height())

@@ -9,8 +9,9 @@
 //
 // LooksRight walks the window's children: every child that is meant to show
 // (not hidden on purpose) is visible, has a size, lies inside its parent and
-// overlaps none of its siblings, and no label, check box or button text is
-// cut off. Further, what a user would see wrong:
+// overlaps none of its siblings, and no label, check box or button text, nor
+// any entry of a combo box shown in the closed box, is cut off. Further, what
+// a user would see wrong:
 // - a text shortened with an ellipsis (a label or edit, or a list, tree or
 //   table cell too narrow for it) without a tooltip to read it whole;
 // - push buttons closer to one another than the style's button spacing;

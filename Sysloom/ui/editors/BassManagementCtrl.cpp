@@ -151,6 +151,8 @@ void CBassManagementCtrl::BuildControls()
         auto* label = new QLabel(QString::fromLatin1(kKinds[kind].caption), group);
         auto* combo = new QComboBox(group);
         SetControlId(combo, kKinds[kind].combo);
+        // Refilled as the loudspeakers change: each filling is measured.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setToolTip(QString::fromLatin1(kKinds[kind].tooltip));
         label->setBuddy(combo);
         auto* text = new QLabel(group);
@@ -188,6 +190,7 @@ void CBassManagementCtrl::BuildControls()
     roleLabel = new QLabel(QStringLiteral("Front subwoofer:"), subwooferGroup);
     roleCombo = new QComboBox(subwooferGroup);
     SetControlId(roleCombo, IDC_ROLE);
+    roleCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     roleCombo->setToolTip(
         QStringLiteral("Specify how the subwoofer should be used when the front speakers are large and the centre "
                        "speaker small."));

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class CItem;
 class CProduct;
@@ -131,7 +132,9 @@ private:
     double FittingScale();
     void PrintPlan();
     void PrintTable();
-    void DrawAngleLabel(QPainter& painter, const Info& info);
+    // Draws the loudspeaker's angle beside its line, clear of the labels
+    // placed before it; answers the label's rectangle.
+    QRect DrawAngleLabel(QPainter& painter, const Info& info, const std::vector<QRect>& placed);
     CItem* OutputsItem(const char* name) const;
     // The distance between the rear left and right cells' centres, in
     // distance units; -1 when either has no cell.

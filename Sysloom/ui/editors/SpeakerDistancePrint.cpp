@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -129,7 +131,7 @@ void CSpeakerDistanceCtrl::PrintPage()
         RemoveCells();
 }
 
-void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
+QRect CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info, const std::vector<QRect>& placed)
 {
     const QPointF anchor = GetAnchorPoint(*info.cell);
     const QPointF listener = GetGeometry().Centre();
@@ -148,26 +150,44 @@ void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
     const QSize size(metrics.horizontalAdvance(degrees) + smallMetrics.horizontalAdvance(QLatin1Char('o')),
                      metrics.height());
 
-    // Off the middle of the line, at right angles to it, until the label
-    // covers neither a cell nor a line.
+    // Off the middle of the line, at right angles to it, a step further each
+    // time on one side and then the other, until the label covers no cell,
+    // no line and no label placed before it. Where no such place is left on
+    // the plan, the first free of labels stands, then the middle itself.
     const QPointF middle = (anchor + listener) / 2;
     const QPointF along = listener - anchor;
     const double length = std::hypot(along.x(), along.y());
     QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF(1, 0);
     if (across.x() < 0 || (across.x() == 0 && across.y() < 0))
         across = -across;
+    const auto boxAt = [&](double offset) {
+        const QPointF centre = middle + across * offset;
+        return QRect(QPoint(static_cast<int>(centre.x()) - size.width() / 2,
+                            static_cast<int>(centre.y()) - size.height() / 2),
+                     size);
+    };
+    const auto coversLabel = [&placed](const QRect& candidate) {
+        return std::any_of(placed.begin(), placed.end(),
+                           [&candidate](const QRect& label) { return label.intersects(candidate); });
+    };
     const QRect page = rect();
-    QRect box;
-    int steps = 0;
-    for (;; ++steps) {
-        const QPointF centre = middle + across * (5.0 * steps);
-        box = QRect(QPoint(static_cast<int>(centre.x()) - size.width() / 2,
-                           static_cast<int>(centre.y()) - size.height() / 2),
-                    size);
-        if (!page.contains(box.topLeft()) || box.left() < 0 || box.top() < 0 || !IsAreaOccupied(box) ||
-            steps > 1000)
-            break;
-    }
+    std::optional<double> chosen;
+    std::optional<double> freeOfLabels;
+    constexpr double kStep = 5.0;
+    for (int steps = 0; steps <= 1000 && !chosen; ++steps)
+        for (const double offset : {kStep * steps, -kStep * steps}) {
+            const QRect candidate = boxAt(offset);
+            if (!page.contains(candidate) || coversLabel(candidate))
+                continue;
+            if (!freeOfLabels)
+                freeOfLabels = offset;
+            if (!IsAreaOccupied(candidate)) {
+                chosen = offset;
+                break;
+            }
+        }
+    const double offset = chosen.value_or(freeOfLabels.value_or(0.0));
+    const QRect box = boxAt(offset);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(QRect(box.topLeft(), QSize(metrics.horizontalAdvance(degrees), size.height())),
@@ -175,7 +195,7 @@ void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
     painter.setFont(small);
     painter.drawText(QPoint(box.left() + metrics.horizontalAdvance(degrees), box.top() + smallMetrics.ascent()),
                      QStringLiteral("o"));
-    if (5.0 * steps > 20) {
+    if (std::abs(offset) > 20) {
         const QPointF centre = QRectF(box).center();
         const double halfW = box.width() / 2.0;
         const double halfH = box.height() / 2.0;
@@ -183,9 +203,11 @@ void CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info)
                                       across.y() != 0 ? halfH / std::abs(across.y()) : 1e9);
         painter.setPen(QPen(QColor(128, 128, 128), 0));
         painter.setBrush(QColor(128, 128, 128));
-        DrawPlanArrow(painter, centre - across * reach, middle);
+        const QPointF toward = offset > 0 ? -across : across;
+        DrawPlanArrow(painter, centre + toward * reach, middle);
         painter.setBrush(Qt::NoBrush);
     }
+    return box;
 }
 
 void CSpeakerDistanceCtrl::PrintPlan()
@@ -213,8 +235,9 @@ void CSpeakerDistanceCtrl::PrintPlan()
     info.drawRect = page;
     painter.setBackgroundMode(Qt::TransparentMode);
     const std::vector<Info> shown = GetCells();
+    std::vector<QRect> labels;
     for (const Info& each : shown)
-        DrawAngleLabel(painter, each);
+        labels.push_back(DrawAngleLabel(painter, each, labels));
     const QPoint listener = GetGeometry().Centre();
     DrawListeningPosition(painter, QRect(listener - QPoint(16, 16), QSize(32, 32)), 1, false);
     // Each cell as the screen shows it, finely rastered, so that its fonts keep

@@ -10,8 +10,6 @@
 
 #include <QAccessibleWidget>
 
-#include <vector>
-
 namespace {
 
 class ProductWindowAccessible : public QAccessibleWidget {
@@ -71,16 +69,14 @@ private:
 class ResourceBarAccessible : public QAccessibleWidget {
 public:
     explicit ResourceBarAccessible(CResourceBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
-    ~ResourceBarAccessible() override { Forget(); }
 
-    int childCount() const override { return static_cast<int>(Tabs().size()) + (Palette() ? 1 : 0); }
+    int childCount() const override { return Tabs().Count() + (Palette() ? 1 : 0); }
     QAccessibleInterface* child(int at) const override
     {
-        const std::vector<QAccessible::Id>& tabs = Tabs();
-        if (at >= 0 && at < static_cast<int>(tabs.size()))
-            return QAccessible::accessibleInterface(tabs[static_cast<std::size_t>(at)]);
-        return at == static_cast<int>(tabs.size()) && Palette() ? QAccessible::queryAccessibleInterface(Palette())
-                                                                : nullptr;
+        const MFCUtil::CLeafChildren& tabs = Tabs();
+        if (at >= 0 && at < tabs.Count())
+            return tabs.At(at);
+        return at == tabs.Count() && Palette() ? QAccessible::queryAccessibleInterface(Palette()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* wanted) const override
     {
@@ -89,13 +85,7 @@ public:
                 return at;
         return -1;
     }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int at = 0; at < childCount(); ++at)
-            if (QAccessibleInterface* found = child(at); found && found->rect().contains(x, y))
-                return found;
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return MFCUtil::ChildContaining(*this, x, y); }
 
 private:
     CResourceBar& Bar() const { return *static_cast<CResourceBar*>(widget()); }
@@ -104,23 +94,14 @@ private:
         CProductPalette* palette = Bar().GetCurrentPalette();
         return palette && palette->isVisible() ? palette : nullptr;
     }
-    const std::vector<QAccessible::Id>& Tabs() const
+    const MFCUtil::CLeafChildren& Tabs() const
     {
-        if (static_cast<int>(tabs.size()) != Bar().count()) {
-            Forget();
-            for (int index = 0; index < Bar().count(); ++index)
-                tabs.push_back(QAccessible::registerAccessibleInterface(new PaletteTabAccessible(&Bar(), index)));
-        }
+        if (tabs.Count() != Bar().count())
+            tabs.Remake(Bar().count(), [this](int index) { return new PaletteTabAccessible(&Bar(), index); });
         return tabs;
     }
-    void Forget() const
-    {
-        for (QAccessible::Id id : tabs)
-            QAccessible::deleteAccessibleInterface(id);
-        tabs.clear();
-    }
 
-    mutable std::vector<QAccessible::Id> tabs;
+    mutable MFCUtil::CLeafChildren tabs;
 };
 
 QAccessibleInterface* ProductsPageFactory(const QString&, QObject* object)

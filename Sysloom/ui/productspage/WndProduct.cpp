@@ -243,19 +243,39 @@ bool CWndProduct::event(QEvent* event)
     return handled;
 }
 
+int CWndProduct::TitleBreak(const QString& text) const
+{
+    const int space = text.indexOf(' ');
+    // A product on one comms port keeps its name and legend together on
+    // the first line.
+    if (space >= 0 && product.HasTypeFlag2(TypeFlags2::SingleCommsPort))
+        if (const int second = text.indexOf(' ', space + 1); second >= 0)
+            return second;
+    return space;
+}
+
+QStringList CWndProduct::GetTitleLines() const
+{
+    const QString text = MFCUtil::ToQString(product.GetDescription());
+    const int split = twoLineTitle ? TitleBreak(text) : -1;
+    if (split < 0)
+        return {text};
+    return {text.left(split), text.mid(split + 1)};
+}
+
 QSize CWndProduct::CalcTitleSize(int availableWidth)
 {
     TextWidths& widths = TitleWidths();
     const QFontMetrics& metrics = widths.Metrics();
     const QString text = MFCUtil::ToQString(product.GetDescription());
-    const int space = text.indexOf(' ');
+    const int split = TitleBreak(text);
     const int oneLine = widths.Of(text);
-    if (oneLine <= std::max(availableWidth, 46) || space < 0) {
+    if (oneLine <= std::max(availableWidth, 46) || split < 0) {
         titleSize = QSize(oneLine, metrics.height());
         twoLineTitle = false;
     } else {
-        const QString first = text.left(space);
-        const QString second = text.mid(space + 1);
+        const QString first = text.left(split);
+        const QString second = text.mid(split + 1);
         titleSize = QSize(std::max(widths.Of(first), widths.Of(second)), 2 * metrics.height() + 2);
         twoLineTitle = true;
     }

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QSize>
+#include <QStringList>
 
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
     QSize GetLabelSize() const { return labelSize; }
     QSize GetTitleSize() const { return titleSize; }
     bool HasTwoLineTitle() const { return twoLineTitle; }
+    // The title's lines as the window shows them: the description, on two
+    // lines when it was too wide for one.
+    QStringList GetTitleLines() const;
 
     // The fonts the diagram draws with, made once from the application's font.
     // Their sizes are in the diagram's pixels, so that a printout that maps
@@ -146,6 +150,9 @@ protected:
     CProductCtrl& canvas;
 
 private:
+    // Where a description too wide for one line breaks: -1 where it cannot.
+    int TitleBreak(const QString& text) const;
+
     CachedFace face;
     int eventsRunning = 0;
 };

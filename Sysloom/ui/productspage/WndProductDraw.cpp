@@ -126,21 +126,14 @@ void CWndProduct::DrawTitle(QPainter& painter, const QRect& target)
     painter.setFont(TitleFont());
     painter.setPen(palette().color(QPalette::WindowText));
     const Diagram::Box area{r.left, r.top, r.right, r.top + titleSize.height()};
-    const QString text = Text(product.GetDescription());
-    int split = text.indexOf(' ');
-    if (twoLineTitle && split >= 0 && product.HasTypeFlag2(TypeFlags2::SingleCommsPort)) {
-        const int second = text.indexOf(' ', split + 1);
-        if (second >= 0)
-            split = second;
-    }
+    const QStringList lines = GetTitleLines();
     const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
-    if (twoLineTitle && split >= 0) {
+    if (lines.size() == 2) {
         const int middle = (area.top + area.bottom) / 2;
-        painter.drawText(Diagram::Box{area.left, area.top + 1, area.right, middle}.ToRect(), flags, text.left(split));
-        painter.drawText(Diagram::Box{area.left, middle, area.right, area.bottom - 1}.ToRect(), flags,
-                         text.mid(split + 1));
+        painter.drawText(Diagram::Box{area.left, area.top + 1, area.right, middle}.ToRect(), flags, lines[0]);
+        painter.drawText(Diagram::Box{area.left, middle, area.right, area.bottom - 1}.ToRect(), flags, lines[1]);
     } else {
-        painter.drawText(area.ToRect(), flags, text);
+        painter.drawText(area.ToRect(), flags, lines.value(0));
     }
     painter.restore();
 }

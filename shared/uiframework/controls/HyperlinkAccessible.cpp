@@ -98,7 +98,6 @@ private:
 class HyperlinkAccessible : public QAccessibleWidget {
 public:
     explicit HyperlinkAccessible(CHyperlink* text) : QAccessibleWidget(text, QAccessible::StaticText) {}
-    ~HyperlinkAccessible() override { Forget(); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -108,33 +107,15 @@ public:
         }
         return QAccessibleWidget::text(kind);
     }
-    int childCount() const override { return static_cast<int>(Links().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        const std::vector<QAccessible::Id>& ids = Links();
-        return index >= 0 && index < static_cast<int>(ids.size()) ? QAccessible::accessibleInterface(ids[index])
-                                                                   : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        const std::vector<QAccessible::Id>& ids = Links();
-        for (std::size_t index = 0; index < ids.size(); ++index)
-            if (QAccessible::accessibleInterface(ids[index]) == child)
-                return static_cast<int>(index);
-        return -1;
-    }
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int index = 0; index < childCount(); ++index)
-            if (QAccessibleInterface* link = child(index); link && link->rect().contains(x, y))
-                return link;
-        return nullptr;
-    }
+    int childCount() const override { return Links().Count(); }
+    QAccessibleInterface* child(int index) const override { return Links().At(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return Links().IndexOf(child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return ChildContaining(*this, x, y); }
 
 private:
     CHyperlink& Text() const { return *static_cast<CHyperlink*>(widget()); }
 
-    const std::vector<QAccessible::Id>& Links() const
+    const CLeafChildren& Links() const
     {
         std::vector<LinkRun> runs = LinkRuns(Text());
         const bool same = runs.size() == made.size() &&
@@ -142,23 +123,16 @@ private:
                               return a.first == b.first && a.last == b.last;
                           });
         if (!same) {
-            Forget();
-            for (const LinkRun& run : runs)
-                ids.push_back(QAccessible::registerAccessibleInterface(new LinkAccessible(&Text(), run)));
+            links.Remake(static_cast<int>(runs.size()), [this, &runs](int index) {
+                return new LinkAccessible(&Text(), runs[static_cast<std::size_t>(index)]);
+            });
             made = std::move(runs);
         }
-        return ids;
-    }
-    void Forget() const
-    {
-        for (QAccessible::Id id : ids)
-            QAccessible::deleteAccessibleInterface(id);
-        ids.clear();
-        made.clear();
+        return links;
     }
 
     mutable std::vector<LinkRun> made;
-    mutable std::vector<QAccessible::Id> ids;
+    mutable CLeafChildren links;
 };
 
 QAccessibleInterface* HyperlinkFactory(const QString&, QObject* object)

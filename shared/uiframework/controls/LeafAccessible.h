@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace MFCUtil {
 
 class CLeafAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -33,5 +35,60 @@ public:
 protected:
     QPointer<QWidget> owner;
 };
+
+// The leaves a widget's interface gives as its children. The accessibility
+// framework holds each leaf by its id from registration until it is deleted:
+// the leaves are made again when what they stand for changes, and go with the
+// interface that keeps them.
+class CLeafChildren {
+public:
+    CLeafChildren() = default;
+    CLeafChildren(const CLeafChildren&) = delete;
+    CLeafChildren& operator=(const CLeafChildren&) = delete;
+    ~CLeafChildren() { Clear(); }
+
+    // Replaces the leaves with count new ones, make(index) each.
+    template <class Make>
+    void Remake(int count, Make make)
+    {
+        Clear();
+        for (int index = 0; index < count; ++index)
+            ids.push_back(QAccessible::registerAccessibleInterface(make(index)));
+    }
+    void Clear()
+    {
+        for (QAccessible::Id id : ids)
+            QAccessible::deleteAccessibleInterface(id);
+        ids.clear();
+    }
+
+    int Count() const { return static_cast<int>(ids.size()); }
+    // The leaf at the index; null out of range.
+    QAccessibleInterface* At(int index) const
+    {
+        return index >= 0 && index < Count() ? QAccessible::accessibleInterface(ids[static_cast<std::size_t>(index)])
+                                             : nullptr;
+    }
+    // The leaf's index; -1 when it is none of these.
+    int IndexOf(const QAccessibleInterface* leaf) const
+    {
+        for (int index = 0; index < Count(); ++index)
+            if (At(index) == leaf)
+                return index;
+        return -1;
+    }
+
+private:
+    std::vector<QAccessible::Id> ids;
+};
+
+// The first of the interface's children whose rectangle holds the screen point.
+inline QAccessibleInterface* ChildContaining(const QAccessibleInterface& parent, int x, int y)
+{
+    for (int index = 0; index < parent.childCount(); ++index)
+        if (QAccessibleInterface* found = parent.child(index); found && found->rect().contains(x, y))
+            return found;
+    return nullptr;
+}
 
 }  // namespace MFCUtil

@@ -113,6 +113,9 @@ QComboBox* MakeCombo(QWidget* parent, int id)
     auto* combo = new QComboBox(parent);
     MFCUtil::SetControlId(combo, id);
     combo->setMinimumContentsLength(20);
+    // The dialogs fill their lists after the combo was first measured: it
+    // measures its entries again as they come, so that the longest shows whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->installEventFilter(new TypedEntryFinder(combo));
     return combo;
 }

@@ -149,6 +149,15 @@ std::vector<std::string> Differences(const SystemImage& left, const SystemImage&
     return differing;
 }
 
+std::string ChangedItems()
+{
+    std::string changed;
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+        if (item->IsModified())
+            changed += std::string(item->GetPath().c_str()) + "\n";
+    return changed;
+}
+
 std::string Digest(CConfigApp& app)
 {
     const SystemImage image = CurrentSystem(true);

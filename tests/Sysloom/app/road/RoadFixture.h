@@ -71,6 +71,8 @@ std::vector<std::string> Differences(const SystemImage& left, const SystemImage&
 std::string Digest(CConfigApp& app);
 // The document's room measurements and profiles, a line each.
 std::vector<std::string> RoomCorrectionLines();
+// The paths of the settings that differ from the document's, a line each.
+std::string ChangedItems();
 // The digest read back: the system, and its other lines (the pages).
 SystemImage ParseDigest(const std::string& digest, std::vector<std::string>& rest);
 

@@ -29,6 +29,8 @@
 #include "ui/editors/TunerPresetView.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "uiframework/app/Commands.h"
 #include "uiframework/core/Text.h"
 
 #include <QPushButton>
@@ -347,6 +349,46 @@ TEST_F(RoadNothingLost, ValuesSavedOnTheirPagesComeBackFromTheCommandLineFileOpe
     Start({saved.string()});
     expectAsSaved("after -auto");
     Quit();
+}
+
+// The golden documents opened from the command line and every page shown in
+// turn, property pages included: no page changes a value by being shown.
+// Leaving the Products page checks the loudspeakers' wiring, which one of the
+// documents fails; the pages are shown as the page links show them.
+TEST_F(RoadNothingLost, PagesShownLeaveAnOpenedDocumentUnmodified)
+{
+    for (const auto& [golden, sourcesPage] :
+         {std::pair{"cards-and-speakers.ovl", true}, std::pair{"system.ovl", false}}) {
+        SCOPED_TRACE(golden);
+        const fs::path document = sandbox / golden;
+        fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / golden, document, fs::copy_options::overwrite_existing);
+        Start({document.string()});
+        if (!MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked())
+            ClickMenu("ViewMenu", "Propert&y Pages");
+        ASSERT_FALSE(App().GetDocument()->IsModified()) << ChangedItems();
+        std::vector<std::string> titles;
+        for (CPropertyPageInfo* page : Frame().GetPages())
+            if (page->IsAvailable() && page->GetTitle() != "Finish")
+                titles.emplace_back(page->GetTitle().c_str());
+        EXPECT_EQ(std::find_if(titles.begin(), titles.end(),
+                               [](const std::string& title) { return title.ends_with(" sources"); }) !=
+                      titles.end(),
+                  sourcesPage)
+            << ::testing::PrintToString(titles);
+        for (const std::string& title : titles) {
+            const std::vector<CPropertyPageInfo*>& pages = Frame().GetPages();
+            const auto page = std::find_if(pages.begin(), pages.end(),
+                                           [&](CPropertyPageInfo* each) { return each->GetTitle() == title.c_str(); });
+            ASSERT_NE(page, pages.end()) << title;
+            ASSERT_TRUE(Frame().ShowPage(*page, true)) << title;
+            Idle();
+            EXPECT_FALSE(App().GetDocument()->IsModified()) << "shown: " << title << "\n" << ChangedItems();
+            if (App().GetDocument()->IsModified())
+                break;
+        }
+        App().GetDocument()->SetModifiedFlag(false);
+        Quit();
+    }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
 #include "document/ConfigDoc.h"
-#include "model/items/Item.h"
 #include "uicheck/PdfWords.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintPreview.h"
@@ -82,11 +81,12 @@ std::vector<std::string> MissingWords(const std::map<QString, int>& all, const s
     return missing;
 }
 
-// Whether the sheet is a drawing (the diagram, the loudspeakers' plan), whose
-// labels stand where the things they name are.
+// Whether the sheet is the diagram, whose labels stand where the things they
+// name are and may meet. The loudspeakers' plan prints its cells as pictures:
+// its words are the angle labels, which keep clear of one another.
 bool IsDrawing(const PdfSheet& sheet)
 {
-    return sheet.FindPhrase(QStringLiteral("System Layout")) || sheet.FindPhrase(QStringLiteral("Speaker Layout"));
+    return sheet.FindPhrase(QStringLiteral("System Layout")).has_value();
 }
 
 // Words that run over one another (on sheets other than drawings), or out of
@@ -131,16 +131,6 @@ std::map<QString, QString> PdfInfo(const QString& pdf)
             info[QString::fromUtf8(line.left(colon))] = QString::fromUtf8(line.mid(colon + 1)).trimmed();
     }
     return info;
-}
-
-// The paths of the settings that differ from the document's, a line each.
-std::string ChangedItems()
-{
-    std::string changed;
-    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-        if (item->IsModified())
-            changed += std::string(item->GetPath().c_str()) + "\n";
-    return changed;
 }
 
 struct Printout {

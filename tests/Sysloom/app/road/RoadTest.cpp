@@ -18,7 +18,6 @@
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
 #include "model/system/Connection.h"
-#include "model/items/Item.h"
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Speaker.h"
@@ -437,11 +436,7 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
     }
     EXPECT_GT(reached.size(), 3u);
     // Nothing was changed on the way: the pages leave the file's values.
-    std::string changedItems;
-    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-        if (item->IsModified())
-            changedItems += std::string(item->GetPath().c_str()) + "\n";
-    EXPECT_FALSE(App().GetDocument()->IsModified()) << changedItems;
+    EXPECT_FALSE(App().GetDocument()->IsModified()) << ChangedItems();
     if (const char* presets = std::getenv("ROAD_TUNER_PRESETS")) {
         EXPECT_EQ(TunerPresetsShown(Frame().GetPages()), TestSupport::ReadFile(presets));
     }

@@ -114,6 +114,39 @@ TEST_F(ProductWindowTest, LongDescriptionsWithASpaceTakeTwoLines)
     EXPECT_EQ(wide, QSize(std::max(metrics.horizontalAdvance(text) + 6, 50), std::max(metrics.height() + 6, 20)));
 }
 
+// A source's title shows its name, its key's legend and, for a legend of its
+// own, the key's usual one: every line the window draws fits the title's box
+// by the font's own measure, and no word is left out.
+TEST_F(ProductWindowTest, EveryTitleLineFitsItsBox)
+{
+    struct Case {
+        const char* code;
+        const char* legend;
+    };
+    const Case cases[] = {{"CDP20", "CDP2"}, {"CDP20", "CD"}, {"CDP10", "DISC"}, {"CDP10", "A much longer legend"}};
+    controller = Make(ProductRoles::KalvoV4());
+    ASSERT_NE(controller, nullptr);
+    const QFontMetrics metrics(CWndProduct::TitleFont());
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.legend);
+        CProduct* source = Make(CProductType::Find(c.code));
+        ASSERT_NE(source, nullptr);
+        UseKey(key++, c.legend, source);
+        CWndProduct* window = WindowOf(source);
+        ASSERT_NE(window, nullptr);
+        window->CalcSize();
+        const QStringList lines = window->GetTitleLines();
+        EXPECT_EQ(lines.join(' '), MFCUtil::ToQString(source->GetDescription()));
+        // With the title's margin of three pixels on each side.
+        const QSize box = window->GetTitleSize();
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line) + 6, box.width()) << line.toStdString();
+        EXPECT_LE(static_cast<int>(lines.size()) * metrics.height() + 2, box.height());
+        EXPECT_GE(window->width(), box.width());
+    }
+}
+
 TEST_F(ProductWindowTest, ContextMenusFollowTheProduct)
 {
     MakeSmallSystem();
