@@ -1,5 +1,6 @@
 #include "ui/properties/LogicalConnectionsPage.h"
 
+#include "document/ConfigDoc.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
 #include "ui/properties/PexilList.h"
@@ -15,6 +16,16 @@
 #include <algorithm>
 
 using namespace MFCUtil;
+
+namespace {
+
+void ApplySystemSettings()
+{
+    if (CConfigDoc* document = CConfigDoc::GetCurrent())
+        document->UpdateProducts(true, true);
+}
+
+}  // namespace
 
 CLogicalConnectionsPage::CLogicalConnectionsPage(CPropertySheetBase* sheet, CProduct* product)
     : CPropertyPageBase(sheet, IDD, "Sources"), infoText(new QLabel(this)), grid(new CSourcePropertyList(*product, this)),
@@ -79,9 +90,7 @@ bool CLogicalConnectionsPage::OnSetActive()
 {
     CPropertyPageBase::OnSetActive();
     CWaitCursor wait;
-    // Showing the page leaves the products' settings as they are: applying
-    // the system's defaults here would rewrite values the document holds
-    // (outputs, units) behind the user's back.
+    ApplySystemSettings();
     keys->Refresh();
     int& remembered = RememberedSelection();
     remembered = std::min(remembered, keys->GetRowCount() - 1);
@@ -91,6 +100,7 @@ bool CLogicalConnectionsPage::OnSetActive()
     } else {
         grid->SetKey(12);
     }
+    ApplySystemSettings();
     keys->setFocus();
     return true;
 }

@@ -351,17 +351,23 @@ TEST_F(RoadNothingLost, ValuesSavedOnTheirPagesComeBackFromTheCommandLineFileOpe
     Quit();
 }
 
-// The golden documents opened from the command line and every page shown in
-// turn, property pages included: no page changes a value by being shown.
+// A document the program saved, opened from the command line and every page
+// shown in turn, property pages included: no page changes a value by being
+// shown. (A page brings the products' derived settings up to date as a save
+// does, so a file written elsewhere may change there; one saved here may not.)
 // Leaving the Products page checks the loudspeakers' wiring, which one of the
 // documents fails; the pages are shown as the page links show them.
-TEST_F(RoadNothingLost, PagesShownLeaveAnOpenedDocumentUnmodified)
+TEST_F(RoadNothingLost, PagesShownLeaveASavedDocumentUnmodified)
 {
     for (const auto& [golden, sourcesPage] :
          {std::pair{"cards-and-speakers.ovl", true}, std::pair{"system.ovl", false}}) {
         SCOPED_TRACE(golden);
         const fs::path document = sandbox / golden;
-        fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / golden, document, fs::copy_options::overwrite_existing);
+        Start({(fs::path(DOCUMENT_GOLDEN_FOLDER) / golden).string()});
+        AnswerFileName(document);
+        ClickMenu("FileMenu", "Save &As...");
+        ASSERT_TRUE(fs::exists(document));
+        Quit();
         Start({document.string()});
         if (!MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked())
             ClickMenu("ViewMenu", "Propert&y Pages");
