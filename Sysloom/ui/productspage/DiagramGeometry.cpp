@@ -145,4 +145,19 @@ QPoint FromStoredFractions(const Fractions& fractions, const Box& equipment)
             equipment.top + firstAtOrPast(fractions.top, equipment.Height())};
 }
 
+Fractions WholePercentsNear(QPoint point, const Box& equipment, bool onwardX, bool onwardY)
+{
+    // The first pixel of p percent is ceil(p * extent / 100): at or past the
+    // offset once p * extent / 100 passes offset - 1, at or before it while
+    // p * extent / 100 stays within the offset.
+    const auto percent = [](int offset, int extent, bool onward) {
+        const long long whole = offset <= 0 ? 0
+                                : onward    ? 100LL * (offset - 1) / extent + 1
+                                            : 100LL * offset / extent;
+        return static_cast<double>(std::min(whole, 100LL)) / 100.0;
+    };
+    return {percent(point.x() - equipment.left, equipment.Width(), onwardX),
+            percent(point.y() - equipment.top, equipment.Height(), onwardY)};
+}
+
 }  // namespace Diagram

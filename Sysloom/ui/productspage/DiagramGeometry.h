@@ -72,5 +72,9 @@ QPoint FromFractions(const Fractions& fractions, QSize size, const Box& equipmen
 // first pixel at or past each fraction, so that the place taken back to whole
 // percentages (truncated) gives the figures it was read from.
 QPoint FromStoredFractions(const Fractions& fractions, const Box& equipment);
+// The whole percentages (as fractions, within 0 to 100) whose first pixels,
+// as FromStoredFractions finds them, stand nearest the point: at or past it
+// along an axis marked onward, else at or before it.
+Fractions WholePercentsNear(QPoint point, const Box& equipment, bool onwardX, bool onwardY);
 
 }  // namespace Diagram

@@ -212,4 +212,23 @@ QPoint PlacedBoxes::FindFreePlace(QSize size, Column column, const Box& equipmen
     }
 }
 
+std::optional<Fractions> PlacedBoxes::FreeWholePercentsNear(QPoint found, QSize size, const Box& equipment) const
+{
+    if (equipment.Width() <= 0 || equipment.Height() <= 0)
+        return std::nullopt;
+    const Box at = Box{0, 0, size.width(), size.height()}.Offset(found.x(), found.y());
+    const Box bounds{std::min(equipment.left, at.left), std::min(equipment.top, at.top),
+                     std::max(equipment.right, at.right), std::max(equipment.bottom, at.bottom)};
+    for (const auto& [onwardX, onwardY] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+        const Fractions place = WholePercentsNear(found, equipment, onwardX, onwardY);
+        const QPoint corner = FromStoredFractions(place, equipment);
+        const Box box = Box{0, 0, size.width(), size.height()}.Offset(corner.x(), corner.y());
+        const bool inside = box.left >= bounds.left && box.top >= bounds.top && box.right <= bounds.right &&
+                            box.bottom <= bounds.bottom;
+        if (inside && std::none_of(boxes.begin(), boxes.end(), [&](const Box& other) { return other.Intersects(box); }))
+            return place;
+    }
+    return std::nullopt;
+}
+
 }  // namespace Diagram

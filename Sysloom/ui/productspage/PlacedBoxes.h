@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     // The top-left corner for a window of the size among the boxes, searched
     // as FindFreePlace does.
     QPoint FindFreePlace(QSize size, Column column, const Box& equipment);
+    // A place beside the one found, on whole percentages of the equipment
+    // area (a place a file keeps to the pixel), where a window of the size
+    // meets no box and reaches no further out of the area than at the place
+    // found: down and right first. None where each such place is taken, or
+    // for an area of no size.
+    std::optional<Fractions> FreeWholePercentsNear(QPoint found, QSize size, const Box& equipment) const;
 
 private:
     struct Pile {

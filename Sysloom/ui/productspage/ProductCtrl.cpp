@@ -190,11 +190,15 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
         waitingPlaces[window] = std::nullopt;
     } else {
         window->CalcSize();
-        QPoint place = point == QPoint(-1, -1) ? FindFreePlace(*window)
-                                               : point - QPoint(window->width() / 2, window->height() / 2);
-        MoveProductWindow(*window, place.x(), place.y());
-        if (point == QPoint(-1, -1) && !HasSize())
-            waitingPlaces[window] = std::nullopt;
+        if (point == QPoint(-1, -1)) {
+            const std::vector<CWndProduct*> placed = GetPlacedWindows();
+            Diagram::PlacedBoxes boxes = BoxesOf(placed);
+            MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { MoveProductWindow(*window, at.x(), at.y()); });
+            if (!HasSize())
+                waitingPlaces[window] = std::nullopt;
+        } else {
+            MoveProductWindow(*window, point.x() - window->width() / 2, point.y() - window->height() / 2);
+        }
     }
     // Made last among the canvas's children, the window lies on top already:
     // raising it would only weigh it against every window beneath.
@@ -268,6 +272,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
     RepaintWhole();
     windows.erase(&product);
     waitingPlaces.erase(window);
+    givenPlaces.erase(window);
     shownOncePlaced.erase(window);
     sizesHeld.erase(window);
     highlighted.clear();
@@ -326,15 +331,6 @@ Diagram::PlacedBoxes CProductCtrl::BoxesOf(const std::vector<CWndProduct*>& plac
     return Diagram::PlacedBoxes(boxes);
 }
 
-QPoint CProductCtrl::FindFreePlace(CWndProduct& window) const
-{
-    const std::vector<CWndProduct*> placed = GetPlacedWindows();
-    Diagram::PlacedBoxes boxes = BoxesOf(placed);
-    QPoint place;
-    MoveToFreePlace(window, placed, boxes, [&](QPoint found) { place = found; });
-    return place;
-}
-
 void CProductCtrl::MakeRoomAround(CWndProduct& grown, QSize oldSize)
 {
     const QRect now = grown.geometry();
@@ -356,7 +352,7 @@ void CProductCtrl::MakeRoomAround(CWndProduct& grown, QSize oldSize)
 }
 
 void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed,
-                                   Diagram::PlacedBoxes& boxes, const std::function<void(QPoint)>& move) const
+                                   Diagram::PlacedBoxes& boxes, const std::function<void(QPoint)>& move)
 {
     const CProduct& product = window.GetProduct();
     const Diagram::Column column = product.IsController()      ? Diagram::Column::Controller
@@ -367,7 +363,15 @@ void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndPr
     const auto own = std::find(placed.begin(), placed.end(), &window);
     if (own != placed.end())
         boxes.Replace(own - placed.begin(), {});
-    move(boxes.FindFreePlace(window.size(), column, GetEquipmentRect()));
+    const Diagram::Box equipment = GetEquipmentRect();
+    const QPoint found = boxes.FindFreePlace(window.size(), column, equipment);
+    // On whole percentages the place is saved as it stands: opened again,
+    // the window comes back to the pixel.
+    const std::optional<Diagram::Fractions> kept = boxes.FreeWholePercentsNear(found, window.size(), equipment);
+    const QPoint at = kept ? Diagram::FromStoredFractions(*kept, equipment) : found;
+    move(at);
+    if (kept && window.pos() == at)
+        givenPlaces[&window] = {*kept, at};
     if (own != placed.end())
         boxes.Replace(own - placed.begin(), Diagram::Box::FromRect(window.geometry()));
 }
@@ -405,8 +409,22 @@ void CProductCtrl::PlaceProductWindow(CWndProduct& window, const Diagram::Fracti
         waitingPlaces[&window] = place;
         return;
     }
+    MoveToGivenPlace(window, place);
+}
+
+void CProductCtrl::MoveToGivenPlace(CWndProduct& window, const Diagram::Fractions& place)
+{
     const QPoint at = Diagram::FromStoredFractions(place, GetEquipmentRect());
     MoveProductWindow(window, at.x(), at.y());
+    // A place off the canvas leaves the window where it was; the place given
+    // stays its own all the same, and a larger canvas may show it.
+    givenPlaces[&window] = {place, window.pos()};
+}
+
+const CProductCtrl::GivenPlace* CProductCtrl::StandsAtGivenPlace(const CWndProduct& window) const
+{
+    const auto given = givenPlaces.find(&window);
+    return given != givenPlaces.end() && given->second.at == window.pos() ? &given->second : nullptr;
 }
 
 bool CProductCtrl::GetProductWindowPlace(const CWndProduct& window, Diagram::Fractions& place) const
@@ -415,6 +433,10 @@ bool CProductCtrl::GetProductWindowPlace(const CWndProduct& window, Diagram::Fra
         if (waiting->second)
             place = *waiting->second;
         return waiting->second.has_value();
+    }
+    if (const GivenPlace* given = StandsAtGivenPlace(window)) {
+        place = given->fractions;
+        return true;
     }
     return Diagram::ToFractions(window.pos(), GetEquipmentRect(), place);
 }
@@ -438,6 +460,7 @@ void CProductCtrl::SettleWaitingPlaces()
             continue;
         if (entry->second) {
             moveTo(*window, Diagram::FromStoredFractions(*entry->second, GetEquipmentRect()));
+            givenPlaces[window] = {*entry->second, window->pos()};
         } else {
             window->move(-1000, -1000);
             unplaced.insert(window);
@@ -526,6 +549,10 @@ void CProductCtrl::SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo
         if (window->GetProduct().IsSpeaker() || waitingPlaces.count(window))
             continue;
         Diagram::Fractions fractions;
+        if (const GivenPlace* given = StandsAtGivenPlace(*window)) {
+            layout.push_back({window, given->fractions.left, given->fractions.top, true});
+            continue;
+        }
         // An equipment area of no size keeps no fractions: the window stays.
         if (Diagram::ToFractions(window->pos(), equipment, fractions))
             layout.push_back({window, fractions.left, fractions.top});
@@ -541,6 +568,12 @@ void CProductCtrl::RestoreWindowLayout(const std::vector<WInfo>& layout)
     for (const WInfo& info : layout) {
         if (std::find(current.begin(), current.end(), info.window) == current.end())
             continue;
+        if (info.given) {
+            const QPoint place = Diagram::FromStoredFractions({info.left, info.top}, equipment);
+            info.window->move(place);
+            givenPlaces[info.window] = {{info.left, info.top}, info.window->pos()};
+            continue;
+        }
         const QPoint place = Diagram::FromFractions({info.left, info.top}, info.window->size(), equipment);
         info.window->move(place);
     }
@@ -651,6 +684,10 @@ void CProductCtrl::DragDividerTo(int x)
     const int divider = Diagram::DividerForDrag(x, width());
     if (divider < 0)
         return;
+    // The windows stay where they stand in an equipment area of another
+    // size: their pixels are their places now.
+    if (divider != GetDivider())
+        givenPlaces.clear();
     // The dashed line stands a pixel left of the divider; drawn at a pixel
     // ratio above 1 its pen reaches half a pixel further left again.
     const auto dividerStrip = [this](int at) { return Diagram::Box{at - 3, 0, at + 1, height()}; };

@@ -45,11 +45,14 @@ public:
         ID_VIEW_AUTO_ARRANGE = 32275,
     };
 
-    // One window's place as fractions of the equipment area.
+    // One window's place as fractions of the equipment area; given, the
+    // place a file gave it and where it still stands, taken back to pixels
+    // by the rule it was read with.
     struct WInfo {
         CWndProduct* window = nullptr;
         double left = 0;
         double top = 0;
+        bool given = false;
     };
 
     explicit CProductCtrl(QWidget* parent = nullptr);
@@ -99,7 +102,6 @@ public:
     void DestroyProductWindow(CProduct& product);
     CWndProduct* GetProductWindow(const CProduct* product) const;
     CWndProduct* ProductWindowFromPoint(QPoint point) const;
-    QPoint FindFreePlace(CWndProduct& window) const;
     // A window that grew from oldSize moves the windows it now covers, and
     // did not before, to free places.
     void MakeRoomAround(CWndProduct& grown, QSize oldSize);
@@ -267,9 +269,10 @@ private:
     std::vector<CWndProduct*> GetPlacedWindows() const;
     static Diagram::PlacedBoxes BoxesOf(const std::vector<CWndProduct*>& placed);
     // Moves the window by `move` to its free place among the placed windows'
-    // boxes; its own box, if it is one of them, follows it.
+    // boxes, on whole percentages of the equipment area where one beside it
+    // is free too; its own box, if it is one of them, follows it.
     void MoveToFreePlace(CWndProduct& window, const std::vector<CWndProduct*>& placed, Diagram::PlacedBoxes& boxes,
-                         const std::function<void(QPoint)>& move) const;
+                         const std::function<void(QPoint)>& move);
     bool IsOverDivider(int x) const;
     void DragDividerTo(int x);
     void InvalidateBox(const Diagram::Box& box);
@@ -310,6 +313,18 @@ private:
     // the place they were given, or none when they wait for a free place.
     std::map<const CWndProduct*, std::optional<Diagram::Fractions>> waitingPlaces;
     bool placesHeld = false;
+    // A place given as fractions (a file's) and the pixel it gave the window.
+    // While the window stands there it follows each resize from the fractions
+    // by the same rule, and its place is the one given: read, it is saved as
+    // it was read. Moved by anything else, the window's pixels are its place.
+    struct GivenPlace {
+        Diagram::Fractions fractions;
+        QPoint at;
+    };
+    std::map<const CWndProduct*, GivenPlace> givenPlaces;
+    // Puts the window at the given place in the equipment area as it is now.
+    void MoveToGivenPlace(CWndProduct& window, const Diagram::Fractions& place);
+    const GivenPlace* StandsAtGivenPlace(const CWndProduct& window) const;
     // Windows shown while the places were held: a hidden window moves without
     // Qt working out what its move uncovers.
     std::set<const CWndProduct*> shownOncePlaced;

@@ -1,7 +1,8 @@
 // What the user placed and set comes back: a system built on the Products
 // page and saved, then the file opened again from the command line, with
 // File > Open and after "-auto". Every product keeps its place on the
-// diagram, and every value changed on a page and saved there keeps its value.
+// diagram, on every road and at either pixel ratio, and every value changed
+// on a page and saved there keeps its value.
 
 #include "RoadSteps.h"
 
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <fstream>
@@ -169,6 +171,113 @@ TEST_F(RoadNothingLost, PlacesComeBackFromTheCommandLineFileOpenAndAuto)
     Start({"-auto", saved.string()});
     Idle();
     EXPECT_EQ(PlacesIn(saved), places);
+}
+
+// Where the windows stand, on every road a file takes: a system built and
+// saved twice, then the file opened from the command line, with File > Open
+// into a new program, after File > New and over an open document, and saved
+// again unchanged; at a device pixel ratio of 1 and 2.
+class RoadPlaces : public RoadNothingLost {
+protected:
+    void TearDown() override
+    {
+        RoadNothingLost::TearDown();
+        unsetenv("QT_SCALE_FACTOR");
+    }
+
+    // Every window but the loudspeakers' by its product's name, at its
+    // place in the equipment area ("x,y").
+    std::map<std::string, std::string> Shown()
+    {
+        Idle();
+        if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+            ClickTool(AppCommand::NextPage);
+        const Diagram::Box equipment = Canvas().GetEquipmentRect();
+        std::map<std::string, std::string> places;
+        for (CProduct* product : SystemProducts())
+            if (const CWndProduct* window = Canvas().GetProductWindow(product); window && !product->IsSpeaker())
+                places[product->GetDisplayName().c_str()] = std::to_string(window->x() - equipment.left) + "," +
+                                                             std::to_string(window->y() - equipment.top);
+        return places;
+    }
+
+    void SaveAs(const fs::path& file)
+    {
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        ASSERT_TRUE(fs::exists(file)) << file;
+    }
+
+    void Open(const fs::path& file)
+    {
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+    }
+
+    void Walk(const char* scale)
+    {
+        setenv("QT_SCALE_FACTOR", scale, 1);
+        const fs::path saved = sandbox / "placed.ovl";
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        // The controller and the player where the user drops them; the
+        // amplifier offered with the loudspeakers where the program finds room.
+        PlaceControllerAndPlayer();
+        ASSERT_FALSE(HasFatalFailure());
+        InsertFrontPair();
+        ASSERT_EQ(Frame().devicePixelRatio(), std::atof(scale));
+        const std::map<std::string, std::string> built = Shown();
+        ASSERT_EQ(built.size(), 3u);
+        std::string offered;
+        for (const CProduct* product : SystemProducts())
+            if (product->IsAmplifier() && !product->IsController())
+                offered = product->GetDisplayName().c_str();
+        ASSERT_EQ(built.count(offered), 1u);
+
+        // Saving moves nothing, and saving again writes the same places.
+        SaveAs(saved);
+        EXPECT_EQ(Shown(), built) << "after the first save";
+        const std::map<std::string, std::string> written = PlacesIn(saved);
+        ClickMenu("FileMenu", "&Save");
+        EXPECT_EQ(Shown(), built) << "after the second save";
+        EXPECT_EQ(PlacesIn(saved), written) << "the second save";
+        Open(saved);
+        const std::map<std::string, std::string> reopened = Shown();
+        EXPECT_EQ(reopened.at(offered), built.at(offered)) << "the window the program placed, opened again";
+        Quit();
+
+        // The command line: the places it shows are those of every other road.
+        Start({saved.string()});
+        EXPECT_EQ(Shown(), reopened) << "opened from the command line";
+        SaveAs(sandbox / "command-line.ovl");
+        EXPECT_EQ(PlacesIn(sandbox / "command-line.ovl"), written) << "saved unchanged";
+        Open(saved);
+        EXPECT_EQ(Shown(), reopened) << "File > Open over the open document";
+        Quit();
+
+        // File > Open into a program started without a document, then after
+        // File > New.
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        Open(saved);
+        EXPECT_EQ(Shown(), reopened) << "File > Open";
+        SaveAs(sandbox / "file-open.ovl");
+        EXPECT_EQ(PlacesIn(sandbox / "file-open.ovl"), written) << "saved unchanged";
+        ClickMenu("FileMenu", "&New");
+        Open(saved);
+        EXPECT_EQ(Shown(), reopened) << "File > Open after File > New";
+        Quit();
+    }
+};
+
+TEST_F(RoadPlaces, EveryRoadShowsTheSavedPlacesAt1x)
+{
+    Walk("1");
+}
+
+TEST_F(RoadPlaces, EveryRoadShowsTheSavedPlacesAt2x)
+{
+    Walk("2");
 }
 
 // Sources dropped onto a controller and a tuner preamplifier with a free

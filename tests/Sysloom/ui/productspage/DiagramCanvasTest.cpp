@@ -43,6 +43,15 @@ protected:
         return (a + b) / 2;
     }
 
+    // Where a window searching from the point stands: on the first pixels of
+    // whole percentages of the equipment area at or past it, which a file
+    // keeps exactly.
+    QPoint OnWholePercents(QPoint point) const
+    {
+        const Diagram::Box equipment = canvas->GetEquipmentRect();
+        return Diagram::FromStoredFractions(Diagram::WholePercentsNear(point, equipment, true, true), equipment);
+    }
+
     // Each product's window lies inside the equipment area, clear of the others'.
     void ExpectInTheEquipmentAreaClearOfEachOther(const std::vector<CProduct*>& products) const
     {
@@ -65,10 +74,11 @@ TEST_F(DiagramCanvasTest, TheFirstProductStartsAtTheMiddleOfTheEquipmentArea)
 {
     MakeSmallSystem();
     const Diagram::Box equipment = canvas->GetEquipmentRect();
-    EXPECT_EQ(WindowOf(controller)->pos(), QPoint((equipment.left + equipment.right) / 2, equipment.top + 5));
+    EXPECT_EQ(WindowOf(controller)->pos(), OnWholePercents({(equipment.left + equipment.right) / 2, equipment.top + 5}));
     // A source at the left, the amplifier at the right.
-    EXPECT_EQ(WindowOf(player)->x(), equipment.left + 5);
-    EXPECT_EQ(WindowOf(amplifier)->x(), equipment.right - WindowOf(amplifier)->width() - 30);
+    EXPECT_EQ(WindowOf(player)->x(), OnWholePercents({equipment.left + 5, equipment.top}).x());
+    EXPECT_EQ(WindowOf(amplifier)->x(),
+              OnWholePercents({equipment.right - WindowOf(amplifier)->width() - 30, equipment.top}).x());
     for (CProduct* product : {controller, player, amplifier})
         EXPECT_TRUE(WindowOf(product)->isVisibleTo(canvas.get()));
 }
@@ -446,18 +456,31 @@ TEST_F(DiagramCanvasTest, AutoArrangeAndProportionalResize)
     WindowOf(player)->move(500, 400);
     canvas->AutoArrange();
     const Diagram::Box equipment = canvas->GetEquipmentRect();
-    EXPECT_EQ(WindowOf(controller)->pos(), QPoint((equipment.left + equipment.right) / 2, equipment.top + 5));
-    EXPECT_EQ(WindowOf(player)->pos(), QPoint(equipment.left + 5, equipment.top + 5));
+    EXPECT_EQ(WindowOf(controller)->pos(), OnWholePercents({(equipment.left + equipment.right) / 2, equipment.top + 5}));
+    EXPECT_EQ(WindowOf(player)->pos(), OnWholePercents({equipment.left + 5, equipment.top + 5}));
 
-    // Twice as large: every window keeps its place relative to the equipment area.
+    // Twice as large: every window keeps its place relative to the equipment
+    // area; those the program placed on whole percentages stay on them, as a
+    // file opened at that size places them, and a window moved off them
+    // keeps its share of the area.
     canvas->show();
+    canvas->MoveProductWindow(*WindowOf(player), equipment.left + 33, equipment.top + 47);
     std::vector<CProductCtrl::WInfo> before;
     canvas->SaveWindowLayout(before);
     canvas->resize(1800, 1120);
     const Diagram::Box wider = canvas->GetEquipmentRect();
     for (const CProductCtrl::WInfo& info : before) {
-        const QPoint expected = Diagram::FromFractions({info.left, info.top}, info.window->size(), wider);
+        const bool moved = info.window == WindowOf(player);
+        EXPECT_EQ(info.given, !moved);
+        const QPoint expected = moved ? Diagram::FromFractions({info.left, info.top}, info.window->size(), wider)
+                                      : Diagram::FromStoredFractions({info.left, info.top}, wider);
         EXPECT_EQ(info.window->pos(), expected);
+        Diagram::Fractions saved;
+        ASSERT_TRUE(canvas->GetProductWindowPlace(*info.window, saved));
+        if (!moved) {
+            EXPECT_EQ(std::make_pair(saved.left, saved.top), std::make_pair(info.left, info.top))
+                << "saved as it was placed";
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 using Diagram::Box;
@@ -223,6 +225,33 @@ TEST(DiagramGeometryTest, APlaceReadInWholePercentsReadsBackAsTheSameFigures)
             EXPECT_EQ(static_cast<int>(back.left * 100 + 1e-9), percent) << equipment.Width() << " wide";
             EXPECT_EQ(static_cast<int>(back.top * 100 + 1e-9), percent) << equipment.Height() << " high";
         }
+}
+
+TEST(DiagramGeometryTest, WholePercentsNearAPointAreTheNearestOnEitherSide)
+{
+    const std::vector<Box> areas{{1, 1, 101, 101}, {6, 3, 579, 416}, {0, 0, 333, 777}, {5, 5, 1925, 1085}};
+    const auto first = [](double fraction, int extent) {
+        return Diagram::FromStoredFractions({fraction, fraction}, {0, 0, extent, extent}).x();
+    };
+    for (const Box& equipment : areas)
+        for (int offset = 0; offset <= equipment.Width(); ++offset) {
+            const QPoint point(equipment.left + offset, equipment.top + std::min(offset, equipment.Height()));
+            const Diagram::Fractions onward = Diagram::WholePercentsNear(point, equipment, true, true);
+            const Diagram::Fractions back = Diagram::WholePercentsNear(point, equipment, false, false);
+            const QPoint past = Diagram::FromStoredFractions(onward, equipment);
+            const QPoint before = Diagram::FromStoredFractions(back, equipment);
+            const std::string where = std::to_string(equipment.Width()) + " wide, at " + std::to_string(offset);
+            ASSERT_GE(past.x(), point.x()) << where;
+            ASSERT_GE(past.y(), point.y()) << where;
+            ASSERT_LE(before.x(), point.x()) << where;
+            ASSERT_LE(before.y(), point.y()) << where;
+            // Nothing nearer on whole percentages: the next ones lie beyond the point.
+            ASSERT_LT(equipment.left + first(onward.left - 0.01, equipment.Width()), point.x()) << where;
+            ASSERT_GT(equipment.left + first(back.left + 0.01, equipment.Width()), point.x()) << where;
+        }
+    // Before the area the first percent, past it the last.
+    EXPECT_EQ(Diagram::WholePercentsNear({-20, -3}, {0, 0, 300, 200}, true, false).left, 0.0);
+    EXPECT_EQ(Diagram::WholePercentsNear({400, 900}, {0, 0, 300, 200}, true, true).top, 1.0);
 }
 
 TEST(DiagramGeometryTest, ProportionalPlaces)

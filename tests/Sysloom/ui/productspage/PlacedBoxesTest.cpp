@@ -167,3 +167,42 @@ TEST(PlacedBoxesTest, WindowsTakingTheirPlacesOneAfterAnotherStandWhereThePlainS
         }
     }
 }
+
+// A place found beside the windows moves onto whole percentages of the area
+// (down and right first), around the boxes that the nearest ones would meet,
+// and no further out of the area than it was found.
+TEST(PlacedBoxesTest, AFreePlaceOnWholePercentsStepsAroundTheBoxesInTheWay)
+{
+    const Box equipment{0, 0, 550, 650};  // a percent: 5.5 by 6.5 pixels
+    const QSize size(100, 60);
+    struct Case {
+        const char* name;
+        QPoint found;
+        std::vector<Box> boxes;
+        std::optional<QPoint> expected;
+    };
+    const QPoint found(103, 203);  // first pixels of 18 % and 19 %, and of 31 % and 32 %: 99, 105 and 202, 208
+    const Box below{0, 263, 550, 300};
+    const Box right{200, 0, 300, 650};
+    const Box above{0, 150, 550, 203};
+    const Box left{0, 0, 100, 650};
+    const std::vector<Case> cases{
+        {"nothing in the way", found, {}, QPoint(105, 208)},
+        {"a box below", found, {below}, QPoint(105, 202)},
+        {"boxes below and right", found, {below, right}, QPoint(99, 202)},
+        {"boxes below, right and above", found, {below, right, above}, std::nullopt},
+        {"boxes right and left", found, {right, left}, std::nullopt},
+        {"a box where it was found", found, {At(103, 203, size)}, std::nullopt},
+        {"at the bottom right corner", {448, 589}, {}, QPoint(446, 585)},
+    };
+    for (const Case& c : cases) {
+        const Diagram::PlacedBoxes boxes(c.boxes);
+        const std::optional<Diagram::Fractions> place = boxes.FreeWholePercentsNear(c.found, size, equipment);
+        ASSERT_EQ(place.has_value(), c.expected.has_value()) << c.name;
+        if (place) {
+            EXPECT_EQ(Diagram::FromStoredFractions(*place, equipment), *c.expected) << c.name;
+        }
+    }
+    EXPECT_FALSE(Diagram::PlacedBoxes({}).FreeWholePercentsNear(found, size, {0, 0, 0, 650}).has_value())
+        << "an area of no size";
+}
