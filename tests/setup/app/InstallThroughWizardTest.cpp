@@ -1,3 +1,4 @@
+#include "MenuEntries.h"
 #include "Residue.h"
 #include "SetupAppFixture.h"
 
@@ -20,7 +21,6 @@
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
 
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -152,10 +152,10 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_NE(TestFiles::ReadText(entries / "Check-for-Updates.desktop").find("-c"), std::string::npos);
 }
 
-// Setup's copy in the installation removes it: the removal runs in a process of
-// its own, which starts the installation's folder remover from a temporary copy
-// and ends as setup ends, carrying out the deletions that waited for its end; the
-// folder remover then takes the emptied folder.
+// Setup's copy in the installation removes it, started from its "Remove" entry:
+// it starts the installation's folder remover from a temporary copy and ends,
+// carrying out the deletions that waited for its end; the folder remover then
+// takes the emptied folder.
 TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
 {
     std::ifstream purgillFile(PURGILL_PROGRAM, std::ios::binary);
@@ -169,7 +169,8 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
                                    folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
                                    folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
         fs::create_directories(folder);
-    const std::set<std::string> before = SandboxListing();
+    const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
+    const std::set<std::string> before = SandboxListing(unlisted);
     ASSERT_TRUE(OrvaneKeys().empty()) << testing::PrintToString(OrvaneKeys());
 
     InstallThroughWizard(source);
@@ -179,17 +180,10 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     ASSERT_TRUE(fs::exists(installed / "setup"));
     sheet.reset();
 
-    QProcess removal;
-    removal.setProcessChannelMode(QProcess::ForwardedChannels);
-    removal.setWorkingDirectory("/");
-    removal.start(REMOVAL_DRIVER, {QString::fromStdString(installed.string()),
-                                   QString::fromStdString((installed / "setup").string())});
-    ASSERT_TRUE(removal.waitForFinished(60000));
-    EXPECT_EQ(removal.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(removal.exitCode(), 0);
+    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", installed), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000)) << "the folder remover took the folder";
 
-    EXPECT_EQ(SandboxListing(), before);
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
     EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
