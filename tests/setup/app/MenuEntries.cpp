@@ -46,6 +46,31 @@ fs::path PathOf(const fs::path& entry)
     return KeyOf(entry, "Path");
 }
 
+int RunSetup(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+             const QProcessEnvironment& environment)
+{
+    // The tests' own setup application may hold setup's mark in this sandbox:
+    // the setup started here must not find it and hand its work over to it.
+    const Util::String mark = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP].GetMutexName();
+    fs::remove(MFCUtil::InstanceLockPath(mark));
+    fs::remove(MFCUtil::InstanceSocketPath(mark));
+
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::ForwardedChannels);
+    setup.setProcessEnvironment(environment);
+    setup.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    setup.start(QString::fromStdString(program.string()), list);
+    if (!setup.waitForFinished(120000)) {
+        setup.kill();
+        setup.waitForFinished();
+        return -1;
+    }
+    return setup.exitStatus() == QProcess::NormalExit ? setup.exitCode() : -1;
+}
+
 int RemoveThroughTheRemoveEntry(const fs::path& entries, const fs::path& installed,
                                 const QProcessEnvironment& environment)
 {
@@ -56,26 +81,7 @@ int RemoveThroughTheRemoveEntry(const fs::path& entries, const fs::path& install
     if (command.empty())
         return -1;
     fs::copy_file(SETUP_CLICKED_THROUGH, command[0], fs::copy_options::overwrite_existing);
-    // The tests' own setup application may hold setup's mark in this sandbox:
-    // the setup started here must not find it and hand its work over to it.
-    const Util::String mark = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP].GetMutexName();
-    fs::remove(MFCUtil::InstanceLockPath(mark));
-    fs::remove(MFCUtil::InstanceSocketPath(mark));
-
-    QProcess removal;
-    removal.setProcessChannelMode(QProcess::ForwardedChannels);
-    removal.setProcessEnvironment(environment);
-    removal.setWorkingDirectory(QString::fromStdString(PathOf(entry).string()));
-    QStringList arguments;
-    for (std::size_t index = 1; index < command.size(); ++index)
-        arguments << QString::fromStdString(command[index]);
-    removal.start(QString::fromStdString(command[0]), arguments);
-    if (!removal.waitForFinished(120000)) {
-        removal.kill();
-        removal.waitForFinished();
-        return -1;
-    }
-    return removal.exitStatus() == QProcess::NormalExit ? removal.exitCode() : -1;
+    return RunSetup(command[0], {command.begin() + 1, command.end()}, PathOf(entry), environment);
 }
 
 }  // namespace SetupTest

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <map>
+
 namespace fs = std::filesystem;
 
 namespace SetupTest {
@@ -19,14 +21,15 @@ constexpr Platform::RegistryHive allHives[] = {Platform::RegistryHive::ClassesRo
 std::set<std::string> SandboxListing(const std::vector<Unlisted>& unlisted)
 {
     const fs::path root = TestSupport::SandboxPath();
-    std::set<fs::path> skipped;
+    std::map<fs::path, bool> skipped;
     for (const Unlisted& part : unlisted)
-        skipped.insert(part.path);
+        skipped[part.path] = part.withContents;
     std::set<std::string> listing;
     for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
         const fs::path& path = entry->path();
-        if (skipped.count(path)) {
-            entry.disable_recursion_pending();
+        if (const auto part = skipped.find(path); part != skipped.end()) {
+            if (part->second)
+                entry.disable_recursion_pending();
             continue;
         }
         listing.insert(path.lexically_relative(root).string() + (entry->is_directory() ? "/" : ""));
@@ -38,8 +41,10 @@ std::vector<Unlisted> WithTheSessionsFolders(std::vector<Unlisted> unlisted)
 {
     unlisted.push_back({Platform::RuntimeFolder(), "the session's runtime folder: the lock of each program that ran "
                                                    "(the running test's own too), which goes as the session ends"});
-    unlisted.push_back({Platform::TempFolder(), "the private folder for temporary files, kept for the next program "
-                                                "(the folder remover ran from a copy there)"});
+    unlisted.push_back({Platform::TempFolder(),
+                        "the private folder for temporary files, kept for the next program (the folder remover ran "
+                        "from a copy there)",
+                        false});
     return unlisted;
 }
 
@@ -47,7 +52,8 @@ std::string Describe(const std::vector<Unlisted>& unlisted)
 {
     std::string text = "not listed:";
     for (const Unlisted& part : unlisted)
-        text += "\n  " + part.path.lexically_relative(TestSupport::SandboxPath()).string() + ": " + part.reason;
+        text += "\n  " + part.path.lexically_relative(TestSupport::SandboxPath()).string() +
+                (part.withContents ? "/ and all it holds: " : "/ itself: ") + part.reason;
     return text;
 }
 

@@ -14,6 +14,8 @@ namespace SetupTest {
 struct Unlisted {
     std::filesystem::path path;
     std::string reason;
+    // Whether what a folder holds is passed over too, or only the folder.
+    bool withContents = true;
 };
 
 // Every file and folder below the sandbox but the unlisted parts, as relative
@@ -22,7 +24,7 @@ std::set<std::string> SandboxListing(const std::vector<Unlisted>& unlisted = {})
 // unlisted and the folders that belong to the session, not to an
 // installation: the runtime folder (each program's instance lock stays there
 // after it ends, as does the lock of the running test) and the private folder
-// for temporary files.
+// for temporary files (the folder only: what it holds is listed).
 std::vector<Unlisted> WithTheSessionsFolders(std::vector<Unlisted> unlisted);
 // The unlisted parts with their reasons, a line each, for a failure message.
 std::string Describe(const std::vector<Unlisted>& unlisted);
