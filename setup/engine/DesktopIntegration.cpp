@@ -1,5 +1,5 @@
 // What an installation adds to the desktop and the system beyond its files
-// and hives: the document types, the unit that carries out the file
+// and hives: the document types, the menu's folder, the icons, the unit that carries out the file
 // operations waiting for a restart at the next boot, and the polkit action
 // through which setup asks for administrative rights.
 
@@ -8,11 +8,14 @@
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
 #include "setup/engine/DocumentTypes.h"
+#include "setup/engine/ThemeIcons.h"
 
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -64,6 +67,27 @@ void Remove(const fs::path& file)
 {
     if (!file.empty())
         unlink(file.c_str());
+}
+
+// Removes the folder and then the one above it, and so on for `levels`
+// folders, as long as each is empty.
+void RemoveEmptyFolders(fs::path folder, int levels)
+{
+    for (; levels > 0 && rmdir(folder.c_str()) == 0; --levels)
+        folder = folder.parent_path();
+}
+
+// The theme's cache is the icon cache tool's: refreshed when there is one,
+// never made (the desktop reads the folders without it).
+std::string MenuDirectoryName()
+{
+    return std::string(menuFolderFileName) + ".directory";
+}
+
+void RefreshIconCache(const fs::path& theme)
+{
+    if (access((theme / "icon-theme.cache").c_str(), F_OK) == 0)
+        Refresh({"gtk-update-icon-cache", "--quiet", "--force", "--ignore-theme-index", theme.string()});
 }
 
 // The cache of the document types of the desktop entries, when it names none
@@ -135,6 +159,98 @@ void UnregisterDocumentTypes(const Platform::InstallFolders& folders)
         Refresh({"update-mime-database", folders.mimeDatabase.string()});
     Refresh({"update-desktop-database", folders.applications.string()});
     RemoveEmptyDesktopCache(folders.applications);
+}
+
+fs::path MenuDirectoryFile(const Platform::InstallFolders& folders)
+{
+    return folders.menuDirectories / MenuDirectoryName();
+}
+
+fs::path MergedMenuFile(const Platform::InstallFolders& folders)
+{
+    return folders.mergedMenus / (std::string(menuFolderFileName) + ".menu");
+}
+
+std::string MenuDirectoryText(const std::string& name)
+{
+    return "[Desktop Entry]\n"
+           "Type=Directory\n"
+           "Name=" +
+           Platform::EscapeDesktopString(name) +
+           "\n"
+           "Icon=" +
+           sysloomIconName + "\n";
+}
+
+std::string MergedMenuText(const std::string& name)
+{
+    return "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+           "  \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+           "<Menu>\n"
+           "  <Name>Applications</Name>\n"
+           "  <Menu>\n"
+           "    <Name>" +
+           Util::XHTML::Escape(name.c_str()) +
+           "</Name>\n"
+           "    <Directory>" +
+           MenuDirectoryName() +
+           "</Directory>\n"
+           "    <Include>\n"
+           "      <Category>" +
+           menuFolderCategory +
+           "</Category>\n"
+           "    </Include>\n"
+           "  </Menu>\n"
+           "</Menu>\n";
+}
+
+void InstallMenuFolder(const Platform::InstallFolders& folders, const std::string& name)
+{
+    Write(MenuDirectoryFile(folders), MenuDirectoryText(name), 0644);
+    Write(MergedMenuFile(folders), MergedMenuText(name), 0644);
+}
+
+void RemoveMenuFolder(const Platform::InstallFolders& folders)
+{
+    Remove(MenuDirectoryFile(folders));
+    RemoveEmptyFolders(folders.menuDirectories, 1);
+    Remove(MergedMenuFile(folders));
+    // applications-merged and menus
+    RemoveEmptyFolders(folders.mergedMenus, 2);
+}
+
+void InstallThemeIcons(const fs::path& installFolder, const Platform::InstallFolders& folders)
+{
+    const fs::path source = InstalledIconTheme(installFolder);
+    bool copied = false;
+    for (const ThemeIcon& icon : themeIcons) {
+        for (int size : themeIconSizes) {
+            std::ifstream in(source / ThemeIconPath(icon, size), std::ios::binary);
+            if (!in)
+                continue;
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            copied |= Write(folders.iconTheme / ThemeIconPath(icon, size), bytes, 0644);
+        }
+    }
+    if (copied)
+        RefreshIconCache(folders.iconTheme);
+}
+
+void RemoveThemeIcons(const Platform::InstallFolders& folders)
+{
+    bool removed = false;
+    for (const ThemeIcon& icon : themeIcons) {
+        for (int size : themeIconSizes) {
+            const fs::path file = folders.iconTheme / ThemeIconPath(icon, size);
+            removed |= unlink(file.c_str()) == 0;
+            // the context and size folders
+            RemoveEmptyFolders(file.parent_path(), 2);
+        }
+    }
+    // the theme's folder and the icons folder above it
+    RemoveEmptyFolders(folders.iconTheme, 2);
+    if (removed)
+        RefreshIconCache(folders.iconTheme);
 }
 
 std::string BootUnitText(const std::string& setupProgram, const fs::path& queue)

@@ -4,6 +4,10 @@
 // hives, and takes away again on removal:
 // - the document types of the installed programs, as a shared-mime-info
 //   package in the MIME database;
+// - the menu's own folder that gathers the installation's desktop entries: a
+//   menu folder file (".directory") and a menu addition that files every entry
+//   of the folder's category under it;
+// - the programs' and documents' icons in the icon theme;
 // - for all users, a system unit that carries out at the next boot the file
 //   operations that wait for a restart (setup also does at its next start,
 //   whichever comes first; the queue's lock makes each run once);
@@ -30,6 +34,26 @@ std::filesystem::path PolkitPolicyFile(const Platform::InstallFolders& folders);
 
 void RegisterDocumentTypes(const Platform::InstallFolders& folders);
 void UnregisterDocumentTypes(const Platform::InstallFolders& folders);
+
+// The category every desktop entry of the installation carries besides its
+// main one, by which the menu addition files it in the menu's folder.
+inline constexpr const char* menuFolderCategory = "X-Orvane";
+// The base name of the menu folder file and of the menu addition.
+inline constexpr const char* menuFolderFileName = "orvane-software";
+std::filesystem::path MenuDirectoryFile(const Platform::InstallFolders& folders);
+std::filesystem::path MergedMenuFile(const Platform::InstallFolders& folders);
+std::string MenuDirectoryText(const std::string& name);
+std::string MergedMenuText(const std::string& name);
+// The folder shown as name; removal takes it away with the folders it made.
+void InstallMenuFolder(const Platform::InstallFolders& folders, const std::string& name);
+void RemoveMenuFolder(const Platform::InstallFolders& folders);
+
+// Copies the icons an install folder holds (of the components installed so
+// far) into the icon theme; removal takes every one of them out of the theme
+// with the folders that are left empty. An icon cache of the theme is brought
+// up to date; none is made.
+void InstallThemeIcons(const std::filesystem::path& installFolder, const Platform::InstallFolders& folders);
+void RemoveThemeIcons(const Platform::InstallFolders& folders);
 
 std::string BootUnitText(const std::string& setupProgram, const std::filesystem::path& queue);
 // The unit and its link in the boot target's wants folder; nothing for the

@@ -1,5 +1,7 @@
 #include "setup/engine/DocumentTypes.h"
 
+#include "setup/engine/ThemeIcons.h"
+
 namespace Setup {
 namespace {
 
@@ -12,8 +14,8 @@ const std::vector<ProgramTypes>& Table()
 {
     static const std::vector<ProgramTypes> table = {
         {"Sysloom",
-         {{"application/x-orvane-layout", "*.ovl", "Orvane system layout"},
-          {"application/x-orvane-template", "*.ovt", "Orvane system layout template"}}},
+         {{"application/x-orvane-layout", "*.ovl", "Orvane system layout", layoutIconName},
+          {"application/x-orvane-template", "*.ovt", "Orvane system layout template", layoutIconName}}},
     };
     return table;
 }
@@ -46,6 +48,7 @@ std::string MimePackageText()
         for (const DocumentType& type : row.types) {
             text += std::string("  <mime-type type=\"") + type.mimeType + "\">\n";
             text += std::string("    <comment>") + type.description + "</comment>\n";
+            text += std::string("    <icon name=\"") + type.icon + "\"/>\n";
             text += "    <sub-class-of type=\"application/xml\"/>\n";
             text += std::string("    <glob pattern=\"") + type.pattern + "\"/>\n";
             text += "  </mime-type>\n";

@@ -14,6 +14,8 @@ struct DocumentType {
     const char* mimeType;
     const char* pattern;
     const char* description;
+    // Its icon's name in the icon theme.
+    const char* icon;
 };
 
 // The types the program (its file name) opens; empty for other programs.

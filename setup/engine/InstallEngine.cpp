@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PathPlace.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/engine/ThemeIcons.h"
 #include "setup/engine/Unzipper.h"
 
 #include <fstream>
@@ -178,7 +179,8 @@ void CSetupEngine::CopyOwnProgram()
         }
     }
     if (target.IsFile() && createStartMenuEntries)
-        CreateStartMenuShortcut("Check for Updates", target, installFolder, "Check for Updates Online", "-c");
+        CreateStartMenuShortcut("Check for Updates", target, installFolder, "Check for Updates Online",
+                                Setup::setupIconName, "-c");
     if (registerPrograms) {
         WinUtil::CRegistryKey appPath(HKEY_LOCAL_MACHINE,
                                       Util::String(Setup::appPathsKey) + "\\" + Setup::setupAppPathName);

@@ -10,6 +10,7 @@
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/engine/ThemeIcons.h"
 
 #include <climits>
 
@@ -111,7 +112,7 @@ void CSetupEngine::PostInstall(CInstallInfo& record)
         }
     }
     if (createStartMenuEntries)
-        CreateStartMenuShortcut("Browse Installation", installFolder, installFolder, "Browse Installed Components");
+        CreateStartMenuShortcut("Browse Installation", installFolder, installFolder, "Browse Installed Components", {});
     if (!record.program.empty() && !Setup::DocumentTypesOf(record.program.GetFileName()).empty())
         Setup::RegisterDocumentTypes(InstallFoldersFor(allUsers));
     WinUtil::CRegistryKey components(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + record.GetKey());
@@ -161,7 +162,9 @@ void CSetupEngine::WriteStartMenu(const CInstallInfo& record, const Util::XMLEle
         }
         // A program that opens documents is registered for their types.
         const std::vector<std::string> mimeTypes = Setup::MimeTypesOf(Util::FileName(target).GetFileName());
-        if (validName(name) && !CreateStartMenuShortcut(name, target, workingFolder, description, nullptr, mimeTypes))
+        const std::string icon = Setup::ProgramIconName(Util::FileName(target).GetFileName());
+        if (validName(name) &&
+            !CreateStartMenuShortcut(name, target, workingFolder, description, icon, nullptr, mimeTypes))
             Util::GetCurrentStream().Warning(
                 "%s", Util::String::FormatWithLastError("Failed to create shortcut to \"%s\"", target.c_str()).c_str());
     }
@@ -227,24 +230,32 @@ WinUtil::CFileName CSetupEngine::GetAssociatedProgram(const Util::String& extens
 
 bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
                                            const Util::String& workingFolder, const Util::String& description,
-                                           const char* arguments, const std::vector<std::string>& mimeTypes) const
+                                           const std::string& icon, const char* arguments,
+                                           const std::vector<std::string>& mimeTypes) const
 {
     const WinUtil::CFileName folder = GetStartMenuFolder(allUsers);
     if (folder.empty())
         return false;
     WinUtil::CFileName link(folder, name);
     return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments,
-                                   mimeTypes, {Setup::menuCategory});
+                                   mimeTypes, {Setup::menuCategory, Setup::menuFolderCategory}, icon);
 }
 
 void CSetupEngine::WriteSystemEntries()
 {
+    // Once the components are in place: the icons of all of them, and the
+    // menu's folder for their entries.
+    const Platform::InstallFolders installFolders = InstallFoldersFor(allUsers);
+    Setup::InstallThemeIcons(installFolder.c_str(), installFolders);
+    if (createStartMenuEntries)
+        Setup::InstallMenuFolder(installFolders, startMenuName);
     const Util::FileName setupCopy(installFolder, ownProgram.empty() ? Util::String(Setup::setupCopyName)
                                                                      : ownProgram.GetFileName());
     if (!setupCopy.IsFile())
         return;
     if (createStartMenuEntries)
-        CreateStartMenuShortcut(Setup::removeEntryName, setupCopy, installFolder, "Remove the Orvane software", "-u");
+        CreateStartMenuShortcut(Setup::removeEntryName, setupCopy, installFolder, "Remove the Orvane software",
+                                Setup::setupIconName, "-u");
     if (allUsers) {
         const Platform::InstallFolders folders = Platform::InstallFolders::AllUsers();
         Setup::InstallBootUnit(folders, setupCopy.GetFullPath());
@@ -258,6 +269,8 @@ void CSetupEngine::RemoveSystemEntries()
         const Platform::InstallFolders folders = InstallFoldersFor(forAllUsers);
         if (std::filesystem::exists(Setup::MimePackageFile(folders)))
             Setup::UnregisterDocumentTypes(folders);
+        Setup::RemoveMenuFolder(folders);
+        Setup::RemoveThemeIcons(folders);
     }
     const Platform::InstallFolders folders = Platform::InstallFolders::AllUsers();
     Setup::RemoveBootUnit(folders);

@@ -37,7 +37,8 @@ inline constexpr const char* setupCopyName = "setup";
 // The start-menu entry that removes the installation ("setup -u").
 inline constexpr const char* removeEntryName = "Remove Orvane Software";
 // The one main menu category of every entry of the installation, so that a
-// standard menu shows them together rather than under "Other".
+// menu without the installation's own folder shows them together rather than
+// under "Other".
 inline constexpr const char* menuCategory = "AudioVideo";
 // The resource number of the Uninstall entry's template.
 inline constexpr int uninstallTemplateResource = 242;
@@ -134,10 +135,12 @@ public:
     std::vector<Util::String> leftBehind;
 
 private:
-    // A desktop entry in the start-menu folder; false when there is none.
+    // A desktop entry in the start-menu folder, showing the icon named; false
+    // when there is none.
     bool CreateStartMenuShortcut(const Util::String& name, const Util::String& target,
                                  const Util::String& workingFolder, const Util::String& description,
-                                 const char* arguments = nullptr, const std::vector<std::string>& mimeTypes = {}) const;
+                                 const std::string& icon, const char* arguments = nullptr,
+                                 const std::vector<std::string>& mimeTypes = {}) const;
     // Whether a stored path is the install folder or lies below it.
     bool MatchesInstallFolder(const Util::String& text) const;
     void ReplaceMacros(Util::String& text, bool escape) const;

@@ -4,7 +4,7 @@
 # from an update site that serves it as its update area.
 #
 #   cmake -DOUT=<folder> -DVERSION=<a.b.c.d> -DSETUP=<program> -DPURGILL=<program>
-#         [-DSYSLOOM=<program> -DSYSLOOM_HELP=<folder>] -DDEFINITIONS=<folder> -DREADME=<file>
+#         [-DSYSLOOM=<program> -DSYSLOOM_HELP=<folder> -DICONS=<folder>] -DDEFINITIONS=<folder> -DREADME=<file>
 #         [-DSTRIP=<strip>]
 #         -P MakeRelease.cmake
 
@@ -70,6 +70,11 @@ if(DEFINED SYSLOOM AND NOT SYSLOOM STREQUAL "")
     message(FATAL_ERROR "MakeRelease.cmake needs -DSYSLOOM_HELP=<folder> with Sysloom's help pages")
   endif()
   file(COPY ${SYSLOOM_HELP}/ DESTINATION ${stage}/sysloom/help)
+  # The icons (MakeIcons' output, a folder per program) go with their program.
+  if(NOT DEFINED ICONS OR NOT IS_DIRECTORY "${ICONS}/Sysloom" OR NOT IS_DIRECTORY "${ICONS}/setup")
+    message(FATAL_ERROR "MakeRelease.cmake needs -DICONS=<folder> with the programs' icons")
+  endif()
+  file(COPY ${ICONS}/Sysloom/ DESTINATION ${stage}/sysloom)
   add_component(Sysloom "Sysloom configuration program" "The Orvane Configuration Program" Sysloom.zip ${stage}/sysloom
     " exe=\"Sysloom\" runafterinstall=\"true\""
     "      <startmenu><entry><name>Sysloom</name><description>Design and set up an Orvane installation</description></entry></startmenu>\n")
@@ -90,6 +95,9 @@ add_component(Purgill "Folder Remover" "Removes the installation folder after se
   " exe=\"Purgill\"" "")
 
 stage_program(${stage}/setup ${SETUP})
+if(DEFINED ICONS AND IS_DIRECTORY "${ICONS}/setup")
+  file(COPY ${ICONS}/setup/ DESTINATION ${stage}/setup)
+endif()
 add_component(setup "Setup" "The installer and updater" setup.zip ${stage}/setup " exe=\"setup\"" "")
 
 file(WRITE ${OUT}/components.xml

@@ -56,7 +56,7 @@ std::vector<std::string> SplitArguments(const char* arguments)
 
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
                     const char* arguments, const std::vector<std::string>& mimeTypes,
-                    const std::vector<std::string>& categories)
+                    const std::vector<std::string>& categories, const std::string& icon)
 {
     // The entry shows the caller's name; its file name has no blanks.
     const Util::String shown = link.GetExtension().CompareNoCase("desktop") == 0 ? link.GetBaseName()
@@ -82,6 +82,8 @@ bool CreateShortcut(CFileName& link, const char* target, const char* workingFold
             entry.workingFolder = Util::FileName(workingFolder).GetFullPath();
     }
     entry.categories = categories;
+    if (!icon.empty())
+        entry.icon = icon;
     try {
         Platform::WriteDesktopEntry(link.GetFullPath().c_str(), entry);
         return true;

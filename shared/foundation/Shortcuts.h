@@ -17,10 +17,11 @@ namespace WinUtil {
 // into words, double quotes grouping), Path (the working folder) and the
 // document types it opens (mimeTypes); a folder or a document (a file that is
 // not executable) is opened through the desktop's opener. Every entry is filed
-// under the menu categories given. An existing entry is replaced in one step;
+// under the menu categories given; icon names the program's icon (an opened
+// folder or document keeps the opener's standard icon when it is empty). An existing entry is replaced in one step;
 // the folders above it are created. False when it could not be written.
 bool CreateShortcut(CFileName& link, const char* target, const char* workingFolder, const char* description,
                     const char* arguments = nullptr, const std::vector<std::string>& mimeTypes = {},
-                    const std::vector<std::string>& categories = {});
+                    const std::vector<std::string>& categories = {}, const std::string& icon = {});
 
 }  // namespace WinUtil

@@ -6,14 +6,20 @@
 namespace Platform {
 namespace {
 
-InstallFolders Make(std::filesystem::path programFiles, std::filesystem::path applications,
-                    std::filesystem::path mime, std::filesystem::path settings)
+namespace fs = std::filesystem;
+
+// data: where applications, mime, desktop-directories and icons go; config:
+// where menus goes.
+InstallFolders Make(fs::path programFiles, const fs::path& data, const fs::path& config, const fs::path& settings)
 {
     InstallFolders folders;
     folders.commonFiles = programFiles / "common";
     folders.programFiles = std::move(programFiles);
-    folders.applications = std::move(applications);
-    folders.mimeDatabase = std::move(mime);
+    folders.applications = data / "applications";
+    folders.mimeDatabase = data / "mime";
+    folders.menuDirectories = data / "desktop-directories";
+    folders.mergedMenus = config / "menus" / "applications-merged";
+    folders.iconTheme = data / "icons" / "hicolor";
     folders.setupState = settings / "setup";
     return folders;
 }
@@ -23,13 +29,12 @@ InstallFolders Make(std::filesystem::path programFiles, std::filesystem::path ap
 InstallFolders InstallFolders::AllUsers()
 {
     if (auto sandbox = SandboxRoot(); !sandbox.empty()) {
-        InstallFolders folders = Make(sandbox / "opt", sandbox / "applications", sandbox / "mime", MachineConfigFolder());
+        InstallFolders folders = Make(sandbox / "opt", sandbox, sandbox, MachineConfigFolder());
         folders.systemUnits = sandbox / "systemd";
         folders.polkitActions = sandbox / "polkit-1" / "actions";
         return folders;
     }
-    InstallFolders folders =
-        Make("/opt", "/usr/local/share/applications", "/usr/local/share/mime", MachineConfigFolder());
+    InstallFolders folders = Make("/opt", "/usr/local/share", "/etc/xdg", MachineConfigFolder());
     folders.systemUnits = "/etc/systemd/system";
     folders.polkitActions = "/usr/share/polkit-1/actions";
     return folders;
@@ -38,11 +43,11 @@ InstallFolders InstallFolders::AllUsers()
 InstallFolders InstallFolders::CurrentUser()
 {
     if (auto home = InvokingUserHome(); !home.empty() && !SandboxRoot().empty())
-        return Make(home / "opt", home / "applications", home / "mime", UserConfigFolder());
+        return Make(home / "opt", home, home, UserConfigFolder());
     if (auto sandbox = SandboxRoot(); !sandbox.empty())
-        return Make(sandbox / "user" / "opt", sandbox / "user" / "applications", sandbox / "user" / "mime",
-                    UserConfigFolder());
-    return Make(HomeFolder() / ".local" / "opt", DataHomeFolder() / "applications", DataHomeFolder() / "mime",
+        return Make(sandbox / "user" / "opt", sandbox / "user", sandbox / "user", UserConfigFolder());
+    // The settings folder is $XDG_CONFIG_HOME/orvane.
+    return Make(HomeFolder() / ".local" / "opt", DataHomeFolder(), UserConfigFolder().parent_path(),
                 UserConfigFolder());
 }
 

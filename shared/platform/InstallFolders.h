@@ -8,17 +8,25 @@
 //   common files   /opt/common                     $HOME/.local/opt/common
 //   applications   /usr/local/share/applications   $XDG_DATA_HOME/applications
 //   MIME database  /usr/local/share/mime           $XDG_DATA_HOME/mime
+//   menu folders   /usr/local/share/desktop-directories
+//                                                  $XDG_DATA_HOME/desktop-directories
+//   menu additions /etc/xdg/menus/applications-merged
+//                                                  $XDG_CONFIG_HOME/menus/applications-merged
+//   icon theme     /usr/local/share/icons/hicolor  $XDG_DATA_HOME/icons/hicolor
 //   setup state    <machine settings>/setup        <user settings>/setup
 //   system units   /etc/systemd/system             (none)
 //   polkit actions /usr/share/polkit-1/actions     (none)
 //
-// The applications folder holds the desktop entries (the start menu); the setup
-// state folder holds the pending file operations. With ORVANE_SANDBOX set every
-// folder moves below the sandbox (<sandbox>/opt, <sandbox>/applications,
-// <sandbox>/user/opt, <sandbox>/user/applications, <sandbox>/mime,
-// <sandbox>/user/mime, <sandbox>/systemd, <sandbox>/polkit-1/actions and the
-// sandbox's settings folders; when root works for an invoking user, that
-// user's below <sandbox>/users/<login>).
+// The applications folder holds the desktop entries (the start menu), the menu
+// folders and additions the menu's own folder, the icon theme the programs'
+// and documents' icons; the setup state folder holds the pending file
+// operations. With ORVANE_SANDBOX set every folder moves below the sandbox
+// (<sandbox>/opt, <sandbox>/applications, <sandbox>/mime,
+// <sandbox>/desktop-directories, <sandbox>/menus/applications-merged,
+// <sandbox>/icons/hicolor, the same below <sandbox>/user for the current user,
+// <sandbox>/systemd, <sandbox>/polkit-1/actions and the sandbox's settings
+// folders; when root works for an invoking user, that user's below
+// <sandbox>/users/<login>).
 
 #include <filesystem>
 
@@ -29,6 +37,9 @@ struct InstallFolders {
     std::filesystem::path commonFiles;
     std::filesystem::path applications;
     std::filesystem::path mimeDatabase;
+    std::filesystem::path menuDirectories;
+    std::filesystem::path mergedMenus;
+    std::filesystem::path iconTheme;
     std::filesystem::path setupState;
     // Empty for the current user's set.
     std::filesystem::path systemUnits;

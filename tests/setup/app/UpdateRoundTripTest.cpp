@@ -19,7 +19,9 @@
 #include "platform/PendingFileOperations.h"
 #include "platform/Registry.h"
 #include "setup/engine/DesktopIntegration.h"
+#include "setup/engine/DocumentTypes.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/engine/ThemeIcons.h"
 #include "setup/net/InetUtils.h"
 #include "setup/net/UpdateServer.h"
 #include "setup/wizard/FinishPage.h"
@@ -34,6 +36,7 @@
 // Sysloom's command ids, from its application's own header.
 #include SYSLOOM_COMMANDS
 
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -102,6 +105,33 @@ private:
     int queue;
     std::set<std::string> opened;
 };
+
+// Every program entry of the installation names an icon of the theme that is
+// there in every size of the theme's list, a PNG of that size; so does each
+// document type's; and the menu's folder is in place.
+void ExpectIconsAndMenuFolderInstalled(const Platform::InstallFolders& folders)
+{
+    std::set<std::pair<std::string, std::string>> icons;  // context, name
+    for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
+        if (ExecOf(entry.path()).front() == "xdg-open")
+            continue;
+        const std::string text = TestFiles::ReadText(entry.path());
+        const auto start = text.find("\nIcon=");
+        ASSERT_NE(start, std::string::npos) << entry.path();
+        icons.insert({"apps", text.substr(start + 6, text.find('\n', start + 6) - start - 6)});
+    }
+    for (const Setup::DocumentType& type : Setup::DocumentTypesOf("Sysloom"))
+        icons.insert({"mimetypes", type.icon});
+    EXPECT_EQ(icons.size(), 3u) << "Sysloom's, setup's and the documents'";
+    for (const auto& [context, name] : icons) {
+        for (int size : Setup::themeIconSizes) {
+            const fs::path file = folders.iconTheme / Setup::ThemeIconPath({name.c_str(), context.c_str(), ""}, size);
+            EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(size, size)) << file;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(Setup::MenuDirectoryFile(folders)));
+    EXPECT_TRUE(fs::is_regular_file(Setup::MergedMenuFile(folders)));
+}
 
 class UpdateRoundTripTest : public SetupTest::SetupAppTest {
 protected:
@@ -387,6 +417,7 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
         EXPECT_EQ(TestFiles::ReadText(Installed() / "help" / file.path().filename()),
                   TestFiles::ReadText(file.path()))
             << file.path();
+    ExpectIconsAndMenuFolderInstalled(folders);
 
     RemoveThroughTheRemoveEntry();
     EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);

@@ -1,12 +1,16 @@
 #include "EngineFixture.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/PendingFileOperations.h"
 #include "platform/Process.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
+#include "setup/engine/ThemeIcons.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -80,6 +84,34 @@ const char* const components =
     "<startmenu><entry><name>Read Me</name><target>%INSTALLDIR%/Read Me.html</target></entry></startmenu>"
     "</component>";
 
+// The value of a key of a desktop entry, or empty.
+std::string ValueOf(const fs::path& entry, const std::string& key)
+{
+    std::istringstream lines(ReadText(entry));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// A distinct PNG stand-in for each icon file.
+std::string IconBytes(const fs::path& path) { return "\x89PNG " + path.string(); }
+
+// The files of the icons the program's component carries, below the install folder.
+std::vector<TestZip::Entry> IconFilesOf(const char* program)
+{
+    std::vector<TestZip::Entry> files;
+    for (const Setup::ThemeIcon& icon : Setup::themeIcons) {
+        for (int size : Setup::themeIconSizes) {
+            const fs::path path = Setup::InstalledIconTheme("") / Setup::ThemeIconPath(icon, size);
+            if (std::string_view(icon.program) == program)
+                files.push_back(TestZip::File(path.string(), IconBytes(path), 0644));
+        }
+    }
+    return files;
+}
+
 }  // namespace
 
 class DesktopIntegrationTest : public EngineFixture {
@@ -92,6 +124,19 @@ protected:
         TestZip::Write(source / "Sysloom.zip", {TestZip::File("Sysloom", "#!/bin/sh\n", 0755)});
         TestZip::Write(source / "Help.zip", {TestZip::File("Read Me.html", "<p>read me</p>")});
         LoadLocal(components);
+        engine.InstallAll();
+    }
+    // With the icons the release's Sysloom and setup components carry.
+    void InstallWithIcons()
+    {
+        std::vector<TestZip::Entry> sysloom = IconFilesOf("Sysloom");
+        sysloom.push_back(TestZip::File("Sysloom", "#!/bin/sh\n", 0755));
+        TestZip::Write(source / "Sysloom.zip", sysloom);
+        TestZip::Write(source / "Help.zip", {TestZip::File("Read Me.html", "<p>read me</p>")});
+        TestZip::Write(source / "setup.zip", IconFilesOf("setup"));
+        LoadLocal(std::string(components) +
+                  "<component name=\"Setup\" id=\"setup\" version=\"5.2.0.1\" href=\"setup.zip\" "
+                  "selectifnewer=\"true\"/>");
         engine.InstallAll();
     }
     fs::path Entry(const std::string& file) const { return folders.applications / "Orvane" / file; }
@@ -112,10 +157,11 @@ TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAnd
     // The file names hold no blank; the names shown keep theirs.
     EXPECT_NE(ReadText(Entry("Remove-Orvane-Software.desktop")).find("\nName=Remove Orvane Software\n"),
               std::string::npos);
-    // One main category for all, so that a standard menu shows them together.
+    // One main category for all, so that a menu shows them together, and the
+    // category that files them in the menu's own folder.
     for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
         EXPECT_EQ(entry.path().filename().string().find(' '), std::string::npos) << entry.path();
-        EXPECT_NE(ReadText(entry.path()).find("\nCategories=AudioVideo;\n"), std::string::npos) << entry.path();
+        EXPECT_NE(ReadText(entry.path()).find("\nCategories=AudioVideo;X-Orvane;\n"), std::string::npos) << entry.path();
     }
 
     const std::string package = ReadText(Setup::MimePackageFile(folders));
@@ -127,6 +173,114 @@ TEST_F(DesktopIntegrationTest, EntriesOpenDocumentsAndFoldersThroughTheOpenerAnd
         GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
     for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane"))
         EXPECT_EQ(RunCommand({validate, entry.path().string()}), 0) << ReadText(entry.path());
+    EXPECT_EQ(RunCommand({validate, Setup::MenuDirectoryFile(folders).string()}), 0)
+        << ReadText(Setup::MenuDirectoryFile(folders));
+}
+
+TEST_F(DesktopIntegrationTest, TheMenusOwnFolderGathersTheEntriesAndGoesWithThem)
+{
+    engine.startMenuName = "Orvane & Co";
+    Install();
+    EXPECT_EQ(ReadText(Setup::MenuDirectoryFile(folders)),
+              "[Desktop Entry]\nType=Directory\nName=Orvane & Co\nIcon=orvane-sysloom\n");
+    const std::string menu = ReadText(Setup::MergedMenuFile(folders));
+    EXPECT_EQ(Setup::MergedMenuFile(folders).parent_path().filename(), "applications-merged");
+    EXPECT_NE(menu.find("<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>Orvane &amp; Co</Name>\n"
+                        "    <Directory>" +
+                        Setup::MenuDirectoryFile(folders).filename().string() +
+                        "</Directory>\n"
+                        "    <Include>\n      <Category>X-Orvane</Category>\n    </Include>\n"),
+              std::string::npos)
+        << menu;
+    if (const std::string xmllint = Tool("xmllint"); !xmllint.empty()) {
+        EXPECT_EQ(RunCommand({xmllint, "--noout", "--nonet", Setup::MergedMenuFile(folders).string()}), 0) << menu;
+    }
+
+    // Another program's menu addition keeps the folders that hold it.
+    const fs::path otherMenu = folders.mergedMenus / "other.menu";
+    WriteText(otherMenu, "<Menu/>");
+    engine.ownProgram = (source / "other-setup").c_str();
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(Setup::MenuDirectoryFile(folders)));
+    EXPECT_FALSE(fs::exists(folders.menuDirectories)) << "the folder held only the menu folder's file";
+    EXPECT_FALSE(fs::exists(Setup::MergedMenuFile(folders)));
+    EXPECT_EQ(ReadText(otherMenu), "<Menu/>");
+
+    fs::remove(otherMenu);
+    Install();
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(folders.mergedMenus.parent_path())) << "menus/applications-merged went";
+}
+
+// Each entry names an icon: a program's is its own, installed in the icon theme
+// in every size, the document type's too; an opened folder or document keeps
+// the theme's standard one. Removal takes them out of the theme again.
+TEST_F(DesktopIntegrationTest, EachEntryNamesAnIconInstalledInEverySizeThatRemovalTakesAway)
+{
+    // Another program's icon shares the theme's folders.
+    const fs::path otherIcon = folders.iconTheme / "48x48" / "apps" / "other.png";
+    WriteText(otherIcon, "other");
+    InstallWithIcons();
+
+    auto expectInEverySize = [this](const std::string& name, const char* context, const fs::path& entry) {
+        for (int size : Setup::themeIconSizes) {
+            const fs::path file = Setup::ThemeIconPath({name.c_str(), context, ""}, size);
+            EXPECT_EQ(ReadText(folders.iconTheme / file), IconBytes(Setup::InstalledIconTheme("") / file))
+                << entry << " " << file;
+        }
+    };
+    std::set<std::string> programIcons;
+    for (const auto& entry : fs::directory_iterator(folders.applications / "Orvane")) {
+        const std::string icon = ValueOf(entry.path(), "Icon");
+        if (ExecOf(entry.path()).front() == Platform::desktopOpener) {
+            EXPECT_TRUE(icon == "folder" || icon == "text-x-generic") << entry.path();
+        } else {
+            programIcons.insert(icon);
+            expectInEverySize(icon, "apps", entry.path());
+        }
+    }
+    EXPECT_EQ(programIcons, (std::set<std::string>{Setup::sysloomIconName, Setup::setupIconName}));
+    for (const Setup::DocumentType& type : Setup::DocumentTypesOf("Sysloom")) {
+        EXPECT_NE(ReadText(Setup::MimePackageFile(folders)).find(std::string("<icon name=\"") + type.icon + "\"/>"),
+                  std::string::npos);
+        expectInEverySize(type.icon, "mimetypes", Setup::MimePackageFile(folders));
+    }
+
+    engine.ownProgram = (source / "other-setup").c_str();
+    engine.Uninstall();
+    EXPECT_EQ(ReadText(otherIcon), "other");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folders.iconTheme))
+        left.push_back(entry.path().lexically_relative(folders.iconTheme).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"48x48", "48x48/apps", "48x48/apps/other.png"}));
+    fs::remove(otherIcon);
+    InstallWithIcons();
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(folders.iconTheme.parent_path())) << "icons/hicolor went with the last icon";
+}
+
+// The icon cache is the cache tool's: setup makes none, and refreshes one that
+// is there when it adds or takes away icons.
+TEST_F(DesktopIntegrationTest, AnIconCacheIsRefreshedWhereOneIsAndNeverMade)
+{
+    const fs::path bin = Platform::SandboxRoot() / "bin";
+    const fs::path log = TestSupport::MakeScratchFolder("tools") / "log";
+    WriteText(bin / "gtk-update-icon-cache", "#!/bin/sh\necho \"$*\" >> '" + log.string() + "'\n");
+    chmod((bin / "gtk-update-icon-cache").c_str(), 0755);
+    engine.ownProgram = (source / "other-setup").c_str();
+
+    InstallWithIcons();
+    engine.Uninstall();
+    EXPECT_FALSE(fs::exists(log)) << "no cache, no tool";
+
+    const fs::path cache = folders.iconTheme / "icon-theme.cache";
+    WriteText(cache, "cache");
+    InstallWithIcons();
+    engine.Uninstall();
+    const std::string refresh = "--quiet --force --ignore-theme-index " + folders.iconTheme.string() + "\n";
+    EXPECT_EQ(ReadText(log), refresh + refresh);
+    EXPECT_EQ(ReadText(cache), "cache") << "the cache stays with the theme's folder";
 }
 
 TEST_F(DesktopIntegrationTest, ADocumentEntryOpensThroughTheDesktopsOpener)

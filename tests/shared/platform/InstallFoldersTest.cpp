@@ -20,11 +20,17 @@ TEST(InstallFolders, LiveInTheSandboxAndFollowTheRights)
     EXPECT_EQ(all.commonFiles, sandbox / "opt" / "common");
     EXPECT_EQ(all.applications, sandbox / "applications");
     EXPECT_EQ(all.setupState, Platform::MachineConfigFolder() / "setup");
+    EXPECT_EQ(all.menuDirectories, sandbox / "desktop-directories");
+    EXPECT_EQ(all.mergedMenus, sandbox / "menus" / "applications-merged");
+    EXPECT_EQ(all.iconTheme, sandbox / "icons" / "hicolor");
 
     const InstallFolders user = InstallFolders::CurrentUser();
     EXPECT_EQ(user.programFiles, sandbox / "user" / "opt");
     EXPECT_EQ(user.applications, sandbox / "user" / "applications");
     EXPECT_EQ(user.setupState, Platform::UserConfigFolder() / "setup");
+    EXPECT_EQ(user.menuDirectories, sandbox / "user" / "desktop-directories");
+    EXPECT_EQ(user.mergedMenus, sandbox / "user" / "menus" / "applications-merged");
+    EXPECT_EQ(user.iconTheme, sandbox / "user" / "icons" / "hicolor");
     EXPECT_NE(all.PendingOperationsFile(), user.PendingOperationsFile());
 
     {
