@@ -56,6 +56,7 @@ using Page = CSetupApp::Page;
 namespace {
 
 using SetupTest::OrvaneKeys;
+using SetupTest::ExecOf;
 using SetupTest::PathOf;
 using SetupTest::SandboxListing;
 
@@ -277,7 +278,7 @@ protected:
     void StartTheInstalledSysloomAndOpenItsHelp()
     {
         const fs::path entry = folders.applications / "Orvane" / "Sysloom.desktop";
-        const std::vector<std::string> command = SetupTest::ExecOf(entry);
+        const std::vector<std::string> command = ExecOf(entry);
         ASSERT_EQ(command, std::vector<std::string>{(Installed() / "Sysloom").string()});
         // Nothing but the installation holds the pages: not the folder it starts in.
         const fs::path startFolder = PathOf(entry).empty() ? TestSupport::MakeScratchFolder("start") : PathOf(entry);
