@@ -1,3 +1,4 @@
+#include "MenuEntries.h"
 #include "Residue.h"
 #include "SetupAppFixture.h"
 
@@ -20,14 +21,19 @@
 #include "support/Sandbox.h"
 #include "uiframework/core/StandardIds.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <iterator>
 #include <memory>
 #include <set>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +77,18 @@ protected:
         TestFiles::WriteText(source / "setup", "setup program");
         fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
         return source;
+    }
+
+    // The folders a system has before anything is installed (setup's own state
+    // folder is setup's: it goes with its last waiting operation).
+    static Platform::InstallFolders MakeTheSystemsFolders()
+    {
+        const auto folders = Platform::InstallFolders::ForThisProcess();
+        for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications,
+                                       folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
+                                       folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
+            fs::create_directories(folder);
+        return folders;
     }
 
     // Installs the package through the wizard's pages.
@@ -152,24 +170,19 @@ TEST_F(InstallThroughWizardTest, APackageInstallsIntoTheSandbox)
     EXPECT_NE(TestFiles::ReadText(entries / "Check-for-Updates.desktop").find("-c"), std::string::npos);
 }
 
-// Setup's copy in the installation removes it: the removal runs in a process of
-// its own, which starts the installation's folder remover from a temporary copy
-// and ends as setup ends, carrying out the deletions that waited for its end; the
-// folder remover then takes the emptied folder.
+// Setup's copy in the installation removes it, started from its "Remove" entry:
+// it starts the installation's folder remover from a temporary copy and ends,
+// carrying out the deletions that waited for its end; the folder remover then
+// takes the emptied folder.
 TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
 {
     std::ifstream purgillFile(PURGILL_PROGRAM, std::ios::binary);
     const std::string purgill{std::istreambuf_iterator<char>(purgillFile), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(purgill.empty());
     const fs::path source = MakePackage();
-    // The folders a system has before anything is installed (setup's own state
-    // folder is setup's: it goes with its last waiting operation).
-    const auto folders = Platform::InstallFolders::ForThisProcess();
-    for (const fs::path& folder : {folders.programFiles, folders.commonFiles, folders.applications,
-                                   folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
-                                   folders.polkitActions, Platform::InstallFolders::CurrentUser().setupState})
-        fs::create_directories(folder);
-    const std::set<std::string> before = SandboxListing();
+    const auto folders = MakeTheSystemsFolders();
+    const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
+    const std::set<std::string> before = SandboxListing(unlisted);
     ASSERT_TRUE(OrvaneKeys().empty()) << testing::PrintToString(OrvaneKeys());
 
     InstallThroughWizard(source);
@@ -179,17 +192,10 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     ASSERT_TRUE(fs::exists(installed / "setup"));
     sheet.reset();
 
-    QProcess removal;
-    removal.setProcessChannelMode(QProcess::ForwardedChannels);
-    removal.setWorkingDirectory("/");
-    removal.start(REMOVAL_DRIVER, {QString::fromStdString(installed.string()),
-                                   QString::fromStdString((installed / "setup").string())});
-    ASSERT_TRUE(removal.waitForFinished(60000));
-    EXPECT_EQ(removal.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(removal.exitCode(), 0);
+    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", installed), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000)) << "the folder remover took the folder";
 
-    EXPECT_EQ(SandboxListing(), before);
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
     EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Entries().empty());
@@ -197,6 +203,69 @@ TEST_F(InstallThroughWizardTest, RemovalInAChildProcessLeavesTheSandboxAsItWas)
     for (const auto& entry : fs::recursive_directory_iterator(TestSupport::SandboxPath()))
         EXPECT_TRUE(entry.path() == source / Setup::folderRemoverName || !IsCopyOf(entry.path(), purgill))
             << entry.path();
+}
+
+}  // namespace
+
+namespace {
+
+// setup elevated through pkexec runs as root with pkexec's environment: root's
+// HOME, USER and LOGNAME, a plain PATH, the asking user's id in PKEXEC_UID, and
+// what setup passes on for the display; nothing of the user's session (no
+// XDG_RUNTIME_DIR or XDG_CONFIG_HOME). Installed and removed so, through setup
+// itself, the installation leaves nothing in root's home nor in the user's.
+TEST_F(InstallThroughWizardTest, AnElevatedInstallAndRemovalLeaveNothingInEitherHome)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root acts for another user: pkexec's environment cannot be tried here";
+    const passwd* user = getpwnam("nobody");
+    if (!user || user->pw_uid == 0)
+        GTEST_SKIP() << "no account \"nobody\" to act for";
+    const fs::path source = MakePackage();
+    // setup from the package, as the user starts it; the elevated copy of the
+    // installation then removes it.
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    const auto folders = MakeTheSystemsFolders();
+    // Root's home, the user's (the user's folders lie below users/<login> in
+    // the sandbox) and, since pkexec leaves Qt none, a runtime folder for root
+    // (Qt makes /tmp/runtime-root otherwise, outside the sandbox).
+    const fs::path rootHome = TestSupport::SandboxPath() / "root";
+    const fs::path userHome = TestSupport::SandboxPath() / "users" / user->pw_name;
+    const fs::path rootRuntime = TestSupport::SandboxPath() / "root-runtime";
+    for (const fs::path& folder : {rootHome, userHome, rootRuntime})
+        fs::create_directories(folder);
+    fs::permissions(rootRuntime, fs::perms::owner_all);
+    const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
+    const std::set<std::string> before = SandboxListing(unlisted);
+    // This process's own hive stands for root's own: setup acting for the user
+    // leaves it alone.
+    const fs::path rootsHive = Platform::RegistryHiveFile(Platform::RegistryHive::CurrentUser);
+    const std::string rootsSettings = TestFiles::ReadText(rootsHive);
+
+    QProcessEnvironment pkexec;
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"},
+             {"HOME", rootHome.string()},
+             {"USER", "root"},
+             {"LOGNAME", "root"},
+             {"SHELL", "/bin/sh"},
+             {"PKEXEC_UID", std::to_string(user->pw_uid)},
+             {"XDG_RUNTIME_DIR", rootRuntime.string()},
+             {"QT_QPA_PLATFORM", "offscreen"},
+             {"ORVANE_SANDBOX", TestSupport::SandboxPath().string()}})
+        pkexec.insert(QString::fromLatin1(name), QString::fromStdString(value));
+    EXPECT_EQ(SetupTest::RunSetup(source / "setup", {"-l", source.string()}, rootHome, pkexec), 0);
+    const fs::path installed = folders.programFiles / "Orvane";
+    ASSERT_TRUE(fs::exists(installed / "bin/hello"));
+    // The user's settings went to the user's own hive, none to root's home.
+    EXPECT_NE(TestFiles::ReadText(userHome / "config" / "HKEY_CURRENT_USER.txt").find("[HKEY_CURRENT_USER\\Software\\Orvane\\Hello]"),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_empty(rootHome));
+
+    EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", installed, pkexec), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000)) << "the folder remover took the folder";
+    EXPECT_EQ(SandboxListing(unlisted), before) << SetupTest::Describe(unlisted);
+    EXPECT_EQ(TestFiles::ReadText(rootsHive), rootsSettings);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <map>
+
 namespace fs = std::filesystem;
 
 namespace SetupTest {
@@ -16,26 +18,56 @@ constexpr Platform::RegistryHive allHives[] = {Platform::RegistryHive::ClassesRo
 
 }  // namespace
 
-std::set<std::string> SandboxListing(const std::set<fs::path>& alsoSkipped)
+std::set<std::string> SandboxListing(const std::vector<Unlisted>& unlisted)
 {
     const fs::path root = TestSupport::SandboxPath();
-    std::set<fs::path> skipped = {Platform::TempFolder(), Platform::RuntimeFolder()};
-    skipped.insert(alsoSkipped.begin(), alsoSkipped.end());
-    std::set<fs::path> hiveFiles, hiveFolders;
-    for (auto hive : allHives) {
-        hiveFiles.insert(Platform::RegistryHiveFile(hive));
-        hiveFolders.insert(Platform::RegistryHiveFile(hive).parent_path());
-    }
+    std::map<fs::path, bool> skipped;
+    for (const Unlisted& part : unlisted)
+        skipped[part.path] = part.withContents;
     std::set<std::string> listing;
     for (auto entry = fs::recursive_directory_iterator(root); entry != fs::recursive_directory_iterator(); ++entry) {
         const fs::path& path = entry->path();
-        if (skipped.count(path)) {
-            entry.disable_recursion_pending();
+        if (const auto part = skipped.find(path); part != skipped.end()) {
+            if (part->second)
+                entry.disable_recursion_pending();
             continue;
         }
-        if (hiveFiles.count(path) || hiveFolders.count(path) || path.extension() == ".lock")
-            continue;
         listing.insert(path.lexically_relative(root).string() + (entry->is_directory() ? "/" : ""));
+    }
+    return listing;
+}
+
+std::vector<Unlisted> WithTheSessionsFolders(std::vector<Unlisted> unlisted)
+{
+    unlisted.push_back({Platform::RuntimeFolder(), "the session's runtime folder: the lock of each program that ran "
+                                                   "(the running test's own too), which goes as the session ends"});
+    unlisted.push_back({Platform::TempFolder(),
+                        "the private folder for temporary files, kept for the next program (the folder remover ran "
+                        "from a copy there)",
+                        false});
+    return unlisted;
+}
+
+std::string Describe(const std::vector<Unlisted>& unlisted)
+{
+    std::string text = "not listed:";
+    for (const Unlisted& part : unlisted)
+        text += "\n  " + part.path.lexically_relative(TestSupport::SandboxPath()).string() +
+                (part.withContents ? "/ and all it holds: " : "/ itself: ") + part.reason;
+    return text;
+}
+
+std::set<std::string> WithoutTheMakersKeys(std::set<std::string> listing)
+{
+    const fs::path root = TestSupport::SandboxPath();
+    for (auto hive : allHives) {
+        const fs::path file = Platform::RegistryHiveFile(hive);
+        listing.erase(file.lexically_relative(root).string());
+        listing.erase(fs::path(file).replace_extension(".lock").lexically_relative(root).string());
+        const std::string folder = file.parent_path().lexically_relative(root).string() + "/";
+        const auto next = listing.upper_bound(folder);
+        if (listing.count(folder) && (next == listing.end() || next->rfind(folder, 0) != 0))
+            listing.erase(folder);
     }
     return listing;
 }

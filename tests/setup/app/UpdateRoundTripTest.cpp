@@ -2,6 +2,7 @@
 // user meets it: from an update site over HTTPS (a server on 127.0.0.1 with a
 // test authority) through the wizard, and from the folder itself ("-l").
 
+#include "MenuEntries.h"
 #include "Residue.h"
 #include "SetupAppFixture.h"
 
@@ -28,18 +29,25 @@
 #include "setup/wizard/SetupSheet.h"
 #include "support/Regex.h"
 #include "support/Sandbox.h"
+#include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
+// Sysloom's command ids, from its application's own header.
+#include SYSLOOM_COMMANDS
 
 #include <QImage>
 #include <QProcess>
 #include <QTest>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <sstream>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,23 +56,56 @@ using Page = CSetupApp::Page;
 namespace {
 
 using SetupTest::OrvaneKeys;
+using SetupTest::ExecOf;
+using SetupTest::PathOf;
 using SetupTest::SandboxListing;
 
-// The Exec key of a desktop entry as arguments (the entries setup writes quote
-// only what needs it).
-std::vector<std::string> ExecOf(const fs::path& entry)
-{
-    const std::string text = TestFiles::ReadText(entry);
-    const auto start = text.find("\nExec=") + 6;
-    const std::string exec = text.substr(start, text.find('\n', start) - start);
-    std::vector<std::string> words;
-    for (std::size_t at = 0; at < exec.size();) {
-        const std::size_t end = std::min(exec.find(' ', at), exec.size());
-        words.push_back(exec.substr(at, end - at));
-        at = end + 1;
+// Which files of a folder are opened, as the kernel reports it: what another
+// program reads there.
+class FileOpenWatch {
+public:
+    explicit FileOpenWatch(const fs::path& folder) : queue(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (queue < 0 || inotify_add_watch(queue, folder.c_str(), IN_OPEN) < 0)
+            ADD_FAILURE() << "cannot watch " << folder << ": " << std::strerror(errno);
     }
-    return words;
-}
+    ~FileOpenWatch()
+    {
+        if (queue >= 0)
+            close(queue);
+    }
+    FileOpenWatch(const FileOpenWatch&) = delete;
+    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
+
+    // Waits until the file of that name has been opened; false when it was
+    // not within a generous while.
+    bool WaitForOpen(const std::string& name)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!opened.count(name)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd ready{queue, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t length = read(queue, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    opened.insert(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return true;
+    }
+
+private:
+    int queue;
+    std::set<std::string> opened;
+};
 
 // Every program entry of the installation names an icon of the theme that is
 // there in every size of the theme's list, a PNG of that size; so does each
@@ -231,25 +272,46 @@ protected:
         return empty;
     }
 
+    // Starts the installed Sysloom as its desktop entry starts it and sees it
+    // read its pages from the installation: the start page's as its window
+    // shows, the help's when Help is chosen. It is ended before the removal.
+    void StartTheInstalledSysloomAndOpenItsHelp()
+    {
+        const fs::path entry = folders.applications / "Orvane" / "Sysloom.desktop";
+        const std::vector<std::string> command = ExecOf(entry);
+        ASSERT_EQ(command, std::vector<std::string>{(Installed() / "Sysloom").string()});
+        // Nothing but the installation holds the pages: not the folder it starts in.
+        const fs::path startFolder = PathOf(entry).empty() ? TestSupport::MakeScratchFolder("start") : PathOf(entry);
+        FileOpenWatch help(Installed() / "help");
+        QProcess sysloom;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        sysloom.setProcessEnvironment(environment);
+        sysloom.setProcessChannelMode(QProcess::ForwardedChannels);
+        sysloom.setWorkingDirectory(QString::fromStdString(startFolder.string()));
+        sysloom.start(QString::fromStdString(command[0]), {});
+        EXPECT_TRUE(help.WaitForOpen("Welcome.html")) << "the start page reads its page";
+        std::unique_ptr<MFCUtil::CRunningInstance> running;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                running = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance();
+                return running != nullptr;
+            },
+            60000));
+        if (running) {
+            EXPECT_TRUE(running->SendCommand(AppCommand::Help));
+            EXPECT_TRUE(help.WaitForOpen("index.html")) << "Help reads its page";
+        }
+        sysloom.terminate();
+        EXPECT_TRUE(sysloom.waitForFinished(60000));
+    }
+
     // Removes through the installation's "Remove" entry as the desktop starts
-    // it: its command in its working folder (Path=), carried out by the removal
-    // driver in a process of its own (setup -u's removal), whose folder remover
-    // takes the folder once it has ended.
+    // it; the folder remover takes the folder once setup has ended.
     void RemoveThroughTheRemoveEntry()
     {
         sheet.reset();
-        const fs::path entry = folders.applications / "Orvane" / "Remove-Orvane-Software.desktop";
-        const std::vector<std::string> command = ExecOf(entry);
-        ASSERT_EQ(command, (std::vector<std::string>{(Installed() / "setup").string(), "-u"}));
-        const std::string text = TestFiles::ReadText(entry);
-        ASSERT_NE(text.find("\nPath=" + Installed().string() + "\n"), std::string::npos) << text;
-        QProcess removal;
-        removal.setProcessChannelMode(QProcess::ForwardedChannels);
-        removal.setWorkingDirectory(QString::fromStdString(Installed().string()));
-        removal.start(REMOVAL_DRIVER,
-                      {QString::fromStdString(Installed().string()), QString::fromStdString(command[0])});
-        ASSERT_TRUE(removal.waitForFinished(60000));
-        EXPECT_EQ(removal.exitCode(), 0);
+        EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", Installed()), 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(Installed()); }, 30000));
     }
 
@@ -263,12 +325,14 @@ protected:
     fs::path own;
     Platform::InstallFolders folders;
     std::unique_ptr<CSetupSheet> sheet;
+    // What the final listing passes over, and why.
+    const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders(
+        {{TestSupport::SandboxPath() / "scratch", "the test's own files: the releases it serves and its start folder"}});
 };
 
 TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
 {
-    const std::set<fs::path> scratch = {pki, own, TestSupport::SandboxPath() / "scratch"};
-    const std::set<std::string> before = SandboxListing(scratch);
+    const std::set<std::string> before = SandboxListing(unlisted);
     Serve(RELEASE_FOLDER);
 
     // A fresh computer: the check finds the release, the wizard installs it.
@@ -319,7 +383,7 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
     EXPECT_EQ(sheet->GetActiveIndex(), 0);
 
     RemoveThroughTheRemoveEntry();
-    EXPECT_EQ(SandboxListing(scratch), before);
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
     EXPECT_EQ(EmptyKeys(), std::vector<std::string>());
     EXPECT_FALSE(fs::exists(Setup::MimePackageFile(folders)));
@@ -330,8 +394,7 @@ TEST_F(UpdateRoundTripTest, InstallUpdateCheckAgainAndRemoveOverHttps)
 
 TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
 {
-    const std::set<fs::path> scratch = {pki, own, TestSupport::SandboxPath() / "scratch"};
-    const std::set<std::string> before = SandboxListing(scratch);
+    const std::set<std::string> before = SandboxListing(unlisted);
     {
         SetupTest::Arguments arguments({"-l", RELEASE_FOLDER});
         app.ReadCommandLine();
@@ -348,12 +411,9 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     EXPECT_TRUE(server.Requests().empty()) << "no request went out";
     EXPECT_EQ(TestFiles::ModeOf(Installed() / "setup"), 0755u);
     EXPECT_TRUE(fs::exists(Installed() / "ReadMe.html"));
-    // Every page the installed Sysloom reads at run time lies where it looks
-    // first, beside its program: the start and finish pages, the help and
-    // whatever they link to, as the build has them.
-    ASSERT_TRUE(fs::exists(Installed() / "Sysloom"));
-    for (const char* page : {"help/Welcome.html", "help/Finish.html", "help/index.html"})
-        EXPECT_TRUE(fs::is_regular_file(Installed() / page)) << page;
+    // The installed Sysloom finds its pages; the help is installed whole, as
+    // the build has it.
+    StartTheInstalledSysloomAndOpenItsHelp();
     for (const auto& file : fs::directory_iterator(SYSLOOM_HELP_FOLDER))
         EXPECT_EQ(TestFiles::ReadText(Installed() / "help" / file.path().filename()),
                   TestFiles::ReadText(file.path()))
@@ -361,7 +421,7 @@ TEST_F(UpdateRoundTripTest, TheReleaseFolderInstallsWithoutTheSite)
     ExpectIconsAndMenuFolderInstalled(folders);
 
     RemoveThroughTheRemoveEntry();
-    EXPECT_EQ(SandboxListing(scratch), before);
+    EXPECT_EQ(SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before)) << SetupTest::Describe(unlisted);
     EXPECT_EQ(OrvaneKeys(), std::vector<std::string>());
 }
 

@@ -66,6 +66,10 @@ TEST_F(SingleInstanceTest, SecondProcessReachesTheFirstThroughItsMark)
 
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    // The request reaches the application through its event loop, which the
+    // child's end may have left before running it.
+    if (activated.isEmpty())
+        activated.wait(60000);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated[0][0].toStringList(), (QStringList{"house.svl", "two words"}));
     EXPECT_EQ(mainWindow.property("orvaneInstance").toUInt(), 0x12349321u);

@@ -1,0 +1,87 @@
+#include "MenuEntries.h"
+
+#include "platform/DesktopEntry.h"
+#include "setup/engine/SetupEngine.h"
+#include "../engine/Files.h"
+#include "uiframework/app/AppBase.h"
+#include "uiframework/app/SingleInstance.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace SetupTest {
+namespace {
+
+std::string KeyOf(const fs::path& entry, const std::string& key)
+{
+    const std::string text = "\n" + TestFiles::ReadText(entry);
+    const auto start = text.find("\n" + key + "=");
+    if (start == std::string::npos)
+        return {};
+    const auto value = start + key.size() + 2;
+    return text.substr(value, text.find('\n', value) - value);
+}
+
+}  // namespace
+
+std::vector<std::string> ExecOf(const fs::path& entry)
+{
+    const std::string exec = KeyOf(entry, "Exec");
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < exec.size();) {
+        const std::size_t end = std::min(exec.find(' ', at), exec.size());
+        const std::string word = exec.substr(at, end - at);
+        if (!(word.size() == 2 && word[0] == '%'))
+            words.push_back(word);
+        at = end + 1;
+    }
+    return words;
+}
+
+fs::path PathOf(const fs::path& entry)
+{
+    return KeyOf(entry, "Path");
+}
+
+int RunSetup(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+             const QProcessEnvironment& environment)
+{
+    // The tests' own setup application may hold setup's mark in this sandbox:
+    // the setup started here must not find it and hand its work over to it.
+    const Util::String mark = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SETUP].GetMutexName();
+    fs::remove(MFCUtil::InstanceLockPath(mark));
+    fs::remove(MFCUtil::InstanceSocketPath(mark));
+
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::ForwardedChannels);
+    setup.setProcessEnvironment(environment);
+    setup.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    setup.start(QString::fromStdString(program.string()), list);
+    if (!setup.waitForFinished(120000)) {
+        setup.kill();
+        setup.waitForFinished();
+        return -1;
+    }
+    return setup.exitStatus() == QProcess::NormalExit ? setup.exitCode() : -1;
+}
+
+int RemoveThroughTheRemoveEntry(const fs::path& entries, const fs::path& installed,
+                                const QProcessEnvironment& environment)
+{
+    const fs::path entry = entries / Platform::DesktopEntryFileName(Setup::removeEntryName);
+    const std::vector<std::string> command = ExecOf(entry);
+    EXPECT_EQ(command, (std::vector<std::string>{(installed / "setup").string(), "-u"}));
+    EXPECT_EQ(PathOf(entry), installed);
+    if (command.empty())
+        return -1;
+    fs::copy_file(SETUP_CLICKED_THROUGH, command[0], fs::copy_options::overwrite_existing);
+    return RunSetup(command[0], {command.begin() + 1, command.end()}, PathOf(entry), environment);
+}
+
+}  // namespace SetupTest

@@ -1,0 +1,34 @@
+#pragma once
+
+// The installation's desktop entries as the desktop uses them: the command an
+// entry runs and the folder it runs it in.
+
+#include <QProcessEnvironment>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace SetupTest {
+
+// The Exec key as arguments, field codes (%f, %U, ...) left out; the entries
+// setup writes quote only what needs it.
+std::vector<std::string> ExecOf(const std::filesystem::path& entry);
+// The Path key; empty without one.
+std::filesystem::path PathOf(const std::filesystem::path& entry);
+
+// Runs a setup program (setup's own application with its wizard clicked
+// through, see tests/setup/removal) in that folder with that environment and
+// waits for its end; its exit status, -1 when it did not end.
+int RunSetup(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+             const std::filesystem::path& workingFolder, const QProcessEnvironment& environment);
+
+// Removes the installation in installed through its "Remove" entry as the
+// desktop starts it: its command in its working folder (Path=), with setup's
+// own application behind it (the installed setup is replaced by the clicked
+// through one). Returns setup's exit status (-1 when it did not end); the
+// folder remover may still be at work.
+int RemoveThroughTheRemoveEntry(const std::filesystem::path& entries, const std::filesystem::path& installed,
+                                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+}  // namespace SetupTest
