@@ -471,8 +471,10 @@ TEST_F(RoadNothingLost, PagesShownLeaveASavedDocumentUnmodified)
     for (const auto& [golden, sourcesPage] :
          {std::pair{"cards-and-speakers.ovl", true}, std::pair{"system.ovl", false}}) {
         SCOPED_TRACE(golden);
+        const fs::path copy = sandbox / (std::string("as-found-") + golden);
         const fs::path document = sandbox / golden;
-        Start({(fs::path(DOCUMENT_GOLDEN_FOLDER) / golden).string()});
+        fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / golden, copy, fs::copy_options::overwrite_existing);
+        Start({copy.string()});
         AnswerFileName(document);
         ClickMenu("FileMenu", "Save &As...");
         ASSERT_TRUE(fs::exists(document));
