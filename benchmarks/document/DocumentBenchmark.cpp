@@ -17,6 +17,8 @@
 //                                    nothing else, for a profiler
 //   PROFILE_PARSES=n bench_document  parses the document barely n times and
 //                                    nothing else, for a profiler
+//   PROFILE_GOLDEN=n bench_document  opens the golden document once re-saved
+//                                    n times and nothing else, for a profiler
 
 #include "Timing.h"
 
@@ -262,6 +264,12 @@ int Main(int argc, char** argv)
                                    std::filesystem::copy_options::overwrite_existing);
         const bool goldenOpened = doc.OnOpenDocument(goldenCopy.string()) && doc.OnSaveDocument(goldenSaved.string());
         bool goldenMet = goldenOpened;
+        if (const char* opens = std::getenv("PROFILE_GOLDEN")) {
+            for (int i = std::atoi(opens); goldenOpened && i > 0; --i)
+                doc.OnOpenDocument(goldenSaved.string());
+            doc.DeleteContents();
+            return goldenOpened ? 0 : 2;
+        }
         if (goldenOpened) {
             for (const auto& [what, file] : {std::pair<const char*, std::filesystem::path>{"as stored", goldenCopy},
                                              {"once re-saved", goldenSaved}}) {
