@@ -17,6 +17,8 @@
 //                                    nothing else, for a profiler
 //   PROFILE_PARSES=n bench_document  parses the document barely n times and
 //                                    nothing else, for a profiler
+//   PROFILE_FIRST=n bench_document   opens the document n times, each as the
+//                                    first open in the process, for a profiler
 //   PROFILE_GOLDEN=n bench_document  opens the golden document once re-saved
 //                                    n times and nothing else, for a profiler
 
@@ -28,6 +30,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/DefinitionRecording.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/items/ParsedDefinitions.h"
@@ -199,6 +202,15 @@ int Main(int argc, char** argv)
         if (const char* opens = std::getenv("PROFILE_OPENS")) {
             for (int i = std::atoi(opens); i > 0; --i)
                 doc.OnOpenDocument(document.string());
+            doc.DeleteContents();
+            return 0;
+        }
+        if (const char* opens = std::getenv("PROFILE_FIRST")) {
+            for (int i = std::atoi(opens); i > 0; --i) {
+                ParsedDefinitions::Forget();
+                DefinitionRecordings::Forget();
+                doc.OnOpenDocument(document.string());
+            }
             doc.DeleteContents();
             return 0;
         }

@@ -181,6 +181,9 @@ public:
     void GetBits(unsigned char* value) const;
     // Writes the value buffer into the item's fields.
     void SetBits(const unsigned char* value);
+    // How many item values have been written so far, in any item and on any
+    // thread: what was worked out from the values holds while it is unchanged.
+    static std::uint64_t GetValueWrites();
 
     // --- type and texts ---
     // The item's type; a dynamic type is resolved for this item.

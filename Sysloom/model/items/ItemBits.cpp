@@ -4,10 +4,13 @@
 #include "model/items/ItemApplication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <span>
 
 namespace {
+
+std::atomic<std::uint64_t> valueWrites{0};
 
 // Where a field starts in the image, in bits, and whether it lies wholly
 // inside an image of imageBytes bytes. Computed in 64 bits so that no offset
@@ -128,8 +131,14 @@ void CItem::GetBits(unsigned char* value) const
                  });
 }
 
+std::uint64_t CItem::GetValueWrites()
+{
+    return valueWrites.load(std::memory_order_relaxed);
+}
+
 void CItem::SetBits(const unsigned char* value)
 {
+    valueWrites.fetch_add(1, std::memory_order_relaxed);
     if (!image)
         return;
     ForEachField(addresses.All(), addressCount, image->size(),
