@@ -44,12 +44,15 @@ ProgressSeen ProgressWatch::Watch(const std::function<void()>& work)
     ProgressSeen seen;
     seen.shown = shown;
     seen.paintings = static_cast<int>(paintings.size());
+    const auto milliseconds = [](Clock::duration span) {
+        return std::chrono::duration<double, std::milli>(span).count();
+    };
     Clock::time_point last = start;
     for (const Clock::time_point painted : paintings) {
-        seen.longestStillMs = std::max(seen.longestStillMs, std::chrono::duration<double, std::milli>(painted - last).count());
+        seen.longestStillMs = std::max(seen.longestStillMs, milliseconds(painted - last));
         last = painted;
     }
-    seen.longestStillMs = std::max(seen.longestStillMs, std::chrono::duration<double, std::milli>(end - last).count());
+    seen.longestStillMs = std::max(seen.longestStillMs, milliseconds(end - last));
     return seen;
 }
 

@@ -51,7 +51,9 @@ bool SameBits(const unsigned char* a, int64_t aBit, const unsigned char* b, int6
         const int bShift = static_cast<int>(bBit % 8);
         const int k = static_cast<int>(std::min<int64_t>({count, 8 - aShift, 8 - bShift}));
         const unsigned mask = (1u << k) - 1;
-        if (((static_cast<unsigned>(a[aBit / 8]) >> aShift) & mask) != ((static_cast<unsigned>(b[bBit / 8]) >> bShift) & mask))
+        const unsigned aBits = (static_cast<unsigned>(a[aBit / 8]) >> aShift) & mask;
+        const unsigned bBits = (static_cast<unsigned>(b[bBit / 8]) >> bShift) & mask;
+        if (aBits != bBits)
             return false;
         aBit += k;
         bBit += k;
