@@ -12,6 +12,7 @@
 #include "model/items/ItemType.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/CommandLineRun.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/MainWindow.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
@@ -165,8 +166,11 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         }
 
         SetModifiedFlag(false);
-        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-            item->Validate();
+        {
+            const CReusePresetChoices reuse;
+            for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+                item->Validate();
+        }
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
 

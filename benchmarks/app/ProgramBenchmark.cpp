@@ -10,9 +10,11 @@
 // times the document alone, and at 1x at most 300 ms. At each size File > Save
 // is chosen from its menu action while a timer ticks in the event loop (at 16x
 // the window may stand still at most 50 ms), and so is the open File > Open
-// makes once a file is chosen (the same bound). At 1x a first open in the
-// process (the definition caches emptied before each) is set against the raw
-// parse (bound 2.5), it is also saved (bound 100 ms) and every page shown after the one before it, the first time
+// makes once a file is chosen (the same bound), with whether its progress
+// window is shown and how often its bar paints (at 16x: shown in every open,
+// painted more than once). At each size a first open in the process (the
+// definition caches emptied before each) is set against the raw parse (bound
+// 2.5). At 1x the system is also saved (bound 100 ms) and every page shown after the one before it, the first time
 // and again (bound 50 ms a switch, the idle pass included).
 //
 //   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
@@ -24,6 +26,7 @@
 #include "EventLoopStall.h"
 #include "LargestSystemDocument.h"
 #include "ProgramSandbox.h"
+#include "ProgressWatch.h"
 #include "RawParse.h"
 #include "Timing.h"
 
@@ -190,8 +193,13 @@ int Main(int argc, char** argv)
 
         // The open File > Open makes once its file is chosen (and nothing is
         // left unsaved): how long the window stands still while it runs.
-        const Bench::Stalls opening =
-            Bench::MeasureStalls(repetitions, [&] { document.OnOpenDocument(Util::String(file.string())); });
+        // The open's progress window, as the user sees it: shown, and its bar
+        // painting as the open goes on.
+        Bench::ProgressWatch progressWatch("openProgress");
+        std::vector<Bench::ProgressSeen> progress;
+        const Bench::Stalls opening = Bench::MeasureStalls(repetitions, [&] {
+            progress.push_back(progressWatch.Watch([&] { document.OnOpenDocument(Util::String(file.string())); }));
+        });
         std::printf("%dx: the open of File > Open %.1f / %.1f ms; the window stands still for %.1f / %.1f ms, slowest "
                     "%.1f (bound %.0f at %dx; with no open %.1f / %.1f ms)\n",
                     size, opening.work.fastest, opening.work.median, opening.withWork.fastest,
@@ -199,10 +207,23 @@ int Main(int argc, char** argv)
                     opening.withoutWork.fastest, opening.withoutWork.median);
         if (size == kSaveStallSize)
             ok &= opening.withWork.median <= kSaveStallBoundMs;
+        const auto shown = std::count_if(progress.begin(), progress.end(), [](const auto& seen) { return seen.shown; });
+        std::vector<double> paintings, stillBars;
+        for (const Bench::ProgressSeen& seen : progress) {
+            paintings.push_back(seen.paintings);
+            stillBars.push_back(seen.longestStillMs);
+        }
+        const Bench::Spread painted = Bench::Summarise(paintings), stillBar = Bench::Summarise(stillBars);
+        std::printf("%dx: the open's progress window shown in %td of %zu opens, its bar painted %.0f times (median), "
+                    "standing still for at most %.1f / %.1f ms%s\n",
+                    size, shown, progress.size(), painted.median, stillBar.fastest, stillBar.median,
+                    size == kSaveStallSize ? " (goal at 16x: shown in every open, painted more than once)" : "");
+        if (size == kSaveStallSize)
+            ok &= shown == static_cast<std::ptrdiff_t>(progress.size()) && painted.fastest > 1;
 
         // A first open in a process: the definition files are read and parsed
         // too, the model alone, against the raw parse of the document.
-        if (size == 1) {
+        {
             std::vector<double> firsts, raws;
             document.OnNewDocument();
             SetModelShell(nullptr);
@@ -225,9 +246,9 @@ int Main(int argc, char** argv)
             Bench::Idle(frame);
             const Bench::Spread raw = Bench::Summarise(raws), first = Bench::Summarise(firsts);
             const double firstRatio = first.median / raw.median;
-            std::printf("1x: a first open in the process (the document alone) %.1f / %.1f ms, raw read and parse "
+            std::printf("%dx: a first open in the process (the document alone) %.1f / %.1f ms, raw read and parse "
                         "%.1f / %.1f ms: %.2f (goal %.1f)\n",
-                        first.fastest, first.median, raw.fastest, raw.median, firstRatio, kFirstOpenToParseBound);
+                        size, first.fastest, first.median, raw.fastest, raw.median, firstRatio, kFirstOpenToParseBound);
             ok &= firstRatio <= kFirstOpenToParseBound;
         }
     }

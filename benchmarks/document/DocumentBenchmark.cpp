@@ -17,6 +17,10 @@
 //                                    nothing else, for a profiler
 //   PROFILE_PARSES=n bench_document  parses the document barely n times and
 //                                    nothing else, for a profiler
+//   PROFILE_FIRST=n bench_document   opens the document n times, each as the
+//                                    first open in the process, for a profiler
+//   PROFILE_GOLDEN=n bench_document  opens the golden document once re-saved
+//                                    n times and nothing else, for a profiler
 
 #include "Timing.h"
 
@@ -26,6 +30,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
+#include "model/items/DefinitionRecording.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/items/ParsedDefinitions.h"
@@ -200,6 +205,15 @@ int Main(int argc, char** argv)
             doc.DeleteContents();
             return 0;
         }
+        if (const char* opens = std::getenv("PROFILE_FIRST")) {
+            for (int i = std::atoi(opens); i > 0; --i) {
+                ParsedDefinitions::Forget();
+                DefinitionRecordings::Forget();
+                doc.OnOpenDocument(document.string());
+            }
+            doc.DeleteContents();
+            return 0;
+        }
         if (const char* parses = std::getenv("PROFILE_PARSES")) {
             for (int i = std::atoi(parses); i > 0; --i)
                 bareParse();
@@ -262,6 +276,12 @@ int Main(int argc, char** argv)
                                    std::filesystem::copy_options::overwrite_existing);
         const bool goldenOpened = doc.OnOpenDocument(goldenCopy.string()) && doc.OnSaveDocument(goldenSaved.string());
         bool goldenMet = goldenOpened;
+        if (const char* opens = std::getenv("PROFILE_GOLDEN")) {
+            for (int i = std::atoi(opens); goldenOpened && i > 0; --i)
+                doc.OnOpenDocument(goldenSaved.string());
+            doc.DeleteContents();
+            return goldenOpened ? 0 : 2;
+        }
         if (goldenOpened) {
             for (const auto& [what, file] : {std::pair<const char*, std::filesystem::path>{"as stored", goldenCopy},
                                              {"once re-saved", goldenSaved}}) {

@@ -181,6 +181,10 @@ public:
     void GetBits(unsigned char* value) const;
     // Writes the value buffer into the item's fields.
     void SetBits(const unsigned char* value);
+    // How many times an item's value has been written with a change (or
+    // without an image to show one), in any item and on any thread: what was
+    // worked out from the values holds while the count is unchanged.
+    static std::uint64_t GetValueWrites();
 
     // --- type and texts ---
     // The item's type; a dynamic type is resolved for this item.

@@ -4,10 +4,13 @@
 #include "model/items/ItemApplication.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <span>
 
 namespace {
+
+std::atomic<std::uint64_t> valueWrites{0};
 
 // Where a field starts in the image, in bits, and whether it lies wholly
 // inside an image of imageBytes bytes. Computed in 64 bits so that no offset
@@ -38,6 +41,25 @@ void ForEachField(std::span<const CItem::Address> addresses, int count, std::siz
         visit(field.firstBit, valueBit, address.length, field.inside);
         valueBit += std::max(address.length, 0);
     }
+}
+
+// Whether count bits of a from aBit on equal those of b from bBit on.
+bool SameBits(const unsigned char* a, int64_t aBit, const unsigned char* b, int64_t bBit, int64_t count)
+{
+    while (count > 0) {
+        const int aShift = static_cast<int>(aBit % 8);
+        const int bShift = static_cast<int>(bBit % 8);
+        const int k = static_cast<int>(std::min<int64_t>({count, 8 - aShift, 8 - bShift}));
+        const unsigned mask = (1u << k) - 1;
+        const unsigned aBits = (static_cast<unsigned>(a[aBit / 8]) >> aShift) & mask;
+        const unsigned bBits = (static_cast<unsigned>(b[bBit / 8]) >> bShift) & mask;
+        if (aBits != bBits)
+            return false;
+        aBit += k;
+        bBit += k;
+        count -= k;
+    }
+    return true;
 }
 
 }  // namespace
@@ -128,15 +150,28 @@ void CItem::GetBits(unsigned char* value) const
                  });
 }
 
+std::uint64_t CItem::GetValueWrites()
+{
+    return valueWrites.load(std::memory_order_relaxed);
+}
+
 void CItem::SetBits(const unsigned char* value)
 {
-    if (!image)
-        return;
-    ForEachField(addresses.All(), addressCount, image->size(),
-                 [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
-                     if (Util::Check(inside))
+    // Validations write back every value they look at: only a write that
+    // changes the image, or one whose change the image cannot show, counts.
+    bool changed = !image || addressCount == 0;
+    if (image)
+        ForEachField(addresses.All(), addressCount, image->size(),
+                     [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
+                         if (!Util::Check(inside)) {
+                             changed = true;
+                             return;
+                         }
+                         changed = changed || !SameBits(image->data(), imageBit, value, valueBit, length);
                          CopyBits(image->data(), imageBit, value, valueBit, length);
-                 });
+                     });
+    if (changed)
+        valueWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool CItem::CopyValueBits(CItem* item, void* data)

@@ -6,6 +6,7 @@
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
 #include "model/products/DspModes.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/SourceTable.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <map>
 
 namespace {
 
@@ -184,7 +187,38 @@ Choices BraloInput(const DynamicTypeItem& at)
     return choices;
 }
 
+// The preset mapping choices last worked out on this thread, while a
+// CReusePresetChoices lives there.
+struct ReusedPresetChoices {
+    int reusing = 0;
+    std::uint64_t valueWrites = 0;
+    const CProduct* controller = nullptr;
+    std::map<PresetStream, Choices> streams;
+};
+thread_local ReusedPresetChoices reused;
+
+Choices WorkOutPresetMapping(PresetStream stream);
+
 Choices PresetMapping(PresetStream stream)
+{
+    if (reused.reusing == 0)
+        return WorkOutPresetMapping(stream);
+    const std::uint64_t writes = CItem::GetValueWrites();
+    if (reused.valueWrites != writes || reused.controller != GetFirstProduct()) {
+        reused.streams.clear();
+        reused.valueWrites = writes;
+        reused.controller = GetFirstProduct();
+    }
+    if (const auto found = reused.streams.find(stream); found != reused.streams.end())
+        return found->second;
+    Choices choices = WorkOutPresetMapping(stream);
+    // Working them out may have written a value: they stand for the values as they are now.
+    if (CItem::GetValueWrites() == writes)
+        reused.streams.emplace(stream, choices);
+    return choices;
+}
+
+Choices WorkOutPresetMapping(PresetStream stream)
 {
     const auto* presets = dynamic_cast<const CPresetProduct*>(GetFirstProduct());
     if (!presets)
@@ -195,6 +229,17 @@ Choices PresetMapping(PresetStream stream)
 }
 
 }  // namespace
+
+CReusePresetChoices::CReusePresetChoices()
+{
+    ++reused.reusing;
+}
+
+CReusePresetChoices::~CReusePresetChoices()
+{
+    if (--reused.reusing == 0)
+        reused.streams.clear();
+}
 
 const std::vector<ChoiceRule>& ChoiceRules()
 {

@@ -15,6 +15,18 @@
 class CItem;
 class CItemType;
 
+// While one lives, the choices of the preset mapping types are worked out once
+// on this thread and serve every item that asks until an item's value is
+// written: a validation of the whole tree asks at every source, and working
+// them out walks every preset. For passes that change nothing but item values.
+class CReusePresetChoices {
+public:
+    CReusePresetChoices();
+    ~CReusePresetChoices();
+    CReusePresetChoices(const CReusePresetChoices&) = delete;
+    CReusePresetChoices& operator=(const CReusePresetChoices&) = delete;
+};
+
 // Registers the rules with the items core; the document does it when it makes
 // the item world.
 void InstallDynamicTypeRules();

@@ -99,8 +99,11 @@ bool CPresetProduct::IsMultichannelMusic(int position) const
 Util::Vector<PresetSummary> CPresetProduct::GetPresetSummaries() const
 {
     Util::Vector<PresetSummary> summaries;
-    for (int position = 0; position < GetPresetCount(); ++position) {
-        CFolderItem* preset = GetPreset(position);
+    // One walk over the presets: finding each by its position walks them again.
+    for (CItem* child = presets ? presets->GetFirstChild() : nullptr; child; child = child->GetNextSibling()) {
+        CFolderItem* preset = child->AsFolder();
+        if (!preset)
+            continue;
         CItem* mode = PresetItem(preset, "DSP mode");
         summaries.push_back({preset->IsVisible(), mode ? mode->GetValue() : -1, preset->GetName()});
     }

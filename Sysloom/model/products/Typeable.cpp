@@ -1,6 +1,7 @@
 #include "model/products/Typeable.h"
 
 #include "model/items/Item.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/Product.h"
 #include "model/products/TypeableData.h"
 
@@ -120,6 +121,7 @@ void CTypeable::ResetRoomProfiles()
         bool saved = CItem::SetForceValid(true);
         ~ForceValid() { CItem::SetForceValid(saved); }
     } forceValid;
+    const CReusePresetChoices reuse;
     ValidateTree(product->GetRootItem());
 }
 

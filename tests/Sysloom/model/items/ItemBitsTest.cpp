@@ -131,6 +131,36 @@ TEST(ItemBitsTest, FieldsOutsideTheImageAreSkippedAndKeepTheirValueBits)
     }
 }
 
+TEST(ItemBitsTest, OnlyAWriteThatChangesTheImageCountsAsAValueWritten)
+{
+    struct WriteCase {
+        const char* what;
+        std::vector<Address> fields;
+        Bytes value;
+        bool counts;
+    };
+    // The image holds 0x5F 0xC3 at bytes 10 and 11; beside the fields its
+    // other bits differ from the value's.
+    const WriteCase cases[] = {
+        {"the bits it holds", {{10, 4, 4}, {11, 0, 4}}, {0x35}, false},
+        {"the same bits with others beside them in the value", {{10, 4, 4}}, {0xF5}, false},
+        {"a bit changed in the second field", {{10, 4, 4}, {11, 0, 4}}, {0x25}, true},
+        {"a bit changed across a byte boundary", {{10, 6, 4}}, {0x0C}, true},
+        {"the bits held across a byte boundary", {{10, 6, 4}}, {0x0D}, false},
+        {"a field outside the image", {{10, 4, 4}, {40, 0, 8}}, {0x05, 0x00}, true},
+        {"no fields", {}, {0x00}, true},
+    };
+    for (const WriteCase& c : cases) {
+        Util::Buffer image(12);
+        image[10] = 0x5F;
+        image[11] = 0xC3;
+        BitsItem item("item", image, c.fields);
+        const std::uint64_t before = CItem::GetValueWrites();
+        item.SetBits(c.value.data());
+        EXPECT_EQ(CItem::GetValueWrites() != before, c.counts) << c.what;
+    }
+}
+
 TEST(ItemBitsTest, AddressesGrowToTheirIndexAndSumTheirLengths)
 {
     Util::Buffer image(8);

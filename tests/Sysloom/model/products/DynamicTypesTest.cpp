@@ -8,6 +8,7 @@
 #include "model/items/ItemType.h"
 #include "model/products/DynamicTypes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -402,4 +403,32 @@ TEST_F(DynamicTypesTest, AWorkerResolvingWhileTheUserInterfaceReadsNeverShowsAPa
     near->GetType();
     EXPECT_EQ(distance.GetMinimum(), 60);
     EXPECT_EQ(distance.GetMaximum(), 140);
+}
+
+TEST_F(DynamicTypesTest, PresetChoicesReusedInAPassFollowAValueWrittenMeanwhile)
+{
+    RuleController* unit = MakeUnit(ProductRoles::Hovan());
+    for (int position = 0; position < 30; ++position)
+        ItemOf(unit, ("Presets\\P" + std::to_string(position) + "\\DSP mode").c_str())->SetValue(0);
+    // The user preset at position 25 is offered as number 29.
+    const auto offers = [](const ChoiceList& choices) {
+        return std::any_of(choices.begin(), choices.end(), [](const auto& choice) { return choice.second == 29; });
+    };
+    ChoiceList twoChannel, twoChannelAfter, movieAfter;
+    {
+        const CReusePresetChoices reuse;
+        twoChannel = ChoicesOf(unit, "Audio\\Music2");
+        EXPECT_EQ(ChoicesOf(unit, "Audio\\Music2"), twoChannel);
+        // A movie mode takes the preset out of the two-channel music list
+        // and into the multichannel movie list.
+        ItemOf(unit, "Presets\\P25\\DSP mode")->SetValue(35);
+        twoChannelAfter = ChoicesOf(unit, "Audio\\Music2");
+        movieAfter = ChoicesOf(unit, "Audio\\Movie6");
+    }
+    EXPECT_TRUE(offers(twoChannel));
+    EXPECT_FALSE(offers(twoChannelAfter));
+    EXPECT_TRUE(offers(movieAfter));
+    // As worked out without reuse.
+    EXPECT_EQ(twoChannelAfter, ChoicesOf(unit, "Audio\\Music2"));
+    EXPECT_EQ(movieAfter, ChoicesOf(unit, "Audio\\Movie6"));
 }
