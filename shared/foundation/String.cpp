@@ -349,14 +349,19 @@ String HexToString(unsigned number, int digits, bool upperCase)
     char hex[sizeof number * 2];
     const char* end = std::to_chars(std::begin(hex), std::end(hex), number, 16).ptr;
     const auto length = static_cast<std::size_t>(end - hex);
-    String text("0x");
-    if (digits > 0 && static_cast<std::size_t>(digits) > length)
-        text.append(static_cast<std::size_t>(digits) - length, '0');
-    text.append(hex, length);
+    const std::size_t zeros =
+        digits > 0 && static_cast<std::size_t>(digits) > length ? static_cast<std::size_t>(digits) - length : 0;
+    // Put together in one buffer: mostly short enough to need no allocation.
+    char text[2 + 64 + sizeof hex];
+    if (zeros > 64)
+        return String::Format(upperCase ? "0x%0*X" : "0x%0*x", digits, number);
+    char* to = std::copy_n("0x", 2, text);
+    to = std::fill_n(to, zeros, '0');
+    to = std::copy(static_cast<const char*>(hex), end, to);
     if (upperCase)
-        std::transform(text.begin() + 2, text.end(), text.begin() + 2,
+        std::transform(text + 2, to, text + 2,
                        [](char ch) { return ch >= 'a' && ch <= 'f' ? static_cast<char>(ch - 'a' + 'A') : ch; });
-    return text;
+    return String(text, static_cast<std::size_t>(to - text));
 }
 
 }  // namespace Util

@@ -67,16 +67,27 @@ void AppendAttribute(String& out, std::string_view name, std::string_view value,
         out += quote;
         return;
     }
-    // Most values need no entity: the attribute is copied in at once.
-    const std::size_t at = out.size();
-    out.resize(at + name.size() + value.size() + 4);
-    char* to = out.data() + at;
+    // Most values need no entity, and most attributes are short: put
+    // together on the stack, the attribute is added in one piece.
+    char piece[128];
+    const std::size_t length = name.size() + value.size() + 4;
+    if (length > sizeof piece) {
+        out += ' ';
+        out.append(name);
+        out += '=';
+        out += quote;
+        out.append(value);
+        out += quote;
+        return;
+    }
+    char* to = piece;
     *to++ = ' ';
     to = std::copy(name.begin(), name.end(), to);
     *to++ = '=';
     *to++ = quote;
     to = std::copy(value.begin(), value.end(), to);
     *to = quote;
+    out.append(piece, length);
 }
 
 // Attributes given as views, the most a tag takes without a map.
@@ -288,7 +299,7 @@ void Writer::WriteComment(const char* text)
         scratch.assign("<!-- ");
         AppendEscaped(scratch, text ? text : "");
         scratch += " -->\n";
-        stream.Print(scratch.c_str());
+        stream.Print(std::string_view(scratch));
     } else if (format == Stream::FORMAT_COLOURED) {
         FlushText();
         WriteColoured(String::Format("<!-- %s -->", text ? text : "").c_str(), "green");
