@@ -87,9 +87,10 @@ void WriteConnection(Writer& writer, DocumentIds& ids, const CConnection& from, 
     const AttributeView attributes[] = {{"from", fromId}, {"to", toId}, {"multichannel", "true"}};
     const bool multichannel = to.IsConnected() && (to.GetKind() == ConnectionKind::KestraBridge || to.IsActive());
     { Element element(writer, "connection", std::span(attributes, multichannel ? 3 : 2)); }
-    writer.WriteComment(Util::String::Format("%s to %s", namedFirst.GetFullName().c_str(),
-                                             namedSecond.GetFullName().c_str())
-                            .c_str());
+    Util::String names = namedFirst.GetFullName().c_str();
+    names += " to ";
+    names += namedSecond.GetFullName().c_str();
+    writer.WriteComment(names.c_str());
 }
 
 void WriteConnections(Writer& writer, DocumentIds& ids)
