@@ -56,6 +56,16 @@ bool IsReadOnlyOrMissing(const Util::String& path)
     return (status.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
+// Room for the text of a save: that of the file it replaces and some more,
+// so that the text is not moved as it grows.
+std::size_t ExpectedTextSize(const Util::String& path)
+{
+    constexpr std::uintmax_t kNewDocument = 64 * 1024;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path.c_str(), error);
+    return static_cast<std::size_t>(error ? kNewDocument : size + size / 8);
+}
+
 void SaveRevertValues()
 {
     for (CItem* item = CItem::GetRoot(); item; item = item->Next())
@@ -99,9 +109,6 @@ Util::String CConfigDoc::MakeSaveAsName(const Util::String& title)
 void CConfigDoc::WriteFile(const Util::String& path)
 {
     const bool existed = Util::FileName(path).Exists();
-    // A save killed while writing left its temporary file beside the document,
-    // also where the document itself is gone since.
-    Platform::RemoveStaleTemporaries(path.c_str());
     ReportCollector reports;
     bool failed = true;
     try {
@@ -109,6 +116,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
         // The whole text is made in memory and written to the file in one
         // piece.
         Util::BufferStream text(0, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_XML);
+        text.reserve(ExpectedTextSize(path));
         {
             Util::XHTML::Writer& writer = text.GetWriter();
             const Util::Version version;
@@ -137,6 +145,8 @@ void CConfigDoc::WriteFile(const Util::String& path)
             throw Util::Exception(JoinErrors(reports).c_str());
         text.Close();
         const Util::Buffer& bytes = text;
+        // Making the file beside it first removes the temporary files that
+        // killed saves left there, also where the document itself is gone.
         if (existed) {
             // Replaced through a file beside it, or rewritten in place where
             // its folder takes no new file.

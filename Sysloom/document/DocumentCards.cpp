@@ -16,6 +16,7 @@
 #include "model/system/Connection.h"
 
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -54,7 +55,7 @@ void WriteCards(Util::XHTML::Writer& writer, DocumentIds& ids, const CProduct& p
         Util::XHTML::Attributes attributes;
         attributes["instance"] = Util::String::Format("%d", card->GetInstance());
         attributes["name"] = CCard::GetCodeOf(card);
-        Util::XHTML::Element element(writer, "card", attributes);
+        Util::XHTML::Element element(writer, "card", std::move(attributes));
         if (container->HasNumberedSlots()) {
             const int width = card->GetType()->GetSlotWidth();
             writer.WriteComment(width == 1 ? Util::String::Format("slot %d", info.slot + 1).c_str()

@@ -4,7 +4,7 @@
 // the next number from 1 in writing order, so the same system always gives
 // the same file.
 
-#include <map>
+#include <unordered_map>
 
 class DocumentIds {
 public:
@@ -18,6 +18,6 @@ public:
     }
 
 private:
-    std::map<const void*, int> ids;
+    std::unordered_map<const void*, int> ids;
     int next = 1;
 };

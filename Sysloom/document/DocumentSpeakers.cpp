@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -58,13 +59,13 @@ void WriteSpeaker(Util::XHTML::Writer& writer, DocumentIds& ids, const CSpeaker&
     attributes["angle"] = Util::String::Format("%g", angle);
     attributes["channel"] =
         Util::String::Format("%d", GetOutputChannelIndex(speaker.GetPosition(), speaker.IsSubwoofer()) + 1);
-    attributes["id"] = Util::String::Format("0x%x", ids.Of(&speaker));
+    attributes["id"] = Util::HexToString(static_cast<unsigned>(ids.Of(&speaker)));
     if (bassKnown && !speaker.IsSubwoofer())
         attributes["large"] = Bool(IsLarge(speaker));
     attributes["pos"] = SpeakerPositionNames[speaker.GetPosition()];
     attributes["style"] = Bool(type->IsVariant());
     attributes["type"] = speaker.GetDefaultName();
-    Util::XHTML::Element element(writer, "speaker", attributes);
+    Util::XHTML::Element element(writer, "speaker", std::move(attributes));
 }
 
 // The type an element names, or the position's default one.

@@ -13,11 +13,14 @@
 #include "model/system/Connection.h"
 
 #include <cmath>
-#include <set>
+#include <span>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
 using Util::XHTML::Attributes;
+using Util::XHTML::AttributeView;
 using Util::XHTML::Element;
 using Util::XHTML::Writer;
 
@@ -43,7 +46,7 @@ void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
     const int key = product.GetSourceIndex();
     if (IsSourceKey(key))
         attributes["Pexil"] = DefaultSourceLegends[key];
-    attributes["id"] = Util::String::Format("0x%x", ids.Of(&product));
+    attributes["id"] = Util::HexToString(static_cast<unsigned>(ids.Of(&product)));
     if (product.IsFalvoFamily())
         if (const CProduct* tuner = product.GetTunerProduct(); tuner && IsSourceKey(tuner->GetSourceIndex())) {
             attributes["int"] = DefaultSourceLegends[tuner->GetSourceIndex()];
@@ -56,7 +59,7 @@ void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
         attributes["x"] = Util::String::Format("%d", Percent(left));
         attributes["y"] = Util::String::Format("%d", Percent(top));
     }
-    Element element(writer, "source", attributes);
+    Element element(writer, "source", std::move(attributes));
     if (product.GetCardContainer()) {
         WriteCards(writer, ids, product);
         return;
@@ -79,21 +82,21 @@ bool IsStoredSpeakerLink(const CConnection& connector, const CConnection& peer)
 void WriteConnection(Writer& writer, DocumentIds& ids, const CConnection& from, const CConnection& to,
                      const CConnection& namedFirst, const CConnection& namedSecond)
 {
-    Attributes attributes;
-    attributes["from"] = Util::String::Format("0x%x", ids.Of(&from));
-    attributes["to"] = Util::String::Format("0x%x", ids.Of(&to));
-    if (to.IsConnected() && (to.GetKind() == ConnectionKind::KestraBridge || to.IsActive()))
-        attributes["multichannel"] = "true";
-    { Element element(writer, "connection", attributes); }
-    writer.WriteComment(Util::String::Format("%s to %s", namedFirst.GetFullName().c_str(),
-                                             namedSecond.GetFullName().c_str())
-                            .c_str());
+    const Util::String fromId = Util::HexToString(static_cast<unsigned>(ids.Of(&from)));
+    const Util::String toId = Util::HexToString(static_cast<unsigned>(ids.Of(&to)));
+    const AttributeView attributes[] = {{"from", fromId}, {"to", toId}, {"multichannel", "true"}};
+    const bool multichannel = to.IsConnected() && (to.GetKind() == ConnectionKind::KestraBridge || to.IsActive());
+    { Element element(writer, "connection", std::span(attributes, multichannel ? 3 : 2)); }
+    Util::String names = namedFirst.GetFullName().c_str();
+    names += " to ";
+    names += namedSecond.GetFullName().c_str();
+    writer.WriteComment(names.c_str());
 }
 
 void WriteConnections(Writer& writer, DocumentIds& ids)
 {
     Element connections(writer, "connections");
-    std::set<const CConnection*> recorded;
+    std::unordered_set<const CConnection*> recorded;
     const Util::Vector<CProduct*> products = SystemProducts();
     for (auto at = products.rbegin(); at != products.rend(); ++at) {
         const CProduct* product = *at;
@@ -120,15 +123,17 @@ void WriteConnections(Writer& writer, DocumentIds& ids)
 
 void WriteConnector(Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed)
 {
-    Attributes attributes;
-    attributes["id"] = Util::String::Format("0x%x", ids.Of(&connector));
-    if (!fixed) {
-        attributes["flags"] =
-            Util::String::Format("0x%08x", static_cast<unsigned>(connector.GetType().GetFlags() & 0xFFFFFFFFu));
-        attributes["kind"] = Util::String::Format("0x%x", connector.GetKind());
-        attributes["name"] = connector.GetName();
+    const Util::String id = Util::HexToString(static_cast<unsigned>(ids.Of(&connector)));
+    if (fixed) {
+        const AttributeView attributes[] = {{"id", id}};
+        Element element(writer, "connector", attributes);
+    } else {
+        const Util::String flags =
+            Util::HexToString(static_cast<unsigned>(connector.GetType().GetFlags() & 0xFFFFFFFFu), 8);
+        const Util::String kind = Util::HexToString(static_cast<unsigned>(connector.GetKind()));
+        const AttributeView attributes[] = {{"flags", flags}, {"id", id}, {"kind", kind}, {"name", connector.GetName()}};
+        Element element(writer, "connector", attributes);
     }
-    { Element element(writer, "connector", attributes); }
     writer.WriteComment(connector.GetName().c_str());
 }
 

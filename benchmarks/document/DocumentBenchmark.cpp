@@ -5,7 +5,8 @@
 // its products' definition files too, and is also set against a bare parse of
 // them with the document, which is its bound's measure; saving it against a
 // plain write of the same bytes to a temporary file beside it, synced and
-// renamed over the document (no markup writer, no stream). Each pair is timed in turns, with the
+// renamed over the document (no markup writer, no stream), the system once, 4
+// and 16 times over (its sources repeated). Each pair is timed in turns, with the
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
 // memory the other's last run handed back; the bounds are 2 times on the
@@ -21,6 +22,9 @@
 //                                    first open in the process, for a profiler
 //   PROFILE_GOLDEN=n bench_document  opens the golden document once re-saved
 //                                    n times and nothing else, for a profiler
+//   PROFILE_SAVES=n [PROFILE_SCALE=s] bench_document
+//                                    saves the system (s times over) n times
+//                                    and nothing else, for a profiler
 
 #include "Timing.h"
 
@@ -88,7 +92,8 @@ void LinkOutputs(CProduct& controller)
 
 // A controller with fixed inputs, sources on them, every generic amplifier and
 // more sources, as many as the catalogue offers up to 45 products, linked.
-void BuildSystem()
+// Scaled n times, the sources repeat until the system holds 45 n products.
+void BuildSystem(int scale = 1)
 {
     CProduct* controller = CProduct::Create(CProductType::Find("JLT11"), false, false);
     if (!controller) {
@@ -98,9 +103,16 @@ void BuildSystem()
     for (const CProductType* amplifier : GenericAmplifierTypes())
         if (SystemProducts().size() < 10)
             CProduct::Create(amplifier, false, false);
-    for (const CProductType* source : SourceTypes())
-        if (SystemProducts().size() < 45)
-            CProduct::Create(source, false, false);
+    const std::size_t products = 45 * static_cast<std::size_t>(scale);
+    for (std::size_t made = 0; SystemProducts().size() < products; made = SystemProducts().size()) {
+        for (const CProductType* source : SourceTypes())
+            if (SystemProducts().size() < products)
+                CProduct::Create(source, false, false);
+        if (SystemProducts().size() == made) {
+            std::fprintf(stderr, "bench_document: no source could be made\n");
+            std::exit(2);
+        }
+    }
     LinkOutputs(*controller);
 }
 
@@ -145,6 +157,39 @@ bool PlainWrite(const std::string& bytes, const std::filesystem::path& target)
     bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     return ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
+// The system n times over made, saved and opened, as a user has it before a
+// save; then its save in turns with a plain write of the same bytes.
+struct SaveFigures {
+    Bench::Pair times;
+    std::size_t bytes = 0;
+    int products = 0;
+};
+
+bool MakeSavedSystem(CConfigDoc& doc, const std::filesystem::path& document, int scale)
+{
+    doc.DeleteContents();
+    doc.OnNewDocument();
+    BuildSystem(scale);
+    return doc.OnSaveDocument(document.string()) && doc.OnOpenDocument(document.string()) &&
+           doc.OnSaveDocument(document.string());
+}
+
+bool TimeSave(CConfigDoc& doc, const std::filesystem::path& folder, int scale, int repetitions, SaveFigures& figures)
+{
+    const std::filesystem::path document = folder / "Saved.ovl";
+    const std::filesystem::path plain = folder / "Plain.ovl";
+    if (!MakeSavedSystem(doc, document, scale))
+        return false;
+    figures.products = CountProducts();
+    const std::string saved = ReadBytes(document);
+    figures.bytes = saved.size();
+    if (!PlainWrite(saved, plain))
+        return false;
+    figures.times = Bench::TimeInTurns(
+        repetitions, [&] { doc.OnSaveDocument(document.string()); }, [&] { PlainWrite(saved, plain); });
+    return true;
 }
 
 }  // namespace
@@ -214,6 +259,15 @@ int Main(int argc, char** argv)
             doc.DeleteContents();
             return 0;
         }
+        if (const char* saves = std::getenv("PROFILE_SAVES")) {
+            const char* scale = std::getenv("PROFILE_SCALE");
+            if (!MakeSavedSystem(doc, copy, scale ? std::max(1, std::atoi(scale)) : 1))
+                return 2;
+            for (int i = std::atoi(saves); i > 0; --i)
+                doc.OnSaveDocument(copy.string());
+            doc.DeleteContents();
+            return 0;
+        }
         if (const char* parses = std::getenv("PROFILE_PARSES")) {
             for (int i = std::atoi(parses); i > 0; --i)
                 bareParse();
@@ -248,15 +302,6 @@ int Main(int argc, char** argv)
                           bareParse, bareParseAll});
         const Bench::Pair firstOpen{first[0], first[1]};
         const Bench::Pair firstOpenAll{first[0], first[2]};
-        doc.OnSaveDocument(copy.string());
-        const std::string saved = ReadBytes(copy);
-        const std::filesystem::path plain = folder / "Plain.ovl";
-        if (!PlainWrite(saved, plain)) {
-            std::fprintf(stderr, "bench_document: the plain write failed\n");
-            return 2;
-        }
-        const Bench::Pair save = Bench::TimeInTurns(
-            repetitions, [&] { doc.OnSaveDocument(copy.string()); }, [&] { PlainWrite(saved, plain); });
         std::printf("open again %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
                     open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
         std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f; with the %zu definition files it "
@@ -264,9 +309,6 @@ int Main(int argc, char** argv)
                     firstOpen.a.fastest, firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median,
                     firstOpen.Ratio(), definitions.size(), definitionBytes, firstOpenAll.b.fastest,
                     firstOpenAll.b.median, firstOpenAll.Ratio(), kOpenToParseBound);
-        std::printf("save %.2f / %.2f ms, plain write of its %zu bytes with sync and rename %.2f / %.2f ms: %.2f (bound %.1f)\n",
-                    save.a.fastest, save.a.median, saved.size(), save.b.fastest, save.b.median, save.Ratio(),
-                    kSaveToWriteBound);
         // The golden document, a realistic system of cards and loudspeakers,
         // opened again as it is stored and once saved by this build, each
         // against a bare parse of its own file.
@@ -303,10 +345,24 @@ int Main(int argc, char** argv)
         } else {
             std::printf("golden cards-and-speakers.ovl: could not be opened and saved\n");
         }
+        // Saving the system once, 4 and 16 times over.
+        bool savesMet = true;
+        for (const int scale : {1, 4, 16}) {
+            SaveFigures save;
+            if (!TimeSave(doc, folder, scale, repetitions, save)) {
+                std::fprintf(stderr, "bench_document: the %dx system could not be saved\n", scale);
+                return 2;
+            }
+            std::printf("save %dx (%d products) %.2f / %.2f ms, plain write of its %zu bytes with sync and rename "
+                        "%.2f / %.2f ms: %.2f (bound %.1f)\n",
+                        scale, save.products, save.times.a.fastest, save.times.a.median, save.bytes,
+                        save.times.b.fastest, save.times.b.median, save.times.Ratio(), kSaveToWriteBound);
+            savesMet = savesMet && save.times.Ratio() <= kSaveToWriteBound;
+        }
         std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
         Bench::PrintMachine();
-        ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound &&
-             save.Ratio() <= kSaveToWriteBound && goldenMet;
+        ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound && savesMet &&
+             goldenMet;
         doc.DeleteContents();
     }
     SetModelPrompt(nullptr);

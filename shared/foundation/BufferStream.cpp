@@ -28,6 +28,12 @@ void BufferStream::WriteAt(std::uint64_t bytePosition, const void* bytes, std::s
 {
     if (count == 0)
         return;
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    if (bytePosition == Buffer::size()) {
+        // Text made line by line: added at the end, no zeros written first.
+        insert(end(), from, from + count);
+        return;
+    }
     const auto end = static_cast<std::size_t>(bytePosition + count);
     if (Buffer::size() < end)
         resize(end, 0);

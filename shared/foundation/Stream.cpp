@@ -96,11 +96,11 @@ void Stream::EndLine()
 
 void Stream::WritePendingLine(const char* lineEnd)
 {
-    String line(static_cast<std::size_t>(std::max(indent, 0)), ' ');
-    line += pendingLine;
-    line += lineEnd;
+    lineOut.assign(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+    lineOut += pendingLine;
+    lineOut += lineEnd;
     pendingLine.clear();
-    Write(line.data(), line.size());
+    Write(lineOut.data(), lineOut.size());
 }
 
 void Stream::Indent()
@@ -358,7 +358,11 @@ bool Stream::IsMarkup() const
 
 void Stream::Print(const char* text)
 {
-    std::string_view rest(text ? text : "");
+    Print(std::string_view(text ? text : ""));
+}
+
+void Stream::Print(std::string_view rest)
+{
     for (std::size_t lineFeed = rest.find('\n'); lineFeed != std::string_view::npos; lineFeed = rest.find('\n')) {
         pendingLine.append(rest.substr(0, lineFeed));
         pendingLine.TrimRight();

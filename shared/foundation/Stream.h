@@ -178,6 +178,7 @@ public:
 
     // Lines and indentation.
     void Print(const char* text);
+    void Print(std::string_view text);
     void Printf(const char* format, ...) ORVANE_PRINTF(2, 3);
     void PrintLine(const char* text = nullptr);
     void TruncateLine(std::size_t length);
@@ -211,6 +212,7 @@ private:
     bool CacheOverlap(std::uint64_t bytePosition, std::size_t count, std::uint64_t& first,
                       std::uint64_t& last) const;
 
+    String lineOut;  // the line WritePendingLine writes, kept for its capacity
     Buffer cache;
     std::uint64_t cacheFirst = 0;
     std::int64_t cacheLast = -1;  // -1: empty

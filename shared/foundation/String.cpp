@@ -1,7 +1,10 @@
 #include "foundation/String.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 
 #include "foundation/CLocale.h"
 #include "foundation/ErrorText.h"
@@ -254,26 +257,25 @@ String& String::AssignFormatV(const char* format, va_list arguments)
 {
     if (!format)
         format = "";
-    const std::size_t formatLength = std::char_traits<char>::length(format);
-    std::size_t capacity = formatLength >= 80 ? formatLength + 21 : 101;
     UseCLocale cLocale;
-    for (;;) {
-        resize(capacity);
-        va_list copy;
-        va_copy(copy, arguments);
-        const int length = std::vsnprintf(data(), capacity, format, copy);
-        va_end(copy);
-        if (length < 0) {
-            clear();
-            throw Exception(String::Format("Cannot format the text \"%s\".", format).c_str());
-        }
-        if (static_cast<std::size_t>(length) < capacity) {
-            resize(static_cast<std::size_t>(length));
-            return *this;
-        }
-        // vsnprintf tells the length it needs: one more round is always enough.
-        capacity = static_cast<std::size_t>(length) + 1;
+    // Most texts fit a buffer on the stack: formatted once, copied once.
+    char shortText[256];
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(shortText, sizeof shortText, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        clear();
+        throw Exception(String::Format("Cannot format the text \"%s\".", format).c_str());
     }
+    if (static_cast<std::size_t>(length) < sizeof shortText) {
+        assign(shortText, static_cast<std::size_t>(length));
+        return *this;
+    }
+    // vsnprintf told the length it needs: one more round is always enough.
+    resize(static_cast<std::size_t>(length));
+    std::vsnprintf(data(), static_cast<std::size_t>(length) + 1, format, arguments);
+    return *this;
 }
 
 String String::FormatWithLastError(const char* format, ...)
@@ -340,6 +342,26 @@ int FindIgnoreCase(const char* text, const char* const* table, int count)
 String IntToString(int number)
 {
     return String(std::to_string(number));
+}
+
+String HexToString(unsigned number, int digits, bool upperCase)
+{
+    char hex[sizeof number * 2];
+    const char* end = std::to_chars(std::begin(hex), std::end(hex), number, 16).ptr;
+    const auto length = static_cast<std::size_t>(end - hex);
+    const std::size_t zeros =
+        digits > 0 && static_cast<std::size_t>(digits) > length ? static_cast<std::size_t>(digits) - length : 0;
+    // Put together in one buffer: mostly short enough to need no allocation.
+    char text[2 + 64 + sizeof hex];
+    if (zeros > 64)
+        return String::Format(upperCase ? "0x%0*X" : "0x%0*x", digits, number);
+    char* to = std::copy_n("0x", 2, text);
+    to = std::fill_n(to, zeros, '0');
+    to = std::copy(static_cast<const char*>(hex), end, to);
+    if (upperCase)
+        std::transform(text + 2, to, text + 2,
+                       [](char ch) { return ch >= 'a' && ch <= 'f' ? static_cast<char>(ch - 'a' + 'A') : ch; });
+    return String(text, static_cast<std::size_t>(to - text));
 }
 
 }  // namespace Util

@@ -119,6 +119,9 @@ int FindString(const char* text, const char* const* table, int count);
 int FindIgnoreCase(const char* text, const char* const* table, int count);
 
 String IntToString(int number);  // "%d"
+// "0x" and the number in hexadecimal, padded with zeros to at least digits:
+// "0x%x"; with digits 8 "0x%08x", or "0x%08X" in upper case.
+String HexToString(unsigned number, int digits = 0, bool upperCase = false);
 
 // "1,234,567", "-1,234".
 String FormatThousands(long long count);

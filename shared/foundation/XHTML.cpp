@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace Util {
 namespace XHTML {
@@ -39,6 +40,58 @@ bool IsTextFormat(int format)
 {
     return format == Stream::FORMAT_TEXT || format == Stream::FORMAT_NONE;
 }
+
+// The quote an attribute's value is written in: one the value does not hold.
+char QuoteFor(std::string_view value)
+{
+    return value.find('"') == std::string_view::npos ? '"' : '\'';
+}
+
+bool NeedsEscape(std::string_view text, char quote)
+{
+    for (const char c : text)
+        if (c == '&' || c == '<' || c == '>' || (quote && c == quote))
+            return true;
+    return false;
+}
+
+// ' name="value"', the value escaped.
+void AppendAttribute(String& out, std::string_view name, std::string_view value, char quote)
+{
+    if (NeedsEscape(value, quote)) {
+        out += ' ';
+        out.append(name);
+        out += '=';
+        out += quote;
+        AppendEscaped(out, value, quote);
+        out += quote;
+        return;
+    }
+    // Most values need no entity, and most attributes are short: put
+    // together on the stack, the attribute is added in one piece.
+    char piece[128];
+    const std::size_t length = name.size() + value.size() + 4;
+    if (length > sizeof piece) {
+        out += ' ';
+        out.append(name);
+        out += '=';
+        out += quote;
+        out.append(value);
+        out += quote;
+        return;
+    }
+    char* to = piece;
+    *to++ = ' ';
+    to = std::copy(name.begin(), name.end(), to);
+    *to++ = '=';
+    *to++ = quote;
+    to = std::copy(value.begin(), value.end(), to);
+    *to = quote;
+    out.append(piece, length);
+}
+
+// Attributes given as views, the most a tag takes without a map.
+constexpr std::size_t kMostAttributeViews = 16;
 
 }  // namespace
 
@@ -75,19 +128,26 @@ const Attributes& Attributes::Empty()
 String Escape(const char* text, char quote)
 {
     String escaped;
-    for (const char* c = text ? text : ""; *c; ++c) {
-        if (*c == '&')
-            escaped += "&amp;";
-        else if (*c == '<')
-            escaped += "&lt;";
-        else if (*c == '>')
-            escaped += "&gt;";
-        else if (quote && *c == quote)
-            escaped += quote == '\'' ? "&#39;" : "&quot;";
-        else
-            escaped += *c;
-    }
+    AppendEscaped(escaped, text ? text : "", quote);
     return escaped;
+}
+
+void AppendEscaped(String& out, std::string_view text, char quote)
+{
+    // Runs without a character to replace are added whole.
+    std::size_t runStart = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        const char* entity = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        if (!entity && quote && c == quote)
+            entity = quote == '\'' ? "&#39;" : "&quot;";
+        if (entity) {
+            out.append(text.substr(runStart, at - runStart));
+            out += entity;
+            runStart = at + 1;
+        }
+    }
+    out.append(text.substr(runStart));
 }
 
 Writer::Writer(Stream& stream) : stream(stream)
@@ -185,7 +245,9 @@ void Writer::FlushText()
             stream.Indent();
         pendingText.Trim();
         if (!pendingText.empty()) {
-            stream.Print((pendingText + "\n").c_str());
+            scratch.assign(pendingText);
+            scratch += '\n';
+            stream.Print(scratch.c_str());
             pendingText.clear();
         }
     }
@@ -204,7 +266,9 @@ void Writer::WriteText(const char* text)
         stream.Print(text);
         return;
     }
-    WriteContent(Escape(text));
+    escapedText.clear();
+    AppendEscaped(escapedText, text);
+    WriteContent(escapedText);
 }
 
 void Writer::WriteContent(const String& markup)
@@ -212,9 +276,12 @@ void Writer::WriteContent(const String& markup)
     BeginDocument();
     if (state == START_TAG_WRITTEN || state == TEXT_PENDING) {
         state = TEXT_PENDING;
-        pendingText += " " + markup;
+        pendingText += ' ';
+        pendingText += markup;
     } else {
-        stream.Print((markup + "\n").c_str());
+        scratch.assign(markup);
+        scratch += '\n';
+        stream.Print(scratch.c_str());
     }
 }
 
@@ -229,7 +296,10 @@ void Writer::WriteComment(const char* text)
     const int format = Format();
     if (format == Stream::FORMAT_XML || format == Stream::FORMAT_XHTML) {
         FlushText();
-        stream.Print(String::Format("<!-- %s -->\n", Escape(text).c_str()).c_str());
+        scratch.assign("<!-- ");
+        AppendEscaped(scratch, text ? text : "");
+        scratch += " -->\n";
+        stream.Print(std::string_view(scratch));
     } else if (format == Stream::FORMAT_COLOURED) {
         FlushText();
         WriteColoured(String::Format("<!-- %s -->", text ? text : "").c_str(), "green");
@@ -283,21 +353,21 @@ void Writer::WriteStartTag(Element& element)
         }
         if (format == Stream::FORMAT_COLOURED) {
             WriteColoured(("<" + element.name).c_str(), "purple");
-        } else {
-            stream.Print(("<" + element.name).c_str());
-        }
-        for (const auto& [attribute, value] : element.attributes) {
-            const char quote = value.find('"') == String::npos ? '"' : '\'';
-            const String escaped = Escape(value.c_str(), quote);
-            if (format == Stream::FORMAT_COLOURED) {
+            for (const auto& [attribute, value] : element.attributes) {
+                const char quote = value.find('"') == String::npos ? '"' : '\'';
                 stream.Print(" ");
                 WriteColoured(attribute.c_str(), "red");
                 stream.Print(String::Format("=%c", quote).c_str());
-                WriteColoured(escaped.c_str(), "navy");
+                WriteColoured(Escape(value.c_str(), quote).c_str(), "navy");
                 stream.Print(String(1, quote).c_str());
-            } else {
-                stream.Print(String::Format(" %s=%c%s%c", attribute.c_str(), quote, escaped.c_str(), quote).c_str());
             }
+        } else {
+            // The whole tag is put together first and printed in one piece.
+            scratch.assign("<");
+            scratch += element.name.c_str();
+            for (const auto& [attribute, value] : element.attributes)
+                AppendAttribute(scratch, attribute.c_str(), value.c_str(), QuoteFor(value));
+            stream.Print(scratch.c_str());
         }
         tagEnd = stream.GetPendingLine().size();
         if (format == Stream::FORMAT_COLOURED)
@@ -310,6 +380,40 @@ void Writer::WriteStartTag(Element& element)
     openElement = &element;
     if (IsTextFormat(format) && IsHeading(element.name) && stream.GetIndent() > 0)
         stream.Unindent();
+}
+
+void Writer::WriteStartTag(Element& element, std::span<const AttributeView> attributes)
+{
+    // The plain markup formats take the views as they are; every other case
+    // (coloured markup, an anchor to add, the text formats) goes by the map.
+    const int format = Format();
+    if ((format != Stream::FORMAT_XML && format != Stream::FORMAT_XHTML) || pendingAnchor != 0 ||
+        attributes.size() > kMostAttributeViews) {
+        for (const AttributeView& attribute : attributes)
+            element.attributes.insert_or_assign(String(attribute.name), String(attribute.value));
+        WriteStartTag(element);
+        return;
+    }
+    FlushText();
+    // In name order, as a map writes them; callers mostly give them so.
+    const AttributeView* ordered[kMostAttributeViews];
+    std::size_t count = 0;
+    for (const AttributeView& attribute : attributes) {
+        std::size_t at = count++;
+        for (; at > 0 && attribute.name < ordered[at - 1]->name; --at)
+            ordered[at] = ordered[at - 1];
+        ordered[at] = &attribute;
+    }
+    scratch.assign(1, '<');
+    scratch += element.name;
+    for (std::size_t at = 0; at < count; ++at)
+        AppendAttribute(scratch, ordered[at]->name, ordered[at]->value, QuoteFor(ordered[at]->value));
+    stream.Print(std::string_view(scratch));
+    tagEnd = stream.GetPendingLine().size();
+    stream.Print(">");
+    state = START_TAG_WRITTEN;
+    element.outer = openElement;
+    openElement = &element;
 }
 
 void Writer::WriteEndTag(Element& element)
@@ -327,7 +431,6 @@ void Writer::WriteEndTag(Element& element)
     const bool coloured = format == Stream::FORMAT_COLOURED;
     pendingText.Trim();
     if (IsMarkupFormat(format)) {
-        const String endTag = "</" + element.name + ">";
         const bool shortForm = state == START_TAG_WRITTEN &&
                                (format != Stream::FORMAT_XHTML ||
                                 IsOneOf(element.name, emptyElements, std::size(emptyElements)));
@@ -342,19 +445,26 @@ void Writer::WriteEndTag(Element& element)
         } else if (state == IN_CONTENT) {
             stream.Unindent();
             if (coloured) {
-                WriteColoured(endTag.c_str(), "purple");
+                WriteColoured(("</" + element.name + ">").c_str(), "purple");
                 stream.EndLine();
             } else {
-                stream.Print((endTag + "\n").c_str());
+                scratch.assign("</");
+                scratch += element.name;
+                scratch += ">\n";
+                stream.Print(scratch.c_str());
             }
         } else {
             // Text (or nothing) after the start tag: the end tag shares its line.
             if (coloured) {
                 stream.Print(pendingText.c_str());
-                WriteColoured(endTag.c_str(), "purple");
+                WriteColoured(("</" + element.name + ">").c_str(), "purple");
                 stream.EndLine();
             } else {
-                stream.Print((pendingText + endTag + "\n").c_str());
+                scratch.assign(pendingText);
+                scratch += "</";
+                scratch += element.name;
+                scratch += ">\n";
+                stream.Print(scratch.c_str());
             }
             pendingText.clear();
         }
@@ -390,6 +500,18 @@ Element::Element(Writer& writer, const char* name, const Attributes& attributes)
     : writer(writer), name(name), attributes(attributes), outer(nullptr)
 {
     writer.WriteStartTag(*this);
+}
+
+Element::Element(Writer& writer, const char* name, Attributes&& attributes)
+    : writer(writer), name(name), attributes(std::move(attributes)), outer(nullptr)
+{
+    writer.WriteStartTag(*this);
+}
+
+Element::Element(Writer& writer, const char* name, std::span<const AttributeView> attributes)
+    : writer(writer), name(name), outer(nullptr)
+{
+    writer.WriteStartTag(*this, attributes);
 }
 
 Element::Element(Stream& stream, const char* name, const Attributes& attributes)

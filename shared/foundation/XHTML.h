@@ -12,6 +12,8 @@
 
 #include <map>
 #include <memory>
+#include <span>
+#include <string_view>
 
 namespace Util {
 
@@ -46,8 +48,17 @@ public:
     void Print(Stream& stream) const;
 };
 
+// An attribute named and valued by views of texts that outlive the start tag:
+// a tag written at once needs no Attributes map.
+struct AttributeView {
+    std::string_view name;
+    std::string_view value;
+};
+
 // "&", "<" and ">" as entities; with a quote character, that quote as "&#39;" or "&quot;".
 String Escape(const char* text, char quote = 0);
+// The same escaped text added to the end of out.
+void AppendEscaped(String& out, std::string_view text, char quote = 0);
 
 // Inline CSS properties, name to value, in name order. Its text form is
 // "name:value" pieces joined by ";" (no blanks, no final ";").
@@ -186,6 +197,7 @@ private:
 
     void WriteHead();
     void WriteStartTag(Element& element);
+    void WriteStartTag(Element& element, std::span<const AttributeView> attributes);
     void WriteEndTag(Element& element);
     bool IsOpen(const Element& element) const;
     int Format() const;
@@ -194,6 +206,10 @@ private:
     int state = IN_CONTENT;
     std::size_t tagEnd = 0;
     String pendingText;
+    // Markup put together before it is printed, and text escaped before it is
+    // added; kept for their capacity.
+    String scratch;
+    String escapedText;
     StyleTable styles;
     int headingCounters[7] = {0, 1, 0, 0, 0, 0, 0};
     Element* openElement = nullptr;
@@ -205,6 +221,11 @@ private:
 class Element {
 public:
     Element(Writer& writer, const char* name, const Attributes& attributes = Attributes::Empty());
+    Element(Writer& writer, const char* name, Attributes&& attributes);
+    // Written in name order as from a map (the names differ), which the
+    // element does not keep: its GetAttributes() is empty unless the writer
+    // had to make one.
+    Element(Writer& writer, const char* name, std::span<const AttributeView> attributes);
     // An element on the stream's own writer.
     Element(Stream& stream, const char* name, const Attributes& attributes = Attributes::Empty());
     // A failing end tag is reported (ReportCleanupFailure), never thrown.

@@ -347,6 +347,6 @@ void CIntegerItem::AddToReport(Util::XHTML::Writer& writer)
         writer.WriteText(Util::IntToString(value).c_str());
         return;
     }
-    writer.WriteText(Util::String::Format("0x%x", static_cast<unsigned>(value)).c_str());
+    writer.WriteText(Util::HexToString(static_cast<unsigned>(value)).c_str());
     writer.WriteComment(GetText().c_str());
 }

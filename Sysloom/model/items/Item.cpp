@@ -174,8 +174,8 @@ void CItem::AddToReport(Util::XHTML::Writer& writer)
 
 void CItem::WriteSettings(Util::XHTML::Writer& writer)
 {
-    Util::XHTML::Element element(writer, IsFolder() ? "node" : "item",
-                                 Util::XHTML::Attributes("name", Util::Tree<CItem>::GetName()));
+    const Util::XHTML::AttributeView attributes[] = {{"name", GetOwnName()}};
+    Util::XHTML::Element element(writer, IsFolder() ? "node" : "item", attributes);
     AddToReport(writer);
     for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
         child->WriteSettings(writer);

@@ -16,6 +16,7 @@
 #include "model/products/Typeable.h"
 
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -121,9 +122,9 @@ void CProduct::WriteSettings(Util::XHTML::Writer& writer, unsigned id)
     // Soft-key cells are written as the image lays them out now.
     if (const auto* keys = dynamic_cast<const CSoftButtons*>(this))
         PlaceSoftKeyCells(*keys);
-    Util::XHTML::Attributes attributes("id", Util::String::Format("0x%08X", id));
+    Util::XHTML::Attributes attributes("id", Util::HexToString(id, 8, true));
     attributes["name"] = rootItem->Util::Tree<CItem>::GetName();
-    Util::XHTML::Element node(writer, "node", attributes);
+    Util::XHTML::Element node(writer, "node", std::move(attributes));
     for (CItem* item = rootItem->GetFirstChild(); item; item = item->GetNextSibling())
         item->WriteSettings(writer);
 }

@@ -175,6 +175,16 @@ TEST(NumberConversionTest, FormatByteSizeUsesDecimalUnits)
         EXPECT_EQ(Util::FormatByteSize(c.bytes, c.precision), c.text) << c.bytes;
 }
 
+TEST(NumberConversionTest, HexToStringWritesWhatPrintfWrites)
+{
+    for (const unsigned number : {0u, 1u, 0xau, 0x2000000u, 0xdeadbeefu, 0xffffffffu})
+        for (const int digits : {0, 1, 4, 8, 10, 70}) {
+            SCOPED_TRACE(String::Format("%u, %d digits", number, digits));
+            EXPECT_EQ(Util::HexToString(number, digits), String::Format("0x%0*x", digits, number));
+            EXPECT_EQ(Util::HexToString(number, digits, true), String::Format("0x%0*X", digits, number));
+        }
+}
+
 TEST(NumberConversionTest, NumberConstructorsAndIntToString)
 {
     EXPECT_EQ(String(4294967295U), "4294967295");

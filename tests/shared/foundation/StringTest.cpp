@@ -198,8 +198,10 @@ TEST(StringTest, SplitWordsSkipsRunsOfWhiteSpace)
 
 TEST(StringTest, FormatHandlesTextsLongerThanTheFirstBuffer)
 {
-    const std::string longText(5000, 'x');
-    EXPECT_EQ(String::Format("<%s>", longText.c_str()), "<" + longText + ">");
+    for (const std::size_t length : {253, 254, 255, 256, 5000}) {
+        const std::string longText(length, 'x');
+        EXPECT_EQ(String::Format("<%s>", longText.c_str()), "<" + longText + ">");
+    }
     const std::string longFormat = std::string(120, 'f') + "%d";
     EXPECT_EQ(String::Format(longFormat.c_str(), 42), std::string(120, 'f') + "42");
     String assigned("old");

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,44 @@ TEST(XHTMLWriter, ElementsTextAndCommentsTakeTheFormsOfTheFormat)
     };
     for (const MarkupCase& c : cases)
         EXPECT_EQ(Written(c.format, c.write), c.expected) << c.what;
+}
+
+// Attributes given as views, in any order, make the bytes the same attributes
+// make from a map, in every format and with an anchor pending.
+TEST(XHTMLWriter, AttributeViewsWriteWhatAnAttributeMapWrites)
+{
+    using S = Util::Stream;
+    using Util::XHTML::AttributeView;
+    const std::vector<std::vector<AttributeView>> sets = {
+        {},
+        {{"name", "Volume"}},
+        {{"to", "0x2"}, {"from", "0x1a"}, {"multichannel", "true"}},
+        {{"name", "A&B <x>"}, {"kind", "0x40"}, {"id", "0x3"}, {"flags", "0x02000000"}},
+        {{"q", "say \"hi\""}, {"r", "it's \"x\""}, {"a", ""}},
+    };
+    for (const int format : {S::FORMAT_XML, S::FORMAT_XHTML, S::FORMAT_COLOURED, S::FORMAT_TEXT})
+        for (const int anchor : {0, 5})
+            for (const std::vector<AttributeView>& set : sets) {
+                Attributes map;
+                for (const AttributeView& attribute : set)
+                    map[Util::String(attribute.name)] = Util::String(attribute.value);
+                const auto write = [&](bool views) {
+                    return Written(format, [&](Util::XHTML::Writer& w) {
+                        Element root(w, "a");
+                        w.pendingAnchor = anchor;
+                        if (views) {
+                            Element element(w, "e", std::span<const AttributeView>(set));
+                            w.WriteText("t");
+                        } else {
+                            Element element(w, "e", map);
+                            w.WriteText("t");
+                        }
+                        Element empty(w, "f", std::span<const AttributeView>(set));
+                    });
+                };
+                EXPECT_EQ(write(true), write(false)) << "format " << format << ", anchor " << anchor << ", "
+                                                     << set.size() << " attributes";
+            }
 }
 
 TEST(XHTMLWriter, EmptyElementsInXhtml)
