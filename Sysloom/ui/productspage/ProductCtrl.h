@@ -105,6 +105,10 @@ public:
     // A window that grew from oldSize moves the windows it now covers, and
     // did not before, to free places.
     void MakeRoomAround(CWndProduct& grown, QSize oldSize);
+    // The canvas's least size shows each window whole where its place puts
+    // it (a place far down counts as halfway), with the margins a free place
+    // keeps: a pane smaller than that scrolls the canvas.
+    void FitMinimumToWindows();
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();
