@@ -399,7 +399,9 @@ void CProductCtrl::FitMinimumToWindows()
         height = std::max(height, extentFor(window->height(), place.top));
     }
     const int divider = std::max(GetDivider(), 1);
-    setMinimumSize((width + 2) * 100 / divider + 1, height + 2);
+    const QSize need((width + 2) * 100 / divider + 1, height + 2);
+    if (std::exchange(windowsNeed, need) != need)
+        updateGeometry();
 }
 
 QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)

@@ -109,6 +109,7 @@ public:
     // it (a place far down counts as halfway), with the margins a free place
     // keeps: a pane smaller than that scrolls the canvas.
     void FitMinimumToWindows();
+    QSize minimumSizeHint() const override { return windowsNeed; }
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();
@@ -307,6 +308,7 @@ private:
     void DrawDecorations(QPainter& painter);
 
     std::unordered_map<const CProduct*, CWndProduct*> windows;
+    QSize windowsNeed{0, 0};
     // A repaint of the whole canvas, its windows too, has been asked for and
     // not yet drawn: it covers whatever a single line or window would ask.
     bool wholeRepaintPending = false;
