@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -283,6 +284,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
         keyboardWindow = nullptr;
     if (movingWindow == window)
         movingWindow = nullptr;
+    FitMinimumToWindows();
     // A window queued for deletion instead would make every window shown
     // before the queue is emptied (a whole document opened next) weigh it
     // against the queue, and stand among the top-level windows Qt walks.
@@ -374,6 +376,32 @@ void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndPr
         givenPlaces[&window] = {*kept, at};
     if (own != placed.end())
         boxes.Replace(own - placed.begin(), Diagram::Box::FromRect(window.geometry()));
+}
+
+void CProductCtrl::FitMinimumToWindows()
+{
+    // The free-place search keeps 5 pixels from the area's edges, and the
+    // equipment area lies a pixel inside the canvas.
+    static constexpr int kMargin = 5;
+    static constexpr double kFarthest = 0.5;
+    const auto extentFor = [](int size, double fraction) {
+        return static_cast<int>(std::ceil((size + kMargin) / (1.0 - std::clamp(fraction, 0.0, kFarthest))));
+    };
+    int width = 0;
+    int height = 0;
+    for (CWndProduct* window : GetPlacedWindows()) {
+        if (window->isHidden())
+            continue;
+        Diagram::Fractions place;
+        if (waitingPlaces.count(window) || !GetProductWindowPlace(*window, place))
+            place = {};
+        width = std::max(width, extentFor(window->width(), place.left));
+        height = std::max(height, extentFor(window->height(), place.top));
+    }
+    const int divider = std::max(GetDivider(), 1);
+    const QSize need((width + 2) * 100 / divider + 1, height + 2);
+    if (std::exchange(windowsNeed, need) != need)
+        updateGeometry();
 }
 
 QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)

@@ -105,6 +105,11 @@ public:
     // A window that grew from oldSize moves the windows it now covers, and
     // did not before, to free places.
     void MakeRoomAround(CWndProduct& grown, QSize oldSize);
+    // The canvas's least size shows each window whole where its place puts
+    // it (a place far down counts as halfway), with the margins a free place
+    // keeps: a pane smaller than that scrolls the canvas.
+    void FitMinimumToWindows();
+    QSize minimumSizeHint() const override { return windowsNeed; }
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();
@@ -303,6 +308,7 @@ private:
     void DrawDecorations(QPainter& painter);
 
     std::unordered_map<const CProduct*, CWndProduct*> windows;
+    QSize windowsNeed{0, 0};
     // A repaint of the whole canvas, its windows too, has been asked for and
     // not yet drawn: it covers whatever a single line or window would ask.
     bool wholeRepaintPending = false;

@@ -12,6 +12,7 @@
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
 #include "ui/pageinfo/MainWindowServices.h"
+#include "ui/productspage/DiagramScrollArea.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/ResourceBar.h"
@@ -87,11 +88,12 @@ CProductView::CProductView(CProductCtrl& canvas, QWidget* parent)
     setObjectName(QStringLiteral("Products"));
     resourceBar->setObjectName(QStringLiteral("Resource Bar"));
     resourceBar->setWindowTitle(QStringLiteral("Resource Bar"));
-    canvas.setParent(this);
     // A bar that shows where the resource bar is made wider or narrower.
     barWidth = style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, this);
     SetLeftPane(resourceBar);
-    SetRightPane(&canvas);
+    SetRightPane(new CDiagramScrollArea(canvas, this));
+    // A press on the canvas near the bar drags the bar, as on the pane.
+    canvas.installEventFilter(this);
     // The bar fitted its first palette before it was this splitter's pane.
     resourceBar->FitWidth();
     canvas.SetResourceBar(resourceBar);

@@ -238,8 +238,10 @@ bool CWndProduct::event(QEvent* event)
         return true;
     const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
     const bool handled = MFCUtil::CWndBase::event(event);
-    if (event->type() == QEvent::Resize && parentWidget() == &canvas)
+    if (event->type() == QEvent::Resize && parentWidget() == &canvas) {
         canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
+        canvas.FitMinimumToWindows();
+    }
     return handled;
 }
 

@@ -239,10 +239,14 @@ void CSplitterView::mousePressEvent(QMouseEvent* event)
     CWndBase::mousePressEvent(event);
 }
 
-// A press on a pane near the bar starts dragging as well.
+// A press on a pane near the bar starts dragging as well, also one on a
+// window inside a pane that the pane's owner has the splitter watch.
 bool CSplitterView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && (watched == firstPane || watched == secondPane)) {
+    const auto inPane = [&](const QPointer<QWidget>& pane) {
+        return pane && (watched == pane || pane->isAncestorOf(qobject_cast<QWidget*>(watched)));
+    };
+    if (event->type() == QEvent::MouseButtonPress && (inPane(firstPane) || inPane(secondPane))) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const QPoint point = static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint());
         if (press->button() == Qt::LeftButton && CanDrag() && HitTestBar(point)) {

@@ -290,7 +290,8 @@ TEST_F(ResourceBarTest, TheBarOpensWideEnoughForItsPaletteAndItsDividerIsDragged
     const QRect bar = View().GetBarRect();
     EXPECT_EQ(bar.width(), View().style()->pixelMetric(QStyle::PM_SplitterWidth, nullptr, &View()));
     const int barWidth = Bar().width();
-    const int canvasLeft = Canvas().x();
+    const auto canvasLeft = [this] { return Canvas().mapTo(&View(), QPoint()).x(); };
+    const int leftBefore = canvasLeft();
     const QPoint grip = bar.center();
     QTest::mouseMove(&View(), grip);
     QTest::mousePress(&View(), Qt::LeftButton, {}, grip);
@@ -299,5 +300,5 @@ TEST_F(ResourceBarTest, TheBarOpensWideEnoughForItsPaletteAndItsDividerIsDragged
     QTest::mouseRelease(&View(), Qt::LeftButton, {}, grip + QPoint(60, 0));
     EXPECT_FALSE(View().IsDragging());
     EXPECT_EQ(Bar().width(), barWidth + 60) << "the bar keeps its place under the pointer";
-    EXPECT_EQ(Canvas().x(), canvasLeft + 60);
+    EXPECT_EQ(canvasLeft(), leftBefore + 60);
 }
