@@ -167,7 +167,8 @@ TEST_F(RoadDiagramScrolls, AWindowTallerThanThePaneIsReachedByScrolling)
         EXPECT_TRUE(made.cards->RemoveCard(card, false));
     Canvas().RecalcWindowSizes();
     Idle();
-    ASSERT_LT(made.window->height(), viewport->height() / 2);
+    // Where it stands, the window now leaves room below it in the pane.
+    ASSERT_LT(made.window->geometry().bottom() + 5, viewport->height()) << "the window still does not fit";
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(Canvas().size(), viewport->size());
     Leave();

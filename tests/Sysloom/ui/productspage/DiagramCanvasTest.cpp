@@ -272,7 +272,9 @@ TEST_F(DiagramCanvasTest, LinesTakeTheColourOfTheirKind)
     const QImage image = Render();
     const std::vector<QPoint> points =
         canvas->GetConnectionStubs(*WindowOf(player), *playerOutput, *ControllerInput());
-    const QPoint onLine = (points[1] + points[2]) / 2;
+    // The stub leaving the player: a straight run of the line, whatever the
+    // windows' sizes make of the slanted part between the stubs.
+    const QPoint onLine = (points[0] + points[1]) / 2;
     EXPECT_EQ(QColor(image.pixel(onLine)), ColourTable::KindColour(ControllerInput()->GetKind()));
     // A colour changed in the options shows at once.
     ColourTable::Entry(ColourTable::KindEntry(ControllerInput()->GetKind())) = 0x00FF00FF;
