@@ -15,8 +15,10 @@ WorkerPool::WorkerPool(int threads)
 
 WorkerPool::~WorkerPool()
 {
-    std::deque<std::function<void()>> dropped;
     {
+        // Dropped before the running jobs are waited for, so that their
+        // futures report the broken promise at once.
+        std::deque<std::function<void()>> dropped;
         std::lock_guard lock(mutex);
         dropped.swap(jobs);
     }

@@ -18,7 +18,10 @@ using LocalDeadline = std::chrono::steady_clock::time_point;
 
 // Listens at `path` (non-blocking, close-on-exec); only the owner may connect
 // to the socket file. A file left at the path by a process that ended is
-// replaced. Not open when the path is too long or the socket cannot be made.
+// replaced. A path too long for a socket file names a socket of Linux's
+// abstract namespace instead, which any local user may reach: its users check
+// their peers (SO_PEERCRED). Not open when the socket cannot be made (errno
+// says why).
 Descriptor ListenLocal(const std::filesystem::path& path);
 
 // The next connection waiting at a listener (non-blocking, close-on-exec); not

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -213,8 +215,15 @@ CInstanceMark::CInstanceMark(const Util::String& markName, QObject* parent) : QO
     this->markName = markName;
     // A socket file left by an instance that ended abruptly is replaced.
     const std::filesystem::path socketPath = InstanceSocketPath(markName);
-    if (Platform::Descriptor listener = Platform::ListenLocal(socketPath); listener.IsOpen())
-        server = std::make_unique<Server>(*this, std::move(listener), socketPath);
+    Platform::Descriptor listener = Platform::ListenLocal(socketPath);
+    if (!listener.IsOpen()) {
+        // The program runs on, but a second start cannot hand it its document.
+        const int reason = errno;
+        std::fprintf(stderr, "Later starts of this program cannot reach this one: no local socket could be made at %s (%s).\n",
+                     socketPath.c_str(), std::strerror(reason));
+        return;
+    }
+    server = std::make_unique<Server>(*this, std::move(listener), socketPath);
 }
 
 CInstanceMark::~CInstanceMark()
@@ -268,7 +277,8 @@ QString CRunningInstance::Request(const std::filesystem::path& socketPath, const
 {
     const Platform::LocalDeadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const Platform::Descriptor socket = Platform::ConnectLocal(socketPath, deadline);
-    if (!socket.IsOpen() || !Platform::WriteLocal(socket.Get(), (request.toLatin1() + '\n').toStdString(), deadline))
+    // Another user's process may hold a socket that no file guards.
+    if (!socket.IsOpen() || !IsSameUserPeer(socket.Get()) || !Platform::WriteLocal(socket.Get(), (request.toLatin1() + '\n').toStdString(), deadline))
         return {};
     const std::optional<std::string> reply = Platform::ReadLocalLine(socket.Get(), deadline);
     return reply ? QString::fromLatin1(reply->c_str()) : QString();

@@ -38,6 +38,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Framework.h"
 
+#include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 
 #include <QAbstractEventDispatcher>
@@ -87,17 +88,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using TestSupport::kAddressSanitizer;
 
 struct Outcome {
     bool started = false;
@@ -410,72 +401,78 @@ TEST_F(AppStartTest, AutoWritesTheDocumentAgainWithItsPlacesAsTheyWere)
 // "-auto" whose save fails ends, after saying why, with a failing status the
 // calling script sees, the document as it was and nothing left beside it. The
 // program runs as a user runs it, offscreen, where it answers its messages
-// itself: on a full file system of its own (a small tmpfs in a private mount
-// namespace) where the test may mount one, and always under a file size limit
-// the document's text passes.
-TEST_F(AppStartTest, AutoWhoseSaveFailsEndsWithAFailingStatus)
-{
-    const fs::path document = Sample();
-    const std::string original = TestSupport::ReadFile(document);
-    const fs::path small = sandbox / "small";
-    fs::create_directories(small);
-    const auto mounts = [&small] {
+// itself.
+class AutoWhoseSaveFailsTest : public AppStartTest {
+protected:
+    // Whether this process may mount a file system of its own (a tmpfs in a
+    // private mount namespace) at `folder`.
+    static bool MayMountAt(const fs::path& folder)
+    {
         QProcess probe;
         probe.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
                                                 QStringLiteral("private"), QStringLiteral("mount"), QStringLiteral("-t"),
                                                 QStringLiteral("tmpfs"), QStringLiteral("tmpfs"),
-                                                QString::fromStdString(small.string())});
+                                                QString::fromStdString(folder.string())});
         return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
-    };
-    const struct {
-        const char* what;
-        bool fullFileSystem;
-    } cases[] = {{"a full file system", true}, {"a file size limit", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.fullFileSystem && !mounts()) {
-            std::printf("no file system may be mounted here: the full file system is not tried\n");
-            continue;
-        }
-        QProcess program;
-        fs::path saved = document;
-        if (c.fullFileSystem) {
-            // The document copied onto the tmpfs, which a filler then fills.
-            saved = small / "lounge.ovl";
-            program.setProgram(QStringLiteral("unshare"));
-            program.setArguments({QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                  QStringLiteral("sh"), QStringLiteral("-c"),
-                                  QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" && cp \"$2\" \"$1/lounge.ovl\" && "
-                                                 "{ cat /dev/zero > \"$1/filler\" 2>/dev/null; exec \"$3\" -auto \"$1/lounge.ovl\"; }"),
-                                  QStringLiteral("sh"), QString::fromStdString(small.string()),
-                                  QString::fromStdString(document.string()), QStringLiteral(SYSLOOM_PROGRAM)});
-        } else {
-            program.setProgram(QStringLiteral(SYSLOOM_PROGRAM));
-            program.setArguments({QStringLiteral("-auto"), QString::fromStdString(document.string())});
-            const rlim_t below = static_cast<rlim_t>(original.size() / 2);
-            program.setChildProcessModifier([below] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit bound{below, below};
-                setrlimit(RLIMIT_FSIZE, &bound);
-            });
-        }
+    }
+
+    // Runs "-auto" on the program set up in `program`; false when it did not end.
+    static bool RunsToItsEnd(QProcess& program)
+    {
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start();
-        ASSERT_TRUE(program.waitForStarted());
-        if (!program.waitForFinished(120000)) {
-            program.kill();
-            program.waitForFinished();
-            ADD_FAILURE() << "the program does not end";
-            continue;
-        }
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_NE(program.exitCode(), 0);
-        if (!c.fullFileSystem) {
-            EXPECT_EQ(TestSupport::ReadFile(saved), original) << "the document is as it was";
-            for (const auto& entry : fs::directory_iterator(saved.parent_path()))
-                EXPECT_FALSE(entry.path().filename().string().starts_with(".lounge.ovl.")) << entry.path();
-        }
+        if (!program.waitForStarted())
+            return false;
+        if (program.waitForFinished(120000))
+            return true;
+        program.kill();
+        program.waitForFinished();
+        return false;
     }
+};
+
+// On a full file system of its own: the document copied onto a small tmpfs,
+// which a filler then fills.
+TEST_F(AutoWhoseSaveFailsTest, OnAFullFileSystem)
+{
+    const fs::path document = Sample();
+    const fs::path small = sandbox / "small";
+    fs::create_directories(small);
+    if (!MayMountAt(small))
+        GTEST_SKIP() << "no file system may be mounted here (unshare --mount was refused)";
+    QProcess program;
+    program.setProgram(QStringLiteral("unshare"));
+    program.setArguments({QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                          QStringLiteral("sh"), QStringLiteral("-c"),
+                          QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\" && cp \"$2\" \"$1/lounge.ovl\" && "
+                                         "{ cat /dev/zero > \"$1/filler\" 2>/dev/null; exec \"$3\" -auto \"$1/lounge.ovl\"; }"),
+                          QStringLiteral("sh"), QString::fromStdString(small.string()),
+                          QString::fromStdString(document.string()), QStringLiteral(SYSLOOM_PROGRAM)});
+    ASSERT_TRUE(RunsToItsEnd(program)) << "the program does not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+}
+
+// Under a file size limit the document's text passes.
+TEST_F(AutoWhoseSaveFailsTest, UnderAFileSizeLimit)
+{
+    const fs::path document = Sample();
+    const std::string original = TestSupport::ReadFile(document);
+    QProcess program;
+    program.setProgram(QStringLiteral(SYSLOOM_PROGRAM));
+    program.setArguments({QStringLiteral("-auto"), QString::fromStdString(document.string())});
+    const rlim_t below = static_cast<rlim_t>(original.size() / 2);
+    program.setChildProcessModifier([below] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit bound{below, below};
+        setrlimit(RLIMIT_FSIZE, &bound);
+    });
+    ASSERT_TRUE(RunsToItsEnd(program)) << "the program does not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(program.exitCode(), 0);
+    EXPECT_EQ(TestSupport::ReadFile(document), original) << "the document is as it was";
+    for (const auto& entry : fs::directory_iterator(document.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".lounge.ovl.")) << entry.path();
 }
 
 TEST_F(AppStartTest, TheHoverHelpChoiceIsKeptForTheNextStart)

@@ -192,9 +192,9 @@ TEST_F(DesktopIntegrationTest, TheMenusOwnFolderGathersTheEntriesAndGoesWithThem
                         "    <Include>\n      <Category>X-Orvane</Category>\n    </Include>\n"),
               std::string::npos)
         << menu;
-    if (const std::string xmllint = Tool("xmllint"); !xmllint.empty()) {
-        EXPECT_EQ(RunCommand({xmllint, "--noout", "--nonet", Setup::MergedMenuFile(folders).string()}), 0) << menu;
-    }
+    const std::string xmllint = Tool("xmllint");
+    ASSERT_FALSE(xmllint.empty()) << "xmllint (libxml2-utils, which the project's scripts install) is missing";
+    EXPECT_EQ(RunCommand({xmllint, "--noout", "--nonet", Setup::MergedMenuFile(folders).string()}), 0) << menu;
 
     // Another program's menu addition keeps the folders that hold it.
     const fs::path otherMenu = folders.mergedMenus / "other.menu";

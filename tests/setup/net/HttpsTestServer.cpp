@@ -1,5 +1,7 @@
 #include "HttpsTestServer.h"
 
+#include "setup/net/HttpsRequest.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -79,7 +81,9 @@ void HttpsTestServer::Serve()
         const int connection = accept(listener, nullptr, nullptr);
         if (connection < 0)
             break;
-        timeval timeout{5, 0};
+        // As patient as the client under test, which a loaded machine may keep
+        // from sending its first bytes for a long while.
+        timeval timeout{Setup::stallTimeoutSeconds, 0};
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         SSL* ssl = SSL_new(context);
         SSL_set_fd(ssl, connection);

@@ -4,27 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-// Whether the thread of this process is asleep (waiting on a lock, a thread
-// or a condition) rather than running or ready to run.
-bool Sleeping(pid_t thread)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-    const std::string line((std::istreambuf_iterator<char>(stat)), {});
-    // The state follows the name, which is in parentheses and may hold any.
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd != std::string::npos && line.compare(nameEnd, 3, ") S") == 0;
-}
 
 TEST(WorkerPoolTest, ResultsAndExceptionsComeBackThroughEachJobsFuture)
 {
@@ -68,31 +55,24 @@ TEST(WorkerPoolTest, JobsRunOnThePoolsThreadsSideBySide)
 
 TEST(WorkerPoolTest, DestroyingThePoolFinishesRunningJobsAndDropsTheRest)
 {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    // The running job ends only once the job queued behind it was dropped, so
+    // the pool's end must drop it before it waits for the running one (a pool
+    // that ran it, or waited first, fails here, the latter after a minute).
     std::promise<void> running;
+    std::promise<std::shared_future<bool>> queuedBehind;
     std::future<bool> first;
-    std::future<bool> second;
-    std::thread releaser;
+    std::shared_future<bool> second;
     {
         Util::WorkerPool pool(1);
-        first = pool.Submit([&running, released] {
+        first = pool.Submit([&running, behind = queuedBehind.get_future()]() mutable {
             running.set_value();
-            released.wait();
-            return true;
+            return behind.get().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
         });
-        second = pool.Submit([] { return true; });
+        second = pool.Submit([] { return true; }).share();
         running.get_future().wait();
-        // Released once this thread sleeps in the pool's end, waiting for the
-        // running job: the pool has dropped the other by then.
-        releaser = std::thread([&release, destroyer = gettid()] {
-            while (!Sleeping(destroyer))
-                std::this_thread::yield();
-            release.set_value();
-        });
+        queuedBehind.set_value(second);
     }
-    releaser.join();
-    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(first.get()) << "the running job ended once the other was dropped";
     try {
         second.get();
         ADD_FAILURE() << "a job not started ran";

@@ -3,11 +3,16 @@
 #include "model/items/DefinitionCaches.h"
 
 #include "support/Sandbox.h"
+#include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include "foundation/Exception.h"
+
+#if ORVANE_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -105,11 +110,16 @@ TEST(ParsedDefinitionsTest, AFileThatChangesAfterItWasLocatedIsReadAsItIsThen)
     ParsedDefinitions::Forget();
 }
 
-// The heap in use now, as the allocator counts it.
+// The heap in use now, as the allocator counts it. AddressSanitizer brings an
+// allocator of its own, which glibc's statistics do not see.
 std::size_t HeapInUse()
 {
+#if ORVANE_ADDRESS_SANITIZER
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // A parsed file holds many times its text (a node, attributes and strings for
