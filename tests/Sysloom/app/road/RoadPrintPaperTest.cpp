@@ -51,10 +51,10 @@ double HeaderFoot(const PdfSheet& sheet)
 // The words of a printout's sheets below their headers, with how often each
 // appears. A header repeats the title of the first list on its sheet, and
 // which lists share a sheet follows the paper, so headers are left out (their
-// page count is checked on its own); numbers that differ from job to job, too.
+// page count is checked on its own); the date and time of the job, too.
 std::map<QString, int> WordCounts(const std::vector<PdfSheet>& sheets)
 {
-    static const QRegularExpression varying(QStringLiteral("^(\\d+|\\d{4}-\\d\\d-\\d\\d|\\d\\d:\\d\\d)$"));
+    static const QRegularExpression varying(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d|\\d\\d:\\d\\d)$"));
     // A narrow column may wrap a word after a slash, as "Left/" "Right".
     static const QRegularExpression slash(QStringLiteral("(?<=/)"));
     std::map<QString, int> counts;
@@ -197,6 +197,9 @@ protected:
         const Printout a4 = PrintOn(QPageSize(QPageSize::A4), 600);
         ASSERT_FALSE(a4.sheets.empty());
         const std::map<QString, int> words = WordCounts(a4.sheets);
+        static const QRegularExpression number(QStringLiteral("^[-+]?\\d+$"));
+        EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const auto& word) { return number.match(word.first).hasMatch(); }))
+            << "the numbers of the printout are compared too";
         EXPECT_EQ(MisplacedWords(a4.sheets, a4.margins), std::vector<std::string>{});
         const std::map<QString, QString> info = PdfInfo(a4.pdf);
         EXPECT_EQ(info.count("Title") ? info.at("Title") : QString(), "before.ovl") << "the job's name";
