@@ -18,6 +18,7 @@ constexpr int kMarginMs = 60;
 struct GapRun {
     double longestGapMs = 0;
     double workMs = 0;
+    double workCpuMs = 0;
 };
 
 GapRun LongestGapAround(const std::function<void()>& work)
@@ -43,7 +44,9 @@ GapRun LongestGapAround(const std::function<void()>& work)
     });
     QTimer::singleShot(kMarginMs, &loop, [&] {
         const qint64 start = clock.nsecsElapsed();
+        const double cpuBefore = ThreadCpuMilliseconds();
         work();
+        run.workCpuMs = ThreadCpuMilliseconds() - cpuBefore;
         run.workMs = static_cast<double>(clock.nsecsElapsed() - start) / 1e6;
         QTimer::singleShot(kMarginMs, &loop, &QEventLoop::quit);
     });
@@ -56,18 +59,21 @@ GapRun LongestGapAround(const std::function<void()>& work)
 
 Stalls MeasureStalls(int repetitions, const std::function<void()>& work)
 {
-    std::vector<double> withWork, withoutWork, times;
+    std::vector<double> withWork, withoutWork, times, cpuTimes;
     for (int i = 0; i < repetitions; ++i) {
         withoutWork.push_back(LongestGapAround([] {}).longestGapMs);
         const GapRun run = LongestGapAround(work);
         withWork.push_back(run.longestGapMs);
         times.push_back(run.workMs);
+        cpuTimes.push_back(run.workCpuMs);
     }
     Stalls stalls;
-    stalls.slowest = withWork.empty() ? 0 : *std::max_element(withWork.begin(), withWork.end());
+    stalls.withWorkRuns = withWork;
     stalls.withWork = Summarise(std::move(withWork));
+    stalls.slowest = stalls.withWork.slowest;
     stalls.withoutWork = Summarise(std::move(withoutWork));
     stalls.work = Summarise(std::move(times));
+    stalls.workCpu = Summarise(std::move(cpuTimes));
     return stalls;
 }
 

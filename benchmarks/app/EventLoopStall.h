@@ -9,14 +9,17 @@
 #include "Timing.h"
 
 #include <functional>
+#include <vector>
 
 namespace Bench {
 
 struct Stalls {
-    Spread withWork;     // the longest gap of each run: fastest / median
+    Spread withWork;     // the longest gap of each run: fastest / median / slowest
     double slowest = 0;  // the longest gap of all runs with the work
+    std::vector<double> withWorkRuns;  // each run's longest gap, in order
     Spread withoutWork;
     Spread work;         // the work's own time
+    Spread workCpu;      // the main thread's processor time in the work
 };
 
 // The work `repetitions` times, each between two quiet spells of the loop,

@@ -4,7 +4,8 @@
 // end of its process. Two machines: one whose only ports are simulated products
 // that never answer (the scan is then waiting on one of them when the window
 // closes) and one without serial ports. Each run is a process of its own in a
-// sandbox of the benchmark's; the bound is 100 ms for the median of each. The
+// sandbox of the benchmark's; the bound is 100 ms for every run of each (at
+// least 5). The
 // first run ends the program for the first time in its sandbox: it saves
 // every setting for the first time.
 //
@@ -135,10 +136,11 @@ bool Measure(const char* program, const fs::path& sandbox, const Machine& machin
     std::string each;
     for (double ms : times)
         each += (each.empty() ? "" : ", ") + std::to_string(static_cast<int>(ms + 0.5));
-    std::printf("%s: from the window's close to the end of the process %.1f / %.1f ms (bound %.0f); each run in "
-                "turn: %s ms\n",
-                machine.what, spread.fastest, spread.median, kBoundMs, each.c_str());
-    return spread.median <= kBoundMs;
+    std::printf("%s: from the window's close to the end of the process %s ms: %s (bound %.0f); each run in turn: "
+                "%s ms\n",
+                machine.what, Bench::MinMedianMax(spread).c_str(), Bench::Verdict(times, kBoundMs).c_str(), kBoundMs,
+                each.c_str());
+    return Bench::MetInEveryRun(times, kBoundMs);
 }
 
 }  // namespace
@@ -153,13 +155,14 @@ int Main(int argc, char** argv)
     const fs::path sandbox = Bench::MakeProgramSandbox("bench_exit");
     if (sandbox.empty())
         return 2;
+    Bench::PrintLoadBefore();
     // The scan runs at start-up, as the user has it.
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = true;
     WinUtil::CStaticObject::SaveAll();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     bool ok = Measure(argv[0], sandbox, {"the scan waiting on a silent port", kSilentPorts}, runs);
     ok = Measure(argv[0], sandbox, {"no serial ports", 0}, runs) && ok;
-    std::printf("(fastest / median of %d)\n", runs);
+    std::printf("(fastest / median / slowest of %d)\n", runs);
     Bench::PrintMachine();
     std::error_code ignored;
     fs::remove_all(sandbox, ignored);

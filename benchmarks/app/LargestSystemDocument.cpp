@@ -29,8 +29,7 @@ SavedSystem SaveLargestSystem(CConfigApp& app, const std::filesystem::path& fold
     }
     PlaceAllSpeakers();
     SavedSystem saved;
-    // Beyond 16 times over (a profile's sizes) finding every link would take minutes.
-    saved.links = size <= 16 ? LinkAllOutputs() : 0;
+    saved.links = LinkAllOutputs();
     Idle(*app.GetMainFrame());
     const std::filesystem::path file = folder / ("Largest-" + std::to_string(size) + "x.ovl");
     if (!document.OnSaveDocument(Util::String(file.string()))) {

@@ -15,9 +15,15 @@
 // painted more than once). At each size a first open in the process (the
 // definition caches emptied before each) is set against the raw parse (bound
 // 2.5). At 1x the system is also saved (bound 100 ms) and every page shown after the one before it, the first time
-// and again (bound 50 ms a switch, the idle pass included).
+// and again (bound 50 ms a switch, the idle pass included). With 16x and 64x
+// both measured, it prints how the program's open and close (the document's
+// windows taken away) grow against the products, in the main thread's
+// processor time (goal: at most 1.5 times the growth in products). Each time
+// is printed fastest / median / slowest, with the main thread's processor time
+// beside the wall time where the goal is the program's own work, and a goal
+// is met only when each of at least 5 runs meets it.
 //
-//   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 unless given)
+//   bench_program [repetitions] [sizes...]   (sizes: 1 4 16 64 unless given)
 //   PROFILE_SIZE=n bench_program [repetitions]  opens the system n times over
 //                                            in the program, printing each open's time
 //   PROFILE_ALONE=n bench_program 1 size      opens the system of that size by the
@@ -68,6 +74,66 @@ constexpr double kSaveStallBoundMs = 50.0;
 constexpr int kSaveStallSize = 16;
 // A first open in a process against the raw parse of its document.
 constexpr double kFirstOpenToParseBound = 2.5;
+// The program's open and close from 16x to 64x, against the growth in products.
+constexpr double kGrowthToProductsBound = 1.5;
+
+// The main thread's processor time of each open and close in the program at
+// one size, for the growth from one size to the next.
+struct SizeCost {
+    int size = 0;
+    std::size_t products = 0;
+    double openCpu = 0;
+    double closeCpu = 0;
+};
+
+std::vector<double> WallOf(const std::vector<Bench::WallAndCpu>& runs)
+{
+    std::vector<double> walls;
+    for (const Bench::WallAndCpu& run : runs)
+        walls.push_back(run.wall);
+    return walls;
+}
+
+std::vector<double> CpuOf(const std::vector<Bench::WallAndCpu>& runs)
+{
+    std::vector<double> cpus;
+    for (const Bench::WallAndCpu& run : runs)
+        cpus.push_back(run.cpu);
+    return cpus;
+}
+
+// Prints the work's time and how long the window stood still; answers whether
+// the bound holds (judged at its size only).
+bool PrintStalls(int size, const char* what, const char* without, const Bench::Stalls& stalls)
+{
+    const bool judged = size == kSaveStallSize;
+    std::printf("%dx: %s %s ms (processor %s ms); the window stands still for %s ms (bound %.0f at %dx%s%s; with no "
+                "%s %s ms)\n",
+                size, what, Bench::MinMedianMax(stalls.work).c_str(), Bench::MinMedianMax(stalls.workCpu).c_str(),
+                Bench::MinMedianMax(stalls.withWork).c_str(), kSaveStallBoundMs, kSaveStallSize, judged ? ": " : "",
+                judged ? Bench::Verdict(stalls.withWorkRuns, kSaveStallBoundMs).c_str() : "", without,
+                Bench::MinMedianMax(stalls.withoutWork).c_str());
+    return !judged || Bench::MetInEveryRun(stalls.withWorkRuns, kSaveStallBoundMs);
+}
+
+void PrintGrowth(const std::vector<SizeCost>& costs, bool& ok)
+{
+    const auto at = [&](int size) {
+        return std::find_if(costs.begin(), costs.end(), [size](const SizeCost& cost) { return cost.size == size; });
+    };
+    const auto from = at(16), to = at(64);
+    if (from == costs.end() || to == costs.end())
+        return;
+    const double products = static_cast<double>(to->products) / static_cast<double>(from->products);
+    const double open = to->openCpu / from->openCpu, close = to->closeCpu / from->closeCpu;
+    const bool linear = open <= kGrowthToProductsBound * products && close <= kGrowthToProductsBound * products;
+    std::printf("16x to 64x: products %.2f times, the program's open %.2f times (%.1f to %.1f ms processor time, "
+                "medians), its close %.2f times (%.1f to %.1f ms): %s (goal: at most %.1f times the growth in "
+                "products, %.2f)\n",
+                products, open, from->openCpu, to->openCpu, close, from->closeCpu, to->closeCpu,
+                linear ? "met" : "not met", kGrowthToProductsBound, kGrowthToProductsBound * products);
+    ok &= linear;
+}
 
 }  // namespace
 
@@ -80,6 +146,7 @@ int Main(int argc, char** argv)
     const std::filesystem::path sandbox = Bench::MakeProgramSandbox("bench_program");
     if (sandbox.empty())
         return 2;
+    Bench::PrintLoadBefore();
 
     Bench::SysloomProgram program(argv[0], true);
     CConfigApp& app = program.App();
@@ -99,8 +166,9 @@ int Main(int argc, char** argv)
     if (const char* profiled = std::getenv("PROFILE_SIZE"))
         sizes = {std::max(1, std::atoi(profiled))};
     if (sizes.empty())
-        sizes = {1, 4, 16};
+        sizes = {1, 4, 16, 64};
     bool ok = true;
+    std::vector<SizeCost> costs;
     const std::filesystem::path copy = sandbox / "Copy.ovl";
     for (const int size : sizes) {
         const Bench::SavedSystem saved = Bench::SaveLargestSystem(app, sandbox, size, "bench_program");
@@ -136,17 +204,23 @@ int Main(int argc, char** argv)
             std::filesystem::remove_all(sandbox, ignored);
             return 0;
         }
-        std::vector<double> parses, alones, programs;
+        std::vector<double> parses;
+        std::vector<Bench::WallAndCpu> alones, programs, closes;
         for (int turn = 0; turn <= repetitions; ++turn) {
             const double parse = Bench::RawParseMilliseconds({file});
-            document.OnNewDocument();
-            Bench::Idle(frame);
+            // The close of the turn before's open in the program: its windows
+            // and pages taken away.
+            const Bench::WallAndCpu close = Bench::MeasureWallAndCpu([&] {
+                document.OnNewDocument();
+                Bench::Idle(frame);
+            });
             // The model alone: the headless shell answers for the windows.
             SetModelShell(nullptr);
-            const double alone = Bench::Milliseconds([&] { document.OnOpenDocument(Util::String(file.string())); });
+            const Bench::WallAndCpu alone =
+                Bench::MeasureWallAndCpu([&] { document.OnOpenDocument(Util::String(file.string())); });
             document.OnNewDocument();
             SetModelShell(&windows);
-            const double inProgram = Bench::Milliseconds([&] {
+            const Bench::WallAndCpu inProgram = Bench::MeasureWallAndCpu([&] {
                 document.OnOpenDocument(Util::String(file.string()));
                 Bench::Idle(frame);
             });
@@ -154,6 +228,7 @@ int Main(int argc, char** argv)
                 parses.push_back(parse);
                 alones.push_back(alone);
                 programs.push_back(inProgram);
+                closes.push_back(close);
             }
         }
         document.OnOpenDocument(Util::String(file.string()));
@@ -163,17 +238,32 @@ int Main(int argc, char** argv)
                          SystemProducts().size(), products);
             return 2;
         }
-        const Bench::Spread parse = Bench::Summarise(parses), alone = Bench::Summarise(alones),
-                            program = Bench::Summarise(programs);
-        const double aloneRatio = alone.median / parse.median;
-        const double programRatio = program.median / alone.median;
-        std::printf("%dx: raw read and parse %.1f / %.1f ms, the document alone %.1f / %.1f ms (%.2f, bound %.1f), in the program "
-                    "with its windows and pages %.1f / %.1f ms (%.2f of the document alone, bound %.1f)\n",
-                    size, parse.fastest, parse.median, alone.fastest, alone.median, aloneRatio, kAloneToParseBound,
-                    program.fastest, program.median, programRatio, kProgramToAloneBound);
-        ok &= aloneRatio <= kAloneToParseBound && programRatio <= kProgramToAloneBound;
+        const Bench::Spread parse = Bench::Summarise(parses), alone = Bench::Summarise(WallOf(alones)),
+                            program = Bench::Summarise(WallOf(programs)), close = Bench::Summarise(WallOf(closes));
+        const Bench::Spread aloneCpu = Bench::Summarise(CpuOf(alones)), programCpu = Bench::Summarise(CpuOf(programs)),
+                            closeCpu = Bench::Summarise(CpuOf(closes));
+        // Each turn's ratios: the work timed in turns meets the same load.
+        const std::vector<double> aloneRatios = Bench::Ratios(WallOf(alones), parses);
+        const std::vector<double> programRatios = Bench::Ratios(WallOf(programs), WallOf(alones));
+        const Bench::Spread aloneRatio = Bench::Summarise(aloneRatios), programRatio = Bench::Summarise(programRatios);
+        const Bench::Spread programCpuRatio = Bench::Summarise(Bench::Ratios(CpuOf(programs), CpuOf(alones)));
+        std::printf("%dx: raw read and parse %s ms; the document alone %s ms (processor %s ms), against the parse %s: "
+                    "%s (bound %.1f)\n",
+                    size, Bench::MinMedianMax(parse).c_str(), Bench::MinMedianMax(alone).c_str(),
+                    Bench::MinMedianMax(aloneCpu).c_str(), Bench::MinMedianMax(aloneRatio, 2).c_str(),
+                    Bench::Verdict(aloneRatios, kAloneToParseBound).c_str(), kAloneToParseBound);
+        std::printf("%dx: in the program with its windows and pages %s ms (processor %s ms), against the document "
+                    "alone %s (processor %s): %s (bound %.1f); its close %s ms (processor %s ms)\n",
+                    size, Bench::MinMedianMax(program).c_str(), Bench::MinMedianMax(programCpu).c_str(),
+                    Bench::MinMedianMax(programRatio, 2).c_str(), Bench::MinMedianMax(programCpuRatio, 2).c_str(),
+                    Bench::Verdict(programRatios, kProgramToAloneBound).c_str(), kProgramToAloneBound,
+                    Bench::MinMedianMax(close).c_str(), Bench::MinMedianMax(closeCpu).c_str());
+        std::fflush(stdout);
+        ok &= Bench::MetInEveryRun(aloneRatios, kAloneToParseBound) &&
+              Bench::MetInEveryRun(programRatios, kProgramToAloneBound);
         if (size == 1)
-            ok &= program.median <= kOpenBoundMs;
+            ok &= Bench::MetInEveryRun(WallOf(programs), kOpenBoundMs);
+        costs.push_back({size, products, programCpu.median, closeCpu.median});
 
         // The document opened from its file: File > Save writes it there.
         QAction& fileSave = *MFCUtil::CCommands::Instance().Action(AppCommand::FileSave);
@@ -183,13 +273,7 @@ int Main(int argc, char** argv)
             std::fprintf(stderr, "bench_program: File > Save did not write the document\n");
             return 2;
         }
-        std::printf("%dx: File > Save %.1f / %.1f ms; the window stands still for %.1f / %.1f ms, slowest %.1f "
-                    "(bound %.0f at %dx; with no save %.1f / %.1f ms)\n",
-                    size, stalls.work.fastest, stalls.work.median, stalls.withWork.fastest, stalls.withWork.median,
-                    stalls.slowest, kSaveStallBoundMs, kSaveStallSize, stalls.withoutWork.fastest,
-                    stalls.withoutWork.median);
-        if (size == kSaveStallSize)
-            ok &= stalls.withWork.median <= kSaveStallBoundMs;
+        ok &= PrintStalls(size, "File > Save", "save", stalls);
 
         // The open File > Open makes once its file is chosen (and nothing is
         // left unsaved): how long the window stands still while it runs.
@@ -200,13 +284,7 @@ int Main(int argc, char** argv)
         const Bench::Stalls opening = Bench::MeasureStalls(repetitions, [&] {
             progress.push_back(progressWatch.Watch([&] { document.OnOpenDocument(Util::String(file.string())); }));
         });
-        std::printf("%dx: the open of File > Open %.1f / %.1f ms; the window stands still for %.1f / %.1f ms, slowest "
-                    "%.1f (bound %.0f at %dx; with no open %.1f / %.1f ms)\n",
-                    size, opening.work.fastest, opening.work.median, opening.withWork.fastest,
-                    opening.withWork.median, opening.slowest, kSaveStallBoundMs, kSaveStallSize,
-                    opening.withoutWork.fastest, opening.withoutWork.median);
-        if (size == kSaveStallSize)
-            ok &= opening.withWork.median <= kSaveStallBoundMs;
+        ok &= PrintStalls(size, "the open of File > Open", "open", opening);
         const auto shown = std::count_if(progress.begin(), progress.end(), [](const auto& seen) { return seen.shown; });
         std::vector<double> paintings, stillBars;
         for (const Bench::ProgressSeen& seen : progress) {
@@ -224,7 +302,8 @@ int Main(int argc, char** argv)
         // A first open in a process: the definition files are read and parsed
         // too, the model alone, against the raw parse of the document.
         {
-            std::vector<double> firsts, raws;
+            std::vector<double> raws;
+            std::vector<Bench::WallAndCpu> firsts;
             document.OnNewDocument();
             SetModelShell(nullptr);
             for (int turn = 0; turn <= repetitions; ++turn) {
@@ -232,8 +311,8 @@ int Main(int argc, char** argv)
                 document.OnNewDocument();
                 ParsedDefinitions::Forget();
                 DefinitionRecordings::Forget();
-                const double first =
-                    Bench::Milliseconds([&] { document.OnOpenDocument(Util::String(file.string())); });
+                const Bench::WallAndCpu first =
+                    Bench::MeasureWallAndCpu([&] { document.OnOpenDocument(Util::String(file.string())); });
                 if (turn > 0) {
                     raws.push_back(raw);
                     firsts.push_back(first);
@@ -244,14 +323,18 @@ int Main(int argc, char** argv)
             SetModelShell(&windows);
             document.OnOpenDocument(Util::String(file.string()));
             Bench::Idle(frame);
-            const Bench::Spread raw = Bench::Summarise(raws), first = Bench::Summarise(firsts);
-            const double firstRatio = first.median / raw.median;
-            std::printf("%dx: a first open in the process (the document alone) %.1f / %.1f ms, raw read and parse "
-                        "%.1f / %.1f ms: %.2f (goal %.1f)\n",
-                        size, first.fastest, first.median, raw.fastest, raw.median, firstRatio, kFirstOpenToParseBound);
-            ok &= firstRatio <= kFirstOpenToParseBound;
+            const Bench::Spread raw = Bench::Summarise(raws), first = Bench::Summarise(WallOf(firsts)),
+                                firstCpu = Bench::Summarise(CpuOf(firsts));
+            const std::vector<double> firstRatios = Bench::Ratios(WallOf(firsts), raws);
+            std::printf("%dx: a first open in the process (the document alone) %s ms (processor %s ms), raw read and "
+                        "parse %s ms: %s, %s (goal %.1f)\n",
+                        size, Bench::MinMedianMax(first).c_str(), Bench::MinMedianMax(firstCpu).c_str(),
+                        Bench::MinMedianMax(raw).c_str(), Bench::MinMedianMax(Bench::Summarise(firstRatios), 2).c_str(),
+                        Bench::Verdict(firstRatios, kFirstOpenToParseBound).c_str(), kFirstOpenToParseBound);
+            ok &= Bench::MetInEveryRun(firstRatios, kFirstOpenToParseBound);
         }
     }
+    PrintGrowth(costs, ok);
     if (sizes.front() != 1) {
         Bench::PrintMachine();
         app.ExitInstance();
@@ -262,7 +345,9 @@ int Main(int argc, char** argv)
     // The smallest system again for the save and the page switches.
     document.OnOpenDocument(Util::String((sandbox / "Largest-1x.ovl").string()));
     Bench::Idle(frame);
-    const Bench::Spread save = Bench::Time(repetitions, [&] { document.OnSaveDocument(Util::String(copy.string())); });
+    std::vector<double> saves;
+    for (int i = 0; i < repetitions; ++i)
+        saves.push_back(Bench::Milliseconds([&] { document.OnSaveDocument(Util::String(copy.string())); }));
 
     // Each page after the one before it, the first time (a product's page made
     // then, in its stand-in's place) and again.
@@ -276,18 +361,18 @@ int Main(int argc, char** argv)
             });
             (round == 0 ? firstSwitches : switches).push_back(ms);
         }
-    const Bench::Spread first = Bench::Summarise(firstSwitches);
-    const Bench::Spread again = Bench::Summarise(switches);
-    const double slowestFirst = *std::max_element(firstSwitches.begin(), firstSwitches.end());
-    const double slowest = *std::max_element(switches.begin(), switches.end());
+    std::vector<double> everySwitch = firstSwitches;
+    everySwitch.insert(everySwitch.end(), switches.begin(), switches.end());
 
-    std::printf("save %.1f / %.1f ms (bound %.0f)\n", save.fastest, save.median, kSaveBoundMs);
-    std::printf("%zu pages, a switch the first time: median %.1f, slowest %.1f ms; again: median %.1f, slowest %.1f ms "
-                "(bound %.0f)\n",
-                pages, first.median, slowestFirst, again.median, slowest, kSwitchBoundMs);
-    std::printf("(fastest / median of %d)\n", repetitions);
+    std::printf("save %s ms: %s (bound %.0f)\n", Bench::MinMedianMax(Bench::Summarise(saves)).c_str(),
+                Bench::Verdict(saves, kSaveBoundMs).c_str(), kSaveBoundMs);
+    std::printf("%zu pages, a switch the first time %s ms, again %s ms: %s (bound %.0f)\n", pages,
+                Bench::MinMedianMax(Bench::Summarise(firstSwitches)).c_str(),
+                Bench::MinMedianMax(Bench::Summarise(switches)).c_str(),
+                Bench::Verdict(everySwitch, kSwitchBoundMs).c_str(), kSwitchBoundMs);
+    std::printf("(fastest / median / slowest of %d)\n", repetitions);
     Bench::PrintMachine();
-    ok &= save.median <= kSaveBoundMs && std::max(slowestFirst, slowest) <= kSwitchBoundMs;
+    ok &= Bench::MetInEveryRun(saves, kSaveBoundMs) && Bench::MetInEveryRun(everySwitch, kSwitchBoundMs);
 
     SetModelPrompt(nullptr);
     app.ExitInstance();

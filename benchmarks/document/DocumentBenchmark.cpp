@@ -1,6 +1,7 @@
 // What opening and saving the document of a large system cost: a controller,
 // amplifiers and sources, 45 products, the sources on the controller's
-// inputs. Opening it is set against a bare XML parse of its file, both
+// inputs. Opening it is set against a bare parse of its file (one read, the
+// XML parser itself, without the project's XML wrapper), both
 // opening it again and opening it first in a process; the first open parses
 // its products' definition files too, and is also set against a bare parse of
 // them with the document, which is its bound's measure; saving it against a
@@ -9,8 +10,9 @@
 // and 16 times over (its sources repeated). Each pair is timed in turns, with the
 // allocator keeping the memory freed for the process (no trimming, no
 // separate mappings below 32 MB), so that neither side pays page faults for
-// memory the other's last run handed back; the bounds are 2 times on the
-// medians, 1.5 for the save. A document saved after an open must save to the same bytes once
+// memory the other's last run handed back; the bounds are 2 times, 1.5 for
+// the save, each met only when the ratio of every turn of at least 5 meets
+// it. A document saved after an open must save to the same bytes once
 // opened again.
 //
 //   bench_document [repetitions]
@@ -26,13 +28,13 @@
 //                                    saves the system (s times over) n times
 //                                    and nothing else, for a profiler
 
+#include "RawParse.h"
 #include "Timing.h"
 
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "document/ConfigDoc.h"
 #include "foundation/Stream.h"
-#include "foundation/XML.h"
 #include "model/items/DefinitionFiles.h"
 #include "model/items/DefinitionRecording.h"
 #include "model/items/Item.h"
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -162,7 +165,7 @@ bool PlainWrite(const std::string& bytes, const std::filesystem::path& target)
 // The system n times over made, saved and opened, as a user has it before a
 // save; then its save in turns with a plain write of the same bytes.
 struct SaveFigures {
-    Bench::Pair times;
+    std::vector<std::vector<double>> times;  // the saves', the plain writes'
     std::size_t bytes = 0;
     int products = 0;
 };
@@ -187,8 +190,9 @@ bool TimeSave(CConfigDoc& doc, const std::filesystem::path& folder, int scale, i
     figures.bytes = saved.size();
     if (!PlainWrite(saved, plain))
         return false;
-    figures.times = Bench::TimeInTurns(
-        repetitions, [&] { doc.OnSaveDocument(document.string()); }, [&] { PlainWrite(saved, plain); });
+    figures.times = Bench::RunsInTurns(repetitions,
+                                       {[&] { return Bench::Milliseconds([&] { doc.OnSaveDocument(document.string()); }); },
+                                        [&] { return Bench::Milliseconds([&] { PlainWrite(saved, plain); }); }});
     return true;
 }
 
@@ -208,6 +212,7 @@ int Main(int argc, char** argv)
     CItemType::RegisterBuiltInTypes();
     CItem::CreateRoot("Products");
     Util::PushCurrentStream quiet(Util::GetNullStream());
+    Bench::PrintLoadBefore();
     TellingPrompt prompt;
     SetModelPrompt(&prompt);
 
@@ -239,9 +244,16 @@ int Main(int argc, char** argv)
         std::printf("document: %d products, %d links, %ju bytes; %d repetitions\n", products, links,
                     static_cast<std::uintmax_t>(std::filesystem::file_size(document)), repetitions);
 
-        const auto bareParse = [&] {
-            Util::XMLDoc parsed;
-            parsed.Load(Util::String(document.string()));
+        const auto bareParse = [&] { return Bench::RawParseMilliseconds({document}); };
+        const auto timed = [](const std::function<void()>& work) {
+            return [work] { return Bench::Milliseconds(work); };
+        };
+        // "fastest / median / slowest ms" of a piece of work, and of the ratios
+        // of its turns with another, with the verdict on the ratios.
+        const auto spread = [](const std::vector<double>& runs) { return Bench::MinMedianMax(Bench::Summarise(runs), 2); };
+        const auto ratios = [](const std::vector<double>& a, const std::vector<double>& b, double bound) {
+            const std::vector<double> each = Bench::Ratios(a, b);
+            return Bench::MinMedianMax(Bench::Summarise(each), 2) + ", " + Bench::Verdict(each, bound);
         };
         bareParse();
         if (const char* opens = std::getenv("PROFILE_OPENS")) {
@@ -276,8 +288,8 @@ int Main(int argc, char** argv)
         }
         // Opening again, as a user opens one document after another: the
         // products' definition files were parsed by the first.
-        const Bench::Pair open =
-            Bench::TimeInTurns(repetitions, [&] { doc.OnOpenDocument(document.string()); }, bareParse);
+        const std::vector<std::vector<double>> open =
+            Bench::RunsInTurns(repetitions, {timed([&] { doc.OnOpenDocument(document.string()); }), bareParse});
         // The first open in a process: every definition file is read and parsed
         // too, so it is also set against a bare parse of those files with the
         // document's.
@@ -287,28 +299,22 @@ int Main(int argc, char** argv)
         std::uintmax_t definitionBytes = 0;
         for (const std::filesystem::path& file : definitions)
             definitionBytes += std::filesystem::file_size(file);
-        const auto bareParseAll = [&] {
-            bareParse();
-            for (const std::filesystem::path& file : definitions) {
-                Util::XMLDoc parsed;
-                parsed.Load(Util::String(file.string()));
-            }
-        };
-        const std::vector<Bench::Spread> first = Bench::TimeInTurns(
-            repetitions, {[&] {
-                              ParsedDefinitions::Forget();
-                              doc.OnOpenDocument(document.string());
-                          },
-                          bareParse, bareParseAll});
-        const Bench::Pair firstOpen{first[0], first[1]};
-        const Bench::Pair firstOpenAll{first[0], first[2]};
-        std::printf("open again %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f (bound %.1f)\n", open.a.fastest,
-                    open.a.median, open.b.fastest, open.b.median, open.Ratio(), kOpenToParseBound);
-        std::printf("first open %.2f / %.2f ms, bare parse %.2f / %.2f ms: %.2f; with the %zu definition files it "
-                    "reads (%ju bytes) %.2f / %.2f ms: %.2f (bound %.1f)\n",
-                    firstOpen.a.fastest, firstOpen.a.median, firstOpen.b.fastest, firstOpen.b.median,
-                    firstOpen.Ratio(), definitions.size(), definitionBytes, firstOpenAll.b.fastest,
-                    firstOpenAll.b.median, firstOpenAll.Ratio(), kOpenToParseBound);
+        std::vector<std::filesystem::path> everyFile{document};
+        everyFile.insert(everyFile.end(), definitions.begin(), definitions.end());
+        const auto bareParseAll = [&] { return Bench::RawParseMilliseconds(everyFile); };
+        const std::vector<std::vector<double>> first = Bench::RunsInTurns(repetitions, {timed([&] {
+                                                                              ParsedDefinitions::Forget();
+                                                                              doc.OnOpenDocument(document.string());
+                                                                          }),
+                                                                          bareParse, bareParseAll});
+        std::printf("open again %s ms, bare parse %s ms: %s (bound %.1f)\n", spread(open[0]).c_str(),
+                    spread(open[1]).c_str(), ratios(open[0], open[1], kOpenToParseBound).c_str(), kOpenToParseBound);
+        std::printf("first open %s ms, bare parse %s ms: %s; with the %zu definition files it reads (%ju bytes) %s ms: "
+                    "%s (bound %.1f)\n",
+                    spread(first[0]).c_str(), spread(first[1]).c_str(),
+                    Bench::MinMedianMax(Bench::Summarise(Bench::Ratios(first[0], first[1])), 2).c_str(),
+                    definitions.size(), definitionBytes, spread(first[2]).c_str(),
+                    ratios(first[0], first[2], kOpenToParseBound).c_str(), kOpenToParseBound);
         // The golden document, a realistic system of cards and loudspeakers,
         // opened again as it is stored and once saved by this build, each
         // against a bare parse of its own file.
@@ -327,20 +333,18 @@ int Main(int argc, char** argv)
         if (goldenOpened) {
             for (const auto& [what, file] : {std::pair<const char*, std::filesystem::path>{"as stored", goldenCopy},
                                              {"once re-saved", goldenSaved}}) {
-                const Bench::Pair golden = Bench::TimeInTurns(
-                    repetitions, [&, &file = file] { doc.OnOpenDocument(file.string()); },
-                    [&, &file = file] {
-                        Util::XMLDoc parsed;
-                        parsed.Load(Util::String(file.string()));
-                    });
+                const std::vector<std::vector<double>> golden = Bench::RunsInTurns(
+                    repetitions, {timed([&, &file = file] { doc.OnOpenDocument(file.string()); }),
+                                  [&file = file] { return Bench::RawParseMilliseconds({file}); }});
                 const bool goal = std::string_view(what) == "once re-saved";
-                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %.2f / %.2f ms, bare parse "
-                            "%.2f / %.2f ms: %.2f%s\n",
-                            what, static_cast<std::uintmax_t>(std::filesystem::file_size(file)), golden.a.fastest,
-                            golden.a.median, golden.b.fastest, golden.b.median, golden.Ratio(),
+                std::printf("golden cards-and-speakers.ovl %s (%ju bytes): open again %s ms, bare parse %s ms: %s%s\n",
+                            what, static_cast<std::uintmax_t>(std::filesystem::file_size(file)),
+                            spread(golden[0]).c_str(), spread(golden[1]).c_str(),
+                            goal ? ratios(golden[0], golden[1], kOpenToParseBound).c_str()
+                                 : spread(Bench::Ratios(golden[0], golden[1])).c_str(),
                             goal ? " (goal 2.0)" : " (no goal)");
                 if (goal)
-                    goldenMet = golden.Ratio() <= kOpenToParseBound;
+                    goldenMet = Bench::MetInEveryRun(Bench::Ratios(golden[0], golden[1]), kOpenToParseBound);
             }
         } else {
             std::printf("golden cards-and-speakers.ovl: could not be opened and saved\n");
@@ -353,16 +357,16 @@ int Main(int argc, char** argv)
                 std::fprintf(stderr, "bench_document: the %dx system could not be saved\n", scale);
                 return 2;
             }
-            std::printf("save %dx (%d products) %.2f / %.2f ms, plain write of its %zu bytes with sync and rename "
-                        "%.2f / %.2f ms: %.2f (bound %.1f)\n",
-                        scale, save.products, save.times.a.fastest, save.times.a.median, save.bytes,
-                        save.times.b.fastest, save.times.b.median, save.times.Ratio(), kSaveToWriteBound);
-            savesMet = savesMet && save.times.Ratio() <= kSaveToWriteBound;
+            std::printf("save %dx (%d products) %s ms, plain write of its %zu bytes with sync and rename %s ms: %s "
+                        "(bound %.1f)\n",
+                        scale, save.products, spread(save.times[0]).c_str(), save.bytes, spread(save.times[1]).c_str(),
+                        ratios(save.times[0], save.times[1], kSaveToWriteBound).c_str(), kSaveToWriteBound);
+            savesMet = savesMet && Bench::MetInEveryRun(Bench::Ratios(save.times[0], save.times[1]), kSaveToWriteBound);
         }
-        std::printf("(fastest / median of %d in turns; ratios of the medians)\n", repetitions);
+        std::printf("(fastest / median / slowest of %d in turns; ratios of each turn)\n", repetitions);
         Bench::PrintMachine();
-        ok = open.Ratio() <= kOpenToParseBound && firstOpenAll.Ratio() <= kOpenToParseBound && savesMet &&
-             goldenMet;
+        ok = Bench::MetInEveryRun(Bench::Ratios(open[0], open[1]), kOpenToParseBound) &&
+             Bench::MetInEveryRun(Bench::Ratios(first[0], first[2]), kOpenToParseBound) && savesMet && goldenMet;
         doc.DeleteContents();
     }
     SetModelPrompt(nullptr);

@@ -6,7 +6,8 @@
 // are gone and the caches it filled are emptied. The raw read and parse reads
 // each file with one read and hands its bytes to the XML parser directly,
 // without the project's XML wrapper. Exits non-zero when the flat or the
-// shipped load takes more than twice its raw parse (by the medians), the
+// shipped load takes more than twice its raw parse in any turn (or there are
+// fewer than 5), the
 // templated load 10 ms or more, or a load keeps 0.5 MB or more. It also
 // prints what the definition caches hold after loading every shipped model
 // file once, against their byte budget.
@@ -161,6 +162,9 @@ struct ParseAndLoad {
     Timings parse;
     Timings load;
     double Ratio() const { return load.Median() / parse.Median(); }
+    // Each turn's load over its parse, on the clock and in processor time.
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
 };
 
 ParseAndLoad MeasureParseAndLoad(const std::vector<std::filesystem::path>& files, const Util::String& name,
@@ -171,8 +175,14 @@ ParseAndLoad MeasureParseAndLoad(const std::vector<std::filesystem::path>& files
     LoadOnce(name, imageSize, measured.load.itemCount);
     const std::size_t heapBefore = HeapInUse();
     for (int i = 0; i < repetitions; ++i) {
+        const double cpuStart = Bench::ThreadCpuMilliseconds();
         measured.parse.milliseconds.push_back(Bench::RawParseMilliseconds(files));
+        const double cpuParsed = Bench::ThreadCpuMilliseconds();
         measured.load.milliseconds.push_back(LoadOnce(name, imageSize, measured.load.itemCount));
+        const double cpuLoaded = Bench::ThreadCpuMilliseconds();
+        measured.ratios.push_back(measured.load.milliseconds.back() / measured.parse.milliseconds.back());
+        // The parse's processor time includes freeing its trees, the load's its items'.
+        measured.cpuRatios.push_back((cpuLoaded - cpuParsed) / (cpuParsed - cpuStart));
     }
     const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
     measured.load.keptMegabytesPerLoad = std::max(kept, 0.0) / repetitions / 1e6;
@@ -210,6 +220,7 @@ int Main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
     bool ok = true;
+    Bench::PrintLoadBefore();
     try {
         Util::PushCurrentStream quiet(Util::GetNullStream());
         std::filesystem::create_directories(folder);
@@ -250,20 +261,26 @@ int Main(int argc, char** argv)
         Print("flat, full load", flat.load);
         Print("templated, full load", templated);
         Print("ovl/Reference.ovl", reference);
-        std::printf("flat load / raw parse: %.2f (medians), %.2f (fastest); goal at most %.1f, aim 1.5\n",
-                    flat.Ratio(), flat.load.Fastest() / flat.parse.Fastest(), kLoadToParseBound);
+        std::printf("flat load / raw parse: %.2f (medians), %.2f (fastest); each turn %s (processor time %s): %s (goal "
+                    "at most %.1f, aim 1.5)\n",
+                    flat.Ratio(), flat.load.Fastest() / flat.parse.Fastest(),
+                    Bench::MinMedianMax(Bench::Summarise(flat.ratios), 2).c_str(),
+                    Bench::MinMedianMax(Bench::Summarise(flat.cpuRatios), 2).c_str(),
+                    Bench::Verdict(flat.ratios, kLoadToParseBound).c_str(), kLoadToParseBound);
         const std::string shippedName = "ovl/" + largest.name;
         Print((shippedName + ", raw parse").c_str(), shipped.parse);
         Print((shippedName + ", full load").c_str(), shipped.load);
-        std::printf("%s: %zu files; load / raw parse: %.2f (medians), %.2f (fastest); goal at most %.1f\n",
+        std::printf("%s: %zu files; load / raw parse: %.2f (medians), %.2f (fastest); each turn %s (processor time "
+                    "%s): %s (goal at most %.1f)\n",
                     shippedName.c_str(), largest.files.size(), shipped.Ratio(),
-                    shipped.load.Fastest() / shipped.parse.Fastest(), kLoadToParseBound);
+                    shipped.load.Fastest() / shipped.parse.Fastest(),
+                    Bench::MinMedianMax(Bench::Summarise(shipped.ratios), 2).c_str(),
+                    Bench::MinMedianMax(Bench::Summarise(shipped.cpuRatios), 2).c_str(),
+                    Bench::Verdict(shipped.ratios, kLoadToParseBound).c_str(), kLoadToParseBound);
         Bench::PrintMachine();
 
-        ok = Within(flat.Ratio() <= kLoadToParseBound, "Flat load against raw parse", flat.Ratio(),
-                    kLoadToParseBound, "x") && ok;
-        ok = Within(shipped.Ratio() <= kLoadToParseBound, "Largest shipped load against raw parse", shipped.Ratio(),
-                    kLoadToParseBound, "x") && ok;
+        ok = Bench::MetInEveryRun(flat.ratios, kLoadToParseBound) && ok;
+        ok = Bench::MetInEveryRun(shipped.ratios, kLoadToParseBound) && ok;
         ok = Within(templated.Fastest() < kTemplatedBoundMilliseconds, "Templated load", templated.Fastest(),
                     kTemplatedBoundMilliseconds, " ms") && ok;
         for (const Timings* load : {&flat.load, &templated, &reference, &shipped.load})

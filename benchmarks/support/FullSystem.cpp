@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -80,23 +81,36 @@ void PlaceAllSpeakers()
 
 int LinkAllOutputs()
 {
+    // The free inputs of every product in the products' order, as the search
+    // meets them; an input once linked leaves the list, so that a system many
+    // times over does not walk every connector again for each output.
+    struct Input {
+        CProduct* owner;
+        CConnection* connector;
+    };
+    std::vector<Input> free;
+    for (CProduct* product : SystemProducts())
+        for (CConnection* input : product->GetConnections())
+            if (input->IsInput() && !input->IsOutput() && !input->IsConnected())
+                free.push_back({product, input});
     int links = 0;
     for (CProduct* product : SystemProducts())
         for (CConnection* output : product->GetConnections()) {
             if (!output->IsOutput() || output->IsComms() || output->IsConnected())
                 continue;
-            for (CProduct* other : SystemProducts()) {
-                if (other == product || output->IsConnected())
+            for (auto input = free.begin(); input != free.end();) {
+                if (input->connector->IsConnected()) {
+                    input = free.erase(input);
                     continue;
-                for (CConnection* input : other->GetConnections())
-                    if (input->IsInput() && !input->IsOutput() && !input->IsConnected() &&
-                        output->IsCompatibleWith(input)) {
-                        output->Connect(input, false);
-                        if (output->IsConnectedTo(input)) {
-                            ++links;
-                            break;
-                        }
+                }
+                if (input->owner != product && output->IsCompatibleWith(input->connector)) {
+                    output->Connect(input->connector, false);
+                    if (output->IsConnectedTo(input->connector)) {
+                        ++links;
+                        break;
                     }
+                }
+                ++input;
             }
         }
     return links;

@@ -22,12 +22,63 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ThreadCpuMilliseconds()
+{
+    timespec used {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
+WallAndCpu MeasureWallAndCpu(const std::function<void()>& work)
+{
+    const double cpuBefore = ThreadCpuMilliseconds();
+    WallAndCpu taken;
+    taken.wall = Milliseconds(work);
+    taken.cpu = ThreadCpuMilliseconds() - cpuBefore;
+    return taken;
+}
+
 Spread Summarise(std::vector<double> milliseconds)
 {
     if (milliseconds.empty())
         return {};
     std::sort(milliseconds.begin(), milliseconds.end());
-    return {milliseconds.front(), milliseconds[milliseconds.size() / 2]};
+    return {milliseconds.front(), milliseconds[milliseconds.size() / 2], milliseconds.back()};
+}
+
+std::string MinMedianMax(const Spread& spread, int decimals)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f / %.*f / %.*f", decimals, spread.fastest, decimals, spread.median,
+                  decimals, spread.slowest);
+    return text;
+}
+
+bool MetInEveryRun(const std::vector<double>& values, double bound)
+{
+    return values.size() >= kVerdictRuns &&
+           std::all_of(values.begin(), values.end(), [bound](double value) { return value <= bound; });
+}
+
+std::string Verdict(const std::vector<double>& values, double bound)
+{
+    const auto over = std::count_if(values.begin(), values.end(), [bound](double value) { return value > bound; });
+    char text[96];
+    if (over > 0)
+        std::snprintf(text, sizeof text, "not met: %td of %zu runs over", over, values.size());
+    else if (values.size() < kVerdictRuns)
+        std::snprintf(text, sizeof text, "not judged: %zu runs, %zu needed", values.size(), kVerdictRuns);
+    else
+        std::snprintf(text, sizeof text, "met in %zu of %zu runs", values.size(), values.size());
+    return text;
+}
+
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return ratios;
 }
 
 Spread Time(int repetitions, const std::function<void()>& work)
@@ -54,6 +105,15 @@ std::vector<Spread> TimeInTurns(int repetitions, const std::vector<std::function
     for (std::vector<double>& each : times)
         spreads.push_back(Summarise(std::move(each)));
     return spreads;
+}
+
+std::vector<std::vector<double>> RunsInTurns(int repetitions, const std::vector<std::function<double()>>& works)
+{
+    std::vector<std::vector<double>> times(works.size());
+    for (int i = 0; i < repetitions; ++i)
+        for (std::size_t k = 0; k < works.size(); ++k)
+            times[k].push_back(works[k]());
+    return times;
 }
 
 namespace {
@@ -124,16 +184,36 @@ void SharedNothingLoop::Run()
     crew->Run();
 }
 
-void PrintMachine()
+namespace {
+
+std::string LoadAverages()
 {
-    const std::time_t now = std::time(nullptr);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     std::string load;
     std::ifstream averages("/proc/loadavg");
     std::string average;
     for (int i = 0; i < 3 && averages >> average; ++i)
         load += (i ? " " : "") + average;
+    return load.empty() ? "unknown" : load;
+}
+
+std::string UtcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    return date;
+}
+
+}  // namespace
+
+void PrintLoadBefore()
+{
+    std::printf("load before: %s (%s)\n", LoadAverages().c_str(), UtcNow().c_str());
+    std::fflush(stdout);
+}
+
+void PrintMachine()
+{
     // The display the programs drew on: Qt's platform as the run set it, and
     // the X server's name where that is one.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -141,8 +221,8 @@ void PrintMachine()
     std::string display = platform && *platform ? platform : "Qt's default";
     if ((!platform || std::strncmp(platform, "xcb", 3) == 0) && x && *x)
         display += std::string(" on ") + x;
-    std::printf("%s, %u cores, load %s, display %s\n", date, std::thread::hardware_concurrency(),
-                load.empty() ? "unknown" : load.c_str(), display.c_str());
+    std::printf("%s, %u cores, load %s, display %s\n", UtcNow().c_str(), std::thread::hardware_concurrency(),
+                LoadAverages().c_str(), display.c_str());
 }
 
 }  // namespace Bench

@@ -105,7 +105,8 @@ private:
 // While one lives, the changes its thread makes to the hive take the hive's
 // lock and read its file once, and the file is written once, as it ends: for
 // many values set in a row (a program's settings as it ends). Reads on that
-// thread see the changes made so far; other programs' changes wait for the end.
+// thread read the file once too, and see the changes made so far; other
+// programs' changes wait for the end.
 class RegistryChangesInOne {
 public:
     explicit RegistryChangesInOne(RegistryHive hive);

@@ -335,10 +335,10 @@ void Warn(const std::string& message)
     Warnings().Warn(message);
 }
 
-std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
+namespace {
+
+std::shared_ptr<const RegistryText::Key> ReadFromFile(RegistryHive hive)
 {
-    if (const ChangesInOne* open = OpenChangesOf(hive); open && open->lock)
-        return open->seen;
     HiveLocation where = Locate(hive);
     struct stat now {};
     if (stat(where.file.c_str(), &now) != 0)
@@ -373,6 +373,21 @@ std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
         }
     }
     return EmptyHive(where.name);
+}
+
+}  // namespace
+
+std::shared_ptr<const RegistryText::Key> Read(RegistryHive hive)
+{
+    // Many settings saved in one read the file once: a file written a moment
+    // ago is not yet taken as settled, and each read would read it again.
+    ChangesInOne* open = OpenChangesOf(hive);
+    if (open && open->seen)
+        return open->seen;
+    std::shared_ptr<const RegistryText::Key> root = ReadFromFile(hive);
+    if (open)
+        open->seen = root;
+    return root;
 }
 
 namespace {

@@ -235,6 +235,7 @@ void CProductCtrl::ShowProductWindow(CWndProduct& window, bool shown)
 void CProductCtrl::SetWindowShown(CWndProduct& window, bool shown)
 {
     window.setVisible(shown);
+    FitMinimumToWindowsLater();
     // Showing a window posts a repaint of its own. Delivered now, its region
     // joins the canvas's pending repaint, so the window is painted once
     // whether the main window's paint or the posted repaint would come first.
@@ -284,7 +285,7 @@ void CProductCtrl::DestroyProductWindow(CProduct& product)
         keyboardWindow = nullptr;
     if (movingWindow == window)
         movingWindow = nullptr;
-    FitMinimumToWindows();
+    FitMinimumToWindowsLater();
     // A window queued for deletion instead would make every window shown
     // before the queue is emptied (a whole document opened next) weigh it
     // against the queue, and stand among the top-level windows Qt walks.
@@ -378,7 +379,22 @@ void CProductCtrl::MoveToFreePlace(CWndProduct& window, const std::vector<CWndPr
         boxes.Replace(own - placed.begin(), Diagram::Box::FromRect(window.geometry()));
 }
 
-void CProductCtrl::FitMinimumToWindows()
+void CProductCtrl::FitMinimumToWindowsLater()
+{
+    if (!std::exchange(fitDue, true))
+        updateGeometry();
+}
+
+QSize CProductCtrl::minimumSizeHint() const
+{
+    if (std::exchange(fitDue, false)) {
+        windowsNeed = WindowsNeed();
+        ++fitCount;
+    }
+    return windowsNeed;
+}
+
+QSize CProductCtrl::WindowsNeed() const
 {
     // The free-place search keeps 5 pixels from the area's edges, and the
     // equipment area lies a pixel inside the canvas.
@@ -399,9 +415,7 @@ void CProductCtrl::FitMinimumToWindows()
         height = std::max(height, extentFor(window->height(), place.top));
     }
     const int divider = std::max(GetDivider(), 1);
-    const QSize need((width + 2) * 100 / divider + 1, height + 2);
-    if (std::exchange(windowsNeed, need) != need)
-        updateGeometry();
+    return {(width + 2) * 100 / divider + 1, height + 2};
 }
 
 QPoint CProductCtrl::MoveProductWindow(CWndProduct& window, int x, int y)
@@ -563,6 +577,7 @@ void CProductCtrl::AutoArrange()
         if (CWndProduct* window = GetProductWindow(product))
             MoveToFreePlace(*window, placed, boxes, [&](QPoint at) { MoveProductWindow(*window, at.x(), at.y()); });
     PlaceSpeakerWindows();
+    FitMinimumToWindowsLater();
     update();
 }
 
@@ -645,6 +660,9 @@ void CProductCtrl::resizeEvent(QResizeEvent* event)
 void CProductCtrl::showEvent(QShowEvent* event)
 {
     MFCUtil::CWndBase::showEvent(event);
+    // A pane hidden when the fit fell due was not asked then.
+    if (fitDue)
+        updateGeometry();
     SettleWaitingPlaces();
     PlaceSpeakerWindows();
 }
@@ -727,6 +745,7 @@ void CProductCtrl::DragDividerTo(int x)
     InvalidateBox(GetRoomRect());
     InvalidateBox(dividerStrip(now));
     PlaceSpeakerWindows();
+    FitMinimumToWindowsLater();
 }
 
 void CProductCtrl::InvalidateBox(const Diagram::Box& box)

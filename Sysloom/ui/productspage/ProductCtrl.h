@@ -107,9 +107,14 @@ public:
     void MakeRoomAround(CWndProduct& grown, QSize oldSize);
     // The canvas's least size shows each window whole where its place puts
     // it (a place far down counts as halfway), with the margins a free place
-    // keeps: a pane smaller than that scrolls the canvas.
-    void FitMinimumToWindows();
-    QSize minimumSizeHint() const override { return windowsNeed; }
+    // keeps: a pane smaller than that scrolls the canvas. A change to the
+    // windows marks it due and asks the pane once; it is worked out when the
+    // pane next asks for it, so a batch of changes (a document's windows made
+    // or taken away, a drag) walks the windows once.
+    void FitMinimumToWindowsLater();
+    QSize minimumSizeHint() const override;
+    // How often the least size was worked out from the windows.
+    int GetFitCount() const { return fitCount; }
     QPoint MoveProductWindow(CWndProduct& window, int x, int y);
     void PlaceSpeakerWindow(CWndProduct& window);
     void PlaceSpeakerWindows();
@@ -308,7 +313,10 @@ private:
     void DrawDecorations(QPainter& painter);
 
     std::unordered_map<const CProduct*, CWndProduct*> windows;
-    QSize windowsNeed{0, 0};
+    QSize WindowsNeed() const;
+    mutable QSize windowsNeed{0, 0};
+    mutable bool fitDue = false;
+    mutable int fitCount = 0;
     // A repaint of the whole canvas, its windows too, has been asked for and
     // not yet drawn: it covers whatever a single line or window would ask.
     bool wholeRepaintPending = false;

@@ -112,6 +112,7 @@ void CProductCtrl::mouseMoveEvent(QMouseEvent* event)
         if (rect().contains(point)) {
             const QPoint to = movingWindow->pos() + (point - lastMousePoint);
             MoveProductWindow(*movingWindow, to.x(), to.y());
+            FitMinimumToWindowsLater();
         }
         lastMousePoint = point;
         return;

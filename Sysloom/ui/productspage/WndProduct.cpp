@@ -240,7 +240,7 @@ bool CWndProduct::event(QEvent* event)
     const bool handled = MFCUtil::CWndBase::event(event);
     if (event->type() == QEvent::Resize && parentWidget() == &canvas) {
         canvas.MakeRoomAround(*this, static_cast<QResizeEvent*>(event)->oldSize());
-        canvas.FitMinimumToWindows();
+        canvas.FitMinimumToWindowsLater();
     }
     return handled;
 }

@@ -1,5 +1,7 @@
 #include "uiframework/app/AppBase.h"
 
+#include "platform/Registry.h"
+
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
@@ -301,14 +303,19 @@ void CAppBase::InitResources()
 int CAppBase::ExitInstance()
 {
     CTooltipBase::Instance().Hide();
-    if (saveSettingsOnExit) {
-        WinUtil::CStaticObject::SaveAll();
-    } else {
-        // Each setting saves itself when deleted, unless no program name
-        // gives it a key: a program whose settings are gone writes none back.
-        WinUtil::CStaticObject::SetProgramName("");
+    {
+        // Saved, and saved again as each is deleted: the hive's file is read
+        // once and written once for both.
+        const Platform::RegistryChangesInOne together(Platform::RegistryHive::CurrentUser);
+        if (saveSettingsOnExit) {
+            WinUtil::CStaticObject::SaveAll();
+        } else {
+            // Each setting saves itself when deleted, unless no program name
+            // gives it a key: a program whose settings are gone writes none back.
+            WinUtil::CStaticObject::SetProgramName("");
+        }
+        WinUtil::CStaticObject::DeleteAll();
     }
-    WinUtil::CStaticObject::DeleteAll();
     delete instanceMark;
     instanceMark = nullptr;
     return 0;

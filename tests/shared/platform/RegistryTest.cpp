@@ -248,6 +248,29 @@ TEST_F(Registry, ChangesInOneThatChangeNothingMakeNothing)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".lock")));
 }
 
+// Many settings saved in one (a program's as it ends) each read the hive to
+// see whether the value is stored already: they read its file once, where a
+// file written a moment ago would otherwise be read again for each. A file
+// damaged after that first read is not read again before the end.
+TEST_F(Registry, ReadsInOneReadTheFileOnce)
+{
+    const RegistryKey key = User("Once");
+    ASSERT_TRUE(key.SetValue("a", RegistryValue::Dword(1)));
+    const std::filesystem::path file = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
+    {
+        const Platform::RegistryChangesInOne together(RegistryHive::CurrentUser);
+        EXPECT_EQ(key.GetValue("a"), RegistryValue::Dword(1));
+        TestSupport::WriteFile(file, "[HKEY_CURRENT_USER\\Once]\n\"a\"=\"never closed\n");
+        for (int setting = 0; setting < 3; ++setting) {
+            EXPECT_TRUE(key.SetValue("a", RegistryValue::Dword(1)));
+            EXPECT_EQ(key.GetValue("a"), RegistryValue::Dword(1));
+        }
+        EXPECT_TRUE(warnings_.empty()) << "the file was read again: " << warnings_.front();
+    }
+    EXPECT_FALSE(RegistryKey::Root(RegistryHive::CurrentUser).Open("Once")) << "read after the end";
+    EXPECT_EQ(warnings_.size(), 1u);
+}
+
 TEST_F(Registry, ADamagedHiveIsReportedOnceAndSetAsideUntouched)
 {
     auto hiveFile = Platform::RegistryHiveFile(RegistryHive::CurrentUser);
