@@ -687,11 +687,14 @@ const int kTavinList[] = {
     CardRow::TavinComponent,
     CardRow::TavinSdi,
     CardRow::TavinMonitor};
+// The later Tavins list the ten-connector host card that their input cards
+// bring with them, so that a document or a fetch names no card they refuse.
 const int kTavinV6List[] = {
     CardRow::Jumper56,
     CardRow::Analogue96Tavin,
     CardRow::Jumper55,
     CardRow::Digital5,
+    CardRow::Digital42,
     CardRow::Digital51,
     CardRow::TwoDigital53,
     CardRow::TwoDigital59,
@@ -709,6 +712,7 @@ const int kTavinV8List[] = {
     CardRow::Analogue96Tavin,
     CardRow::Jumper55,
     CardRow::Digital5,
+    CardRow::Digital42,
     CardRow::Digital51,
     CardRow::TwoDigital53,
     CardRow::TwoDigital59,

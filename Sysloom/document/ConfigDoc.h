@@ -223,6 +223,12 @@ private:
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.
     Util::String UnknownTypesText() const;
+    // Reports an error of the reader that left part of the file out, and
+    // keeps it (once) among the parts the file lost.
+    void ReportUnread(const Util::String& text);
+    // Why a file just read must not be written over: its unknown types and
+    // the parts it lost, each on a line; empty when it was read whole.
+    Util::String NotReadWholeText() const;
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);
     void ReadCards(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                    const Util::String& fileName);
@@ -263,6 +269,8 @@ private:
     // The products the last file read named with a type this program does not
     // know, each "name (type)"; they were read as the default type.
     std::vector<Util::String> unknownTypes;
+    // What the reader of the last file left out, as it reported it.
+    std::vector<Util::String> unreadParts;
     SpeakerLayout speakerLayout;
 
     friend class DocumentReaderAccess;

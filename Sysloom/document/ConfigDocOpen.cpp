@@ -20,6 +20,7 @@
 #include "model/system/BassConfig.h"
 #include "model/products/ModelRoomCorrection.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -36,6 +37,28 @@ Util::String CConfigDoc::UnknownTypesText() const
     Util::String text = "These products are of types this program does not know and were read as \"Other...\":";
     for (const Util::String& product : unknownTypes)
         text += "\n" + product;
+    return text;
+}
+
+void CConfigDoc::ReportUnread(const Util::String& text)
+{
+    Util::Error("%s", text.c_str());
+    if (std::find(unreadParts.begin(), unreadParts.end(), text) == unreadParts.end())
+        unreadParts.push_back(text);
+}
+
+Util::String CConfigDoc::NotReadWholeText() const
+{
+    Util::String text;
+    if (!unknownTypes.empty())
+        text = UnknownTypesText();
+    if (!unreadParts.empty()) {
+        if (!text.empty())
+            text += "\n";
+        text += "These parts of the document could not be read and were left out:";
+        for (const Util::String& part : unreadParts)
+            text += "\n" + part;
+    }
     return text;
 }
 
@@ -149,10 +172,11 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         const DocumentAction action = run.TakeDocumentAction();
         if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
-            if (!unknownTypes.empty()) {
-                // Saving would write the replacements over what the file names.
+            if (const Util::String notReadWhole = NotReadWholeText(); !notReadWhole.empty()) {
+                // Saving would write the replacements and the gaps over what
+                // the file holds.
                 GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
-                                                          UnknownTypesText().c_str()),
+                                                          notReadWhole.c_str()),
                                      "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
                 run.PostExit(1);
             } else if (GetFirstProduct()) {

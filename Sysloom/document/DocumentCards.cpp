@@ -75,23 +75,23 @@ void CConfigDoc::ReadCards(const Util::XMLElement& element, CProduct& product, C
     for (auto child = element.Children("card"); child != element.End(); ++child) {
         const char* name = child.GetAttribute("name");
         if (!name) {
-            Util::Error("\"name\" attribute missing for card in %s", fileName.c_str());
+            ReportUnread(Util::String::Format("\"name\" attribute missing for card in %s", fileName.c_str()));
             continue;
         }
         const Util::String code = TranslateOlderCardCode(name, product.GetProductType());
         const char* instanceText = child.GetAttribute("instance");
         int instance = 0;
         if (!instanceText) {
-            Util::Error("\"instance\" attribute missing for card in %s", fileName.c_str());
+            ReportUnread(Util::String::Format("\"instance\" attribute missing for card in %s", fileName.c_str()));
             continue;
         }
         if (!Util::TryParseInt(instanceText, instance) || instance < 0 || instance >= kInstanceCount) {
-            Util::Error("Illegal \"instance\" attribute for card in %s", fileName.c_str());
+            ReportUnread(Util::String::Format("Illegal \"instance\" attribute for card in %s", fileName.c_str()));
             continue;
         }
         const CCardType* type = CCardType::FindInList(container->GetAllowedCardTypes(), code.c_str());
         if (!type) {
-            Util::Error("Unrecognized card type \"%s\" card in %s", code.c_str(), fileName.c_str());
+            ReportUnread(Util::String::Format("Unrecognized card type \"%s\" card in %s", code.c_str(), fileName.c_str()));
             continue;
         }
         CCard* card = container->FindCard(type, instance);

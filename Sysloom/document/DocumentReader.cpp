@@ -159,6 +159,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             product->GetConnections().DisconnectAll();
 
     unknownTypes.clear();
+    unreadParts.clear();
     // A save killed while writing left its temporary file beside the document.
     Platform::RemoveStaleTemporaries(fileName.c_str());
     LoadXMLFile(document, fileName);
@@ -207,7 +208,8 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
                     if (const CProductType* type = CProductType::Find(typeName.c_str()))
                         product = CProduct::Create(type, false, true);
                     else
-                        Util::Error("Unrecognized product class \"%s\" type \"%s\"", name.c_str(), typeName.c_str());
+                        ReportUnread(Util::String::Format("Unrecognized product class \"%s\" type \"%s\"",
+                                                          name.c_str(), typeName.c_str()));
                 }
             }
             if (!product)

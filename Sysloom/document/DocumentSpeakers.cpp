@@ -114,19 +114,19 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
     const Util::String typeName = TextAttribute(element, "type");
     const Util::String place = TextAttribute(element, "pos");
     if (place.empty()) {
-        Util::Error("\"pos\" attribute missing for product %s", typeName.c_str());
+        ReportUnread(Util::String::Format("\"pos\" attribute missing for product %s", typeName.c_str()));
         return nullptr;
     }
     const int position = ParseSpeakerPosition(place);
     const CSpeakerType* type = TypeOf(element, position, TextAttribute(element, "style") == "true");
     const Util::String angleText = TextAttribute(element, "angle");
     if (angleText.empty()) {
-        Util::Error("\"angle\" attribute missing for product %s", typeName.c_str());
+        ReportUnread(Util::String::Format("\"angle\" attribute missing for product %s", typeName.c_str()));
         return nullptr;
     }
     double angle = 0;
     if (!Util::TryParseDouble(angleText.c_str(), angle) || !std::isfinite(angle)) {
-        Util::Error("Illegal \"angle\" attribute for product %s", typeName.c_str());
+        ReportUnread(Util::String::Format("Illegal \"angle\" attribute for product %s", typeName.c_str()));
         return nullptr;
     }
     const bool highRes = element.GetBoolAttribute("S9624");

@@ -15,6 +15,7 @@
 #include "model/products/SoftKeyCells.h"
 #include "model/products/Typeable.h"
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 
@@ -66,6 +67,12 @@ void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer
 {
     Util::Buffer productMemory(image.size());
     ReadBuffer(GetProductLink(), area, offset, productMemory, nullptr);
+    // A simulated product that was never written holds nothing yet, where a
+    // real one holds its factory values (the factory presets' fixed modes and
+    // layouts): it takes the whole image, as it would have left the factory.
+    if (GetProductLink().IsSimulating() &&
+        std::all_of(productMemory.begin(), productMemory.end(), [](unsigned char byte) { return byte == 0; }))
+        return;
     if (tree) {
         GetUiThread().RunOnUiThread([&] {
             CItem::ImageMerge merge{&image, &productMemory};

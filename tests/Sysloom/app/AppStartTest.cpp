@@ -72,6 +72,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <typeindex>
 #include <string>
@@ -396,6 +397,43 @@ TEST_F(AppStartTest, AutoWritesTheDocumentAgainWithItsPlacesAsTheyWere)
     Start({"-auto", document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
     EXPECT_NE(fs::last_write_time(document), before) << "the file was written again";
     EXPECT_EQ(placeOfController(), "type=\"9TV40\" x=\"25\" y=\"0\"");
+}
+
+// "-auto" on a document that lost a loudspeaker while it was read does not
+// write the rest over the file: it ends with a failing status, after naming
+// what it could not read, and the file keeps every byte.
+TEST_F(AppStartTest, AutoOnADocumentThatLostALoudspeakerLeavesTheFileAndFails)
+{
+    const std::string golden = TestSupport::ReadFile(Sample());
+    const std::string frontRight = "angle=\"5.49779\"";
+    ASSERT_NE(golden.find(frontRight), std::string::npos);
+    const auto withAngle = [&](const std::string& angle, bool everyOne) {
+        std::string text = golden;
+        if (!everyOne)
+            return text.replace(text.find(frontRight), frontRight.size(), "angle=\"" + angle + "\"");
+        return std::regex_replace(text, std::regex("angle=\"[^\"]*\""), "angle=\"" + angle + "\"");
+    };
+    const struct {
+        const char* angle;
+        bool everyOne;
+    } cases[] = {{"nan", false}, {"inf", false}, {"-inf", false}, {"left", false}, {"nan", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.angle) + (c.everyOne ? " on every loudspeaker" : " on one loudspeaker"));
+        const fs::path document = sandbox / "lost.ovl";
+        const std::string damaged = withAngle(c.angle, c.everyOne);
+        {
+            std::ofstream(document, std::ios::binary) << damaged;
+        }
+        MFCUtil::CResponder::Instance().Reset();
+        const Outcome outcome = Start({"-auto", document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(TestSupport::ReadFile(document) == damaged) << "the file is as it was";
+        const bool named = std::any_of(outcome.questions.begin(), outcome.questions.end(), [](const std::string& text) {
+            return text.find("was not saved again") != std::string::npos &&
+                   text.find("Illegal \"angle\" attribute for product") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << ::testing::PrintToString(outcome.questions);
+    }
 }
 
 // "-auto" whose save fails ends, after saying why, with a failing status the

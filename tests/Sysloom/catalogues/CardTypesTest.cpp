@@ -253,7 +253,7 @@ TEST_F(CardTypesTest, ListsHoldTheirKindsOnce)
 {
     const std::map<CardList, std::size_t> sizes = {
         {CardList::Hovan, 23}, {CardList::Kalvo, 34}, {CardList::Sorvek, 12}, {CardList::Mirta, 23},
-        {CardList::Vexa, 7},   {CardList::Tavin, 29}, {CardList::TavinV6, 16}, {CardList::TavinV8, 15}};
+        {CardList::Vexa, 7},   {CardList::Tavin, 29}, {CardList::TavinV6, 17}, {CardList::TavinV8, 16}};
     std::set<const CCardType*> listed;
     for (CardList list : kLists) {
         const auto entries = Entries(list);

@@ -41,15 +41,17 @@ std::string ListCards(const CardSet& cards)
     return text;
 }
 
-// Takes out every card that is not fixed, last first (a removal may take
-// dependent cards with it), then fits each card of the set not yet fitted.
+// Takes out every card that may go, last first (a removal may take dependent
+// cards with it), then fits each card of the set not yet fitted. A card that a
+// kept card needs stays with it (the Kalvo's video terminator with its
+// encoder), as the product would fit it again the next time it is made.
 void FitConfiguration(CCardContainer& container, const CardSet& cards, bool askAboutDependents)
 {
     for (int index = container.GetCardCount(); index-- > 0;) {
         if (index >= container.GetCardCount())
             continue;
         CCard* card = container.GetCard(index);
-        if (!(card->GetType()->GetFlags() & CardTypeFlags::Required))
+        if (!(card->GetType()->GetFlags() & CardTypeFlags::Required) && container.CanRemoveCard(card))
             container.RemoveCard(card, askAboutDependents);
     }
     for (const auto& [type, instance] : cards)

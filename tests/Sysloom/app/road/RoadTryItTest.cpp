@@ -29,6 +29,7 @@ namespace {
 
 class RoadTryIt : public RoadTest {};
 
+
 TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
 {
     // 1-5: developer mode; Next; the 9TV40 with the digital theatre's cards,
@@ -71,6 +72,7 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_EQ(operations[0].status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(operations[0].status);
     EXPECT_TRUE(SimulatedMemoryWritten());
     const SystemImage stored = CurrentSystem(true);
+    const SystemImage storedWhole = CurrentSystem(false);
 
     // 8: File > Save As...; File > New; File > Fetch..., Start: the system
     // comes back from the copy the simulated product keeps, its products,
@@ -88,6 +90,12 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_EQ(fetched.products, stored.products);
     EXPECT_EQ(fetched.links, stored.links);
     EXPECT_EQ(Differences(stored, fetched), std::vector<std::string>{}) << "the settings came back as stored";
+    // The read-only items too: the simulated product holds what a real one
+    // holds, its factory presets' fixed values with the rest. No item is one
+    // a fetch cannot know here: the simulated product was new, so it took the
+    // document's whole image, its serial number and firmware version with it.
+    EXPECT_EQ(Differences(storedWhole, CurrentSystem(false)), std::vector<std::string>{})
+        << "every item came back as stored";
 }
 
 }  // namespace
