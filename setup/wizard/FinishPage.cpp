@@ -77,6 +77,7 @@ Util::String FailedRemovalText(const CSetupApp& app)
         text += "\n\nThese stay on your computer:";
     return WithList(text, leftBehind);
 }
+
 }  // namespace
 
 CFinishPage::CFinishPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet, IDD, "Finish")
