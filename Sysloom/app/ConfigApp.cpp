@@ -233,10 +233,9 @@ bool CConfigApp::StartMainWindow()
     document = std::make_unique<CAppDocument>(*this);
     mainFrame = std::make_unique<CMainFrame>(*this, [this]() -> CConfigDoc* { return document.get(); });
     // Of the commands the maker's other programs send, only the update check
-    // and Help are acted on: neither changes the document or the link, and
-    // Help lets a program (or a test) show that the help is found.
+    // is acted on: it changes neither the document nor the link.
     connect(this, &CAppBase::InstanceCommand, mainFrame.get(), [frame = mainFrame.get()](int command) {
-        if (command == AppCommand::CheckForUpdatesFromPeer || command == AppCommand::Help)
+        if (command == AppCommand::CheckForUpdatesFromPeer)
             frame->RunCommand(command);
     });
     docManager = std::make_unique<CConfigDocManager>([this]() -> CConfigDoc* { return document.get(); });

@@ -236,6 +236,11 @@ Util::String CMainFrame::GetControllerTypeName() const
 
 void CMainFrame::UpdateTitle()
 {
+    // A print job enters pages and changes items for the printout, and puts
+    // them back when it ends: while it runs (its dialog, its preview or a box
+    // that tells of its failure open) the title keeps what it said before.
+    if (printAll && printAll->IsPrinting())
+        return;
     const CConfigDoc* doc = document();
     const Util::String pageTitle = displayMode == 0 && currentPage ? currentPage->GetTitle() : Util::String();
     const Util::String title = Util::String::Format(

@@ -252,6 +252,8 @@ bool CPrintAllView::RunJob(bool preview)
     // The pages entered to fill themselves for the printout may bring
     // settings up to date; the printout leaves the document as it was.
     const CUnchangedDocument unchanged(CConfigDoc::GetCurrent());
+    // Printing, until the document is as it was again.
+    FlagScope running(printing);
     if (!Collect()) {
         ShowMessageBox("None of the pages can be printed yet. Add products to the system first.", "Print",
                        MB_OK | MB_ICONINFORMATION);
@@ -259,12 +261,9 @@ bool CPrintAllView::RunJob(bool preview)
     }
     bool done = false;
     currentPageOnly = false;
-    {
-        FlagScope running(printing);
-        previewing = preview;
-        done = preview ? PrintPreview() : Print();
-        previewing = false;
-    }
+    previewing = preview;
+    done = preview ? PrintPreview() : Print();
+    previewing = false;
     // The joined lists lived for the job only; the pages stay listed.
     for (size_t index = printables.size(); index-- > 0;) {
         for (const auto& joined : joinedLists) {

@@ -11,6 +11,7 @@
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
+#include "setup/engine/CreatedFolders.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/ThemeIcons.h"
 
@@ -51,10 +52,10 @@ bool SystemdRuns()
     return access(((sandbox.empty() ? fs::path("/") : sandbox) / "run/systemd/system").c_str(), F_OK) == 0;
 }
 
-bool Write(const fs::path& file, const std::string& text, unsigned mode)
+bool Write(const Platform::InstallFolders& folders, const fs::path& file, const std::string& text, unsigned mode)
 {
     try {
-        Platform::EnsureFolder(file.parent_path());
+        EnsureNotedFolder(folders, file.parent_path());
         Platform::WriteFileAtomically(file, text, mode);
         return true;
     } catch (const std::system_error& error) {
@@ -67,14 +68,6 @@ void Remove(const fs::path& file)
 {
     if (!file.empty())
         unlink(file.c_str());
-}
-
-// Removes the folder and then the one above it, and so on for `levels`
-// folders, as long as each is empty.
-void RemoveEmptyFolders(fs::path folder, int levels)
-{
-    for (; levels > 0 && rmdir(folder.c_str()) == 0; --levels)
-        folder = folder.parent_path();
 }
 
 // The theme's cache is the icon cache tool's: refreshed when there is one,
@@ -142,7 +135,7 @@ fs::path PolkitPolicyFile(const Platform::InstallFolders& folders)
 
 void RegisterDocumentTypes(const Platform::InstallFolders& folders)
 {
-    if (Write(MimePackageFile(folders), MimePackageText(), 0644))
+    if (Write(folders, MimePackageFile(folders), MimePackageText(), 0644))
         Refresh({"update-mime-database", folders.mimeDatabase.string()});
     Refresh({"update-desktop-database", folders.applications.string()});
 }
@@ -151,11 +144,15 @@ void UnregisterDocumentTypes(const Platform::InstallFolders& folders)
 {
     Remove(MimePackageFile(folders));
     // Everything in a MIME database but its packages is made from them: with
-    // no package left, the database goes rather than being rebuilt empty.
+    // no package left, that goes rather than being rebuilt empty (the
+    // folders themselves go when the installation made them).
     std::error_code error;
-    if (fs::is_empty(folders.mimeDatabase / "packages", error) && !error)
-        fs::remove_all(folders.mimeDatabase, error);
-    else
+    if (fs::is_empty(folders.mimeDatabase / "packages", error) && !error) {
+        for (const auto& made : fs::directory_iterator(folders.mimeDatabase, error)) {
+            if (made.path().filename() != "packages")
+                fs::remove_all(made.path(), error);
+        }
+    } else
         Refresh({"update-mime-database", folders.mimeDatabase.string()});
     Refresh({"update-desktop-database", folders.applications.string()});
     RemoveEmptyDesktopCache(folders.applications);
@@ -206,17 +203,14 @@ std::string MergedMenuText(const std::string& name)
 
 void InstallMenuFolder(const Platform::InstallFolders& folders, const std::string& name)
 {
-    Write(MenuDirectoryFile(folders), MenuDirectoryText(name), 0644);
-    Write(MergedMenuFile(folders), MergedMenuText(name), 0644);
+    Write(folders, MenuDirectoryFile(folders), MenuDirectoryText(name), 0644);
+    Write(folders, MergedMenuFile(folders), MergedMenuText(name), 0644);
 }
 
 void RemoveMenuFolder(const Platform::InstallFolders& folders)
 {
     Remove(MenuDirectoryFile(folders));
-    RemoveEmptyFolders(folders.menuDirectories, 1);
     Remove(MergedMenuFile(folders));
-    // applications-merged and menus
-    RemoveEmptyFolders(folders.mergedMenus, 2);
 }
 
 void InstallThemeIcons(const fs::path& installFolder, const Platform::InstallFolders& folders)
@@ -229,7 +223,7 @@ void InstallThemeIcons(const fs::path& installFolder, const Platform::InstallFol
             if (!in)
                 continue;
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            copied |= Write(folders.iconTheme / ThemeIconPath(icon, size), bytes, 0644);
+            copied |= Write(folders, folders.iconTheme / ThemeIconPath(icon, size), bytes, 0644);
         }
     }
     if (copied)
@@ -243,12 +237,8 @@ void RemoveThemeIcons(const Platform::InstallFolders& folders)
         for (int size : themeIconSizes) {
             const fs::path file = folders.iconTheme / ThemeIconPath(icon, size);
             removed |= unlink(file.c_str()) == 0;
-            // the context and size folders
-            RemoveEmptyFolders(file.parent_path(), 2);
         }
     }
-    // the theme's folder and the icons folder above it
-    RemoveEmptyFolders(folders.iconTheme, 2);
     if (removed)
         RefreshIconCache(folders.iconTheme);
 }
@@ -277,12 +267,16 @@ std::string BootUnitText(const std::string& setupProgram, const fs::path& queue)
 void InstallBootUnit(const Platform::InstallFolders& folders, const std::string& setupProgram)
 {
     const fs::path unit = UnitFile(folders);
-    if (unit.empty() || !Write(unit, BootUnitText(setupProgram, folders.PendingOperationsFile()), 0644))
+    if (unit.empty() || !Write(folders, unit, BootUnitText(setupProgram, folders.PendingOperationsFile()), 0644))
         return;
     // Enabled the way systemctl enables it: a link in the target's wants folder.
     const fs::path link = UnitLink(folders);
+    try {
+        EnsureNotedFolder(folders, link.parent_path());
+    } catch (const std::system_error&) {
+        // The link's creation below reports it.
+    }
     std::error_code error;
-    fs::create_directories(link.parent_path(), error);
     fs::remove(link, error);
     fs::create_symlink(unit, link, error);
     if (error)
@@ -327,7 +321,7 @@ std::string PolkitPolicyText(const std::string& setupProgram)
 void InstallPolkitPolicy(const Platform::InstallFolders& folders, const std::string& setupProgram)
 {
     if (const fs::path file = PolkitPolicyFile(folders); !file.empty())
-        Write(file, PolkitPolicyText(setupProgram), 0644);
+        Write(folders, file, PolkitPolicyText(setupProgram), 0644);
 }
 
 void RemovePolkitPolicy(const Platform::InstallFolders& folders)

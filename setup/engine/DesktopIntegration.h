@@ -50,8 +50,8 @@ void RemoveMenuFolder(const Platform::InstallFolders& folders);
 
 // Copies the icons an install folder holds (of the components installed so
 // far) into the icon theme; removal takes every one of them out of the theme
-// with the folders that are left empty. An icon cache of the theme is brought
-// up to date; none is made.
+// (the folders made for them go with the installation's other folders). An
+// icon cache of the theme is brought up to date; none is made.
 void InstallThemeIcons(const std::filesystem::path& installFolder, const Platform::InstallFolders& folders);
 void RemoveThemeIcons(const Platform::InstallFolders& folders);
 

@@ -7,12 +7,14 @@
 #include "foundation/Stream.h"
 #include "platform/DesktopEntry.h"
 #include "platform/PathPlace.h"
+#include "setup/engine/CreatedFolders.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/engine/ThemeIcons.h"
 
 #include <climits>
+#include <system_error>
 
 namespace {
 
@@ -236,6 +238,11 @@ bool CSetupEngine::CreateStartMenuShortcut(const Util::String& name, const Util:
     const WinUtil::CFileName folder = GetStartMenuFolder(allUsers);
     if (folder.empty())
         return false;
+    try {
+        Setup::EnsureNotedFolder(InstallFoldersFor(allUsers), folder.c_str());
+    } catch (const std::system_error&) {
+        return false;
+    }
     WinUtil::CFileName link(folder, name);
     return WinUtil::CreateShortcut(link, target.c_str(), workingFolder.c_str(), description.c_str(), arguments,
                                    mimeTypes, {Setup::menuCategory, Setup::menuFolderCategory}, icon);
@@ -275,6 +282,9 @@ void CSetupEngine::RemoveSystemEntries()
     const Platform::InstallFolders folders = Platform::InstallFolders::AllUsers();
     Setup::RemoveBootUnit(folders);
     Setup::RemovePolkitPolicy(folders);
+    // Last, once the files in them are gone.
+    for (bool forAllUsers : {false, true})
+        Setup::RemoveNotedFolders(InstallFoldersFor(forAllUsers));
 }
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const

@@ -41,6 +41,7 @@ void DeleteKeyTree(HKEY root, const Util::String& path)
 void CSetupEngine::Uninstall()
 {
     leftBehind.clear();
+    softwareRemoved = false;
     const bool usable = IsUsableInstallFolder(installFolder);
     if (!usable && !installFolder.empty())
         Util::ReportError(
@@ -52,10 +53,14 @@ void CSetupEngine::Uninstall()
         Util::FileName record = FindManifest(installFolder);
         if (record.empty())
             RemoveFilesWithoutRecord();
+        else
+            softwareRemoved = true;
         while (!record.empty()) {
-            RemoveManifestFiles(record);
-            if (unlink(record.c_str()) != 0)
+            softwareRemoved &= RemoveManifestFiles(record);
+            if (unlink(record.c_str()) != 0) {
+                softwareRemoved = false;
                 break;
+            }
             record = FindManifest(installFolder);
         }
         RemoveEmptyFolders(installFolder);

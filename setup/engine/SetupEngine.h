@@ -133,6 +133,9 @@ public:
     // entries that stay after the folder remover has run, or the folder itself
     // when no folder remover runs. Empty when everything goes.
     std::vector<Util::String> leftBehind;
+    // Whether the last removal took every file that setup's records list:
+    // what stays then is not the software.
+    bool softwareRemoved = false;
 
 private:
     // A desktop entry in the start-menu folder, showing the icon named; false

@@ -46,19 +46,36 @@ void StartForUser(const std::vector<std::string>& command, const Util::String& f
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
 }
 
-Util::String FailedRemovalText(const std::vector<Util::String>& leftBehind)
+// The text and the list, cut when long: the previous page has it whole.
+Util::String WithList(Util::String text, const std::vector<Util::String>& names)
 {
+    constexpr std::size_t shown = 8;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i)
+        text += "\n" + names[i];
+    if (names.size() > shown)
+        text += Util::String::Format("\nand %zu more", names.size() - shown);
+    return text;
+}
+
+Util::String FailedRemovalText(const CSetupApp& app)
+{
+    const std::vector<Util::String>& leftBehind = app.leftBehind;
+    // Every file setup installed went: what stays is not the software.
+    if (app.softwareRemoved && leftBehind.size() == 1 && leftBehind.front() == app.installFolder)
+        return Util::String::Format(
+            "The components have been removed from your computer, but their folder %s stays; remove it yourself.",
+            app.installFolder.c_str());
+    if (app.softwareRemoved && !leftBehind.empty())
+        return WithList(Util::String::Format("The components have been removed from your computer. These stay in %s "
+                                             "because they hold files that setup did not install; remove them "
+                                             "yourself if you no longer need them:",
+                                             app.installFolder.c_str()),
+                        leftBehind);
     Util::String text = "The removal did not complete: some components could not be removed. The previous page "
                         "listed what went wrong; run setup again to remove them.";
-    // A long list is cut: the previous page has it whole.
-    constexpr std::size_t shown = 8;
     if (!leftBehind.empty())
         text += "\n\nThese stay on your computer:";
-    for (std::size_t i = 0; i < leftBehind.size() && i < shown; ++i)
-        text += "\n" + leftBehind[i];
-    if (leftBehind.size() > shown)
-        text += Util::String::Format("\nand %zu more", leftBehind.size() - shown);
-    return text;
+    return WithList(text, leftBehind);
 }
 
 }  // namespace
@@ -152,7 +169,7 @@ bool CFinishPage::OnSetActive()
     // A run with errors is not reported as a success; the page says what the
     // user can still do, and what a removal leaves.
     if (failed)
-        text = removing ? FailedRemovalText(app.leftBehind)
+        text = removing ? FailedRemovalText(app)
                         : Util::String("The installation did not complete: some components could not be installed. "
                                        "The previous page listed what went wrong; run setup again to repair the "
                                        "installation.");

@@ -163,8 +163,24 @@ void CProgressPage::OnRunComplete()
     complete = true;
     EnableCancel(true);
     UpdateWizardButtons();
-    if (dialog->GetWorstReportLevel() == 0 && GetSheet())
+    if (!GetSheet())
+        return;
+    if (dialog->GetWorstReportLevel() == 0) {
         GetSheet()->PressButton(MFCUtil::PSBTN_NEXT);
+        return;
+    }
+    // The page stays to show what went wrong: Enter goes on from here rather
+    // than running the operation again.
+    for (int id : {MFCUtil::ID_WIZFINISH, MFCUtil::ID_WIZNEXT}) {
+        QPushButton* onward = SheetButton(id);
+        if (!onward || !onward->isVisible() || !onward->isEnabled())
+            continue;
+        if (QPushButton* start = dialog->GetStartButton())
+            start->setDefault(false);
+        onward->setDefault(true);
+        onward->setFocus();
+        break;
+    }
 }
 
 Util::String CProgressPage::GetPrompt()

@@ -12,4 +12,9 @@ namespace Platform {
 // else its reason for refusing the job.
 std::string LastPrintJobRefusal();
 
+// The reason of a refusal of the status (an IPP status) as it goes into a
+// sentence: without its closing full stop, and naming a print service that
+// does not answer as such rather than by the connection's error.
+std::string DescribePrintRefusal(int status, const std::string& reason, bool serviceAnswers);
+
 }  // namespace Platform

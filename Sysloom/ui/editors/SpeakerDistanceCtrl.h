@@ -131,6 +131,9 @@ private:
     // The largest scale at which every cell fits the plan.
     double FittingScale();
     void PrintPlan();
+    // Moves each printed cell that would cover one placed before it across its
+    // line to the listener, so that loudspeakers at one place print side by side.
+    void SeparateCoveringCells();
     void PrintTable();
     // Draws the loudspeaker's angle beside its line, clear of the labels
     // placed before it; answers the label's rectangle.

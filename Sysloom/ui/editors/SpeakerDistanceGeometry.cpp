@@ -136,13 +136,38 @@ Util::String DistanceText(int units, bool metric)
     return Util::String::Format("%d' %d\"", units / 2, (units % 2) * 6);
 }
 
-int DegreesFromAhead(double angle, bool rounded)
+int DegreesFromAhead(double angle)
 {
     const double degrees = Normalised(angle) * 180 / kPi;
-    int value = (rounded ? static_cast<int>(degrees + 0.5) : static_cast<int>(degrees)) + 90;
+    int value = static_cast<int>(std::lround(degrees)) + 90;
     if (value > 180)
         value -= 360;
     return value;
+}
+
+std::vector<QRect> SeparatedCells(std::vector<QRect> cells, QPoint listener, const QRect& plan)
+{
+    constexpr double kStep = 5.0;
+    for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+        const auto covers = [&cells, &cell](const QRect& box) {
+            return std::any_of(cells.begin(), cell, [&box](const QRect& other) { return other.intersects(box); });
+        };
+        if (!covers(*cell))
+            continue;
+        const QPointF along = QPointF(cell->center() - listener);
+        const double length = std::hypot(along.x(), along.y());
+        const QPointF across = length > 0 ? QPointF(-along.y(), along.x()) / length : QPointF(1, 0);
+        const QRect start = *cell;
+        for (int steps = 1; covers(*cell) && steps <= 1000; ++steps)
+            for (const double offset : {kStep * steps, -kStep * steps}) {
+                const QRect candidate = start.translated((across * offset).toPoint());
+                if (plan.contains(candidate) && !covers(candidate)) {
+                    *cell = candidate;
+                    break;
+                }
+            }
+    }
+    return cells;
 }
 
 Util::String SignedDegrees(int degrees)

@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 namespace SpeakerPlan {
 
 // Brings an angle into [0, 2pi) when it is negative.
@@ -43,9 +45,13 @@ QPoint AnchorPoint(int position, const QRect& cell);
 
 // "1.7m" in metres and tenths (rounded half up), else "5' 6\"".
 Util::String DistanceText(int units, bool metric);
-// Degrees clockwise from straight ahead, -179 to 180: the angle rounded to a
-// whole degree when asked, else truncated.
-int DegreesFromAhead(double angle, bool rounded);
+// Degrees clockwise from straight ahead, -179 to 180: the angle rounded to the
+// nearest whole degree, the same for the plan and its table.
+int DegreesFromAhead(double angle);
+// The cells' boxes, each that covers one before it moved across its line to
+// the listener, a step at a time to either side, to the nearest place on the
+// plan where it covers none; one with no such place stays.
+std::vector<QRect> SeparatedCells(std::vector<QRect> cells, QPoint listener, const QRect& plan);
 // "%+d", or "0".
 Util::String SignedDegrees(int degrees);
 

@@ -79,7 +79,7 @@ Util::String CSpeakerDistanceCtrl::CSpeakerDistanceList::GetCellText(int row, in
     case POSITION: return SpeakerPositionNames[speaker.GetPosition()];
     case TYPE: return speaker.GetDefaultName();
     case DISTANCE: return SpeakerPlan::DistanceText(speaker.GetDistance(), GetModelApplication().UseMetricUnits());
-    case ANGLE: return SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(speaker.GetAngle(), false));
+    case ANGLE: return SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(speaker.GetAngle()));
     default: return {};
     }
 }
@@ -139,7 +139,7 @@ QRect CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info, 
     painter.drawLine(anchor, listener);
 
     const QString degrees = MFCUtil::ToQString(
-        SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(info.speaker->GetAngle(), true)));
+        SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(info.speaker->GetAngle())));
     // In the plan's pixels, so that it keeps its size when the plan is mapped
     // onto the page.
     const QFont& font = CWndProduct::TitleFont();
@@ -210,6 +210,17 @@ QRect CSpeakerDistanceCtrl::DrawAngleLabel(QPainter& painter, const Info& info, 
     return box;
 }
 
+void CSpeakerDistanceCtrl::SeparateCoveringCells()
+{
+    std::vector<QRect> boxes;
+    for (const Info& info : GetCells())
+        boxes.push_back(info.cell->geometry());
+    boxes = SpeakerPlan::SeparatedCells(boxes, GetGeometry().Centre(), rect());
+    std::size_t index = 0;
+    for (const Info& info : GetCells())
+        info.cell->move(boxes[index++].topLeft());
+}
+
 void CSpeakerDistanceCtrl::PrintPlan()
 {
     MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
@@ -227,6 +238,7 @@ void CSpeakerDistanceCtrl::PrintPlan()
     resize(std::max(1, qRound(inside.width() * toScreen)), std::max(1, qRound(inside.height() * toScreen)));
     scale = FittingScale();
     PlaceCells();
+    SeparateCoveringCells();
 
     painter.save();
     const QRect page = info.drawRect;

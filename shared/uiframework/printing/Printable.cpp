@@ -9,6 +9,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPaintDevice>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <initializer_list>
 
 namespace MFCUtil {
 
@@ -142,6 +144,42 @@ Util::String FormatTime(std::int64_t time, const char* format)
     return Util::String(text, length);
 }
 
+namespace {
+
+struct PlacedTitle {
+    QFont font;
+    QRect box;
+};
+
+// The title's box in the first room that holds it at the shared title font,
+// or at the largest smaller size that fits one; centred on `centre` when the
+// room allows, else in the room.
+PlacedTitle FitTitle(QPainter& painter, const QString& text, int centre, std::initializer_list<QRect> rooms)
+{
+    const int largest = GetSharedFont(0).pixelSize();
+    const int smallest = std::max(1, largest / 4);
+    PlacedTitle placed{GetSharedFont(0), QRect()};
+    for (int size = largest; size >= smallest; size = std::min(size - 1, size * 9 / 10)) {
+        placed.font.setPixelSize(size);
+        const QFontMetrics metrics(placed.font, painter.device());
+        for (const QRect& room : rooms) {
+            if (room.width() <= 0 || room.height() <= 0)
+                continue;
+            QRect box = metrics.boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+            if (box.width() > room.width() || box.height() > room.height())
+                continue;
+            box.moveLeft(std::clamp(centre - box.width() / 2, room.left(), room.right() + 1 - box.width()));
+            placed.box = box;
+            return placed;
+        }
+    }
+    const QRect& last = *(rooms.end() - 1);
+    placed.box = last;
+    return placed;
+}
+
+}  // namespace
+
 void CPrintable::PrintHeader(const Util::String& title)
 {
     CPrintInfo& info = GetPrintContext();
@@ -168,17 +206,28 @@ void CPrintable::PrintHeader(const Util::String& title)
     QFont small;
     CreatePrintFont(small, "Arial", 10);
     painter.setFont(small);
-    int lineWidth = 0;
-    for (const QString& text : lines)
-        lineWidth = std::max(lineWidth, painter.fontMetrics().horizontalAdvance(text));
+    // The lines stand one below the other at the right.
+    QRect linesBox(page.topRight(), QSize(0, 0));
+    for (const QString& text : lines) {
+        const QRect used = painter.fontMetrics().boundingRect(
+            QRect(page.left(), linesBox.bottom() + 1, page.width(), page.height()),
+            Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+        linesBox |= used;
+    }
 
-    // The title stays centred and clear of the picture and the lines at the
-    // right, wrapping when a narrow sheet leaves too little room.
+    // The title takes the room between the picture and the lines at the
+    // right, centred on the sheet when that room allows; when it does not,
+    // the room below the lines. It wraps, and shrinks when even that is too
+    // small, so that it never meets the picture or the lines.
     const int gap = 60;
-    const int inset = std::min(std::max(picture, lineWidth) + gap, page.width() / 3);
-    painter.setFont(GetSharedFont(0));
-    painter.drawText(page.adjusted(inset, 0, -inset, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     ToQString(title));
+    const int left = page.left() + picture + gap;
+    const QRect beside(QPoint(left, page.top()), QPoint(linesBox.left() - gap, page.top() + picture));
+    const QRect below(QPoint(left, linesBox.bottom() + gap / 2),
+                      QPoint(page.right(), page.top() + PRINT_HEADER_HEIGHT - gap));
+    const QString titleText = ToQString(title);
+    const auto [font, box] = FitTitle(painter, titleText, page.center().x(), {beside, below});
+    painter.setFont(font);
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, titleText);
 
     painter.setFont(small);
     QRect line = page;

@@ -1676,8 +1676,7 @@ TEST_F(AppStartTest, AboutShowsTheProgramsOwnIcon)
 }
 
 // The maker's other programs send the running program commands through its
-// mark: the update check is run, the port's release and Exit are not acted on
-// (Help is, which the end-to-end setup tests use).
+// mark: the update check is run; the port's release and Exit are not acted on.
 TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
 {
     const fs::path log = InstallSetupThatLogsItsArguments();

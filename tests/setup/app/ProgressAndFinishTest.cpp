@@ -189,6 +189,27 @@ TEST_F(ProgressAndFinishTest, RunningProgramsAreAskedAboutInTurn)
     EXPECT_TRUE(MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL)->isEnabled());
 }
 
+// After a run with errors the page stays; Enter goes on to the next page and
+// never runs the operation again.
+TEST_F(ProgressAndFinishTest, EnterAfterAFailedRunGoesOnRatherThanRunningAgain)
+{
+    std::atomic<int> runs = 0;
+    auto* page = new TestProgressPage(nullptr, [&runs] {
+        ++runs;
+        Util::ReportError("Something could not be removed.");
+    });
+    Open({page, new CFinishPage(nullptr)});
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    RunToEnd(*page);
+    ASSERT_EQ(runs, 1);
+    ASSERT_EQ(sheet->GetActiveIndex(), 0);
+    QTest::keyClick(sheet->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    QTest::qWait(0);
+    EXPECT_EQ(runs, 1);
+}
+
 // A run that reported errors ends setup unsuccessfully, whatever the user
 // presses afterwards; warnings leave the exit status alone.
 TEST_F(ProgressAndFinishTest, ARunWithErrorsFailsSetupsExitStatus)
@@ -302,6 +323,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         int worst;
         std::vector<Util::String> leftBehind;
         std::string text;
+        bool softwareRemoved = false;
     } cases[] = {
         {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
         {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
@@ -317,6 +339,16 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
          "The removal did not complete: some components could not be removed. The previous page listed what went "
          "wrong; run setup again to remove them.\n\nThese stay on your computer:\n" + stays + "\n" +
              folder.string()},
+        // Every file setup installed went: what stays is the user's own.
+        {CSetupEngine::MODE_REMOVE, false, 2, {stays},
+         "The components have been removed from your computer. These stay in " + folder.string() +
+             " because they hold files that setup did not install; remove them yourself if you no longer need "
+             "them:\n" + stays,
+         true},
+        {CSetupEngine::MODE_REMOVE, false, 2, {folder.string()},
+         "The components have been removed from your computer, but their folder " + folder.string() +
+             " stays; remove it yourself.",
+         true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
@@ -324,6 +356,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.restartNeeded = test.restart;
         app.worstRunLevel = test.worst;
         app.leftBehind = test.leftBehind;
+        app.softwareRemoved = test.softwareRemoved;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text =

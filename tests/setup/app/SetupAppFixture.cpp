@@ -55,6 +55,7 @@ void SetupAppTest::SetUp()
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
     fresh.leftBehind.clear();
+    fresh.softwareRemoved = false;
     fresh.saveSettingsOnExit = true;
     fresh.startArguments.clear();
     fresh.carriedSelection.clear();

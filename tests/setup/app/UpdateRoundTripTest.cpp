@@ -5,6 +5,7 @@
 #include "MenuEntries.h"
 #include "Residue.h"
 #include "SetupAppFixture.h"
+#include "VirtualDisplay.h"
 
 #include "../engine/Files.h"
 #include "../engine/ZipWriter.h"
@@ -29,12 +30,9 @@
 #include "setup/wizard/SetupSheet.h"
 #include "support/Regex.h"
 #include "support/Sandbox.h"
-#include "uiframework/app/SingleInstance.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
-// Sysloom's command ids, from its application's own header.
-#include SYSLOOM_COMMANDS
 
 #include <QImage>
 #include <QProcess>
@@ -274,34 +272,32 @@ protected:
 
     // Starts the installed Sysloom as its desktop entry starts it and sees it
     // read its pages from the installation: the start page's as its window
-    // shows, the help's when Help is chosen. It is ended before the removal.
+    // shows, the help's when F1 is pressed in its window on a virtual
+    // display. It is ended before the removal.
     void StartTheInstalledSysloomAndOpenItsHelp()
     {
         const fs::path entry = folders.applications / "Orvane" / "Sysloom.desktop";
         const std::vector<std::string> command = ExecOf(entry);
         ASSERT_EQ(command, std::vector<std::string>{(Installed() / "Sysloom").string()});
+        if (const std::string missing = SetupTest::VirtualDisplay::Missing(); !missing.empty())
+            GTEST_SKIP() << "Help is not pressed in the installed program's window: " << missing;
+        SetupTest::VirtualDisplay display;
+        ASSERT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
         // Nothing but the installation holds the pages: not the folder it starts in.
         const fs::path startFolder = PathOf(entry).empty() ? TestSupport::MakeScratchFolder("start") : PathOf(entry);
         FileOpenWatch help(Installed() / "help");
         QProcess sysloom;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", display.Name());
         sysloom.setProcessEnvironment(environment);
         sysloom.setProcessChannelMode(QProcess::ForwardedChannels);
         sysloom.setWorkingDirectory(QString::fromStdString(startFolder.string()));
         sysloom.start(QString::fromStdString(command[0]), {});
         EXPECT_TRUE(help.WaitForOpen("Welcome.html")) << "the start page reads its page";
-        std::unique_ptr<MFCUtil::CRunningInstance> running;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                running = MFCUtil::CAppBase::s_appInfo[MFCUtil::CAppBase::ROW_SYSLOOM].FindRunningInstance();
-                return running != nullptr;
-            },
-            60000));
-        if (running) {
-            EXPECT_TRUE(running->SendCommand(AppCommand::Help));
-            EXPECT_TRUE(help.WaitForOpen("index.html")) << "Help reads its page";
-        }
+        EXPECT_TRUE(display.TypeInto(sysloom.processId(), QStringLiteral("Orvane Configuration Program"),
+                                         QStringLiteral("F1"))) << "no window to press F1 in";
+        EXPECT_TRUE(help.WaitForOpen("index.html")) << "Help reads its page";
         sysloom.terminate();
         EXPECT_TRUE(sysloom.waitForFinished(60000));
     }

@@ -254,10 +254,16 @@ TEST_F(DesktopIntegrationTest, EachEntryNamesAnIconInstalledInEverySizeThatRemov
         left.push_back(entry.path().lexically_relative(folders.iconTheme).string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"48x48", "48x48/apps", "48x48/apps/other.png"}));
+    // The other program's folders were there before the installation: they
+    // stay, empty; every folder the installation made goes.
     fs::remove(otherIcon);
     InstallWithIcons();
     engine.Uninstall();
-    EXPECT_FALSE(fs::exists(folders.iconTheme.parent_path())) << "icons/hicolor went with the last icon";
+    left.clear();
+    for (const auto& entry : fs::recursive_directory_iterator(folders.iconTheme))
+        left.push_back(entry.path().lexically_relative(folders.iconTheme).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"48x48", "48x48/apps"}));
 }
 
 // The icon cache is the cache tool's: setup makes none, and refreshes one that
@@ -415,4 +421,45 @@ TEST_F(DesktopIntegrationTest, RemovalLeavesNoEmptiedCachesAndSystemctlRunsOnlyU
     EXPECT_EQ(ReadText(folders.mimeDatabase / "mime.cache"), "other.xml\n");
     EXPECT_EQ(ReadText(desktopCache), "[MIME Cache]\nMimeType=text/x-other;\n");
     EXPECT_EQ(ReadText(log), "systemctl daemon-reload\nsystemctl daemon-reload\n");
+}
+
+// Removal takes the folders the installation made once they are empty, and
+// keeps every folder that was there before it, empty or not.
+TEST_F(DesktopIntegrationTest, RemovalTakesExactlyTheFoldersTheInstallationMade)
+{
+    const std::vector<fs::path> shared = {folders.applications,
+                                          folders.mimeDatabase,
+                                          folders.mimeDatabase / "packages",
+                                          folders.menuDirectories,
+                                          folders.mergedMenus.parent_path(),
+                                          folders.mergedMenus,
+                                          folders.iconTheme.parent_path(),
+                                          folders.iconTheme,
+                                          folders.iconTheme / "48x48",
+                                          folders.iconTheme / "48x48" / "apps",
+                                          folders.systemUnits / (std::string(Setup::bootUnitTarget) + ".wants"),
+                                          folders.polkitActions};
+    for (bool wereThere : {true, false}) {
+        SCOPED_TRACE(wereThere ? "empty folders that were there" : "folders the installation made");
+        for (const fs::path& folder : shared) {
+            if (wereThere)
+                fs::create_directories(folder);
+            else
+                fs::remove_all(folder);
+        }
+        InstallWithIcons();
+        ASSERT_TRUE(fs::exists(Entry("Sysloom.desktop")));
+        for (const fs::path& folder : shared)
+            ASSERT_TRUE(fs::is_directory(folder)) << folder;
+        engine.ownProgram = (source / "other-setup").c_str();
+        engine.Uninstall();
+        for (const fs::path& folder : shared) {
+            EXPECT_EQ(fs::exists(folder), wereThere) << folder;
+            std::error_code none;
+            for (const auto& left : fs::directory_iterator(folder, none))
+                EXPECT_NE(std::find(shared.begin(), shared.end(), left.path()), shared.end()) << left.path();
+        }
+        EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
+        engine.ownProgram = ownProgram.c_str();
+    }
 }

@@ -187,6 +187,7 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     EXPECT_TRUE(stream.Reported("2 These stay in " + folder + "; remove them yourself:\n" + folder + "/mine.txt\n" +
                                 folder + "/sub"))
         << stream.printed;
+    EXPECT_TRUE(engine.softwareRemoved) << "only the user's own files stay";
 
     // Setup's own copy in the folder goes when setup ends; without a folder
     // remover beside it the emptied folder stays.
@@ -199,4 +200,14 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     engine.Uninstall();
     EXPECT_EQ(engine.leftBehind, std::vector<Util::String>{folder});
     EXPECT_TRUE(stream.Reported("2 The folder " + folder + " stays; remove it yourself."));
+    EXPECT_TRUE(engine.softwareRemoved);
+
+    // An installed file that cannot be deleted (a folder took its name) is
+    // the software staying.
+    fs::remove_all(folder);
+    InstallTool();
+    fs::remove(Installed("bin/tool"));
+    WriteText(Installed("bin/tool/held.txt"), "held");
+    engine.Uninstall();
+    EXPECT_FALSE(engine.softwareRemoved);
 }

@@ -111,7 +111,7 @@ void DragTo(QWidget& source, QWidget& target, bool control)
     DragTo(source, target, target.rect().center(), control);
 }
 
-int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name)
+QString PrintToPdf(MFCUtil::CPrintable& printable, const char* name)
 {
     const QString pdf = QString::fromStdString((TestSupport::MakeScratchFolder(name) / "printed.pdf").string());
     MFCUtil::CPrintView::SetPrinterSource([pdf] {
@@ -123,7 +123,12 @@ int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name)
     MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDOK);
     printable.OnPrintCommand(MFCUtil::ID_FILE_PRINT, MFCUtil::CN_COMMAND, nullptr, nullptr);
     MFCUtil::CPrintView::SetPrinterSource(nullptr);
-    QFile file(pdf);
+    return pdf;
+}
+
+int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name)
+{
+    QFile file(PrintToPdf(printable, name));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     return static_cast<int>(file.readAll().count("/Type /Page\n"));

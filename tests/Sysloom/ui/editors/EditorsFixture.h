@@ -57,5 +57,8 @@ namespace MFCUtil {
 class CPrintable;
 }
 // Prints the printable with the print command into a PDF file of the
-// sandbox and answers how many pages the file holds (-1 when none was made).
+// sandbox and answers the file's path.
+QString PrintToPdf(MFCUtil::CPrintable& printable, const char* name);
+// Prints as PrintToPdf does and answers how many pages the file holds (-1
+// when none was made).
 int PrintedPdfPages(MFCUtil::CPrintable& printable, const char* name);

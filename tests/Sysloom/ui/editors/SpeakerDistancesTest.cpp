@@ -17,6 +17,7 @@
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceGeometry.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
+#include "uicheck/PdfWords.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/SpinButton.h"
 #include "uiframework/core/Beep.h"
@@ -27,12 +28,14 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -115,7 +118,7 @@ TEST(SpeakerPlanGeometry, TextsAndSteps)
     };
     for (const Angle& a : {Angle{3 * kPi / 2, "0"}, Angle{0, "+90"}, Angle{kPi, "-90"}, Angle{kPi / 2, "+180"},
                            Angle{5 * kPi / 4, "-45"}})
-        EXPECT_EQ(SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(a.angle, true)), a.shown) << a.angle;
+        EXPECT_EQ(SpeakerPlan::SignedDegrees(SpeakerPlan::DegreesFromAhead(a.angle)), a.shown) << a.angle;
     for (auto [units, choice] : {std::pair{1, 2}, {2, 1}, {3, 1}, {8, 1}, {9, 0}, {10, 0}})
         EXPECT_EQ(SpeakerPlan::RearSeparationChoice(units), choice) << units;
     EXPECT_EQ(SpeakerPlan::DistanceStep(40), 1);
@@ -125,6 +128,32 @@ TEST(SpeakerPlanGeometry, TextsAndSteps)
     EXPECT_EQ(SpeakerPlan::RulerStep(200, 2, false), 20);
     EXPECT_EQ(SpeakerPlan::RulerStep(200, 2, true), 350);
     EXPECT_EQ(SpeakerPlan::RulerStep(200, 10, false), 4);
+}
+
+// Loudspeakers at one place print side by side: a cell that covers one
+// before it moves across its line to the listener to the nearest free place
+// on the plan; cells clear of the others, and a cell with nowhere to go, stay.
+TEST(SpeakerPlanGeometry, CellsAtOnePlaceAreSeparatedAcrossTheirLine)
+{
+    const QPoint listener(200, 300);
+    const QRect plan(0, 0, 400, 400);
+    const QRect ahead(170, 40, 60, 40);  // straight ahead of the listener
+    const QRect aside(20, 280, 60, 40);  // to the left, clear of it
+    const std::vector<QRect> separated = SpeakerPlan::SeparatedCells({ahead, aside, ahead, ahead}, listener, plan);
+    ASSERT_EQ(separated.size(), 4u);
+    EXPECT_EQ(separated[0], ahead);
+    EXPECT_EQ(separated[1], aside);
+    for (std::size_t index = 2; index < separated.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(plan.contains(separated[index]));
+        EXPECT_EQ(separated[index].top(), ahead.top()) << "moved across the line, not along it";
+        for (std::size_t before = 0; before < index; ++before)
+            EXPECT_FALSE(separated[index].intersects(separated[before])) << before;
+    }
+    EXPECT_NE(separated[2].left() < ahead.left(), separated[3].left() < ahead.left()) << "one to each side";
+
+    const QRect whole(0, 0, 400, 400);
+    EXPECT_EQ(SpeakerPlan::SeparatedCells({whole, whole}, listener, plan), (std::vector<QRect>{whole, whole}));
 }
 
 class SpeakerDistancesTest : public EditorsTest {
@@ -455,4 +484,27 @@ TEST_F(SpeakerDistancesTest, PrintsThePlanAndTheTable)
     EXPECT_EQ(table->GetCellText(5, 1), CSpeaker::GetSubwooferAt(SP::FrontCentre)->GetDefaultName());
 
     EXPECT_EQ(PrintedPdfPages(*page, "distances"), 2);
+}
+
+// The plan's labels and the table's column give each angle the same whole
+// number of degrees, also where the angle lies just short of a whole degree
+// (as the example documents' do) or past a half.
+TEST_F(SpeakerDistancesTest, ThePlanAndTheTableShowTheSameAngles)
+{
+    const double degree = kPi / 180;
+    CSpeaker::GetSpeakerAt(SP::FrontLeft)->SetAngle(3.92699);  // -45 less a hair
+    CSpeaker::GetSpeakerAt(SP::FrontCentre)->SetAngle(4.78319);
+    CSpeaker::GetSpeakerAt(SP::FrontRight)->SetAngle(3 * kPi / 2 + 53.6 * degree);
+    CSpeaker::GetSubwooferAt(SP::FrontCentre)->SetAngle(4.71239);  // ahead, less a hair
+    Show();
+    const std::vector<UiCheck::PdfPage> sheets = UiCheck::ReadPdfWords(PrintToPdf(*page, "angles"));
+    ASSERT_EQ(sheets.size(), 2u);
+    static const QRegularExpression angle(QStringLiteral("^([+-]\\d+|0)(o|°)?$"));
+    std::vector<std::multiset<QString>> angles(2);
+    for (std::size_t index = 0; index < 2; ++index)
+        for (const UiCheck::PdfWord& word : sheets[index].words)
+            if (const QRegularExpressionMatch match = angle.match(word.text); match.hasMatch())
+                angles[index].insert(match.captured(1));
+    EXPECT_EQ(angles[0], angles[1]);
+    EXPECT_EQ(angles[1], (std::multiset<QString>{"-45", "0", "+4", "+54", "-135", "+135"}));
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The folders outside the install folder that an installation made for itself
+// (the applications folder, the icon theme's, the menu's), noted in setup's
+// state folder as they are made, so that removal takes exactly those when they
+// are left empty and keeps every folder that was there before.
+
+#include "platform/InstallFolders.h"
+
+#include <filesystem>
+
+namespace Setup {
+
+// Makes the folder and the missing ones above it, noting each one it made.
+void EnsureNotedFolder(const Platform::InstallFolders& folders, const std::filesystem::path& folder);
+
+// Removes the noted folders that are empty, deepest first; the note keeps
+// those that are not (they go at a later removal once emptied).
+void RemoveNotedFolders(const Platform::InstallFolders& folders);
+
+}  // namespace Setup
