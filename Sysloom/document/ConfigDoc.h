@@ -223,6 +223,9 @@ private:
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.
     Util::String UnknownTypesText() const;
+    // What the last file read held that the system could not take: the
+    // products of unknown types and the refused links; empty when nothing.
+    Util::String LostWhileReadText() const;
     CProduct* ReadSpeakerElement(const Util::XMLElement& element);
     void ReadCards(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                    const Util::String& fileName);
@@ -263,7 +266,14 @@ private:
     // The products the last file read named with a type this program does not
     // know, each "name (type)"; they were read as the default type.
     std::vector<Util::String> unknownTypes;
+    // The links of the last file read that the connection rules refused,
+    // each "product connector to product connector"; they were left out.
+    std::vector<Util::String> refusedLinks;
     SpeakerLayout speakerLayout;
+    // The last page done that the last file read named, and the one a save
+    // writes in place of the pages' own while it is set.
+    std::optional<int> lastPageRead;
+    std::optional<int> lastPageToWrite;
 
     friend class DocumentReaderAccess;
 };

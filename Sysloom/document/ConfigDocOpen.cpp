@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Progress.h"
+#include "foundation/Push.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
@@ -36,6 +37,19 @@ Util::String CConfigDoc::UnknownTypesText() const
     Util::String text = "These products are of types this program does not know and were read as \"Other...\":";
     for (const Util::String& product : unknownTypes)
         text += "\n" + product;
+    return text;
+}
+
+Util::String CConfigDoc::LostWhileReadText() const
+{
+    Util::String text = unknownTypes.empty() ? Util::String() : UnknownTypesText();
+    if (!refusedLinks.empty()) {
+        if (!text.empty())
+            text += "\n";
+        text += "These links were refused by the connection rules and left out:";
+        for (const Util::String& link : refusedLinks)
+            text += "\n" + link;
+    }
     return text;
 }
 
@@ -128,6 +142,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
+            lastPageRead = ReadLastPage(document.GetRoot());
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());
             CProduct* controller = GetFirstProduct();
@@ -149,13 +164,17 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         const DocumentAction action = run.TakeDocumentAction();
         if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
-            if (!unknownTypes.empty()) {
-                // Saving would write the replacements over what the file names.
+            if (const Util::String lost = LostWhileReadText(); !lost.empty()) {
+                // Saving would write the replacements and the losses over what
+                // the file holds.
                 GetModelPrompt().Ask(Util::String::Format("\"%s\" was not saved again.\n%s", path.c_str(),
-                                                          UnknownTypesText().c_str()),
+                                                          lost.c_str()),
                                      "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
                 run.PostExit(1);
             } else if (GetFirstProduct()) {
+                // The conversion changes only what it must: the pages the
+                // user reached stay as the file has them.
+                const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);
                 // A save that failed has said why; the caller sees it in the status.
                 run.PostExit(OnSaveDocument(path) ? 0 : 1);
             }
@@ -166,11 +185,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         }
 
         SetModifiedFlag(false);
-        {
-            const CReusePresetChoices reuse;
-            for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-                item->Validate();
-        }
+        ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
 
