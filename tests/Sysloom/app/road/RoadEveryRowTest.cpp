@@ -309,7 +309,7 @@ protected:
                 continue;
             const std::string name = each.row.empty() ? each.controller : each.controller + "+" + each.row;
             if (const auto fault = KnownFaults().find(name); fault != KnownFaults().end()) {
-                std::cout << "[  SKIPPED ] " << name << ": " << fault->second << "\n";
+                std::cout << "Left out, still failing: " << name << ": " << fault->second << "\n";
                 continue;
             }
             RoundTrip(name, [&] {
