@@ -15,6 +15,7 @@
 #include "foundation/Stream.h"
 #include "foundation/WinUtil.h"
 #include "model/items/Item.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -84,15 +85,6 @@ void ForEachFurtherProduct(const CProduct* done, Ask&& ask)
             continue;
         ask(*product);
     }
-}
-
-void ValidateAllItems()
-{
-    if (CItem* root = CItem::GetRoot())
-        root->VisitWith([](CItem* item) {
-            item->Validate();
-            return true;
-        });
 }
 
 }  // namespace

@@ -271,7 +271,14 @@ private:
     std::vector<Util::String> unknownTypes;
     // What the reader of the last file left out, as it reported it.
     std::vector<Util::String> unreadParts;
+    // The links of the last file read that the connection rules refused,
+    // each "product connector to product connector"; they were left out.
+    std::vector<Util::String> refusedLinks;
     SpeakerLayout speakerLayout;
+    // The last page done that the last file read named, and the one a save
+    // writes in place of the pages' own while it is set.
+    std::optional<int> lastPageRead;
+    std::optional<int> lastPageToWrite;
 
     friend class DocumentReaderAccess;
 };

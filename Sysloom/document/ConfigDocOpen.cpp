@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Progress.h"
+#include "foundation/Push.h"
 #include "foundation/Stream.h"
 #include "foundation/XML.h"
 #include "model/items/Item.h"
@@ -49,16 +50,18 @@ void CConfigDoc::ReportUnread(const Util::String& text)
 
 Util::String CConfigDoc::NotReadWholeText() const
 {
-    Util::String text;
-    if (!unknownTypes.empty())
-        text = UnknownTypesText();
-    if (!unreadParts.empty()) {
+    Util::String text = unknownTypes.empty() ? Util::String() : UnknownTypesText();
+    const auto addList = [&text](const char* heading, const std::vector<Util::String>& lines) {
+        if (lines.empty())
+            return;
         if (!text.empty())
             text += "\n";
-        text += "These parts of the document could not be read and were left out:";
-        for (const Util::String& part : unreadParts)
-            text += "\n" + part;
-    }
+        text += heading;
+        for (const Util::String& line : lines)
+            text += "\n" + line;
+    };
+    addList("These parts of the document could not be read and were left out:", unreadParts);
+    addList("These links were refused by the connection rules and left out:", refusedLinks);
     return text;
 }
 
@@ -151,6 +154,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             Util::XMLDoc document;
             ProductIdMap products;
             ReadFileContents(path, document, products);
+            lastPageRead = ReadLastPage(document.GetRoot());
             if (!unknownTypes.empty())
                 Util::Warning("%s", UnknownTypesText().c_str());
             CProduct* controller = GetFirstProduct();
@@ -180,6 +184,9 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                                      "", WinUtil::MB_OK | WinUtil::MB_ICONERROR);
                 run.PostExit(1);
             } else if (GetFirstProduct()) {
+                // The conversion changes only what it must: the pages the
+                // user reached stay as the file has them.
+                const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);
                 // A save that failed has said why; the caller sees it in the status.
                 run.PostExit(OnSaveDocument(path) ? 0 : 1);
             }
@@ -190,11 +197,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         }
 
         SetModifiedFlag(false);
-        {
-            const CReusePresetChoices reuse;
-            for (CItem* item = CItem::GetRoot(); item; item = item->Next())
-                item->Validate();
-        }
+        ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
 

@@ -129,7 +129,8 @@ void CConfigDoc::WriteFile(const Util::String& path)
             WriteSystem(writer, ids);
             {
                 Util::XHTML::Element state(writer, "State");
-                writer.WriteElement("LastPage", Util::String::Format("%d", GetMainWindowPages().GetLastDonePage()).c_str());
+                const int lastPage = lastPageToWrite.value_or(GetMainWindowPages().GetLastDonePage());
+                writer.WriteElement("LastPage", Util::String::Format("%d", lastPage).c_str());
             }
             WriteSettings(writer, ids);
             const CProduct* controller = GetFirstProduct();

@@ -7,6 +7,7 @@
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/DiagramView.h"
 #include "model/products/MainWindow.h"
@@ -154,6 +155,9 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
         if ((*at)->HasTypeFlag2(TypeFlags2::TessaroLink))
             (*at)->GetAnalogueOutputSettings();
     }
+    // The defaults and the system may have moved a value out of the choices
+    // it now has: the pages, a store and a save all take it settled.
+    ValidateAllItems();
     IDiagramView& shell = GetDiagramView();
     if (!fromLoudspeakers && shell.HasDiagram())
         shell.PlaceSpeakerWindows();

@@ -160,6 +160,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
 
     unknownTypes.clear();
     unreadParts.clear();
+    refusedLinks.clear();
     // A save killed while writing left its temporary file beside the document.
     Platform::RemoveStaleTemporaries(fileName.c_str());
     LoadXMLFile(document, fileName);
@@ -365,19 +366,22 @@ void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorId
             if (!to)
                 continue;
             const bool multichannel = link.GetBoolAttribute("multichannel");
+            if (from->IsConnectedTo(to)) {
+                // A multichannel link made its group's other links already.
+                if (multichannel && !to->IsActive())
+                    from->Connect(to, true);
+                continue;
+            }
+            // Each link joins those read before it: a connector that takes
+            // two links keeps both.
             const bool linkable = multichannel ? from->CanConnectMultichannel(to) : from->IsCompatibleWith(to);
-            if (!from->IsConnectedTo(to) && !linkable) {
+            if (!linkable) {
                 Util::Warning("Cannot connect %s to %s", from->GetFullName().c_str(), to->GetFullName().c_str());
                 from->Dump();
                 to->Dump();
+                refusedLinks.push_back(from->GetFullName(true) + " to " + to->GetFullName(true));
                 continue;
             }
-            // Taking the links of a connector that has none changes nothing
-            // the check above saw.
-            const bool toWasLinked = to->GetConnections().GetCount() > 0;
-            to->Disconnect();
-            if (!(multichannel || toWasLinked ? from->IsCompatibleWith(to) : linkable))
-                from->Disconnect();
             from->Connect(to, multichannel);
         }
 }

@@ -241,6 +241,13 @@ CReusePresetChoices::~CReusePresetChoices()
         reused.streams.clear();
 }
 
+void ValidateAllItems()
+{
+    const CReusePresetChoices reuse;
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+        item->Validate();
+}
+
 const std::vector<ChoiceRule>& ChoiceRules()
 {
     static const std::vector<ChoiceRule> rules{

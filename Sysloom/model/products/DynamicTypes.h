@@ -27,6 +27,12 @@ public:
     CReusePresetChoices& operator=(const CReusePresetChoices&) = delete;
 };
 
+// Brings every item of the system into its valid range, as its type's
+// choices and limits stand now (a value outside them takes the first choice,
+// the default or the undefined value); the preset choices are worked out once.
+// What the pages show, a store sends and a save writes is then the same value.
+void ValidateAllItems();
+
 // Registers the rules with the items core; the document does it when it makes
 // the item world.
 void InstallDynamicTypeRules();

@@ -5,6 +5,7 @@
 #include "model/items/Item.h"
 #include "model/items/ThreadErrorCount.h"
 #include "model/products/DiagramWindows.h"
+#include "model/products/DynamicTypes.h"
 #include "model/products/ModelPrompt.h"
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
@@ -171,5 +172,10 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
     if (makingMany == 0)
         shell.UpdatePaletteTabs();
     product->OnCreated();
+    // Its values, and those of the products beside it whose choices it
+    // changed, settled as an open settles them. A file read settles them
+    // once, after its own values.
+    if (makingMany == 0)
+        ValidateAllItems();
     return product;
 }

@@ -2,6 +2,7 @@
 
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
+#include "model/products/DynamicTypes.h"
 #include "model/items/IntegerItem.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
@@ -142,11 +143,7 @@ bool ChangeSourceKey(CProduct& product, int newKey, const Util::String& legend, 
         GetModelDocument().ApplyPexilKey(oldKey);
     }
     product.RefreshWindow();
-    if (CItem* root = CItem::GetRoot())
-        root->Visit([](CItem* item, void*) {
-            item->Validate();
-            return true;
-        });
+    ValidateAllItems();
     GetModelDocument().OnSystemChanged();
     return true;
 }

@@ -332,3 +332,28 @@ TEST_F(DocumentTest, ProductsOfUnknownTypesAreNamedAndAutoDoesNotWriteOverTheFil
                                     [](CProduct* product) { return product->GetDisplayName() == "Attic deck"; });
     EXPECT_NE(named, SystemProducts().end());
 }
+
+// "-auto" writes the pages the user reached as the file names them, whatever
+// the pages of this run say: a conversion changes only what it must.
+TEST_F(DocumentTest, AutoKeepsTheLastPageTheFileNames)
+{
+    MakeOfCode("JLT11");
+    docShell.lastDonePage = 1;
+    const fs::path path = Save("pages.ovl");
+    // As the program saves a document it opened: its derived settings settled.
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+    const std::string bytes = ReadBytes(path);
+    ASSERT_NE(bytes.find("<LastPage>1</LastPage>"), std::string::npos) << bytes;
+    for (const int shown : {14, 0}) {
+        SCOPED_TRACE(shown);
+        docShell.lastDonePage = shown;
+        docShell.action = DocumentAction::SaveAndExit;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        EXPECT_EQ(docShell.exitStatus, 0);
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    // A save the user asks for writes the pages as they stand.
+    ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+    EXPECT_NE(ReadBytes(path).find("<LastPage>0</LastPage>"), std::string::npos);
+}

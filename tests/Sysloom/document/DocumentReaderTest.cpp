@@ -10,6 +10,7 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -429,4 +430,93 @@ TEST_F(DocumentReaderTest, ARefusedOpenLeavesTheDocumentAsANewOne)
     ASSERT_TRUE(Open(file({})));
     EXPECT_EQ(SystemProducts().size(), 2u);
     EXPECT_NE(CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft), nullptr);
+}
+
+namespace {
+
+// Every link of the system, "from to to" by full names, in order.
+std::vector<std::string> Links()
+{
+    std::vector<std::string> links;
+    for (CProduct* product : SystemProducts())
+        for (CConnection* connector : product->GetConnections())
+            for (const CConnection* peer : connector->GetConnections())
+                links.push_back(std::string(connector->GetFullName(true).c_str()) + " to " +
+                                peer->GetFullName(true).c_str());
+    std::sort(links.begin(), links.end());
+    return links;
+}
+
+}  // namespace
+
+// Two amplifiers fed from one controller output, as the rules let an output
+// feed two: both links come back, and -auto writes the file as it was. A
+// third link into that output, which the rules refuse, is named, and -auto
+// leaves the file alone and fails.
+TEST_F(DocumentReaderTest, EveryLinkTheRulesAllowComesBackAndARefusedOneIsNamed)
+{
+    CardMakers makers({ProductClass::Tavin}, true);
+    CProduct* tavin = MakeOfCode("9TV40");
+    ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::Jumper16(), 0));
+    const auto output = [tavin](const char* name) -> CConnection* {
+        for (CConnection* connector : tavin->GetConnections())
+            if (connector->GetFullName() == name)
+                return connector;
+        return nullptr;
+    };
+    CConnection* shared = output("AO16#1:A1");
+    CConnection* other = output("AO16#1:A2");
+    ASSERT_NE(shared, nullptr);
+    ASSERT_NE(other, nullptr);
+    CProduct* mono = MakeOfCode("MA1");
+    CProduct* three = MakeOfCode("PA3");
+    CProduct* secondMono = MakeOfCode("MA1");
+    ConnectorNamed(mono, "A")->Connect(shared, false);
+    ConnectorNamed(three, "A3")->Connect(shared, false);
+    ConnectorNamed(secondMono, "A")->Connect(other, false);
+    ASSERT_EQ(shared->GetConnections().GetCount(), 2);
+    ASSERT_TRUE(other->IsConnected());
+    const std::vector<std::string> links = Links();
+    const std::filesystem::path saved = Save("shared.ovl");
+
+    ASSERT_TRUE(doc->OnNewDocument());
+    ASSERT_TRUE(Open(ReadBytes(saved)));
+    EXPECT_EQ(Links(), links);
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_WARNING), std::vector<std::string>{});
+    EXPECT_FALSE(doc->IsModified());
+    // Saved again as the program saves a document it opened, with the
+    // system's derived settings settled.
+    ASSERT_TRUE(doc->OnSaveDocument(saved.string()));
+    const std::string bytes = ReadBytes(saved);
+    docShell.action = DocumentAction::SaveAndExit;
+    ASSERT_TRUE(doc->OnOpenDocument(saved.string()));
+    EXPECT_EQ(docShell.exitStatus, 0);
+    EXPECT_EQ(ReadBytes(saved), bytes) << "-auto";
+
+    // The second amplifier's link moved into the shared output.
+    // The "to" of the link written just before the comment that names it.
+    std::string third = bytes;
+    const auto toBefore = [&third](const std::string& comment) {
+        const std::size_t at = third.find("<!-- " + comment + " -->");
+        const std::size_t to = third.rfind("to=\"", at);
+        return at == std::string::npos ? std::string::npos : to + 4;
+    };
+    const std::size_t sharedAt = toBefore("AO16#1:A1 to A3");
+    const std::size_t movedAt = toBefore("AO16#1:A2 to A");
+    ASSERT_NE(sharedAt, std::string::npos) << third;
+    ASSERT_NE(movedAt, std::string::npos) << third;
+    const std::string sharedId = third.substr(sharedAt, third.find('"', sharedAt) - sharedAt);
+    third.replace(movedAt, third.find('"', movedAt) - movedAt, sharedId);
+    reports.entries.clear();
+    docPrompt.Expect("", WinUtil::IDOK);
+    docShell.action = DocumentAction::SaveAndExit;
+    ASSERT_TRUE(Open(third));
+    const std::vector<std::string> warnings = Texts(reports, Util::Stream::LEVEL_WARNING);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0].rfind("Cannot connect ", 0), 0u) << warnings[0];
+    EXPECT_EQ(ReadBytes(path), third) << "-auto leaves the file as it was";
+    EXPECT_EQ(docShell.exitStatus, 1);
+    ASSERT_FALSE(docPrompt.asked.empty());
+    EXPECT_NE(docPrompt.asked.back().text.find("MA1[A] to 9TV40[AO16#1:A1]"), std::string::npos)
+        << docPrompt.asked.back().text;
 }

@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -462,6 +463,20 @@ void RoadTest::PlaceControllerAndPlayer()
     DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("CDP10")),
             QPoint(equipment.left + 40, equipment.bottom - 60));
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(asked);
+}
+
+void RoadTest::FinishWizardsEarly()
+{
+    OnMessage("No Connections Made", MFCUtil::IDYES);
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            QPushButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
+            if (finish->isVisible() && finish->isEnabled())
+                break;
+            Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
+        }
+        Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
+    });
 }
 
 void RoadTest::DragConnector(CConnection* from, CConnection* to)

@@ -120,6 +120,10 @@ protected:
     void PlaceControllerAndPlayer();
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
+    // The Connection Wizard finished on the first page that offers Finish,
+    // with no connections where the pages offer none ("No Connections Made":
+    // Yes).
+    void FinishWizardsEarly();
 
     // The dialogs the road meets, by class: each fill acts on the open
     // dialog as the user does and closes it. A dialog without a fill fails
