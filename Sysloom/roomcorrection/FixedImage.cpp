@@ -5,28 +5,31 @@
 #include "foundation/Exception.h"
 #include "foundation/String.h"
 
+#include "platform/BoundedFile.h"
+
 #include <cstring>
-#include <fstream>
+#include <string>
 
 namespace Tulme {
 
 Util::Buffer ReadFixedImage()
 {
     const std::filesystem::path file = DefinitionFiles::Locate(fixedImageName);
-    std::ifstream in(file, std::ios::binary);
-    Util::Buffer image(fixedImageSize + 1);
-    if (in)
-        in.read(reinterpret_cast<char*>(image.data()), std::streamsize(image.size()));
-    if (!in.eof() && !in.good())
-        throw Util::Exception(Util::String::Format("The room correction image \"%s\" could not be read.",
-                                                   file.string().c_str())
+    // Far more than the image: a somewhat longer file is told by its length.
+    static constexpr Platform::FileKind kImageFile{"room correction image", 1 << 20};
+    std::string bytes;
+    try {
+        bytes = Platform::ReadBoundedFile(file.string(), kImageFile);
+    } catch (const Platform::FileRefused& refused) {
+        throw Util::Exception(Util::String::Format("The room correction image \"%s\" could not be read.\n%s",
+                                                   file.string().c_str(), refused.what())
                                   .c_str());
-    if (in.gcount() != fixedImageSize)
+    }
+    if (bytes.size() != std::size_t{fixedImageSize})
         throw Util::Exception(Util::String::Format("The room correction image \"%s\" is not %d bytes long.",
                                                    file.string().c_str(), fixedImageSize)
                                   .c_str());
-    image.resize(fixedImageSize);
-    return image;
+    return Util::Buffer(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 bool IsPlaceholderImage(const Util::Buffer& image)

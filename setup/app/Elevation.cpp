@@ -1,5 +1,6 @@
 #include "setup/app/Elevation.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/InstallFolders.h"
 #include "platform/Process.h"
 #include "setup/engine/DesktopIntegration.h"
@@ -74,8 +75,14 @@ std::vector<std::string> ElevationCommand(const std::string& program, const std:
 
 bool PolicyNamesProgram(const std::string& program)
 {
-    std::ifstream in(PolkitPolicyFile(Platform::InstallFolders::AllUsers()));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Far larger than the policy setup writes.
+    static constexpr Platform::FileKind kPolicyFile{"policy file", 1 << 20};
+    std::string text;
+    try {
+        text = Platform::ReadBoundedFile(PolkitPolicyFile(Platform::InstallFolders::AllUsers()).string(), kPolicyFile);
+    } catch (const Platform::FileRefused&) {
+        return false;
+    }
     return !text.empty() && text == PolkitPolicyText(program);
 }
 

@@ -1,5 +1,6 @@
 #include "setup/app/SetupApp.h"
 
+#include "foundation/ErrorText.h"
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/RestartOperations.h"
@@ -21,6 +22,7 @@
 #include "setup/wizard/SimplePages.h"
 #include "setup/wizard/StartWindow.h"
 #include "uiframework/app/SingleInstance.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/DialogBase.h"
@@ -31,9 +33,12 @@
 #include <QCursor>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -105,8 +110,11 @@ void CSetupApp::ReadCommandLine()
     if (MFCUtil::FindSwitch("w", &value, true))
         localFolder = value;
     value.clear();
-    if (MFCUtil::FindSwitch("l", &value, true))
+    if (MFCUtil::FindSwitch("l", &value, true)) {
         manifest = value;
+        // "-l /x": a word of one "/" is a switch of its own, not the list.
+        listNotNamed = value.empty();
+    }
     value.clear();
     if (MFCUtil::FindSwitch(selectionSwitch, &value, true)) {
         carriedSelection.clear();
@@ -203,8 +211,13 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     return true;
 }
 
-void CSetupApp::ChooseManifest()
+bool CSetupApp::ChooseManifest()
 {
+    if (listNotNamed) {
+        MFCUtil::ShowMessageBox(MFCUtil::ToQString(listNotNamedText), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+        listNotNamed = false;
+        return false;
+    }
     if (manifest.empty()) {
         manifest = LocateFile(webManifestName);
         // Without a list beside it setup can only ask the update server: say
@@ -212,17 +225,25 @@ void CSetupApp::ChooseManifest()
         if (mode == MODE_INSTALL && !manifest.Exists())
             MFCUtil::ShowMessageBox(MFCUtil::ToQString(noManifestText), QString(),
                                     MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
-        return;
+        return true;
     }
     manifest = manifest.GetFullPath();
     // A release folder stands for the manifest in it.
     if (manifest.IsDirectory())
         manifest = Util::FileName(manifest, webManifestName);
-    if (!manifest.Exists()) {
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\"", manifest.c_str())),
-                                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    struct stat status;
+    if (stat(manifest.c_str(), &status) != 0) {
+        // Why it cannot be opened: missing, a link loop, a folder on the way
+        // that is none.
+        const Util::String reason = Util::GetWin32ErrorText(errno);
+        MFCUtil::ShowMessageBox(
+            MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\"", manifest.c_str()) +
+                               (reason.empty() ? Util::String() : ":\n" + reason)),
+            QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
         manifest.clear();
+        return false;
     }
+    return true;
 }
 
 Util::String CSetupApp::InvokingUserName()
@@ -424,7 +445,12 @@ bool CSetupApp::InitInstance()
         starting = std::make_unique<Setup::CStartWindow>();
         starting->ShowPainted();
     }
-    ChooseManifest();
+    // A list named on the command line that cannot be opened ends a run no one
+    // attends: what it was told to do cannot be done.
+    if (!ChooseManifest() && MFCUtil::CResponder::Instance().IsUnattended()) {
+        exitStatus = 1;
+        return false;
+    }
     FindCompanyAndUser();
     UseOwnFolderForRemoval();
     LoadLocalManifest();

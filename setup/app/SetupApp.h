@@ -66,7 +66,8 @@ public:
     bool Elevate(const std::vector<std::string>& arguments);
     // The local manifest's path: "-l" (a file, or a release folder holding
     // "components.xml") or "components.xml" located beside setup.
-    void ChooseManifest();
+    // false when the list named on the command line cannot be opened (said, and the name dropped)
+    bool ChooseManifest();
     // User and company when no installation gave them.
     void FindCompanyAndUser();
     // Removal without an Uninstall entry works on setup's own folder.
@@ -106,6 +107,7 @@ public:
     // The program's exit status: non-zero when nothing was done for want of
     // rights, when a run reported errors or file operations did not finish at
     // the end, or the elevated setup's own.
+    bool listNotNamed = false;  // "-l" was given without a list after it
     int exitStatus = 0;
 
     // The components ticked before an elevation, carried by "-select=".
@@ -129,4 +131,7 @@ public:
         "No component list (components.xml) was found beside setup, so only the update server can offer "
         "components.\nTo install from this computer, make a release folder with ./scripts/package in the source "
         "folder and start setup with \"-l\" and that folder, for example:\n\n    setup -l build/release";
+    static constexpr const char* listNotNamedText =
+        "No component list follows \"-l\". A name of one \"/\" alone is read as a switch: give the list or its "
+        "release folder with more of its path, or joined to the switch (-l/folder).";
 };

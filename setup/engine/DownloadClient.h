@@ -36,11 +36,19 @@ public:
     // secure connection (the server's certificate, the TLS handshake): no
     // advice to check the Internet connection mends that. Empty otherwise.
     virtual Util::String GetSecurityFailure() const { return {}; }
+    // Why the last download on this thread failed, when the server's file
+    // itself was refused (damaged, too large, an error status): fetching it
+    // again brings the same. Empty otherwise.
+    virtual Util::String GetRefusedFile() const { return {}; }
 };
 
-// The advice of a failed download: the secure connection's failure, when it
-// was that, else to check the Internet connection.
+// The advice of a failed download: the secure connection's failure, or the
+// reason the file was refused, when it was that; else to check the Internet
+// connection.
 Util::String DownloadFailureAdvice(const IDownloadClient* client);
+// Whether retrying the failed download cannot mend it (the file was refused),
+// so that the box does not offer Retry first.
+bool RetryCannotMendDownload(const IDownloadClient* client);
 
 class IProgramStarter {
 public:

@@ -7,10 +7,12 @@
 #include "foundation/Stream.h"
 #include "platform/AtomicFile.h"
 #include "platform/PathPlace.h"
+#include "setup/engine/DownloadHold.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/engine/ThemeIcons.h"
 #include "setup/engine/Unzipper.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -116,6 +118,10 @@ void CSetupEngine::InstallAll()
     if (count == 0)
         return;
     installFolder.CreateDirectories();
+    // What a setup killed while unpacking left beside the files it was
+    // writing, and the downloads it was installing from.
+    Platform::RemoveStaleTemporariesBelow(installFolder.c_str());
+    Setup::RemoveStaleDownloads();
     if (anyDownloadable)
         ConnectInternet();
 
@@ -234,7 +240,8 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
         const Util::String question =
             Util::String::Format("Failed to download %s from the Orvane web site update area.\n%s", record.file.c_str(),
                                  Setup::DownloadFailureAdvice(downloadClient).c_str());
-        const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION;
+        const unsigned style = WinUtil::MB_RETRYCANCEL | WinUtil::MB_ICONEXCLAMATION |
+                               (Setup::RetryCannotMendDownload(downloadClient) ? unsigned{WinUtil::MB_DEFBUTTON2} : 0u);
         if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
             throw Util::Exception(question.c_str());
     }
@@ -248,16 +255,21 @@ void CSetupEngine::InstallComponent(CInstallInfo& record)
         Util::Printf("Downloading %s %s [%s]...\n", record.name.c_str(), record.version.ToString().c_str(),
                      Util::FormatByteSize(static_cast<unsigned long long>(std::max<std::int64_t>(record.downloadSize, 0)), 1)
                          .c_str());
-        temporary = WinUtil::CFileName::GetTemporaryDirectory(downloadSpaceNeeded, "zip");
+        temporary = WinUtil::CFileName::GetTemporaryDirectory(downloadSpaceNeeded, Setup::downloadExtension);
         if (temporary.empty())
             throw Util::Exception("Not enough space was found to create a temporary file.");
         source = temporary;
     }
+    Setup::DownloadHold held;
+    if (!temporary.empty())
+        held.Take(temporary);
     CInstallRecord list(Util::FileName(TargetFolder(record), Setup::recordFileName));
     list.AddLine(CInstallRecord::HeaderLine());
     try {
-        if (record.IsDownloadable())
+        if (record.IsDownloadable()) {
             FetchDownload(record, temporary);
+            held.Take(temporary);  // the download replaced the file held
+        }
         InstallFiles(record, source, list);
     } catch (...) {
         // What was installed stays recorded; the temporary file goes.
@@ -395,9 +407,15 @@ void CSetupEngine::CopyTree(const Util::FileName& source, const Util::FileName& 
 
 bool CSetupEngine::RemoveManifestFiles(const Util::FileName& recordFile)
 {
-    std::ifstream in(recordFile.c_str(), std::ios::binary);
-    if (!in)
+    std::string text;
+    try {
+        text = Platform::ReadBoundedFile(recordFile.c_str(), CInstallRecord::kRecordFile);
+    } catch (const Platform::FileRefused& refused) {
+        if (refused.error() != ENOENT)
+            Util::ReportError(refused.what());
         return false;
+    }
+    std::istringstream in(text);
     bool result = true;
     std::string raw;
     while (std::getline(in, raw)) {

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -31,13 +32,15 @@ void CInstallRecord::Commit()
     if (!IsOpen() || lines.empty())
         return;
     std::string text;
-    if (std::ifstream existing(file.c_str(), std::ios::binary); existing) {
-        std::ostringstream old;
-        old << existing.rdbuf();
-        text = old.str();
-        if (!text.empty() && text.back() != '\n')
-            text += "\r\n";
+    try {
+        text = Platform::ReadBoundedFile(file.c_str(), kRecordFile);
+    } catch (const Platform::FileRefused& refused) {
+        // A missing record is begun; one that cannot be read is not written over.
+        if (refused.error() != ENOENT)
+            throw Util::Exception(refused.what());
     }
+    if (!text.empty() && text.back() != '\n')
+        text += "\r\n";
     // Each path once, however often it is installed again; a header line only
     // above paths that are new.
     std::set<std::string> listed;

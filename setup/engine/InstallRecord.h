@@ -8,9 +8,15 @@
 #include "foundation/FileName.h"
 #include "foundation/String.h"
 #include "foundation/Vector.h"
+#include "platform/BoundedFile.h"
+
+#include <cstdint>
 
 class CInstallRecord {
 public:
+    // What a record may hold: far more lines than any installation writes.
+    static constexpr Platform::FileKind kRecordFile{"installation record", std::uint64_t(16) << 20};
+
     CInstallRecord() = default;
     explicit CInstallRecord(const Util::FileName& file) : file(file) {}
 

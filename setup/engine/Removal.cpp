@@ -1,5 +1,8 @@
 #include "setup/engine/SetupEngine.h"
 
+#include "platform/AtomicFile.h"
+#include "setup/engine/DownloadHold.h"
+
 #include "foundation/RestartOperations.h"
 #include "foundation/Stream.h"
 #include "platform/Folders.h"
@@ -49,6 +52,9 @@ void CSetupEngine::Uninstall()
                 .c_str());
     if (usable && IsRealDirectory(installFolder)) {
         Util::GetCurrentStream().PrintLine("Removing files...");
+        // What a setup killed while unpacking left goes with the files it was writing.
+        Platform::RemoveStaleTemporariesBelow(installFolder.c_str());
+        Setup::RemoveStaleDownloads();
         const bool removerStarted = StartFolderRemover();
         Util::FileName record = FindManifest(installFolder);
         if (record.empty())

@@ -35,8 +35,16 @@ IProgramStarter& GetProcessStarter()
 
 Util::String DownloadFailureAdvice(const IDownloadClient* client)
 {
-    const Util::String security = client ? client->GetSecurityFailure() : Util::String();
-    return security.empty() ? Util::String("Please check your Internet connection.") : security;
+    if (const Util::String security = client ? client->GetSecurityFailure() : Util::String(); !security.empty())
+        return security;
+    if (const Util::String refused = client ? client->GetRefusedFile() : Util::String(); !refused.empty())
+        return refused;
+    return "Please check your Internet connection.";
+}
+
+bool RetryCannotMendDownload(const IDownloadClient* client)
+{
+    return client && !client->GetRefusedFile().empty();
 }
 
 }  // namespace Setup

@@ -1,5 +1,6 @@
 #include "setup/engine/Unzipper.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BoundedFile.h"
 #include "platform/PathPlace.h"
 
@@ -11,6 +12,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -111,65 +115,47 @@ Util::String CreateFoldersInside(const Util::FileName& within, const Util::FileN
     return Util::String();
 }
 
+// An entry's file written through the programs' one way of replacing a file:
+// a marked, locked temporary file beside the destination that a killed setup
+// leaves for the next writer or the removal to clear. Failures leave errno set.
 class TemporaryOutput {
 public:
-    explicit TemporaryOutput(const Util::FileName& destination)
+    TemporaryOutput(const Util::FileName& destination, int mode)
     {
-        std::string pattern = destination.GetDirectory() + "/." + destination.GetFileName() + ".XXXXXX";
-        path.assign(pattern.begin(), pattern.end());
-        path.push_back('\0');
-        fd = mkostemp(path.data(), O_CLOEXEC);
-    }
-    ~TemporaryOutput()
-    {
-        if (fd >= 0)
-            close(fd);
-        if (!committed && fd >= 0)
-            unlink(path.data());
+        try {
+            file.emplace(std::filesystem::path(destination.c_str()), static_cast<unsigned>(mode));
+        } catch (const std::system_error& error) {
+            errno = error.code().value();
+        }
     }
     bool Write(const char* bytes, std::size_t count)
     {
-        while (count > 0) {
-            const ssize_t written = write(fd, bytes, count);
-            if (written <= 0) {
-                if (written < 0 && errno == EINTR)
-                    continue;
-                return false;
-            }
-            bytes += written;
-            count -= static_cast<std::size_t>(written);
+        try {
+            file->Write(std::string_view(bytes, count));
+            return true;
+        } catch (const std::system_error& error) {
+            errno = error.code().value();
+            return false;
         }
-        return true;
     }
-    bool Commit(const Util::FileName& destination, int mode, unsigned long dosDate)
+    bool Commit(unsigned long dosDate)
     {
         const timespec times[2] = {{0, UTIME_OMIT}, DosTimeToTimespec(dosDate)};
-        if (fchmod(fd, static_cast<mode_t>(mode)) != 0 || futimens(fd, times) != 0 || close(fd) != 0) {
-            fd = -1;
-            DiscardKeepingErrno();
+        try {
+            if (futimens(file->Descriptor(), times) != 0)
+                throw std::system_error(errno, std::generic_category(), "cannot date the unpacked file");
+            file->Commit();
+            return true;
+        } catch (const std::system_error& error) {
+            file->Discard();
+            errno = error.code().value();
             return false;
         }
-        fd = -1;
-        if (rename(path.data(), destination.c_str()) != 0) {
-            DiscardKeepingErrno();
-            return false;
-        }
-        committed = true;
-        return true;
     }
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return file.has_value(); }
 
 private:
-    void DiscardKeepingErrno()
-    {
-        const int error = errno;
-        unlink(path.data());
-        errno = error;
-    }
-
-    std::vector<char> path;
-    int fd = -1;
-    bool committed = false;
+    std::optional<Platform::AtomicFile> file;
 };
 
 }  // namespace
@@ -411,7 +397,7 @@ bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName&
         return Refuse(Util::String::Format("The archive unpacks to more than %s in all.",
                                            Util::FormatByteSize(totalLimit, 1).c_str()));
 
-    TemporaryOutput output(destination);
+    TemporaryOutput output(destination, mode);
     if (!output.IsOpen())
         return RefuseWithSystemError();
     if (unzOpenCurrentFile(Handle(archive)) != UNZ_OK)
@@ -442,7 +428,7 @@ bool CUnzipper::ExtractCurrent(const Util::FileName& path, const Util::FileName&
     if (written != info.uncompressedSize)
         return Refuse("The entry holds less data than the archive says.");
     totalWritten += written;
-    return output.Commit(destination, mode, info.dosDate) || RefuseWithSystemError();
+    return output.Commit(info.dosDate) || RefuseWithSystemError();
 }
 
 bool CUnzipper::UnzipTo(const char* folder, bool ignorePath)

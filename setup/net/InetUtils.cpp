@@ -22,6 +22,7 @@ namespace {
 thread_local Util::String lastError;
 // Set when the calling thread's last download failed on the secure connection.
 thread_local bool lastSecurityFailed = false;
+thread_local bool lastFileRefused = false;
 
 // The largest download whatever the caller allows.
 constexpr std::uint64_t downloadCeiling = std::uint64_t(2) << 30;
@@ -39,6 +40,7 @@ struct Transfer {
     Util::CancelToken* token = nullptr;
     bool cancelled = false;
     Util::String failure;
+    bool fileRefused = false;  // the failure is the server's file, not the line or the disk
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* context)
@@ -47,11 +49,13 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
     const std::size_t length = size * count;
     if (const long status = transfer.request->Status(); status != 200) {
         transfer.failure = Util::String::Format("The server answered with status %ld.", status);
+        transfer.fileRefused = true;
         return CURL_WRITEFUNC_ERROR;
     }
     if (transfer.received + length > transfer.cap) {
         transfer.failure = Util::String::Format("The file is larger than the %llu bytes allowed.",
                                                 static_cast<unsigned long long>(transfer.cap));
+        transfer.fileRefused = true;
         return CURL_WRITEFUNC_ERROR;
     }
     try {
@@ -125,6 +129,8 @@ CInetUtils::~CInetUtils() = default;
 
 Util::String CInetUtils::GetLastError() { return lastError; }
 
+Util::String CInetUtils::GetLastRefusedFile() { return lastFileRefused ? lastError : Util::String(); }
+
 Util::String CInetUtils::GetLastSecurityFailure() { return lastSecurityFailed ? lastError : Util::String(); }
 
 std::int64_t CInetUtils::GetFileSize(const Util::String& host, const Util::String& path)
@@ -147,6 +153,7 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
 {
     lastError.clear();
     lastSecurityFailed = false;
+    lastFileRefused = false;
     const std::filesystem::path target(file.c_str());
     auto removeTarget = [&target] {
         std::error_code ignored;
@@ -197,6 +204,7 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
     }
     if (!transfer.failure.empty()) {
         failure = transfer.failure;
+        lastFileRefused = transfer.fileRefused;
     } else if (!answered) {
         failure = request.Error();
         lastSecurityFailed = request.SecurityFailed();
@@ -209,6 +217,7 @@ bool CInetUtils::Download(const Util::String& host, const Util::String& path, co
                                            static_cast<long long>(expected));
         else if (limits.sha256 && HexDigest(digest.get()).CompareNoCase(limits.sha256->c_str()) != 0)
             failure = "The downloaded file is damaged: its SHA-256 digest does not match.";
+        lastFileRefused = !failure.empty();
     }
     if (failure.empty()) {
         try {
@@ -262,6 +271,7 @@ IDownloadClient& GetInetDownloadClient()
             return MFCUtil::CInetUtils::Download(Server(host), path, file, span, limits);
         }
         Util::String GetSecurityFailure() const override { return MFCUtil::CInetUtils::GetLastSecurityFailure(); }
+        Util::String GetRefusedFile() const override { return MFCUtil::CInetUtils::GetLastRefusedFile(); }
 
     private:
         static Util::String Server(const Util::String& host) { return host.empty() ? GetUpdateServer() : host; }

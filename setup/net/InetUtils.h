@@ -69,6 +69,10 @@ public:
     // GetLastError when the last download failed on the secure connection
     // (the server's certificate, the TLS handshake); empty otherwise.
     static Util::String GetLastSecurityFailure();
+    // GetLastError when the server's file itself was refused (damaged, larger
+    // than allowed, or answered with an error status): fetching it again
+    // brings the same. Empty otherwise.
+    static Util::String GetLastRefusedFile();
     // Whether the desktop has a program for HTML files.
     static bool HasBrowser();
 

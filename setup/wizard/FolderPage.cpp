@@ -116,7 +116,7 @@ bool CInstallChooseFolderPage::OnInitDialog()
 
 std::int64_t CInstallChooseFolderPage::SpaceRequired()
 {
-    return Setup::GetLocalRoot().GetInstallSize(false) + Setup::GetDownloadableRoot().GetInstallSize(false);
+    return Setup::GetLocalRoot().GetInstallSize(true) + Setup::GetDownloadableRoot().GetInstallSize(true);
 }
 
 bool CInstallChooseFolderPage::OnSetActive()

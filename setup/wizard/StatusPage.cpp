@@ -193,7 +193,9 @@ void CStatusPage::AddSubtree(CStatusTree& tree, QTreeWidgetItem* parent, CInstal
 
 void CStatusPage::ComputeSpaceRequired()
 {
-    spaceRequired = Setup::GetLocalRoot().GetInstallSize(false) + Setup::GetDownloadableRoot().GetInstallSize(false);
+    // A ticked component installed already is written again, each file beside
+    // its old one before it takes its place: it needs its space as any other.
+    spaceRequired = Setup::GetLocalRoot().GetInstallSize(true) + Setup::GetDownloadableRoot().GetInstallSize(true);
 }
 
 void CStatusPage::UpdateDetails()

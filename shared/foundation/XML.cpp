@@ -5,8 +5,8 @@
 #include "foundation/HeapBytes.h"
 #include "foundation/Latin1.h"
 #include "foundation/Stream.h"
+#include "foundation/XMLLimits.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +20,6 @@ namespace Util {
 namespace {
 
 constexpr int tabSize = 4;
-// Far deeper than any document of the programs; deeper ones are refused unparsed.
-constexpr int maxNesting = 256;
-// Far more attributes than any element of the programs' files holds: the
-// parser looks each new attribute up among those before it, so an element with
-// very many would take the square of their number.
-constexpr int maxAttributes = 1000;
 constexpr std::string_view utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The encoding named by the XML declaration at the start of text; empty when
@@ -99,79 +93,6 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset)
     for (size_t i = lineStart; i < offset; ++i)
         column = text[i] == '\t' ? (column / tabSize + 1) * tabSize : column + 1;
     return {line, column + 1};
-}
-
-// The offset of the '>' that ends a start tag whose name begins at from,
-// outside its quoted values; npos when the text ends first. A NUL the text
-// holds is an ordinary character here. One plain pass over the tag's bytes:
-// tags are short, and a library scan per quoted value costs more in its
-// setting up than in its scanning. Each quoted value counts one attribute.
-size_t EndOfStartTag(std::string_view text, size_t from, int& attributes)
-{
-    char quote = 0;
-    attributes = 0;
-    for (size_t at = from; at < text.size(); ++at) {
-        const char ch = text[at];
-        if (quote)
-            quote = ch == quote ? 0 : quote;
-        else if (ch == '>')
-            return at;
-        else if (ch == '"' || ch == '\'') {
-            quote = ch;
-            ++attributes;
-        }
-    }
-    return std::string_view::npos;
-}
-
-// A start tag the parser is not given, and why.
-struct RefusedElement {
-    size_t offset = std::string_view::npos;
-    String reason;
-};
-
-// The first start tag nested deeper than maxNesting or holding more than
-// maxAttributes attributes. One pass over the text, so that a hostile document
-// is refused before the parser, which descends one call per level and looks
-// up each attribute among the ones before it, can run out of stack or time. Comments, CDATA,
-// declarations and quoted attribute values are skipped as the parser skips them;
-// anything malformed is left to the parser to report.
-RefusedElement FindRefusedElement(const std::string& whole)
-{
-    const std::string_view text = whole;
-    auto skipTo = [&](size_t from, std::string_view end) {
-        size_t found = text.find(end, from);
-        return found == std::string_view::npos ? found : found + end.size();
-    };
-    int depth = 0;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
-        std::string_view rest = text.substr(at);
-        if (rest.starts_with("<!--"))
-            at = skipTo(at + 4, "-->");
-        else if (rest.starts_with("<![CDATA["))
-            at = skipTo(at + 9, "]]>");
-        else if (rest.starts_with("<?"))
-            at = skipTo(at + 2, "?>");
-        else if (rest.starts_with("<!"))
-            at = skipTo(at + 2, ">");
-        else if (rest.starts_with("</")) {
-            depth = std::max(depth - 1, 0);
-            at = skipTo(at + 2, ">");
-        } else {
-            int attributes = 0;
-            const size_t end = EndOfStartTag(text, at + 1, attributes);
-            if (end == std::string_view::npos)
-                return {};
-            if (attributes > maxAttributes)
-                return {at, String::Format("The element has more than %d attributes.", maxAttributes)};
-            if (text[end - 1] != '/' && ++depth > maxNesting)
-                return {at, String::Format("The elements are nested more than %d levels deep.", maxNesting)};
-            at = end + 1;
-        }
-        if (at == std::string_view::npos)
-            return {};
-    }
-    return {};
 }
 
 // The text as the parser reads it: Latin-1 bytes, one per character.
@@ -268,7 +189,7 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
                                  : String::Format("Failed to load %s at line %d col %d.\n%s", sourceName.c_str(), line,
                                                   column, reason).c_str());
     };
-    if (const RefusedElement refused = FindRefusedElement(prepared); refused.offset != std::string_view::npos) {
+    if (const XmlLimitBreach refused = FindXmlLimitBreach(prepared.c_str()); refused.offset != std::string_view::npos) {
         auto [line, column] = LineAndColumn(prepared, refused.offset);
         failAt(line, column, refused.reason.c_str());
     }
@@ -306,7 +227,7 @@ void XMLDoc::ParseText(std::string_view text, const String& sourceName)
 bool XMLDoc::Validate(const char* text, String* message)
 {
     const String prepared = PrepareText(text ? text : "");
-    if (const RefusedElement refused = FindRefusedElement(prepared); refused.offset != std::string_view::npos) {
+    if (const XmlLimitBreach refused = FindXmlLimitBreach(prepared.c_str()); refused.offset != std::string_view::npos) {
         if (message) {
             auto [line, column] = LineAndColumn(prepared, refused.offset);
             *message = String::Format("Line %d col %d: %s", line, column, refused.reason.c_str());

@@ -2,11 +2,14 @@
 
 #include "platform/Folders.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -44,6 +47,55 @@ bool StillNamed(int folder, const char* name, int fd)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// What this program's writers put between a target's name and the six random
+// characters of a temporary file's name: only they make names of this form.
+constexpr std::string_view kTemporaryMarker = ".orvane-partial-";
+constexpr size_t kRandomCharacters = 6;
+
+std::string TemporaryNamePrefix(const std::string& targetName)
+{
+    return "." + targetName + std::string(kTemporaryMarker);
+}
+
+// Whether name is a temporary file name of our writers: ".", a target's name,
+// the marker and six characters of the kind mkostemp chooses.
+bool IsTemporaryName(std::string_view name)
+{
+    if (name.size() < 1 + kTemporaryMarker.size() + kRandomCharacters + 1 || !name.starts_with('.'))
+        return false;
+    const std::string_view random = name.substr(name.size() - kRandomCharacters);
+    const std::string_view rest = name.substr(0, name.size() - kRandomCharacters);
+    return rest.ends_with(kTemporaryMarker) &&
+           std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Removes the temporary files in folder whose names pass wanted: files of our
+// writers, owned by this user, whose writer's lock is gone.
+template <typename Wanted>
+void RemoveStaleTemporariesIn(const std::filesystem::path& folder, Wanted wanted)
+{
+    DIR* entries = opendir(folder.c_str());
+    if (!entries)
+        return;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (!IsTemporaryName(name) || !wanted(name))
+            continue;
+        // Opened without following a link or waiting on a pipe; removed only
+        // when it is a file of ours whose writer's lock is gone, and while this
+        // lock keeps a writer that would take the name from using it.
+        const int fd = openat(dirfd(entries), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirfd(entries), entry->d_name, fd))
+            unlinkat(dirfd(entries), entry->d_name, 0);
+        ::close(fd);
+    }
+    closedir(entries);
+}
+
 // Tries at most this many temporary names that a cleaner took meanwhile.
 constexpr int kTemporaryAttempts = 100;
 
@@ -54,9 +106,10 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
     // A replaced file keeps its mode; what is not a file (a device a link
     // leads to) lends none, and the new file takes the umask.
     struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         finalMode_ = existing.st_mode & 07777;
-    else
+        owner_ = Owner{existing.st_uid, existing.st_gid};
+    } else
         finalMode_ = 0666 & ~CurrentUmask();
     CreateTemporary();
 }
@@ -77,7 +130,7 @@ void AtomicFile::CreateTemporary()
     // RemoveStaleTemporaries). A cleaner may take a file made here before its
     // lock; then another is made.
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (folder / (TemporaryNamePrefix(target_.filename().string()) + "XXXXXX")).string();
         const int fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             ThrowErrno("cannot create a temporary file beside " + target_.string());
@@ -114,6 +167,14 @@ void AtomicFile::Commit()
 {
     if (fd_ < 0)
         throw std::system_error(EBADF, std::generic_category(), "nothing to commit for " + target_.string());
+    // A replaced file keeps its owner and group where this writer may set
+    // them (root saving another user's file); otherwise it becomes the
+    // writer's, as any file the writer makes. Set before the mode, which a
+    // change of owner may clear bits of.
+    if (owner_ && (owner_->user != geteuid() || owner_->group != getegid()) &&
+        fchown(fd_, owner_->user, owner_->group) != 0 && fchown(fd_, static_cast<uid_t>(-1), owner_->group) != 0) {
+        // Neither may be set: the file is the writer's.
+    }
     if (fchmod(fd_, finalMode_) != 0 || fsync(fd_) != 0)
         ThrowErrno("cannot finish " + temporary_.string());
     // Renamed while still open, so that its lock keeps cleaners off it until
@@ -128,7 +189,8 @@ void AtomicFile::Commit()
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0)
         ThrowErrno("cannot finish " + target_.string());
-    HandOverIfInInvokingUsersHome(target_);
+    if (!owner_)
+        HandOverIfInInvokingUsersHome(target_);
 }
 
 void AtomicFile::Discard()
@@ -151,28 +213,21 @@ void RemoveStaleTemporaries(const std::filesystem::path& file)
         target = file;
     if (target.filename().empty())
         return;
-    const std::string prefix = "." + target.filename().string() + ".";
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    DIR* entries = opendir(folder.c_str());
-    if (!entries)
-        return;
-    while (const dirent* entry = readdir(entries)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix)
-            continue;
-        // Opened without following a link or waiting on a pipe; removed only
-        // when it is a file of ours whose writer's lock is gone, and while this
-        // lock keeps a writer that would take the name from using it.
-        const int fd = openat(dirfd(entries), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info {};
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(dirfd(entries), entry->d_name, fd))
-            unlinkat(dirfd(entries), entry->d_name, 0);
-        ::close(fd);
+    const std::string prefix = TemporaryNamePrefix(target.filename().string());
+    RemoveStaleTemporariesIn(target.parent_path().empty() ? "." : target.parent_path(), [&](std::string_view name) {
+        return name.substr(0, prefix.size()) == prefix;
+    });
+}
+
+void RemoveStaleTemporariesBelow(const std::filesystem::path& top)
+{
+    const auto anyOfOurs = [](std::string_view name) { return name.starts_with('.'); };
+    RemoveStaleTemporariesIn(top, anyOfOurs);
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(top, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error))
+            RemoveStaleTemporariesIn(it->path(), anyOfOurs);
     }
-    closedir(entries);
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)

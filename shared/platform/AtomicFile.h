@@ -5,7 +5,10 @@
 // point leaves the old file as it was.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -14,8 +17,9 @@ public:
     // Clears what killed writers of target left (RemoveStaleTemporaries), then
     // creates the temporary file beside target (exclusively, mode 0600 while it
     // is written, locked for as long as it is open). The finished file gets the
-    // target's mode when the target is a file, otherwise 0666 less the
-    // process's umask. Throws std::system_error.
+    // target's mode when the target is a file (and its owner and group, where
+    // the writer may set them), otherwise 0666 less the process's umask.
+    // Throws std::system_error.
     explicit AtomicFile(std::filesystem::path target);
     // As above, but the finished file gets exactly this mode (for files whose
     // permissions matter, such as the machine-wide registry hive).
@@ -42,17 +46,26 @@ public:
 private:
     void CreateTemporary();
 
+    struct Owner {
+        uid_t user;
+        gid_t group;
+    };
+
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    std::optional<Owner> owner_;  // of the file replaced, when it is one
     int fd_ = -1;
     unsigned finalMode_ = 0644;
 };
 
 // Removes the temporary files that writers of target (the file a link leads to)
-// left behind when they were killed mid-write: ".<name>.XXXXXX" beside it,
-// regular files of ours whose writer's lock is gone, so that a writer still at
-// work, in any process, keeps its own.
+// left behind when they were killed mid-write: ".<name>.orvane-partial-XXXXXX"
+// beside it (a form only these writers make), regular files of this user whose
+// writer's lock is gone, so that a writer still at work, in any process, keeps
+// its own and every other file stays.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
+// The same for every target in top and the folders below it (no link followed).
+void RemoveStaleTemporariesBelow(const std::filesystem::path& top);
 
 // Replaces the whole file with bytes through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);

@@ -6,9 +6,7 @@
 #include <fcntl.h>
 
 namespace Platform {
-namespace {
 
-// What a path that is no regular file names, in the words of the refusal.
 const char* KindOfNonFile(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -20,12 +18,13 @@ const char* KindOfNonFile(mode_t mode)
     return "a device";
 }
 
-}  // namespace
-
 std::string SizeText(std::uint64_t bytes)
 {
     constexpr std::uint64_t kilobyte = 1024;
     constexpr std::uint64_t megabyte = kilobyte * kilobyte;
+    constexpr std::uint64_t gigabyte = kilobyte * megabyte;
+    if (bytes >= gigabyte && bytes % gigabyte == 0)
+        return std::to_string(bytes / gigabyte) + " GB";
     if (bytes >= megabyte && bytes % megabyte == 0)
         return std::to_string(bytes / megabyte) + " MB";
     if (bytes >= kilobyte && bytes % kilobyte == 0)

@@ -61,7 +61,11 @@ private:
 // The whole of a file of a kind; throws FileRefused as BoundedFile does.
 std::string ReadBoundedFile(const std::string& path, const FileKind& kind);
 
-// "64 MB", "512 KB" or "100 bytes": a size cap in the words of a refusal.
+// What a path that is no regular file is, in the words of a refusal: "a
+// folder", "a pipe", "a socket", "a device".
+const char* KindOfNonFile(mode_t mode);
+
+// "4 GB", "64 MB", "512 KB" or "100 bytes": a size cap in the words of a refusal.
 std::string SizeText(std::uint64_t bytes);
 
 }  // namespace Platform

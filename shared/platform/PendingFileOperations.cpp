@@ -1,6 +1,7 @@
 #include "platform/PendingFileOperations.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/Folders.h"
 #include "platform/InstallFolders.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -109,6 +111,9 @@ private:
     int fd_ = -1;
 };
 
+// Far more operations than are ever queued.
+constexpr FileKind kQueueFile{"list of pending file operations", std::uint64_t(4) << 20};
+
 // Reads the queue; a missing file is an empty queue. Lines that do not parse
 // are dropped.
 bool ReadQueue(const std::filesystem::path& file, std::vector<PendingFileOperation>& operations)
@@ -117,15 +122,19 @@ bool ReadQueue(const std::filesystem::path& file, std::vector<PendingFileOperati
     struct stat info {};
     if (lstat(file.c_str(), &info) != 0)
         return errno == ENOENT;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    try {
+        text = ReadBoundedFile(file.string(), kQueueFile);
+    } catch (const FileRefused&) {
         return false;
+    }
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         PendingFileOperation operation;
         if (ParsePendingOperation(line, operation))
             operations.push_back(std::move(operation));
     }
-    return !in.bad();
+    return true;
 }
 
 void WriteQueue(const std::filesystem::path& file, const std::vector<PendingFileOperation>& operations)

@@ -197,11 +197,22 @@ void ReadFile(const std::filesystem::path& file, std::string& bytes, struct stat
     } catch (const FileRefused& refused) {
         if (refused.error() == ENOENT)
             return;
+        // Whatever stands there is told, by what it is where that is known (a
+        // device that will not open), else by the system's reason (a link loop,
+        // a file that cannot be read).
         struct stat refusedFile {};
-        if (!refused.error() && ::stat(file.c_str(), &refusedFile) == 0)
+        const bool found = ::stat(file.c_str(), &refusedFile) == 0;
+        if (found || ::lstat(file.c_str(), &refusedFile) == 0) {
+            std::string what = refused.what();
+            if (refused.error() && found && !S_ISREG(refusedFile.st_mode))
+                what = "The registry file " + file.string() + " is " + KindOfNonFile(refusedFile.st_mode) +
+                       ", not a file.";
+            else if (refused.error())
+                what = "The registry file " + file.string() + " cannot be read (" +
+                       std::generic_category().message(refused.error()) + ").";
             WarnOnce(refusedFile, Problem::Refused,
-                     std::string(refused.what()) + " Its settings are not used, and none are saved, until it is a "
-                                                   "file again.");
+                     what + " Its settings are not used, and none are saved, until it is a file again.");
+        }
         throw std::system_error(refused.error() ? refused.error() : EINVAL, std::generic_category(), refused.what());
     }
 }

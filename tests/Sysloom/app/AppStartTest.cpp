@@ -38,6 +38,8 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Framework.h"
 
+#include "platform/AtomicFile.h"
+#include "support/HostileXml.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
 
@@ -84,6 +86,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1550,6 +1554,74 @@ TEST_F(AppStartTest, ABrokenDocumentOnTheCommandLineSaysThatTheProgramWillClose)
         EXPECT_TRUE(outcome.questions[0].ends_with("\nThe Orvane Configuration Program will now close."))
             << outcome.questions[0];
     }
+}
+
+// A document that hides deep nesting or piles of attributes behind any
+// construct is refused with its reason, opened or converted: never a crash.
+TEST_F(AppStartTest, ADocumentHidingDeepNestingOrManyAttributesIsRefusedWithItsReason)
+{
+    const fs::path hostile = sandbox / "hostile.ovl";
+    for (const HostileXml::Construct& construct : HostileXml::Constructs()) {
+        std::ofstream(hostile, std::ios::binary | std::ios::trunc) << HostileXml::TextOfSize(construct, 300 << 10);
+        for (const bool conversion : {false, true}) {
+            SCOPED_TRACE(std::string(construct.name) + (conversion ? " converted" : " opened"));
+            MFCUtil::CResponder::Instance().Reset();
+            MFCUtil::CResponder::Instance().SetUnattended(true);
+            std::vector<std::string> arguments{hostile.string()};
+            if (conversion)
+                arguments.insert(arguments.begin(), "-convert-OVL");
+            const Outcome outcome = Start(arguments);
+            EXPECT_NE(outcome.status, 0);
+            ASSERT_EQ(outcome.questions.size(), 1u);
+            EXPECT_NE(outcome.questions[0].find(construct.reason), std::string::npos) << outcome.questions[0];
+        }
+    }
+}
+
+// Files a user keeps beside a document under names like a temporary file's
+// stay through its opening, saving and conversion; what a save killed part
+// way through left beside it goes with the next opening.
+TEST_F(AppStartTest, FilesBesideTheDocumentStayAndOnlyAKilledSavesOwnFileGoes)
+{
+    const fs::path document = Sample();
+    const std::string name = document.filename().string();
+    const std::vector<fs::path> foreign = {sandbox / ("." + name + ".backup"), sandbox / ("." + name + ".old123"),
+                                           sandbox / ("." + name + ".Ab12Cd")};
+    for (const fs::path& file : foreign)
+        std::ofstream(file) << file.filename().string();
+    const auto hiddenCount = [&] {
+        size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(sandbox))
+            count += entry.path().filename().string().starts_with(".") ? 1 : 0;
+        return count;
+    };
+    const pid_t save = ::fork();
+    ASSERT_GE(save, 0);
+    if (save == 0) {
+        Platform::AtomicFile file(document);
+        file.Write("part of a save");
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(save, &status, 0), save);
+    ASSERT_EQ(hiddenCount(), foreign.size() + 1) << "the killed save's file stays until the document is opened";
+
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    const Outcome opened = Start({document.string()}, [&](CConfigApp& app) {
+        ASSERT_NE(app.GetDocument(), nullptr);
+        EXPECT_TRUE(app.GetDocument()->OnSaveDocument(document.string()));
+    });
+    EXPECT_TRUE(opened.questions.empty()) << testing::PrintToString(opened.questions);
+    EXPECT_EQ(hiddenCount(), foreign.size()) << "the killed save's file went with the opening";
+    const Outcome converted = Start({"-convert-OVL", document.string()});
+    EXPECT_EQ(converted.status, 0);
+    for (const fs::path& file : foreign) {
+        std::ifstream in(file);
+        std::string text;
+        in >> text;
+        EXPECT_EQ(text, file.filename().string());
+    }
+    EXPECT_EQ(hiddenCount(), foreign.size());
 }
 
 TEST_F(AppStartTest, APipeOrADeviceGivenAsTheDocumentIsRefusedAtOnceWithoutReadingIt)

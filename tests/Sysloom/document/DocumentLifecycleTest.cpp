@@ -280,10 +280,11 @@ TEST_F(DocumentTest, ASaveOrOpenRemovesTheTemporaryFilesThatKilledSavesLeftBesid
 {
     MakeOfCode("JLT11");
     const fs::path document = Scratch() / "lounge.ovl";
-    const fs::path stale = Scratch() / ".lounge.ovl.Ab12Cd";    // however new
-    const fs::path writing = Scratch() / ".lounge.ovl.Ef34Gh";  // a save still at work holds its lock
-    const fs::path otherDocument = Scratch() / ".hall.ovl.Ij56Kl";
-    for (const fs::path& file : {stale, writing, otherDocument})
+    const fs::path stale = Scratch() / ".lounge.ovl.orvane-partial-Ab12Cd";    // however new
+    const fs::path writing = Scratch() / ".lounge.ovl.orvane-partial-Ef34Gh";  // a save still at work holds its lock
+    const fs::path otherDocument = Scratch() / ".hall.ovl.orvane-partial-Ij56Kl";
+    const fs::path usersOwn = Scratch() / ".lounge.ovl.Mn78Op";  // without the writers' mark
+    for (const fs::path& file : {stale, writing, otherDocument, usersOwn})
         WriteBytes(file, "<document>");
     const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -300,6 +301,7 @@ TEST_F(DocumentTest, ASaveOrOpenRemovesTheTemporaryFilesThatKilledSavesLeftBesid
         EXPECT_FALSE(fs::exists(stale));
         EXPECT_TRUE(fs::exists(writing));
         EXPECT_TRUE(fs::exists(otherDocument));
+        EXPECT_TRUE(fs::exists(usersOwn));
     }
     ::close(held);
 }

@@ -222,6 +222,22 @@ TEST_F(SelectionTest, LongNamesLeaveTheTreeClearOfTheSizesBelowIt)
     }
 }
 
+// Ticked components that are installed already (an update, a repair) are
+// written again: the space they take is required, never nothing.
+TEST_F(SelectionTest, TickedInstalledComponentsCountInTheSpaceRequired)
+{
+    for (const char* id : {"a", "b", "c"})
+        WinUtil::CRegistryKey(HKEY_LOCAL_MACHINE, Util::String(Setup::componentsKey) + id)
+            .WriteString("version", "2.0.0.0");
+    Load(nullptr);
+    Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = record.isComponent; });
+    const std::int64_t ticked = Setup::GetLocalRoot().GetInstallSize(true);
+    ASSERT_GT(ticked, 0);
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetSpaceRequired(), ticked);
+}
+
 TEST_F(SelectionTest, InstalledComponentsAreAskedAboutOnNext)
 {
     Load(nullptr);

@@ -93,7 +93,8 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
         app.ReadCommandLine();
         app.ChooseManifest();
         EXPECT_TRUE(app.manifest.empty());
-        EXPECT_EQ(Asked(), std::vector<std::string>{"|Cannot open \"" + (folder / "missing.xml").string() + "\""});
+        EXPECT_EQ(Asked(), std::vector<std::string>{"|Cannot open \"" + (folder / "missing.xml").string() +
+                                                    "\":\nNo such file or directory"});
     }
     // Started in a working folder with no "-l": what is asked.
     const auto startIn = [this](const fs::path& working) {
@@ -114,6 +115,34 @@ TEST_F(StartupTest, ManifestFromTheSwitchOrBesideSetup)
     // In the working folder: nothing to say.
     TestFiles::WriteText(folder / "components.xml", "<components/>");
     EXPECT_TRUE(startIn(folder).empty());
+}
+
+// A list named on the command line that cannot be opened is said with the
+// reason, and a run no one attends ends there unsuccessfully.
+TEST_F(StartupTest, AnUnopenableListEndsAnUnattendedRunWithItsReasonAndAFailure)
+{
+    const auto folder = TestSupport::MakeScratchFolder("unopenable");
+    fs::create_symlink(folder / "loop.xml", folder / "loop.xml");
+    const struct {
+        std::string list;
+        std::string said;
+    } cases[] = {
+        {"/nonexistent/components.xml", "Cannot open \"/nonexistent/components.xml\":\nNo such file or directory"},
+        {"-l/nonexistent", "Cannot open \"/nonexistent\":\nNo such file or directory"},
+        {"/nonexistent", CSetupApp::listNotNamedText},
+        {(folder / "loop.xml").string(),
+         "Cannot open \"" + (folder / "loop.xml").string() + "\":\nToo many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        app.manifest.clear();
+        Arguments arguments = c.list.starts_with("-l") ? Arguments({c.list}) : Arguments({"-l", c.list});
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(Asked(), std::vector<std::string>{"|" + c.said});
+        EXPECT_NE(app.ExitInstance(), 0);
+    }
 }
 
 // Setup's window is up and painted before the component list is read: a list

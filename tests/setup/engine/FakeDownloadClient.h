@@ -38,10 +38,13 @@ public:
     }
 
     Util::String GetSecurityFailure() const override { return securityFailure; }
+    Util::String GetRefusedFile() const override { return refusedFile; }
 
     int failures = 0;
     // What a failure says of the secure connection; empty for any other failure.
     Util::String securityFailure;
+    // Why the server's file was refused; empty for any other failure.
+    Util::String refusedFile;
     std::vector<std::string> requests;
 
 private:

@@ -1,6 +1,8 @@
 #include "EngineFixture.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MessageBoxTypes.h"
+#include "setup/engine/DownloadHold.h"
 
 #include <sys/stat.h>
 
@@ -223,6 +225,42 @@ TEST_F(InstallTest, DownloadsRetryOnRequestAndCancelStops)
     EXPECT_THROW(engine.InstallAll(), Util::Exception);
     EXPECT_EQ(TestFiles::Listing(Util::FileName::GetTempDirectory().c_str()), temporaryBefore);
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, UninstallEntry(), "InstallLocation"), entryBefore);
+}
+
+// A download whose file is refused (damaged) says why, without advice about
+// the Internet connection, and does not offer to fetch the same file first.
+TEST_F(InstallTest, ARefusedDownloadSaysWhyAndDoesNotOfferRetryFirst)
+{
+    TestZip::Write(web / "pack.zip", {TestZip::File("pack/file", "packed")});
+    LoadWeb("<component name=\"Pack\" id=\"pack\" href=\"pack.zip\" version=\"2.0\" selectifnewer=\"true\"/>");
+    client.failures = 1;
+    client.refusedFile = "The downloaded file is damaged: its SHA-256 digest does not match.";
+    stream.answers = {2};  // Cancel
+    EXPECT_THROW(engine.InstallAll(), Util::Exception);
+    ASSERT_EQ(stream.questions.size(), 1u);
+    EXPECT_EQ(stream.questions[0], "Failed to download pack.zip from the Orvane web site update area.\n"
+                                   "The downloaded file is damaged: its SHA-256 digest does not match.");
+    EXPECT_EQ(stream.styles[0] & WinUtil::MB_DEFMASK, unsigned{WinUtil::MB_DEFBUTTON2});
+}
+
+// A setup killed while installing leaves its download in the temporary
+// folder; the next run clears it, but never a download a setup at work holds
+// nor another file there.
+TEST_F(InstallTest, DownloadsOfKilledSetupsAreClearedAndHeldOnesKept)
+{
+    const fs::path temporary = Util::FileName::GetTempDirectory().c_str();
+    WriteText(temporary / "Orvane91.zip", "left by a killed setup");
+    WriteText(temporary / "Orvane92.zip", "held by a setup at work");
+    WriteText(temporary / "Orvane93.xml", "not a download");
+    WriteText(temporary / "Orvane9x.zip", "not a download's name");
+    Setup::DownloadHold held;
+    held.Take((temporary / "Orvane92.zip").c_str());
+    WriteText(source / "readme.txt", "read me");
+    LoadLocal("<component name=\"Readme\" href=\"readme.txt\" selectifnewer=\"true\"/>");
+    engine.InstallAll();
+    EXPECT_FALSE(fs::exists(temporary / "Orvane91.zip"));
+    for (const char* kept : {"Orvane92.zip", "Orvane93.xml", "Orvane9x.zip"})
+        EXPECT_TRUE(fs::exists(temporary / kept)) << kept;
 }
 
 TEST_F(InstallTest, FailuresThatStopTheRun)

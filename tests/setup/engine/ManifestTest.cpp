@@ -3,6 +3,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/RegistryKey.h"
+#include "support/HostileXml.h"
 #include "support/Sandbox.h"
 #include "FakeDownloadClient.h"
 #include "Files.h"
@@ -295,6 +296,28 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
             }
             if (std::string(c.message) != "Failed to load") {
                 EXPECT_NE(CInstallInfo::Find("before", local), nullptr) << "records read before the failure stay";
+            }
+        }
+    }
+}
+
+// A component list that hides deep nesting or piles of attributes behind any
+// construct is refused with its reason, local or from a "-w" folder, never
+// crashing or stalling setup.
+TEST_F(ManifestTest, AListHidingDeepNestingOrManyAttributesIsRefusedWithItsReason)
+{
+    for (const HostileXml::Construct& construct : HostileXml::Constructs()) {
+        for (const bool local : {true, false}) {
+            SCOPED_TRACE(std::string(construct.name) + (local ? " (local)" : " (-w folder)"));
+            Setup::ResetComponentTrees();
+            engine.localFolder = local ? "" : folder.c_str();
+            const fs::path manifest = folder / "components.xml";
+            WriteText(manifest, HostileXml::TextOfSize(construct, 300 << 10));
+            try {
+                engine.LoadManifest(manifest.string(), local);
+                ADD_FAILURE() << "no error";
+            } catch (const Util::Exception& error) {
+                EXPECT_NE(std::string(error.what()).find(construct.reason), std::string::npos) << error.what();
             }
         }
     }

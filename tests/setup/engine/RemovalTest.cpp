@@ -2,6 +2,10 @@
 
 #include "platform/Registry.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -210,4 +214,73 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     WriteText(Installed("bin/tool/held.txt"), "held");
     engine.Uninstall();
     EXPECT_FALSE(engine.softwareRemoved);
+}
+
+namespace {
+
+// The files below folder whose names begin with a dot: what an unpacking
+// leaves beside the files it was writing.
+std::vector<std::string> HiddenFilesBelow(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with("."))
+            found.push_back(it->path().string());
+    return found;
+}
+
+}  // namespace
+
+// An install and an update killed while unpacking a chosen file (a file-size
+// limit its write passes) leave their partial files; the next update clears
+// them, and the removal then takes everything and succeeds.
+TEST_F(RemovalTest, PartialFilesOfKilledRunsAreClearedByTheNextUpdateAndTheRemoval)
+{
+    fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
+    constexpr rlim_t kFileSizeLimit = 64 << 10;
+    const std::string large(kFileSizeLimit * 2, 'L');
+    auto component = [&](const char* version, const char* largeName) {
+        std::vector<TestZip::Entry> files = {TestZip::File("bin/tool", "t"), TestZip::File("sub/deep/x", "x")};
+        if (largeName)
+            files.push_back(TestZip::File(largeName, large));
+        TestZip::Write(source / "tool.zip", files);
+        Setup::ResetComponentTrees();
+        LoadLocal(std::string("<component name=\"Tool\" id=\"tool\" version=\"") + version +
+                  "\" href=\"tool.zip\" exe=\"bin/tool\" selectifnewer=\"true\"/>");
+    };
+    // A run in a child process that the limit kills at the large file.
+    auto killedRun = [&] {
+        const pid_t run = ::fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                engine.InstallAll();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(run, &status, 0), run);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the run was not killed at the large file";
+    };
+
+    component("1.0.0.0", "data/large.bin");
+    killedRun();
+    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()).size(), 1u) << "the killed install's partial file";
+    component("1.1.0.0", "more/large2.bin");
+    killedRun();
+    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()).size(), 1u) << "the killed update's partial file alone";
+
+    component("1.2.0.0", nullptr);
+    engine.InstallAll();
+    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()), std::vector<std::string>{});
+    EXPECT_EQ(ReadText(Installed("bin/tool")), "t");
+
+    engine.Uninstall();
+    EXPECT_TRUE(engine.leftBehind.empty()) << testing::PrintToString(engine.leftBehind);
+    EXPECT_FALSE(stream.Reported("These stay in")) << stream.printed;
 }

@@ -20,9 +20,10 @@ public:
         printed.append(static_cast<const char*>(bytes), count);
     }
     void Report(const char* text, int level) override { reports.push_back(std::to_string(level) + " " + text); }
-    int Ask(const char* question, const char*, unsigned) override
+    int Ask(const char* question, const char*, unsigned style) override
     {
         questions.push_back(question);
+        styles.push_back(style);
         if (answers.empty())
             return 2;
         const int answer = answers.front();
@@ -38,6 +39,7 @@ public:
         return false;
     }
 
+    std::vector<unsigned> styles;  // of each question, as asked
     std::string printed;
     std::vector<std::string> reports;
     std::vector<std::string> questions;

@@ -1,5 +1,6 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
+#include "support/HostileXml.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
@@ -387,6 +388,35 @@ TEST(XMLLoad, AQuotedGreaterThanSignNeitherEndsNorEmptiesATag)
                   c.nests ? "Failed to load XML fragment at line 2 col 1.\nThe elements are nested more than 256 levels deep."
                           : "(no error)");
     }
+}
+
+// Whatever construct stands around the elements, the reader counts levels and
+// attributes as the parser reads them: at the limit the text is read, one unit
+// more is refused, and so is a megabyte of units (which would overflow the
+// parser's stack or take it minutes), through a file as through a fragment.
+TEST(XMLLoad, NoConstructHidesNestingOrAttributesFromTheLimits)
+{
+    for (const HostileXml::Construct& construct : HostileXml::Constructs()) {
+        SCOPED_TRACE(construct.name);
+        EXPECT_EQ(ParseError(HostileXml::Text(construct, construct.limit).c_str()), "(no error)");
+        const std::string over = ParseError(HostileXml::Text(construct, construct.limit + 1).c_str());
+        EXPECT_TRUE(over.ends_with(std::string("\n") + construct.reason)) << over;
+        const std::string path = WriteScratchFile("constructs", "large.xml", HostileXml::TextOfSize(construct, 1 << 20));
+        const std::string large = LoadError(path);
+        EXPECT_TRUE(large.starts_with("Failed to load " + path + " at line 1 col ")) << large;
+        EXPECT_TRUE(large.ends_with(std::string("\n") + construct.reason)) << large;
+    }
+}
+
+// The parser reads a text up to its first NUL: what follows is not counted.
+TEST(XMLLoad, WhatFollowsANulIsNotCounted)
+{
+    std::string text = "<r/>";
+    text += '\0';
+    for (int level = 0; level < 300; ++level)
+        text += "<a>";
+    const std::string path = WriteScratchFile("nul", "nul.xml", text);
+    EXPECT_EQ(LoadError(path), "(no error)");
 }
 
 TEST(XMLEncoding, ColumnsCountCharactersAndTabsCountFour)

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,6 +87,27 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeAndAnythingElseGivesTheUmasksMode)
     ::umask(umask);
 }
 
+// Root saving a file of another user keeps it theirs: the owner and group
+// stay with the mode, where root alone may set them.
+TEST(AtomicFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheWriterMaySetThem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a file another user's";
+    const auto target = TestSupport::MakeScratchFolder("atomic-owner") / "doc.ovl";
+    TestSupport::WriteFile(target, "theirs");
+    constexpr uid_t nobody = 65534;
+    constexpr gid_t nogroup = 65534;
+    ASSERT_EQ(::chown(target.c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    Platform::WriteFileAtomically(target, "saved by root");
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, nobody);
+    EXPECT_EQ(after.st_gid, nogroup);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(TestSupport::ReadFile(target), "saved by root");
+}
+
 // A writer killed at any moment leaves its temporary file; the next writer of
 // the same file, or anyone clearing it, removes it, but never the temporary
 // file of a writer still at work, in this process or another.
@@ -123,10 +146,47 @@ TEST(AtomicFile, TemporaryFilesOfWritersThatAreGoneAreClearedAndLiveOnesKept)
     EXPECT_EQ(CountEntries(folder), 1u);
 
     // A file of the pattern that is not one (a link, a pipe) is never opened for good nor removed.
-    std::filesystem::create_symlink("/dev/zero", folder / ".doc.ovl.link00");
-    ASSERT_EQ(::mkfifo((folder / ".doc.ovl.pipe00").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / ".doc.ovl.orvane-partial-link00");
+    ASSERT_EQ(::mkfifo((folder / ".doc.ovl.orvane-partial-pipe00").c_str(), 0600), 0);
     Platform::WriteFileAtomically(target, "new");
     EXPECT_EQ(CountEntries(folder), 3u);
+}
+
+// The files a user or another tool keeps beside a document under names like
+// a temporary file's stay through every write and clearing; only the marked
+// file of a killed writer goes, beside the target or anywhere below a folder.
+TEST(AtomicFile, OnlyTheMarkedFilesOfKilledWritersAreCleared)
+{
+    const auto folder = TestSupport::MakeScratchFolder("atomic-foreign");
+    const auto target = folder / "doc.ovl";
+    const std::vector<std::string> foreign = {".doc.ovl.backup", ".doc.ovl.old123", ".doc.ovl.Ab12Cd",
+                                              ".doc.ovl.2026v1", ".other.orvane-partial"};
+    for (const std::string& name : foreign)
+        TestSupport::WriteFile(folder / name, name);
+    std::filesystem::create_directory(folder / "sub");
+    const auto nested = folder / "sub" / "part.bin";
+    for (const auto& written : {target, nested}) {
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            Platform::AtomicFile file(written);
+            file.Write("partial");
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    }
+    ASSERT_EQ(CountEntries(folder), foreign.size() + 2) << "the killed writer's file stays beside the target";
+    ASSERT_EQ(CountEntries(folder / "sub"), 1u);
+
+    Platform::WriteFileAtomically(target, "saved");
+    EXPECT_EQ(CountEntries(folder), foreign.size() + 2) << "the killed writer's file goes, the target comes";
+    Platform::RemoveStaleTemporaries(target);
+    Platform::RemoveStaleTemporariesBelow(folder);
+    EXPECT_EQ(CountEntries(folder / "sub"), 0u) << "the partial file below the folder goes";
+    for (const std::string& name : foreign)
+        EXPECT_EQ(TestSupport::ReadFile(folder / name), name);
+    EXPECT_EQ(TestSupport::ReadFile(target), "saved");
 }
 
 TEST(AtomicFile, FailsWithoutTouchingAnythingWhenTheFolderIsMissing)

@@ -95,7 +95,8 @@ TEST(BoundedFile, AFileThatGrowsWhileItIsReadIsReadNoFurtherThanItsKindAllows)
 TEST(BoundedFile, SizesAreSaidInTheLargestWholeUnit)
 {
     EXPECT_EQ(Platform::SizeText(std::uint64_t(64) << 20), "64 MB");
-    EXPECT_EQ(Platform::SizeText(std::uint64_t(4) << 30), "4096 MB");
+    EXPECT_EQ(Platform::SizeText(std::uint64_t(4) << 30), "4 GB");
+    EXPECT_EQ(Platform::SizeText(std::uint64_t(3) << 29), "1536 MB");
     EXPECT_EQ(Platform::SizeText(1536), "1536 bytes");
     EXPECT_EQ(Platform::SizeText(2048), "2 KB");
 }

@@ -202,12 +202,13 @@ TEST_F(HiveFile, AWriterRemovesTemporariesThatKilledWritersLeftBehind)
         bool held;
         bool stays;
     } cases[] = {
-        {".HKEY_CURRENT_USER.txt.a1B2c3", false, false},
-        {".HKEY_CURRENT_USER.txt.fresh1", false, false},  // however new
-        {".HKEY_CURRENT_USER.txt.Zz9Yy8", true, true},    // a writer's at work
-        {".HKEY_CURRENT_USER.txt.toolong", false, true},  // not a name the writers make
-        {".HKEY_LOCAL_MACHINE.txt.a1B2c3", false, true},  // another hive's
-        {"HKEY_CURRENT_USER.txt.a1B2c3", false, true},    // not hidden
+        {".HKEY_CURRENT_USER.txt.orvane-partial-a1B2c3", false, false},
+        {".HKEY_CURRENT_USER.txt.orvane-partial-fresh1", false, false},   // however new
+        {".HKEY_CURRENT_USER.txt.orvane-partial-Zz9Yy8", true, true},     // a writer's at work
+        {".HKEY_CURRENT_USER.txt.orvane-partial-toolong", false, true},   // not a name the writers make
+        {".HKEY_CURRENT_USER.txt.a1B2c3", false, true},                   // without the writers' mark
+        {".HKEY_LOCAL_MACHINE.txt.orvane-partial-a1B2c3", false, true},   // another hive's
+        {"HKEY_CURRENT_USER.txt.orvane-partial-a1B2c3", false, true},     // not hidden
     };
     std::vector<int> held;
     for (const auto& entry : cases) {
@@ -219,7 +220,7 @@ TEST_F(HiveFile, AWriterRemovesTemporariesThatKilledWritersLeftBehind)
     }
     const fs::path outside = Platform::SandboxRoot() / "outside";
     WriteAll(outside, "kept");
-    fs::create_symlink(outside, folder / ".HKEY_CURRENT_USER.txt.link00");
+    fs::create_symlink(outside, folder / ".HKEY_CURRENT_USER.txt.orvane-partial-link00");
 
     ASSERT_TRUE(Write("Port", 1));
     for (const auto& entry : cases)
@@ -241,6 +242,12 @@ TEST_F(HiveFile, WhatIsNoHiveFileIsRefusedAtOnceReportedAndLeftAsItIs)
         {"a pipe no one writes", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
          "is a pipe, not a file."},
         {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder, not a file."},
+        {"a link to itself", [](const fs::path& at) { fs::create_symlink(at, at); },
+         "cannot be read (Too many levels of symbolic links)."},
+        {"a link to the program's own memory", [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); },
+         "cannot be read (Input/output error)."},
+        {"a link to the terminal", [](const fs::path& at) { fs::create_symlink("/dev/tty", at); },
+         "is a device, not a file."},
         {"a file larger than any hive", [](const fs::path& at) {
              WriteAll(at, "");
              fs::resize_file(at, (std::uint64_t(32) << 20) + 1);

@@ -1,0 +1,34 @@
+#pragma once
+
+// The limits the XML reader holds a text to before the parser is given it: the
+// parser descends one call per nested element and looks each new attribute up
+// among those before it, so a hostile text could run it out of stack or time.
+
+#include "foundation/String.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace Util {
+
+// Far deeper than any document of the programs.
+inline constexpr int maxXmlNesting = 256;
+// Far more attributes than any element of the programs' files holds.
+inline constexpr int maxXmlAttributes = 1000;
+
+// A start tag the parser is not given, and why.
+struct XmlLimitBreach {
+    std::size_t offset = std::string_view::npos;
+    String reason;
+};
+
+// The first element, in the order the parser reads them, nested deeper than
+// maxXmlNesting or holding more than maxXmlAttributes attributes; none (offset
+// npos) otherwise. text is what the parser is given: it ends at its first NUL.
+// The walk takes every construct exactly as the parser takes it (declarations,
+// processing instructions, comments, CDATA, DOCTYPE, character references,
+// quoted and unquoted values), so that nothing can hide an element from it;
+// where the parser would stop at a fault, the walk stops and finds nothing.
+XmlLimitBreach FindXmlLimitBreach(const char* text);
+
+}  // namespace Util
