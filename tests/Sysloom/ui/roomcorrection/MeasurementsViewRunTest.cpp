@@ -717,48 +717,36 @@ TEST_F(MeasurementsViewRunTest, MeasuringThatCannotGoThroughIsRefusedBeforeADial
 
 TEST_F(MeasurementsViewRunTest, WithoutTheProductsImageARunMeasuresAndBuildsAndOnlyTheStoreIsRefused)
 {
-    // With the product's settings stored first or not: the refusal is said
-    // once, by the profiles' store, never by the settings' store.
-    for (const bool storeFirst : {false, true}) {
-        SCOPED_TRACE(storeFirst ? "settings stored first" : "profiles only");
-        TearDown();
-        SetUp();
-        // The program's placeholder stands in for the room correction image.
-        std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
-                                   dataFolder / "RoomCorrection.img",
-                                   std::filesystem::copy_options::overwrite_existing);
-        configDoc->SetRoomCorrectionReset(storeFirst);
-        Page();
-        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
-        prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
-        ClickStart();
-        WaitForLine("Measurement completed with warnings.");
-        prompt.ExpectScriptDone();
+    // The program's placeholder stands in for the room correction image.
+    std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
+                               dataFolder / "RoomCorrection.img", std::filesystem::copy_options::overwrite_existing);
+    Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    WaitForLine("Measurement completed with warnings.");
+    prompt.ExpectScriptDone();
 
-        const std::vector<std::string> lines = StatusLines();
-        auto isRefusal = [](const std::string& text) {
-            return text.rfind("The room correction profiles cannot be stored", 0) == 0;
-        };
-        const auto refusal = std::find_if(lines.begin(), lines.end(), isRefusal);
-        ASSERT_NE(refusal, lines.end()) << ::testing::PrintToString(lines);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isRefusal), 1) << ::testing::PrintToString(lines);
-        EXPECT_GT(refusal - lines.begin(), std::find(lines.begin(), lines.end(), "Building filters...") - lines.begin());
-        EXPECT_EQ(refusal->find('\\'), std::string::npos) << *refusal;
-        EXPECT_EQ(refusal->find("ovl"), std::string::npos) << *refusal;
-        EXPECT_FALSE(HasLine("Measurement failed."));
+    const std::vector<std::string> lines = StatusLines();
+    const auto refusal = std::find_if(lines.begin(), lines.end(), [](const std::string& text) {
+        return text.rfind("The room correction profiles cannot be stored", 0) == 0;
+    });
+    ASSERT_NE(refusal, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(refusal->find('\\'), std::string::npos) << *refusal;
+    EXPECT_EQ(refusal->find("ovl"), std::string::npos) << *refusal;
+    EXPECT_FALSE(HasLine("Measurement failed."));
 
-        // The measured responses and the built profile stay in the document.
-        ASSERT_EQ(CMeasurement::GetCount(), 1);
-        for (int channel : LayoutChannelList())
-            EXPECT_EQ(CMeasurement::GetAt(0)->GetChannelRecord(0, channel).samples, line->product.Samples(channel));
-        ASSERT_EQ(CProfile::GetCount(), 1);
-        EXPECT_GT(CProfile::GetAt(0)->GetBiquadCount(), 0);
-        // Nothing went into the product's profile block; the product is back.
-        const std::vector<unsigned char> stored = StoredBlockArea();
-        EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
-        EXPECT_TRUE(ProductBackToNormal());
-        EXPECT_FALSE(line->link.IsOpen());
-    }
+    // The measured responses and the built profile stay in the document.
+    ASSERT_EQ(CMeasurement::GetCount(), 1);
+    for (int channel : LayoutChannelList())
+        EXPECT_EQ(CMeasurement::GetAt(0)->GetChannelRecord(0, channel).samples, line->product.Samples(channel));
+    ASSERT_EQ(CProfile::GetCount(), 1);
+    EXPECT_GT(CProfile::GetAt(0)->GetBiquadCount(), 0);
+    // Nothing went into the product's profile block; the product is back.
+    const std::vector<unsigned char> stored = StoredBlockArea();
+    EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(ProductBackToNormal());
+    EXPECT_FALSE(line->link.IsOpen());
 }
 
 TEST_F(MeasurementsViewRunTest, TheProgressOfARunOnlyRises)

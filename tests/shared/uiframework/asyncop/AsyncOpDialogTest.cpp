@@ -199,7 +199,8 @@ TEST_F(AsyncOpDialogTest, WorkerQuestionWaitsForTheAnswer)
 // got there, and the test cancels it while it waits.
 class CancelTest : public AsyncOpDialogTest {
 protected:
-    void CancelWhenReached(TestOperation& operation)
+    // Starts the run and, once it got there, cancels it and lets it end.
+    void StartAndCancel(TestOperation& operation)
     {
         operation.SetCancelTimeout(-1);
         operation.Start(0);
@@ -207,6 +208,10 @@ protected:
         CResponder::Instance().ScriptResult(IDYES);
         EXPECT_TRUE(operation.RequestCancel());
         WaitForEnd(operation);
+    }
+    void CancelWhenReached(TestOperation& operation)
+    {
+        StartAndCancel(operation);
         EXPECT_EQ(CResponder::Instance().Asked().at(0).text, "Are you sure you wish to cancel the test operation?");
         EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
                                                        {"Successfully aborted test operation.", 3}}));
@@ -258,12 +263,7 @@ TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
             throw;
         }
     });
-    operation.SetCancelTimeout(-1);
-    operation.Start(0);
-    reached.get_future().wait();
-    CResponder::Instance().ScriptResult(IDYES);
-    EXPECT_TRUE(operation.RequestCancel());
-    WaitForEnd(operation);
+    StartAndCancel(operation);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
                                                    {"Successfully aborted test operation.", 3},
