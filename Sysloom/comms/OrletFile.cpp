@@ -659,7 +659,7 @@ COrletFile::BlockEndStopScope::~BlockEndStopScope()
 
 bool COrletFile::IsStoppedAtBlockEnd() const
 {
-    return blockEndStop && blockEndStop->IsCancelled();
+    return stopsHeld == 0 && blockEndStop && blockEndStop->IsCancelled();
 }
 
 void COrletFile::SendBlock(const unsigned char* data, int number)
@@ -902,6 +902,10 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
     for (int segment : segments)
         list += (list.empty() ? "" : ",") + std::to_string(segment);
     WinUtil::Trace("Erase segments={%s}\n", list.c_str());
+    // Checked after the caller held Stops off: a Stop that came before this
+    // refuses the erase, one that comes after waits for the writes.
+    if (blockEndStop && blockEndStop->IsCancelled())
+        throw StoppedAtBlockEnd();
     if (UsesAreaFiles())
         return;
     if (segments.size() > std::size_t(maxEraseSegments))

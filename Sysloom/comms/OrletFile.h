@@ -11,6 +11,7 @@
 #include "model/products/ProductLink.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 namespace Util {
@@ -72,6 +73,8 @@ public:
     void SetCounting(bool on) override;
     bool IsCounting() const override { return IsCountOnly(); }
     Util::CancelToken* GetCancelToken() override { return nullptr; }
+    void HoldStops(bool on) override { stopsHeld += on ? 1 : -1; }
+    bool AreStopsHeld() const override { return stopsHeld > 0; }
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
     // Records where the product is when a text command moved it (room
@@ -111,7 +114,8 @@ public:
     // While it lives, a cancel of `stop` ends block transfers at the end of a
     // block rather than in the middle of one: a read refuses the next block,
     // a write ends early, and the transfer throws StoppedAtBlockEnd with the
-    // boot loader listening for commands.
+    // boot loader listening for commands. An erase after the cancel is
+    // refused the same way; while Stops are held, transfers go on.
     class BlockEndStopScope {
     public:
         BlockEndStopScope(COrletFile& link, std::shared_ptr<const Util::CancelToken> stop);
@@ -151,6 +155,7 @@ private:
     int mode = normalMode;
     bool onSimulatedLine = false;
     std::shared_ptr<const Util::CancelToken> blockEndStop;
+    std::atomic<int> stopsHeld = 0;
 };
 
 }  // namespace MFCUtil

@@ -104,6 +104,12 @@ void BootLoader::OnStoredBlock(std::function<void(int count)> watch)
     storedBlocks = 0;
 }
 
+void BootLoader::OnErase(std::function<void()> watch)
+{
+    auto lock = product.Lock();
+    eraseWatch = std::move(watch);
+}
+
 void BootLoader::SetRate(int newRate)
 {
     rate = newRate;
@@ -289,8 +295,19 @@ void BootLoader::Accepted()
             product.Reply(".", 100 * ms);
         break;
     case 7: {
-        for (std::size_t i = 2; i < arguments.size(); ++i)
+        if (eraseWatch)
+            eraseWatch();
+        const int erasedArea = arguments.size() >= 2 ? arguments[0] | arguments[1] << 8 : 0;
+        for (std::size_t i = 2; i < arguments.size(); ++i) {
             erased.push_back(arguments[i]);
+            if (options.segmentBytes == 0)
+                continue;
+            std::vector<unsigned char>& bytes = memory[erasedArea];
+            const std::size_t begin = std::size_t(arguments[i]) * options.segmentBytes;
+            if (bytes.size() < begin + options.segmentBytes)
+                bytes.resize(begin + options.segmentBytes, 0);
+            std::fill_n(bytes.begin() + std::ptrdiff_t(begin), options.segmentBytes, 0xFF);
+        }
         for (int second = 1; second <= options.eraseSeconds; ++second)
             product.Reply(std::string(1, char(SOH)), second * 1000 * ms);
         product.Reply(std::string(1, char(ACK)), options.eraseSeconds * 1000 * ms + 500 * ms);

@@ -39,6 +39,9 @@ public:
         bool sector = false;           // blocks numbered from 0, 3-byte rate codes
         int dc4DelayMs = 300;
         int eraseSeconds = 3;
+        // Bytes of each segment of an area (segment n starts at n times it);
+        // an erase blanks its segments to 0xFF. 0: an erase leaves them be.
+        std::uint32_t segmentBytes = 0;
     };
     // Faults, each counted down as it is used.
     struct Faults {
@@ -101,6 +104,8 @@ public:
     // Called, under the product's lock and before the block is acknowledged,
     // with the count of good blocks the host stored since the watch was set.
     void OnStoredBlock(std::function<void(int count)> watch);
+    // Called, under the product's lock, when an erase begins.
+    void OnErase(std::function<void()> watch);
 
 private:
     enum class State { Off, Booting, Probing, Ready, AwaitAck, Sending, Receiving, AwaitEotAck };
@@ -131,6 +136,7 @@ private:
     std::vector<int> erased;
     std::vector<std::int64_t> blockStarts;
     std::function<void(int)> storedWatch;
+    std::function<void()> eraseWatch;
     int storedBlocks = 0;
     // The running transfer.
     int area = 0;

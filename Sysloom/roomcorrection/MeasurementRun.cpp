@@ -567,6 +567,12 @@ void CMeasurementRun::Cleanup()
     MFCUtil::COrletFile& link = Link();
     if (!link.IsOpen())
         return;
+    // Developer mode outside the measuring: the link reaches the simulated
+    // product's memory files, and there is no product to bring back.
+    if (link.IsSimulating() && !link.IsOnSimulatedLine()) {
+        link.Close(true);
+        return;
+    }
     // The cleanup runs after a Stop too: its own token keeps the commands
     // below from being refused.
     cancel = std::make_shared<Util::CancelToken>();

@@ -54,6 +54,10 @@ Util::String ProfileStoreRefusal()
            "to the product.";
 }
 
+const char* const profilesLeftOutText =
+    "The product's settings were stored without the room correction profiles: this installation of the Configuration "
+    "Program lacks the product's room correction image.";
+
 void StoreProfiles(int progressShare)
 {
     const unsigned base = Util::GetProgressReporter().GetLastPercent();
@@ -96,6 +100,8 @@ void StoreProfiles(int progressShare)
             link.WriteBuffer(directoryArea, CTypeable::GetDirectoryAddress() + CTypeable::profileBlockOffset,
                              directory, nullptr);
         } else {
+            // A Stop waits for the erased directory to be written back.
+            EraseHold hold(link);
             link.EraseSegments(directoryArea, Util::Vector<int>{directorySegment});
             link.WriteBuffer(directoryArea, directoryAddress, directory, nullptr);
         }

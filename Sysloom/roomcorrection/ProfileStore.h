@@ -15,6 +15,9 @@ namespace Tulme {
 // maker's must never run it. The simulated product and test products that
 // name no model take it.
 Util::String ProfileStoreRefusal();
+// What a store of the product's settings says when it cannot take the
+// profiles along for that reason.
+extern const char* const profilesLeftOutText;
 
 // Worker thread, the link connected: writes the block (when any profile has
 // filters) and the directory, then moves the progress on by the share. Throws

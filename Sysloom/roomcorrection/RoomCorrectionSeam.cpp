@@ -20,7 +20,14 @@ void CRoomCorrectionSeam::BuildDirectory()
 
 void CRoomCorrectionSeam::StoreProfiles(int progressShare)
 {
-    StoreProfilesUnlessRefused(progressShare);
+    // The end of a store of the product's settings, which went in: a refusal
+    // says only what it leaves out, and only when there is something to leave.
+    if (!ProfileStoreRefusal().empty()) {
+        if (CProfile::GetCount() > 0)
+            Util::ReportWarning(profilesLeftOutText);
+        return;
+    }
+    Tulme::StoreProfiles(progressShare);
 }
 
 int CRoomCorrectionSeam::GetMeasurementCount() const

@@ -208,7 +208,10 @@ CSetupApp& CWizardPage::App()
 void CWizardPage::SetPageText(const Util::String& text)
 {
     // A path too long for a line wraps after one of its "/", never inside a name.
-    pageText->setText(MFCUtil::WithWholePaths(MFCUtil::ToQString(text), MFCUtil::PathBreaks::AfterSlash));
+    const QString plain = MFCUtil::ToQString(text);
+    pageText->setText(MFCUtil::WithWholePaths(plain, MFCUtil::PathBreaks::AfterSlash));
+    // A screen reader reads the text as it stands, without the joiners.
+    pageText->setAccessibleName(plain);
 }
 
 QPushButton* CWizardPage::SheetButton(int id) const

@@ -3,6 +3,7 @@
 #include "uiframework/dialogs/DialogBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/core/WrappedTextRole.h"
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
@@ -302,7 +303,9 @@ void ViewFaults(const QAbstractItemView& view, std::vector<std::string>& found)
                     continue;
                 // A wrapping view lays the text out in lines within the cell (less its margins).
                 if (const auto* list = qobject_cast<const QListView*>(&view); list && list->wordWrap()) {
-                    if (const std::string broken = BreakInside(text, view.font(), cell.width() - 8); !broken.empty())
+                    const QVariant wrapped = index.data(MFCUtil::WrappedTextRole);
+                    const QString drawn = wrapped.isValid() ? wrapped.toString() : text;
+                    if (const std::string broken = BreakInside(drawn, view.font(), cell.width() - 8); !broken.empty())
                         found.push_back("'" + text.left(40).toStdString() + "' " + broken);
                     continue;
                 }

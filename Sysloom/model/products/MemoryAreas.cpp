@@ -51,6 +51,8 @@ void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool era
         GetModelDocument().StoreToProduct(place.area, place.offset);
         return;
     }
+    // A Stop waits for the erased segment to be written back.
+    EraseHold hold(link);
     link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
     if (record.empty())
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);

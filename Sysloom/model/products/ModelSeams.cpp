@@ -175,6 +175,26 @@ void CClosedProductLink::EraseSegments(int, const Util::Vector<int>&)
     ThrowPortClosed();
 }
 
+EraseHold::EraseHold(IProductLink& link) : link(link)
+{
+    // Held before the Stop is asked after: a Stop comes either before (and
+    // ends this) or while held (and waits).
+    link.HoldStops(true);
+    try {
+        Util::GetCurrentCancelToken()->ThrowIfCancelled();
+    } catch (...) {
+        link.HoldStops(false);
+        throw;
+    }
+    previous = Util::SetCurrentCancelToken(std::make_shared<Util::CancelToken>());
+}
+
+EraseHold::~EraseHold()
+{
+    Util::SetCurrentCancelToken(previous);
+    link.HoldStops(false);
+}
+
 Util::String CClosedSerialLine::Command(const Util::String&, int)
 {
     ThrowPortClosed();

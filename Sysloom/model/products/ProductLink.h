@@ -12,6 +12,7 @@
 #include "foundation/Vector.h"
 
 #include <cstdint>
+#include <memory>
 
 // The bytes of a whole operation and how many have moved; a transfer adds to
 // done as it goes.
@@ -59,6 +60,28 @@ public:
     // product must answer in command mode again within the time-out, or the
     // store fails (Util::Exception). A link in no maintenance mode does nothing.
     virtual void ReturnToCommandMode(int /*timeoutMs*/) {}
+    // Stops held (any thread may ask): the writes after an erase are under
+    // way, and a Stop lets them finish rather than leave the memory erased or
+    // half written. An erase that a Stop came before is refused. Set it
+    // through EraseHold.
+    virtual void HoldStops(bool /*on*/) {}
+    virtual bool AreStopsHeld() const { return false; }
+};
+
+// Holds Stops off the link for a scope (an erase and the writes after it),
+// and lets them through again on every way out. A Stop that came before it
+// begins ends it at once (Util::CancelException); one that comes later leaves
+// the scope's transfers alone: they run under a token of their own.
+class EraseHold {
+public:
+    explicit EraseHold(IProductLink& link);
+    ~EraseHold();
+    EraseHold(const EraseHold&) = delete;
+    EraseHold& operator=(const EraseHold&) = delete;
+
+private:
+    IProductLink& link;
+    std::shared_ptr<Util::CancelToken> previous;
 };
 
 // The link of a program without a port: closed; every transfer fails with

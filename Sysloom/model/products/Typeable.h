@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -206,8 +207,10 @@ private:
     void CheckFits(const Util::Vector<Util::Buffer>& documents) const;
     TypeBackup Snapshot(const Util::Vector<Util::Buffer>& types, const Util::Vector<Util::Buffer>& documents) const;
     void WriteBackup(const TypeBackup& backup);
+    // Erases the stored-type region, holding Stops off until AfterErase ends.
     void EraseRegion();
-    // Runs the writes that follow an erase; a failure names the backup.
+    // Runs the writes that follow an erase to their end, whatever a Stop
+    // says; a failure names the backup.
     void AfterErase(const std::function<void()>& writes);
     void FillFDIEntry0(const Util::Buffer& document, const Util::String& name);
     // "User type %d does not exist in the product", as the user counts types.
@@ -224,6 +227,7 @@ private:
     std::array<unsigned char, fdiHeaderSize> fdiHeader{};
     CProduct* product;
     std::filesystem::path lastBackup;
+    std::unique_ptr<EraseHold> eraseHold;  // from EraseRegion to the end of AfterErase
     // Set on the worker thread, read on the user-interface thread.
     std::atomic<bool> directoryRead = false;
 };

@@ -157,7 +157,17 @@ void CTypeable::EraseRegion()
 {
     ReportLine("Erasing memory...");
     const auto& region = TypeableData::RegionFor(GetTypeSize() == 2048);
-    GetProductLink().EraseSegments(region.area, Util::Vector<int>{region.segment});
+    IProductLink& link = GetProductLink();
+    // From before the erase until AfterErase has written everything back, a
+    // Stop waits: the product is never left erased or half written.
+    if (!link.IsCounting() && !eraseHold)
+        eraseHold = std::make_unique<EraseHold>(link);
+    try {
+        link.EraseSegments(region.area, Util::Vector<int>{region.segment});
+    } catch (...) {
+        eraseHold.reset();
+        throw;
+    }
 }
 
 void CTypeable::AfterErase(const std::function<void()>& writes)
@@ -166,6 +176,7 @@ void CTypeable::AfterErase(const std::function<void()>& writes)
         writes();
         return;
     }
+    const std::shared_ptr<void> release(nullptr, [this](void*) { eraseHold.reset(); });
     try {
         writes();
     } catch (const Util::CancelException&) {
@@ -379,18 +390,19 @@ void CTypeable::DeleteUserType(int type)
         StringToFixedField(Directory() + namesOffset + (maxUserTypes - 1) * typeNameWidth, typeNameWidth, "");
         rewriteImage = GetCurrentType() > type;
     }
+    // The merge takes byte 1022 from the product unless an item owns it.
+    const int lowered = GetCurrentType() - 1;
     AfterErase([&] {
         if (rewriteImage) {
-            // The merge takes byte 1022 from the product unless an item owns it.
-            const int lowered = GetCurrentType() - 1;
             const Util::Buffer image = MakeStoreImage(lowered);
             link.Write(2, 0, image.data(), GetTypeSize(), &progress);
-            GetUiThread().RunOnUiThread([&] { SetCurrentType(lowered); });
         }
         WriteTypeDirectory(&progress);
         WriteTypeInfo(types, &progress);
         WriteFDIAndDocuments(documents, &progress);
     });
+    if (rewriteImage)
+        GetUiThread().RunOnUiThread([&] { SetCurrentType(lowered); });
     ReadTypeDirectory(nullptr, nullptr);
 }
 

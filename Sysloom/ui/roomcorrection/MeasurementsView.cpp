@@ -83,13 +83,13 @@ int Ask(const Util::String& text, const char* caption, unsigned type)
 // product back (and closes it itself).
 class CloseLinkOnExit {
 public:
-    CloseLinkOnExit(bool active, bool keepOnFailure)
-        : active(active), keepOnFailure(keepOnFailure), exceptions(std::uncaught_exceptions())
+    CloseLinkOnExit(bool active, bool keepOnFailure, const std::atomic<bool>& untouched)
+        : active(active), keepOnFailure(keepOnFailure), untouched(untouched), exceptions(std::uncaught_exceptions())
     {
     }
     ~CloseLinkOnExit()
     {
-        if (active && !(keepOnFailure && std::uncaught_exceptions() > exceptions))
+        if (active && !(keepOnFailure && !untouched && std::uncaught_exceptions() > exceptions))
             GetProductLink().CloseLink(false);
     }
     CloseLinkOnExit(const CloseLinkOnExit&) = delete;
@@ -98,6 +98,7 @@ public:
 private:
     bool active;
     bool keepOnFailure;
+    const std::atomic<bool>& untouched;  // the operation failed before it said anything to the product
     int exceptions;
 };
 
@@ -661,7 +662,8 @@ void CMeasurementsView::RunOperation()
     const std::shared_ptr<void> progressEnds(nullptr, [this](void*) { operationProgress = nullptr; });
     const MeasurementSteps& steps = Steps();
     const bool usesLink = operation != OP_CLEANUP && operation != OP_BUILD;
-    CloseLinkOnExit closeLink(usesLink, bool(steps.cleanup));
+    refusedUntouched = false;
+    CloseLinkOnExit closeLink(usesLink, bool(steps.cleanup), refusedUntouched);
     CProduct* product = GetOwner();
     CConfigDoc* doc = CConfigDoc::GetCurrent();
     const bool reset = doc && doc->IsRoomCorrectionReset();
@@ -722,10 +724,17 @@ void CMeasurementsView::RunOperation()
             steps.runSession(*this, *buildMeasurement, selection, 80 / count);
         for (int layout = 0; layout < CLayout::GetCount(); ++layout) {
             CProfile* profile = nullptr;
-            OnUiThread([&] { profile = CProfile::Create(layout, CProfile::MakeUniqueName("Profile")); });
+            OnUiThread([&] {
+                profile = CProfile::Create(layout, CProfile::MakeUniqueName("Profile"));
+                unfinishedProfile = profile;
+            });
             StatusLine("Building filters...");
             if (!BuildProfile(*profile, layout, -1.0))
-                OnUiThread([profile] { delete profile; });
+                OnUiThread([this, profile] {
+                    unfinishedProfile = nullptr;
+                    delete profile;
+                });
+            unfinishedProfile = nullptr;
         }
         switch (CheckProfiles(AllProfiles())) {
         case ProfileFault::Budget:
@@ -764,6 +773,11 @@ void CMeasurementsView::RunOperation()
         break;
     case OP_STORE:
         GetModelDocument().ConnectToProduct(product, "", true);
+        // Refused before a byte is written: there is nothing to bring back.
+        if (const Util::String refusal = ProfileStoreRefusal(); !refusal.empty()) {
+            refusedUntouched = true;
+            throw Util::Exception(refusal.c_str());
+        }
         StoreProfilesStep(100, false);
         break;
     case OP_CLEANUP:
@@ -774,6 +788,25 @@ void CMeasurementsView::RunOperation()
     }
 }
 
+bool CMeasurementsView::ConfirmCancel()
+{
+    if (!CAsyncOpDialog::ConfirmCancel())
+        return false;
+    // The Stop goes out before the link is asked whether a store holds it
+    // off: a store that erases after this refuses to, so the line below is
+    // never missing while the product's memory is rewritten.
+    const std::shared_ptr<Util::CancelToken> token = IsRunning() ? GetCancelToken() : nullptr;
+    if (token) {
+        token->Cancel();
+        if (GetProductLink().AreStopsHeld())
+            if (CScrollableStatic* pane = GetStatusPane()) {
+                pane->AddStatus(stoppingAfterWritesText, 3);
+                pane->repaint();
+            }
+    }
+    return true;
+}
+
 void CMeasurementsView::OnFinished()
 {
     CAsyncOpDialog::OnFinished();
@@ -781,12 +814,15 @@ void CMeasurementsView::OnFinished()
     const int finished = operation;
     const bool stopped = IsCancelling();
     if (finished != OP_CLEANUP && (stopped || GetWorstReportLevel() == 2)) {
+        // The hand-over that drops it does not run once the run is stopped.
+        delete unfinishedProfile.exchange(nullptr);
         if (finished == OP_AUTOMATIC || finished == OP_NEW_MEASUREMENT || finished == OP_MEASURE)
             DropEmptyBuildMeasurement();
         FillMeasurementsList();
         FillProfilesList();
-        // Without the measurement run there is nothing to bring back.
-        if (!Steps().cleanup) {
+        // Without the measurement run, or before it said anything to the
+        // product, there is nothing to bring back.
+        if (!Steps().cleanup || (!stopped && refusedUntouched)) {
             operation = OP_NONE;
         } else if (stopped) {
             // A Stop is still ending the run: the clean-up starts once it has.

@@ -17,6 +17,7 @@
 #include "uiframework/printing/Printable.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +109,8 @@ public:
     static constexpr int lipSyncFilters = 52;
     static constexpr int maxMeasurements = 12;
     static constexpr int maxProfiles = 12;
+    // Shown at a Stop that waits for a store to write back what it erased.
+    static constexpr const char* stoppingAfterWritesText = "Stopping once the product's memory is written...";
 
     CMeasurementsView(CProduct* controller, QWidget* parent);
     ~CMeasurementsView() override;
@@ -130,6 +133,8 @@ public:
     void Run() override { RunOperation(); }
     void EnableControls(bool running, bool clearStatus) override;
     void OnFinished() override;
+    // Sends the Stop at once, and says so when a store's writes hold it off.
+    bool ConfirmCancel() override;
     // Settings that follow from the system are made valid first when the
     // document asks for it.
     bool Start(int phase) override;
@@ -235,6 +240,12 @@ private:
     ChannelSelection selection{};
     CMeasurement* buildMeasurement = nullptr;
     CProfile* buildProfile = nullptr;
+    // The profile the automatic operation made and is building: a run that
+    // ends before its filters are in drops it (on the window thread).
+    std::atomic<CProfile*> unfinishedProfile = nullptr;
+    // The operation was refused before it said anything to the product: no
+    // clean-up follows its failure.
+    std::atomic<bool> refusedUntouched = false;
     int targetDecay = -1;
     std::vector<std::unique_ptr<CFilterListCtrl>> printedFilters;
     // The running operation's progress (worker thread).

@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QToolBar>
@@ -161,6 +162,12 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
 
 int CAsyncOpDialog::FinishOnUiThread(CAsyncOpDialog* dialog, int)
 {
+    // The run ended while its cancel was being asked about: the question is
+    // moot, closes unanswered, and the run's end goes on.
+    if (dialog->askingToCancel)
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            question && question->parent() == dialog)
+            question->reject();
     dialog->finished = true;
     dialog->OnFinished();
     return 0;
@@ -294,7 +301,16 @@ void CAsyncOpDialog::OnProgress(std::uint64_t done, std::uint64_t total, const c
         }
         report = openProgress = std::make_shared<ProgressReport>(now);
     }
-    run->Post([report](CAsyncOpDialog& dialog) { dialog.ShowPostedProgress(report); });
+    run->Post([report, owner = run->shared_from_this()](CAsyncOpDialog& dialog) {
+        // A cancelled run's bar stays where it was; its lines still come.
+        if (!owner->IsCancelling()) {
+            dialog.ShowPostedProgress(report);
+            return;
+        }
+        std::lock_guard lock(dialog.progressMutex);
+        if (dialog.openProgress == report)
+            dialog.openProgress.reset();
+    });
 }
 
 void CAsyncOpDialog::ShowPostedProgress(const std::shared_ptr<ProgressReport>& report)
@@ -374,7 +390,8 @@ void CAsyncOpDialog::FinishProgressGlide()
 void CAsyncOpDialog::OnFinished()
 {
     progressGlide.stop();
-    if (statusPane)
+    // A stopped run is not a finished one: its bar stays where it was.
+    if (statusPane && !cancelling)
         statusPane->SetProgress(100);
     EnableControls(false, true);
     if (!cancelling) {
@@ -452,9 +469,11 @@ bool CAsyncOpDialog::RequestCancel()
     const Util::String name = Lowered(operationName);
     bool confirmed = false;
     if (IsOnUiThread()) {
+        askingToCancel = true;
         const int answer = ShowMessageBox(
             ToQString(Util::String::Format("Are you sure you wish to cancel the %s?", name.c_str())),
             ToQString(CAppBase::GetAppName()), MB_YESNO | MB_ICONQUESTION, this);
+        askingToCancel = false;
         confirmed = answer == IDYES && running;
     }
     if (!confirmed) {

@@ -206,6 +206,7 @@ private:
     int progressGlideTime = 0;  // a glide over the whole bar takes this long
     QVariantAnimation progressGlide;
     bool running = false;
+    bool askingToCancel = false;  // RequestCancel's question is open
     Util::String startCaption;
     bool showPrompt = true;
     bool lastProgressHasText = false;

@@ -22,8 +22,10 @@ AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog) : dialog(dialog)
 
 bool AsyncOpRun::Post(Action action)
 {
+    // A cancel does not drop what the worker reports while it ends: the
+    // user reads every line.
     std::lock_guard lock(mutex);
-    if (!dialog || IsCancelling())
+    if (!dialog)
         return false;
     QMetaObject::invokeMethod(
         dialog,
@@ -33,7 +35,7 @@ bool AsyncOpRun::Post(Action action)
                 std::lock_guard lock(self->mutex);
                 target = self->dialog;
             }
-            if (target && !self->IsCancelling())
+            if (target)
                 action(*target);
         },
         Qt::QueuedConnection);

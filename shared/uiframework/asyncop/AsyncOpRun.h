@@ -30,7 +30,7 @@ public:
 
     // Worker side.
     // Queues an action for the user-interface thread without waiting; answers
-    // false when the dialog is gone or the run is cancelled.
+    // false when the dialog is gone. A cancel does not drop it.
     bool Post(Action action);
     // Queues a call and waits for its result. No result (nullopt) when the
     // dialog is gone or a cancel came before the call began; a call that has

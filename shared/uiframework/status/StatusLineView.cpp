@@ -2,6 +2,7 @@
 
 #include "uiframework/resources/Icon.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/core/WrappedTextRole.h"
 
 #include <QListView>
 #include <QPainter>
@@ -25,9 +26,12 @@ int StatusLineModel::rowCount(const QModelIndex& parent) const
 
 QVariant StatusLineModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Count())
+    if ((role != Qt::DisplayRole && role != WrappedTextRole) || !index.isValid() || index.row() >= Count())
         return {};
-    return WithWholePaths(ToQString(At(index.row()).text));
+    // The line as it stands, for a screen reader and a copy: the joiners that
+    // keep its paths whole are the drawing's alone.
+    const QString text = ToQString(At(index.row()).text);
+    return role == WrappedTextRole ? WithWholePaths(text) : text;
 }
 
 void StatusLineModel::Append(Entry entry)
@@ -121,7 +125,7 @@ int StatusLineDelegate::DrawLine(QPainter* painter, int row, QRect rectangle, bo
 
     int flags = Qt::TextWordWrap | Qt::AlignTop;
     flags |= (line.flags & CStatusListBox::FLAG_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft;
-    const QString text = WithWholePaths(ToQString(line.text));
+    const QString text = lines.data(lines.index(row), WrappedTextRole).toString();
     if (measureOnly) {
         const QFontMetrics metrics(view.font());
         const int textHeight = metrics.boundingRect(QRect(0, 0, std::max(area.width(), 1), 0), flags, text).height();

@@ -175,16 +175,24 @@ TEST_F(ProfileStoreTest, StoringUserTypesLeavesAMakersProductItsOwnProfiles)
     RegisterModelRoomCorrection();
     GiveFakeLinkItsAreas();
     const Util::Buffer before = Written();
+    link.identity.NormaliseModelName("HVN-1");
+    {
+        // Without profiles there is nothing the settings' store leaves out.
+        ReportLog quiet;
+        GetModelRoomCorrection().StoreProfiles(10);
+        EXPECT_TRUE(quiet.At(1).empty());
+    }
     TwoProfiles();
     const auto block = Controller().GetProfileBlock();
     const Util::Buffer asRead(block.data(), block.size());
-    link.identity.NormaliseModelName("HVN-1");
     ReportLog log;
     GetModelRoomCorrection().BuildDirectory();
     GetModelRoomCorrection().StoreProfiles(10);
     EXPECT_TRUE(std::equal(asRead.begin(), asRead.end(), block.begin()));
+    // The settings went in: the warning says only that the profiles did not.
     ASSERT_EQ(log.At(1).size(), 1u);
     EXPECT_NE(log.At(1)[0].find("lacks the product's room correction image"), std::string::npos) << log.At(1)[0];
+    EXPECT_EQ(log.At(1)[0].find("nothing was written"), std::string::npos) << log.At(1)[0];
     EXPECT_TRUE(log.At(2).empty());
     EXPECT_TRUE(Written() == before);
 

@@ -265,6 +265,9 @@ TEST_F(ProgressAndFinishTest, RunBoxesKeepTheirNumbersAndStartTheCheckedProgram)
     EXPECT_EQ(MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
                   .toStdString(),
               "The components have been successfully installed in\n" + (folder / "Orvane").string() + ".");
+    // A screen reader reads it without the joiners that keep the path whole.
+    EXPECT_EQ(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)->accessibleName().toStdString(),
+              "The components have been successfully installed in\n" + (folder / "Orvane").string() + ".");
     ASSERT_EQ(finish->GetRunBoxes().size(), 2u);
     EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[0]), CFinishPage::IDC_RUN_FIRST);
     EXPECT_EQ(MFCUtil::GetControlId(finish->GetRunBoxes()[1]), CFinishPage::IDC_RUN_FIRST + 2);

@@ -26,6 +26,7 @@
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/roomcorrection/MeasuringDialogs.h"
+#include "ui/roomcorrection/ProfilesListCtrl.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/lists/ListCtrlBase.h"
@@ -86,9 +87,17 @@ struct RoomLine {
         return room;
     }
 
+    // Its erases blank the 64 KiB segments they name, as flash does.
+    static Simulation::BootLoader::Options LoaderOptions()
+    {
+        Simulation::BootLoader::Options options;
+        options.segmentBytes = 0x10000;
+        return options;
+    }
+
     TestSupport::SimulatedProduct simulated{lineIdentity};
     Platform::ScopedClock clock{simulated.Clock()};
-    TestSupport::BootLoader loader{simulated, {}};
+    TestSupport::BootLoader loader{simulated, LoaderOptions()};
     RoomProduct product{simulated, loader, true, Room()};
     MFCUtil::COrletFile link;
 };
@@ -451,13 +460,33 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
 // Where the product holds on to the run until the Stop has gone out.
 enum class Hold {
     StoredBlock,  // the boot loader took this many blocks of a store
+    Erase,        // the boot loader began to erase (the count-th time)
     Line,         // the product took the command line for the count-th time
     Block,        // the boot loader took this many ACKs since the MLS began
     ProfileMade,  // the first profile was made (the filter design follows)
 };
 
+// The stored-type region of the controller's memory, which a store erases
+// and writes back.
+std::vector<unsigned char> TypeRegion(const TestSupport::BootLoader& loader)
+{
+    std::vector<unsigned char> bytes = loader.Memory(Maintenance::FindArea(0)->code);
+    bytes.resize(std::max<std::size_t>(bytes.size(), 0x80000), 0);
+    return {bytes.begin() + 0x70000, bytes.begin() + 0x80000};
+}
+
+// How many bytes two images of the region differ in.
+std::size_t Differences(const std::vector<unsigned char>& one, const std::vector<unsigned char>& other)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < std::min(one.size(), other.size()); ++i)
+        count += one[i] != other[i];
+    return count;
+}
+
 TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
 {
+    enum class Begin { Start, ProfilesStore };
     struct Case {
         const char* name;
         bool storeFirst;  // the document asks for the product's settings to go in first
@@ -465,21 +494,69 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
         std::string line;  // Line: the command line ("first" and "second": a loudspeaker's selection)
         int count;
         int volume;  // the product's volume afterwards: -1 for never changed
+        Begin begin = Begin::Start;
+        bool developer = false;  // the product is simulated
     };
     const Case cases[] = {
         {"the opening store, block 1", true, Hold::StoredBlock, "", 1, -1},
-        {"the opening store, block 20", true, Hold::StoredBlock, "", 20, -1},
+        {"the opening store, at its erase", true, Hold::Erase, "", 1, -1},
+        {"the opening store, block 20 (after its erase)", true, Hold::StoredBlock, "", 20, -1},
         {"before the signal", false, Hold::Line, "first", 1, 65},
         {"in a status query", false, Hold::Line, "%V", 2, 65},
         {"during the transfer", false, Hold::Block, "", 40, 65},
         {"between channels", false, Hold::Line, "second", 1, 65},
         {"building", false, Hold::ProfileMade, "", 1, 65},
         {"the closing store", false, Hold::StoredBlock, "", 1, 65},
+        {"the closing store, at its erase", false, Hold::Erase, "", 1, 65},
+        // Stopped once written, the product is still in its boot loader: the
+        // clean-up resets it.
+        {"the Profiles list's Store, at its erase", false, Hold::Erase, "", 1, 65, Begin::ProfilesStore},
+        {"developer mode, after the opening store", true, Hold::Line, "first", 1, 65, Begin::Start, true},
+        {"developer mode, between channels", false, Hold::Line, "second", 1, 65, Begin::Start, true},
+        {"developer mode, building", false, Hold::ProfileMade, "", 1, 65, Begin::Start, true},
+    };
+    // What a store meant the product's memory to be: the memory after the
+    // same store without a Stop (the opening store's: stopped once it is
+    // done, at the first loudspeaker).
+    auto meantRegion = [&](const Case& c) {
+        TearDown();
+        SetUp();
+        configDoc->SetRoomCorrectionReset(c.storeFirst);
+        CMeasurementsView& view = Page();
+        StopMoment firstLoudspeaker;
+        const std::string selectFirst = Util::String::Format("%%900%02X", 1u << LayoutChannelList().at(0)).c_str();
+        if (c.storeFirst)
+            line->product.OnLine([&](const std::string& text) {
+                if (text == selectFirst)
+                    firstLoudspeaker.Hold();
+            });
+        if (c.begin == Begin::ProfilesStore) {
+            CProfile::Create(0, "Stored");
+            view.ShowTab(CMeasurementsView::PROFILES_TAB);
+            view.OnCommand(CProfilesListCtrl::ID_STORE);
+            WaitForLine("Store completed successfully.");
+        } else if (c.storeFirst) {
+            CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+            ClickStart();
+            firstLoudspeaker.Stop(view);
+            WaitForLine("Cleanup completed successfully.");
+        } else {
+            CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+            prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+            ClickStart();
+            WaitForLine("Measurement completed successfully.");
+        }
+        return TypeRegion(line->loader);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool erasing = c.hold == Hold::Erase || (c.hold == Hold::StoredBlock && c.count > 8);
+        const std::vector<unsigned char> meant = erasing ? meantRegion(c) : std::vector<unsigned char>();
         TearDown();
         SetUp();
+        std::optional<DeveloperMode> developer;
+        if (c.developer)
+            developer.emplace();
         configDoc->SetRoomCorrectionReset(c.storeFirst);
         const std::vector<int> channels = LayoutChannelList();
         std::string command = c.line;
@@ -487,6 +564,10 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             command = Util::String::Format("%%900%02X", 1u << channels.at(command == "first" ? 0 : 1)).c_str();
         StopMoment moment;
         int seen = 0;  // under the product's lock
+        auto onLine = [&, command](const std::string& text) {
+            if (text.rfind(command, 0) == 0 && ++seen == c.count)
+                moment.Hold();
+        };
         switch (c.hold) {
         case Hold::StoredBlock:
             line->loader.OnStoredBlock([&](int count) {
@@ -494,11 +575,17 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
                     moment.Hold();
             });
             break;
-        case Hold::Line:
-            line->product.OnLine([&, command](const std::string& text) {
-                if (text.rfind(command, 0) == 0 && ++seen == c.count)
+        case Hold::Erase:
+            line->loader.OnErase([&] {
+                if (++seen == c.count)
                     moment.Hold();
             });
+            break;
+        case Hold::Line:
+            if (developer)
+                developer->controller->Room().OnLine(onLine);
+            else
+                line->product.OnLine(onLine);
             break;
         case Hold::Block:
             line->product.OnAcknowledge([&](int count) {
@@ -508,10 +595,17 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             break;
         case Hold::ProfileMade: break;
         }
+        const std::vector<unsigned char> before = TypeRegion(line->loader);
         CMeasurementsView& view = Page();
         NoticeLog made;
-        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
-        ClickStart();
+        if (c.begin == Begin::ProfilesStore) {
+            CProfile::Create(0, "Stored");
+            view.ShowTab(CMeasurementsView::PROFILES_TAB);
+            view.OnCommand(CProfilesListCtrl::ID_STORE);
+        } else {
+            CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+            ClickStart();
+        }
         if (c.hold == Hold::ProfileMade) {
             ASSERT_TRUE(UiCheck::WaitUntil(
                 [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; },
@@ -522,26 +616,56 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
         const std::vector<std::string> lines = StatusLines();
         EXPECT_EQ(lines.back(), "Cleanup completed successfully.") << ::testing::PrintToString(lines);
         EXPECT_FALSE(HasLine("Cleanup failed. Please turn the power to the product off and then on again."));
+        EXPECT_FALSE(HasLine("Cleanup failed."));
 
-        // A store ends at the end of the block the Stop came in.
-        if (c.hold == Hold::StoredBlock) {
+        // The product's memory is as it was, or as the store meant it (but
+        // for the time the store stamps its settings with), and the lines
+        // say which: never erased or half written.
+        const std::vector<unsigned char> after = TypeRegion(line->loader);
+        const bool asItWas = after == before;
+        const bool written = HasLine(CMeasurementsView::stoppingAfterWritesText);
+        if (erasing) {
+            EXPECT_FALSE(asItWas);
+            EXPECT_LE(Differences(after, meant), 8u);
+            EXPECT_TRUE(written) << ::testing::PrintToString(lines);
+        } else {
+            EXPECT_TRUE(asItWas);
+            EXPECT_FALSE(written) << ::testing::PrintToString(lines);
+        }
+        for (const std::string& text : lines)
+            EXPECT_EQ(text.find("only partly written"), std::string::npos) << text;
+        // A store stopped before its erase ends at the end of the block the
+        // Stop came in.
+        if (c.hold == Hold::StoredBlock && !erasing) {
             EXPECT_EQ(line->loader.StoredBlockStarts().size(), std::size_t(c.count));
         }
-        // Out of room-correction mode and the boot loader, at its own volume,
-        // and the link closed.
-        const RoomProduct::State state = line->product.GetState();
-        EXPECT_FALSE(state.roomMode);
-        EXPECT_FALSE(state.hv);
-        EXPECT_EQ(state.volume, c.volume);
-        EXPECT_FALSE(line->link.IsOpen());
-        // It answers "ID" as the text firmware does.
-        line->link.Open(line->simulated.SlavePath().c_str(), false, true);
-        EXPECT_TRUE(line->link.GetProductID().IsIdentified());
+        if (developer) {
+            const Simulation::RoomProduct::State state = developer->controller->Room().GetState();
+            EXPECT_TRUE(!state.roomMode && !state.hv && state.volume == c.volume);
+            EXPECT_TRUE(line->simulated.Received().empty());
+        } else {
+            // Out of room-correction mode and the boot loader, at its own
+            // volume, and the link closed.
+            const RoomProduct::State state = line->product.GetState();
+            EXPECT_FALSE(state.roomMode);
+            EXPECT_FALSE(state.hv);
+            EXPECT_EQ(state.volume, c.volume);
+            EXPECT_FALSE(line->link.IsOpen());
+            // It answers "ID" as the text firmware does.
+            line->link.Open(line->simulated.SlavePath().c_str(), false, true);
+            EXPECT_TRUE(line->link.GetProductID().IsIdentified());
+        }
         line->link.Close(true);
         // No empty measurement set is left behind.
         for (int i = 0; i < CMeasurement::GetCount(); ++i)
             EXPECT_GT(CMeasurement::GetAt(i)->GetTotalMeasuredCount(), 0);
         EXPECT_EQ(view.GetMeasurementsList().GetRowCount(), CMeasurement::GetCount());
+        // Nor a profile the run made and never built.
+        if (c.begin == Begin::Start) {
+            for (int i = 0; i < CProfile::GetCount(); ++i)
+                EXPECT_GT(CProfile::GetAt(i)->GetBiquadCount(), 0);
+        }
+        EXPECT_EQ(view.GetProfilesList().GetRowCount(), CProfile::GetCount());
     }
 }
 

@@ -501,7 +501,7 @@ TEST_F(MeasurementsViewTest, StoreChecksEveryProfileFirstAndAMakersProductGetsNo
     EXPECT_FALSE(view.IsRunning());
 
     // A product of the maker's with the placeholder image: the store fails
-    // before writing, and the clean-up follows it.
+    // before writing, once, and there is nothing for a clean-up to bring back.
     CProfile::DeleteAll();
     CorrectionProfile("Cuts");
     view.OnEnter(1);
@@ -510,8 +510,10 @@ TEST_F(MeasurementsViewTest, StoreChecksEveryProfileFirstAndAMakersProductGetsNo
     Command(CProfilesListCtrl::ID_STORE);
     WaitForOperations();
     EXPECT_TRUE(AnyLineHas("lacks the product's room correction image"));
-    EXPECT_TRUE(AnyLineHas("Store failed."));
-    EXPECT_EQ(cleanups, 1);
+    const std::vector<std::string> lines = StatusLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Store failed."), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "Store failed.");
+    EXPECT_EQ(cleanups, 0);
     EXPECT_TRUE(std::all_of(link.areas[10].begin(), link.areas[10].end(), [](unsigned char b) { return b == 0; }));
     EXPECT_TRUE(link.erased.empty());
 

@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,7 +199,8 @@ TEST_F(AsyncOpDialogTest, WorkerQuestionWaitsForTheAnswer)
 // got there, and the test cancels it while it waits.
 class CancelTest : public AsyncOpDialogTest {
 protected:
-    void CancelWhenReached(TestOperation& operation)
+    // Starts the run and, once it got there, cancels it and lets it end.
+    void StartAndCancel(TestOperation& operation)
     {
         operation.SetCancelTimeout(-1);
         operation.Start(0);
@@ -205,6 +208,10 @@ protected:
         CResponder::Instance().ScriptResult(IDYES);
         EXPECT_TRUE(operation.RequestCancel());
         WaitForEnd(operation);
+    }
+    void CancelWhenReached(TestOperation& operation)
+    {
+        StartAndCancel(operation);
         EXPECT_EQ(CResponder::Instance().Asked().at(0).text, "Are you sure you wish to cancel the test operation?");
         EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
                                                        {"Successfully aborted test operation.", 3}}));
@@ -243,6 +250,30 @@ TEST_F(CancelTest, CancelWakesABlockingWait)
     EXPECT_TRUE(runToken->IsCancelled());
 }
 
+TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
+{
+    TestOperation operation([&](TestOperation& self) {
+        reached.set_value();
+        try {
+            Util::CancellableSleep(24h);
+        } catch (const Util::CancelException&) {
+            self.GetReportStream().Report("Stopping once the writes are done...", 3);
+            Util::Warning("the writes went on to their end");
+            Util::ReportError("the product was left as it was");
+            throw;
+        }
+    });
+    StartAndCancel(operation);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
+                                                   {"Successfully aborted test operation.", 3},
+                                                   {"Stopping once the writes are done...", 3},
+                                                   {"The writes went on to their end.", 1},
+                                                   {"The product was left as it was.", 2}}));
+    // A stopped run is not a finished one: its bar is not filled.
+    EXPECT_LT(operation.GetStatusPane()->GetProgress(), 100);
+}
+
 TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
 {
     std::promise<void> reached;
@@ -266,9 +297,11 @@ TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
     EXPECT_EQ(lines[0], (Line{"Cancelling test operation...", 3}));
     EXPECT_EQ(lines[1], (Line{"Cancelled", -1}));  // the cancel icon
 
+    // What it reports as it ends still reaches the user.
     release.set_value();
     WaitForEnd(operation);
-    EXPECT_EQ(Lines(operation).size(), 2u);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Lines(operation).back(), (Line{"Too late.", 0}));
 
     // The dialog runs again once the old worker has gone.
     operation.body = [](TestOperation&) { Util::Info("again"); };
@@ -321,6 +354,44 @@ TEST_F(AsyncOpDialogTest, EscapeAsksAndNoLetsTheRunGoOn)
     release.set_value();
     WaitForEnd(operation);
     EXPECT_EQ(SendMessage(&operation, CAsyncOpDialog::WM_ISBUSY), 0);
+    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+}
+
+// A Stop pressed as the run ends: the question whether to cancel, shown for
+// real, closes when the run ends, and the run's own end goes on.
+TEST_F(AsyncOpDialogTest, TheRunsEndClosesTheQuestionWhetherToCancelIt)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    TestOperation operation([&](TestOperation&) {
+        released.wait();
+        Util::Info("done");
+    });
+    operation.Start(0);
+    CResponder::Instance().SetUnattended(false);
+    bool shown = false;
+    bool closedByTheTest = false;
+    // Once the question shows, the run ends; a question still open long
+    // after is closed by Escape, a ceiling for the failure, not a pace.
+    QTimer::singleShot(0, [&] {
+        shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        release.set_value();
+    });
+    QTimer ceiling;
+    ceiling.setSingleShot(true);
+    QObject::connect(&ceiling, &QTimer::timeout, [&] {
+        if (QWidget* question = QApplication::activeModalWidget()) {
+            closedByTheTest = true;
+            QTest::keyClick(question, Qt::Key_Escape);
+        }
+    });
+    ceiling.start(60000);
+    EXPECT_FALSE(operation.RequestCancel());
+    ceiling.stop();
+    CResponder::Instance().SetUnattended(true);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(closedByTheTest);
+    WaitForEnd(operation);
     EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
 }
 

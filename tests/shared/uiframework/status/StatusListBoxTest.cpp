@@ -248,6 +248,16 @@ TEST_F(StatusListBoxTest, ScrolledListsCutNoLineAndKeepPathsWhole)
     }
 }
 
+// What a screen reader reads and a copy carries is the line as it stands:
+// the paths are kept whole in the drawing alone.
+TEST_F(StatusListBoxTest, ALineWithAPathReadsAsItWasWritten)
+{
+    CStatusListBox list(nullptr);
+    const std::string text = "Storing to /dev/serial/by-id/usb-FTDI_FT232R-if00 and /home/user/Rooms/Lounge.tul.";
+    list.AddStatus(text.c_str(), 0);
+    EXPECT_EQ(list.model()->data(list.model()->index(0, 0)).toString().toStdString(), text);
+}
+
 TEST_F(StatusListBoxTest, StatusBoxShowsOnlyWhileItHasText)
 {
     QWidget parent;
