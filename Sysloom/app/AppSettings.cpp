@@ -1,7 +1,10 @@
 #include "app/AppSettings.h"
 
+#include "foundation/SerialPorts.h"
 #include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -32,12 +35,12 @@ AppSettings::AppSettings()
 
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports)
 {
-    // A device path was typed by the user: it stays even while the device is
-    // unplugged, and the options page says that it is absent.
-    if (!saved.empty() && saved[0] == '/')
-        return saved;
-    for (const Util::String& port : ports)
-        if (port == saved)
-            return saved;
-    return ports.empty() ? Util::String("COM1") : ports.front();
+    const Util::String port = WinUtil::TypedPortName(saved);
+    // The port the user chose stays while its device is unplugged: the
+    // options page and every connection attempt say that it is not present.
+    // Only the port a first start assumes gives way to one that exists.
+    const bool assumed = port.empty() || port == ProgramSettings::CommsPort.Default();
+    if (!assumed || std::find(ports.begin(), ports.end(), port) != ports.end())
+        return port;
+    return ports.empty() ? ProgramSettings::CommsPort.Default() : ports.front();
 }

@@ -27,8 +27,9 @@ struct AppSettings {
     static constexpr int kColourCount = 40;
 };
 
-// The port the program starts with: the saved one when it exists (the same
-// name exactly), else the first port found, else "COM1".
+// The port the program starts with: the saved one in the system's own form
+// (TypedPortName), kept also while it is absent; only the default, when it
+// does not exist, gives way to the first port found (else stays "COM1").
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports);
 
 // The flash base and layout value of a simulated product's model number, by

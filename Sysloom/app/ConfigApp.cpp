@@ -184,8 +184,9 @@ bool CConfigApp::InitInstance()
     if (!options.error.empty())
         return fail(options.error);
 
-    settings.commsPort = ChooseStartPort(settings.commsPort, WinUtil::EnumerateSerialPorts());
-    SetCommPort(settings.commsPort);
+    // The setting keeps what the user chose; a port the start picks in place
+    // of the default is used but not stored as the user's.
+    SetCommPort(ChooseStartPort(settings.commsPort, WinUtil::EnumerateSerialPorts()));
 
     if (const Util::String problem = CheckDocumentSwitches(options); !problem.empty())
         return fail(problem);

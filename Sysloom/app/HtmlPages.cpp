@@ -1,6 +1,7 @@
 #include "app/HtmlPages.h"
 
 #include "app/AppCommands.h"
+#include "app/HtmlPageAccessible.h"
 #include "ui/pageinfo/MainWindowServices.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Commands.h"
@@ -13,6 +14,7 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
     : QTextBrowser(parent), CPropertyPageInfo(this, nullptr), runCommand(std::move(runCommand)),
       setToolbar(std::move(setToolbar))
 {
+    InstallHtmlPageAccessibility();
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);

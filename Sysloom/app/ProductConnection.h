@@ -26,9 +26,3 @@ struct LinkSettings {
 // the "no product" and "unrecognized" failures.
 void ConnectLink(MFCUtil::COrletFile& link, const LinkSettings& settings, CProduct* product,
                  const Util::String& port, bool identify, void (*onNoProduct)() = nullptr);
-
-// The sentences that tell a user who may not use the port's device how to get
-// access: joining the device's group when that group may read and write it
-// (never the system's own group), else who may open it and what an
-// administrator can do (a udev rule, or the "dialout" group).
-Util::String PortPermissionText(const Util::String& port);

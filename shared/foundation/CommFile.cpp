@@ -2,6 +2,7 @@
 
 #include "foundation/CancelWake.h"
 #include "foundation/ErrorText.h"
+#include "foundation/PortPermission.h"
 #include "foundation/SerialPorts.h"
 
 #include <cerrno>
@@ -15,7 +16,7 @@ Util::String CCommFile::DevicePath(const Util::String& name)
     return PortDevicePath(name);
 }
 
-Util::String CCommFile::FailureText(int code, unsigned lineErrors)
+Util::String CCommFile::FailureText(int code, unsigned lineErrors, const Util::String& portName)
 {
     using Port = Platform::SerialPort;
     static const struct {
@@ -31,8 +32,7 @@ Util::String CCommFile::FailureText(int code, unsigned lineErrors)
     };
     Util::String text = Util::GetWin32ErrorText(code);
     if (code == EACCES || code == EPERM)
-        text += "\nSerial ports are open to members of the \"dialout\" group: add your user to it "
-                "(sudo adduser $USER dialout) and log in again.";
+        text += "\n" + PortPermissionText(portName);
     else if (code == EBUSY)
         text += "\nAnother program is using the port.";
     else if (code == ENOENT || code == ENODEV || code == ENXIO)
@@ -50,7 +50,7 @@ Util::String CCommFile::ErrorText(int code)
     // A hang-up reads as EIO; a device unplugged answers EIO, ENXIO or ENODEV.
     if (code == EIO || code == ENXIO || code == ENODEV)
         gone = true;
-    errorText = FailureText(code, port.TakeLineErrors());
+    errorText = FailureText(code, port.TakeLineErrors(), portName);
     Util::SetLastErrorCode(code);
     return errorText;
 }
@@ -59,7 +59,8 @@ bool CCommFile::Open(const char* name)
 {
     readTimeout = -1;
     gone = false;
-    Util::String path = DevicePath(name ? name : "");
+    portName = name ? name : "";
+    Util::String path = DevicePath(portName);
     devicePath = path;
     int error = path.empty() ? ENOENT : port.Open(path);
     if (error) {

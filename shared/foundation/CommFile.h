@@ -34,8 +34,9 @@ public:
     // The device path a name opens; "" for a name the table does not know.
     static Util::String DevicePath(const Util::String& name);
     // The system's text for an errno value followed by a sentence for each
-    // line error (platform/SerialPort.h LineError) that came with it, trimmed.
-    static Util::String FailureText(int code, unsigned lineErrors);
+    // line error (platform/SerialPort.h LineError) that came with it, trimmed;
+    // a refusal gets the advice for the port's device (PortPermission.h).
+    static Util::String FailureText(int code, unsigned lineErrors, const Util::String& portName);
 
 private:
     // Records the text of an errno value and answers it.
@@ -43,6 +44,7 @@ private:
 
     int readTimeout = -1;
     Util::String errorText;
+    Util::String portName;
     Util::String devicePath;
     bool gone = false;
     Platform::SerialPort port;

@@ -3,11 +3,14 @@
 #include "foundation/D2XXFile.h"
 #include "platform/SerialPortNames.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+
+#include <strings.h>
 
 namespace WinUtil {
 namespace {
@@ -26,7 +29,28 @@ long NumberAfter(const char* name, const char* prefix)
     return end == digits ? -1 : number;
 }
 
+// "COM" or "USB" (any case) followed by decimal digits only.
+bool IsNumberedName(const Util::String& name, const char* prefix)
+{
+    return name.size() > 3 && strncasecmp(name.c_str(), prefix, 3) == 0 &&
+           std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+Util::String TypedPortName(const Util::String& typed)
+{
+    Util::String name = typed;
+    name.Trim();
+    if (IsNumberedName(name, "COM") || IsNumberedName(name, "USB")) {
+        for (std::size_t index = 0; index < 3; ++index)
+            name[index] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[index])));
+        return name;
+    }
+    if (name.empty() || name.find('/') != Util::String::npos || name.rfind("\\\\.\\", 0) == 0)
+        return name;
+    return Platform::CurrentSerialRoots().dev + "/" + name;
+}
 
 int ParsePortName(const char* name)
 {

@@ -28,6 +28,11 @@ Util::String PortDevicePath(const Util::String& name);
 // by-id link to a COM port's device), in their order.
 Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names);
 
+// A port name as the user typed or stored it, in the system's own form: "COMn"
+// and "USBn" in capitals, a bare device name ("ttyUSB3") as its path under the
+// device folder, anything else (a path) as it stands; spaces around it go.
+Util::String TypedPortName(const Util::String& typed);
+
 // A port as users read it: "COM1 (/dev/ttyS0)" for a COM name with a device,
 // else the name itself.
 Util::String PortDisplayName(const Util::String& name);

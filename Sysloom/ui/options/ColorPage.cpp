@@ -58,6 +58,8 @@ CColorPage::CColorPage(CPropertySheetBase* sheet)
         Swatch& swatch = swatches[row];
         auto* label = new QLabel(QString::fromLatin1(labels[row]), this);
         label->setBuddy(swatch.list);
+        // The swatch shows no text: a screen reader reads whose colour it is.
+        swatch.box->setAccessibleName(label->text().chopped(1) + tr(" colour"));
         grid->addWidget(label, row, 0);
         grid->addWidget(swatch.list, row, 1);
         grid->addWidget(swatch.box, row, 2);

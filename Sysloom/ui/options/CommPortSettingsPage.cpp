@@ -72,6 +72,8 @@ void CCommPortSettingsPage::SetPortProbe(PortProbe probe)
 CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     : CPropertyPageBase(sheet, IDD, "Serial Port"),
       portName(GetModelDocument().GetCommPort()),
+      portNote(Text(this, "If a port in the list is marked with an exclamation mark, it cannot currently be "
+                          "accessed, usually because another program is using it.")),
       portState(new QLabel(this)),
       ports(new CSerialPortCombo(this)),
       rates(new QComboBox(this)),
@@ -96,15 +98,17 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     connect(spin, &CSpinButtonCtrl::DeltaPos, this, &CCommPortSettingsPage::StepInterval);
     connect(ports, &QComboBox::currentIndexChanged, this, [this] { OnKickIdle(); });
     connect(ports, &QComboBox::currentTextChanged, this, [this] { OnKickIdle(); });
+    portNote->setObjectName(QStringLiteral("PortNote"));
     portState->setObjectName(QStringLiteral("PortState"));
     portState->setWordWrap(true);
     portState->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    portState->setAccessibleName(QStringLiteral("Port state"));
     portState->hide();
 
     auto* portLabel = new QLabel(QStringLiteral("Port:"), this);
     portLabel->setBuddy(ports);
     ports->setAccessibleName(QStringLiteral("Port"));
+    // The box's own text field, where a device is typed by its path.
+    ports->lineEdit()->setAccessibleName(QStringLiteral("Port"));
     spin->setAccessibleName(QStringLiteral("Interval"));
     auto* rateLabel = new QLabel(QStringLiteral("Data transfer rate:"), this);
     rateLabel->setBuddy(rates);
@@ -114,9 +118,7 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     auto* grid = new QGridLayout;
     grid->addWidget(portLabel, 0, 0);
     grid->addWidget(ports, 0, 1);
-    grid->addWidget(Text(this, "If a port in the list is marked with an exclamation mark, it cannot currently be "
-                               "accessed, usually because another program is using it."),
-                    1, 1);
+    grid->addWidget(portNote, 1, 1);
     grid->addWidget(portState, 2, 1);
     grid->addWidget(rateLabel, 3, 0);
     grid->addWidget(rates, 3, 1, Qt::AlignLeft);
@@ -229,7 +231,9 @@ void CCommPortSettingsPage::ShowPortState()
     Util::String problem = ports->GetSelectedProblem();
     if (problem.empty() && selected == portName)
         problem = portProblem;
+    // The page gives one reason: the true one replaces the note's guess.
     portState->setVisible(!problem.empty());
+    portNote->setVisible(problem.empty());
     if (!problem.empty())
         portState->setText(ToQString(Util::String::Format("%s cannot be opened now: %s",
                                                           WinUtil::PortDisplayName(selected).c_str(),

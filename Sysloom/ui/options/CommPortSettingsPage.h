@@ -57,7 +57,8 @@ private:
     Util::String portName;  // the port when the page was made
     Util::String portProblem;  // why it did not open when the page was loaded
     bool preselect = false;  // selected once the chooser is filled
-    QLabel* portState;
+    QLabel* portNote;  // what a marked port usually means
+    QLabel* portState;  // why the chosen port cannot be opened
     MFCUtil::CSerialPortCombo* ports;
     QComboBox* rates;
     QCheckBox* checkPort;

@@ -23,6 +23,7 @@
 #include "uiframework/app/StringTable.h"
 #include "uiframework/controls/TooltipBase.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -274,6 +275,11 @@ void CProductCtrl::SetKeyboardWindow(CWndProduct* window)
     keyboardWindow = window;
     if (keyboardWindow)
         keyboardWindow->update();
+    // A screen reader follows the keys from window to window.
+    if (keyboardWindow && hasFocus()) {
+        QAccessibleEvent focus(keyboardWindow, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 CWndProduct* CProductCtrl::NextWindowToward(int key) const

@@ -263,7 +263,8 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
     }
     if (GetModelApplication().IsDeveloperMode()) {
         AppendMenuItem(&menu, MF_STRING, ID_PARSE_EEPROM, tr("&Parse EEProm"));
-        AppendMenuItem(&menu, MF_STRING, ID_CONVERT_OVL_TEST, tr("&Convert OVL-Test"));
+        // V: the C is the Connection submenu's.
+        AppendMenuItem(&menu, MF_STRING, ID_CONVERT_OVL_TEST, tr("Con&vert OVL-Test"));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ui/productspage/DiagramGeometry.h"
 #include "ui/productspage/DiagramPictures.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "ui/productspage/ProductsPageAccessible.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/Text.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -24,6 +26,8 @@ CWndNovraSlots::CWndNovraSlots(CCardInsertable& container, int slotCount, QWidge
     : MFCUtil::CWndBase(parent), container(container), slotCount(std::max(slotCount, 1)),
       hitRects(static_cast<std::size_t>(this->slotCount))
 {
+    // The picture stands on a property sheet too, away from the diagram.
+    InstallProductsPageAccessibility();
 }
 
 bool CWndNovraSlots::IsLowerHalf(const CCard* card) const
@@ -71,6 +75,19 @@ void CWndNovraSlots::DrawVerticalText(QPainter& painter, const QString& text, co
         painter.drawText(QRect(left, top, columnWidth, lineHeight), Qt::AlignCenter | Qt::TextSingleLine, QString(c));
         top += lineHeight;
     }
+}
+
+QString CWndNovraSlots::DescribeSlots() const
+{
+    QStringList slotTexts;
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const CCard* card = container.FindCardInSlot(slot);
+        slotTexts.push_back(QStringLiteral("%1 %2: %3")
+                                .arg(slot == 0 ? tr("Slot") : tr("slot"))
+                                .arg(slot + 1)
+                                .arg(card ? MFCUtil::ToQString(CCard::GetCodeOf(card)) : tr("empty")));
+    }
+    return slotTexts.join(QStringLiteral(", "));
 }
 
 void CWndNovraSlots::Draw(QPainter& painter)

@@ -28,6 +28,9 @@ public:
     // Runs a command of the slot menu for the card (null: none).
     void OnCommand(int id, CCard* card);
     void Draw(QPainter& painter);
+    // What the picture shows, in words: each slot by its number with the card
+    // in it, "Slot 1: PSU, slot 2: empty, ...".
+    QString DescribeSlots() const;
 
     // The owning page: back to its list view, and told after every change.
     std::function<void()> onShowList;

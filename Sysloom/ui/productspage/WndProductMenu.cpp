@@ -279,6 +279,9 @@ void CWndProduct::contextMenuEvent(QContextMenuEvent* event)
 
 void CWndProduct::mousePressEvent(QMouseEvent* event)
 {
+    // A click chooses the window as the arrow keys do: the Menu key then
+    // opens this window's menu.
+    canvas.SetKeyboardWindow(this);
     if (event->button() != Qt::LeftButton) {
         MFCUtil::CWndBase::mousePressEvent(event);
         return;

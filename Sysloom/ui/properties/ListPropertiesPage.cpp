@@ -22,6 +22,8 @@ CListPropertiesPage::CListPropertiesPage(CPropertySheetBase* sheet, CProduct* pr
     SetControlId(infoText, IDC_INFO_TEXT);
     infoText->setWordWrap(true);
     SetControlId(list, IDC_LIST);
+    // The list stands for the page: a screen reader names it as the tab.
+    list->setAccessibleName(QString::fromLatin1(title));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto* layout = new QGridLayout(this);

@@ -38,6 +38,9 @@ CLogicalConnectionsPage::CLogicalConnectionsPage(CPropertySheetBase* sheet, CPro
     infoText->setWordWrap(true);
     SetControlId(keys, IDC_KEYS);
     SetControlId(grid, IDC_GRID);
+    // Named for a screen reader, which sees no label beside them.
+    keys->setAccessibleName(QStringLiteral("Keys"));
+    grid->setAccessibleName(QStringLiteral("Sources"));
     keys->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     keys->setMinimumWidth(110);

@@ -83,8 +83,17 @@ public:
         if (action != pressAction() || !isValid())
             return;
         const CHyperlink::Token& token = Text().GetTokens()[static_cast<std::size_t>(run.first)];
-        if (token.commandId)
-            CCommands::Instance().Execute(token.commandId, owner.data());
+        if (!token.commandId)
+            return;
+        // The reader's call returns first: a command that opens a modal
+        // dialog would otherwise hold it until the dialog closes.
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [text = owner, command = token.commandId] {
+                if (text)
+                    CCommands::Instance().Execute(command, text.data());
+            },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -40,6 +41,12 @@ CSerialPortCombo::CSerialPortCombo(QWidget* parent)
     setIconSize(QSize(16, 16));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // A chosen path wider than the box shows from its start: its leading "/"
+    // says it is a path, and the device's name follows it.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (QLineEdit* edit = lineEdit())
+            edit->setCursorPosition(0);
+    });
 }
 
 void CSerialPortCombo::SetPortSource(Enumerator enumerator, Prober prober)
@@ -101,9 +108,10 @@ Util::String CSerialPortCombo::GetSelectedPortName() const
     const QString text = currentText().trimmed();
     if (index >= 0 && index < static_cast<int>(entries.size()) && text == itemText(index))
         return entries[static_cast<std::size_t>(index)].portName;
-    // Typed: a port name or a device path, without a shown device after it.
+    // Typed: a port name, a device's name or its path, without a shown
+    // device after it.
     const qsizetype device = text.indexOf(QStringLiteral(" ("));
-    return ToLatin1(device > 0 && text.endsWith(QLatin1Char(')')) ? text.left(device) : text);
+    return WinUtil::TypedPortName(ToLatin1(device > 0 && text.endsWith(QLatin1Char(')')) ? text.left(device) : text));
 }
 
 Util::String CSerialPortCombo::GetSelectedProblem() const

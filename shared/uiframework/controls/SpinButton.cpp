@@ -19,6 +19,8 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent)
     layout->setSpacing(0);
     for (QToolButton* button : {up, down}) {
         button->setArrowType(button == up ? Qt::UpArrow : Qt::DownArrow);
+        // An arrow has no text: a screen reader reads its direction.
+        button->setAccessibleName(button == up ? tr("Up") : tr("Down"));
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -39,14 +39,21 @@ void CWndIcon::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, (height() - size) / 2, currentIcon.pixmap(size, size));
 }
 
-CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent) {}
+// A screen reader names an icon by what it means.
+CWndInfo::CWndInfo(QWidget* parent) : CWndIcon(ICON_INFORMATION, parent)
+{
+    setAccessibleName(tr("Information"));
+}
 
 void CWndInfo::SetDefaultSize()
 {
     setFixedSize(32, 32);  // a layout keeps it too
 }
 
-CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent) {}
+CWndWarn::CWndWarn(QWidget* parent) : CWndIcon(ICON_WARNING, parent)
+{
+    setAccessibleName(tr("Warning"));
+}
 
 }  // namespace MFCUtil
 

@@ -26,6 +26,7 @@
 #include "model/products/ModelShell.h"
 #include "model/products/ProgramSettings.h"
 #include "ui/options/GeneralOptions.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ProductView.h"
@@ -42,6 +43,7 @@
 #include "support/HostileXml.h"
 #include "support/Sanitizers.h"
 #include "support/TestFiles.h"
+#include "uicheck/AccessibleWalk.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
@@ -1499,17 +1501,25 @@ TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
     EXPECT_NE(unknown.questions[0].find("frobnicate"), std::string::npos);
 }
 
-TEST_F(AppStartTest, ASavedComPortThatIsGoneGivesWayToTheFirstPortFoundButATypedDeviceStays)
+// The port the user chose stays, also while its device is unplugged (the
+// options page and a connection attempt say it is not present); only the
+// default a first start assumes gives way to a port that exists, and that
+// choice is not stored as the user's.
+TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyTheDefaultGivesWay)
 {
     // ttyUSB0 is COM9; COM1 (the default) and COM3 do not exist here.
     std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
+    const std::string device = (sandbox / "dev" / "ttyUSB0").string();
     const struct {
         const char* saved;
-        const char* port;
+        std::string port;
     } cases[] = {
         {nullptr, "COM9"},
-        {"COM3", "COM9"},
+        {"COM3", "COM3"},
+        {"COM10", "COM10"},
         {"COM9", "COM9"},
+        {"com9", "COM9"},
+        {"ttyUSB0", device},
         {"/dev/serial/by-id/usb-FTDI_unplugged-if00-port0", "/dev/serial/by-id/usb-FTDI_unplugged-if00-port0"},
         {"/dev/pts/7", "/dev/pts/7"},
     };
@@ -1517,10 +1527,13 @@ TEST_F(AppStartTest, ASavedComPortThatIsGoneGivesWayToTheFirstPortFoundButATyped
         SCOPED_TRACE(entry.saved ? entry.saved : "(default)");
         // As the last run left it in the user's settings.
         WinUtil::CStaticObject::ResetAll();
-        ProgramSettings::CommsPort() = entry.saved ? entry.saved : ProgramSettings::CommsPort.Default().c_str();
+        const Util::String saved = entry.saved ? entry.saved : ProgramSettings::CommsPort.Default();
+        ProgramSettings::CommsPort() = saved;
         WinUtil::CStaticObject::SaveAll();
         const Outcome outcome = Start({"-nocheck"});
-        EXPECT_EQ(outcome.port, entry.port);
+        EXPECT_EQ(outcome.port, entry.port.c_str());
+        WinUtil::CStaticObject::LoadAll();
+        EXPECT_EQ(ProgramSettings::CommsPort(), saved) << "the setting is the user's";
     }
 }
 
@@ -1769,43 +1782,30 @@ TEST_F(AppStartTest, TheRunningProgramChecksForUpdatesWhenAnotherProgramAsks)
 
 // What a screen reader finds in the main window on the start page and on the
 // Products page with a system: every visible control under a name (the
-// toolbar's buttons, the trail's and information bar's links, the palettes
-// and their rows, the diagram and its product windows).
-struct AccessibleWalk {
-    std::vector<std::string> unnamed;
-    std::map<QAccessible::Role, int> named;
-
-    void Visit(QAccessibleInterface* node, const std::string& path)
-    {
-        if (!node || !node->isValid() || node->state().invisible || node->state().offscreen)
-            return;
-        const QAccessible::Role role = node->role();
-        const QString name = node->text(QAccessible::Name).trimmed();
-        const std::string here = path + "/" + std::to_string(role) +
-                                 (node->object() ? std::string(":") + node->object()->metaObject()->className() : "");
-        const bool container = role == QAccessible::Window || role == QAccessible::Client ||
-                               role == QAccessible::Pane || role == QAccessible::Grouping ||
-                               role == QAccessible::ToolBar || role == QAccessible::StatusBar ||
-                               role == QAccessible::MenuBar || role == QAccessible::PageTabList ||
-                               role == QAccessible::LayeredPane;
-        const bool separator = node->object() && node->object()->inherits("QToolBarSeparator");
-        const bool decoration = separator || role == QAccessible::Separator || role == QAccessible::ScrollBar ||
-                                role == QAccessible::Grip || role == QAccessible::Splitter ||
-                                role == QAccessible::Graphic || role == QAccessible::Indicator ||
-                                (role == QAccessible::StaticText && name.isEmpty() && node->childCount() == 0);
-        const int children = node->childCount();
-        if (!decoration && (!container || children == 0 || role == QAccessible::Grouping)) {
-            if (name.isEmpty())
-                unnamed.push_back(here);
-            else
-                ++named[role];
+// toolbar's buttons, the trail's and information bar's links, the start
+// page's text and links, the palettes and their rows, the diagram and its
+// product windows, each named as its title reads and told apart, the one the
+// keys chose focused).
+// Every page of the Options sheet as the program builds it (developer mode,
+// so with the developer page): every visible control under a name.
+TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryControlOfTheOptionsSheet)
+{
+    const fs::path document = Sample();
+    const Outcome outcome = Start({"-m", document.string()}, [](CConfigApp&) {
+        COptionsDialog options(COptionsDialog::General, nullptr);
+        options.show();
+        std::vector<std::string> titles;
+        for (int page = 0; page < options.GetPageCount(); ++page) {
+            options.SetActivePage(page);
+            QCoreApplication::processEvents();
+            titles.emplace_back(options.GetActivePage()->GetTitle().c_str());
+            SCOPED_TRACE(titles.back());
+            EXPECT_EQ(UiCheck::AccessibleWalk(options).unnamed, std::vector<std::string>{});
         }
-        // An item view's rows: only the first few, a palette holds hundreds.
-        const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
-        for (int index = 0; index < children && (!view || index < 12); ++index)
-            Visit(node->child(index), here);
-    }
-};
+        EXPECT_GE(titles.size(), 4u);
+    });
+    EXPECT_TRUE(outcome.started);
+}
 
 TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryVisibleControlOfTheMainWindow)
 {
@@ -1820,23 +1820,46 @@ TEST_F(AppStartTest, AScreenReaderFindsANameOnEveryVisibleControlOfTheMainWindow
             }
             frame.OnIdleUpdate();
             QCoreApplication::processEvents();
-            AccessibleWalk walk;
-            walk.Visit(QAccessible::queryAccessibleInterface(&frame), "");
+            UiCheck::AccessibleWalk walk(frame);
             EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
-            EXPECT_GE(walk.named[QAccessible::Link], 2) << "the trail's and the information bar's links";
             EXPECT_GE(walk.named[QAccessible::PushButton] + walk.named[QAccessible::CheckBox], 10)
                 << "the toolbar's buttons and toggles";
-            if (productsPage) {
-                EXPECT_EQ(walk.named[QAccessible::Chart], 1);
-                EXPECT_GE(walk.named[QAccessible::Grouping], 3) << "the product windows";
-                std::string roles;
-                for (const auto& [role, count] : walk.named)
-                    roles += std::to_string(role) + ":" + std::to_string(count) + " ";
-                EXPECT_GE(walk.named[QAccessible::ListItem] + walk.named[QAccessible::TreeItem] +
-                              walk.named[QAccessible::Cell],
-                          1)
-                    << "the palette's rows; named " << roles;
+            if (!productsPage) {
+                EXPECT_GE(walk.named[QAccessible::Link], 2 + 4) << "the trail's, the information bar's and the page's";
+                continue;
             }
+            EXPECT_GE(walk.named[QAccessible::Link], 2) << "the trail's and the information bar's links";
+            EXPECT_EQ(walk.named[QAccessible::Chart], 1);
+            EXPECT_GE(walk.named[QAccessible::Grouping], 3) << "the product windows";
+            std::string roles;
+            for (const auto& [role, count] : walk.named)
+                roles += std::to_string(role) + ":" + std::to_string(count) + " ";
+            EXPECT_GE(walk.named[QAccessible::ListItem] + walk.named[QAccessible::TreeItem] +
+                          walk.named[QAccessible::Cell],
+                      1)
+                << "the palette's rows; named " << roles;
+            // The product windows: each named apart from the others, the one
+            // the keys chose (and only it) focused.
+            CProductCtrl& canvas = part.GetCanvas();
+            canvas.setFocus();
+            canvas.SetKeyboardWindow(canvas.GetProductWindows().back());
+            std::set<QString> names;
+            int windows = 0;
+            for (QAccessibleInterface* node : UiCheck::AccessibleWalk(frame).nodes) {
+                if (node->role() == QAccessible::PageTabList) {
+                    EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << "the resource bar's tabs";
+                }
+                auto* window = qobject_cast<CWndProduct*>(node->object());
+                if (!window)
+                    continue;
+                ++windows;
+                EXPECT_TRUE(names.insert(node->text(QAccessible::Name)).second)
+                    << node->text(QAccessible::Name).toStdString() << " twice";
+                EXPECT_EQ(node->state().focused, window == canvas.GetKeyboardWindow())
+                    << node->text(QAccessible::Name).toStdString();
+                EXPECT_TRUE(node->state().focusable);
+            }
+            EXPECT_GE(windows, 3);
         }
     });
     EXPECT_TRUE(outcome.started);

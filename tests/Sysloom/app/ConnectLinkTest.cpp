@@ -8,6 +8,7 @@
 #include "comms/OrletFile.h"
 #include "foundation/CommFile.h"
 #include "foundation/Exception.h"
+#include "foundation/PortPermission.h"
 #include "foundation/Stream.h"
 #include "foundation/SystemErrorException.h"
 #include "model/ModelTest.h"
@@ -57,7 +58,7 @@ public:
     void Open(const char* portName, bool, bool) override
     {
         Util::SystemErrorException refusal(
-            (Util::String::Format("Could not open %s.\n", portName) + WinUtil::CCommFile::FailureText(EACCES, 0))
+            (Util::String::Format("Could not open %s.\n", portName) + WinUtil::CCommFile::FailureText(EACCES, 0, portName))
                 .c_str(),
             EACCES);
         errno = 0;
@@ -140,7 +141,7 @@ TEST_F(ConnectLinkTest, APortWithoutPermissionTellsHowToGetAccessInsteadOfTheCab
     EXPECT_EQ(outcome, "");
     ASSERT_EQ(reports.lines.size(), 1u) << reports.lines.back().text;
     EXPECT_EQ(reports.lines[0].level, 2);
-    EXPECT_EQ(reports.lines[0].text, PortPermissionText("COM3").c_str());
+    EXPECT_EQ(reports.lines[0].text, WinUtil::PortPermissionText("COM3").c_str());
     EXPECT_NE(reports.lines[0].text.find("You are not allowed to use COM3 (" + Platform::CurrentSerialRoots().dev +
                                          "/ttyS2)."),
               std::string::npos)
@@ -184,13 +185,13 @@ TEST_F(ConnectLinkTest, PermissionAdviceNamesOnlyAGroupThatMayOpenThePort)
     ASSERT_FALSE(name.empty());
 
     const Device shared("ttyShared", ordinary, 0660);
-    const std::string sharedText = PortPermissionText(shared.path.c_str()).c_str();
+    const std::string sharedText = WinUtil::PortPermissionText(shared.path.c_str()).c_str();
     EXPECT_EQ(sharedText.rfind("You are not allowed to use " + shared.path + ".", 0), 0u) << sharedText;
     EXPECT_NE(sharedText.find("sudo adduser $USER " + name + ")"), std::string::npos) << sharedText;
 
     // The group may not read and write: joining it would not help.
     const Device ownerOnly("ttyOwner", ordinary, 0600);
-    const std::string ownerText = PortPermissionText(ownerOnly.path.c_str()).c_str();
+    const std::string ownerText = WinUtil::PortPermissionText(ownerOnly.path.c_str()).c_str();
     EXPECT_EQ(ownerText.find("open to members of the \"" + name + "\" group"), std::string::npos) << ownerText;
     EXPECT_NE(ownerText.find("Only the user \"" + std::string(::getpwuid(::geteuid())->pw_name) + "\" may open it."),
               std::string::npos)
@@ -199,13 +200,13 @@ TEST_F(ConnectLinkTest, PermissionAdviceNamesOnlyAGroupThatMayOpenThePort)
 
     // A device of the system's own user and group, as /dev/ttyS0 may be: the
     // folder /root has that owner and group and no group access.
-    const std::string rootText = PortPermissionText("/root").c_str();
+    const std::string rootText = WinUtil::PortPermissionText("/root").c_str();
     EXPECT_EQ(rootText.find("adduser $USER root"), std::string::npos) << rootText;
     EXPECT_NE(rootText.find("Only the user \"root\" may open it."), std::string::npos) << rootText;
     EXPECT_NE(rootText.find("\"dialout\" group"), std::string::npos) << rootText;
 
     // A device that cannot be looked at: what an administrator can do.
-    const std::string unknownText = PortPermissionText("/nonexistent/ttyS9").c_str();
+    const std::string unknownText = WinUtil::PortPermissionText("/nonexistent/ttyS9").c_str();
     EXPECT_NE(unknownText.find("udev rule"), std::string::npos) << unknownText;
 }
 
@@ -226,17 +227,32 @@ TEST_F(ConnectLinkTest, ASimulatedProductIsNamedInsteadOfAPort)
         EXPECT_EQ(line.text.find("COM1"), std::string::npos) << line.text;
 }
 
+// A port whose device is absent (an adapter unplugged, kept as the user's
+// port by its COM name or its path) says so, with the cable help.
 TEST_F(ConnectLinkTest, APortThatCannotBeOpenedGivesTheReasonAndTheCableHelp)
 {
-    MFCUtil::COrletFile link;
-    EXPECT_THROW(ConnectLink(link, LinkSettings{}, nullptr, "/nonexistent/tty", true), Util::Exception);
-    ASSERT_EQ(reports.lines.size(), 2u);
-    EXPECT_EQ(reports.lines[0].level, 2);
-    EXPECT_EQ(reports.lines[1].level, 0);
-    EXPECT_EQ(reports.lines[1].text.rfind("Please:\n1. Check that the product is connected to your computer on "
-                                          "/nonexistent/tty using a serial cable of the correct type.",
-                                          0),
-              0u);
+    const std::string dev = std::string(std::getenv("ORVANE_SANDBOX")) + "/dev";
+    const Platform::SerialRoots roots = Platform::CurrentSerialRoots();
+    Platform::SetSerialRoots({dev, dev + "/../sys"});
+    for (const std::string& port : {std::string("/nonexistent/tty"), std::string("COM10")}) {
+        SCOPED_TRACE(port);
+        reports.lines.clear();
+        const std::string shown = port == "COM10" ? "COM10 (" + dev + "/ttyUSB1)" : port;
+        MFCUtil::COrletFile link;
+        EXPECT_THROW(ConnectLink(link, LinkSettings{}, nullptr, port.c_str(), true), Util::Exception);
+        ASSERT_EQ(reports.lines.size(), 2u);
+        EXPECT_EQ(reports.lines[0].level, 2);
+        EXPECT_NE(reports.lines[0].text.find("Could not open " + shown + "."), std::string::npos)
+            << reports.lines[0].text;
+        EXPECT_NE(reports.lines[0].text.find("The device is not present"), std::string::npos) << reports.lines[0].text;
+        EXPECT_EQ(reports.lines[1].level, 0);
+        EXPECT_EQ(reports.lines[1].text.rfind("Please:\n1. Check that the product is connected to your computer on " +
+                                                  shown + " using a serial cable of the correct type.",
+                                              0),
+                  0u)
+            << reports.lines[1].text;
+    }
+    Platform::SetSerialRoots(roots);
 }
 
 }  // namespace

@@ -156,12 +156,21 @@ TEST(SerialPorts, AFailedComCallNamesTheLineErrorsThatCameWithIt)
         {0, Port::OVERRUN, "A character-buffer overrun has occurred. The next character is lost."},
         {EBUSY, 0, "Device or resource busy\nAnother program is using the port."},
         {ENOENT, 0, "No such file or directory\nThe device is not present: check that it is plugged in."},
-        {EACCES, 0,
-         "Permission denied\nSerial ports are open to members of the \"dialout\" group: add your user to it "
-         "(sudo adduser $USER dialout) and log in again."},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(WinUtil::CCommFile::FailureText(entry.code, entry.errors), entry.text) << entry.text;
+        EXPECT_EQ(WinUtil::CCommFile::FailureText(entry.code, entry.errors, "COM3"), entry.text) << entry.text;
+}
+
+// A refusal gets the advice for the device the port opens, the same words
+// that a connection reports: for a node only root may open, joining
+// "dialout" is not offered as if it were enough.
+TEST(SerialPorts, ARefusedPortGetsTheAdviceForItsDevice)
+{
+    const std::string text = WinUtil::CCommFile::FailureText(EACCES, 0, "/root").c_str();
+    EXPECT_EQ(text.rfind("Permission denied\nYou are not allowed to use /root. Only the user \"root\" may open it.", 0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find("Serial ports are open to members"), std::string::npos) << text;
 }
 
 }  // namespace

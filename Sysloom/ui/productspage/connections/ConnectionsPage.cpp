@@ -14,6 +14,7 @@ CConnectionsPage::CConnectionsPage(MFCUtil::CPropertySheetBase* sheet, CConnecti
         QStringLiteral("This page shows the physical connections from this product to others in the system."), this);
     text->setWordWrap(true);
     MFCUtil::SetControlId(list, IDC_LIST);
+    list->setAccessibleName(QStringLiteral("Connections"));
     list->setMinimumSize(MFCUtil::DialogUnitsToPixelsX(260), MFCUtil::DialogUnitsToPixelsY(130));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);

@@ -48,6 +48,7 @@ CConnectWizardPage::CConnectWizardPage(CConnectSheet* sheet, int templateId, int
     auto* layout = new QHBoxLayout(this);
     auto* side = new QLabel(this);
     side->setPixmap(DrawWizardPicture(static_cast<WizardPicture>(picture), devicePixelRatioF()));
+    side->setAccessibleName(DescribeWizardPicture(static_cast<WizardPicture>(picture)));
     side->setAlignment(Qt::AlignTop);
     layout->addWidget(side);
     layout->addLayout(controls, 1);
@@ -88,8 +89,16 @@ CConnectChooseScenarioPage::CConnectChooseScenarioPage(CConnectSheet* sheet)
     column->addWidget(no);
     column->addWidget(MakeText(this, QStringLiteral("Let me specify my own connections.\nTo continue, click Next.")));
     column->addStretch(1);
-    connect(yes, &QRadioButton::clicked, this, [this] { OnYes(); });
-    connect(no, &QRadioButton::clicked, this, [this] { OnNo(); });
+    // On the choice however it is made: a click, a key or a screen reader's
+    // toggle (which sends no click).
+    connect(yes, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            OnYes();
+    });
+    connect(no, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            OnNo();
+    });
     connect(details, &QPushButton::clicked, this, [this] { OnShowDetails(); });
 }
 

@@ -117,3 +117,18 @@ QPixmap DrawWizardPicture(WizardPicture picture, qreal ratio)
     }
     return pixmap;
 }
+
+QString DescribeWizardPicture(WizardPicture picture)
+{
+    switch (picture) {
+    case WizardPicture::Scenario:
+        return QStringLiteral("A source connected to the controller by two cables");
+    case WizardPicture::VideoSwitching:
+        return QStringLiteral("A screen, a source and the controller connected by video cables");
+    case WizardPicture::Product:
+        return QStringLiteral("Four products, one of them chosen");
+    case WizardPicture::Connectors:
+        return QStringLiteral("A source connected to the controller by one cable and its plug");
+    }
+    return {};
+}

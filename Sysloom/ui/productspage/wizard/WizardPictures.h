@@ -9,3 +9,5 @@ enum class WizardPicture { Scenario, VideoSwitching, Product, Connectors };
 
 // The picture at the device-pixel ratio.
 QPixmap DrawWizardPicture(WizardPicture picture, qreal ratio);
+// What the picture shows, in words, for a screen reader.
+QString DescribeWizardPicture(WizardPicture picture);

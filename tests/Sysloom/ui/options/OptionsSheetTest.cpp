@@ -26,6 +26,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -57,7 +58,7 @@ protected:
         CResponder::Instance().Reset();
         CResponder::Instance().SetUnattended(true);
         CCommPortSettingsPage::SetPortProbe([](const Util::String& port) {
-            return port == "COM9" ? WinUtil::CCommFile::FailureText(EACCES, 0) : Util::String();
+            return port == "COM9" ? WinUtil::CCommFile::FailureText(EACCES, 0, port) : Util::String();
         });
         SetOptionsHost({[this] { ++applied; }, [](int model) { return model == 30 || model == 20; }, {}});
         document.port = "COM2";
@@ -274,13 +275,15 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
         {true, byId.c_str(), ""},
         {true, gone.c_str(), "cannot be opened now: No such file or directory"},
         {false, "/dev/pts/7", "cannot be opened now: No such file or directory"},
+        // The user's adapter, unplugged: kept under its COM name.
+        {true, "COM10", "COM10 (" + (dev / "ttyUSB1").string() + ") cannot be opened now: No such file or directory"},
     };
     // The sandbox's nodes are plain files: the probe opens only what the case
     // makes absent, and says the rest opens or is refused.
     CCommPortSettingsPage::SetPortProbe([byId](const Util::String& port) {
         if (port == "COM9")
-            return WinUtil::CCommFile::FailureText(EACCES, 0);
-        return port == byId || port.Left(3) == "COM" || port.Left(3) == "USB" ? Util::String() : OpenFailure(port);
+            return WinUtil::CCommFile::FailureText(EACCES, 0, port);
+        return port == byId || port.Left(3) == "USB" ? Util::String() : OpenFailure(port);
     });
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.port);
@@ -293,9 +296,19 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(state->isVisibleTo(sheet.get()), !entry.shown.empty()) << state->text().toStdString();
         EXPECT_NE(state->text().toStdString().find(entry.shown), std::string::npos) << state->text().toStdString();
+        // A screen reader hears the reason itself.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(state)->text(QAccessible::Name), state->text());
         if (entry.port == "COM9") {
-            EXPECT_NE(state->text().indexOf(QStringLiteral("dialout")), -1) << "a permission fault says so";
+            EXPECT_NE(state->text().indexOf(QStringLiteral("You are not allowed to use COM9")), -1)
+                << "a permission fault says so";
         }
+        if (entry.port == "COM10") {
+            EXPECT_NE(state->text().indexOf(QStringLiteral("The device is not present")), -1);
+        }
+        // One reason, the true one: the note on busy ports gives way to it.
+        auto* note = sheet->findChild<QLabel*>(QStringLiteral("PortNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisibleTo(sheet.get()), entry.shown.empty());
         if (entry.monitor) {
             std::vector<Util::String> listed;
             for (const auto& port : ports.GetEntries())
@@ -319,6 +332,18 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
     ASSERT_TRUE(Ok());
     EXPECT_EQ(document.port, "/dev/pts/3");
     EXPECT_EQ(ProgramSettings::CommsPort(), "/dev/pts/3");
+
+    // A device typed by its bare name is the device of that name, and a COM
+    // name is read in any case.
+    for (const auto& [typed, stored] : {std::pair<QString, std::string>{QStringLiteral("ttyUSB0"), (dev / "ttyUSB0").string()},
+                                        {QStringLiteral(" com12 "), "COM12"}}) {
+        page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+        edit = page->GetPortChooser().lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        ASSERT_TRUE(Ok());
+        EXPECT_EQ(document.port, stored.c_str());
+    }
     Platform::SetSerialRoots(roots);
 }
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -226,14 +227,15 @@ TEST_F(CardWindowTest, CardMenuAndDeveloperCommands)
     window->BuildContextMenu(developerMenu, 1, 1);
     entries = MenuEntries(developerMenu);
     EXPECT_TRUE(Has(entries, "&Parse EEProm"));
-    EXPECT_TRUE(Has(entries, "&Convert OVL-Test"));
+    EXPECT_TRUE(Has(entries, "Con&vert OVL-Test"));
     SetModelShell(diagramShell.get());
 }
 
 TEST_F(CardWindowTest, EveryEntryOfACardMenuHasAnAccessKeyOfItsOwn)
 {
-    // The product's own Properties and the card's stand side by side: one
-    // key press must reach each.
+    // The product's own Properties and the card's stand side by side, and so
+    // do the Connection submenu and developer mode's commands: one key press
+    // must reach each, in each menu and submenu.
     CProduct* tavin = Make(ProductRoles::TavinV4());
     ASSERT_TRUE(tavin->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1));
     auto* window = dynamic_cast<CWndCardContainer*>(WindowOf(tavin));
@@ -242,20 +244,49 @@ TEST_F(CardWindowTest, EveryEntryOfACardMenuHasAnAccessKeyOfItsOwn)
     const std::vector<CWndCardContainer::Group>& groups =
         window->GetFullWidthGroups().empty() ? window->GetInputGroups() : window->GetFullWidthGroups();
     ASSERT_FALSE(groups.empty());
-    QMenu menu;
-    window->BuildContextMenu(menu, groups.front().rect.center().x(), groups.front().rect.center().y());
-    ASSERT_NE(window->GetCurrentCard(), nullptr);
-    std::map<QChar, std::vector<std::string>> byKey;
-    for (const QAction* action : menu.actions()) {
-        const QString text = action->text();
-        const qsizetype amp = text.indexOf('&');
-        if (!action->isSeparator() && amp >= 0 && amp + 1 < text.size())
-            byKey[text.at(amp + 1).toLower()].push_back(text.toStdString());
+    std::function<void(const QMenu&, const std::string&)> check = [&check](const QMenu& menu, const std::string& where) {
+        std::map<QChar, std::vector<std::string>> byKey;
+        for (const QAction* action : menu.actions()) {
+            const QString text = action->text();
+            const qsizetype amp = text.indexOf('&');
+            if (!action->isSeparator() && amp >= 0 && amp + 1 < text.size())
+                byKey[text.at(amp + 1).toLower()].push_back(text.toStdString());
+            if (action->menu())
+                check(*action->menu(), where + " > " + text.toStdString());
+        }
+        for (const auto& [key, entries] : byKey)
+            EXPECT_EQ(entries.size(), 1u) << where << ": &" << QString(key).toStdString() << " is shared by "
+                                          << entries.front() << " and " << entries.back();
+    };
+    // On the card, and on a connector of the card (the Connection submenu).
+    std::vector<QPoint> points{groups.front().rect.center()};
+    for (const CConnection* connector : tavin->GetConnections()) {
+        const QPoint at = window->GetConnectorRect(connector).center();
+        if (window->ConnectorFromPoint(at.x(), at.y()) == connector && window->CardFromPoint(at.x(), at.y())) {
+            points.push_back(at);
+            break;
+        }
     }
-    ASSERT_TRUE(byKey.count('o')) << "the card's Properties is in the menu";
-    for (const auto& [key, entries] : byKey)
-        EXPECT_EQ(entries.size(), 1u) << "&" << QString(key).toStdString() << " is shared by " << entries.front()
-                                      << " and " << entries.back();
+    ASSERT_EQ(points.size(), 2u) << "a connector of a card";
+    DeveloperShell developer(*canvas);
+    for (const bool developerMode : {false, true}) {
+        SetModelShell(developerMode ? &developer : diagramShell.get());
+        for (const QPoint& at : points) {
+            QMenu menu;
+            window->BuildContextMenu(menu, at.x(), at.y());
+            ASSERT_NE(window->GetCurrentCard(), nullptr);
+            const QList<QAction*> entries = menu.actions();
+            const auto has = [&entries](const char* text) {
+                return std::any_of(entries.begin(), entries.end(),
+                                   [text](QAction* action) { return action->text().contains(QLatin1String(text)); });
+            };
+            EXPECT_EQ(has("OVL-Test"), developerMode);
+            EXPECT_EQ(has("&Connection"), at != points.front()) << "the connector's own submenu";
+            check(menu, (developerMode ? "developer mode at " : "at ") + std::to_string(at.x()) + "," +
+                            std::to_string(at.y()));
+        }
+    }
+    SetModelShell(diagramShell.get());
 }
 
 TEST_F(CardWindowTest, ImageDumpListsEveryBitOfTheMapWithItsValue)

@@ -286,4 +286,18 @@ TEST_F(DiagramMouseTest, TheDiagramIsReachedAndWorkedFromTheKeyboard)
     }
     EXPECT_EQ(prompt.propertySheets, (std::vector<std::pair<const CProduct*, std::string>>{
                                          {controller, ""}, {controller, ""}, {controller, ""}, {controller, ""}}));
+
+    // A click chooses a window as the arrow keys do: the Menu key then opens
+    // the clicked window's menu.
+    prompt.propertySheets.clear();
+    QTest::keyClick(&Canvas(), Qt::Key_Down);
+    ASSERT_EQ(&Canvas().GetKeyboardWindow()->GetProduct(), player);
+    CWndProduct* clicked = WindowOf(controller);
+    const QPoint title(clicked->width() / 2, 2);
+    ASSERT_EQ(clicked->ConnectorFromPoint(title.x(), title.y()), nullptr);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, title);
+    Canvas().setFocus();
+    MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_PROPERTIES);
+    QTest::keyClick(&Canvas(), Qt::Key_Menu);
+    EXPECT_EQ(prompt.propertySheets, (std::vector<std::pair<const CProduct*, std::string>>{{controller, ""}}));
 }

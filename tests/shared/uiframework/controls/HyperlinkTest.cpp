@@ -109,8 +109,14 @@ TEST_F(HyperlinkTest, AScreenReaderFindsTheTextAndPressesItsLinks)
     control->setGeometry(0, 0, 400, 100);
     control->ParseMarkup("Click the <a cmdid=\"32901\">Next page <img src=\"20052\"/></a> or "
                          "<a helpid=\"9\">read more</a>.");
+    // The command runs once the reader's call has returned: one that opens a
+    // modal dialog must not hold the reader until the dialog closes.
     int executed = 0;
-    CCommands::Instance().SetHandler(32901, &window, [&] { ++executed; });
+    bool pressReturned = false;
+    CCommands::Instance().SetHandler(32901, &window, [&] {
+        EXPECT_TRUE(pressReturned) << "the command ran inside the reader's call";
+        ++executed;
+    });
     window.show();
     control->GetHeightForWidth(400);
 
@@ -129,6 +135,8 @@ TEST_F(HyperlinkTest, AScreenReaderFindsTheTextAndPressesItsLinks)
     EXPECT_TRUE(next->rect().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())));
     ASSERT_NE(next->actionInterface(), nullptr);
     next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pressReturned = true;
+    QCoreApplication::processEvents();
     EXPECT_EQ(executed, 1);
 
     control->ParseMarkup("No links now.");

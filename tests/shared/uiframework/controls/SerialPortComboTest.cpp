@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -174,6 +175,33 @@ TEST_F(SerialPortComboTest, APortHeldByAnotherLinkIsUnavailableUntilItIsClosed)
     holder.reset();
     combo.CheckAvailability();
     EXPECT_EQ(combo.GetEntries().at(0).unavailable, "");
+}
+
+// A stable link's path is longer than the box: the box shows it from its
+// leading "/", chosen by the program or from the list.
+TEST_F(SerialPortComboTest, APathWiderThanTheBoxShowsFromItsStart)
+{
+    Chooser chooser;
+    const Util::String link = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    chooser.ports = {"COM1", link};
+    chooser.combo.setFixedWidth(160);
+    chooser.combo.show();
+    ASSERT_NE(chooser.combo.lineEdit(), nullptr);
+    QLineEdit& edit = *chooser.combo.lineEdit();
+    ASSERT_GT(edit.fontMetrics().horizontalAdvance(QString::fromLatin1(link.c_str())), edit.width())
+        << "the path is wider than the box";
+    for (const bool fromTheList : {false, true}) {
+        SCOPED_TRACE(fromTheList ? "from the list" : "by the program");
+        chooser.combo.setCurrentIndex(0);
+        if (fromTheList) {
+            chooser.combo.setFocus();
+            QTest::keyClick(&chooser.combo, Qt::Key_Down);
+        } else {
+            ASSERT_TRUE(chooser.combo.SelectPort(link.c_str()));
+        }
+        EXPECT_EQ(chooser.combo.GetSelectedPortName(), link);
+        EXPECT_EQ(edit.cursorPosition(), 0) << "the text is shown from its start";
+    }
 }
 
 TEST_F(SerialPortComboTest, LooksRightOnAPage)

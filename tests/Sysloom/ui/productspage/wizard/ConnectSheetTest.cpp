@@ -15,6 +15,7 @@
 #include "ui/productspage/wizard/ConnectPages.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/productspage/wizard/LaserdiscDialog.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -208,6 +209,40 @@ TEST_F(ConnectSheetTest, FinishOnTheScenarioPageAppliesTheDefaults)
     EXPECT_TRUE(checked);
     EXPECT_TRUE(player->GetConnections()[1]->IsConnectedToProduct(controller));
     EXPECT_TRUE(DontRun()) << "the check box is kept";
+}
+
+// What a screen reader finds in the wizard: every visible control under a
+// name, and "No (advanced)" chosen through the reader's own action does what
+// a click does (Next takes Finish's place).
+TEST_F(ConnectSheetTest, AScreenReaderFindsEveryControlAndChoosesNo)
+{
+    CProduct* controller = Make(ProductRoles::TavinV4());
+    controller->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1);
+    CProduct* player = Source("CD");
+    bool walked = false;
+    CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* shown) {
+        auto& sheet = dynamic_cast<CConnectSheet&>(*shown);
+        QApplication::processEvents();
+        UiCheck::AccessibleWalk walk(sheet);
+        EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+        QAccessibleInterface* no = nullptr;
+        for (QAccessibleInterface* node : walk.nodes)
+            if (node->role() == QAccessible::RadioButton && node->text(QAccessible::Name).startsWith("No"))
+                no = node;
+        ASSERT_NE(no, nullptr);
+        ASSERT_NE(no->actionInterface(), nullptr);
+        const QStringList actions = no->actionInterface()->actionNames();
+        ASSERT_FALSE(actions.isEmpty());
+        no->actionInterface()->doAction(actions.front());
+        QApplication::processEvents();
+        EXPECT_TRUE(no->state().checked);
+        EXPECT_TRUE(Button(sheet, MFCUtil::ID_WIZNEXT)->isVisible()) << "Next, as after a click";
+        EXPECT_FALSE(Button(sheet, MFCUtil::ID_WIZFINISH)->isVisible());
+        walked = true;
+    });
+    CConnectSheet sheet(player, SlotOf(player), true, nullptr);
+    sheet.DoModal();
+    EXPECT_TRUE(walked);
 }
 
 // Enter answers the wizard's own default button (Finish with the defaults),

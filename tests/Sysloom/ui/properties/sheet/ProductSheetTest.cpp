@@ -30,9 +30,12 @@
 #include "ui/properties/TypesPages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -253,6 +256,48 @@ TEST_F(ProductSheetTest, EveryTabShowsItsWholeLabel)
         });
         sheet.DoModal();
     }
+}
+
+// What a screen reader finds on every page of a controller's sheet: every
+// visible control under a name, the lists' trees too, and the cards in their
+// slots described as the picture shows them.
+TEST_F(ProductSheetTest, AScreenReaderFindsANameOnEveryControlOfEveryPage)
+{
+    CProduct* product = Make(ProductRoles::TavinV4());
+    ASSERT_NE(product, nullptr);
+    ASSERT_TRUE(product->GetCardContainer()->AddCard(CardRoles::MultiDigital40(), -1));
+    CProductPropertiesSheet sheet(*product, nullptr, {});
+    int walked = 0;
+    int pages = -1;
+    bool pictureSeen = false;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        pages = sheet.GetPageCount();
+        for (int index = 0; index < sheet.GetPageCount(); ++index) {
+            sheet.SetActivePage(index);
+            QApplication::processEvents();
+            SCOPED_TRACE(sheet.GetActivePage()->GetTitle());
+            // The cards page as a picture, where the product has one.
+            if (auto* cards = dynamic_cast<CCardPage*>(sheet.GetActivePage()))
+                cards->ShowGraphic(true);
+            UiCheck::AccessibleWalk walk(sheet);
+            EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+            ++walked;
+            if (auto* picture = sheet.GetActivePage()->findChild<CWndNovraSlots*>(); picture && picture->isVisible()) {
+                pictureSeen = true;
+                QAccessibleInterface* described = QAccessible::queryAccessibleInterface(picture);
+                ASSERT_NE(described, nullptr);
+                EXPECT_FALSE(described->text(QAccessible::Name).isEmpty());
+                EXPECT_NE(described->text(QAccessible::Description).indexOf(
+                              MFCUtil::ToQString(CCard::GetCodeOf(product->GetCardContainer()->FindCard(
+                                  CardRoles::MultiDigital40())))),
+                          -1)
+                    << described->text(QAccessible::Description).toStdString();
+            }
+        }
+    });
+    sheet.DoModal();
+    EXPECT_EQ(walked, pages);
+    EXPECT_TRUE(pictureSeen) << "the cards page's picture";
 }
 
 // --- category pages ---

@@ -1,0 +1,149 @@
+#include "app/HtmlPageAccessible.h"
+
+#include "app/HtmlPages.h"
+#include "uiframework/controls/LeafAccessible.h"
+
+#include <QAccessibleWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <vector>
+
+namespace {
+
+// One link of the page: its target and where its text stands in the document.
+struct PageLink {
+    QString href;
+    QString text;
+    int start = 0;
+    int end = 0;
+    bool operator==(const PageLink&) const = default;
+};
+
+// The links in document order; pieces of one link that follow one another
+// (a word in bold inside it) are one link.
+std::vector<PageLink> LinksOf(const QTextDocument& document)
+{
+    std::vector<PageLink> links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!fragment.isValid() || !format.isAnchor() || format.anchorHref().isEmpty())
+                continue;
+            const int start = fragment.position();
+            const int end = start + fragment.length();
+            if (!links.empty() && links.back().href == format.anchorHref() && links.back().end == start) {
+                links.back().text += fragment.text();
+                links.back().end = end;
+            } else {
+                links.push_back({format.anchorHref(), fragment.text(), start, end});
+            }
+        }
+    }
+    return links;
+}
+
+class PageLinkAccessible : public MFCUtil::CLeafAccessible {
+public:
+    PageLinkAccessible(CConfigHtmlView* page, PageLink link) : CLeafAccessible(page), link(std::move(link)) {}
+
+    bool isValid() const override { return owner != nullptr; }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return link.text.simplified();
+        if (kind == QAccessible::Value)
+            return link.href;
+        return {};
+    }
+    QRect rect() const override
+    {
+        if (!owner)
+            return {};
+        auto* page = static_cast<CConfigHtmlView*>(owner.data());
+        QTextCursor cursor(page->document());
+        cursor.setPosition(link.start);
+        QRect united = page->cursorRect(cursor);
+        cursor.setPosition(link.end);
+        united |= page->cursorRect(cursor);
+        return QRect(page->viewport()->mapToGlobal(united.topLeft()), united.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.linked = true;
+        state.invisible = !owner || !owner->isVisible();
+        return state;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() || !owner)
+            return;
+        // As a click: the reader's call returns before a dialog can open.
+        QMetaObject::invokeMethod(
+            owner.data(),
+            [page = QPointer<QWidget>(owner), href = link.href] {
+                if (page)
+                    static_cast<CConfigHtmlView*>(page.data())->FollowLink(QUrl(href));
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    PageLink link;
+};
+
+class HtmlPageAccessible : public QAccessibleWidget {
+public:
+    explicit HtmlPageAccessible(CConfigHtmlView* page) : QAccessibleWidget(page, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name) {
+            const QString name = QAccessibleWidget::text(kind);
+            return name.isEmpty() ? Page().document()->toPlainText().simplified() : name;
+        }
+        return QAccessibleWidget::text(kind);
+    }
+    int childCount() const override { return Links().Count(); }
+    QAccessibleInterface* child(int index) const override { return Links().At(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return Links().IndexOf(child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return MFCUtil::ChildContaining(*this, x, y); }
+
+private:
+    CConfigHtmlView& Page() const { return *static_cast<CConfigHtmlView*>(widget()); }
+
+    const MFCUtil::CLeafChildren& Links() const
+    {
+        std::vector<PageLink> found = LinksOf(*Page().document());
+        if (found != made) {
+            links.Remake(static_cast<int>(found.size()), [this, &found](int index) {
+                return new PageLinkAccessible(&Page(), found[static_cast<std::size_t>(index)]);
+            });
+            made = std::move(found);
+        }
+        return links;
+    }
+
+    mutable std::vector<PageLink> made;
+    mutable MFCUtil::CLeafChildren links;
+};
+
+QAccessibleInterface* HtmlPageFactory(const QString&, QObject* object)
+{
+    if (auto* page = qobject_cast<CConfigHtmlView*>(object))
+        return new HtmlPageAccessible(page);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallHtmlPageAccessibility()
+{
+    // Installed again for each application: an application that ends takes
+    // every factory with it. A factory already installed is not added twice.
+    QAccessible::installFactory(HtmlPageFactory);
+}

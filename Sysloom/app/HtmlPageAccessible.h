@@ -1,0 +1,8 @@
+#pragma once
+
+// What a screen reader reads of the start and finish pages: the page's text
+// under its own words, and each of its links as a link of its own that can be
+// pressed (it does what a click does, once the reader's call has returned).
+
+// Installs the accessibility factory for the pages (once per application).
+void InstallHtmlPageAccessibility();

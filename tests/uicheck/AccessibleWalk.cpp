@@ -1,0 +1,53 @@
+#include "uicheck/AccessibleWalk.h"
+
+#include <QWidget>
+
+namespace UiCheck {
+
+AccessibleWalk::AccessibleWalk(QWidget& window)
+{
+    Visit(QAccessible::queryAccessibleInterface(&window), "");
+}
+
+void AccessibleWalk::Visit(QAccessibleInterface* node, const std::string& path)
+{
+    if (!node || !node->isValid() || node->state().invisible || node->state().offscreen)
+        return;
+    nodes.push_back(node);
+    const QAccessible::Role role = node->role();
+    const QString name = node->text(QAccessible::Name).trimmed();
+    const std::string here = path + "/" + std::to_string(role) +
+                             (node->object() ? std::string(":") + node->object()->metaObject()->className() : "");
+    const bool container = role == QAccessible::Window || role == QAccessible::Client || role == QAccessible::Pane ||
+                           role == QAccessible::Grouping || role == QAccessible::ToolBar ||
+                           role == QAccessible::StatusBar || role == QAccessible::MenuBar ||
+                           role == QAccessible::PageTabList || role == QAccessible::LayeredPane ||
+                           role == QAccessible::PropertyPage || role == QAccessible::Dialog;
+    const bool separator = node->object() && node->object()->inherits("QToolBarSeparator");
+    // An icon says nothing a reader needs; a picture as large as a control
+    // does (the cards in their slots).
+    const QRect area = node->rect();
+    const bool icon = role == QAccessible::Graphic && area.width() <= 48 && area.height() <= 48;
+    const bool decoration = separator || icon || role == QAccessible::Separator || role == QAccessible::Border ||
+                            role == QAccessible::ScrollBar || role == QAccessible::Grip ||
+                            role == QAccessible::Splitter || role == QAccessible::Indicator ||
+                            (role == QAccessible::StaticText && name.isEmpty() && node->childCount() == 0 &&
+                             node->text(QAccessible::Value).trimmed().isEmpty());
+    // A cell past a row's first says nothing when its value is empty; the row
+    // is named by its first.
+    QAccessibleTableCellInterface* cell = node->tableCellInterface();
+    const bool emptyValue = cell && cell->columnIndex() > 0 && name.isEmpty();
+    const int children = node->childCount();
+    if (!decoration && !emptyValue && (!container || children == 0 || role == QAccessible::Grouping)) {
+        if (name.isEmpty())
+            unnamed.push_back(here);
+        else
+            ++named[role];
+    }
+    // An item view's rows: only the first few, a palette holds hundreds.
+    const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
+    for (int index = 0; index < children && (!view || index < 12); ++index)
+        Visit(node->child(index), here);
+}
+
+}  // namespace UiCheck

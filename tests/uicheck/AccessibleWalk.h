@@ -1,0 +1,39 @@
+#pragma once
+
+// What a screen reader finds in a window: the accessible tree walked from the
+// window down, every visible control that needs a name listed when it has
+// none, and the named ones counted by role.
+//
+//     UiCheck::AccessibleWalk walk(dialog);
+//     EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+//
+// Containers (windows, dialogs and pages, panes, groupings, tool bars, tab
+// lists) need a name only when they have no children; separators, frame
+// lines, scroll bars, grips, small icons and empty texts are decoration, and
+// an empty cell past a row's first is an empty value. An item view's first rows stand for
+// the rest.
+
+#include <QAccessible>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace UiCheck {
+
+struct AccessibleWalk {
+    explicit AccessibleWalk(QWidget& window);
+    AccessibleWalk() = default;
+
+    void Visit(QAccessibleInterface* node, const std::string& path);
+
+    // The path of each control without a name: roles and classes from the window.
+    std::vector<std::string> unnamed;
+    std::map<QAccessible::Role, int> named;
+    // Every visible node met, named or not, in the order of the walk.
+    std::vector<QAccessibleInterface*> nodes;
+};
+
+}  // namespace UiCheck
