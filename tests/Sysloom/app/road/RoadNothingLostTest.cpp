@@ -291,15 +291,7 @@ TEST_F(RoadNothingLost, NewSourcesTakeFreeCommsConnectorsAndAMovedLinkIsTold)
     // Finish, on the first page that offers it, without connections where
     // the page has none to offer.
     OnMessage("No Connections Made", MFCUtil::IDYES);
-    OnDialog<CConnectSheet>([](CConnectSheet& sheet) {
-        for (int page = 0; page < sheet.GetPageCount(); ++page) {
-            QPushButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
-            if (finish->isVisible() && finish->isEnabled())
-                break;
-            Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
-        }
-        Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
-    });
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { FinishWizard(sheet); });
     Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
     Drop(PaletteOf("LR15"), "LR15", 40, 60);
     int row = 0;
