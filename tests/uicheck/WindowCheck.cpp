@@ -37,6 +37,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <set>
 #include <sstream>
@@ -451,6 +453,65 @@ QChar Mnemonic(const QString& text)
     return {};
 }
 
+// The control a label stands beside, as a reader pairs them: the nearest one
+// that takes the focus on the label's line to its right, else the nearest one
+// below it that starts under its text; null when there is none.
+const QWidget* NamedControl(const QWidget& window, const QLabel& label,
+                            const std::function<bool(const QWidget&)>& shown)
+{
+    const QRect text(label.mapTo(&window, QPoint(0, 0)), label.size());
+    const QWidget* beside = nullptr;
+    const QWidget* below = nullptr;
+    int besideGap = 0;
+    int belowGap = 0;
+    for (const QWidget* control : window.findChildren<const QWidget*>()) {
+        if (control == &label || qobject_cast<const QLabel*>(control) || !shown(*control))
+            continue;
+        const QWidget* taker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
+        if (!taker || !(taker->focusPolicy() & Qt::TabFocus))
+            continue;
+        // The parts of a composite control (a spin box's edit, a list's
+        // viewport) are the control's own.
+        bool part = false;
+        for (const QWidget* up = control->parentWidget(); up && up != &window; up = up->parentWidget())
+            part = part || qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+                   qobject_cast<const QAbstractScrollArea*>(up);
+        if (part)
+            continue;
+        const QRect box(control->mapTo(&window, QPoint(0, 0)), control->size());
+        const bool sameLine = box.top() < text.bottom() && box.bottom() > text.top();
+        if (sameLine && box.left() >= text.right() - 1) {
+            const int gap = box.left() - text.right();
+            if (!beside || gap < besideGap)
+                std::tie(beside, besideGap) = std::make_pair(control, gap);
+        } else if (box.top() >= text.bottom() - 1 && box.left() <= text.left() + text.height() &&
+                   box.right() >= text.left()) {
+            const int gap = box.top() - text.bottom();
+            if (!below || gap < belowGap)
+                std::tie(below, belowGap) = std::make_pair(control, gap);
+        }
+    }
+    return beside ? beside : below;
+}
+
+// In a dialog, the Alt+letter of a label whose target the dialog chose
+// focuses the control the label stands beside, not one elsewhere.
+void LabelTargetFaults(const QWidget& window, const QWidget& label, const std::function<bool(const QWidget&)>& shown,
+                       std::vector<std::string>& faults)
+{
+    // The targets the dialogs chose; the mnemonic pass marks its own.
+    const auto* text = qobject_cast<const QLabel*>(&label);
+    if (!text || !text->buddy() || text->property("orvaneAutomaticBuddy").toBool())
+        return;
+    const QWidget* focused = text->buddy();
+    const QWidget* named = NamedControl(window, *text, shown);
+    if (!named || named == focused || named->isAncestorOf(focused) || focused->isAncestorOf(named) ||
+        named->focusProxy() == focused || focused->focusProxy() == named)
+        return;
+    faults.push_back(Describe(label) + "'s key focuses " + Describe(*focused) + ", not " + Describe(*named) +
+                     " beside it");
+}
+
 // In a dialog, two controls a user can see that answer the same Alt+letter:
 // the key reaches only the first. A property sheet's pages are each checked
 // with the sheet's own controls, as each would be shown (no page is switched:
@@ -496,8 +557,12 @@ void MnemonicFaults(const QWidget& window, std::vector<std::string>& faults)
                 continue;
             if (const auto* button = qobject_cast<const QAbstractButton*>(child))
                 note(button->text(), Describe(*child));
-            else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy())
+            else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy()) {
                 note(label->text(), Describe(*child));
+                if (!Mnemonic(label->text()).isNull() && (index == 0 || (sheet && sheet->widget(index)->isAncestorOf(label))))
+                    LabelTargetFaults(window, *child, [&](const QWidget& control) { return shownWith(page, control); },
+                                      faults);
+            }
             else if (const auto* group = qobject_cast<const QGroupBox*>(child))
                 note(group->title(), Describe(*child));
             else if (const auto* bar = qobject_cast<const QTabBar*>(child))

@@ -12,8 +12,12 @@
 #include "model/system/SpeakerWiringDigital.h"
 #include "model/system/SpeakerWiringLinks.h"
 
+#include "foundation/Stream.h"
+
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 
 namespace {
@@ -173,6 +177,26 @@ void FeedPartner(const CSpeaker& speaker, const CSpeaker& partner)
     }
 }
 
+// Tells the user of every loudspeaker link the wiring could not lay again
+// (a loudspeaker's amplifier no longer fed by the controller): the wiring is
+// automatic, so nothing else would say that the link went.
+void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnections>>& before)
+{
+    Util::String text;
+    for (const auto& [connector, peers] : before) {
+        if (connector->IsConnected())
+            continue;
+        for (const CConnection* peer : peers)
+            if (peer->GetProduct())
+                text += Util::String::Format("The link between the %s (%s) and the %s (%s) was taken away.\n",
+                                             peer->GetProduct()->GetDefaultName().c_str(), peer->GetName().c_str(),
+                                             connector->GetProduct()->GetDefaultName().c_str(),
+                                             connector->GetName().c_str());
+    }
+    if (!text.empty())
+        Util::ReportWarning(text.c_str());
+}
+
 }  // namespace
 
 std::vector<CSpeaker*> DigitalSpeakerChain(const CSpeaker* master)
@@ -224,9 +248,16 @@ void RewireAllSpeakers()
     struct Guard {
         ~Guard() { rewiring = false; }
     } guard;
+    std::vector<std::pair<CConnection*, CConnections>> before;
+    ForEachSpeaker([&before](CSpeaker& speaker) {
+        for (CConnection* connector : speaker.GetConnections())
+            if (connector->IsConnected())
+                before.emplace_back(connector, connector->GetConnections());
+    });
     ForEachSpeaker([](CSpeaker& speaker) { StripAutomaticLinks(speaker); });
     WireDigitalSpeakers(true);
     WireAnalogueSpeakers();
+    ReportLostSpeakerLinks(before);
     system.autoWiringDone = true;
     UpdateMaxAudioRates(false);
 }

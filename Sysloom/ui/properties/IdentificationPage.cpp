@@ -17,6 +17,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/controls/Latin1Edit.h"
 #include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QComboBox>
@@ -300,15 +301,14 @@ void CIdentificationPage::DoDataExchange(CDataExchange* exchange)
 
 CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* sheet, CTypeable& typeable)
     : CIdentificationPage(sheet, *typeable.GetProduct(), "Identification", IDD_TYPEABLE), typeable(typeable),
-      dealer(new QLineEdit(this)), customer(new QLineEdit(this)), description(new QPlainTextEdit(this)),
+      dealer(new CLatin1Edit(MAX_NAME, this)), customer(new CLatin1Edit(MAX_NAME, this)),
+      description(new QPlainTextEdit(this)),
       refresh(new QPushButton(tr("Re&fresh..."), this))
 {
     SetControlId(dealer, IDC_DEALER);
     SetControlId(customer, IDC_CUSTOMER);
     SetControlId(description, IDC_DESCRIPTION);
     SetControlId(refresh, IDC_REFRESH);
-    dealer->setMaxLength(MAX_NAME);
-    customer->setMaxLength(MAX_NAME);
     description->setTabChangesFocus(true);
     description->setFixedHeight(description->fontMetrics().lineSpacing() * 3 + 12);
     auto* dealerLabel = Label("&Dealer:", dealer, this);

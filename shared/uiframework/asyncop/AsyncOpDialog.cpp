@@ -199,7 +199,10 @@ int CAsyncOpDialog::RunOnUiThread(StepFunction function, int value)
     if (!run)
         return -1;
     const std::optional<int> result =
-        run->CallAndWait([function, value](CAsyncOpDialog& dialog) { return dialog.OnInvoke(function, value); });
+        run->CallAndWait([function, value](CAsyncOpDialog& dialog) {
+            const AnsweringWorker answering(dialog);
+            return dialog.OnInvoke(function, value);
+        });
     if (run->IsCancelling())
         Util::ThrowCancel();
     return result.value_or(-1);
@@ -211,7 +214,8 @@ bool CAsyncOpDialog::HandOverFromWorker(const std::function<void()>& work)
     if (!run)
         return false;
     std::exception_ptr failure;
-    const std::optional<int> result = run->CallAndWait([&work, &failure](CAsyncOpDialog&) {
+    const std::optional<int> result = run->CallAndWait([&work, &failure](CAsyncOpDialog& dialog) {
+        const AnsweringWorker answering(dialog);
         try {
             work();
         } catch (...) {
@@ -278,7 +282,10 @@ int CAsyncOpDialog::AskUser(const char* question, const char* caption, unsigned 
     if (!run || run->IsCancelling())
         return 0;
     return run
-        ->CallAndWait([text, title, type](CAsyncOpDialog& dialog) { return ShowMessageBox(text, title, type, &dialog); })
+        ->CallAndWait([text, title, type](CAsyncOpDialog& dialog) {
+            const AnsweringWorker answering(dialog);
+            return ShowMessageBox(text, title, type, &dialog);
+        })
         .value_or(0);
 }
 
@@ -439,7 +446,14 @@ bool CAsyncOpDialog::Cancel()
     std::optional<Util::CancelToken::Duration> timeout;
     if (const int limit = cancelTimeout; limit >= 0)
         timeout = Util::CancelToken::Duration(limit);
-    const bool ended = run->WaitForEnd(timeout);
+    // A worker waiting on a call that runs beneath this one (a question it
+    // asked, a step it handed over) ends only once that call returns: waiting
+    // for it here would wait for ever. The call's windows close instead, and
+    // the worker is joined once it has ended.
+    const bool underCall = answeringWorker > 0;
+    if (underCall)
+        CloseWindowsOfWorkerCall();
+    const bool ended = underCall ? run->HasEnded() : run->WaitForEnd(timeout);
     if (!finished)
         OnFinished();
     if (!ended) {
@@ -451,6 +465,13 @@ bool CAsyncOpDialog::Cancel()
     currentRun.reset();
     ReapWorkers(false);
     return ok;
+}
+
+void CAsyncOpDialog::CloseWindowsOfWorkerCall()
+{
+    for (QDialog* window : findChildren<QDialog*>())
+        if (window->isWindow() && window->isVisible())
+            window->reject();
 }
 
 void CAsyncOpDialog::AddCancelledLine()

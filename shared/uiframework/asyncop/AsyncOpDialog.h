@@ -184,6 +184,17 @@ private:
     // Puts a gliding bar at its target now.
     void FinishProgressGlide();
     void AddCancelledLine();
+    // Closes the modal windows a call for the worker opened over the dialog.
+    void CloseWindowsOfWorkerCall();
+
+    // Counts the calls for the worker running on the user-interface thread.
+    struct AnsweringWorker {
+        explicit AnsweringWorker(CAsyncOpDialog& dialog) : dialog(dialog) { ++dialog.answeringWorker; }
+        ~AnsweringWorker() { --dialog.answeringWorker; }
+        AnsweringWorker(const AnsweringWorker&) = delete;
+        AnsweringWorker& operator=(const AnsweringWorker&) = delete;
+        CAsyncOpDialog& dialog;
+    };
 
     Util::String operationName;
     CScrollableStatic* statusPane = nullptr;
@@ -197,6 +208,7 @@ private:
     std::atomic<int> cancelTimeout = DEFAULT_CANCEL_TIMEOUT;  // the worker may change it while a cancel waits
     CAsyncOpStream reportStream;
     int handOverResult = 0;
+    int answeringWorker = 0;  // calls for the worker under way on this thread
     unsigned openFileMark = 0;
     std::atomic<bool> finished = false;
     std::shared_ptr<AsyncOpRun> currentRun;  // the run being shown, none when idle

@@ -35,7 +35,7 @@ void CMaskedEdit::OnTextChanged(const QString& text)
         setCursorPosition(selectionStart);
         refusing = true;
         if (!ExplainRefusal(text))
-            RefuseNotLatin1(text);
+            RefuseNotLatin1(text, this);
         refusing = false;
         return;
     }

@@ -49,7 +49,7 @@ Util::String DDX_Latin1(CDataExchange* exchange, int id, const QString& text)
     return ToLatin1(text);
 }
 
-void RefuseNotLatin1(const QString& text)
+void RefuseNotLatin1(const QString& text, QWidget* owner)
 {
     QString refused;
     for (const QChar character : text)
@@ -58,7 +58,7 @@ void RefuseNotLatin1(const QString& text)
     ShowMessageBox(QStringLiteral("The text may only hold Western European (Latin-1) characters; \"%1\" cannot be "
                                   "stored.")
                        .arg(refused),
-                   QString(), MB_OK | MB_ICONEXCLAMATION);
+                   QString(), MB_OK | MB_ICONEXCLAMATION, owner);
 }
 
 }  // namespace MFCUtil

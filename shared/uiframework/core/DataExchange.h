@@ -38,7 +38,8 @@ void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum
 // exchange: nothing is stored with the character lost.
 Util::String DDX_Latin1(CDataExchange* exchange, int id, const QString& text);
 
-// Tells the user which characters of the text Latin-1 cannot hold.
-void RefuseNotLatin1(const QString& text);
+// Tells the user which characters of the text Latin-1 cannot hold, in a box
+// over owner's window (the main window when null).
+void RefuseNotLatin1(const QString& text, QWidget* owner = nullptr);
 
 }  // namespace MFCUtil

@@ -111,6 +111,10 @@ bool NamedOnlyOnRequest(const QWidget* control)
     return qobject_cast<const CScrollableStatic*>(control) != nullptr;
 }
 
+// Marks a label's target set by the mnemonic pass, which a later pass may
+// choose again; a target set otherwise is the window's own choice.
+constexpr const char* kAutomaticBuddy = "orvaneAutomaticBuddy";
+
 bool IsLabel(const QWidget* control)
 {
     const Util::String className = GetWindowClassName(control);
@@ -323,20 +327,31 @@ void CDialogHelper::AssignMnemonics()
     for (QWidget* control : byLength) {
         const Util::String className = GetWindowClassName(control);
         if (IsLabel(control)) {
-            const qsizetype position = tabOrder.indexOf(control);
-            if (position + 1 >= tabOrder.size())
-                continue;
-            QWidget* next = tabOrder[position + 1];
-            const Util::String nextClass = GetWindowClassName(next);
-            if (next->isHidden() != control->isHidden() || nextClass == "Static" || nextClass == "Button")
-                continue;
-            // A label names the control after it only when that control takes
-            // the keyboard focus; a plain label keeps its text as it is.
+            auto* label = qobject_cast<QLabel*>(control);
+            // A label whose target its window chose names that control; else
+            // it names the control after it in the tab order.
+            const bool chosen = label && label->buddy() && !label->property(kAutomaticBuddy).toBool();
+            QWidget* next = nullptr;
+            if (chosen) {
+                next = label->buddy();
+            } else {
+                const qsizetype position = tabOrder.indexOf(control);
+                if (position + 1 >= tabOrder.size())
+                    continue;
+                next = tabOrder[position + 1];
+                const Util::String nextClass = GetWindowClassName(next);
+                if (next->isHidden() != control->isHidden() || nextClass == "Static" || nextClass == "Button")
+                    continue;
+            }
+            // A label names its control only when that control takes the
+            // keyboard focus; a plain label keeps its text as it is.
             if (!TakesFocus(next) || (NamedOnlyOnRequest(next) && !GetMnemonic(control)))
                 continue;
             AddMnemonic(control, used);
-            if (auto* label = qobject_cast<QLabel*>(control))
+            if (label && !chosen) {
                 label->setBuddy(next);
+                label->setProperty(kAutomaticBuddy, true);
+            }
         } else if (className == "Button") {
             const int id = GetControlId(control);
             const Util::String text = MFCUtil::GetWindowText(control);

@@ -96,7 +96,8 @@ void CMessageBox::ChooseIcon()
 
 void CMessageBox::AddButton(const char* buttonText, int id, bool enabled)
 {
-    if ((enabled && id == IDCANCEL) || (id == IDOK && escapeButton < 0))
+    // Escape answers Cancel, else the box's one refusal: OK alone, or No.
+    if ((enabled && id == IDCANCEL) || ((id == IDOK || id == IDNO) && escapeButton < 0))
         escapeButton = static_cast<int>(buttons.size());
     buttons.push_back({id, enabled, buttonText, nullptr});
 }

@@ -3,6 +3,7 @@
 #include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/ModalOwner.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -129,7 +130,9 @@ void CMessageBoxNoRemind::paintEvent(QPaintEvent* event)
 
 int MessageBoxNoRemind(const char* text, const char* caption, unsigned type, unsigned flags)
 {
-    CMessageBoxNoRemind box(text, caption, type, flags, QApplication::focusWidget());
+    QWidget* owner = QApplication::focusWidget();
+    const CModalHold hold(owner);
+    CMessageBoxNoRemind box(text, caption, type, flags, ModalParentFor(owner));
     return box.DoModal();
 }
 

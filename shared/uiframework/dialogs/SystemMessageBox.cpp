@@ -3,8 +3,10 @@
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/dialogs/ModalOwner.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <map>
@@ -47,19 +49,24 @@ int ShowMessageBox(const QString& text, const QString& caption, unsigned type, Q
     if (std::optional<Answer> answer = CResponder::Instance().Take(question))
         return answer->result;
 
-    QMessageBox box(IconOf(type), caption, text, QMessageBox::NoButton, owner ? owner : GetMainWnd());
+    const CModalHold hold(owner);
+    // A window can still be deleted outright while the box is open: the box
+    // then goes with it and answers as closed.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(IconOf(type), caption, text, QMessageBox::NoButton, ModalParentFor(owner));
     // Texts may quote names the user or a product gave: never read as markup.
-    box.setTextFormat(Qt::PlainText);
+    box->setTextFormat(Qt::PlainText);
     const std::vector<int> answers = MessageBoxButtons(type);
     std::map<QAbstractButton*, int> answerOf;
     for (int answer : answers) {
-        QPushButton* button = box.addButton(StandardButtonOf(answer));
+        QPushButton* button = box->addButton(StandardButtonOf(answer));
         answerOf[button] = answer;
         if (answer == question.defaultAnswer)
-            box.setDefaultButton(button);
+            box->setDefaultButton(button);
     }
-    box.exec();
-    const auto pressed = answerOf.find(box.clickedButton());
+    box->exec();
+    const auto pressed = box ? answerOf.find(box->clickedButton()) : answerOf.end();
+    delete box.data();
     if (pressed != answerOf.end())
         return pressed->second;
     const bool hasCancel = std::find(answers.begin(), answers.end(), IDCANCEL) != answers.end();

@@ -9,9 +9,11 @@ class QWidget;
 
 namespace MFCUtil {
 
-// Shows the box modally over owner (the main window when null) and answers the
-// id of the button pressed (IDOK, IDYES, ...). Closing the box answers IDCANCEL
-// when it has a Cancel button, else the only button's id.
+// Shows the box modally over owner's window (the main window when null) and
+// answers the id of the button pressed (IDOK, IDYES, ...). Closing the box
+// answers IDCANCEL when it has a Cancel button, else the only button's id.
+// The box stands on owner as ModalOwner.h tells: never its child, and owner
+// is not deleted by a deferred delete while the box is open.
 int ShowMessageBox(const QString& text, const QString& caption, unsigned type, QWidget* owner = nullptr);
 
 }  // namespace MFCUtil

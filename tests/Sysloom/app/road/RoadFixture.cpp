@@ -41,12 +41,17 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
-#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -370,8 +375,11 @@ void RoadTest::ClickMenu(const char* menuName, const QString& entry)
     EXPECT_TRUE(item->isEnabled()) << entry.toStdString() << " focus "
                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none")
                                    << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
-    if (item)
+    if (item) {
+        QSignalSpy taken(item, &QAction::triggered);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        EXPECT_EQ(taken.count(), 1) << "the menu entry " << entry.toStdString() << " did not take";
+    }
     menu->hide();
     Idle();
 }
@@ -379,10 +387,13 @@ void RoadTest::ClickMenu(const char* menuName, const QString& entry)
 void RoadTest::ClickTool(int command)
 {
     QToolBar* tools = Frame().GetToolBar();
-    QWidget* button = tools->widgetForAction(MFCUtil::CCommands::Instance().Action(command));
+    QAction* action = MFCUtil::CCommands::Instance().Action(command);
+    QWidget* button = tools->widgetForAction(action);
     ASSERT_NE(button, nullptr) << command;
     ASSERT_TRUE(button->isEnabled()) << command;
+    QSignalSpy taken(action, &QAction::triggered);
     QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(taken.count(), 1) << "the tool " << command << " did not take";
     Idle();
 }
 
@@ -454,7 +465,7 @@ void RoadTest::PlaceControllerAndPlayer()
         Click(dialog.GetChoiceButton(CInsertTavinDialog::DigitalTheatre));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
-    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH)); });
+    FinishWizardsEarly();
     if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
         ClickTool(AppCommand::NextPage);
     const Diagram::Box equipment = Canvas().GetEquipmentRect();
@@ -468,15 +479,7 @@ void RoadTest::PlaceControllerAndPlayer()
 void RoadTest::FinishWizardsEarly()
 {
     OnMessage("No Connections Made", MFCUtil::IDYES);
-    OnDialog<CConnectSheet>([](CConnectSheet& sheet) {
-        for (int page = 0; page < sheet.GetPageCount(); ++page) {
-            QPushButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
-            if (finish->isVisible() && finish->isEnabled())
-                break;
-            Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
-        }
-        Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
-    });
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { FinishWizard(sheet); });
 }
 
 void RoadTest::DragConnector(CConnection* from, CConnection* to)
@@ -540,8 +543,40 @@ void RoadTest::AnswerFileName(const std::filesystem::path& name)
 void RoadTest::Click(QAbstractButton* button)
 {
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
+    const std::string name = button->text().toStdString();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name;
+    // A check box or radio button takes a click on its indicator or its text
+    // only, not on the rest of its width: the user clicks the indicator.
+    QPoint at = button->rect().center();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    if (radio || qobject_cast<QCheckBox*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        at = button->style()
+                 ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button)
+                 .center();
+    }
+    const QPointer<QAbstractButton> clicked = button;
+    QSignalSpy taken(button, &QAbstractButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+    EXPECT_EQ(taken.count(), 1) << "the click on \"" << name << "\" did not take";
+    if (radio && clicked) {
+        EXPECT_TRUE(clicked->isChecked()) << name;
+    }
+}
+
+void RoadTest::FinishWizard(CConnectSheet& sheet)
+{
+    for (int page = 0; page < sheet.GetPageCount(); ++page) {
+        QAbstractButton* finish = sheet.GetWizardButton(MFCUtil::ID_WIZFINISH);
+        if (finish->isVisible() && finish->isEnabled())
+            break;
+        Click(sheet.GetWizardButton(MFCUtil::ID_WIZNEXT));
+    }
+    Click(sheet.GetWizardButton(MFCUtil::ID_WIZFINISH));
 }
 
 void RoadTest::ClickId(QWidget& dialog, int id)

@@ -25,6 +25,7 @@
 
 class CConfigApp;
 class CConnection;
+class CConnectSheet;
 class CMainFrame;
 class COrletDialog;
 class CProduct;
@@ -80,6 +81,10 @@ class RoadTest : public ::testing::Test {
 public:
     static void Click(QAbstractButton* button);
     static void ClickId(QWidget& dialog, int id);
+    // Finish on the Connection Wizard's first page that offers it, without
+    // connections where a page has none to offer ("No Connections Made" is
+    // the caller's to answer).
+    static void FinishWizard(CConnectSheet& sheet);
 
 protected:
     void SetUp() override;

@@ -351,6 +351,53 @@ TEST_F(RoadNothingLost, AGrowingControllerLeavesNoWindowUnderItAfterSaveAndReope
     EXPECT_EQ(Overlapping(), std::vector<std::string>{});
 }
 
+// A link that takes the front loudspeakers' amplifier from the controller
+// leaves the loudspeakers without a feed, and their links go: the user is
+// told which, as a moved comms link is told.
+TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
+{
+    Start();
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto connector = [](const char* type, const char* name) -> CConnection* {
+        for (CProduct* product : SystemProducts())
+            if (std::string(product->GetProductType()->GetCode()) == type)
+                for (CConnection* each : product->GetConnections())
+                    if (each->GetName() == name)
+                        return each;
+        ADD_FAILURE() << "no " << type << " " << name;
+        return nullptr;
+    };
+    CConnection* player = connector("CDP10", "A");
+    CConnection* amplifier = connector("VLM4", "X1-2");
+    ASSERT_TRUE(player && amplifier);
+    const auto linked = [](const CProduct* speaker) {
+        const CConnections& connectors = speaker->GetConnections();
+        return std::any_of(connectors.begin(), connectors.end(), [](const CConnection* c) { return c->IsConnected(); });
+    };
+    std::vector<CProduct*> speakers;
+    for (const auto& place : SpeakerTable())
+        for (CProduct* speaker : place)
+            if (speaker && linked(speaker))
+                speakers.push_back(speaker);
+    ASSERT_EQ(speakers.size(), 2u) << "the front pair is linked";
+    TakeAsked();
+    DragConnector(player, amplifier);
+    Idle();
+    const std::vector<std::string> asked = TakeAsked();
+    std::string told;
+    for (const std::string& question : asked)
+        if (question.find("was taken away") != std::string::npos)
+            told += question;
+    for (CProduct* speaker : speakers) {
+        if (linked(speaker))
+            continue;
+        EXPECT_NE(told.find(speaker->GetDefaultName()), std::string::npos)
+            << speaker->GetDefaultName() << ": " << ::testing::PrintToString(asked);
+    }
+    EXPECT_FALSE(told.empty()) << ::testing::PrintToString(asked);
+}
+
 // Escape in the dialogs of an insertion never leaves a third outcome:
 // "Insert Tavin", which has only OK, applies the set it shows; closing the
 // Connection Wizard takes the insertion it follows back.

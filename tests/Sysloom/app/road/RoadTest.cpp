@@ -382,9 +382,12 @@ protected:
 
 const Scenario kTavin{"Tavin", "9TV40", "9TV40",
                       [](QWidget& dialog) {
-                          // The cards of the digital theatre.
+                          // The cards of the analogue theatre: the walk's other
+                          // source, its amplifier's loudspeakers and its last
+                          // link are analogue (the digital theatre has no
+                          // analogue input).
                           RoadTest::Click(static_cast<CInsertTavinDialog&>(dialog).GetChoiceButton(
-                              CInsertTavinDialog::DigitalTheatre));
+                              CInsertTavinDialog::AnalogueTheatre));
                           RoadTest::ClickId(dialog, MFCUtil::IDOK);
                       },
                       &CInsertTavinDialog::staticMetaObject, true};

@@ -16,6 +16,7 @@
 #include "ui/editors/PresetTree.h"
 #include "ui/editors/PresetView.h"
 #include "ui/properties/ItemEditors.h"
+#include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/core/Responder.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -288,6 +290,48 @@ TEST_F(PresetsPageTest, ANameRefusesWhatTheProductCannotKeepWithOneMessage)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(presets->GetPreset(20)->GetName(), "Salle a");
+}
+
+// The refusal is the real message box, over the page and not owned by the
+// name editor: closing it by Enter or by Escape leaves the edit open with the
+// name typed so far (the editor outlives the box, and a box is never taken
+// down with an editor), and the edit then ends as the user ends it.
+TEST_F(PresetsPageTest, ARefusalBoxClosedByItsKeysLeavesTheRenameGoingOn)
+{
+    Show();
+    const struct {
+        int key;
+        const char* more;
+    } cases[] = {{Qt::Key_Return, "1"}, {Qt::Key_Escape, "2"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.key == Qt::Key_Return ? "Enter" : "Escape");
+        ASSERT_NE(CopyToNew(Entry(3, "THX")), nullptr);
+        QTreeWidgetItem* copy = Entry(3, "THX 2");
+        ASSERT_NE(copy, nullptr);
+        CFolderItem* renamed = CPresetTree::GetFolder(copy)->AsFolder();
+        ASSERT_TRUE(Tree().BeginLabelEdit(copy));
+        QPointer<CStringEdit> editor = Tree().GetLabelEditor();
+        ASSERT_NE(editor.data(), nullptr);
+        QTest::keyClick(editor.data(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor.data(), "x");
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(false);
+        UiCheck::MessageBoxKey closer(test.key);
+        QTest::sendKeyEvent(QTest::Click, editor.data(), Qt::Key_unknown, QString::fromUtf8("\u00e9"), Qt::NoModifier);
+        CResponder::Instance().SetUnattended(true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(closer.Pressed()) << "the real box was shown";
+        EXPECT_FALSE(closer.LeftOpen());
+        EXPECT_TRUE(closer.Text().startsWith(QString::fromUtf8("\"\u00e9\" cannot be stored")))
+            << closer.Text().toStdString();
+        ASSERT_FALSE(editor.isNull()) << "the editor outlives its box";
+        EXPECT_EQ(Tree().GetLabelEditor(), editor.data()) << "the edit goes on";
+        EXPECT_EQ(editor->text(), "x");
+        QTest::keyClicks(editor.data(), test.more);
+        QTest::keyClick(editor.data(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(renamed->GetName(), std::string("x") + test.more);
+    }
 }
 
 // The name box holds a whole line of its text, with its frame, over the

@@ -11,10 +11,17 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "uicheck/WaitUntil.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +231,60 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
     EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
     EXPECT_EQ(SystemProducts().size(), 1u);
     fetch.DestroyWindow();
+}
+
+// A failed fetch tells of its failure in a box while its worker waits for
+// the window; the dialog's Close reaches the dialog meanwhile (a screen
+// reader's action can press it past the modal box): the dialog closes at
+// once, never waiting on the worker that waits on the window, the box stays
+// for the user to read, and the worker ends once it is answered.
+TEST_F(FetchDialogTest, CloseWhileTheFailuresBoxIsUpClosesAtOnce)
+{
+    Make(ProductRoles::Mirta());
+    const std::string before = SavedBytes("before.ovl");
+    Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    operationLink.beforeRead = [](int area, int) {
+        if (area == 0)
+            throw Util::Exception("The product did not answer.");
+    };
+    operationShell.onDisplayMode = [] {
+        ShowMessageBox(QStringLiteral("The fetch failed."), QStringLiteral("Fetch"), MB_OK | MB_ICONERROR);
+    };
+    CFetchDialog fetch(GetFirstProduct(), nullptr, "");
+    // The fetch dialog and the failure's box are the real windows.
+    CResponder::Instance().SetUnattended(false);
+    bool started = false;
+    bool closed = false;
+    bool closedAtOnce = false;
+    bool answered = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!started && top == &fetch) {
+            started = true;
+            qobject_cast<QAbstractButton*>(GetDlgItem(&fetch, CAsyncOpDialog::IDC_START))->click();
+        } else if (!closed && qobject_cast<QMessageBox*>(top)) {
+            closed = true;
+            qobject_cast<QAbstractButton*>(GetDlgItem(&fetch, IDOK))->click();
+            closedAtOnce = !fetch.isVisible() && top->isVisible();
+        } else if (closed && !answered && qobject_cast<QMessageBox*>(top)) {
+            answered = true;
+            QTest::keyClick(top, Qt::Key_Return);
+        }
+    });
+    user.start();
+    fetch.DoModal();
+    user.stop();
+    CResponder::Instance().SetUnattended(true);
+    operationShell.onDisplayMode = nullptr;
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(closed) << "the failure's box was shown";
+    EXPECT_TRUE(closedAtOnce) << "the dialog closed while the box stayed up";
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !fetch.HasWorker(); }, 60000)) << "the worker ends";
+    EXPECT_EQ(fetch.GetCompletedRuns(), 0);
+    EXPECT_EQ(SavedBytes("after.ovl"), before);
 }
 
 TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)

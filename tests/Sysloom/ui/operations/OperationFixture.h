@@ -72,7 +72,15 @@ public:
     int exits = 0;
     int optionSheets = 0;
 
-    void SetDisplayMode(int mode) override { displayMode = mode; }
+    // Runs as the display mode is set (a failed operation sets it).
+    std::function<void()> onDisplayMode;
+
+    void SetDisplayMode(int mode) override
+    {
+        displayMode = mode;
+        if (onDisplayMode)
+            onDisplayMode();
+    }
     void SetPagesDone(int lastPage) override { pagesDone = lastPage; }
     int GetLastDonePage() const override { return lastDonePage; }
     bool GetAutoAutoPosition() const override { return autoAutoPosition; }

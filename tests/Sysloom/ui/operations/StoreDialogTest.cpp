@@ -15,6 +15,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/MessageBoxKey.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QComboBox>
@@ -235,6 +236,17 @@ TEST_F(StoreDialogTest, TheStorePageAsksBeforeItIsLeftUnstoredOrAfterAFailedStor
     EXPECT_FALSE(page->OnLeave(1));
     EXPECT_TRUE(page->OnLeave(-1)) << "going back asks nothing";
     EXPECT_EQ(Captions(), std::vector<std::string>{"Proceed without Storing?"});
+    // The real box: Escape answers No, as Enter does with its default button.
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(false);
+        UiCheck::MessageBoxKey closer(key);
+        EXPECT_FALSE(page->OnLeave(1)) << key;
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(closer.Pressed()) << key;
+        EXPECT_FALSE(closer.LeftOpen()) << key;
+    }
+    CResponder::Instance().Reset();
 
     doc->connectError = "No product was detected.";
     ASSERT_TRUE(page->Start(0));

@@ -27,6 +27,7 @@
 #include "uiframework/lists/ListCtrlBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,18 @@ TEST_F(MeasuringDialogsTest, TheTavinPreferencesOfferItsMicrophoneCardsAndTheirI
             for (int k = 0; k < inputs->count(); ++k)
                 EXPECT_FALSE(inputs->itemText(k).contains('-')) << inputs->itemText(k).toStdString();
             EXPECT_TRUE(sensitivities->isEnabled());
+            // Each label's Alt+letter reaches the box it names.
+            QApplication::setActiveWindow(shown);
+            for (const auto& [labelId, named] :
+                 {std::pair<int, QWidget*>{CDialogPreferences::IDC_CARD_LABEL, cards},
+                  {CDialogPreferences::IDC_INPUT_LABEL, inputs},
+                  {CDialogPreferences::IDC_SENSITIVITY_LABEL, sensitivities}}) {
+                const QString text = MFCUtil::GetDlgItem(page, labelId)->property("text").toString();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                ASSERT_GE(at, 0) << text.toStdString();
+                QTest::keyClick(shown, text.at(at + 1).toLatin1(), Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), named) << text.toStdString();
+            }
             inputs->setCurrentIndex(2);
             sensitivities->setCurrentIndex(sensitivities->findText("1.0V"));
         });

@@ -110,7 +110,7 @@ TEST_F(MessageBoxTest, EscapeAndCloseAnswerOnlyWhereTheBoxAllowsIt)
         bool escape;  // else the Close command
         int answer;
     } cases[] = {
-        {MB_YESNO, true, stillOpen},   {MB_YESNO, false, stillOpen},
+        {MB_YESNO, true, IDNO},        {MB_YESNO, false, stillOpen},
         {MB_YESNOCANCEL, true, IDCANCEL}, {MB_YESNOCANCEL, false, IDCANCEL},
         {MB_OK, true, IDOK},            {MB_OK, false, stillOpen},
         {MB_OKCANCEL, true, IDCANCEL},  {MB_OKCANCEL, false, IDCANCEL},
@@ -228,8 +228,8 @@ TEST_F(MessageBoxTest, DefaultAndCancelKeysGiveTheBoxesAnswers)
     } cases[] = {
         {MB_OK, IDOK, IDOK},
         {MB_OKCANCEL, IDOK, IDCANCEL},
-        {MB_YESNO, IDYES, UiCheck::KEY_LEFT_OPEN},  // a Yes/No box needs an answer
-        {MB_YESNO | MB_DEFBUTTON2, IDNO, UiCheck::KEY_LEFT_OPEN},
+        {MB_YESNO, IDYES, IDNO},  // Escape answers the box's refusal
+        {MB_YESNO | MB_DEFBUTTON2, IDNO, IDNO},
         {MB_YESNOCANCEL, IDYES, IDCANCEL},
         {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL, IDCANCEL},
         {MB_YESNOTOALLCANCEL | MB_DEFBUTTON3, IDNO, IDCANCEL},

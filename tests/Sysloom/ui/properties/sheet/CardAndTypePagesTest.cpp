@@ -32,6 +32,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
+#include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QApplication>
@@ -592,6 +593,39 @@ TEST_F(CardAndTypePagesTest, AccentedTextIsKeptAsTypedAndACharacterOutsideLatin1
     EXPECT_TRUE(CResponder::Instance().Asked().back().text.contains(QString::fromUtf8("\u266a")))
         << CResponder::Instance().Asked().back().text.toStdString();
     EXPECT_EQ(typeable->GetDescription(), "Salle \xE0 manger");
+}
+
+// The dealer's name takes no character Latin-1 has no place for: it is
+// refused as it is typed, in the real message box closed by Enter or by
+// Escape, and the name typed so far stays to be stored.
+TEST_F(CardAndTypePagesTest, TheDealerRefusesACharacterOutsideLatin1AsItIsTyped)
+{
+    CTypeable* typeable = MirtaWithTypes();
+    ASSERT_NE(typeable, nullptr);
+    CTypeableIdentificationPage page(nullptr, *typeable);
+    page.show();
+    page.EnsureInitialised();
+    page.UpdateData(false);
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Escape");
+        QLineEdit* dealer = page.GetDealerEdit();
+        dealer->setFocus();
+        dealer->selectAll();
+        TypeText(*dealer, "Ab");
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(false);
+        UiCheck::MessageBoxKey closer(key);
+        TypeText(*dealer, QString::fromUtf8("\u0152"));
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(closer.Pressed()) << "refused as it was typed";
+        EXPECT_FALSE(closer.LeftOpen());
+        EXPECT_TRUE(closer.Text().contains(QString::fromUtf8("\"\u0152\""))) << closer.Text().toStdString();
+        EXPECT_EQ(dealer->text(), "Ab");
+        TypeText(*dealer, "c");
+        ASSERT_TRUE(page.UpdateData(true));
+        EXPECT_TRUE(CResponder::Instance().Asked().size() <= 1u) << "nothing more to refuse at Close";
+        EXPECT_EQ(typeable->GetDealer(), "Abc");
+    }
 }
 
 }  // namespace
