@@ -11,7 +11,8 @@
 #include "foundation/Exception.h"
 
 #if ORVANE_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's runtime has it; GCC ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <fcntl.h>
