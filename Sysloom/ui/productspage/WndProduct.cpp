@@ -236,6 +236,9 @@ bool CWndProduct::event(QEvent* event)
     // paints its windows with itself anyway.
     if (event->type() == QEvent::UpdateLater && CanvasRepaintsWhole())
         return true;
+    // A deferred delete ends the window: nothing of it may be touched after.
+    if (event->type() == QEvent::DeferredDelete)
+        return MFCUtil::CWndBase::event(event);
     const QScopedValueRollback running(eventsRunning, eventsRunning + 1);
     const bool handled = MFCUtil::CWndBase::event(event);
     if (event->type() == QEvent::Resize && parentWidget() == &canvas) {
