@@ -64,7 +64,12 @@ CPresetView::CPresetView(CProduct& controller, CPresetProduct& presets, QWidget*
 }
 
 // The lists made for a print job are the page's children and go with it.
-CPresetView::~CPresetView() = default;
+CPresetView::~CPresetView()
+{
+    // A rename still open ends when the page's widget goes (its editor loses
+    // the focus), after this page is gone: its end must not call back here.
+    tree->SetPresetsChanged({});
+}
 
 Util::String CPresetView::GetTitle() const
 {

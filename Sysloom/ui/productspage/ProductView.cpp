@@ -129,7 +129,7 @@ void CProductView::RegisterCommands()
         {CProductCtrl::ID_VIEW_AUTO_ARRANGE, &CProductCtrl::AutoArrange},
     };
     for (const auto& [id, handler] : inserts) {
-        commands.SetHandler(id, this, [this, handler = handler] { (canvas.*handler)(); });
+        commands.SetHandler(id, this, [&canvas = canvas, handler = handler] { (canvas.*handler)(); });
         commands.SetUpdateHandler(id, this, [id = id](MFCUtil::CCmdUI& state) {
             state.Enable(CProductCtrl::CanInsertCommand(id));
         });
