@@ -4,6 +4,7 @@
 // the next number from 1 in writing order, so the same system always gives
 // the same file.
 
+#include <memory_resource>
 #include <unordered_map>
 
 class DocumentIds {
@@ -18,6 +19,10 @@ public:
     }
 
 private:
-    std::unordered_map<const void*, int> ids;
+    // A save numbers thousands of connectors and forgets them all at once:
+    // their entries are taken from one growing block, not one by one from
+    // the heap.
+    std::pmr::monotonic_buffer_resource entries;
+    std::pmr::unordered_map<const void*, int> ids{&entries};
     int next = 1;
 };

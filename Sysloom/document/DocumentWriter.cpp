@@ -13,6 +13,7 @@
 #include "model/system/Connection.h"
 
 #include <cmath>
+#include <memory_resource>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -96,7 +97,8 @@ void WriteConnection(Writer& writer, DocumentIds& ids, const CConnection& from, 
 void WriteConnections(Writer& writer, DocumentIds& ids)
 {
     Element connections(writer, "connections");
-    std::unordered_set<const CConnection*> recorded;
+    std::pmr::monotonic_buffer_resource entries;
+    std::pmr::unordered_set<const CConnection*> recorded(&entries);
     const Util::Vector<CProduct*> products = SystemProducts();
     for (auto at = products.rbegin(); at != products.rend(); ++at) {
         const CProduct* product = *at;

@@ -408,9 +408,11 @@ void Writer::WriteStartTag(Element& element, std::span<const AttributeView> attr
     scratch += element.name;
     for (std::size_t at = 0; at < count; ++at)
         AppendAttribute(scratch, ordered[at]->name, ordered[at]->value, QuoteFor(ordered[at]->value));
+    // Printed with its '>' in one piece; a short form later cuts the line
+    // where the '>' stands.
+    scratch += '>';
     stream.Print(std::string_view(scratch));
-    tagEnd = stream.GetPendingLine().size();
-    stream.Print(">");
+    tagEnd = stream.GetPendingLine().size() - 1;
     state = START_TAG_WRITTEN;
     element.outer = openElement;
     openElement = &element;
@@ -440,7 +442,8 @@ void Writer::WriteEndTag(Element& element)
                 WriteColoured(" />", "purple");
                 stream.EndLine();
             } else {
-                stream.Print(" />\n");
+                // Nothing in the line to split or trim: it is ended as it stands.
+                stream.PrintLine(" />");
             }
         } else if (state == IN_CONTENT) {
             stream.Unindent();
@@ -450,8 +453,8 @@ void Writer::WriteEndTag(Element& element)
             } else {
                 scratch.assign("</");
                 scratch += element.name;
-                scratch += ">\n";
-                stream.Print(scratch.c_str());
+                scratch += '>';
+                stream.PrintLine(scratch.c_str());
             }
         } else {
             // Text (or nothing) after the start tag: the end tag shares its line.

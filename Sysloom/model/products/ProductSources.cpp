@@ -40,6 +40,10 @@ void CProduct::UpdateSourceItems(int key, bool used)
     }
     ForEachSystemProduct([&](CProduct& product) {
         CItem* folder = product.GetSourceFolder(key);
+        // Nothing of a product with neither follows a key; most have neither,
+        // and a save asks this of every product for each key of a controller.
+        if (!folder && !product.HasSoftKeys())
+            return;
         if (COptionalFolderItem* optional = folder ? folder->AsOptionalFolder() : nullptr)
             optional->SetPresent(used);
         if (product.IsKemro() || product.IsJultz()) {
