@@ -494,14 +494,13 @@ const QWidget* NamedControl(const QWidget& window, const QLabel& label,
     return beside ? beside : below;
 }
 
-// In a dialog, the Alt+letter of a label whose target the dialog chose
-// focuses the control the label stands beside, not one elsewhere.
+// In a dialog, a label's Alt+letter focuses the control the label stands
+// beside, not one elsewhere.
 void LabelTargetFaults(const QWidget& window, const QWidget& label, const std::function<bool(const QWidget&)>& shown,
                        std::vector<std::string>& faults)
 {
-    // The targets the dialogs chose; the mnemonic pass marks its own.
     const auto* text = qobject_cast<const QLabel*>(&label);
-    if (!text || !text->buddy() || text->property("orvaneAutomaticBuddy").toBool())
+    if (!text || !text->buddy())
         return;
     const QWidget* focused = text->buddy();
     const QWidget* named = NamedControl(window, *text, shown);

@@ -23,9 +23,9 @@
 //   its last line cut; a scroll bar shown with nothing to scroll;
 // - in a dialog, two controls shown at once (buttons, labels of controls,
 //   group boxes, tabs) with the same mnemonic letter;
-// - in a dialog, a label with a target of the dialog's choice whose Alt+letter
-//   focuses a control other than the one it stands beside (on its line to its
-//   right, else below it).
+// - in a dialog, a label whose Alt+letter focuses a control other than the
+//   one it stands beside (on its line to its right, else below it), whether
+//   the dialog chose the label's target or the mnemonic pass did.
 // The parts of a composite control (the viewport of a list, the buttons of a
 // spin box) are the control's own business and are not walked.
 

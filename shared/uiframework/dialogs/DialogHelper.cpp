@@ -97,6 +97,14 @@ void PutFirstInTabOrder(QWidget* window, QWidget* control)
     window->setFocusPolicy(policy);
 }
 
+// Each one's middle lies within the other's height.
+bool OnOneLine(const QRect& a, const QRect& b)
+{
+    const int middleA = a.top() + a.height() / 2;
+    const int middleB = b.top() + b.height() / 2;
+    return middleA >= b.top() && middleA <= b.bottom() && middleB >= a.top() && middleB <= a.bottom();
+}
+
 bool TakesFocus(const QWidget* control)
 {
     const QWidget* taker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
@@ -251,6 +259,15 @@ void CDialogHelper::SortTabOrder()
         const QRect rb = RectIn(window, b);
         return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
     });
+    // A layout centres a short control (a radio button) on the line of a
+    // taller one (a list box beside it), so its top lies lower: controls on
+    // one line still follow each other from left to right.
+    for (size_t i = 1; i < controls.size(); ++i) {
+        for (size_t j = i; j > 0 && OnOneLine(RectIn(window, controls[j - 1]), RectIn(window, controls[j])) &&
+                           RectIn(window, controls[j]).left() < RectIn(window, controls[j - 1]).left();
+             --j)
+            std::swap(controls[j - 1], controls[j]);
+    }
 
     std::vector<QWidget*> order;
     for (size_t i = 0; i < controls.size(); ++i) {

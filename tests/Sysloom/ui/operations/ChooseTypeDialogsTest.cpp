@@ -5,6 +5,7 @@
 #include "model/ModelTest.h"
 #include "model/products/Typeable.h"
 #include "uicheck/TestApplication.h"
+#include "uicheck/WindowCheck.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -13,12 +14,15 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,4 +205,37 @@ TEST_F(ChooseTypeDialogTest, ANewTypeNeedsAFreshNameOfAtMostSixteenCharacters)
     EXPECT_EQ(accepted.DoModal(), IDOK);
     EXPECT_EQ(accepted.chosenType, 8);
     EXPECT_EQ(accepted.name, "A name of 17 cha");
+}
+
+// In both dialogs the line of radio buttons and lists reads from left to
+// right: Tab goes from a radio button to its list, the sentence above them
+// names no control of its own, and every label's key reaches the control
+// beside it.
+TEST_F(ChooseTypeDialogTest, TheKeysOfBothDialogsReachTheControlsTheyName)
+{
+    CTypeable& types = Types({"Film", "Music"}, 7);
+    CChooseFetchTypeDialog fetch(&types, 7, nullptr);
+    CChooseStoreTypeDialog store(&types, nullptr);
+    using Control = QWidget* (*)(QWidget*);
+    const Control list = [](QWidget* shown) -> QWidget* { return Combo(shown); };
+    const Control name = [](QWidget* shown) -> QWidget* { return NameEdit(shown); };
+    const struct {
+        const char* name;
+        CDialogBase& dialog;
+        std::vector<std::pair<int, Control>> radioThenControl;
+    } cases[] = {{"fetch", fetch, {{2407, list}}}, {"store", store, {{2407, list}, {2408, name}}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* shown) {
+            EXPECT_TRUE(UiCheck::LooksRight(*shown));
+            for (const auto& [radio, control] : test.radioThenControl)
+                EXPECT_EQ(Button(shown, radio)->nextInFocusChain(), control(shown)) << radio;
+            for (const QLabel* label : shown->findChildren<QLabel*>()) {
+                if (label->text().startsWith("Please select")) {
+                    EXPECT_FALSE(label->text().contains('&')) << label->text().toStdString();
+                }
+            }
+        });
+        EXPECT_EQ(test.dialog.DoModal(), IDCANCEL);
+    }
 }
