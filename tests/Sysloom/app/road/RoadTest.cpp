@@ -283,6 +283,8 @@ protected:
         ASSERT_FALSE(operations.empty());
         for (const Operation& operation : operations)
             EXPECT_EQ(operation.completedRuns, 1) << ::testing::PrintToString(operation.status);
+        for (const Operation& operation : operations)
+            EXPECT_EQ(operation.status.back(), "Fetch completed successfully.") << ::testing::PrintToString(operation.status);
         const SystemImage fetched = CurrentSystem(true);
         EXPECT_EQ(fetched.products, stored.products);
         EXPECT_EQ(fetched.links, stored.links);
