@@ -17,6 +17,7 @@
 
 #include <strings.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,9 @@ void CConfigDoc::ReadCards(const Util::XMLElement& element, CProduct& product, C
                            const Util::String& fileName)
 {
     CCardContainer* container = product.GetCardContainer();
+    // The file lists the cards in the product's order, which its standard
+    // cards, made before the file is read, need not have.
+    std::vector<const CCard*> order;
     for (auto child = element.Children("card"); child != element.End(); ++child) {
         const char* name = child.GetAttribute("name");
         if (!name) {
@@ -97,7 +101,10 @@ void CConfigDoc::ReadCards(const Util::XMLElement& element, CProduct& product, C
         CCard* card = container->FindCard(type, instance);
         if (!card && !container->AddCard(type, instance, &card))
             continue;
-        if (card)
-            ReadConnectors(child, nullptr, card->GetConnections(), connectorIds, fileName);
+        if (!card)
+            continue;
+        order.push_back(card);
+        ReadConnectors(child, nullptr, card->GetConnections(), connectorIds, fileName);
     }
+    container->ArrangeCards(order);
 }

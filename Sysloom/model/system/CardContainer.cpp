@@ -204,6 +204,16 @@ bool CCardContainer::RemoveCard(CCard* card, bool interactive)
     return true;
 }
 
+void CCardContainer::ArrangeCards(const std::vector<const CCard*>& order)
+{
+    const auto rank = [&order](const CardInfo& info) {
+        const auto at = std::find(order.begin(), order.end(), info.card);
+        return at - order.begin();
+    };
+    std::stable_sort(cards.begin(), cards.end(),
+                     [&rank](const CardInfo& a, const CardInfo& b) { return rank(a) < rank(b); });
+}
+
 CCard* CCardContainer::FindCard(const CCardType* type, int instance) const
 {
     for (const CardInfo& info : cards)

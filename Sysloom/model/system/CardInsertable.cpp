@@ -147,13 +147,7 @@ bool CCardInsertable::AddCard(const CCardType* type, int instance, CCard** out)
         DumpSlots();
         return false;
     }
-    for (CardInfo& info : cards) {
-        const auto at = std::find(map.begin(), map.end(), info.card);
-        if (at == map.end())
-            DumpSlots();
-        else
-            info.slot = static_cast<int>(at - map.begin());
-    }
+    RecordSlots(map);
     GetProduct()->RefreshWindow();
     GetDiagramView().RedrawDiagram();
     ShowNewCardConnections(card);
@@ -161,6 +155,26 @@ bool CCardInsertable::AddCard(const CCardType* type, int instance, CCard** out)
         *out = card;
     RenumberInstances();
     return true;
+}
+
+void CCardInsertable::RecordSlots(const SlotMap& map)
+{
+    for (CardInfo& info : cards) {
+        const auto at = std::find(map.begin(), map.end(), info.card);
+        if (at == map.end())
+            DumpSlots();
+        else
+            info.slot = static_cast<int>(at - map.begin());
+    }
+}
+
+void CCardInsertable::ArrangeCards(const std::vector<const CCard*>& order)
+{
+    CCardContainer::ArrangeCards(order);
+    SlotMap map{};
+    if (AllocateSlots(map))
+        RecordSlots(map);
+    RenumberInstances();
 }
 
 void CCardInsertable::ShowNewCardConnections(const CCard* card) const

@@ -36,6 +36,8 @@ public:
     bool CanRemoveCard(CCard* card, Util::String& message) override;
     bool RemoveCard(CCard* card, bool interactive) override;
     bool HasNumberedSlots() const override { return true; }
+    // Places the cards again in their new order.
+    void ArrangeCards(const std::vector<const CCard*>& order) override;
 
     // Fills an empty slot map with every fitted card; false when they do not all fit.
     virtual bool AllocateSlots(SlotMap& map) = 0;
@@ -62,6 +64,8 @@ public:
     void RenumberInstances();
 
 private:
+    // Records each card's top slot in the map.
+    void RecordSlots(const SlotMap& map);
     // Chooses the instance of a new card (-1: ask or pick); -1 when cancelled.
     int ChooseInstance(const CCardType* type, int instance);
     // Some fitted card needs a card of the type; the first such card.

@@ -158,18 +158,13 @@ void CResourceBar::RemoveTab(int index)
     removeTab(index);
 }
 
-bool CResourceBar::ShowTab(CProductPalette* palette, const char* text, bool shown)
+void CResourceBar::ShowTab(CProductPalette* palette, const char* text, bool shown)
 {
     const int index = FindTab(palette);
-    if (shown && index < 0) {
+    if (shown && index < 0)
         AddTab(palette, text);
-        return true;
-    }
-    if (!shown && index >= 0) {
+    else if (!shown && index >= 0)
         RemoveTab(index);
-        return true;
-    }
-    return false;
 }
 
 void CResourceBar::UpdateTabs()
@@ -178,17 +173,18 @@ void CResourceBar::UpdateTabs()
     for (int index = 0; index < count(); ++index)
         stale.insert(GetTabPalette(index));
     const CProduct* controller = GetFirstProduct();
-    bool changed = ShowTab(controllers, "Controllers", !controller);
-    changed = ShowTab(speakers, "Speakers", ShowsSpeakers(controller)) || changed;
-    changed = ShowTab(amplifiers, "Amplifiers", controller != nullptr) || changed;
-    changed = ShowTab(tavinCards, "Tavin Cards", controller && controller->IsTavin()) || changed;
-    changed = ShowTab(kalvoCards, "Kalvo Cards", HasKalvo()) || changed;
-    changed = ShowTab(sources, "Sources", controller != nullptr) || changed;
+    ShowTab(controllers, "Controllers", !controller);
+    ShowTab(speakers, "Speakers", ShowsSpeakers(controller));
+    ShowTab(amplifiers, "Amplifiers", controller != nullptr);
+    ShowTab(tavinCards, "Tavin Cards", controller && controller->IsTavin());
+    ShowTab(kalvoCards, "Kalvo Cards", HasKalvo());
+    ShowTab(sources, "Sources", controller != nullptr);
     const int again = FindTab(remembered);
+    // The palette shown widens the bar as it needs (ShowPalette); tabs that
+    // come and go never narrow it, so the diagram beside it keeps its size
+    // and its windows their places through a New and an Open.
     if (count() > 0)
         ShowPalette(again >= 0 ? again : 0);
-    if (changed)
-        FitWidth();
 }
 
 void CResourceBar::SelectPalette(CProductPalette* palette)

@@ -73,8 +73,8 @@ private:
     void LayoutPalettes();
     // FitWidth when the current palette does not fit the bar.
     void WidenToFit();
-    // Shows or hides the palette's tab; true when that changed the tabs.
-    bool ShowTab(CProductPalette* palette, const char* text, bool shown);
+    // Shows or hides the palette's tab.
+    void ShowTab(CProductPalette* palette, const char* text, bool shown);
     // Refills the palette when the system changed since its last fill or its
     // tab came back.
     void UpToDate(CProductPalette& palette) const;

@@ -65,12 +65,7 @@ const char* Code(const CProductType* type)
 const std::map<std::string, std::string>& KnownFaults()
 {
     static const std::map<std::string, std::string> faults = {
-        {"9KL30", "the Minimal set's cards 3 and 4 come back in each other's slots, and -auto rewrites them"},
         {"JLT11", "the Jultz's own CD key comes back unused (Sources[0] 1 to 0, Start source CD to Radio)"},
-        {"9MR10+9KL30", "the 9KL30's Minimal set comes back with cards 3 and 4 swapped, and the 9MR10's window "
-                        "moves 16 pixels"},
-        // Rows of a palette that go beside another controller than this one.
-        {"9KL40 amplifiers", "beside an amplifier the 9KL40's window comes back 9 pixels to the right"},
     };
     return faults;
 }
