@@ -159,6 +159,10 @@ CMeasurementsView::CMeasurementsView(CProduct* controller, QWidget* parent)
 CMeasurementsView::~CMeasurementsView()
 {
     CPlotMeasurementForm::RemoveListener(this);
+    // A run still going is stopped first: its worker hands steps to this
+    // window, which would wait for it while it waits for the window.
+    if (IsRunning())
+        Cancel();
     WaitForWorkers();
 }
 

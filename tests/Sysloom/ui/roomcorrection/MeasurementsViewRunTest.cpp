@@ -48,8 +48,11 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,14 +127,17 @@ public:
     // Lets the run go on without a Stop.
     void Release() { released = true; }
     std::atomic<bool> reached = false;
+    // Waits for the moment; from then on the run's Stop ends the hold.
+    void Reach(CMeasurementsView& view)
+    {
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
+        std::lock_guard lock(mutex);
+        token = view.GetCancelToken();
+    }
     // Waits for the moment, then the page's Stop button, answered Yes.
     void Stop(CMeasurementsView& view)
     {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
-        {
-            std::lock_guard lock(mutex);
-            token = view.GetCancelToken();
-        }
+        Reach(view);
         CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
         QTest::mouseClick(view.GetStartButton(), Qt::LeftButton);
     }
@@ -195,7 +201,16 @@ protected:
     {
         ASSERT_TRUE(UiCheck::WaitUntil([&] { return !Page().IsRunning() && !Page().HasWorker() && HasLine(text); },
                                     120000))
-            << ::testing::PrintToString(StatusLines());
+            << "running " << Page().IsRunning() << ", worker " << Page().HasWorker() << ", every line:\n"
+            << EveryLine();
+    }
+    // Every line shown, one a line (a printed list stops at its 32nd).
+    std::string EveryLine()
+    {
+        std::string text;
+        for (const std::string& shown : StatusLines())
+            text += shown + "\n";
+        return text;
     }
     void ClickStart() { QTest::mouseClick(Page().GetStartButton(), Qt::LeftButton); }
     std::vector<int> LayoutChannelList()
@@ -462,6 +477,39 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         EXPECT_EQ(ProductBackToNormal(), c.productRestored);
         EXPECT_FALSE(line->link.IsOpen());
     }
+}
+
+// The page going away in the middle of a run stops the run before it waits
+// for its end: the worker, which hands its steps to the window, never waits on
+// a window that waits on it.
+TEST_F(MeasurementsViewRunTest, APageThatGoesAwayMidRunStopsTheRunFirst)
+{
+    const int second = LayoutChannelList().at(1);
+    const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+    StopMoment moment;
+    line->product.OnLine([&, selectSecond](const std::string& text) {
+        if (text == selectSecond)
+            moment.Hold();
+    });
+    CMeasurementsView& view = Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    ClickStart();
+    moment.Reach(view);
+
+    // An end that waits for ever is told and ends the test program (a ceiling
+    // for the failure, not a pace).
+    std::promise<void> gone;
+    std::thread watchdog([waited = gone.get_future()] {
+        if (waited.wait_for(std::chrono::seconds(120)) == std::future_status::timeout) {
+            std::fprintf(stderr, "The page that went away still waits for its run's worker.\n");
+            std::abort();
+        }
+    });
+    page.reset();
+    gone.set_value();
+    watchdog.join();
+    // Nothing after the moment was measured.
+    EXPECT_EQ(line->product.GetState().measured.count(second), 0u);
 }
 
 // Where the product holds on to the run until the Stop has gone out.
