@@ -44,14 +44,15 @@ bool IsPlaceholderInstalled()
 
 }  // namespace
 
-Util::String ProfileStoreRefusal()
+Util::String ProfileStoreRefusal(bool settingsWritten)
 {
     if (!GetProductLink().GetProductID().IsIdentified() || GetProductLink().IsSimulating() ||
         !IsPlaceholderInstalled())
         return {};
-    return "The room correction profiles cannot be stored: this installation of the Configuration Program lacks the "
-           "product's room correction image. The measurements and profiles stay in the document; nothing was written "
-           "to the product.";
+    Util::String refusal = "The room correction profiles cannot be stored: this installation of the Configuration "
+                           "Program lacks the product's room correction image. The measurements and profiles stay in "
+                           "the document";
+    return refusal + (settingsWritten ? "." : "; nothing was written to the product.");
 }
 
 const char* const profilesLeftOutText =
@@ -110,9 +111,9 @@ void StoreProfiles(int progressShare)
     Util::ReportProgress(std::min(100u, base + unsigned(progressShare)), 100);
 }
 
-void StoreProfilesUnlessRefused(int progressShare)
+void StoreProfilesUnlessRefused(int progressShare, bool settingsWritten)
 {
-    if (const Util::String refusal = ProfileStoreRefusal(); !refusal.empty()) {
+    if (const Util::String refusal = ProfileStoreRefusal(settingsWritten); !refusal.empty()) {
         Util::ReportWarning(refusal.c_str());
         return;
     }

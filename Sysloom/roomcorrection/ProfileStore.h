@@ -13,8 +13,9 @@ namespace Tulme {
 // may: the program ships a placeholder in place of the controller's fixed
 // room-correction image, and a product that identified itself as one of the
 // maker's must never run it. The simulated product and test products that
-// name no model take it.
-Util::String ProfileStoreRefusal();
+// name no model take it. settingsWritten: the same run has written the
+// product's settings, so the refusal does not say that nothing was.
+Util::String ProfileStoreRefusal(bool settingsWritten = false);
 // What a store of the product's settings says when it cannot take the
 // profiles along for that reason.
 extern const char* const profilesLeftOutText;
@@ -25,6 +26,6 @@ extern const char* const profilesLeftOutText;
 // as a whole (the refusal above included).
 void StoreProfiles(int progressShare);
 // The same, but a product that may not take profiles is only warned about.
-void StoreProfilesUnlessRefused(int progressShare);
+void StoreProfilesUnlessRefused(int progressShare, bool settingsWritten = false);
 
 }  // namespace Tulme

@@ -159,6 +159,10 @@ CMeasurementsView::CMeasurementsView(CProduct* controller, QWidget* parent)
 CMeasurementsView::~CMeasurementsView()
 {
     CPlotMeasurementForm::RemoveListener(this);
+    // A run still going is stopped first: its worker hands steps to this
+    // window, which would wait for it while it waits for the window.
+    if (IsRunning())
+        Cancel();
     WaitForWorkers();
 }
 
@@ -619,9 +623,11 @@ void CMeasurementsView::RunStore(const std::function<void()>& store)
         store();
 }
 
-void CMeasurementsView::StoreProfilesStep(int progressShare, bool unlessRefused)
+void CMeasurementsView::StoreProfilesStep(int progressShare, bool unlessRefused, bool settingsWritten)
 {
-    RunStore([=] { unlessRefused ? StoreProfilesUnlessRefused(progressShare) : StoreProfiles(progressShare); });
+    RunStore([=] {
+        unlessRefused ? StoreProfilesUnlessRefused(progressShare, settingsWritten) : StoreProfiles(progressShare);
+    });
 }
 
 int CMeasurementsView::EstimateDuration(int channels)
@@ -750,7 +756,7 @@ void CMeasurementsView::RunOperation()
         Util::ReportProgress(90, 100);
         // What was measured and built is worth keeping when the product cannot
         // take the profiles: the refusal is a warning.
-        StoreProfilesStep(10, true);
+        StoreProfilesStep(10, true, reset && product);
         break;
     }
     case OP_REBUILD: {

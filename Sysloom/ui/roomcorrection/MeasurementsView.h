@@ -156,8 +156,9 @@ public:
     // Worker thread: writes the profiles into the controller.
     static void StoreProfiles(int progressShare);
     // The same as a step of an operation (see MeasurementSteps::store);
-    // unless refused: a product that may not take them is only warned about.
-    void StoreProfilesStep(int progressShare, bool unlessRefused);
+    // unless refused: a product that may not take them is only warned about
+    // (settingsWritten: after the operation stored the product's settings).
+    void StoreProfilesStep(int progressShare, bool unlessRefused, bool settingsWritten = false);
     void RunStore(const std::function<void()>& store);
 
     // --- the measurement run's host (worker thread) ---

@@ -19,6 +19,8 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "roomcorrection/ProfileStore.h"
+#include "roomcorrection/RoomCorrectionSeam.h"
 #include "roomcorrection/SimulatedMeasuring.h"
 #include "catalogues/Roles.h"
 #include "model/products/Typeable.h"
@@ -35,17 +37,22 @@
 #include "uicheck/WaitUntil.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -114,18 +121,23 @@ public:
         // A ceiling for a Stop that never comes, as long as the test waits
         // for the moment, not a pace a busy machine must keep.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Stopped() && std::chrono::steady_clock::now() < limit)
+        while (!Stopped() && !released && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // Lets the run go on without a Stop.
+    void Release() { released = true; }
     std::atomic<bool> reached = false;
+    // Waits for the moment; from then on the run's Stop ends the hold.
+    void Reach(CMeasurementsView& view)
+    {
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
+        std::lock_guard lock(mutex);
+        token = view.GetCancelToken();
+    }
     // Waits for the moment, then the page's Stop button, answered Yes.
     void Stop(CMeasurementsView& view)
     {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
-        {
-            std::lock_guard lock(mutex);
-            token = view.GetCancelToken();
-        }
+        Reach(view);
         CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
         QTest::mouseClick(view.GetStartButton(), Qt::LeftButton);
     }
@@ -138,6 +150,7 @@ private:
     }
     std::mutex mutex;
     std::shared_ptr<Util::CancelToken> token;
+    std::atomic<bool> released = false;
 };
 
 class MeasurementsViewRunTest : public RoomWindowsTest {
@@ -188,7 +201,16 @@ protected:
     {
         ASSERT_TRUE(UiCheck::WaitUntil([&] { return !Page().IsRunning() && !Page().HasWorker() && HasLine(text); },
                                     120000))
-            << ::testing::PrintToString(StatusLines());
+            << "running " << Page().IsRunning() << ", worker " << Page().HasWorker() << ", every line:\n"
+            << EveryLine();
+    }
+    // Every line shown, one a line (a printed list stops at its 32nd).
+    std::string EveryLine()
+    {
+        std::string text;
+        for (const std::string& shown : StatusLines())
+            text += shown + "\n";
+        return text;
     }
     void ClickStart() { QTest::mouseClick(Page().GetStartButton(), Qt::LeftButton); }
     std::vector<int> LayoutChannelList()
@@ -455,6 +477,39 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         EXPECT_EQ(ProductBackToNormal(), c.productRestored);
         EXPECT_FALSE(line->link.IsOpen());
     }
+}
+
+// The page going away in the middle of a run stops the run before it waits
+// for its end: the worker, which hands its steps to the window, never waits on
+// a window that waits on it.
+TEST_F(MeasurementsViewRunTest, APageThatGoesAwayMidRunStopsTheRunFirst)
+{
+    const int second = LayoutChannelList().at(1);
+    const std::string selectSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+    StopMoment moment;
+    line->product.OnLine([&, selectSecond](const std::string& text) {
+        if (text == selectSecond)
+            moment.Hold();
+    });
+    CMeasurementsView& view = Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    ClickStart();
+    moment.Reach(view);
+
+    // An end that waits for ever is told and ends the test program (a ceiling
+    // for the failure, not a pace).
+    std::promise<void> gone;
+    std::thread watchdog([waited = gone.get_future()] {
+        if (waited.wait_for(std::chrono::seconds(120)) == std::future_status::timeout) {
+            std::fprintf(stderr, "The page that went away still waits for its run's worker.\n");
+            std::abort();
+        }
+    });
+    page.reset();
+    gone.set_value();
+    watchdog.join();
+    // Nothing after the moment was measured.
+    EXPECT_EQ(line->product.GetState().measured.count(second), 0u);
 }
 
 // Where the product holds on to the run until the Stop has gone out.
@@ -747,6 +802,144 @@ TEST_F(MeasurementsViewRunTest, WithoutTheProductsImageARunMeasuresAndBuildsAndO
     EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
     EXPECT_TRUE(ProductBackToNormal());
     EXPECT_FALSE(line->link.IsOpen());
+}
+
+// A Stop pressed as the run ends: the question whether to stop it, shown for
+// real, closes as the run ends, and the run's own end goes on.
+TEST_F(MeasurementsViewRunTest, TheRunsEndClosesTheQuestionWhetherToStopItAndItsEndGoesOn)
+{
+    StopMoment closingStore;
+    line->loader.OnStoredBlock([&](int count) {
+        if (count == 1)
+            closingStore.Hold();
+    });
+    CMeasurementsView& view = Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+    ClickStart();
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return closingStore.reached.load(); }, 60000));
+
+    // Once the question shows, the run goes on to its end. A question still
+    // open when the page has ended its run (or the run never ends) is
+    // answered No by Escape, so that the test goes on to fail.
+    CResponder::Instance().SetUnattended(false);
+    QString asked;
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            asked = question->text();
+        closingStore.Release();
+    });
+    QTimer look;
+    const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question && question->isVisible() &&
+            (!view.IsRunning() || std::chrono::steady_clock::now() > ceiling)) {
+            leftOpen = true;
+            QTest::keyClick(question, Qt::Key_Escape);
+        }
+    });
+    look.start(10);
+    QTest::mouseClick(view.GetStartButton(), Qt::LeftButton);
+    look.stop();
+    CResponder::Instance().SetUnattended(true);
+    EXPECT_EQ(asked.toStdString(), "Are you sure you wish to cancel the measurement?");
+    EXPECT_FALSE(leftOpen);
+
+    WaitForLine("Measurement completed successfully.");
+    prompt.ExpectScriptDone();
+    const std::vector<std::string> lines = StatusLines();
+    EXPECT_EQ(lines.back(), "Measurement completed successfully.") << ::testing::PrintToString(lines);
+    EXPECT_FALSE(HasLine("Cancelling measurement..."));
+    EXPECT_EQ(view.GetOperation(), CMeasurementsView::OP_AUTOMATIC);
+    // The profile went into the product, which is back to normal.
+    Util::Buffer block;
+    ASSERT_TRUE(CProfile::MakeBlock(block));
+    const std::vector<unsigned char> stored = StoredBlockArea();
+    ASSERT_GE(stored.size(), 0x18000 + block.size());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), stored.begin() + 0x18000));
+    EXPECT_TRUE(ProductBackToNormal());
+    EXPECT_FALSE(line->link.IsOpen());
+}
+
+// Whether the texts appear in the lines in this order (each the beginning of a
+// line), other lines between them.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& beginnings)
+{
+    auto next = beginnings.begin();
+    for (const std::string& text : lines)
+        if (next != beginnings.end() && text.rfind(*next, 0) == 0)
+            ++next;
+    return next == beginnings.end();
+}
+
+TEST_F(MeasurementsViewRunTest, WithoutTheProductsImageTheLinesSayWhatWasWrittenAndWhatWasNot)
+{
+    const std::string refusal = "The room correction profiles cannot be stored";
+    const std::string nothingWritten = "nothing was written to the product";
+    struct Case {
+        const char* name;
+        bool storeFirst;      // the product's settings go in before measuring
+        bool profileBefore;   // the document holds a profile before the run
+        bool profilesStore;   // the Profiles list's Store, not Start
+        std::vector<std::string> inOrder;
+        bool toldNothingWritten;
+    };
+    const Case cases[] = {
+        {"Start, the settings stored first", true, false, false,
+         {"Storing...", "Resetting product...", "Building filters...", refusal, "Measurement completed with warnings."},
+         false},
+        {"Start, the settings stored first beside a profile", true, true, false,
+         {"Storing...", profilesLeftOutText, "Resetting product...", "Building filters...", refusal,
+          "Measurement completed with warnings."},
+         false},
+        {"Start, measuring only", false, false, false,
+         {"Building filters...", refusal, "Measurement completed with warnings."}, true},
+        {"the Profiles list's Store", false, true, true, {refusal, "Store failed."}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // The product's settings store takes the profiles along, as in the program.
+        RegisterModelRoomCorrection();
+        const std::shared_ptr<void> seamEnds(nullptr, [](void*) { SetModelRoomCorrection(nullptr); });
+        // The program's placeholder stands in for the room correction image.
+        std::filesystem::copy_file(std::filesystem::path(ORVANE_OVL_FOLDER) / "RoomCorrection.img",
+                                   dataFolder / "RoomCorrection.img",
+                                   std::filesystem::copy_options::overwrite_existing);
+        configDoc->SetRoomCorrectionReset(c.storeFirst);
+        CMeasurementsView& view = Page();
+        if (c.profileBefore)
+            CorrectionProfile("Cuts");
+        if (c.profilesStore) {
+            view.ShowTab(CMeasurementsView::PROFILES_TAB);
+            view.OnCommand(CProfilesListCtrl::ID_STORE);
+        } else {
+            CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+            prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+            ClickStart();
+        }
+        WaitForLine(c.inOrder.back());
+        prompt.ExpectScriptDone();
+        const std::vector<std::string> lines = StatusLines();
+        EXPECT_EQ(lines.back(), c.inOrder.back()) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(InOrder(lines, c.inOrder)) << ::testing::PrintToString(lines);
+        const auto told = [&](const std::string& text) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_EQ(told(refusal), 1) << ::testing::PrintToString(lines);
+        EXPECT_EQ(told(nothingWritten), c.toldNothingWritten ? 1 : 0) << ::testing::PrintToString(lines);
+        EXPECT_EQ(told(profilesLeftOutText), c.storeFirst && c.profileBefore ? 1 : 0)
+            << ::testing::PrintToString(lines);
+        EXPECT_LE(told("failed."), c.profilesStore ? 1 : 0) << ::testing::PrintToString(lines);
+        // Nothing went into the product's profile block.
+        const std::vector<unsigned char> stored = StoredBlockArea();
+        EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
+        EXPECT_FALSE(line->link.IsOpen());
+    }
 }
 
 TEST_F(MeasurementsViewRunTest, TheProgressOfARunOnlyRises)
