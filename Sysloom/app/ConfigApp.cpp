@@ -336,6 +336,16 @@ int CConfigApp::ExitInstance()
     if (portScan)
         portScan->Stop(0);
     CGeneralOptions::SaveHoverHelp(MFCUtil::CTooltipBase::Instance().automaticHoverTips);
+    // The document's products go while the windows, seams and settings they
+    // call on are still there, as they go for a new document; nothing else
+    // frees them. A product whose teardown fails is gone all the same, and
+    // the program is ending: that failure is not passed on.
+    if (document) {
+        try {
+            document->DeleteContents();
+        } catch (...) {
+        }
+    }
     CAppBase::ExitInstance();
     return exitStatus;
 }

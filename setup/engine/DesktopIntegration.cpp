@@ -8,6 +8,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedFile.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Folders.h"
 #include "platform/Process.h"
@@ -15,8 +16,8 @@
 #include "setup/engine/DocumentTypes.h"
 #include "setup/engine/ThemeIcons.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +27,9 @@ namespace Setup {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Far larger than the desktop's cache of document types ever grows.
+constexpr Platform::FileKind kDesktopCacheFile{"desktop type cache", std::uint64_t(16) << 20};
 
 // Runs one of the desktop's or the system's refresh tools; a missing tool
 // leaves its cache to the next login. In a sandbox the system's own tools
@@ -88,9 +92,12 @@ void RefreshIconCache(const fs::path& theme)
 void RemoveEmptyDesktopCache(const fs::path& applications)
 {
     const fs::path cache = applications / "mimeinfo.cache";
-    std::ifstream in(cache);
-    if (!in)
+    std::istringstream in;
+    try {
+        in.str(Platform::ReadBoundedFile(cache.string(), kDesktopCacheFile));
+    } catch (const Platform::FileRefused&) {
         return;
+    }
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line != "[MIME Cache]")
             return;
@@ -219,10 +226,16 @@ void InstallThemeIcons(const fs::path& installFolder, const Platform::InstallFol
     bool copied = false;
     for (const ThemeIcon& icon : themeIcons) {
         for (int size : themeIconSizes) {
-            std::ifstream in(source / ThemeIconPath(icon, size), std::ios::binary);
-            if (!in)
+            std::string bytes;
+            try {
+                bytes = Platform::ReadBoundedFile((source / ThemeIconPath(icon, size)).string(), themeIconFile);
+            } catch (const Platform::FileRefused& refused) {
+                // A component without icons carries none: only what stands
+                // in an icon's place is told.
+                if (refused.error() != ENOENT)
+                    Util::Warning("%s", refused.what());
                 continue;
-            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
             copied |= Write(folders, folders.iconTheme / ThemeIconPath(icon, size), bytes, 0644);
         }
     }

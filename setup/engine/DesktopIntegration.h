@@ -14,6 +14,7 @@
 // - for all users, the polkit action through which a user asks for the rights
 //   to change the installation (pkexec with the display passed on).
 
+#include "platform/BoundedFile.h"
 #include "platform/InstallFolders.h"
 
 #include <filesystem>
@@ -52,6 +53,9 @@ void RemoveMenuFolder(const Platform::InstallFolders& folders);
 // far) into the icon theme; removal takes every one of them out of the theme
 // (the folders made for them go with the installation's other folders). An
 // icon cache of the theme is brought up to date; none is made.
+// An icon is read no further than this: what stands in its place (a pipe, a
+// device, a file past the limit) is left out with a warning.
+inline constexpr Platform::FileKind themeIconFile{"icon", std::uint64_t(16) << 20};
 void InstallThemeIcons(const std::filesystem::path& installFolder, const Platform::InstallFolders& folders);
 void RemoveThemeIcons(const Platform::InstallFolders& folders);
 

@@ -345,9 +345,20 @@ void CInstallInfo::ReadComponent(CSetupEngine& engine, CInstallInfo* parent, con
             return;
         const Util::FileName folder = manifest.GetFullPath().GetDirectory();
         file = Util::FileName(folder, relative);
-        // Resolved: a link beside the manifest may not lead elsewhere.
-        if (!Platform::LiesBelow(file.c_str(), folder.c_str()))
+        // Resolved: a link beside the manifest may not lead elsewhere. The
+        // path as written stays inside (checked above), so only a link takes
+        // it out; "." and the like name the folder itself.
+        switch (Platform::PlaceInFolder(file.c_str(), folder.c_str())) {
+        case Platform::PathPlace::below:
+            break;
+        case Platform::PathPlace::folderItself:
             throw OutsideFolder(element, "href", hrefText.c_str(), besideManifest);
+        case Platform::PathPlace::outside:
+            throw Util::Exception(element, Util::String::Format("The \"href\" attribute \"%s\" leads through a "
+                                                                "link out of %s.",
+                                                                hrefText.c_str(), besideManifest)
+                                               .c_str());
+        }
         if (!file.Exists())
             return;
         installedSize = SizeOnDisk(file, IsZip());

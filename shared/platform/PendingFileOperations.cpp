@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -113,6 +111,8 @@ private:
 
 // Far more operations than are ever queued.
 constexpr FileKind kQueueFile{"list of pending file operations", std::uint64_t(4) << 20};
+// As large as the largest file setup installs.
+constexpr FileKind kMovedFile{"file waiting to be moved", std::uint64_t(4) << 30};
 
 // Reads the queue; a missing file is an empty queue. Lines that do not parse
 // are dropped.
@@ -161,12 +161,17 @@ int MoveAcross(const PendingFileOperation& operation, const struct stat& info, c
 {
     if (!S_ISREG(info.st_mode))
         return EXDEV;
-    std::ifstream in(operation.path, std::ios::binary);
-    if (!in)
-        return errno ? errno : EIO;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return EIO;
+    // Copied only when what opens is the very file seen: another program may
+    // have put a pipe, a device or a link in its place meanwhile.
+    std::string bytes;
+    try {
+        BoundedFile in(operation.path, kMovedFile);
+        if (in.Status().st_dev != info.st_dev || in.Status().st_ino != info.st_ino)
+            return EXDEV;
+        bytes = in.ReadAll();
+    } catch (const FileRefused& refused) {
+        return refused.error() ? refused.error() : EXDEV;
+    }
     try {
         WriteFileAtomically(operation.destination, bytes, info.st_mode & 0777);
     } catch (const std::system_error& error) {

@@ -9,10 +9,14 @@
 #include "setup/engine/ThemeIcons.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +38,18 @@ std::string Tool(const char* name)
             return candidate;
     }
     return {};
+}
+
+// Runs work, which must not wait on the pipe: a read that does is let go by
+// opening the pipe's other end, to fail rather than hang.
+void RunWithoutWaitingOn(const fs::path& pipe, const std::function<void()>& work)
+{
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the read waits on " << pipe;
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    done.get();
 }
 
 int RunCommand(const std::vector<std::string>& command)
@@ -287,6 +303,42 @@ TEST_F(DesktopIntegrationTest, AnIconCacheIsRefreshedWhereOneIsAndNeverMade)
     const std::string refresh = "--quiet --force --ignore-theme-index " + folders.iconTheme.string() + "\n";
     EXPECT_EQ(ReadText(log), refresh + refresh);
     EXPECT_EQ(ReadText(cache), "cache") << "the cache stays with the theme's folder";
+}
+
+// What stands in the place of an icon the installation carries, or of the
+// desktop's cache of document types, is passed over at once, never waited on
+// or read whole; the icons that are files are installed all the same.
+TEST_F(DesktopIntegrationTest, WhatStandsInAnIconsOrTheDesktopCachesPlaceIsPassedOverAtOnce)
+{
+    const fs::path installFolder = TestSupport::MakeScratchFolder("installed");
+    const fs::path theme = Setup::InstalledIconTheme(installFolder);
+    const fs::path pipeIcon = Setup::ThemeIconPath(Setup::themeIcons[0], Setup::themeIconSizes[0]);
+    const fs::path hugeIcon = Setup::ThemeIconPath(Setup::themeIcons[0], Setup::themeIconSizes[1]);
+    for (const Setup::ThemeIcon& icon : Setup::themeIcons) {
+        for (int size : Setup::themeIconSizes)
+            WriteText(theme / Setup::ThemeIconPath(icon, size), IconBytes(Setup::ThemeIconPath(icon, size)));
+    }
+    fs::remove(theme / pipeIcon);
+    ASSERT_EQ(::mkfifo((theme / pipeIcon).c_str(), 0600), 0);
+    fs::resize_file(theme / hugeIcon, Setup::themeIconFile.maxBytes + 1);
+
+    RunWithoutWaitingOn(theme / pipeIcon, [&] { Setup::InstallThemeIcons(installFolder, folders); });
+    for (const Setup::ThemeIcon& icon : Setup::themeIcons) {
+        for (int size : Setup::themeIconSizes) {
+            const fs::path file = Setup::ThemeIconPath(icon, size);
+            if (file == pipeIcon || file == hugeIcon)
+                EXPECT_FALSE(fs::exists(folders.iconTheme / file)) << file;
+            else
+                EXPECT_EQ(ReadText(folders.iconTheme / file), IconBytes(file)) << file;
+        }
+    }
+
+    Install();
+    const fs::path desktopCache = folders.applications / "mimeinfo.cache";
+    fs::remove(desktopCache);
+    ASSERT_EQ(::mkfifo(desktopCache.c_str(), 0600), 0);
+    RunWithoutWaitingOn(desktopCache, [&] { engine.Uninstall(); });
+    EXPECT_EQ(fs::status(desktopCache).type(), fs::file_type::fifo) << "what is no cache is not the program's to remove";
 }
 
 TEST_F(DesktopIntegrationTest, ADocumentEntryOpensThroughTheDesktopsOpener)

@@ -253,6 +253,7 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
     fs::create_symlink("/etc", folder / "etc");
     fs::create_symlink(folder.parent_path() / "manifest-neighbour", folder / "neighbour");
     fs::create_symlink("/", folder / "top");
+    fs::create_symlink(".", folder / "self");
     struct Case {
         const char* body;
         const char* message;
@@ -271,10 +272,11 @@ TEST_F(ManifestTest, BadInputStopsWithALocatedError)
         {"<component href=\"//localhost/etc/hostname\"/>", "must be a relative path inside the manifest's folder"},
         {"<component href=\"c:\\f\"/>", "must be a relative path inside the manifest's folder"},
         {"<component href=\".\"/>", "\".\" must be a relative path inside the manifest's folder"},
-        {"<component href=\"etc/hostname\"/>", "\"etc/hostname\" must be a relative path inside the manifest's"},
-        {"<component href=\"neighbour\"/>", "must be a relative path inside the manifest's folder"},
-        {"<component href=\"top\"/>", "must be a relative path inside the manifest's folder"},
-        {"<component href=\"top/etc/hostname\"/>", "must be a relative path inside the manifest's folder"},
+        {"<component href=\"etc/hostname\"/>", "\"etc/hostname\" leads through a link out of the manifest's folder."},
+        {"<component href=\"neighbour\"/>", "\"neighbour\" leads through a link out of the manifest's folder."},
+        {"<component href=\"top\"/>", "\"top\" leads through a link out of the manifest's folder."},
+        {"<component href=\"top/etc/hostname\"/>", "leads through a link out of the manifest's folder."},
+        {"<component href=\"self\"/>", "\"self\" must be a relative path inside the manifest's folder."},
         {"<component href=\"f\" exec=\"maybe\"/>", "Illegal boolean value \"maybe\""},
         {"<component href=\"f\" size=\"12x\"/>", "Illegal integer value \"12x\" on \"size\" attribute."},
         {"<component href=\"f\" sha256=\"abc\"/>", "Illegal sha256 value"},
@@ -373,7 +375,7 @@ TEST_F(ManifestTest, AManifestOrArchiveThatIsNoFileIsRefusedAtOnceNamingTheKind)
             const std::string message = loaded.get();
             // A link beside the manifest that leads out of its folder is refused before it is opened.
             const std::string expected = archive && fs::is_symlink(refused)
-                                             ? "\"part.zip\" must be a relative path inside the manifest's folder."
+                                             ? "\"part.zip\" leads through a link out of the manifest's folder."
                                              : kind + refused.string() + " " + stand.refusal;
             EXPECT_NE(message.find(expected), std::string::npos) << message;
         }

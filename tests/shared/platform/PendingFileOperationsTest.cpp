@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +171,62 @@ TEST_F(PendingQueue, AReplacementFromAnotherFileSystemIsCopiedAndAFailureIsKeptA
     EXPECT_TRUE(Queue().Entries().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
         << "the program alone: no copy is left behind, and the emptied queue's folder went";
+}
+
+// What the rename that finds another file system puts in the staged file's
+// place, the moment before it is copied.
+std::function<void()> swapStaged;
+
+int SwappingCrossDeviceRename(const char*, const char*)
+{
+    swapStaged();
+    errno = EXDEV;
+    return -1;
+}
+
+// A staged replacement that another program swaps for a pipe or a link just
+// before the copy across file systems is neither waited on nor followed: the
+// program stays and the replacement waits for the next start.
+TEST_F(PendingQueue, AReplacementSwappedBeforeItsCopyIsNeitherWaitedOnNorFollowed)
+{
+    const fs::path staged = folder / "staged";
+    const fs::path elsewhere = folder / "elsewhere";
+    const struct {
+        const char* what;
+        std::function<void()> swap;
+    } swaps[] = {
+        {"a pipe no one writes",
+         [&] {
+             fs::remove(staged);
+             ::mkfifo(staged.c_str(), 0600);
+         }},
+        {"a link to another file",
+         [&] {
+             fs::remove(staged);
+             fs::create_symlink(elsewhere, staged);
+         }},
+    };
+    for (const auto& swap : swaps) {
+        SCOPED_TRACE(swap.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteText(folder / "program", "v1");
+        WriteText(staged, "v2");
+        WriteText(elsewhere, "not the replacement");
+        ASSERT_TRUE(Queue().Add({PendingFileOperation::AtExit, staged.string(), (folder / "program").string()}));
+        swapStaged = swap.swap;
+        Platform::PendingFileCalls crossDevice = Platform::PendingFileCalls::System();
+        crossDevice.rename = SwappingCrossDeviceRename;
+
+        auto ran = std::async(std::launch::async, [&] { return Queue().Run(trace, crossDevice); });
+        if (ran.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            ADD_FAILURE() << "the copy waits";
+            ::close(::open(staged.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_TRUE(ran.get());
+        EXPECT_EQ(TestSupport::ReadFile(folder / "program"), "v1");
+        EXPECT_EQ(Queue().Entries().size(), 1u) << "the replacement waits for the next start";
+    }
 }
 
 TEST(PendingFileOperationLines, PathsWithTabsLineBreaksAndBackslashesRoundTrip)

@@ -5,6 +5,8 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 
+#include <algorithm>
+
 void DestroySystem()
 {
     while (CProduct* last = SystemProducts().empty() ? nullptr : SystemProducts().back())
@@ -40,6 +42,9 @@ void ModelTest::SetUp()
 
 void ModelTest::TearDown()
 {
+    for (CProduct* product : held)
+        CProduct::Destroy(product);
+    held.clear();
     DestroySystem();
     prompt.ExpectScriptDone();
     serial.ExpectScriptDone();
@@ -57,6 +62,20 @@ void ModelTest::TearDown()
 CProduct* ModelTest::Make(const CProductType* type, bool interactive, bool addTasks)
 {
     return CProduct::Create(type, interactive, addTasks);
+}
+
+CProduct* ModelTest::MakeHeld(const CProductType* type)
+{
+    CProduct* product = Make(type);
+    if (!product)
+        return nullptr;
+    const auto& system = SystemProducts();
+    bool placed = std::find(system.begin(), system.end(), product) != system.end();
+    for (const auto& place : SpeakerTable())
+        placed = placed || std::find(std::begin(place), std::end(place), product) != std::end(place);
+    if (!placed)
+        held.push_back(product);
+    return product;
 }
 
 void ModelTest::UseKey(int key, const char* legend, CProduct* product)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 class ModelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
@@ -23,12 +25,19 @@ protected:
     static CProduct* Make(const CProductType* type, bool interactive = false, bool addTasks = false);
     // Marks a source key used by a product with a legend.
     static void UseKey(int key, const char* legend, CProduct* product = nullptr);
+    // The factory for a row of the test's own that may be a loudspeaker: such
+    // a product is no placed loudspeaker, so neither the system nor a place
+    // holds it; the test destroys it as it ends.
+    CProduct* MakeHeld(const CProductType* type);
 
     FakeShell shell;
     FakeDocument document;
     ScriptedPrompt prompt;
     FakeLink link;
     ScriptedSerial serial;
+
+private:
+    std::vector<CProduct*> held;
 };
 
 // Destroys every product of the system and every placed loudspeaker.

@@ -60,7 +60,7 @@ protected:
         rows.push_back(std::make_unique<CProductType>(code, nullptr, flags, 0u, connectors.data(),
                                                       static_cast<int>(connectors.size()), 12, code,
                                                       WinUtil::CFileName(), 0));
-        return Make(rows.back().get());
+        return MakeHeld(rows.back().get());
     }
     // A controller that drives loudspeakers beyond the front pair.
     CProduct* MakeController(const std::vector<CConnectionType>& outputs) { return MakeRow(0x20000u, outputs, "CTL1"); }

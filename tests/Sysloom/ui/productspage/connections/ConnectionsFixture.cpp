@@ -35,7 +35,7 @@ CProduct* ConnectionsTest::MakeProduct(std::uint32_t typeFlags, const std::vecto
                                                   WinUtil::CFileName(), 0));
     if (!GetFirstProduct())
         Make(CProductType::GetDefault());
-    CProduct* product = Make(rows.back().get());
+    CProduct* product = MakeHeld(rows.back().get());
     EXPECT_NE(product, nullptr);
     // What the dialogs change is what the test looks at.
     document.modified = false;
