@@ -29,9 +29,6 @@ CConfigDoc::CConfigDoc()
 CConfigDoc::~CConfigDoc()
 {
     if (currentDocument == this) {
-        // The measurements and profiles read or made with this document are
-        // held apart from it; they go with it, as they go when it closes.
-        GetModelRoomCorrection().Reset();
         currentDocument = nullptr;
         SetModelDocument(nullptr);
     }
