@@ -257,8 +257,13 @@ void CMainFrame::OnIdleUpdate()
     UpdateTitle();
     MFCUtil::CCommands::Instance().UpdateActions();
     RefreshTopBar();
-    if (CConfigDoc* doc = document())
+    if (CConfigDoc* doc = document()) {
         doc->AutoWire();
+        // A dialog open may be in the middle of a change (an insertion's
+        // wizard): the values settle once it is done.
+        if (!QApplication::activeModalWidget())
+            doc->SettleProductValues();
+    }
 
     Util::String text;
     int icon = -1;

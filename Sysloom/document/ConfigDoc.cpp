@@ -63,6 +63,7 @@ bool CConfigDoc::OnUpdateFileSave() const
 void CConfigDoc::ClearAutoWiring()
 {
     autoWiringDone = false;
+    productsSettled = false;
     ResetAutoWiringDone();
 }
 

@@ -92,6 +92,12 @@ public:
     void UpdateProducts(bool fromLoudspeakers, bool flag);
     void OnSystemChanged() override;
     bool AutoWire();
+    // Once the system has stopped changing, brings the products' derived
+    // settings and every value's choices up to date as a save would, so that
+    // the pages, a store and a save hold one set of values. The modified
+    // state stays as it was: nothing the user set is changed here that a
+    // save would not change.
+    void SettleProductValues();
     void ConnectCommsBus();
     void ApplyPexilKey(int key) override;
     const CProductType* IdentifyPort(const Util::String& port) override;
@@ -257,6 +263,8 @@ private:
     bool modified = false;
     bool autoWiringDone = false;
     bool autoWiringRunning = false;
+    bool productsSettled = false;
+    bool settlingProducts = false;
     bool roomCorrectionReset = true;
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;

@@ -197,6 +197,10 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         }
 
         SetModifiedFlag(false);
+        // The derived settings first, as they settle once the system stops
+        // changing (a Jultz takes its own source key again), so that a value
+        // whose choices they make is not moved off a choice they bring back.
+        SettleProductValues();
         ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();

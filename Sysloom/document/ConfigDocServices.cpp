@@ -6,6 +6,7 @@
 
 #include "comms/OrletFile.h"
 #include "foundation/Exception.h"
+#include "foundation/Push.h"
 #include "model/items/Item.h"
 #include "model/products/DynamicTypes.h"
 #include "model/products/ModelRoomCorrection.h"
@@ -165,6 +166,10 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
 
 void CConfigDoc::OnSystemChanged()
 {
+    // A settling that makes a product (a tuner its owner's defaults make)
+    // has already settled it.
+    if (!settlingProducts)
+        productsSettled = false;
     if (!autoWiringRunning)
         ClearAutoWiring();
 }
@@ -202,6 +207,17 @@ bool CConfigDoc::AutoWire()
     autoWiringDone = true;
     modified = wasModified;
     return true;
+}
+
+void CConfigDoc::SettleProductValues()
+{
+    if (productsSettled || settlingProducts || !GetFirstProduct())
+        return;
+    const Util::Push<bool> settling(settlingProducts, true);
+    const bool wasModified = modified;
+    UpdateProducts(true, true);
+    modified = wasModified;
+    productsSettled = true;
 }
 
 void CConfigDoc::ConnectCommsBus()

@@ -61,15 +61,6 @@ const char* Code(const CProductType* type)
     return type ? type->GetCode() : "?";
 }
 
-// Rows whose round trip still fails, each named with its fault.
-const std::map<std::string, std::string>& KnownFaults()
-{
-    static const std::map<std::string, std::string> faults = {
-        {"JLT11", "the Jultz's own CD key comes back unused (Sources[0] 1 to 0, Start source CD to Radio)"},
-    };
-    return faults;
-}
-
 struct Case {
     std::string controller;
     std::string row;  // empty: the controller alone
@@ -150,16 +141,9 @@ protected:
                 continue;
             }
             cases.push_back({Code(controllerType), "", controllerType, nullptr, nullptr});
-            // A row goes beside a controller whose own round trip holds.
-            const bool faulty = KnownFaults().count(Code(controllerType)) > 0;
-            const std::vector<CProductPalette*> palettes = faulty ? std::vector<CProductPalette*>{} : RowPalettes();
+            const std::vector<CProductPalette*> palettes = RowPalettes();
             for (int index : paletteIndexes) {
-                if (palettes.empty())
-                    break;
                 CProductPalette* palette = palettes[static_cast<std::size_t>(index)];
-                if (palette == &Bar().GetAmplifierPalette() &&
-                    KnownFaults().count(std::string(Code(controllerType)) + " amplifiers") > 0)
-                    continue;
                 palette->Refresh();
                 for (int row = 0; row < palette->GetRowCount(); ++row) {
                     const CProductType* type = palette->GetRowType(row);
@@ -261,16 +245,12 @@ protected:
         AnswerFileName(file);
         ClickMenu("FileMenu", "Save &As...");
         ASSERT_TRUE(fs::exists(file));
-        // The save brings the products' derived settings up to date; what
-        // it wrote comes back.
-        const Held written = Hold();
-        EXPECT_EQ(Compare(before, written, false), std::vector<std::string>{}) << "saving changed the system";
+        // The values were settled as the system was made: the save changes none.
+        EXPECT_EQ(Compare(before, Hold(), true), std::vector<std::string>{}) << "saving changed the system";
         NewDocument();
         AnswerFileName(file);
         ClickMenu("FileMenu", "&Open...");
-        const Held opened = Hold();
-        EXPECT_EQ(Compare(before, opened, false), std::vector<std::string>{}) << "opened again";
-        EXPECT_EQ(Compare(written, opened, true), std::vector<std::string>{}) << "opened again";
+        EXPECT_EQ(Compare(before, Hold(), true), std::vector<std::string>{}) << "opened again";
         EXPECT_EQ(Messages(TakeAsked()), std::vector<std::string>{});
         EXPECT_FALSE(App().GetDocument()->IsModified()) << ChangedItems();
         saved.emplace_back(name, file);
@@ -301,10 +281,6 @@ protected:
             if (each.row.empty() != controllersAlone)
                 continue;
             const std::string name = each.row.empty() ? each.controller : each.controller + "+" + each.row;
-            if (const auto fault = KnownFaults().find(name); fault != KnownFaults().end()) {
-                std::cout << "Left out, still failing: " << name << ": " << fault->second << "\n";
-                continue;
-            }
             RoundTrip(name, [&] {
                 DropController(each.controllerType);
                 if (each.rowType) {
@@ -347,6 +323,33 @@ TEST_F(RoadEveryRow, EachOtherProductComesBackBesideItsControllerAndAutoLeavesIt
 
 namespace Road {
 namespace {
+
+// Rows whose values depend on the controller beside them, each beside a
+// controller that narrows them: a rate the controller cannot take (a
+// 9TV40's), the system address a switching controller gives. What the insertion left in memory is what
+// the file holds and what comes back.
+TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsTheyWere)
+{
+    Start();
+    const std::vector<std::pair<const char*, const char*>> pairs = {
+        {"9TV40", "9MR30"}, {"9TV40", "9SV10"}, {"KMR22", "IST40"}, {"JLT11", "IST40"}};
+    for (const auto& [controller, row] : pairs) {
+        RoundTrip(std::string(controller) + "+" + row, [&, controller = controller, row = row] {
+            DropController(CProductType::Find(controller));
+            const CProductType* type = CProductType::Find(row);
+            ASSERT_NE(type, nullptr) << row;
+            for (CProductPalette* palette : RowPalettes()) {
+                palette->Refresh();
+                if (FindRow(*palette, type) >= 0)
+                    return Drop(*palette, type, 40, 420);
+            }
+            FAIL() << row << " is in no palette beside the " << controller;
+        });
+        if (HasFatalFailure())
+            return;
+    }
+    AutoLeavesEachFile();
+}
 
 // Two amplifiers the Connection Wizard links to one output of a Tavin's
 // analogue card, which the rules let feed two.
