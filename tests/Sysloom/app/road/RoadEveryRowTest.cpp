@@ -17,6 +17,7 @@
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
@@ -348,6 +349,15 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
         if (HasFatalFailure())
             return;
     }
+    // Loudspeakers change the choices the controller's settings offer (two
+    // channels up to two, multichannel beyond).
+    RoundTrip("9TV40 with a front pair and a centre", [&] {
+        DropController(CProductType::Find("9TV40"));
+        constexpr int frontPair = 2190, centre = 2192;
+        for (int place : {frontPair, centre})
+            InsertSpeakers(place, QStringLiteral("Analogue [active]"));
+        ASSERT_EQ(CountSpeakers(), 3) << ::testing::PrintToString(TakeAsked());
+    });
     AutoLeavesEachFile();
 }
 

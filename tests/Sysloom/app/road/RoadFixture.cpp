@@ -424,21 +424,25 @@ void RoadTest::InsertFrontPair()
 
 void RoadTest::InsertPassiveSpeakers(int place)
 {
-    OnDialog<CInsertSpeakerDialog>([place](QWidget& dialog) {
+    InsertSpeakers(place, QStringLiteral("Analogue [passive]"));
+}
+
+void RoadTest::InsertSpeakers(int place, const QString& typeName)
+{
+    OnDialog<CInsertSpeakerDialog>([place, typeName](QWidget& dialog) {
         auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
         ASSERT_NE(types, nullptr);
-        // Generic passive loudspeakers, chosen with the keys.
-        const QString passive = QStringLiteral("Analogue [passive]");
+        // The type chosen with the keys.
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Home);
-        for (int step = 0; step < types->count() && types->currentText() != passive; ++step)
+        for (int step = 0; step < types->count() && types->currentText() != typeName; ++step)
             QTest::keyClick(types, Qt::Key_Down);
-        ASSERT_EQ(types->currentText(), passive);
+        ASSERT_EQ(types->currentText(), typeName);
         Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, place)));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
     // Passive loudspeakers get the first amplifier offered, connected by the
-    // program.
+    // program; active ones need none, and the answer is left unused.
     OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
     ClickMenu("InsertMenu", "Spea&ker...");
 }

@@ -117,6 +117,9 @@ protected:
     // Generic passive loudspeakers at the place (the dialog's radio button),
     // with the amplifier the program offers.
     void InsertPassiveSpeakers(int place);
+    // Loudspeakers of the type named at the place; an amplifier the program
+    // offers for them is taken.
+    void InsertSpeakers(int place, const QString& typeName);
     // A Tavin with the digital theatre's cards, a disc player connected by
     // the wizard and the front pair; the controller on the line is told the
     // cards.
