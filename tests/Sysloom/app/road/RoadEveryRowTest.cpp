@@ -327,8 +327,8 @@ namespace {
 
 // Rows whose values depend on the controller beside them, each beside a
 // controller that narrows them: a rate the controller cannot take (a
-// 9TV40's), the system address a switching controller gives. What the insertion left in memory is what
-// the file holds and what comes back.
+// 9TV40's), the system address a switching controller gives. What the
+// insertion left in memory is what the file holds and what comes back.
 TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsTheyWere)
 {
     Start();
@@ -349,8 +349,8 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
         if (HasFatalFailure())
             return;
     }
-    // Loudspeakers change the choices the controller's settings offer (two
-    // channels up to two, multichannel beyond).
+    // Loudspeakers change what the controller derives and the choices its
+    // settings offer.
     RoundTrip("9TV40 with a front pair and a centre", [&] {
         DropController(CProductType::Find("9TV40"));
         constexpr int frontPair = 2190, centre = 2192;
