@@ -166,10 +166,7 @@ void CConfigDoc::UpdateProducts(bool fromLoudspeakers, bool flag)
 
 void CConfigDoc::OnSystemChanged()
 {
-    // A settling that makes a product (a tuner its owner's defaults make)
-    // has already settled it.
-    if (!settlingProducts)
-        productsSettled = false;
+    productsSettled = false;
     if (!autoWiringRunning)
         ClearAutoWiring();
 }
@@ -217,6 +214,8 @@ void CConfigDoc::SettleProductValues()
     const bool wasModified = modified;
     UpdateProducts(true, true);
     modified = wasModified;
+    // What the settling made itself (a tuner its owner's defaults make) is
+    // settled with the rest.
     productsSettled = true;
 }
 
