@@ -169,6 +169,10 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 SaveSpeakerLayout();
                 ReadRoomCorrection(document.GetRoot(), path, products);
             }
+            // No link of the comms bus or to a loudspeaker is in the file: they
+            // are laid before the values that follow the links are worked
+            // out, as the session had them when it saved.
+            AutoWire();
             if (controller)
                 UpdateSystemFlags();
         }

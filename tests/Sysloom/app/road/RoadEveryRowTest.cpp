@@ -18,6 +18,10 @@
 #include "model/system/CardContainer.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "model/products/TypeFlags.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
@@ -44,6 +48,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Road {
@@ -358,6 +363,78 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
             InsertSpeakers(place, QStringLiteral("Analogue [active]"));
         ASSERT_EQ(CountSpeakers(), 3) << ::testing::PrintToString(TakeAsked());
     });
+    AutoLeavesEachFile();
+}
+
+// Each controller with loudspeakers dragged from the Loudspeakers palette to
+// the front left, as a user places them: every passive type the palette
+// offers there (each with the amplifier the insertion offers, taken with its
+// dialog's OK), and its first active and first digital type. The links the
+// program lays to the loudspeakers are not in the file: the open lays them
+// again, and the values that follow them come back as they were.
+TEST_F(RoadEveryRow, EachControllerWithPaletteLoudspeakersComesBackAndAutoLeavesItsFile)
+{
+    Start();
+    ShowProductsPage();
+    std::vector<const CProductType*> controllers;
+    for (int row = 0; row < Bar().GetControllerPalette().GetRowCount(); ++row)
+        controllers.push_back(Bar().GetControllerPalette().GetRowType(row));
+    OnMessage("Insert Amp for Passive Speaker", MFCUtil::IDYES);
+    OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    // A controller with card slots offers the output card the loudspeaker needs.
+    OnDialog<CInsertCardDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    CSpeakerPalette& palette = Bar().GetSpeakerPalette();
+    // The types of the table, by the palette's rows beside the controller.
+    const auto typesOffered = [&] {
+        palette.Refresh();
+        const auto& frontLeft = InsertableSpeakerTypesAt(CSpeakerType::FrontLeft);
+        std::vector<const CProductType*> types;
+        bool activeTaken = false;
+        bool digitalTaken = false;
+        for (int row = 0; row < palette.GetRowCount(); ++row) {
+            const CProductType* type = palette.GetRowType(row);
+            if (!type || std::find(frontLeft.begin(), frontLeft.end(), type) == frontLeft.end() ||
+                type->HasFlag(SpeakerTypeFlags::AmplifierModule))
+                continue;
+            bool& taken = type->HasFlag(SpeakerTypeFlags::Dsp) ? digitalTaken : activeTaken;
+            if (type->HasFlag(SpeakerTypeFlags::AmplifierDriven) || !std::exchange(taken, true))
+                types.push_back(type);
+        }
+        return types;
+    };
+    std::vector<std::string> withoutLoudspeakers;
+    for (const CProductType* controllerType : controllers) {
+        NewDocument();
+        DropController(controllerType);
+        const std::vector<const CProductType*> types = typesOffered();
+        if (types.empty())
+            withoutLoudspeakers.push_back(Code(controllerType));
+        for (const CProductType* speakerType : types) {
+            RoundTrip(std::string(Code(controllerType)) + " with " + CProductType::GetName(speakerType).c_str(), [&] {
+                DropController(controllerType);
+                palette.Refresh();
+                const int row = FindRow(palette, speakerType);
+                ASSERT_GE(row, 0);
+                OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+                if (speakerType->HasFlag(SpeakerTypeFlags::AmplifierDriven))
+                    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+                const Diagram::Box place = Canvas().GetSpeakerZoneRect(CSpeakerType::FrontLeft);
+                DragRow(palette, row, QPoint((place.left + place.right) / 2, (place.top + place.bottom) / 2));
+                ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
+            });
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // A source beside the controller takes its first linked output.
+    RoundTrip("Vexa with a disc player and a front pair", [&] {
+        DropController(CProductType::Find("Vexa"));
+        Drop(Bar().GetSourcePalette(), CProductType::Find("CDP10"), 40, 420);
+        InsertFrontPair();
+        ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
+    });
+    // The controllers beside which the palette offers nothing at the front left.
+    std::cout << "[   NOTE   ] no loudspeaker offered beside " << ::testing::PrintToString(withoutLoudspeakers) << "\n";
     AutoLeavesEachFile();
 }
 
