@@ -27,8 +27,6 @@
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
-#include "ui/productspage/insert/ConfigurationDialogs.h"
-#include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "app/AppCommands.h"
@@ -80,13 +78,7 @@ protected:
     void SetUp() override
     {
         RoadSteps::SetUp();
-        // Every dialog an insertion opens, answered with what it proposes.
-        for (const QMetaObject* dialog :
-             {&CInsertTavinDialog::staticMetaObject, &CInsertKalvoDialog::staticMetaObject,
-              &CInsertFalvoDialog::staticMetaObject, &CInsertIstrelDialog::staticMetaObject,
-              &CInsertHovanUSBDialog::staticMetaObject, &CInsertHovanDialog::staticMetaObject,
-              &CInsertSourceDialog::staticMetaObject})
-            OnDialog(*dialog, [](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
+        AcceptInsertionDialogs();
         FinishWizardsEarly();
         OnMessage("Fetch from Product", MFCUtil::IDNO);
         // File > New leaves each document unsaved: "Save changes to ...?"
