@@ -96,7 +96,8 @@ public:
     // settings and every value's choices up to date as a save would, so that
     // the pages, a store and a save hold one set of values. The modified
     // state stays as it was: nothing the user set is changed here that a
-    // save would not change.
+    // save would not change. A failure passes on to the caller; the values
+    // count as settled all the same, until the system changes again.
     void SettleProductValues();
     void ConnectCommsBus();
     void ApplyPexilKey(int key) override;

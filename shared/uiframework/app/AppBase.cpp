@@ -81,6 +81,8 @@ const char* const kSupportPage = "https://www.orvane.com/support";
 const char* const kSupportMail = "support@orvane.com";
 // The one row of the table whose fatal text names no website.
 const int kRowWithoutWebsite = 20;
+// What a program ended by a fatal error exits with.
+constexpr int kFatalExitCode = 42;
 
 [[noreturn]] void ExitProcess(int code)
 {
@@ -351,7 +353,7 @@ void CAppBase::ReportFatal(const Util::String& text)
 {
     const int nesting = g_fatalNesting++;
     if (nesting >= 2)
-        ExitProcess(42);
+        ExitProcess(kFatalExitCode);
     if (nesting == 0) {
         Util::String message;
         if (row == kRowWithoutWebsite)
@@ -368,7 +370,7 @@ void CAppBase::ReportFatal(const Util::String& text)
             SaveAllModified();
     }
     if (ShowMessageBox(QStringLiteral("Exit now?"), QStringLiteral("Exit"), MB_YESNO | MB_ICONERROR, nullptr) != IDNO)
-        ExitProcess(42);
+        ExitProcess(kFatalExitCode);
     --g_fatalNesting;
 }
 
@@ -468,9 +470,9 @@ bool CAppBase::notify(QObject* receiver, QEvent* event)
     } catch (...) {
     }
     // A failure in the event loop itself: after the report the loop ends and
-    // the program closes in order.
+    // the program closes in order, telling whoever started it that it failed.
     ReportFatal(Util::String());
-    exit(0);
+    exit(kFatalExitCode);
     return false;
 }
 

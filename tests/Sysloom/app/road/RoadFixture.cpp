@@ -447,9 +447,12 @@ void RoadTest::InsertSpeakers(int place, const QString& typeName)
     ClickMenu("InsertMenu", "Spea&ker...");
 }
 
-void RoadTest::BuildSmallSystem()
+const int RoadTest::kDigitalTheatre = CInsertTavinDialog::DigitalTheatre;
+const int RoadTest::kAnalogueTheatre = CInsertTavinDialog::AnalogueTheatre;
+
+void RoadTest::BuildSmallSystem(int tavinCards)
 {
-    PlaceControllerAndPlayer();
+    PlaceControllerAndPlayer(tavinCards);
     if (::testing::Test::HasFatalFailure())
         return;
     InsertFrontPair();
@@ -462,11 +465,10 @@ void RoadTest::BuildSmallSystem()
     }
 }
 
-void RoadTest::PlaceControllerAndPlayer()
+void RoadTest::PlaceControllerAndPlayer(int tavinCards)
 {
-    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) {
-        // The cards of the digital theatre.
-        Click(dialog.GetChoiceButton(CInsertTavinDialog::DigitalTheatre));
+    OnDialog<CInsertTavinDialog>([tavinCards](CInsertTavinDialog& dialog) {
+        Click(dialog.GetChoiceButton(tavinCards));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
     FinishWizardsEarly();

@@ -153,6 +153,34 @@ private:
     std::atomic<bool> released = false;
 };
 
+// Holds the run at the count-th command line the product takes that begins
+// with the command.
+void HoldAtLine(RoomProduct& product, StopMoment& moment, const std::string& command, int count)
+{
+    auto seen = std::make_shared<int>(0);  // under the product's lock
+    product.OnLine([&moment, command, count, seen](const std::string& text) {
+        if (text.rfind(command, 0) == 0 && ++*seen == count)
+            moment.Hold();
+    });
+}
+
+// Holds the run at the count-th block of a store the boot loader takes.
+void HoldAtStoredBlock(TestSupport::BootLoader& loader, StopMoment& moment, int count)
+{
+    loader.OnStoredBlock([&moment, count](int stored) {
+        if (stored == count)
+            moment.Hold();
+    });
+}
+
+// Makes the first profile the run makes (its filters are built next) the
+// moment, once it is there.
+bool ReachFirstProfile(StopMoment& moment, const NoticeLog& made)
+{
+    return UiCheck::WaitUntil(
+        [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; }, 60000);
+}
+
 class MeasurementsViewRunTest : public RoomWindowsTest {
 protected:
     void SetUp() override
@@ -619,17 +647,8 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             command = Util::String::Format("%%900%02X", 1u << channels.at(command == "first" ? 0 : 1)).c_str();
         StopMoment moment;
         int seen = 0;  // under the product's lock
-        auto onLine = [&, command](const std::string& text) {
-            if (text.rfind(command, 0) == 0 && ++seen == c.count)
-                moment.Hold();
-        };
         switch (c.hold) {
-        case Hold::StoredBlock:
-            line->loader.OnStoredBlock([&](int count) {
-                if (count == c.count)
-                    moment.Hold();
-            });
-            break;
+        case Hold::StoredBlock: HoldAtStoredBlock(line->loader, moment, c.count); break;
         case Hold::Erase:
             line->loader.OnErase([&] {
                 if (++seen == c.count)
@@ -637,10 +656,7 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             });
             break;
         case Hold::Line:
-            if (developer)
-                developer->controller->Room().OnLine(onLine);
-            else
-                line->product.OnLine(onLine);
+            HoldAtLine(developer ? developer->controller->Room() : line->product, moment, command, c.count);
             break;
         case Hold::Block:
             line->product.OnAcknowledge([&](int count) {
@@ -662,9 +678,7 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             ClickStart();
         }
         if (c.hold == Hold::ProfileMade) {
-            ASSERT_TRUE(UiCheck::WaitUntil(
-                [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; },
-                60000));
+            ASSERT_TRUE(ReachFirstProfile(moment, made));
         }
         moment.Stop(view);
         WaitForLine("Cleanup completed successfully.");
@@ -721,6 +735,46 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
                 EXPECT_GT(CProfile::GetAt(i)->GetBiquadCount(), 0);
         }
         EXPECT_EQ(view.GetProfilesList().GetRowCount(), CProfile::GetCount());
+    }
+}
+
+// The page going away at any moment of a run (a loudspeaker being measured,
+// the filters being built, the closing store) brings the product back before
+// it goes: out of room-correction mode and HV mode, at its own volume, the
+// link closed.
+TEST_F(MeasurementsViewRunTest, APageThatGoesAwayMidRunBringsTheProductBack)
+{
+    struct Case {
+        const char* name;
+        Hold hold;
+    };
+    const Case cases[] = {
+        {"measuring", Hold::Line},
+        {"building", Hold::ProfileMade},
+        {"the closing store", Hold::StoredBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        configDoc->SetRoomCorrectionReset(false);
+        const std::string selectSecond = Util::String::Format("%%900%02X", 1u << LayoutChannelList().at(1)).c_str();
+        StopMoment moment;
+        if (c.hold == Hold::Line)
+            HoldAtLine(line->product, moment, selectSecond, 1);
+        if (c.hold == Hold::StoredBlock)
+            HoldAtStoredBlock(line->loader, moment, 1);
+        CMeasurementsView& view = Page();
+        NoticeLog made;
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        ClickStart();
+        if (c.hold == Hold::ProfileMade) {
+            ASSERT_TRUE(ReachFirstProfile(moment, made));
+        }
+        moment.Reach(view);
+        page.reset();
+        EXPECT_TRUE(ProductBackToNormal());
+        EXPECT_FALSE(line->link.IsOpen());
     }
 }
 
