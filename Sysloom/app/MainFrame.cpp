@@ -367,9 +367,26 @@ void CMainFrame::StopOperations()
         }
 }
 
+void CMainFrame::SayOperationsGoOn()
+{
+    for (MFCUtil::CAsyncOpDialog* dialog : findChildren<MFCUtil::CAsyncOpDialog*>())
+        if (dialog->IsRunning()) {
+            Util::String name = dialog->GetOperationName();
+            name.MakeLower();
+            dialog->AddStatus(
+                Util::String::Format("The %s goes on while the questions about closing the window are answered.",
+                                     name.c_str())
+                    .c_str(),
+                3);
+        }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // A close asked for while the operations end waits for the first.
+    // A close asked for while the operations end waits for the first. The
+    // questions about a changed document leave a running operation going.
+    if (const CConfigDoc* doc = document(); !closing && doc && doc->IsModified())
+        SayOperationsGoOn();
     if (closing || !ConfirmClose()) {
         event->ignore();
         return;

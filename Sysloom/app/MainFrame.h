@@ -159,6 +159,8 @@ private:
     void RestorePlacement();
     void SavePlacement() const;
     bool ConfirmClose();
+    // Tells each running operation that it goes on while the close asks.
+    void SayOperationsGoOn();
     void StopOperations();
     // The drag's answer at the pointer, with its cursor shown.
     MFCUtil::LRESULT AskDragCursor();
