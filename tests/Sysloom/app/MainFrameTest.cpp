@@ -7,6 +7,7 @@
 #include "app/HtmlPages.h"
 #include "app/MainFrame.h"
 #include "app/TopBar.h"
+#include "catalogues/Catalogues.h"
 #include "document/ConfigDoc.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
@@ -313,6 +314,7 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
 // operation runs on: its status says that it goes on meanwhile.
 TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
 {
+    BuildCatalogues();
     CConfigDoc doc;
     doc.SetModifiedFlag(true);
     frame = std::make_unique<CMainFrame>(AppTest::App(), [&doc] { return &doc; });
