@@ -1110,6 +1110,8 @@ TEST_F(MeasurementsViewRunTest, AStopOrACloseInAStoreWaitsForItsLastWriteAndTheL
                 EXPECT_EQ(text.rfind("Successfully aborted", 0), std::string::npos) << text;
                 EXPECT_EQ(text.find("only partly written"), std::string::npos) << text;
             }
+            // Every hold ended with its store.
+            EXPECT_FALSE(line->link.AreStopsHeld());
         }
 }
 
