@@ -406,6 +406,20 @@ void CMainFrame::ReportSettleFailure(const char* cause)
                             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
 }
 
+void CMainFrame::SayOperationsGoOn()
+{
+    for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress())
+        if (dialog->IsRunning()) {
+            Util::String name = dialog->GetOperationName();
+            name.MakeLower();
+            dialog->AddStatus(
+                Util::String::Format("The %s goes on while the questions about closing the window are answered.",
+                                     name.c_str())
+                    .c_str(),
+                3);
+        }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // A close asked for while the operations end waits for the first.
@@ -427,6 +441,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         }
         return;
     }
+    // The questions about a changed document leave a running operation going.
+    if (const CConfigDoc* doc = document(); doc && doc->IsModified())
+        SayOperationsGoOn();
     if (!ConfirmClose()) {
         event->ignore();
         return;

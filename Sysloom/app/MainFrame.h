@@ -166,6 +166,8 @@ private:
     // Stops the operations that wait on a call beneath this one (a question
     // their worker asked); true when there were any.
     bool StopAnsweredOperations();
+    // Tells each running operation that it goes on while the close asks.
+    void SayOperationsGoOn();
     // Stops every operation and waits, the window's events going on, until
     // each has ended with its clean-up.
     void StopOperations();

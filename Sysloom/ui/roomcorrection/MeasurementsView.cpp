@@ -844,8 +844,8 @@ bool CMeasurementsView::ConfirmCancel()
     if (!CAsyncOpDialog::ConfirmCancel())
         return false;
     // The Stop goes out before the link is asked whether a store holds it
-    // off: a store that erases after this refuses to, so the line below is
-    // never missing while the product's memory is rewritten.
+    // off: a store that begins its writes after this refuses to, so the line
+    // below is never missing while the product's memory is written.
     const std::shared_ptr<Util::CancelToken> token = IsRunning() ? GetCancelToken() : nullptr;
     if (token) {
         token->Cancel();

@@ -165,12 +165,15 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
             Util::ReportProgress(0, 100);
             dialog->Run();
             dialog->progressReporter.Report(100, 100, nullptr);
-        } catch (const Util::Exception& exception) {
+        } catch (const Util::CancelException& exception) {
+            // The cancel's own way out; one the run took by itself is a failure.
             if (!run->IsCancelling())
                 Util::ReportError(exception.GetMessage());
+        } catch (const Util::Exception& exception) {
+            // A cancel never hides a failure.
+            Util::ReportError(exception.GetMessage());
         } catch (...) {
-            if (!run->IsCancelling())
-                Util::ReportError("An unexpected error occurred");
+            Util::ReportError("An unexpected error occurred");
         }
         if (!run->IsCancelling()) {
             try {
@@ -552,7 +555,10 @@ bool CAsyncOpDialog::RequestCancel()
         statusPane->repaint();
     }
     repaint();
-    if (Cancel() && statusPane) {
+    // A run whose end told of a failure, or of what it did before it stopped,
+    // was not simply aborted: its own lines say what it left.
+    reportStream.StartTally();
+    if (Cancel() && statusPane && !reportStream.TalliedWarningsOrErrors()) {
         statusPane->AddStatus(Util::String::Format("Successfully aborted %s.", name.c_str()).c_str(), 3);
         statusPane->repaint();
     }
