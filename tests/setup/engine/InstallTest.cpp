@@ -292,8 +292,12 @@ TEST_F(InstallTest, DownloadsOfKilledSetupsAreClearedAndHeldOnesKept)
 // installation unchanged: no record, nothing to repair.
 TEST_F(InstallTest, AFailedDownloadTakesBackItsProgressAndChangesNothing)
 {
-    TestZip::Write(web / "pack.zip", {TestZip::File("data", std::string(1000, 'd'))});
-    LoadWeb("<component name=\"Pack\" id=\"pack\" href=\"pack.zip\" size=\"1000\" selectifnewer=\"true\"/>");
+    // Pack is 70 % of the installation: its download, begun at 20 % (going
+    // online), would show 90 %.
+    TestZip::Write(web / "pack.zip", {TestZip::File("data", std::string(700, 'd'))});
+    TestZip::Write(web / "more.zip", {TestZip::File("more", std::string(300, 'm'))});
+    LoadWeb("<component name=\"Pack\" id=\"pack\" href=\"pack.zip\" size=\"700\" selectifnewer=\"true\"/>"
+            "<component name=\"More\" id=\"more\" href=\"more.zip\" size=\"300\" selectifnewer=\"true\"/>");
     client.failures = 1;
     client.progressOfFailures = true;
     engine.installFolder = (folders.programFiles / "Fresh").c_str();
