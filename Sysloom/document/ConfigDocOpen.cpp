@@ -192,8 +192,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             }
         } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);
-            if (GetFirstProduct())
-                run.RunAutoStore();
+            // Without a controller there is nothing to store: the run says so.
+            run.RunAutoStore();
         }
 
         SetModifiedFlag(false);

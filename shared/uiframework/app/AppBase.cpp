@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <clocale>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -492,6 +493,13 @@ void SetProgramArguments(int* argc, char** argv)
 {
     g_argc = argc;
     g_argv = argv;
+}
+
+std::vector<std::string> RemainingArguments()
+{
+    if (!g_argc || !g_argv)
+        return {};
+    return std::vector<std::string>(g_argv + 1, g_argv + std::max(*g_argc, 1));
 }
 
 bool FindSwitch(const char* name, Util::String* value, bool prefix)
