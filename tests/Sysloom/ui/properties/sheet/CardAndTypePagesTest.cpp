@@ -540,9 +540,10 @@ TEST_F(CardAndTypePagesTest, ANewLegendIsStoredUnlessItIsEmptyOrTheUserDeclinesA
 // the real message box, which names it; the legend typed so far stays.
 TEST_F(CardAndTypePagesTest, RenameSourceRefusesACharacterALegendCannotHoldSayingWhich)
 {
-    // The legend's item type says which characters a legend takes.
-    if (!CItemType::Find("Source Legend"))
-        CItemType::RegisterBuiltInTypes();
+    // The legend's item type, which says which characters a legend takes,
+    // comes with a controller's definitions.
+    ASSERT_NE(Make(ProductRoles::Hovan()), nullptr);
+    ASSERT_NE(CItemType::Find("Source Legend"), nullptr);
     UseKey(3, "TV");
     CProductRenameDialog dialog(3, nullptr);
     dialog.show();
