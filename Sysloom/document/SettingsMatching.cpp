@@ -10,6 +10,7 @@
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
@@ -111,8 +112,10 @@ CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
 
 void WarnKeyLeftOut(const Util::String& cellName, const Util::String& rowName)
 {
-    Util::Warning("The soft key \"%s\" of \"%s\" is out of range and is left out.", cellName.c_str(),
-                  rowName.c_str());
+    const Util::String text = Util::String::Format("The soft key \"%s\" of \"%s\" is out of range and is left out.",
+                                                   cellName.c_str(), rowName.c_str());
+    Util::ReportWarning(text.c_str());
+    GetModelDocument().NoteLeftOut(text);
 }
 
 // A soft-key cell of an older file: "Button <cell>" inside "Row <row + 1>".

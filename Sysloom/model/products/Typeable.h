@@ -99,6 +99,9 @@ public:
     Util::String GetDescription() const;
     // Breaks the text into five lines of at most 15 characters at white space.
     void SetDescription(const Util::String& text);
+    // Whether the five lines keep the text as it is: GetDescription gives it
+    // back unchanged after SetDescription.
+    static bool KeepsDescription(const Util::String& text);
     // The 183-byte room-correction profile block; its first 182 bytes are the
     // directory's bytes 512 to 693, the last is kept here only.
     std::span<unsigned char, profileBlockSize> GetProfileBlock() { return std::span<unsigned char, profileBlockSize>(directory.data() + profileBlockOffset, profileBlockSize); }
@@ -182,6 +185,10 @@ private:
     // FDI entry fields.
     static constexpr int fdiLengthOffset = 8;
     static constexpr int fdiNameOffset = 10;
+
+    // The description's five lines of descriptionLineSize bytes, read and written.
+    static Util::String ReadDescriptionLines(const unsigned char* lines);
+    static void WriteDescriptionLines(unsigned char* lines, const Util::String& text);
 
     unsigned char* Directory() { return directory.data(); }
     const unsigned char* Directory() const { return directory.data(); }
