@@ -126,6 +126,9 @@ protected:
     void BuildSmallSystem();
     // Its first steps: the Tavin and the disc player dragged onto the diagram.
     void PlaceControllerAndPlayer();
+    // The controller of that code and the disc player dragged onto the
+    // diagram, the wizard finished early.
+    void PlaceControllerAndPlayer(const char* controllerCode);
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
     // The Connection Wizard finished on the first page that offers Finish,
@@ -171,7 +174,7 @@ protected:
     // pseudo-terminal of the product its cable reaches.
     std::filesystem::path PortDevice() const;
     // Whether a simulated product's memory is a file of the sandbox's
-    // simulation folder.
+    // simulation folder, in the product's own folder there.
     bool SimulatedMemoryWritten() const;
 
     std::filesystem::path sandbox;
