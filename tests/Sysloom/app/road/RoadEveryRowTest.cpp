@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -189,9 +188,9 @@ protected:
     }
 
     // The differences between two holds. The file keeps a place in whole
-    // percent of the equipment area: a window may move by up to one percent,
-    // none with toThePixel. No window stands at a negative place. With
-    // settings, the values of every item too.
+    // percent of the equipment area, and the program places windows on whole
+    // percentages: each comes back to the pixel. No window stands at a
+    // negative place. With settings, the values of every item too.
     std::vector<std::string> Compare(const Held& before, const Held& after, bool settings)
     {
         std::vector<std::string> differing;
@@ -206,9 +205,6 @@ protected:
         for (const std::string& setting : Differences(before.system, after.system))
             if (settings)
                 differing.push_back("setting " + setting);
-        const Diagram::Box equipment = Canvas().GetEquipmentRect();
-        const int slackX = toThePixel ? 0 : (equipment.right - equipment.left) / 100 + 1;
-        const int slackY = toThePixel ? 0 : (equipment.bottom - equipment.top) / 100 + 1;
         for (const Held* held : {&before, &after})
             for (const auto& [name, place] : held->places)
                 if (place.x() < 0 || place.y() < 0)
@@ -218,7 +214,7 @@ protected:
             const auto found = after.places.find(name);
             if (found == after.places.end())
                 differing.push_back("window " + name + " gone");
-            else if (std::abs(found->second.x() - place.x()) > slackX || std::abs(found->second.y() - place.y()) > slackY)
+            else if (found->second != place)
                 differing.push_back("window " + name + " at " + std::to_string(place.x()) + "," +
                                     std::to_string(place.y()) + " / " + std::to_string(found->second.x()) + "," +
                                     std::to_string(found->second.y()));
@@ -304,7 +300,6 @@ protected:
     }
 
     std::vector<std::pair<std::string, fs::path>> saved;
-    bool toThePixel = false;
 };
 
 TEST_F(RoadEveryRow, EachControllerAloneComesBackAndAutoLeavesItsFile)
@@ -375,7 +370,6 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
 TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
 {
     Start();
-    toThePixel = true;
     const CProductType* tavin = CProductType::Find("9TV40");
     NewDocument();
     DropController(tavin);
