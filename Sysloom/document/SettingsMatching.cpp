@@ -156,9 +156,10 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
 }
 
 // A soft-key cell as this program writes it. Its items cannot be set one by
-// one: a source key's label is a single byte, its source's number, which a
-// file's text cannot keep (9 is a tab, trimmed away). The key is made from
-// the cell's "Source" and "Command" and assigned, which lays out its row.
+// one: a source key's label is a single byte, its source's number, which the
+// file keeps in decimal (earlier files hold the byte itself, lost for 0 and
+// for the white space of 9 to 11). The key is made from the cell's "Source"
+// and "Command" and assigned, which lays out its row.
 void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, const CItem& cellItem, int row,
                   int cell)
 {
@@ -177,7 +178,7 @@ void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, c
             if (validCommand && CSoftButtons::Key::ForSource(candidate).command == command)
                 source = candidate;
         const Util::String label = ItemText(cellElement, "Label");
-        if (source < 0 && !label.empty())
+        if (source < 0 && !label.empty() && !Util::TryParseInt(label.c_str(), source))
             source = static_cast<signed char>(label[0]);
         key = CSoftButtons::Key::ForSource(source);
     } else if (validCommand) {

@@ -126,6 +126,9 @@ protected:
     void BuildSmallSystem(int tavinCards = kDigitalTheatre);
     // Its first steps: the Tavin and the disc player dragged onto the diagram.
     void PlaceControllerAndPlayer(int tavinCards = kDigitalTheatre);
+    // The controller of that code and the disc player dragged onto the
+    // diagram, the wizard finished early.
+    void PlaceControllerAndPlayer(const char* controllerCode);
     // The Insert Tavin dialog's configurations the road builds with.
     static const int kDigitalTheatre;
     static const int kAnalogueTheatre;
@@ -174,7 +177,7 @@ protected:
     // pseudo-terminal of the product its cable reaches.
     std::filesystem::path PortDevice() const;
     // Whether a simulated product's memory is a file of the sandbox's
-    // simulation folder.
+    // simulation folder, in the product's own folder there.
     bool SimulatedMemoryWritten() const;
 
     std::filesystem::path sandbox;
