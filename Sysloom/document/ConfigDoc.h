@@ -270,6 +270,9 @@ private:
     bool autoWiringRunning = false;
     bool productsSettled = false;
     bool settlingProducts = false;
+    // The next settling is the first after an open: the values the user has
+    // not changed take what it settles them to as the document's.
+    bool settleOpenedValues = false;
     bool roomCorrectionReset = true;
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;

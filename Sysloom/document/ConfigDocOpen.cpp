@@ -174,15 +174,16 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 SaveSpeakerLayout();
                 ReadRoomCorrection(document.GetRoot(), path, products);
             }
-            // No link of the comms bus or to a loudspeaker is in the file: they
-            // are laid before the values that follow the links are worked
-            // out, as the session had them when it saved.
-            AutoWire();
             if (controller)
                 UpdateSystemFlags();
         }
 
         const DocumentAction action = run.TakeDocumentAction();
+        // No link of the comms bus is in the file. A command-line action
+        // runs before any idle pass: it wires the system as that pass would,
+        // so that the values that follow the links are the session's.
+        if (action == DocumentAction::SaveAndExit || action == DocumentAction::StoreToController)
+            AutoWire();
         if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
             if (const Util::String notReadWhole = NotReadWholeText(); !notReadWhole.empty()) {
@@ -213,6 +214,12 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
+        // The idle pass that follows lays the comms bus, which no file
+        // holds: the values that follow it settle again then, and those the
+        // user has not changed meanwhile take what they settle to as the
+        // document's.
+        productsSettled = false;
+        settleOpenedValues = true;
 
         if (pathName.empty())
             SetPathName(path, true);

@@ -21,6 +21,9 @@
 #include "model/system/SpeakerWiring.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,7 +226,17 @@ void CConfigDoc::SettleProductValues()
             doc.productsSettled = true;
         }
     } settled{*this, modified};
+    // Paths, not items: the settling may make a preset's folder again.
+    std::set<std::string> unchanged;
+    if (settleOpenedValues)
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            if (!item->IsModified())
+                unchanged.insert(item->GetPath().c_str());
     UpdateProducts(true, true);
+    if (std::exchange(settleOpenedValues, false))
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            if (unchanged.count(item->GetPath().c_str()))
+                item->SaveRevertValue();
 }
 
 void CConfigDoc::ConnectCommsBus()
