@@ -14,7 +14,7 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
     : QTextBrowser(parent), CPropertyPageInfo(this, nullptr), runCommand(std::move(runCommand)),
       setToolbar(std::move(setToolbar))
 {
-    InstallHtmlPageAccessibility();
+    InstallHtmlPageAccessibility(*this);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);

@@ -18,6 +18,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -279,6 +280,47 @@ TEST_F(MainFrameTest, StartPageLinksRunOnlyTheProgramsOwnCommands)
     }
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(frame->GetCurrentPage(), &start);
+}
+
+namespace {
+
+// The accessibility events a screen reader would hear: the child each
+// keyboard move on a page gave the focus to.
+std::vector<int> linkFocusEvents;
+
+void RecordLinkFocus(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::Focus && qobject_cast<CConfigHtmlView*>(event->object()))
+        linkFocusEvents.push_back(event->child());
+}
+
+}  // namespace
+
+// Tab steps from link to link of the start page: the reader is told each time
+// which link has the focus, and finds it focused.
+TEST_F(MainFrameTest, AScreenReaderIsToldWhichLinkOfTheStartPageHasTheFocus)
+{
+    CStartConfigHtmlView& start = *frame->GetStartPage();
+    frame->show();
+    start.setHtml(QStringLiteral("<p>Begin with <a href=\"action:32229\">Identify</a> or "
+                                 "<a href=\"action:59651\">the next page</a>.</p>"));
+    QApplication::setActiveWindow(frame.get());
+    start.setFocus();
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&start);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->childCount(), 2);
+    linkFocusEvents.clear();
+    const QAccessible::UpdateHandler kept = QAccessible::installUpdateHandler(RecordLinkFocus);
+    std::vector<std::string> focused;
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&start, Qt::Key_Tab);
+        QAccessibleInterface* link = page->focusChild();
+        focused.push_back(link && link->state().focused ? link->text(QAccessible::Name).toStdString() : "");
+    }
+    QAccessible::installUpdateHandler(kept);
+    EXPECT_EQ(focused, (std::vector<std::string>{"Identify", "the next page"}));
+    EXPECT_EQ(linkFocusEvents, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(page->child(0)->state().focused);
 }
 
 TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
