@@ -166,18 +166,19 @@ QAccessibleInterface* HtmlPageFactory(const QString&, QObject* object)
 
 }  // namespace
 
-void InstallHtmlPageAccessibility(CConfigHtmlView& page)
+void InstallHtmlPageAccessibility()
 {
     // Installed again for each application: an application that ends takes
     // every factory with it. A factory already installed is not added twice.
     QAccessible::installFactory(HtmlPageFactory);
-    // Tab selects the next link's text.
-    QObject::connect(&page, &QTextEdit::cursorPositionChanged, &page, [&page] {
-        const int focused = FocusedLink(page);
-        if (focused < 0)
-            return;
-        QAccessibleEvent moved(&page, QAccessible::Focus);
-        moved.setChild(focused);
-        QAccessible::updateAccessibility(&moved);
-    });
+}
+
+void AnnounceFocusedLink(CConfigHtmlView& page)
+{
+    const int focused = FocusedLink(page);
+    if (focused < 0)
+        return;
+    QAccessibleEvent moved(&page, QAccessible::Focus);
+    moved.setChild(focused);
+    QAccessible::updateAccessibility(&moved);
 }

@@ -8,6 +8,7 @@
 
 class CConfigHtmlView;
 
-// Installs the accessibility factory for the pages (once per application) and
-// tells the reader of each move of the page's keyboard focus from link to link.
-void InstallHtmlPageAccessibility(CConfigHtmlView& page);
+// Installs the accessibility factory for the pages (once per application).
+void InstallHtmlPageAccessibility();
+// Tells the reader which link has the focus after Tab moved it.
+void AnnounceFocusedLink(CConfigHtmlView& page);

@@ -14,7 +14,7 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
     : QTextBrowser(parent), CPropertyPageInfo(this, nullptr), runCommand(std::move(runCommand)),
       setToolbar(std::move(setToolbar))
 {
-    InstallHtmlPageAccessibility(*this);
+    InstallHtmlPageAccessibility();
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -32,6 +32,15 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
     commands.SetHandler(AppCommand::BrowserRefresh, this, [this] { reload(); });
     // Pages load at once from local files: there is never anything to stop.
     commands.SetUpdateHandler(AppCommand::BrowserStop, this, [](CCmdUI& state) { state.Enable(false); });
+}
+
+bool CConfigHtmlView::focusNextPrevChild(bool next)
+{
+    // Tab moves from link to link inside the page.
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    if (moved && hasFocus())
+        AnnounceFocusedLink(*this);
+    return moved;
 }
 
 bool CConfigHtmlView::Navigate(const Util::String& path)

@@ -87,6 +87,26 @@ protected:
                 return *type;
         return nullptr;
     }
+    // A Tavin of firmware 6 with one card of a type without jumper settings;
+    // no card when something failed.
+    struct FittedCard {
+        CProduct* controller = nullptr;
+        CCardInsertable* container = nullptr;
+        const CCardType* type = nullptr;
+        CCard* card = nullptr;
+    };
+    FittedCard TavinWithAPlainCard()
+    {
+        FittedCard fitted;
+        fitted.controller = Make(ProductRoles::TavinV6());
+        if (fitted.controller)
+            fitted.container = dynamic_cast<CCardInsertable*>(fitted.controller->GetCardContainer());
+        if (fitted.container)
+            fitted.type = PlainCardTypeOf(*fitted.container);
+        if (!fitted.type || !fitted.container->AddCard(fitted.type, 0, &fitted.card))
+            ADD_FAILURE() << "no Tavin with a plain card";
+        return fitted;
+    }
     // Key presses that carry each character as its text, as a keyboard with
     // the characters sends them.
     static void TypeText(QWidget& control, const QString& text)
@@ -122,14 +142,11 @@ protected:
 
 TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
 {
-    CProduct* controller = Make(ProductRoles::TavinV6());
-    ASSERT_NE(controller, nullptr);
-    auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
-    ASSERT_NE(container, nullptr);
-    const CCardType* plain = PlainCardTypeOf(*container);
-    ASSERT_NE(plain, nullptr);
-    CCard* card = nullptr;
-    ASSERT_TRUE(container->AddCard(plain, 0, &card));
+    const FittedCard fitted = TavinWithAPlainCard();
+    ASSERT_NE(fitted.card, nullptr);
+    CCardInsertable* container = fitted.container;
+    const CCardType* plain = fitted.type;
+    CCard* card = fitted.card;
     const int cards = container->GetCardCount();
 
     WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = false;
@@ -176,14 +193,12 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
 TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
 {
     RegisterInsertDialogs();
-    CProduct* controller = Make(ProductRoles::TavinV6());
-    ASSERT_NE(controller, nullptr);
-    auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
-    ASSERT_NE(container, nullptr);
-    const CCardType* plain = PlainCardTypeOf(*container);
-    ASSERT_NE(plain, nullptr);
-    CCard* card = nullptr;
-    ASSERT_TRUE(container->AddCard(plain, 0, &card));
+    const FittedCard fitted = TavinWithAPlainCard();
+    ASSERT_NE(fitted.card, nullptr);
+    CProduct* controller = fitted.controller;
+    CCardInsertable* container = fitted.container;
+    const CCardType* plain = fitted.type;
+    CCard* card = fitted.card;
     WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = true;
 
     CProductPropertiesSheet sheet(*controller, nullptr, "Cards");
