@@ -67,6 +67,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             const char* digits = joined.text.c_str() + pos + waitSwitch.size();
             char* end = nullptr;
             result.processToWaitFor = std::strtol(digits, &end, 10);
+            if (end == digits)
+                result.waitsWithoutId.emplace_back(joined.ArgumentAt(pos));
             pos = static_cast<std::size_t>(end - joined.text.c_str());
         } else if (rest.starts_with(dirSwitch)) {
             const std::size_t start = pos + dirSwitch.size();

@@ -12,12 +12,14 @@
 //                        of the path
 //   -recurse             delete the folder's contents too
 // An argument that starts with "-" where no switch matches (and that is not
-// part of a path) is an unknown switch; "--help" is one too.
+// part of a path) is an unknown switch; "--help" is one too. A -wait= that no
+// digits (or a sign and digits) follow names no process.
 struct CommandLine {
     long processToWaitFor = 0;
     std::string folder;
     bool recursive = false;
     std::vector<std::string> unknownSwitches;
+    std::vector<std::string> waitsWithoutId;  // from "-wait=" to the argument's end
 };
 
 // `arguments` without the program name.

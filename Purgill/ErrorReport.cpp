@@ -26,6 +26,13 @@ void ReportUnknownSwitch(const std::string& text)
     std::fputc('\n', stderr);
 }
 
+void ReportNoProcessId(const std::string& text)
+{
+    std::fprintf(stderr, "%s: ", StringTable::Caption);
+    std::fprintf(stderr, StringTable::NoProcessId, text.c_str());
+    std::fputc('\n', stderr);
+}
+
 void ShowUsage(std::FILE* stream)
 {
     std::fputs(StringTable::Usage, stream);

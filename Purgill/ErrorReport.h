@@ -14,5 +14,8 @@ void ReportDeletionRefused(const std::string& path, const char* reason);
 // Tells the user on standard error that `text` is no switch of the program.
 void ReportUnknownSwitch(const std::string& text);
 
+// Tells the user on standard error that the -wait= switch `text` holds no process id.
+void ReportNoProcessId(const std::string& text);
+
 // Writes how the program is started.
 void ShowUsage(std::FILE* stream);

@@ -3,8 +3,8 @@
 // removal because it cannot delete the folder it runs from.
 //
 // Exit code: 0 when the folder was removed, 1 otherwise, 2 when the command
-// line names no folder, holds an unknown switch or asks for --help (the usage
-// is printed).
+// line names no folder, holds an unknown switch or a -wait= without an id, or
+// asks for --help (the usage is printed).
 
 #include "CommandLine.h"
 #include "ErrorReport.h"
@@ -40,9 +40,11 @@ int main(int argc, char** argv)
         ShowUsage(stdout);
         return UsageShown;
     }
-    if (!request.unknownSwitches.empty() || request.folder.empty()) {
+    if (!request.unknownSwitches.empty() || !request.waitsWithoutId.empty() || request.folder.empty()) {
         for (const std::string& unknown : request.unknownSwitches)
             ReportUnknownSwitch(unknown);
+        for (const std::string& wait : request.waitsWithoutId)
+            ReportNoProcessId(wait);
         ShowUsage(stderr);
         return UsageShown;
     }
@@ -59,6 +61,9 @@ int main(int argc, char** argv)
             break;
         case TargetCheck::Refused:
             ReportDeletionRefused(request.folder, StringTable::ProtectedFolder);
+            return NotRemoved;
+        case TargetCheck::NamedByDots:
+            ReportDeletionRefused(request.folder, StringTable::NamedByDots);
             return NotRemoved;
         case TargetCheck::Unreachable:
             if (request.recursive)

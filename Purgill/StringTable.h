@@ -11,6 +11,10 @@ inline constexpr const char* ProtectedFolder =
     "It is a protected folder: the root folder, the system folders below it, the home folder, the working "
     "folder and every folder above those two are never removed.";
 
+// Why a folder named through "." or ".." is refused, in place of the system's text.
+inline constexpr const char* NamedByDots =
+    "Its name ends in \".\" or \"..\", which stand for another folder: give that folder by its own name.";
+
 // Why a folder below the one removed stays, in place of the system's text.
 inline constexpr const char* OtherFileSystem =
     "Another file system or folder is mounted there: it is left with everything on it.";
@@ -20,6 +24,9 @@ inline constexpr const char* Caption = "Purgill";
 
 // A switch that is none of the program's own.
 inline constexpr const char* UnknownSwitch = "unknown switch \"%s\"";
+
+// A -wait= switch without a process id.
+inline constexpr const char* NoProcessId = "\"%s\" names no process: -wait= takes a process id, a decimal number";
 
 // How the program is started.
 inline constexpr const char* Usage =
@@ -35,6 +42,7 @@ inline constexpr const char* Usage =
     "\n"
     "The root folder, the system folders below it, the home folder, the working\n"
     "folder and every folder above those two are never removed.\n"
-    "Exit status: 0 when the folder was removed, 1 when it was not, 2 after this text.\n";
+    "Exit status: 0 when the folder was removed, 1 when it was not, 2 after this text\n"
+    "(a command line that names no folder, an unknown switch or -wait= without an id).\n";
 
 }  // namespace StringTable

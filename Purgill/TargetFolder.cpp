@@ -29,9 +29,16 @@ TargetCheck FindTargetFolder(const std::string& folder, TargetFolder& target)
     const std::size_t slash = name.rfind('/');
     const std::string parentName = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
     const std::string lastPart = slash == std::string::npos ? name : name.substr(slash + 1);
-    // "." and ".." would name the working folder, the parent or a link's target.
-    if (lastPart == "." || lastPart == "..")
-        return TargetCheck::Refused;
+    // "." and ".." would name the working folder, the parent or a link's
+    // target: never removed, but refused as protected only when what they
+    // lead to is.
+    if (lastPart == "." || lastPart == "..") {
+        char ledTo[PATH_MAX];
+        struct stat folderLedTo {};
+        if (!realpath(name.c_str(), ledTo) || stat(ledTo, &folderLedTo) != 0)
+            return TargetCheck::Unreachable;
+        return IsProtectedFolder(ledTo, &folderLedTo) ? TargetCheck::Refused : TargetCheck::NamedByDots;
+    }
 
     FileDescriptor parent(open(parentName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     char resolved[PATH_MAX];

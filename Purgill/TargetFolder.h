@@ -15,7 +15,8 @@ struct TargetFolder {
 
 enum class TargetCheck {
     Found,       // `target` is filled in
-    Refused,     // a protected folder, or a name ending in "." or ".."
+    Refused,     // a protected folder
+    NamedByDots, // a name ending in "." or ".." that leads to an ordinary folder
     Unreachable  // its parent cannot be opened; errno tells why
 };
 

@@ -18,7 +18,9 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/printing/Printable.h"
 #include "model/products/ProgramSettings.h"
 
@@ -260,9 +262,17 @@ void CMainFrame::OnIdleUpdate()
     if (CConfigDoc* doc = document()) {
         doc->AutoWire();
         // A dialog open may be in the middle of a change (an insertion's
-        // wizard): the values settle once it is done.
-        if (!QApplication::activeModalWidget())
-            doc->SettleProductValues();
+        // wizard): the values settle once it is done. A failure is told as a
+        // save's is.
+        if (!QApplication::activeModalWidget()) {
+            try {
+                doc->SettleProductValues();
+            } catch (const std::exception& failure) {
+                ReportSettleFailure(failure.what());
+            } catch (...) {
+                ReportSettleFailure("the cause is not known.");
+            }
+        }
     }
 
     Util::String text;
@@ -345,32 +355,96 @@ bool CMainFrame::ConfirmClose()
     return app.SaveAllModified();
 }
 
+bool CMainFrame::RefuseWhileOperationRuns()
+{
+    const std::vector<MFCUtil::CAsyncOpDialog*> running = MFCUtil::CAsyncOpDialog::OperationsInProgress();
+    if (running.empty())
+        return false;
+    Util::String name = running.front()->GetOperationName();
+    name.MakeLower();
+    MFCUtil::ShowMessageBox(
+        MFCUtil::ToQString(Util::String::Format(
+            "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
+        MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()), MFCUtil::MB_OK | MFCUtil::MB_ICONEXCLAMATION, this);
+    return true;
+}
+
+bool CMainFrame::StopAnsweredOperations()
+{
+    bool stopped = false;
+    for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress())
+        if (dialog->IsAnsweringWorker()) {
+            dialog->Cancel();
+            stopped = true;
+        }
+    return stopped;
+}
+
 void CMainFrame::StopOperations()
 {
     // An operation's worker uses the link and the document: it is asked to
-    // stop and waited for before either goes.
+    // stop, and the window stays, showing the operations' progress, until
+    // each has ended, with the clean-up an operation starts after its Stop
+    // (the room-correction run bringing the product back; one may start it
+    // from the event loop).
     std::vector<QPointer<MFCUtil::CAsyncOpDialog>> dialogs;
-    for (MFCUtil::CAsyncOpDialog* dialog : findChildren<MFCUtil::CAsyncOpDialog*>()) {
-        if (dialog->HasWorker())
-            dialog->Cancel();
-        dialog->WaitForWorkers();
+    for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress()) {
+        dialog->Cancel();
         dialogs.emplace_back(dialog);
     }
-    // An operation that cleans up after a Stop (the room-correction run
-    // bringing the product back) starts its cleanup from the event loop: the
-    // window stays, showing the cleanup's progress, until that has ended too.
     QCoreApplication::processEvents();
     for (const QPointer<MFCUtil::CAsyncOpDialog>& dialog : dialogs)
-        while (dialog && (dialog->IsRunning() || dialog->HasWorker())) {
+        while (dialog && dialog->IsInProgress()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(5);
+        }
+}
+
+void CMainFrame::ReportSettleFailure(const char* cause)
+{
+    MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String("Error updating the products' settings: ") + cause),
+                            QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
+}
+
+void CMainFrame::SayOperationsGoOn()
+{
+    for (MFCUtil::CAsyncOpDialog* dialog : MFCUtil::CAsyncOpDialog::OperationsInProgress())
+        if (dialog->IsRunning()) {
+            Util::String name = dialog->GetOperationName();
+            name.MakeLower();
+            dialog->AddStatus(
+                Util::String::Format("The %s goes on while the questions about closing the window are answered.",
+                                     name.c_str())
+                    .c_str(),
+                3);
         }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // A close asked for while the operations end waits for the first.
-    if (closing || !ConfirmClose()) {
+    if (closing) {
+        event->ignore();
+        return;
+    }
+    // A question an operation's worker waits on lies beneath this close: the
+    // operation is stopped (its questions close), and the close comes again
+    // once they have returned.
+    if (StopAnsweredOperations()) {
+        event->ignore();
+        if (!closeAfterAnswers) {
+            closeAfterAnswers = true;
+            QTimer::singleShot(0, this, [this] {
+                close();
+                closeAfterAnswers = false;
+            });
+        }
+        return;
+    }
+    // The questions about a changed document leave a running operation going.
+    if (const CConfigDoc* doc = document(); doc && doc->IsModified())
+        SayOperationsGoOn();
+    if (!ConfirmClose()) {
         event->ignore();
         return;
     }

@@ -159,7 +159,19 @@ private:
     void RestorePlacement();
     void SavePlacement() const;
     bool ConfirmClose();
+    // While an operation runs, the commands that would change or replace the
+    // document, start another operation or take the port are refused, with a
+    // word: true when refused.
+    bool RefuseWhileOperationRuns();
+    // Stops the operations that wait on a call beneath this one (a question
+    // their worker asked); true when there were any.
+    bool StopAnsweredOperations();
+    // Tells each running operation that it goes on while the close asks.
+    void SayOperationsGoOn();
+    // Stops every operation and waits, the window's events going on, until
+    // each has ended with its clean-up.
     void StopOperations();
+    void ReportSettleFailure(const char* cause);
     // The drag's answer at the pointer, with its cursor shown.
     MFCUtil::LRESULT AskDragCursor();
     bool RelayDrag(QEvent* event);
@@ -189,6 +201,7 @@ private:
 
     MFCUtil::CAppBase& app;
     bool closing = false;
+    bool closeAfterAnswers = false;  // a close comes again once the questions beneath it have returned
     std::function<CConfigDoc*()> document;
     std::vector<CPropertyPageInfo*> pages;
     CPropertyPageInfo* currentPage = nullptr;

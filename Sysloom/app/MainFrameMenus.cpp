@@ -167,6 +167,43 @@ void AddEntries(QMenu* menu, const MenuEntry (&entries)[N])
     AddEntries(menu, entries, entries + N);
 }
 
+// The main window's commands that wait while an operation runs: they would
+// replace or change the document the operation works on, start another
+// operation or take its port. However they come (a key, a menu, the toolbar,
+// a page's link, a screen reader's action), they are refused with a word.
+// Closing the window stops the operations instead and waits for them.
+bool WaitsForOperations(int command)
+{
+    if (command >= AppCommand::RecentFile && command < AppCommand::RecentFile + CRecentFileList::kSize)
+        return true;
+    switch (command) {
+    case AppCommand::FileNew:
+    case AppCommand::FileOpen:
+    case AppCommand::FileSave:
+    case AppCommand::FileSaveAs:
+    case AppCommand::Identify:
+    case AppCommand::Fetch:
+    case AppCommand::Store:
+    case AppCommand::UpdateFirmware:
+    case AppCommand::ControlWindow:
+    case AppCommand::Print:
+    case AppCommand::PrintDirect:
+    case AppCommand::PrintPreview:
+    case AppCommand::PrintSetup:
+    case AppCommand::Options:
+    case AppCommand::NextPage:
+    case AppCommand::PreviousPage:
+    case AppCommand::NextPageNoCheck:
+    case AppCommand::ReviewPages:
+    case AppCommand::PropertyPages:
+    case AppCommand::Wizard:
+    case AppCommand::Advanced:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsMenuCommand(int command)
 {
     for (const MenuEntry& entry : kFileMenu)
@@ -319,6 +356,11 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::HandleCommand(int command, std::function<void()> handler)
 {
+    if (WaitsForOperations(command))
+        handler = [this, handler = std::move(handler)] {
+            if (!RefuseWhileOperationRuns())
+                handler();
+        };
     MFCUtil::CCommands::Instance().SetHandler(command, this, std::move(handler));
 }
 

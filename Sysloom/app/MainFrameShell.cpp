@@ -10,7 +10,12 @@
 #include "ui/productspage/connections/ProductConnectionList.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+#include "model/products/Product.h"
 #include "model/products/ProgramSettings.h"
 
 #include <QApplication>
@@ -323,8 +328,25 @@ void CMainFrameShell::RunAutoStore()
     QMetaObject::invokeMethod(
         &frame,
         [this] {
-            CAutoStoreDialog dialog(&frame);
-            dialog.DoModal();
+            const Util::String document = app.GetDocument() ? app.GetDocument()->GetPathName() : Util::String();
+            int result = MFCUtil::IDCANCEL;
+            if (GetFirstProduct()) {
+                CAutoStoreDialog dialog(&frame);
+                result = dialog.DoModal();
+            }
+            // The main window shows the document after a store that did not
+            // happen; with no one to see it, the program ends unsuccessfully
+            // rather than wait for ever.
+            if (result == MFCUtil::IDOK || !MFCUtil::CResponder::Instance().IsUnattended())
+                return;
+            MFCUtil::ShowMessageBox(
+                MFCUtil::ToQString(GetFirstProduct()
+                                       ? Util::String::Format("\"%s\" was not stored into the controller.",
+                                                              document.c_str())
+                                       : Util::String::Format("\"%s\" was not stored: it holds no controller.",
+                                                              document.c_str())),
+                QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+            app.PostExit(1);
         },
         Qt::QueuedConnection);
 }

@@ -657,9 +657,14 @@ COrletFile::BlockEndStopScope::~BlockEndStopScope()
     link.blockEndStop = std::move(previous);
 }
 
+bool COrletFile::IsStopAsked() const
+{
+    return blockEndStop && blockEndStop->IsCancelled();
+}
+
 bool COrletFile::IsStoppedAtBlockEnd() const
 {
-    return stopsHeld == 0 && blockEndStop && blockEndStop->IsCancelled();
+    return stopsHeld == 0 && IsStopAsked();
 }
 
 void COrletFile::SendBlock(const unsigned char* data, int number)
@@ -902,9 +907,9 @@ void COrletFile::EraseSegments(int area, const Util::Vector<int>& segments)
     for (int segment : segments)
         list += (list.empty() ? "" : ",") + std::to_string(segment);
     WinUtil::Trace("Erase segments={%s}\n", list.c_str());
-    // Checked after the caller held Stops off: a Stop that came before this
-    // refuses the erase, one that comes after waits for the writes.
-    if (blockEndStop && blockEndStop->IsCancelled())
+    // An erase the caller holds Stops off for goes on: the hold itself
+    // refused a Stop that came before it.
+    if (IsStoppedAtBlockEnd())
         throw StoppedAtBlockEnd();
     if (UsesAreaFiles())
         return;

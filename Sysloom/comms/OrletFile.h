@@ -75,6 +75,8 @@ public:
     Util::CancelToken* GetCancelToken() override { return nullptr; }
     void HoldStops(bool on) override { stopsHeld += on ? 1 : -1; }
     bool AreStopsHeld() const override { return stopsHeld > 0; }
+    // The block-end Stop (BlockEndStopScope) has come.
+    bool IsStopAsked() const override;
     Util::ProductID GetProductID() const override { return identity; }
     int GetMode() const { return mode; }
     // Records where the product is when a text command moved it (room
@@ -115,7 +117,7 @@ public:
     // block rather than in the middle of one: a read refuses the next block,
     // a write ends early, and the transfer throws StoppedAtBlockEnd with the
     // boot loader listening for commands. An erase after the cancel is
-    // refused the same way; while Stops are held, transfers go on.
+    // refused the same way; while Stops are held, transfers and erases go on.
     class BlockEndStopScope {
     public:
         BlockEndStopScope(COrletFile& link, std::shared_ptr<const Util::CancelToken> stop);

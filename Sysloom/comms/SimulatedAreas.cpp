@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -25,13 +26,27 @@ constexpr int settingsArea = 2, cardArea = 12, cardAreaSettingsBytes = 32;
     throw Util::Exception(text.c_str());
 }
 
-std::filesystem::path SimulationFolder()
+std::filesystem::path PrivateFolder(const std::filesystem::path& folder)
 {
-    std::filesystem::path folder = Platform::UserDataFolder() / "simulation";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
     return folder;
+}
+
+// Each simulated product keeps its memory in a folder of its own, named by its
+// model: a store into one leaves what another holds alone, and a product met
+// for the first time starts with empty memory.
+std::filesystem::path ProductFolder(const Util::String& identity)
+{
+    std::string name = Util::ProductID(identity).GetModelName().c_str();
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_')
+            ch = '_';
+    if (name.empty())
+        name = "product";
+    const std::filesystem::path simulation = PrivateFolder(Platform::UserDataFolder() / "simulation");
+    return PrivateFolder(simulation / name);
 }
 
 void PutLittle(unsigned char* at, unsigned long long value, int bytes)
@@ -53,7 +68,7 @@ std::filesystem::path Areas::FileName(const Settings& settings, int area)
     if (area == 0 && !settings.firmwareImage.empty())
         return settings.firmwareImage;
     const char* extension = area == 0 && settings.flashLayout != 0 ? ".ovf" : ".bin";
-    return SimulationFolder() / (std::string(Maintenance::FindArea(area)->name) + extension);
+    return ProductFolder(settings.identity) / (std::string(Maintenance::FindArea(area)->name) + extension);
 }
 
 void Areas::Open(const Settings& newSettings, const Util::ProductID& identity)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The files that stand in for a simulated product's memory areas: one file per
-// area in the user's data folder ("simulation"), area 0 optionally a firmware
-// image named by the user. Area 0's file begins with a 32-byte header and then
+// area in a folder of the simulated model's own in the user's data folder
+// ("simulation/<model>"), area 0 optionally a firmware image named by the user. Area 0's file begins with a 32-byte header and then
 // holds flash from the flash base on; other areas' files hold the area from
 // offset 0. Unwritten flash reads 0xFF, other unwritten bytes 0x00. The first
 // 32 bytes written to the settings area (2) reach the card area (12) too, as

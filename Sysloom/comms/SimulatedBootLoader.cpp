@@ -97,10 +97,11 @@ std::vector<std::int64_t> BootLoader::StoredBlockStarts() const
     return blockStarts;
 }
 
-void BootLoader::OnStoredBlock(std::function<void(int count)> watch)
+void BootLoader::OnStoredBlock(std::function<void(int count)> watch, int areaCode)
 {
     auto lock = product.Lock();
     storedWatch = std::move(watch);
+    storedWatchArea = areaCode;
     storedBlocks = 0;
 }
 
@@ -396,7 +397,7 @@ void BootLoader::BlockComplete()
             area_.resize(start + length, 0);
         std::copy(block.begin() + 3, block.begin() + 3 + long(length), area_.begin() + long(start));
         ++blockIndex;
-        if (storedWatch)
+        if (storedWatch && (storedWatchArea == anyArea || storedWatchArea == area))
             storedWatch(++storedBlocks);
     }
     block.clear();

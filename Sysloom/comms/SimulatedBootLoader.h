@@ -102,8 +102,10 @@ public:
     // The clock time at which each block the host stored began to arrive.
     std::vector<std::int64_t> StoredBlockStarts() const;
     // Called, under the product's lock and before the block is acknowledged,
-    // with the count of good blocks the host stored since the watch was set.
-    void OnStoredBlock(std::function<void(int count)> watch);
+    // with the count of good blocks the host stored since the watch was set
+    // (with an area code: into that area only).
+    void OnStoredBlock(std::function<void(int count)> watch, int areaCode = anyArea);
+    static constexpr int anyArea = -1;
     // Called, under the product's lock, when an erase begins.
     void OnErase(std::function<void()> watch);
 
@@ -136,6 +138,7 @@ private:
     std::vector<int> erased;
     std::vector<std::int64_t> blockStarts;
     std::function<void(int)> storedWatch;
+    int storedWatchArea = anyArea;
     std::function<void()> eraseWatch;
     int storedBlocks = 0;
     // The running transfer.

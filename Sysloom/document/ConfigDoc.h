@@ -96,7 +96,8 @@ public:
     // settings and every value's choices up to date as a save would, so that
     // the pages, a store and a save hold one set of values. The modified
     // state stays as it was: nothing the user set is changed here that a
-    // save would not change.
+    // save would not change. A failure passes on to the caller; the values
+    // count as settled all the same, until the system changes again.
     void SettleProductValues();
     void ConnectCommsBus();
     void ApplyPexilKey(int key) override;
@@ -107,6 +108,8 @@ public:
     // port, and no product answers it.
     Util::String GetCommPort() const override { return {}; }
     void SetCommPort(const Util::String& /*port*/) override {}
+    // Keeps the part (once) among the parts the last file read lost.
+    void NoteLeftOut(const Util::String& text) override;
     void ConnectToProduct(CProduct* product, const Util::String& port, bool identify) override;
     bool IsUpdateInProgress() const override { return autoWiringRunning; }
     bool IsAutoWiringDone() const { return autoWiringDone; }
@@ -158,8 +161,8 @@ public:
     static std::optional<int> ReadLastPage(const Util::XMLElement& root);
     void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) override;
     // A source key from an attribute: a number or a key legend; 12 (no key)
-    // when empty, absent or out of range (reported).
-    static int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
+    // when empty or absent, and when out of range (a part left out).
+    int ReadPexilKey(const Util::XMLElement& element, const char* attribute);
     // Applies the root's "Settings" element: user presets, then the matching.
     // With only, the items it takes get their stored values again, nothing else.
     void ApplySettings(const Util::XMLElement& root, const ProductIdMap& products,
@@ -229,8 +232,7 @@ private:
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.
     Util::String UnknownTypesText() const;
-    // Reports an error of the reader that left part of the file out, and
-    // keeps it (once) among the parts the file lost.
+    // An error of the reader that left part of the file out, told and noted.
     void ReportUnread(const Util::String& text);
     // Why a file just read must not be written over: its unknown types and
     // the parts it lost, each on a line; empty when it was read whole.
@@ -241,6 +243,9 @@ private:
     void ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
                         ConnectorIdMap& connectorIds, const Util::String& fileName);
     void ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds);
+    // Moves the product's window to the element's place; a place outside the
+    // diagram is left out.
+    void ReadPlace(const Util::XMLElement& element, CProduct& product);
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName);
     void WriteFile(const Util::String& path);

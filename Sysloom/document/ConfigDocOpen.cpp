@@ -41,11 +41,16 @@ Util::String CConfigDoc::UnknownTypesText() const
     return text;
 }
 
-void CConfigDoc::ReportUnread(const Util::String& text)
+void CConfigDoc::NoteLeftOut(const Util::String& text)
 {
-    Util::Error("%s", text.c_str());
     if (std::find(unreadParts.begin(), unreadParts.end(), text) == unreadParts.end())
         unreadParts.push_back(text);
+}
+
+void CConfigDoc::ReportUnread(const Util::String& text)
+{
+    Util::ReportError(text.c_str());
+    NoteLeftOut(text);
 }
 
 Util::String CConfigDoc::NotReadWholeText() const
@@ -192,8 +197,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             }
         } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);
-            if (GetFirstProduct())
-                run.RunAutoStore();
+            // Without a controller there is nothing to store: the run says so.
+            run.RunAutoStore();
         }
 
         SetModifiedFlag(false);

@@ -23,6 +23,7 @@
 #include "model/products/ProgramSettings.h"
 #include "model/products/ModelRoomCorrection.h"
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 
 #include <filesystem>
 #include <string_view>
@@ -204,11 +205,10 @@ bool CConfigDoc::DoSave(const Util::String& path, bool replace)
     }
     Util::String name = path;
     if (name.empty()) {
-        // Proposed in the document's own folder, or the documents folder for
-        // a document never saved.
-        const Util::String folder = pathName.empty() ? Util::String(WinUtil::CFileName::GetPersonalFolder())
-                                                     : Util::String(Util::FileName(pathName).GetDirectory());
-        name = Util::FileName(folder, MakeSaveAsName(title));
+        // Proposed in the document's own folder, or for a document never
+        // saved in a folder that exists (the documents folder when it does).
+        const std::filesystem::path folder = Platform::FolderForNewFile(pathName.c_str());
+        name = Util::FileName(folder.c_str(), MakeSaveAsName(title));
         if (!prompt.AskSaveAsName(name, replace) || name.empty())
             return false;
     }

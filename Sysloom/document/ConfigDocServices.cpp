@@ -211,12 +211,19 @@ void CConfigDoc::SettleProductValues()
     if (productsSettled || settlingProducts || !GetFirstProduct())
         return;
     const Util::Push<bool> settling(settlingProducts, true);
-    const bool wasModified = modified;
-    UpdateProducts(true, true);
-    modified = wasModified;
     // What the settling made itself (a tuner its owner's defaults make) is
-    // settled with the rest.
-    productsSettled = true;
+    // settled with the rest. A settling that fails counts as done too: its
+    // failure is told once, and the next change to the system tries again.
+    struct Settled {
+        CConfigDoc& doc;
+        bool wasModified;
+        ~Settled()
+        {
+            doc.modified = wasModified;
+            doc.productsSettled = true;
+        }
+    } settled{*this, modified};
+    UpdateProducts(true, true);
 }
 
 void CConfigDoc::ConnectCommsBus()

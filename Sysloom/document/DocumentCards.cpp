@@ -99,10 +99,11 @@ void CConfigDoc::ReadCards(const Util::XMLElement& element, CProduct& product, C
             continue;
         }
         CCard* card = container->FindCard(type, instance);
-        if (!card && !container->AddCard(type, instance, &card))
+        if (!card && (!container->AddCard(type, instance, &card) || !card)) {
+            ReportUnread(Util::String::Format("Card \"%s\" instance %d cannot be fitted to the %s", code.c_str(),
+                                              instance, product.GetDisplayName().c_str()));
             continue;
-        if (!card)
-            continue;
+        }
         order.push_back(card);
         ReadConnectors(child, nullptr, card->GetConnections(), connectorIds, fileName);
     }

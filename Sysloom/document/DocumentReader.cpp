@@ -116,7 +116,7 @@ int CConfigDoc::ReadPexilKey(const Util::XMLElement& element, const char* attrib
                 key = legend;
     }
     if (key < 0 || key >= kSourceKeyCount) {
-        Util::Error("Illegal Pexil legend attribute %s", text);
+        ReportUnread(Util::String::Format("Illegal Pexil legend attribute %s", text));
         return kNoSourceKey;
     }
     return key;
@@ -202,8 +202,13 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             } else if (!product && pass == 2) {
                 if (name == "source" && TextAttribute(element, "type") != "Phantom") {
                     product = ReadProductElement(element);
-                } else if (name == "speaker" && GetFirstProduct()) {
-                    product = ReadSpeakerElement(element);
+                } else if (name == "speaker") {
+                    if (GetFirstProduct())
+                        product = ReadSpeakerElement(element);
+                    else
+                        ReportUnread(Util::String::Format("Loudspeaker %s at \"%s\": the document has no controller",
+                                                          TextAttribute(element, "type").c_str(),
+                                                          TextAttribute(element, "pos").c_str()));
                 } else if (name == "product") {
                     const Util::String typeName = TextAttribute(element, "type");
                     if (const CProductType* type = CProductType::Find(typeName.c_str()))
@@ -249,19 +254,23 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
     if (!type)
         return nullptr;
 
+    const auto leftOut = [&](const char* reason) {
+        ReportUnread(Util::String::Format("Product %s (%s): %s", name.c_str(), typeName.c_str(), reason));
+        return nullptr;
+    };
     if (type == ProductRoles::FalvoTuner()) {
         if (key == kNoSourceKey)
-            return nullptr;
+            return leftOut("a tuner part without a source key");
         const Util::Vector<CProduct*> products = SystemProducts();
         for (auto at = products.rbegin(); at != products.rend(); ++at)
             if (*at && !(*at)->IsSpeaker() && (*at)->IsFalvoFamily() && !(*at)->GetTunerProduct())
                 return MakeTunerFor(**at, key, {});
-        return nullptr;
+        return leftOut("no Falvo without a tuner part takes it");
     }
 
     CProduct* product = CProduct::Create(type, false, true);
     if (!product)
-        return nullptr;
+        return leftOut("it cannot be made");
     // A product read as the default type keeps the name the user gave it.
     if ((typeName == "Other..." || !known) && key == kNoSourceKey && !name.empty() && name != "product")
         product->SetName(name);
@@ -297,10 +306,21 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
         ReadCards(element, product, connectorIds, fileName);
     else
         ReadConnectors(element, &product, product.GetConnections(), connectorIds, fileName);
+    ReadPlace(element, product);
+}
+
+void CConfigDoc::ReadPlace(const Util::XMLElement& element, CProduct& product)
+{
+    if (!element.GetAttribute("x") && !element.GetAttribute("y"))
+        return;  // written without a window on the diagram
     const int x = IntAttributeOr(element, "x", -1);
     const int y = IntAttributeOr(element, "y", -1);
     if (x >= 0 && x <= 100 && y >= 0 && y <= 100)
         GetDiagramWindows().MoveProductWindow(product, x / 100.0, y / 100.0);
+    else
+        ReportUnread(Util::String::Format("Place x=\"%s\" y=\"%s\" of the %s: outside the diagram",
+                                          TextAttribute(element, "x").c_str(), TextAttribute(element, "y").c_str(),
+                                          product.GetDisplayName().c_str()));
 }
 
 void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
@@ -317,19 +337,22 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
             continue;
         }
         if (connectors.GetCount() >= kMaxConnectors) {
-            Util::Error("The document %s holds more than %d connectors for one product; the rest are left out.",
-                        fileName.c_str(), kMaxConnectors);
+            ReportUnread(Util::String::Format(
+                "The document %s holds more than %d connectors for the %s; the rest are left out.", fileName.c_str(),
+                kMaxConnectors, product->GetDisplayName().c_str()));
             return;
         }
         const WrittenConnector written(child);
         const Util::String name = written.Name();
         const long long kind = written.Kind();
         if (kind == -1) {
-            Util::Error("Missing \"kind\" attribute missing for connection %s", name.c_str());
+            ReportUnread(Util::String::Format("\"kind\" attribute missing for connection %s of the %s", name.c_str(),
+                                              product->GetDisplayName().c_str()));
             continue;
         }
         if (!IsKindBit(kind)) {
-            Util::Error("Illegal \"kind\" attribute missing for connection %s", name.c_str());
+            ReportUnread(Util::String::Format("Illegal \"kind\" attribute for connection %s of the %s", name.c_str(),
+                                              product->GetDisplayName().c_str()));
             continue;
         }
         std::uint64_t flags = static_cast<std::uint32_t>(written.Flags());
@@ -351,20 +374,30 @@ void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorId
         const auto found = connectorIds.find(link.GetIntAttribute(name));
         return found == connectorIds.end() ? nullptr : found->second;
     };
+    // An end of a link the document names no connector for, by the id it gives.
+    const auto nameEnd = [](const Util::XMLElement& link, const char* attribute, const CConnection* connector) {
+        if (connector)
+            return connector->GetFullName(true);
+        const char* id = link.GetAttribute(attribute);
+        return id ? Util::String::Format("connector \"%s\"", id)
+                  : Util::String::Format("no connector (\"%s\" attribute missing)", attribute);
+    };
     for (auto connections = root.Children("connections"); connections != root.End(); ++connections)
         for (auto link = connections.Begin(); link != connections.End(); ++link) {
             CConnection* from = lookUp(link, "from");
-            if (!from)
-                continue;
             CConnection* to = lookUp(link, "to");
-            if (!to && from->GetProduct() && from->GetProduct()->IsDravik()) {
+            if (from && !to && from->GetProduct() && from->GetProduct()->IsDravik()) {
                 const CSpeaker* centre = CSpeaker::GetSpeakerAt(CSpeakerType::FrontCentre);
                 if (centre && !centre->GetSpeakerType()->IsAnalogue() && !centre->IsSubwoofer())
                     to = centre->GetConnections().Find(ConnectionKind::DigitalCoax,
                                                        static_cast<std::uint32_t>(ConnectorFlag::Output));
             }
-            if (!to)
+            if (!from || !to) {
+                ReportUnread(Util::String::Format("Link from %s to %s: the document has no such connector",
+                                                  nameEnd(link, "from", from).c_str(),
+                                                  nameEnd(link, "to", to).c_str()));
                 continue;
+            }
             const bool multichannel = link.GetBoolAttribute("multichannel");
             if (from->IsConnectedTo(to)) {
                 // A multichannel link made its group's other links already.

@@ -118,7 +118,8 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         return nullptr;
     }
     const int position = ParseSpeakerPosition(place);
-    const CSpeakerType* type = TypeOf(element, position, TextAttribute(element, "style") == "true");
+    const bool variant = TextAttribute(element, "style") == "true";
+    const CSpeakerType* type = TypeOf(element, position, variant);
     const Util::String angleText = TextAttribute(element, "angle");
     if (angleText.empty()) {
         ReportUnread(Util::String::Format("\"angle\" attribute missing for product %s", typeName.c_str()));
@@ -136,12 +137,20 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         Util::PushCurrentStream quiet(Util::GetNullStream());
         speaker = InsertSpeaker(type, position, false, false);
     }
-    if (!speaker || !type)
+    if (!speaker) {
+        ReportUnread(Util::String::Format("Loudspeaker %s at \"%s\" cannot be placed", typeName.c_str(), place.c_str()));
+        return nullptr;
+    }
+    if (!type)
         return speaker;
     const CSpeakerType* inserted = speaker->GetSpeakerType();
     const bool height = position == CSpeakerType::LeftHeight || position == CSpeakerType::RightHeight;
     const bool applies = AgreeIn(inserted, type, 0x8) &&
                          ((speaker->IsLoudspeaker() && !speaker->IsAnalogue() && !height) || AgreeIn(inserted, type, 0x2));
+    // The type the file names, or the place's own when this program does not know it.
+    if (!CSpeakerType::Find(typeName.c_str(), variant) || (!applies && inserted != type))
+        ReportUnread(Util::String::Format("Loudspeaker %s at \"%s\": read as %s", typeName.c_str(), place.c_str(),
+                                          (applies ? type : inserted)->GetCode()));
     if (applies) {
         if (inserted != type)
             ChangeSpeakerType(speaker, type);

@@ -10,6 +10,7 @@
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/SoftButtons.h"
@@ -111,8 +112,10 @@ CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
 
 void WarnKeyLeftOut(const Util::String& cellName, const Util::String& rowName)
 {
-    Util::Warning("The soft key \"%s\" of \"%s\" is out of range and is left out.", cellName.c_str(),
-                  rowName.c_str());
+    const Util::String text = Util::String::Format("The soft key \"%s\" of \"%s\" is out of range and is left out.",
+                                                   cellName.c_str(), rowName.c_str());
+    Util::ReportWarning(text.c_str());
+    GetModelDocument().NoteLeftOut(text);
 }
 
 // A soft-key cell of an older file: "Button <cell>" inside "Row <row + 1>".
@@ -153,9 +156,10 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
 }
 
 // A soft-key cell as this program writes it. Its items cannot be set one by
-// one: a source key's label is a single byte, its source's number, which a
-// file's text cannot keep (9 is a tab, trimmed away). The key is made from
-// the cell's "Source" and "Command" and assigned, which lays out its row.
+// one: a source key's label is a single byte, its source's number, which the
+// file keeps in decimal (earlier files hold the byte itself, lost for 0 and
+// for the white space of 9 to 11). The key is made from the cell's "Source"
+// and "Command" and assigned, which lays out its row.
 void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, const CItem& cellItem, int row,
                   int cell)
 {
@@ -174,7 +178,7 @@ void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, c
             if (validCommand && CSoftButtons::Key::ForSource(candidate).command == command)
                 source = candidate;
         const Util::String label = ItemText(cellElement, "Label");
-        if (source < 0 && !label.empty())
+        if (source < 0 && !label.empty() && !Util::TryParseInt(label.c_str(), source))
             source = static_cast<signed char>(label[0]);
         key = CSoftButtons::Key::ForSource(source);
     } else if (validCommand) {

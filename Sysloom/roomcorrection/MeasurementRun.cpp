@@ -90,6 +90,13 @@ private:
     CurrentTokenScope whole;
 };
 
+// The run's way out at a Stop: a cancel, which its operation does not report
+// as a failure.
+class Aborted : public Util::CancelException {
+public:
+    Aborted() { message = "Aborted"; }
+};
+
 // Takes the link's reports of its own waits and blocks, which would move the
 // operation's progress back and forth: the run moves it by its steps alone.
 class SilentProgress : public Util::ProgressReporter {
@@ -161,8 +168,10 @@ void CMeasurementRun::Fail(const Util::String& text) const
 
 void CMeasurementRun::CheckAborted() const
 {
-    if (!shielded && cancel && cancel->IsCancelled())
-        Fail("Aborted");
+    if (!shielded && cancel && cancel->IsCancelled()) {
+        WinUtil::Trace("*** Aborted\n");
+        throw Aborted();
+    }
 }
 
 void CMeasurementRun::Wait(int milliseconds) const
@@ -578,6 +587,8 @@ void CMeasurementRun::Cleanup()
     cancel = std::make_shared<Util::CancelToken>();
     CurrentTokenScope uncancelled(cancel);
     WinUtil::Trace("Cleanup...\n");
+    // The link identified no product when it opened: the run never reached one.
+    const bool everAnswered = link.GetProductID().IsIdentified();
     try {
         // The boot loader would take an "ID" for the start of a command frame.
         const bool inBootLoader = place == Place::BootLoader;
@@ -586,7 +597,15 @@ void CMeasurementRun::Cleanup()
             ResetProduct(inBootLoader);
     } catch (const std::exception& error) {
         WinUtil::Trace("\n\n* * * * * * * *\nError: %s\n", error.what());
-        Util::GetCurrentStream().Error("Cleanup failed. Please turn the power to the product off and then on again.");
+        if (everAnswered) {
+            Util::GetCurrentStream().Error(
+                "Cleanup failed. Please turn the power to the product off and then on again.");
+        } else {
+            const CProduct* controller = GetFirstProduct();
+            Util::GetCurrentStream().Error(
+                "The %s did not answer. Check that it is switched on and connected to the computer, then try again.",
+                controller ? controller->GetDefaultName().c_str() : "product");
+        }
     }
     WinUtil::Trace("End cleanup\n");
     link.Close(true);

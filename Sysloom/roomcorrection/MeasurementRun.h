@@ -97,9 +97,10 @@ public:
 
     // The operations.
     // Runs a store through the product's boot loader (its settings before a
-    // run, the profiles after one): a Stop ends it at the end of a block,
-    // takes the product out of its boot loader and then ends the operation
-    // ("Aborted").
+    // run, the profiles after one): a Stop before the store writes ends it at
+    // the end of a block, one while it writes waits for its last write (the
+    // store holds it off); then the product is taken out of its boot loader
+    // and the operation ends ("Aborted").
     void RunStore(const std::function<void()>& store);
     // The link's own waits leave the operation's progress alone: it moves by
     // the host's AdvanceProgress.
@@ -136,7 +137,7 @@ public:
 private:
     MFCUtil::COrletFile& Link() const;
     bool IsHovan() const;
-    // Fails with "Aborted" once Stop was pressed.
+    // Ends the run with "Aborted" (a Util::CancelException) once Stop was pressed.
     void CheckAborted() const;
     // A pause that a Stop ends.
     void Wait(int milliseconds) const;

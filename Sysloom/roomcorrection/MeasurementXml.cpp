@@ -126,22 +126,29 @@ void CMeasurement::ReadLayout(const Util::XMLElement& element)
         const int snr = output.GetIntAttribute("SNR");
         const char* rateText = output.GetAttribute("Fs");
         const double rate = rateText ? std::strtod(rateText, nullptr) : 0.0;
+        // Told here unless the reader of a sample file told why already.
+        const auto leftEmpty = [&](const char* reason, bool told = false) {
+            const Util::String text = Util::String::Format(
+                "Measurement \"%s\", layout %d, channel %d: %s, so the channel is left empty.", name.c_str(), layout,
+                channel, reason);
+            if (!told)
+                Util::ReportWarning(text.c_str());
+            GetModelDocument().NoteLeftOut(text);
+        };
         if (!IsAcceptable(0, rate)) {
-            Util::Warning("Measurement \"%s\", layout %d, channel %d: the sample rate is missing or not between "
-                          "1000 and 192000 Hz, so the channel is left empty.",
-                          name.c_str(), layout, channel);
+            leftEmpty("the sample rate is missing or not between 1000 and 192000 Hz");
             continue;
         }
         const char* path = output.GetAttribute("path");
         const std::vector<double> samples = path ? ReadNamedSamples(output, path) : ParseSampleText(output.GetText());
         if (samples.size() > std::size_t(maxSamples)) {
-            Util::Warning("Measurement \"%s\", layout %d, channel %d: more than 65536 samples, so the channel is left "
-                          "empty.",
-                          name.c_str(), layout, channel);
+            leftEmpty("more than 65536 samples");
             continue;
         }
-        if (samples.empty())
+        if (samples.empty()) {
+            leftEmpty(path ? "its sample file could not be read" : "it holds no samples", path != nullptr);
             continue;
+        }
         CChannelRecord* record = Resolve(layout, channel);
         record->samples = samples;
         record->Fs = rate;

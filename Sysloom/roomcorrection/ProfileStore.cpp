@@ -85,7 +85,8 @@ void StoreProfiles(int progressShare)
     IProductLink& link = GetProductLink();
     if (product->IsOfClass(ProductClass::Hovan)) {
         // The directory lives in the stored-type region, which is rewritten
-        // whole: the block goes in once everything there was read and checked.
+        // whole: the block goes in once everything there was read and
+        // checked, held with the rewrite.
         controller->RewriteProfileBlock(std::span<const unsigned char, CProfile::directorySize>(directory.data(),
                                                                                                directory.size()),
                                         [&] {
@@ -93,6 +94,8 @@ void StoreProfiles(int progressShare)
                                                 link.WriteBuffer(hovanBlockArea, blockOffset, block, nullptr);
                                         });
     } else {
+        // The block and the directory go in whole: a Stop waits for both.
+        const StoreHold hold(link);
         if (hasBlock)
             link.WriteBuffer(blockArea, blockOffset, block, nullptr);
         if (link.IsSimulating()) {
@@ -101,8 +104,6 @@ void StoreProfiles(int progressShare)
             link.WriteBuffer(directoryArea, CTypeable::GetDirectoryAddress() + CTypeable::profileBlockOffset,
                              directory, nullptr);
         } else {
-            // A Stop waits for the erased directory to be written back.
-            EraseHold hold(link);
             link.EraseSegments(directoryArea, Util::Vector<int>{directorySegment});
             link.WriteBuffer(directoryArea, directoryAddress, directory, nullptr);
         }

@@ -3,7 +3,9 @@
 // Storing the room-correction profiles into the connected controller: the
 // block of every profile's filters and the profile directory. Both are made
 // and checked as a whole before anything is written, so that a store that
-// cannot go through leaves the product's previous profiles in place.
+// cannot go through leaves the product's previous profiles in place; from the
+// first write to the last a Stop waits (StoreHold), so that one never leaves
+// them half written.
 
 #include "foundation/String.h"
 

@@ -4,6 +4,8 @@
 
 #include "roomcorrection/Biquad.h"
 
+#include "model/products/ModelDocument.h"
+
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
 #include "foundation/XML.h"
@@ -63,9 +65,12 @@ CProfile* CProfile::ReadXml(const Util::XMLElement& element)
         const char* channels = child.GetAttribute("channels");
         int mask = 0;
         if (channels && !Util::TryParseInt(channels, mask)) {
-            Util::Warning("Profile \"%s\", filter %d: the channels \"%s\" are not a number, so the filter acts on no "
-                          "channel.",
-                          profile->name.c_str(), profile->GetBiquadCount() - 1, channels);
+            const Util::String text =
+                Util::String::Format("Profile \"%s\", filter %d: the channels \"%s\" are not a number, so the filter "
+                                     "acts on no channel.",
+                                     profile->name.c_str(), profile->GetBiquadCount() - 1, channels);
+            Util::ReportWarning(text.c_str());
+            GetModelDocument().NoteLeftOut(text);
             mask = 0;
         }
         filter.channels = std::uint32_t(mask) & 0xFFu;

@@ -211,6 +211,44 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     return true;
 }
 
+bool CSetupApp::CommandLineUnderstood()
+{
+    // The first mode switch found won; the others given are known all the same.
+    while (MFCUtil::FindSwitch("u", nullptr, true) || MFCUtil::FindSwitch("h", nullptr, false) ||
+           MFCUtil::FindSwitch("c", nullptr, false)) {
+    }
+    const std::vector<std::string> rest = MFCUtil::RemainingArguments();
+    // "-l /folder": the list the user meant stands apart; ChooseManifest says so.
+    if (rest.empty() || listNotNamed)
+        return true;
+    if (rest == std::vector<std::string>{"--help"}) {
+        std::fputs(usageText, stdout);
+        exitStatus = 0;
+        return false;
+    }
+    for (const std::string& argument : rest)
+        std::fprintf(stderr, "unknown option %s\n", argument.c_str());
+    std::fputs(usageText, stderr);
+    exitStatus = 2;
+    return false;
+}
+
+bool CSetupApp::ChooseLocalFolder()
+{
+    if (localFolder.empty())
+        return true;
+    localFolder = localFolder.GetFullPath();
+    struct stat status;
+    const int error = stat(localFolder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error == 0)
+        return true;
+    MFCUtil::ShowMessageBox(
+        MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\":\n%s", localFolder.c_str(),
+                                                Util::GetWin32ErrorText(error).c_str())),
+        QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    return false;
+}
+
 bool CSetupApp::ChooseManifest()
 {
     if (listNotNamed) {
@@ -277,15 +315,17 @@ void CSetupApp::UseOwnFolderForRemoval()
         installFolder = ownProgram.GetDirectory();
 }
 
-void CSetupApp::LoadLocalManifest()
+bool CSetupApp::LoadLocalManifest()
 {
     if (mode != MODE_INSTALL && mode != MODE_REMOVE && mode != MODE_MAINTENANCE)
-        return;
+        return true;
     if (manifest.empty() || !manifest.Exists())
-        return;
+        return true;
+    bool loaded = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         Setup::CStartWindow::RunBehind([this] { LoadManifest(manifest, true); });
+        loaded = true;
     } catch (const Util::Exception& exception) {
         MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to load information from %s:\n%s",
                                                                         manifest.c_str(), exception.what())),
@@ -296,6 +336,7 @@ void CSetupApp::LoadLocalManifest()
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     }
     QApplication::restoreOverrideCursor();
+    return loaded;
 }
 
 std::vector<CSetupApp::Page> CSetupApp::PagesForMode() const
@@ -435,6 +476,8 @@ bool CSetupApp::InitInstance()
         return false;
     FindInstallation();
     ReadCommandLine();
+    if (!CommandLineUnderstood())
+        return false;
     // Rights are tested once the mode is known: the hidden check ends silently.
     if (!CheckRights())
         return false;
@@ -445,15 +488,19 @@ bool CSetupApp::InitInstance()
         starting = std::make_unique<Setup::CStartWindow>();
         starting->ShowPainted();
     }
-    // A list named on the command line that cannot be opened ends a run no one
-    // attends: what it was told to do cannot be done.
-    if (!ChooseManifest() && MFCUtil::CResponder::Instance().IsUnattended()) {
+    // A list or folder named on the command line that cannot be opened or
+    // read ends a run no one attends: what it was told to do cannot be done.
+    const bool unattended = MFCUtil::CResponder::Instance().IsUnattended();
+    if ((!ChooseManifest() || !ChooseLocalFolder()) && unattended) {
         exitStatus = 1;
         return false;
     }
     FindCompanyAndUser();
     UseOwnFolderForRemoval();
-    LoadLocalManifest();
+    if (!LoadLocalManifest() && unattended) {
+        exitStatus = 1;
+        return false;
+    }
     const std::vector<Page> pages = PagesForMode();
     const std::time_t lastCheck = UpdateLastCheckTime(std::time(nullptr));
     if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(lastCheck))

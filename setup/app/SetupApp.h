@@ -48,6 +48,15 @@ public:
     bool ActivateRunningInstance() const;
     // Mode, update-area base path, "-w" folder and "-l" manifest from the switches.
     void ReadCommandLine();
+    // True when the switches read left nothing over but mode switches that
+    // lost to the first (or a list meant for "-l" that ChooseManifest tells).
+    // Otherwise the usage is printed (on standard output for "--help" alone,
+    // with exit status 0; on standard error after naming what was not
+    // understood, with 2) and setup ends.
+    bool CommandLineUnderstood();
+    // True when no "-w" folder was given or it is a folder; otherwise the
+    // user is told why it cannot be opened.
+    bool ChooseLocalFolder();
     // True when this setup goes on: it has the rights, or it only checks for
     // updates (which needs none). Otherwise the rights are asked for by
     // starting setup again elevated (Elevate), and this one ends.
@@ -72,8 +81,9 @@ public:
     void FindCompanyAndUser();
     // Removal without an Uninstall entry works on setup's own folder.
     void UseOwnFolderForRemoval();
-    // Loads the local manifest (install, remove and maintenance modes).
-    void LoadLocalManifest();
+    // Loads the local manifest (install, remove and maintenance modes); false
+    // when it could not be read (the user is told why).
+    bool LoadLocalManifest();
     // The pages this mode adds to the wizard.
     std::vector<Page> PagesForMode() const;
     // Reads "Last Check Time" and writes now in its place; answers the time read
@@ -116,8 +126,10 @@ public:
     bool selectionCarried = false;
 
     // The worst report level of the last installation or removal (2 errors,
-    // 1 warnings, 0 neither): the finish page tells a failed run as such.
+    // 1 warnings, 0 neither): the finish page tells a failed run as such, with
+    // the errors the run reported.
     int worstRunLevel = 0;
+    std::vector<Util::String> runErrors;
 
     // The text of the remote check's question.
     static constexpr const char* newVersionsText =
@@ -131,6 +143,23 @@ public:
         "No component list (components.xml) was found beside setup, so only the update server can offer "
         "components.\nTo install from this computer, make a release folder with ./scripts/package in the source "
         "folder and start setup with \"-l\" and that folder, for example:\n\n    setup -l build/release";
+    static constexpr const char* usageText =
+        "Usage: setup [-u | -c | -h] [-l LIST] [-w FOLDER] [-d AREA]\n"
+        "Installs, updates, repairs and removes the Orvane software; without a switch\n"
+        "it installs, or repairs and updates an installation it finds.\n"
+        "\n"
+        "  -u         remove the installation\n"
+        "  -c         check the update server for newer components now\n"
+        "  -h         check in the background; ask only when something is newer\n"
+        "  -l LIST    read that component list (a file, or a release folder with\n"
+        "             its components.xml)\n"
+        "  -w FOLDER  take the downloadable components from FOLDER instead of the\n"
+        "             update server\n"
+        "  -d AREA    the update area on the update server (default: download)\n"
+        "  --help     show this text\n"
+        "\n"
+        "Exit status: 0 when setup did what it was asked, 1 when it did not, 2 when\n"
+        "the command line was not understood.\n";
     static constexpr const char* listNotNamedText =
         "No component list follows \"-l\". A name of one \"/\" alone is read as a switch: give the list or its "
         "release folder with more of its path, or joined to the switch (-l/folder).";

@@ -74,12 +74,12 @@ void EnsureNotedFolder(const Platform::InstallFolders& folders, const fs::path& 
     WriteNote(note, noted);
 }
 
-void RemoveNotedFolders(const Platform::InstallFolders& folders)
+std::vector<fs::path> RemoveNotedFolders(const Platform::InstallFolders& folders)
 {
     const fs::path note = NoteFile(folders);
     const std::set<fs::path> noted = ReadNote(note);
     if (noted.empty())
-        return;
+        return {};
     // A folder's path is longer than the paths of the folders above it.
     std::vector<fs::path> deepestFirst(noted.begin(), noted.end());
     std::sort(deepestFirst.begin(), deepestFirst.end(),
@@ -95,13 +95,18 @@ void RemoveNotedFolders(const Platform::InstallFolders& folders)
             kept.insert(folder);
     }
     if (!kept.empty()) {
+        std::vector<fs::path> staying(kept.begin(), kept.end());
+        staying.push_back(note);
+        // The note's own folders, highest first.
+        staying.insert(staying.end(), holdingTheNote.rbegin(), holdingTheNote.rend());
         kept.insert(holdingTheNote.begin(), holdingTheNote.end());
         WriteNote(note, kept);
-        return;
+        return staying;
     }
     unlink(note.c_str());
     for (const fs::path& folder : holdingTheNote)
         rmdir(folder.c_str());
+    return {};
 }
 
 }  // namespace Setup

@@ -8,6 +8,7 @@
 #include "platform/InstallFolders.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace Setup {
 
@@ -15,7 +16,9 @@ namespace Setup {
 void EnsureNotedFolder(const Platform::InstallFolders& folders, const std::filesystem::path& folder);
 
 // Removes the noted folders that are empty, deepest first; the note keeps
-// those that are not (they go at a later removal once emptied).
-void RemoveNotedFolders(const Platform::InstallFolders& folders);
+// those that are not (they go at a later removal once emptied). Answers what
+// stays: those folders, then the note and the folders that hold it; empty
+// when everything went.
+std::vector<std::filesystem::path> RemoveNotedFolders(const Platform::InstallFolders& folders);
 
 }  // namespace Setup

@@ -1,8 +1,12 @@
 #include "setup/engine/DownloadHold.h"
 
+#include "platform/AtomicFile.h"
+
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,17 +17,19 @@
 namespace Setup {
 namespace {
 
-// "Orvane", a number and the extension: the names downloads are given.
-bool IsDownloadName(const std::string& name)
+// "Orvane", a number and one of the extensions: the names downloads are given.
+bool IsDownloadName(std::string_view name)
 {
-    const std::string prefix = "Orvane";
-    const std::string suffix = std::string(".") + downloadExtension;
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-        return false;
-    for (size_t at = prefix.size(); at < name.size() - suffix.size(); ++at)
-        if (!std::isdigit(static_cast<unsigned char>(name[at])))
-            return false;
-    return true;
+    const std::string_view prefix = "Orvane";
+    for (const char* extension : {downloadExtension, listDownloadExtension}) {
+        const std::string suffix = std::string(".") + extension;
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+            continue;
+        const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -46,6 +52,8 @@ void DownloadHold::Take(const Util::FileName& file)
 void RemoveStaleDownloads()
 {
     const std::filesystem::path folder = Util::FileName::GetTempDirectory().c_str();
+    // What a download was writing when its setup was killed.
+    Platform::RemoveStaleTemporariesFor(folder, IsDownloadName);
     DIR* entries = opendir(folder.c_str());
     if (!entries)
         return;

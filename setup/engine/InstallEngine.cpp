@@ -17,7 +17,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +98,7 @@ bool CSetupEngine::IsInsideInstallFolder(const Util::FileName& item) const
 void CSetupEngine::InstallAll()
 {
     restartNeeded = false;
+    installationChanged = false;
     if (!IsUsableInstallFolder(installFolder))
         throw Util::Exception(
             Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())
@@ -234,9 +234,12 @@ void CSetupEngine::FetchDownload(CInstallInfo& record, const Util::FileName& tem
     if (record.downloadSize > 0)
         limits.maxBytes = static_cast<std::uint64_t>(record.downloadSize);
     const Util::String path = basePath + Util::String(record.file);
+    const unsigned before = Util::GetProgressReporter().GetLastPercent();
     for (;;) {
         if (downloadClient && downloadClient->Download(updateHost, path, temporary, share, limits))
             return;
+        // A failed download takes back the progress it showed.
+        Util::ReportProgress(before, 100);
         const Util::String question =
             Util::String::Format("Failed to download %s from the Orvane web site update area.\n%s", record.file.c_str(),
                                  Setup::DownloadFailureAdvice(downloadClient).c_str());
@@ -251,6 +254,7 @@ void CSetupEngine::InstallComponent(CInstallInfo& record)
 {
     Util::FileName source = record.file;
     WinUtil::CFileName temporary;
+    Setup::DownloadHold held;
     if (record.IsDownloadable()) {
         Util::Printf("Downloading %s %s [%s]...\n", record.name.c_str(), record.version.ToString().c_str(),
                      Util::FormatByteSize(static_cast<unsigned long long>(std::max<std::int64_t>(record.downloadSize, 0)), 1)
@@ -259,17 +263,21 @@ void CSetupEngine::InstallComponent(CInstallInfo& record)
         if (temporary.empty())
             throw Util::Exception("Not enough space was found to create a temporary file.");
         source = temporary;
-    }
-    Setup::DownloadHold held;
-    if (!temporary.empty())
         held.Take(temporary);
+        // Fetched before anything is written into the installation: a
+        // download that fails leaves the installation as it was.
+        try {
+            FetchDownload(record, temporary);
+        } catch (...) {
+            unlink(temporary.c_str());
+            throw;
+        }
+        held.Take(temporary);  // the download replaced the file held
+    }
     CInstallRecord list(Util::FileName(TargetFolder(record), Setup::recordFileName));
     list.AddLine(CInstallRecord::HeaderLine());
+    installationChanged = true;
     try {
-        if (record.IsDownloadable()) {
-            FetchDownload(record, temporary);
-            held.Take(temporary);  // the download replaced the file held
-        }
         InstallFiles(record, source, list);
     } catch (...) {
         // What was installed stays recorded; the temporary file goes.
@@ -351,16 +359,24 @@ void CSetupEngine::InstallFromArchive(CInstallInfo& record, const Util::FileName
 
 Util::FileName CSetupEngine::StageBeside(const Util::FileName& target)
 {
-    Util::String pattern = target.GetDirectory() + "/." + target.GetFileName() + ".new-XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
+    // Named as partial files are, so that what a setup killed while writing
+    // it left is cleared by the next installation or removal.
+    try {
+        const Platform::MarkedTemporary staged = Platform::CreateMarkedTemporary(target.c_str());
+        close(staged.fd);
+        return Util::FileName(staged.path.string());
+    } catch (const std::system_error& error) {
+        errno = error.code().value();
         return Util::FileName();
-    close(fd);
-    return Util::FileName(pattern);
+    }
 }
 
 void CSetupEngine::ReplaceOwnProgramLater(const Util::FileName& replacement)
 {
+    // Held until setup's end puts it in place, so that no clearing of
+    // partial files takes it meanwhile.
+    stagedPrograms.push_back(std::make_unique<Setup::DownloadHold>());
+    stagedPrograms.back()->Take(replacement);
     if (!WinUtil::ReplaceFileAtRestart(replacement, ownProgram))
         Util::ReportError(Util::String::FormatWithLastError("Cannot record that %s replaces %s when setup ends.",
                                                             replacement.c_str(), ownProgram.c_str())

@@ -284,7 +284,8 @@ void CSetupEngine::RemoveSystemEntries()
     Setup::RemovePolkitPolicy(folders);
     // Last, once the files in them are gone.
     for (bool forAllUsers : {false, true})
-        Setup::RemoveNotedFolders(InstallFoldersFor(forAllUsers));
+        for (const std::filesystem::path& staying : Setup::RemoveNotedFolders(InstallFoldersFor(forAllUsers)))
+            keptForOthers.push_back(staying.string());
 }
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const

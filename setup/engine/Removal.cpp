@@ -44,6 +44,7 @@ void DeleteKeyTree(HKEY root, const Util::String& path)
 void CSetupEngine::Uninstall()
 {
     leftBehind.clear();
+    keptForOthers.clear();
     softwareRemoved = false;
     const bool usable = IsUsableInstallFolder(installFolder);
     if (!usable && !installFolder.empty())
@@ -80,6 +81,7 @@ void CSetupEngine::Uninstall()
         DeleteTree(GetStartMenuFolder(true));
     }
     RemoveSystemEntries();
+    ReportFoldersKeptForOthers();
 
     DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
     DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
@@ -138,16 +140,35 @@ void CSetupEngine::ReportWhatStays(bool removerStarted)
             leftBehind.push_back(name);
     }
     std::sort(leftBehind.begin(), leftBehind.end());
+    // Only files setup did not install staying is no failure of the removal:
+    // the user is told what stays, as a warning.
+    const auto report = [this](const Util::String& text) {
+        if (softwareRemoved)
+            Util::ReportWarning(text.c_str());
+        else
+            Util::ReportError(text.c_str());
+    };
     if (!leftBehind.empty()) {
         Util::String text = Util::String::Format("These stay in %s; remove them yourself:", installFolder.c_str());
         for (const Util::String& name : leftBehind)
             text += "\n" + name;
-        Util::ReportError(text.c_str());
+        report(text);
     } else if (!removerStarted) {
         leftBehind.push_back(installFolder);
-        Util::ReportError(
-            Util::String::Format("The folder %s stays; remove it yourself.", installFolder.c_str()).c_str());
+        report(Util::String::Format("The folder %s stays; remove it yourself.", installFolder.c_str()));
     }
+}
+
+void CSetupEngine::ReportFoldersKeptForOthers()
+{
+    if (keptForOthers.empty())
+        return;
+    Util::String text = "These folders that the installation made stay, because other programs keep files in "
+                        "them; setup's note of them stays too, so that a later removal takes them once they are "
+                        "empty:";
+    for (const Util::String& name : keptForOthers)
+        text += "\n" + name;
+    Util::ReportWarning(text.c_str());
 }
 
 bool CSetupEngine::StartFolderRemover()

@@ -8,6 +8,7 @@
 #include "foundation/XHTML.h"
 #include "platform/InstallFolders.h"
 #include "platform/Process.h"
+#include "setup/engine/DownloadHold.h"
 #include "setup/engine/InstallInfo.h"
 
 #include <climits>
@@ -155,6 +156,21 @@ void CSetupEngine::LoadManifest(const Util::FileName& manifestFile, bool local)
     document.Load(manifestFile, kManifestFile);
     CInstallInfo& root = local ? Setup::GetLocalRoot() : Setup::GetDownloadableRoot();
     const Util::XMLElement top = document.GetRoot();
+    // The root may have any name; another kind of XML file (a document, a
+    // page) has neither the list's root nor anything a list holds.
+    if (top.GetName() != "components") {
+        bool anyListElement = false;
+        for (auto child = top.Begin(); child != top.End() && !anyListElement; ++child) {
+            const Util::String name = child.GetName();
+            anyListElement = name == "node" || name == "component" || name == "update-check" || name == "licence";
+        }
+        if (!anyListElement)
+            throw Util::Exception(Util::String::Format("%s is not a component list: it holds no \"component\" "
+                                                       "element, and its root element is \"%s\", not "
+                                                       "\"components\".",
+                                                       manifestFile.c_str(), top.GetName().c_str())
+                                      .c_str());
+    }
     for (auto child = top.Begin(); child != top.End(); ++child) {
         const Util::String name = child.GetName();
         if (name == "node" || name == "component") {

@@ -18,12 +18,14 @@
 #include "platform/InstallFolders.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CInstallInfo;
 
 namespace Setup {
+class DownloadHold;
 
 inline constexpr const char* appPathsKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 inline constexpr const char* uninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -136,6 +138,13 @@ public:
     // Whether the last removal took every file that setup's records list:
     // what stays then is not the software.
     bool softwareRemoved = false;
+    // The folders outside the install folder that the last removal kept because
+    // other programs keep files in them, and the note that names them for a
+    // later removal (see CreatedFolders.h). Empty when none stays.
+    std::vector<Util::String> keptForOthers;
+    // Whether the last installation run began to write a component into the
+    // installation: a run that failed before it did changed nothing.
+    bool installationChanged = false;
 
 private:
     // A desktop entry in the start-menu folder, showing the icon named; false
@@ -152,7 +161,10 @@ private:
     void InstallFiles(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void InstallFromArchive(CInstallInfo& record, const Util::FileName& source, CInstallRecord& list);
     void ReplaceOwnProgramLater(const Util::FileName& replacement);
-    // A new empty file beside target (".<name>.new-XXXXXX"); empty on failure.
+    // Setup's own new programs, held from their staging until setup ends.
+    std::vector<std::unique_ptr<Setup::DownloadHold>> stagedPrograms;
+    // A new empty file beside target, named as a partial file
+    // (Platform::CreateMarkedTemporary); empty on failure.
     static Util::FileName StageBeside(const Util::FileName& target);
     void WriteSystemEntries();
     void RemoveSystemEntries();
@@ -165,6 +177,7 @@ private:
     // True when the folder remover was started.
     bool StartFolderRemover();
     void ReportWhatStays(bool removerStarted);
+    void ReportFoldersKeptForOthers();
     void RemoveFilesWithoutRecord();
     void RemoveRegistryEntries();
 };

@@ -5,6 +5,7 @@
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/Timing.h"
+#include "setup/engine/DownloadHold.h"
 #include "setup/engine/InstallInfo.h"
 
 namespace {
@@ -34,10 +35,14 @@ void CSetupEngine::CheckForUpdates()
     if (!localFolder.empty()) {
         LoadManifest(Util::FileName(localFolder, webManifestName), false);
     } else {
-        const WinUtil::CFileName temporary = WinUtil::CFileName::GetTemporaryDirectory(checkSpaceNeeded, "xml");
+        const WinUtil::CFileName temporary =
+            WinUtil::CFileName::GetTemporaryDirectory(checkSpaceNeeded, Setup::listDownloadExtension);
         if (temporary.empty())
             throw Util::Exception("Not enough space was found to create a temporary file.");
         DeleteManifestOnExit cleanup(temporary);
+        // Held while this check uses it: what a killed check left is cleared.
+        Setup::DownloadHold held;
+        held.Take(temporary);
         Setup::DownloadLimits limits;
         limits.maxBytes = kManifestFile.maxBytes;
         const Util::String path = basePath + webManifestName;
@@ -49,6 +54,7 @@ void CSetupEngine::CheckForUpdates()
             if (Util::GetCurrentStream().Ask(question.c_str(), "Download Error", style) != WinUtil::IDRETRY)
                 throw Util::Exception(question.c_str());
         }
+        held.Take(temporary);  // the download replaced the file held
         LoadManifest(temporary, false);
     }
     Util::ReportProgress(40, 100);

@@ -57,25 +57,73 @@ Util::String WithList(Util::String text, const std::vector<Util::String>& names)
     return text;
 }
 
-Util::String FailedRemovalText(const CSetupApp& app)
+// What went wrong, as the previous page listed it: the finish page has no Back.
+Util::String WithErrors(Util::String text, const CSetupApp& app)
+{
+    return WithList(text, app.runErrors);
+}
+
+Util::String FoldersKeptText(const CSetupApp& app)
+{
+    if (app.keptForOthers.empty())
+        return {};
+    return WithList("\n\nThese folders stay because other programs keep files in them; a later removal takes them "
+                    "once they are empty:",
+                    app.keptForOthers);
+}
+
+Util::String RemovalText(const CSetupApp& app)
 {
     const std::vector<Util::String>& leftBehind = app.leftBehind;
+    const bool failed = app.worstRunLevel >= 2;
+    if (!failed && leftBehind.empty() && app.keptForOthers.empty())
+        return "The components have been successfully removed from your computer.";
     // Every file setup installed went: what stays is not the software.
-    if (app.softwareRemoved && leftBehind.size() == 1 && leftBehind.front() == app.installFolder)
-        return Util::String::Format(
-            "The components have been removed from your computer, but their folder %s stays; remove it yourself.",
-            app.installFolder.c_str());
-    if (app.softwareRemoved && !leftBehind.empty())
-        return WithList(Util::String::Format("The components have been removed from your computer. These stay in %s "
-                                             "because they hold files that setup did not install; remove them "
-                                             "yourself if you no longer need them:",
-                                             app.installFolder.c_str()),
-                        leftBehind);
-    Util::String text = "The removal did not complete: some components could not be removed. The previous page "
-                        "listed what went wrong; run setup again to remove them.";
+    if (app.softwareRemoved || !failed) {
+        Util::String text = "The components have been removed from your computer.";
+        if (leftBehind.size() == 1 && leftBehind.front() == app.installFolder)
+            text = Util::String::Format(
+                "The components have been removed from your computer, but their folder %s stays; remove it "
+                "yourself.",
+                app.installFolder.c_str());
+        else if (!leftBehind.empty())
+            text = WithList(Util::String::Format("The components have been removed from your computer. These stay "
+                                                 "in %s because they hold files that setup did not install; remove "
+                                                 "them yourself if you no longer need them:",
+                                                 app.installFolder.c_str()),
+                            leftBehind);
+        return text + FoldersKeptText(app);
+    }
+    Util::String text = WithErrors("The removal did not complete: some components could not be removed:", app) +
+                        "\nRun setup again to remove them.";
     if (!leftBehind.empty())
-        text += "\n\nThese stay on your computer:";
-    return WithList(text, leftBehind);
+        text = WithList(text + "\n\nThese stay on your computer:", leftBehind);
+    return text + FoldersKeptText(app);
+}
+
+Util::String FailedInstallationText(const CSetupApp& app)
+{
+    if (!app.installationChanged)
+        return WithErrors("The installation did not complete, and nothing on your computer was changed:", app) +
+               "\nRun setup again when you wish to try once more.";
+    return WithErrors("The installation did not complete: some components could not be installed:", app) +
+           "\nRun setup again to repair the installation.";
+}
+
+// Whether every component the run installed was there before: the run updated them.
+bool UpdatedOnly()
+{
+    bool any = false;
+    bool allThere = true;
+    for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
+        Setup::ForEachRecord(*root, [&](CInstallInfo& record) {
+            if (record.isComponent && record.selected) {
+                any = true;
+                allThere = allThere && record.IsInstalled();
+            }
+        });
+    }
+    return any && allThere;
 }
 
 }  // namespace
@@ -156,9 +204,10 @@ bool CFinishPage::OnSetActive()
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_NOW), true);
         MFCUtil::HideWindow(MFCUtil::GetDlgItem(this, IDC_REBOOT_LATER), true);
         if (removing) {
-            text = "The components have been successfully removed from your computer.";
+            text = RemovalText(app);
         } else {
-            text = Util::String::Format("The components have been successfully installed in\n%s.",
+            text = Util::String::Format(UpdatedOnly() ? "The components have been successfully updated in\n%s."
+                                                      : "The components have been successfully installed in\n%s.",
                                         app.installFolder.c_str());
             // The folder opens for the user who ran setup; a plain root login
             // has none, and gets no button that would do nothing.
@@ -166,13 +215,10 @@ bool CFinishPage::OnSetActive()
             AddRunBoxes();
         }
     }
-    // A run with errors is not reported as a success; the page says what the
-    // user can still do, and what a removal leaves.
+    // A run with errors is not reported as a success; the page says what went
+    // wrong, what the user can still do, and what a removal leaves.
     if (failed)
-        text = removing ? FailedRemovalText(app)
-                        : Util::String("The installation did not complete: some components could not be installed. "
-                                       "The previous page listed what went wrong; run setup again to repair the "
-                                       "installation.");
+        text = removing ? RemovalText(app) : FailedInstallationText(app);
     SetPageText(text);
     GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
     if (QPushButton* finish = SheetButton(MFCUtil::ID_WIZFINISH))

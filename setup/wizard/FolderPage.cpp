@@ -1,4 +1,5 @@
 #include "setup/wizard/FolderPage.h"
+#include "platform/AtomicFile.h"
 
 #include "setup/app/SetupApp.h"
 #include "setup/engine/InstallInfo.h"
@@ -235,6 +236,10 @@ bool CInstallChooseFolderPage::CheckFolder()
             }
         }
     }
+    // What a setup killed while installing here left is setup's own partial
+    // files, not the user's: they are cleared rather than asked about.
+    if (folder.IsDirectory())
+        Platform::RemoveStaleTemporariesBelow(folder.c_str());
     while (folder.IsDirectory() && Util::FileName(folder).HasMatches()) {
         const int answer = Ask(this,
                                Util::String::Format("%s\nis not empty. If you wish to install the software in this "

@@ -304,12 +304,34 @@ void CInstallProgressPage::Run()
         app.InstallAll();
 }
 
+std::vector<Util::String> CInstallProgressPage::ErrorLines() const
+{
+    std::vector<Util::String> errors;
+    const MFCUtil::CScrollableStatic* pane = GetDialog()->GetStatusPane();
+    if (!pane)
+        return errors;
+    const MFCUtil::CStatusListBox& list = pane->GetStatusList();
+    const MFCUtil::CIcon* errorIcon = MFCUtil::CStatusListBox::GetLevelIcon(2);
+    // The run's own errors, not the line that ends it.
+    const Util::String outcome = Util::String::Format("%s failed.", OperationName());
+    for (int line = 0; line < list.GetLineCount(); ++line) {
+        const MFCUtil::CStatusListBox::Entry& entry = list.GetLine(line);
+        if (errorIcon && entry.icon == errorIcon && entry.text != outcome)
+            errors.push_back(entry.text);
+    }
+    return errors;
+}
+
 void CInstallProgressPage::OnRunComplete()
 {
     CSetupApp& app = App();
     app.worstRunLevel = GetDialog()->GetWorstReportLevel();
-    // Setup's exit status tells a run with errors too.
+    app.runErrors = ErrorLines();
+    // Setup's exit status tells a run with errors too, and a removal that
+    // leaves something of the installation on the computer.
     if (app.worstRunLevel >= 2)
+        app.exitStatus = 1;
+    if (app.mode == CSetupEngine::MODE_REMOVE && (!app.leftBehind.empty() || !app.keptForOthers.empty()))
         app.exitStatus = 1;
     CProgressPage::OnRunComplete();
 }

@@ -85,4 +85,8 @@ public:
 
 protected:
     const char* OperationName() const override;
+
+private:
+    // The error lines of the last run, as its status list shows them.
+    std::vector<Util::String> ErrorLines() const;
 };

@@ -121,28 +121,32 @@ AtomicFile::AtomicFile(std::filesystem::path target, unsigned mode) : target_(st
 
 void AtomicFile::CreateTemporary()
 {
-    std::filesystem::path folder = target_.parent_path();
+    RemoveStaleTemporaries(target_);
+    const MarkedTemporary made = CreateMarkedTemporary(target_);
+    fd_ = made.fd;
+    temporary_ = made.path;
+}
+
+MarkedTemporary CreateMarkedTemporary(const std::filesystem::path& target)
+{
+    std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    RemoveStaleTemporaries(target_);
     // The writer holds a lock on its temporary file for as long as it lives:
     // a file whose lock can be taken was left by a writer that is gone (see
     // RemoveStaleTemporaries). A cleaner may take a file made here before its
     // lock; then another is made.
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        std::string pattern = (folder / (TemporaryNamePrefix(target_.filename().string()) + "XXXXXX")).string();
+        std::string pattern = (folder / (TemporaryNamePrefix(target.filename().string()) + "XXXXXX")).string();
         const int fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
-            ThrowErrno("cannot create a temporary file beside " + target_.string());
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 ? StillNamed(AT_FDCWD, pattern.c_str(), fd) : errno != EWOULDBLOCK) {
-            fd_ = fd;
-            temporary_ = pattern;
-            return;
-        }
+            ThrowErrno("cannot create a temporary file beside " + target.string());
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 ? StillNamed(AT_FDCWD, pattern.c_str(), fd) : errno != EWOULDBLOCK)
+            return MarkedTemporary{pattern, fd};
         ::close(fd);
     }
     errno = EBUSY;
-    ThrowErrno("cannot create a temporary file beside " + target_.string());
+    ThrowErrno("cannot create a temporary file beside " + target.string());
 }
 
 AtomicFile::~AtomicFile()
@@ -228,6 +232,16 @@ void RemoveStaleTemporariesBelow(const std::filesystem::path& top)
         if (it->is_directory(error) && !it->is_symlink(error))
             RemoveStaleTemporariesIn(it->path(), anyOfOurs);
     }
+}
+
+void RemoveStaleTemporariesFor(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view targetName)>& wanted)
+{
+    RemoveStaleTemporariesIn(folder, [&wanted](std::string_view name) {
+        // ".", the target's name, the marker and the random characters.
+        const std::string_view target = name.substr(1, name.size() - 1 - kTemporaryMarker.size() - kRandomCharacters);
+        return wanted(target);
+    });
 }
 
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)

@@ -5,6 +5,7 @@
 // point leaves the old file as it was.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -66,6 +67,19 @@ private:
 void RemoveStaleTemporaries(const std::filesystem::path& target);
 // The same for every target in top and the folders below it (no link followed).
 void RemoveStaleTemporariesBelow(const std::filesystem::path& top);
+// The same for the targets in folder whose names pass wanted.
+void RemoveStaleTemporariesFor(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view targetName)>& wanted);
+
+// A new empty file beside target, named as the writers above name theirs, so
+// that the cleaners above clear it once no one holds it. It is locked through
+// the descriptor answered: closing that lets the cleaners take it, and so does
+// replacing the file (hold the new one to keep it). Throws std::system_error.
+struct MarkedTemporary {
+    std::filesystem::path path;
+    int fd = -1;
+};
+MarkedTemporary CreateMarkedTemporary(const std::filesystem::path& target);
 
 // Replaces the whole file with bytes through an AtomicFile.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);

@@ -182,6 +182,21 @@ std::filesystem::path DocumentsFolder()
     return PerUser("documents", "Documents", folder);
 }
 
+std::filesystem::path FolderForNewFile(const std::filesystem::path& beside)
+{
+    const auto writable = [](const std::filesystem::path& folder) {
+        std::error_code error;
+        return !folder.empty() && std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0;
+    };
+    if (beside.has_parent_path() && writable(beside.parent_path()))
+        return beside.parent_path();
+    if (const std::filesystem::path documents = DocumentsFolder(); writable(documents))
+        return documents;
+    if (const std::filesystem::path sandbox = SandboxRoot(); !sandbox.empty())
+        return sandbox;
+    return HomeFolder();
+}
+
 std::filesystem::path TempFolder()
 {
     if (auto root = SandboxRoot(); !root.empty())

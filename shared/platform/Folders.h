@@ -47,6 +47,11 @@ std::filesystem::path UserDataFolder();
 // The user's documents folder ($XDG_DOCUMENTS_DIR, ~/Documents), or <sandbox>/documents.
 std::filesystem::path DocumentsFolder();
 
+// The folder a new file is proposed in: the folder of the file given when it
+// is one that can be written, else the documents folder when it can, else the
+// sandbox or the home folder. The folder exists.
+std::filesystem::path FolderForNewFile(const std::filesystem::path& beside);
+
 // A temporary folder private to this user (mode 0700, owned by the user):
 // $XDG_RUNTIME_DIR/orvane-tmp or /tmp/orvane-<uid>, or <sandbox>/temp.
 // Created on first use. When that name is taken by a link or by a folder of

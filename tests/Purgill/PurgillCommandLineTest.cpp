@@ -90,6 +90,7 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         std::vector<std::string> arguments;
         const char* unknown;  // the switch named before the usage, if any
         bool onOutput;        // the usage on standard output, not on standard error
+        const char* noId = nullptr;  // the -wait= named as naming no process, if any
     } cases[] = {
         {"no arguments", {}, nullptr, false},
         {"help", {"--help"}, nullptr, true},
@@ -103,6 +104,9 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         {"dir in another case", {"-DIR=\"{F}\""}, "-DIR=\"{F}\"", false},
         {"wait in another case", {"-Wait={P}", "-dir=\"{F}\""}, "-Wait={P}", false},
         {"a short switch", {"-dir=\"{F}\"", "-r"}, "-r", false},
+        // The folder would go at once, before the process ends.
+        {"wait for a name", {"-wait=abc", "-dir=\"{F}\""}, nullptr, false, "-wait=abc"},
+        {"wait for nothing", {"-wait=", "-dir=\"{F}\""}, nullptr, false, "-wait="},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -120,7 +124,10 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         EXPECT_TRUE(fs::exists(folder));
         const std::string& shown = row.onOutput ? outcome.outputText : outcome.errorText;
         const std::string named =
-            row.unknown ? "Purgill: unknown switch \"" + fill({row.unknown}).front() + "\"\n" : "";
+            row.unknown  ? "Purgill: unknown switch \"" + fill({row.unknown}).front() + "\"\n"
+            : row.noId   ? "Purgill: \"" + std::string(row.noId) +
+                             "\" names no process: -wait= takes a process id, a decimal number\n"
+                         : "";
         EXPECT_EQ(shown.substr(0, named.size() + usage.size()), named + usage);
         EXPECT_NE(shown.find("Exit status: 0 when the folder was removed"), std::string::npos) << shown;
         EXPECT_EQ(row.onOutput ? outcome.errorText : outcome.outputText, "");

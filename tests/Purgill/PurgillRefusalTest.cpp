@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace PurgillTest;
@@ -17,6 +19,8 @@ namespace {
 const std::string protectedFolder =
     "It is a protected folder: the root folder, the system folders below it, the home folder, the working folder "
     "and every folder above those two are never removed.";
+const std::string namedByDots =
+    "Its name ends in \".\" or \"..\", which stand for another folder: give that folder by its own name.";
 
 // What the program says when it will not remove `path`: by default, why a
 // protected folder stays.
@@ -157,16 +161,45 @@ TEST(PurgillRefusalTest, NeverRemovesTheWorkingFolderOrWhatDotsLeadTo)
     TestSupport::WriteFile(scratch / "outside" / "kept.txt", "content");
     fs::create_directory_symlink(scratch / "outside", working / "link");
 
-    for (const std::string& folder :
-         std::vector<std::string> {".", "./", "..", "../", "link/.", "link/..", "../inner", working.string(),
-                                   (scratch / "work").string(), (scratch / "work" / "inner" / ".").string()}) {
+    // Dots that lead to an ordinary folder are refused too, for what they are.
+    const std::string& byDots = namedByDots;
+    for (const auto& [folder, reason] : std::vector<std::pair<std::string, std::string>> {
+             {".", protectedFolder}, {"./", protectedFolder}, {"..", protectedFolder}, {"../", protectedFolder},
+             {"link/.", byDots}, {"link/..", protectedFolder}, {"../inner", protectedFolder},
+             {working.string(), protectedFolder}, {(scratch / "work").string(), protectedFolder},
+             {(scratch / "work" / "inner" / ".").string(), protectedFolder}}) {
         SCOPED_TRACE(folder);
         const Outcome outcome =
             RunPurgill({"-recurse", "-dir=\"" + folder + "\""}, home, RunOptions {.workingFolder = working, .openFileLimit = 0, .launcher = {}});
         EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_EQ(outcome.errorText, Refusal(folder));
+        EXPECT_EQ(outcome.errorText, Refusal(folder, reason));
         EXPECT_TRUE(fs::exists(working / "kept.txt"));
         EXPECT_TRUE(fs::exists(scratch / "work" / "kept.txt"));
         EXPECT_TRUE(fs::exists(scratch / "outside" / "kept.txt"));
     }
 }
+
+namespace {
+
+// An ordinary folder named through ".." (".../a/b/../..") is not removed, and
+// not called a protected folder: the refusal says what is wrong with the name.
+TEST(PurgillRefusalTest, AnOrdinaryFolderNamedThroughDotsIsRefusedForItsName)
+{
+    const fs::path home = TestSupport::MakeScratchFolder("home");
+    const fs::path scratch = TestSupport::MakeScratchFolder("ordinary");
+    fs::create_directories(scratch / "a" / "b");
+    TestSupport::WriteFile(scratch / "a" / "kept.txt", "content");
+    const std::string path = (scratch / "a" / "b").string() + "/../..";
+    for (bool recursive : {false, true}) {
+        SCOPED_TRACE(recursive ? "-recurse" : "plain");
+        std::vector<std::string> arguments {"-dir=\"" + path + "\""};
+        if (recursive)
+            arguments.push_back("-recurse");
+        const Outcome outcome = RunPurgill(arguments, home);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.errorText, Refusal(path, namedByDots));
+        EXPECT_TRUE(fs::exists(scratch / "a" / "kept.txt"));
+    }
+}
+
+}  // namespace

@@ -172,13 +172,14 @@ void CItem::AddToReport(Util::XHTML::Writer& writer)
     writer.WriteText(GetText().c_str());
 }
 
-void CItem::WriteSettings(Util::XHTML::Writer& writer)
+void CItem::WriteSettings(Util::XHTML::Writer& writer, const SettingsContent& content)
 {
     const Util::XHTML::AttributeView attributes[] = {{"name", GetOwnName()}};
     Util::XHTML::Element element(writer, IsFolder() ? "node" : "item", attributes);
-    AddToReport(writer);
+    if (!content || !content(*this, writer))
+        AddToReport(writer);
     for (CItem* child = GetFirstChild(); child; child = child->GetNextSibling())
-        child->WriteSettings(writer);
+        child->WriteSettings(writer, content);
 }
 
 // --- in-place editing ---

@@ -9,6 +9,7 @@
 #include "foundation/XML.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -244,8 +245,11 @@ public:
     // The image of items made by name.
     static Util::Buffer& GetEmptyImage();
 
-    // Writes the item and its subtree as "node" and "item" elements.
-    void WriteSettings(Util::XHTML::Writer& writer);
+    // Writes the item and its subtree as "node" and "item" elements. An item
+    // whose text is not what the file can keep of it is written by content,
+    // which answers whether it wrote the item's value.
+    using SettingsContent = std::function<bool(const CItem&, Util::XHTML::Writer&)>;
+    void WriteSettings(Util::XHTML::Writer& writer, const SettingsContent& content = {});
 
     // The image merge before a store (a visit callback; data is an ImageMerge).
     struct ImageMerge {

@@ -14,7 +14,9 @@ public:
     virtual DocumentAction TakeDocumentAction() = 0;
     // Ends the program once control returns to its event loop, with the status.
     virtual void PostExit(int status) = 0;
-    // The automatic store of the opened document into the controller.
+    // The automatic store of the opened document into the controller; none
+    // when it holds no controller. A run no one attends ends unsuccessfully
+    // when nothing was stored.
     virtual void RunAutoStore() = 0;
 };
 

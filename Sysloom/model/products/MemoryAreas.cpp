@@ -52,7 +52,7 @@ void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool era
         return;
     }
     // A Stop waits for the erased segment to be written back.
-    EraseHold hold(link);
+    const StoreHold hold(link);
     link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
     if (record.empty())
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);

@@ -68,6 +68,10 @@ public:
     virtual void MatchSettings(CProduct& product, const Util::XMLElement& element, CItem* folder) = 0;
     // Makes the port the application's current one.
     virtual void SetCommPort(const Util::String& port) = 0;
+    // A part of the document file being read that its reader left out, once
+    // the reader has told the user: kept among what the file lost, so that
+    // what was read is not written over the file unasked.
+    virtual void NoteLeftOut(const Util::String& text) = 0;
 };
 
 // The document of a program without one: empty, no port, no product.
@@ -94,6 +98,8 @@ public:
     Util::String GetPathName() const override { return {}; }
     void MatchSettings(CProduct& /*product*/, const Util::XMLElement& /*element*/, CItem* /*folder*/) override {}
     void SetCommPort(const Util::String& /*port*/) override {}
+    // A document without a file has nothing to keep.
+    void NoteLeftOut(const Util::String& /*text*/) override {}
 };
 
 void SetModelDocument(IModelDocument* document);

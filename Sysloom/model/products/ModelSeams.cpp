@@ -8,8 +8,10 @@
 #include "model/products/ProductLink.h"
 #include "model/products/SystemState.h"
 #include "foundation/Exception.h"
+#include "foundation/Stream.h"
 
 #include <atomic>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -175,24 +177,39 @@ void CClosedProductLink::EraseSegments(int, const Util::Vector<int>&)
     ThrowPortClosed();
 }
 
-EraseHold::EraseHold(IProductLink& link) : link(link)
+namespace {
+
+// How many store holds the calling thread is inside.
+thread_local int storeHoldDepth = 0;
+
+}  // namespace
+
+const char* const storeWrittenBeforeStopText =
+    "The product's memory was written completely before the operation stopped.";
+
+StoreHold::StoreHold(IProductLink& link)
+    : link(link), outermost(storeHoldDepth == 0), exceptionsAtStart(std::uncaught_exceptions())
 {
     // Held before the Stop is asked after: a Stop comes either before (and
-    // ends this) or while held (and waits).
+    // ends this) or while held (and waits). Within an outer hold, the outer
+    // one holds whatever Stop came.
     link.HoldStops(true);
-    try {
-        Util::GetCurrentCancelToken()->ThrowIfCancelled();
-    } catch (...) {
+    if (outermost && (Util::GetCurrentCancelToken()->IsCancelled() || link.IsStopAsked())) {
         link.HoldStops(false);
-        throw;
+        Util::ThrowCancel();
     }
     previous = Util::SetCurrentCancelToken(std::make_shared<Util::CancelToken>());
+    ++storeHoldDepth;
 }
 
-EraseHold::~EraseHold()
+StoreHold::~StoreHold()
 {
+    --storeHoldDepth;
     Util::SetCurrentCancelToken(previous);
+    const bool stopWaited = previous->IsCancelled() || link.IsStopAsked();
     link.HoldStops(false);
+    if (outermost && stopWaited && std::uncaught_exceptions() == exceptionsAtStart)
+        Util::ReportWarning(storeWrittenBeforeStopText);
 }
 
 Util::String CClosedSerialLine::Command(const Util::String&, int)

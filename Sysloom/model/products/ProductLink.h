@@ -60,29 +60,39 @@ public:
     // product must answer in command mode again within the time-out, or the
     // store fails (Util::Exception). A link in no maintenance mode does nothing.
     virtual void ReturnToCommandMode(int /*timeoutMs*/) {}
-    // Stops held (any thread may ask): the writes after an erase are under
-    // way, and a Stop lets them finish rather than leave the memory erased or
-    // half written. An erase that a Stop came before is refused. Set it
-    // through EraseHold.
+    // Stops held (any thread may ask): a store's writes are under way, and a
+    // Stop lets them finish rather than leave the memory erased or half
+    // written. Set it through StoreHold.
     virtual void HoldStops(bool /*on*/) {}
     virtual bool AreStopsHeld() const { return false; }
+    // A Stop the link itself watches for (beside the thread's cancel token)
+    // has come: transfers end at their next block end unless Stops are held.
+    virtual bool IsStopAsked() const { return false; }
 };
 
-// Holds Stops off the link for a scope (an erase and the writes after it),
-// and lets them through again on every way out. A Stop that came before it
-// begins ends it at once (Util::CancelException); one that comes later leaves
-// the scope's transfers alone: they run under a token of their own.
-class EraseHold {
+// Holds Stops off the link for a scope: a store, from its first write to its
+// last (an erase and the writes that put the memory back among them), and lets
+// them through again on every way out, on the thread that took it. A Stop
+// that came before it begins ends it at once (Util::CancelException); one that
+// comes later leaves the scope's transfers alone: they run under a token of
+// their own. When such a Stop waited for the writes, the outermost hold says
+// so as it ends (storeWrittenBeforeStopText, a warning), unless the scope is
+// left by an exception, whose message says what was written.
+class StoreHold {
 public:
-    explicit EraseHold(IProductLink& link);
-    ~EraseHold();
-    EraseHold(const EraseHold&) = delete;
-    EraseHold& operator=(const EraseHold&) = delete;
+    explicit StoreHold(IProductLink& link);
+    ~StoreHold();
+    StoreHold(const StoreHold&) = delete;
+    StoreHold& operator=(const StoreHold&) = delete;
 
 private:
     IProductLink& link;
     std::shared_ptr<Util::CancelToken> previous;
+    bool outermost;
+    int exceptionsAtStart;
 };
+
+extern const char* const storeWrittenBeforeStopText;
 
 // The link of a program without a port: closed; every transfer fails with
 // "Port is not open.".

@@ -127,11 +127,14 @@ void CProduct::WriteSettings(Util::XHTML::Writer& writer, unsigned id)
     if (!rootItem)
         return;
     // Soft-key cells are written as the image lays them out now.
-    if (const auto* keys = dynamic_cast<const CSoftButtons*>(this))
+    CItem::SettingsContent content;
+    if (const auto* keys = dynamic_cast<const CSoftButtons*>(this)) {
         PlaceSoftKeyCells(*keys);
+        content = [keys](const CItem& item, Util::XHTML::Writer& to) { return WriteSourceKeyLabel(*keys, item, to); };
+    }
     Util::XHTML::Attributes attributes("id", Util::HexToString(id, 8, true));
     attributes["name"] = rootItem->Util::Tree<CItem>::GetName();
     Util::XHTML::Element node(writer, "node", std::move(attributes));
     for (CItem* item = rootItem->GetFirstChild(); item; item = item->GetNextSibling())
-        item->WriteSettings(writer);
+        item->WriteSettings(writer, content);
 }

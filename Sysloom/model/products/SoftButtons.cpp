@@ -448,6 +448,19 @@ std::vector<CItem*> SoftKeyCellFolders(const CSoftButtons& keys)
     return folders;
 }
 
+bool WriteSourceKeyLabel(const CSoftButtons& keys, const CItem& item, Util::XHTML::Writer& writer)
+{
+    const CItem* cellFolder = item.GetParent();
+    int row = 0, cell = 0;
+    if (!cellFolder || !keys.FindCell(*cellFolder, row, cell) || keys.GetCellItem(row, cell, "Label") != &item)
+        return false;
+    const CItem* source = keys.GetCellItem(row, cell, "Source");
+    if (!source || source->GetValue() == 0)
+        return false;
+    writer.WriteText(Util::String::Format("%d", static_cast<std::int8_t>(ItemBytes(item)[0])).c_str());
+    return true;
+}
+
 void WriteItemValuesToImage(CProduct& product)
 {
     CItem* root = product.GetRootItem();

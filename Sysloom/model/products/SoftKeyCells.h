@@ -8,6 +8,10 @@
 
 #include <vector>
 
+namespace Util::XHTML {
+class Writer;
+}
+
 class CItem;
 class CProduct;
 class CSoftButtons;
@@ -16,6 +20,11 @@ void PlaceSoftKeyRow(const CSoftButtons& keys, int row);
 void PlaceSoftKeyCells(const CSoftButtons& keys);
 // The folders of every key cell, row by row.
 std::vector<CItem*> SoftKeyCellFolders(const CSoftButtons& keys);
+// A source key's label as the document's settings keep it: the number of its
+// source in decimal. The image holds that number as the label's first byte,
+// which as text would be a control character, or nothing at all for source 0.
+// False, with nothing written, for any other item.
+bool WriteSourceKeyLabel(const CSoftButtons& keys, const CItem& item, Util::XHTML::Writer& writer);
 // Every item of the product writes its value into its image before a store,
 // except the soft-key cells: the keys write their cells as they change, and
 // written again item by item a source key's one-byte label would come back

@@ -32,11 +32,17 @@ bool IsSourceInUse(int key)
 
 bool IsSourceKeyFolder(const CItem* item)
 {
-    bool found = false;
+    return SourceKeyOfFolder(item) != kNoSourceKey;
+}
+
+int SourceKeyOfFolder(const CItem* item)
+{
+    int found = kNoSourceKey;
     if (item && item->IsFolder())
         ForEachSystemProduct([&](const CProduct& product) {
-            for (int key = 0; key < kSourceKeyCount && !found; ++key)
-                found = product.GetSourceFolder(key) == item;
+            for (int key = 0; key < kSourceKeyCount && found == kNoSourceKey; ++key)
+                if (product.GetSourceFolder(key) == item)
+                    found = key;
         });
     return found;
 }

@@ -33,6 +33,9 @@ void SetPexilKeyLegend(int key, const Util::String& legend);
 // Whether the item is a product's folder of a source key. Its presence follows
 // the system's sources, whatever its definition's default says.
 bool IsSourceKeyFolder(const CItem* item);
+// The source key whose folder the item is, in whichever product; kNoSourceKey
+// when it is none.
+int SourceKeyOfFolder(const CItem* item);
 
 // Every product of the system that is not a loudspeaker, last to first.
 template <typename Action>

@@ -183,17 +183,34 @@ void CTypeable::SetCustomer(const Util::String& text)
 
 Util::String CTypeable::GetDescription() const
 {
+    return ReadDescriptionLines(Directory() + descriptionOffset);
+}
+
+void CTypeable::SetDescription(const Util::String& text)
+{
+    WriteDescriptionLines(Directory() + descriptionOffset, text);
+}
+
+bool CTypeable::KeepsDescription(const Util::String& text)
+{
+    std::array<unsigned char, descriptionLines * descriptionLineSize> lines{};
+    WriteDescriptionLines(lines.data(), text);
+    return ReadDescriptionLines(lines.data()) == text;
+}
+
+Util::String CTypeable::ReadDescriptionLines(const unsigned char* lines)
+{
     Util::String text;
     for (int line = 0; line < descriptionLines; ++line) {
-        text += FixedFieldToString(Directory() + descriptionOffset + line * descriptionLineSize, textFieldWidth);
+        text += FixedFieldToString(lines + line * descriptionLineSize, textFieldWidth);
         text += " ";
     }
     return text.Trim();
 }
 
-void CTypeable::SetDescription(const Util::String& text)
+
+void CTypeable::WriteDescriptionLines(unsigned char* lines, const Util::String& text)
 {
-    unsigned char* lines = Directory() + descriptionOffset;
     auto clear = [lines] {
         for (int line = 0; line < descriptionLines; ++line) {
             std::memset(lines + line * descriptionLineSize, ' ', textFieldWidth);

@@ -15,7 +15,9 @@
 // The object keeps a copy of the directory and of the FDI header; every
 // operation on product memory goes through the product link on a worker
 // thread. Rewrites erase the region once, so they read everything first,
-// check that it will fit, keep a backup file, and write it all back.
+// check that it will fit, keep a backup file, and write it all back. A store
+// holds Stops off from its first write to its last (StoreHold): a Stop during
+// it waits, so the product is left as found or written whole.
 
 #include "foundation/FileName.h"
 #include "foundation/String.h"
@@ -97,6 +99,9 @@ public:
     Util::String GetDescription() const;
     // Breaks the text into five lines of at most 15 characters at white space.
     void SetDescription(const Util::String& text);
+    // Whether the five lines keep the text as it is: GetDescription gives it
+    // back unchanged after SetDescription.
+    static bool KeepsDescription(const Util::String& text);
     // The 183-byte room-correction profile block; its first 182 bytes are the
     // directory's bytes 512 to 693, the last is kept here only.
     std::span<unsigned char, profileBlockSize> GetProfileBlock() { return std::span<unsigned char, profileBlockSize>(directory.data() + profileBlockOffset, profileBlockSize); }
@@ -143,7 +148,8 @@ public:
     void WriteFDIAndDocuments(const Util::Vector<Util::Buffer>& documents, TransferProgress* progress);
     // Type -1 (current settings only) or 6 to 17; the name names a new type.
     // The items must already be written into the image; the product sends a
-    // merged copy of it.
+    // merged copy of it. A controller whose type has room correction takes
+    // its profiles along, within the same hold.
     void WriteUserType(int type, const Util::String& name, int weight = 0);
     void RenameUserType(int type, const Util::String& name);
     // Type 6 to 17, or allUserTypes.
@@ -151,7 +157,8 @@ public:
     // Rewrites the region with the room-correction profile block in place of
     // the one the product holds, every stored type and document kept.
     // beforeErase (may be empty) runs once everything was read and checked,
-    // just before the erase: writes that belong with the block go there.
+    // just before the erase and within its hold: writes that belong with the
+    // block go there.
     void RewriteProfileBlock(std::span<const unsigned char, profileBlockSize> block,
                              const std::function<void()>& beforeErase);
 
@@ -178,6 +185,10 @@ private:
     // FDI entry fields.
     static constexpr int fdiLengthOffset = 8;
     static constexpr int fdiNameOffset = 10;
+
+    // The description's five lines of descriptionLineSize bytes, read and written.
+    static Util::String ReadDescriptionLines(const unsigned char* lines);
+    static void WriteDescriptionLines(unsigned char* lines, const Util::String& text);
 
     unsigned char* Directory() { return directory.data(); }
     const unsigned char* Directory() const { return directory.data(); }
@@ -207,11 +218,11 @@ private:
     void CheckFits(const Util::Vector<Util::Buffer>& documents) const;
     TypeBackup Snapshot(const Util::Vector<Util::Buffer>& types, const Util::Vector<Util::Buffer>& documents) const;
     void WriteBackup(const TypeBackup& backup);
-    // Erases the stored-type region, holding Stops off until AfterErase ends.
-    void EraseRegion();
-    // Runs the writes that follow an erase to their end, whatever a Stop
-    // says; a failure names the backup.
-    void AfterErase(const std::function<void()>& writes);
+    // Erases the stored-type region, applies edit to the copies (may be
+    // empty) and runs the writes that put the region back, to their end
+    // whatever a Stop says: Stops are held from before the erase to the last
+    // write. A failure in the writes names the backup.
+    void RewriteRegion(const std::function<void()>& edit, const std::function<void()>& writes);
     void FillFDIEntry0(const Util::Buffer& document, const Util::String& name);
     // "User type %d does not exist in the product", as the user counts types.
     void ThrowUnlessStored(int type) const;
@@ -227,7 +238,6 @@ private:
     std::array<unsigned char, fdiHeaderSize> fdiHeader{};
     CProduct* product;
     std::filesystem::path lastBackup;
-    std::unique_ptr<EraseHold> eraseHold;  // from EraseRegion to the end of AfterErase
     // Set on the worker thread, read on the user-interface thread.
     std::atomic<bool> directoryRead = false;
 };

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -153,30 +154,17 @@ void CTypeable::WriteBackup(const TypeBackup& backup)
     }
 }
 
-void CTypeable::EraseRegion()
+void CTypeable::RewriteRegion(const std::function<void()>& edit, const std::function<void()>& writes)
 {
-    ReportLine("Erasing memory...");
-    const auto& region = TypeableData::RegionFor(GetTypeSize() == 2048);
     IProductLink& link = GetProductLink();
-    // From before the erase until AfterErase has written everything back, a
-    // Stop waits: the product is never left erased or half written.
-    if (!link.IsCounting() && !eraseHold)
-        eraseHold = std::make_unique<EraseHold>(link);
-    try {
-        link.EraseSegments(region.area, Util::Vector<int>{region.segment});
-    } catch (...) {
-        eraseHold.reset();
-        throw;
-    }
-}
-
-void CTypeable::AfterErase(const std::function<void()>& writes)
-{
-    if (GetProductLink().IsCounting()) {
-        writes();
-        return;
-    }
-    const std::shared_ptr<void> release(nullptr, [this](void*) { eraseHold.reset(); });
+    const auto& region = TypeableData::RegionFor(GetTypeSize() == 2048);
+    // From before the erase until everything is written back, a Stop waits:
+    // the product is never left erased or half written.
+    const StoreHold hold(link);
+    ReportLine("Erasing memory...");
+    link.EraseSegments(region.area, Util::Vector<int>{region.segment});
+    if (edit)
+        edit();
     try {
         writes();
     } catch (const Util::CancelException&) {
@@ -217,44 +205,59 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
     const int size = GetTypeSize();
     const int typeInUse = std::max(type, firstUserType);
     TransferProgress progress;
+    // From the settings' write to the last write of the profiles, a Stop
+    // waits: the store goes in whole or not at all.
+    std::optional<StoreHold> hold;
     RunTwoPasses(progress, [&](bool real) {
         Util::Buffer image(static_cast<std::size_t>(size));
         if (real) {
             ReportLine("Writing settings...");
             image = MakeStoreImage(typeInUse);
+            hold.emplace(link);
         }
         link.Write(2, 0, image.data(), size, &progress);
-        if (real)
-            GetUiThread().RunOnUiThread([&] { SetCurrentType(typeInUse); });
 
         Util::Vector<Util::Buffer> documents;
         Util::Vector<Util::Buffer> types;
         ReadFDIAndDocuments(documents, &progress);
         ReadUserType(types, GetStoredCount(), &progress);
-        if (real) {
-            const TypeBackup asRead = Snapshot(types, documents);
-            directory[typeSizeOffset] = size == 2048 ? 8 : 4;
-            if (type >= firstUserType)
-                SetTypeName(type - firstUserType, name);
-            const bool isNew = type - firstUserType >= GetStoredCount();
-            if (controller) {
-                auto put = [&documents, &compressed](std::size_t position) {
-                    if (documents.size() <= position)
-                        documents.resize(position + 1);
-                    documents[position] = compressed;
-                };
-                put(0);
-                if (type != -1)
-                    put(static_cast<std::size_t>(type - 5));
-            }
-            FillFDIEntry0(compressed, name);
-            if (type >= 0)
-                std::memcpy(FDIEntry(type - 5), FDIEntry(0), fdiEntrySize);
+        auto writes = [&] {
+            if (product->IsHovanFamily())
+                GetModelRoomCorrection().BuildDirectory();
+            WriteTypeDirectory(&progress);
+            WriteTypeInfo(types, &progress);
             if (controller)
-                CheckFits(documents);
-            WriteBackup(asRead);
-            EraseRegion();
-            if (type >= 0) {
+                WriteFDIAndDocuments(documents, &progress);
+        };
+        if (!real) {
+            writes();
+            return;
+        }
+        const TypeBackup asRead = Snapshot(types, documents);
+        directory[typeSizeOffset] = size == 2048 ? 8 : 4;
+        if (type >= firstUserType)
+            SetTypeName(type - firstUserType, name);
+        const bool isNew = type - firstUserType >= GetStoredCount();
+        if (controller) {
+            auto put = [&documents, &compressed](std::size_t position) {
+                if (documents.size() <= position)
+                    documents.resize(position + 1);
+                documents[position] = compressed;
+            };
+            put(0);
+            if (type != -1)
+                put(static_cast<std::size_t>(type - 5));
+        }
+        FillFDIEntry0(compressed, name);
+        if (type >= 0)
+            std::memcpy(FDIEntry(type - 5), FDIEntry(0), fdiEntrySize);
+        if (controller)
+            CheckFits(documents);
+        WriteBackup(asRead);
+        RewriteRegion(
+            [&] {
+                if (type < 0)
+                    return;
                 if (types.size() <= static_cast<std::size_t>(type - firstUserType))
                     types.resize(static_cast<std::size_t>(type - firstUserType + 1));
                 types[static_cast<std::size_t>(type - firstUserType)] = image;
@@ -262,19 +265,13 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
                     SetTypeName(type - firstUserType, name);
                 if (GetStoredCount() < type - 5)
                     directory[storedCountOffset] = static_cast<unsigned char>(type - 5);
-            }
-        }
-        AfterErase([&] {
-            if (product->IsHovanFamily())
-                GetModelRoomCorrection().BuildDirectory();
-            WriteTypeDirectory(&progress);
-            WriteTypeInfo(types, &progress);
-            if (controller)
-                WriteFDIAndDocuments(documents, &progress);
-        });
+            },
+            writes);
     });
     if (controller && product->HasTypeFlag(TypeFlags::RoomCorrection))
         GetModelRoomCorrection().StoreProfiles(10);
+    hold.reset();
+    GetUiThread().RunOnUiThread([&] { SetCurrentType(typeInUse); });
 }
 
 void CTypeable::RenameUserType(int type, const Util::String& name)
@@ -287,13 +284,12 @@ void CTypeable::RenameUserType(int type, const Util::String& name)
     TransferProgress progress = ReadForRewrite(types, documents);
     CheckFits(documents);
     WriteBackup(Snapshot(types, documents));
-    EraseRegion();
-    SetTypeName(type - firstUserType, name);
-    AfterErase([&] {
-        WriteTypeDirectory(&progress);
-        WriteTypeInfo(types, &progress);
-        WriteFDIAndDocuments(documents, &progress);
-    });
+    RewriteRegion([&] { SetTypeName(type - firstUserType, name); },
+                  [&] {
+                      WriteTypeDirectory(&progress);
+                      WriteTypeInfo(types, &progress);
+                      WriteFDIAndDocuments(documents, &progress);
+                  });
 }
 
 void CTypeable::RewriteProfileBlock(std::span<const unsigned char, profileBlockSize> block,
@@ -306,15 +302,16 @@ void CTypeable::RewriteProfileBlock(std::span<const unsigned char, profileBlockS
     TransferProgress progress = ReadForRewrite(types, documents);
     CheckFits(documents);
     WriteBackup(Snapshot(types, documents));
+    // What is written before the erase belongs to the same store.
+    const StoreHold hold(GetProductLink());
     if (beforeErase)
         beforeErase();
-    EraseRegion();
-    std::copy(block.begin(), block.end(), GetProfileBlock().begin());
-    AfterErase([&] {
-        WriteTypeDirectory(&progress);
-        WriteTypeInfo(types, &progress);
-        WriteFDIAndDocuments(documents, &progress);
-    });
+    RewriteRegion([&] { std::copy(block.begin(), block.end(), GetProfileBlock().begin()); },
+                  [&] {
+                      WriteTypeDirectory(&progress);
+                      WriteTypeInfo(types, &progress);
+                      WriteFDIAndDocuments(documents, &progress);
+                  });
 }
 
 void CTypeable::ThrowUnlessStored(int type) const
@@ -352,10 +349,15 @@ void CTypeable::DeleteUserType(int type)
     ReadTypeDirectory(&typeInUse, nullptr);
     if (!all)
         ThrowUnlessStored(type);
+    // From the first write to the last, a Stop waits; the product's image
+    // takes the new type in use once everything is written.
+    std::optional<StoreHold> hold;
+    std::optional<int> newTypeInUse;
     if ((all && typeInUse >= firstUserType) || typeInUse == type) {
+        hold.emplace(link);
         const unsigned char zero = 0;
         link.Write(2, typeInUseOffset, &zero, 1, nullptr);
-        GetUiThread().RunOnUiThread([&] { SetCurrentType(0); });
+        newTypeInUse = 0;
     }
     const int count = GetStoredCount();
     Util::Vector<Util::Buffer> documents;
@@ -363,16 +365,23 @@ void CTypeable::DeleteUserType(int type)
     // Deleting all still reads everything first, for the backup.
     TransferProgress progress = ReadForRewrite(types, documents);
     WriteBackup(Snapshot(types, documents));
-    bool rewriteImage = false;
-    if (all) {
-        EraseRegion();
-        directory[storedCountOffset] = 0;
-        types.clear();
-        documents.clear();
-        SetDocumentLength(0, -1);
-    } else {
+    if (!all)
         CheckFits(documents);
-        EraseRegion();
+    // The merge takes byte 1022 from the product unless an item owns it.
+    const bool rewriteImage = !all && !newTypeInUse && GetCurrentType() > type;
+    Util::Buffer image;
+    if (rewriteImage) {
+        newTypeInUse = GetCurrentType() - 1;
+        image = MakeStoreImage(*newTypeInUse);
+    }
+    auto edit = [&] {
+        if (all) {
+            directory[storedCountOffset] = 0;
+            types.clear();
+            documents.clear();
+            SetDocumentLength(0, -1);
+            return;
+        }
         types.erase(types.begin() + (type - firstUserType));
         const int entry = type - 5;
         if (GetDocumentLength(entry) > 0) {
@@ -388,21 +397,17 @@ void CTypeable::DeleteUserType(int type)
                      Directory() + namesOffset + (index + 1) * typeNameWidth,
                      static_cast<std::size_t>((maxUserTypes - 1 - index) * typeNameWidth));
         StringToFixedField(Directory() + namesOffset + (maxUserTypes - 1) * typeNameWidth, typeNameWidth, "");
-        rewriteImage = GetCurrentType() > type;
-    }
-    // The merge takes byte 1022 from the product unless an item owns it.
-    const int lowered = GetCurrentType() - 1;
-    AfterErase([&] {
-        if (rewriteImage) {
-            const Util::Buffer image = MakeStoreImage(lowered);
+    };
+    RewriteRegion(edit, [&] {
+        if (rewriteImage)
             link.Write(2, 0, image.data(), GetTypeSize(), &progress);
-        }
         WriteTypeDirectory(&progress);
         WriteTypeInfo(types, &progress);
         WriteFDIAndDocuments(documents, &progress);
     });
-    if (rewriteImage)
-        GetUiThread().RunOnUiThread([&] { SetCurrentType(lowered); });
+    hold.reset();
+    if (newTypeInUse)
+        GetUiThread().RunOnUiThread([&] { SetCurrentType(*newTypeInUse); });
     ReadTypeDirectory(nullptr, nullptr);
 }
 
@@ -423,8 +428,7 @@ void CTypeable::RestoreBackup(const std::filesystem::path& file)
     std::memcpy(Directory(), backup.directory.data(), directorySize);
     fdiHeader = backup.header;
     lastBackup = file;
-    EraseRegion();
-    AfterErase([&] {
+    RewriteRegion({}, [&] {
         WriteTypeDirectory(&progress);
         WriteTypeInfo(backup.types, &progress);
         WriteFDIAndDocuments(backup.documents, &progress);

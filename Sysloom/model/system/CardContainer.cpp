@@ -206,12 +206,20 @@ bool CCardContainer::RemoveCard(CCard* card, bool interactive)
 
 void CCardContainer::ArrangeCards(const std::vector<const CCard*>& order)
 {
-    const auto rank = [&order](const CardInfo& info) {
-        const auto at = std::find(order.begin(), order.end(), info.card);
-        return at - order.begin();
+    const auto listed = [&order](const CardInfo& info) {
+        return std::find(order.begin(), order.end(), info.card) != order.end();
     };
-    std::stable_sort(cards.begin(), cards.end(),
+    std::vector<CardInfo> named;
+    for (const CardInfo& info : cards)
+        if (listed(info))
+            named.push_back(info);
+    const auto rank = [&order](const CardInfo& info) { return std::find(order.begin(), order.end(), info.card); };
+    std::stable_sort(named.begin(), named.end(),
                      [&rank](const CardInfo& a, const CardInfo& b) { return rank(a) < rank(b); });
+    auto next = named.begin();
+    for (CardInfo& info : cards)
+        if (listed(info))
+            info = *next++;
 }
 
 CCard* CCardContainer::FindCard(const CCardType* type, int instance) const

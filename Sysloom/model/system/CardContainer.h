@@ -72,8 +72,9 @@ public:
     CCard* FindCardInSlot(int slot) const;
     // Some allowed type could be added and has a connector the connection could link to.
     bool CanAddCardFor(const CConnection* connection);
-    // Puts the named cards first, in the order given, the others after them
-    // in their order; the order is the one the "Cards" items list.
+    // Puts the named cards in the order given, among the places they hold; the
+    // others keep theirs, as they were made. The order is the one the "Cards"
+    // items list.
     virtual void ArrangeCards(const std::vector<const CCard*>& order);
     // Removes every card but the built-in ones.
     void RemoveRemovableCards();

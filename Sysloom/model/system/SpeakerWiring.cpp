@@ -182,17 +182,29 @@ void FeedPartner(const CSpeaker& speaker, const CSpeaker& partner)
 // automatic, so nothing else would say that the link went.
 void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnections>>& before)
 {
-    Util::String text;
+    std::vector<Util::String> lines;
     for (const auto& [connector, peers] : before) {
         if (connector->IsConnected())
             continue;
-        for (const CConnection* peer : peers)
-            if (peer->GetProduct())
-                text += Util::String::Format("The link between the %s (%s) and the %s (%s) was taken away.\n",
-                                             peer->GetProduct()->GetDefaultName().c_str(), peer->GetName().c_str(),
-                                             connector->GetProduct()->GetDefaultName().c_str(),
-                                             connector->GetName().c_str());
+        // Loudspeakers of one type differ only by where they stand.
+        const auto* speaker = dynamic_cast<const CSpeaker*>(connector->GetProduct());
+        const int position = speaker ? int(speaker->GetPosition()) : kPositionCount;
+        const Util::String place =
+            position >= 0 && position < kPositionCount ? Util::String(SpeakerPositionNames[position]) + " " : "";
+        for (const CConnection* peer : peers) {
+            if (!peer->GetProduct())
+                continue;
+            const Util::String line = Util::String::Format(
+                "The link between the %s (%s) and the %s%s (%s) was taken away.", peer->GetProduct()->GetDefaultName().c_str(),
+                peer->GetName().c_str(), place.c_str(), connector->GetProduct()->GetDefaultName().c_str(),
+                connector->GetName().c_str());
+            if (std::find(lines.begin(), lines.end(), line) == lines.end())
+                lines.push_back(line);
+        }
     }
+    Util::String text;
+    for (const Util::String& line : lines)
+        text += line + "\n";
     if (!text.empty())
         Util::ReportWarning(text.c_str());
 }

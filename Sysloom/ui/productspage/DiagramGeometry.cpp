@@ -160,4 +160,11 @@ Fractions WholePercentsNear(QPoint point, const Box& equipment, bool onwardX, bo
             percent(point.y() - equipment.top, equipment.Height(), onwardY)};
 }
 
+Fractions CentredWholePercents(QPoint point, QSize size, const Box& equipment)
+{
+    const int x = std::max(equipment.left, std::min(point.x() - size.width() / 2, equipment.right - size.width()));
+    const int y = std::max(equipment.top, std::min(point.y() - size.height() / 2, equipment.bottom - size.height()));
+    return WholePercentsNear({x, y}, equipment, false, false);
+}
+
 }  // namespace Diagram

@@ -76,5 +76,10 @@ QPoint FromStoredFractions(const Fractions& fractions, const Box& equipment);
 // as FromStoredFractions finds them, stand nearest the point: at or past it
 // along an axis marked onward, else at or before it.
 Fractions WholePercentsNear(QPoint point, const Box& equipment, bool onwardX, bool onwardY);
+// The place of a window of the size centred on the point, moved inside the
+// area (its left and top edges first when it is larger) and back to the whole
+// percentages at or before it: a place the file keeps to the pixel. The area
+// must not be empty.
+Fractions CentredWholePercents(QPoint point, QSize size, const Box& equipment);
 
 }  // namespace Diagram

@@ -184,6 +184,12 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
     if (product.IsSpeaker()) {
         window->CalcSize();
         PlaceSpeakerWindows();
+    } else if (product.IsSubUnit()) {
+        // Part of another unit, the window stays hidden: it takes no place
+        // among the others and stands at the area's corner, as it will after
+        // an open (the file keeps no place for it).
+        window->CalcSize();
+        PlaceProductWindow(*window, {});
     } else if (placesHeld && point == QPoint(-1, -1)) {
         // Sized with the others once the places are released, before any
         // takes its place.
@@ -198,7 +204,7 @@ CWndProduct* CProductCtrl::CreateProductWindow(CProduct& product, QPoint point)
             if (!HasSize())
                 waitingPlaces[window] = std::nullopt;
         } else {
-            MoveProductWindow(*window, point.x() - window->width() / 2, point.y() - window->height() / 2);
+            PlaceCentredOn(*window, point);
         }
     }
     // Made last among the canvas's children, the window lies on top already:
@@ -320,9 +326,19 @@ std::vector<CWndProduct*> CProductCtrl::GetPlacedWindows() const
 {
     std::vector<CWndProduct*> placed;
     for (CProduct* product : SystemProducts())
-        if (CWndProduct* window = GetProductWindow(product); window && !product->IsSpeaker())
+        if (CWndProduct* window = GetProductWindow(product); window && !product->IsSpeaker() && !product->IsSubUnit())
             placed.push_back(window);
     return placed;
+}
+
+void CProductCtrl::PlaceCentredOn(CWndProduct& window, QPoint point)
+{
+    const Diagram::Box equipment = GetEquipmentRect();
+    if (equipment.Width() <= 0 || equipment.Height() <= 0) {
+        MoveProductWindow(window, point.x() - window.width() / 2, point.y() - window.height() / 2);
+        return;
+    }
+    PlaceProductWindow(window, Diagram::CentredWholePercents(point, window.size(), equipment));
 }
 
 Diagram::PlacedBoxes CProductCtrl::BoxesOf(const std::vector<CWndProduct*>& placed)
@@ -551,8 +567,9 @@ void CProductCtrl::PlaceSpeakerWindows()
 void CProductCtrl::AutoArrange()
 {
     CProduct* controller = Controller();
+    const auto arranged = [](const CProduct& product) { return !product.IsSpeaker() && !product.IsSubUnit(); };
     for (CWndProduct* window : GetProductWindows())
-        if (!window->GetProduct().IsSpeaker())
+        if (arranged(window->GetProduct()))
             window->move(-1000, -1000);
     std::vector<CProduct*> order;
     auto listed = [&](CProduct* product) { return std::find(order.begin(), order.end(), product) != order.end(); };
@@ -563,13 +580,13 @@ void CProductCtrl::AutoArrange()
             if (!peer || !c->IsShownInDiagram() || c->IsComms())
                 continue;
             CProduct* owner = peer->GetProduct();
-            if (owner && !owner->IsSpeaker() && !listed(owner))
+            if (owner && arranged(*owner) && !listed(owner))
                 order.push_back(owner);
         }
     }
     const auto& products = SystemProducts();
     for (auto it = products.rbegin(); it != products.rend(); ++it)
-        if (!(*it)->IsSpeaker() && !listed(*it))
+        if (arranged(**it) && !listed(*it))
             order.push_back(*it);
     const std::vector<CWndProduct*> placed = GetPlacedWindows();
     Diagram::PlacedBoxes boxes = BoxesOf(placed);

@@ -126,6 +126,10 @@ public:
     // a window made then waits for a free place); both are taken when the
     // canvas is shown with its size.
     void PlaceProductWindow(CWndProduct& window, const Diagram::Fractions& place);
+    // A window dropped at the point: centred on it as far as the equipment
+    // area allows, on whole percentages of the area, so that the file keeps
+    // its place to the pixel.
+    void PlaceCentredOn(CWndProduct& window, QPoint point);
     bool GetProductWindowPlace(const CWndProduct& window, Diagram::Fractions& place) const;
     bool HasSize() const;
     void RecalcWindowSizes();
@@ -275,7 +279,8 @@ private:
     CWndProduct* MakeProductWindow(CProduct& product);
     void SaveLayoutIn(const Diagram::Box& equipment, std::vector<WInfo>& layout) const;
     // The windows a free place stands clear of (every product's but the
-    // loudspeakers'), in the products' order, and their boxes.
+    // loudspeakers' and the hidden ones of parts of other units), in the
+    // products' order, and their boxes.
     std::vector<CWndProduct*> GetPlacedWindows() const;
     static Diagram::PlacedBoxes BoxesOf(const std::vector<CWndProduct*>& placed);
     // Moves the window by `move` to its free place among the placed windows'

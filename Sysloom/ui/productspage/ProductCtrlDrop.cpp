@@ -324,11 +324,8 @@ void CProductCtrl::OnDrop(const CDropObject* object, QPoint point)
         }
         CProduct* product = CProduct::Create(type, true, true);
         if (product && !product->IsSpeaker()) {
-            if (CWndProduct* window = GetProductWindow(product)) {
-                const QPoint place(std::max(0, point.x() - window->width() / 2),
-                                   std::max(0, point.y() - window->height() / 2));
-                MoveProductWindow(*window, place.x(), place.y());
-            }
+            if (CWndProduct* window = GetProductWindow(product))
+                PlaceCentredOn(*window, point);
         }
         return;
     }

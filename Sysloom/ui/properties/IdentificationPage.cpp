@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -327,16 +328,21 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     grid->addWidget(refresh, 4, 4, Qt::AlignRight);
     directoryControls = {dealer, customer, description, dealerLabel, customerLabel, descriptionLabel};
 
-    // A description the directory cannot keep is refused as it is typed.
-    connect(description, &QPlainTextEdit::textChanged, this, [this, last = QString()]() mutable {
+    // A description the directory's lines cannot keep as it is typed is
+    // refused as it is typed; the text the product holds stays as it came.
+    connect(description, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = description->toPlainText();
-        if (static_cast<int>(NormaliseDescription(ToLatin1(text)).size()) <= MAX_DESCRIPTION) {
-            last = text;
+        if (text == acceptedDescription || CTypeable::KeepsDescription(NormaliseDescription(ToLatin1(text)))) {
+            acceptedDescription = text;
             return;
         }
+        const int typed = static_cast<int>(text.size() - acceptedDescription.size());
+        const int cursor = description->textCursor().position() - std::max(typed, 0);
         const QSignalBlocker quiet(description);
-        description->setPlainText(last);
-        description->moveCursor(QTextCursor::End);
+        description->setPlainText(acceptedDescription);
+        QTextCursor restored = description->textCursor();
+        restored.setPosition(std::clamp(cursor, 0, static_cast<int>(acceptedDescription.size())));
+        description->setTextCursor(restored);
         MessageBeep();
     });
 }
@@ -415,13 +421,19 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
             serialText->setText(ToQString(number));
         dealer->setText(ToQString(typeable.GetDealer()));
         customer->setText(ToQString(typeable.GetCustomer()));
-        description->setPlainText(ToQString(typeable.GetDescription()));
+        heldDescription = ToQString(typeable.GetDescription());
+        acceptedDescription = heldDescription;
+        const QSignalBlocker quiet(description);
+        description->setPlainText(heldDescription);
         return;
     }
     const Util::String dealerText = DDX_Latin1(exchange, IDC_DEALER, dealer->text());
     const Util::String customerText = DDX_Latin1(exchange, IDC_CUSTOMER, customer->text());
+    // The lines the product holds are written again only when changed: five
+    // full lines read back longer than a text typed may be.
+    const bool changed = description->toPlainText() != heldDescription;
     const Util::String text = NormaliseDescription(DDX_Latin1(exchange, IDC_DESCRIPTION, description->toPlainText()));
-    if (static_cast<int>(text.size()) > MAX_DESCRIPTION) {
+    if (changed && !CTypeable::KeepsDescription(text)) {
         exchange->PrepareCtrl(IDC_DESCRIPTION);
         ShowMessageBox(tr("The description may not exceed 75 characters in length."), QString(),
                        MB_OK | MB_ICONEXCLAMATION);
@@ -429,7 +441,8 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
     }
     typeable.SetDealer(dealerText);
     typeable.SetCustomer(customerText);
-    typeable.SetDescription(text);
+    if (changed)
+        typeable.SetDescription(text);
 }
 
 #include "moc_IdentificationPage.cpp"

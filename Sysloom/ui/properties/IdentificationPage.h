@@ -9,6 +9,8 @@
 #include "foundation/String.h"
 #include "uiframework/dialogs/PropertySheet.h"
 
+#include <QString>
+
 #include <vector>
 
 class CFetchPropertiesList;
@@ -133,4 +135,8 @@ private:
     QPlainTextEdit* description;
     QPushButton* refresh;
     std::vector<QWidget*> directoryControls;
+    // The description as the product holds it, and the field's last text the
+    // lines can keep (or that one).
+    QString heldDescription;
+    QString acceptedDescription;
 };

@@ -2,7 +2,6 @@
 
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
-#include "uiframework/controls/MaskedEdit.h"
 #include "uiframework/core/Beep.h"
 
 #include <QAbstractItemView>
@@ -58,9 +57,6 @@ bool CItemEdit::OnWndMsg(QEvent* event)
     if (event->type() != QEvent::FocusOut)
         return false;
     if (busy)
-        return true;
-    // The message about a refused character takes the focus: the edit goes on.
-    if (auto* masked = qobject_cast<MFCUtil::CMaskedEdit*>(GetEditorWindow()); masked && masked->IsRefusing())
         return true;
     if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
         return false;

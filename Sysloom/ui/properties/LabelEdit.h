@@ -13,4 +13,8 @@ public:
     bool IsValidText(const Util::String& text) override;
     // The same test for a whole legend, outside an edit.
     static bool IsValidLegend(const Util::String& text);
+
+protected:
+    // Names the characters a legend does not take, and those it does.
+    bool ExplainRefusal(const QString& refused) override;
 };

@@ -48,7 +48,7 @@ bool CProductPropertyList::ValidateCellText(int row, int column, const Util::Str
         else if (product->IsVexa())
             product->UpdateToneMenus(variable);
     }
-    return true;
+    return CPropertyList::ValidateCellText(row, column, text);
 }
 
 #include "moc_ProductPropertyList.cpp"

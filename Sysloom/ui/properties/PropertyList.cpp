@@ -6,8 +6,10 @@
 #include "model/items/IntegerItem.h"
 #include "model/items/ItemType.h"
 #include "model/products/Product.h"
+#include "model/products/SourceTable.h"
 #include "ui/properties/ItemEdit.h"
 #include "ui/properties/ItemImages.h"
+#include "ui/properties/SourceKeyChange.h"
 #include "uiframework/core/Text.h"
 
 #include <QFontMetrics>
@@ -216,6 +218,15 @@ void CPropertyList::EditCell(int row, int column)
     BeginCellEdit(editor, row, column);
     if (auto* line = qobject_cast<QLineEdit*>(editor->GetEditorWindow()))
         line->selectAll();
+}
+
+bool CPropertyList::ValidateCellText(int row, int column, const Util::String& text)
+{
+    const CItem* item = GetCellItem(row, column);
+    if (!item || item->GetName() != "Legend" || text == item->GetText())
+        return true;
+    const int key = SourceKeyOfFolder(item->GetParent());
+    return key == kNoSourceKey || AcceptSourceLegend(key, text, this);
 }
 
 void CPropertyList::SetCellText(int row, int column, const Util::String& text)

@@ -69,6 +69,9 @@ public:
     void AutoSizeColumns(bool stretchLast) override;
     bool CanEditCell(int row, int column) override;
     bool IsCellDisabled(int row, int column) override;
+    // A source key's legend must be one the key may have: not empty, and
+    // another key's only when the user agrees to share it.
+    bool ValidateCellText(int row, int column, const Util::String& text) override;
     void SetCellText(int row, int column, const Util::String& text) override;
     void EditCell(int row, int column) override;
     int GetHelpText(const QPoint& point, Util::String& text) override;

@@ -2,6 +2,7 @@
 
 #include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
+#include "document/ReportCollector.h"
 #include "model/items/Item.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
@@ -134,6 +135,17 @@ std::vector<CProfile*> AllProfiles()
     return list;
 }
 
+// Whether the record is still the document's: the document's reset deletes
+// every measurement and profile, a run's own included.
+template <class Record>
+bool IsListed(const Record* record)
+{
+    for (int i = 0; i < Record::GetCount(); ++i)
+        if (Record::GetAt(i) == record)
+            return true;
+    return false;
+}
+
 void ClosePlotWindows()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -160,10 +172,43 @@ CMeasurementsView::~CMeasurementsView()
 {
     CPlotMeasurementForm::RemoveListener(this);
     // A run still going is stopped first: its worker hands steps to this
-    // window, which would wait for it while it waits for the window.
+    // window, which would wait for it while it waits for the window. The
+    // product is brought back before the page goes, however the run ended.
+    goingAway = true;
     if (IsRunning())
         Cancel();
     WaitForWorkers();
+    if (cleanupOwed)
+        CleanUpOnTheWayOut();
+}
+
+void CMeasurementsView::CleanUpOnTheWayOut()
+{
+    cleanupOwed = false;
+    operation = OP_CLEANUP;
+    // Its lines have no window left to go to; a failure among them is told
+    // once the page has gone.
+    ReportCollector reports;
+    {
+        const Util::PushCurrentStream collect(reports);
+        try {
+            RunOperation();
+        } catch (const std::exception& error) {
+            reports.Report(error.what(), Util::Stream::LEVEL_ERROR);
+        }
+    }
+    std::vector<Util::String> failures;
+    for (const ReportCollector::Entry& entry : reports.entries)
+        if (entry.level == Util::Stream::LEVEL_ERROR)
+            failures.push_back(entry.text);
+    if (!failures.empty())
+        QMetaObject::invokeMethod(
+            qApp,
+            [failures] {
+                for (const Util::String& failure : failures)
+                    Util::ReportError(failure.c_str());
+            },
+            Qt::QueuedConnection);
 }
 
 void CMeasurementsView::OnProfileChange(int code)
@@ -799,8 +844,8 @@ bool CMeasurementsView::ConfirmCancel()
     if (!CAsyncOpDialog::ConfirmCancel())
         return false;
     // The Stop goes out before the link is asked whether a store holds it
-    // off: a store that erases after this refuses to, so the line below is
-    // never missing while the product's memory is rewritten.
+    // off: a store that begins its writes after this refuses to, so the line
+    // below is never missing while the product's memory is written.
     const std::shared_ptr<Util::CancelToken> token = IsRunning() ? GetCancelToken() : nullptr;
     if (token) {
         token->Cancel();
@@ -821,7 +866,8 @@ void CMeasurementsView::OnFinished()
     const bool stopped = IsCancelling();
     if (finished != OP_CLEANUP && (stopped || GetWorstReportLevel() == 2)) {
         // The hand-over that drops it does not run once the run is stopped.
-        delete unfinishedProfile.exchange(nullptr);
+        if (CProfile* unfinished = unfinishedProfile.exchange(nullptr); unfinished && IsListed(unfinished))
+            delete unfinished;
         if (finished == OP_AUTOMATIC || finished == OP_NEW_MEASUREMENT || finished == OP_MEASURE)
             DropEmptyBuildMeasurement();
         FillMeasurementsList();
@@ -830,18 +876,16 @@ void CMeasurementsView::OnFinished()
         // product, there is nothing to bring back.
         if (!Steps().cleanup || (!stopped && refusedUntouched)) {
             operation = OP_NONE;
-        } else if (stopped) {
-            // A Stop is still ending the run: the clean-up starts once it has.
+        } else if (goingAway) {
+            // The page goes: the clean-up runs on the way out.
             operation = OP_CLEANUP;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    // Judged by what it does itself: what the stopped
-                    // operation reported while it ended was not shown.
-                    SetOperationName("Cleanup");
-                    CAsyncOpDialog::Start(0);
-                },
-                Qt::QueuedConnection);
+            cleanupOwed = true;
+        } else if (stopped) {
+            // Judged by what it does itself: what the stopped operation
+            // reported while it ended was not shown.
+            operation = OP_CLEANUP;
+            SetOperationName("Cleanup");
+            CAsyncOpDialog::Start(0);
         } else {
             StartOperation(OP_CLEANUP, GetOperationName().c_str());
         }
@@ -886,7 +930,7 @@ void CMeasurementsView::FinishAutomatic()
 void CMeasurementsView::DropEmptyBuildMeasurement()
 {
     CMeasurement* measurement = buildMeasurement;
-    if (!measurement || measurement->GetTotalMeasuredCount() > 0)
+    if (!measurement || !IsListed(measurement) || measurement->GetTotalMeasuredCount() > 0)
         return;
     for (int row = 0; row < measurements->GetRowCount(); ++row)
         if (measurements->GetItemObject(row) == measurement)

@@ -229,6 +229,9 @@ private:
     void SelectProfileRow(CProfile* profile);
     void SelectMeasurementRow(CMeasurement* measurement);
     void CloseWindows();
+    // The clean-up a run owes when the page goes away under it, run here on
+    // the window's thread once the run's workers have ended.
+    void CleanUpOnTheWayOut();
     // The page's lists laid out one after another over the printed pages.
     std::vector<PrintedList> LayOutPrintout();
 
@@ -248,6 +251,10 @@ private:
     // clean-up follows its failure.
     std::atomic<bool> refusedUntouched = false;
     int targetDecay = -1;
+    // The page is going away: a run's end owes the clean-up instead of
+    // starting it (cleanupOwed).
+    bool goingAway = false;
+    bool cleanupOwed = false;
     std::vector<std::unique_ptr<CFilterListCtrl>> printedFilters;
     // The running operation's progress (worker thread).
     RisingProgress* operationProgress = nullptr;

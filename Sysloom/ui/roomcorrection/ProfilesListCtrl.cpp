@@ -5,6 +5,8 @@
 #include "ui/roomcorrection/MenuChoice.h"
 #include "ui/roomcorrection/RoomCorrectionImages.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
 #include "uiframework/lists/TextCellEdit.h"
 
 #include <QKeyEvent>
@@ -87,12 +89,18 @@ bool CProfilesListCtrl::ValidateCellText(int row, int column, const Util::String
         return true;
     for (int i = 0; i < CProfile::GetCount(); ++i) {
         if (CProfile::GetAt(i) != profile && CProfile::GetAt(i)->GetName() == text) {
-            // Another profile has that name: the edit starts again on the same row.
-            QPointer<CProfilesListCtrl> self(this);
-            QTimer::singleShot(0, this, [self, row] {
-                if (self)
-                    self->BeginRename(row);
-            });
+            // Another profile has that name: on OK the edit starts again on
+            // the same row; on Cancel the profile keeps its name.
+            const QString question =
+                QStringLiteral("The profile name \"%1\" is already in use.\nPlease choose a unique name.")
+                    .arg(ToQString(text));
+            if (ShowMessageBox(question, QString(), MB_OKCANCEL | MB_ICONEXCLAMATION, this) == IDOK) {
+                QPointer<CProfilesListCtrl> self(this);
+                QTimer::singleShot(0, this, [self, row] {
+                    if (self)
+                        self->BeginRename(row);
+                });
+            }
             return false;
         }
     }

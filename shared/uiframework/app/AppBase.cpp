@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include <algorithm>
 #include <clocale>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -81,6 +82,8 @@ const char* const kSupportPage = "https://www.orvane.com/support";
 const char* const kSupportMail = "support@orvane.com";
 // The one row of the table whose fatal text names no website.
 const int kRowWithoutWebsite = 20;
+// What a program ended by a fatal error exits with.
+constexpr int kFatalExitCode = 42;
 
 [[noreturn]] void ExitProcess(int code)
 {
@@ -351,7 +354,7 @@ void CAppBase::ReportFatal(const Util::String& text)
 {
     const int nesting = g_fatalNesting++;
     if (nesting >= 2)
-        ExitProcess(42);
+        ExitProcess(kFatalExitCode);
     if (nesting == 0) {
         Util::String message;
         if (row == kRowWithoutWebsite)
@@ -368,7 +371,7 @@ void CAppBase::ReportFatal(const Util::String& text)
             SaveAllModified();
     }
     if (ShowMessageBox(QStringLiteral("Exit now?"), QStringLiteral("Exit"), MB_YESNO | MB_ICONERROR, nullptr) != IDNO)
-        ExitProcess(42);
+        ExitProcess(kFatalExitCode);
     --g_fatalNesting;
 }
 
@@ -468,9 +471,9 @@ bool CAppBase::notify(QObject* receiver, QEvent* event)
     } catch (...) {
     }
     // A failure in the event loop itself: after the report the loop ends and
-    // the program closes in order.
+    // the program closes in order, telling whoever started it that it failed.
     ReportFatal(Util::String());
-    exit(0);
+    exit(kFatalExitCode);
     return false;
 }
 
@@ -490,6 +493,13 @@ void SetProgramArguments(int* argc, char** argv)
 {
     g_argc = argc;
     g_argv = argv;
+}
+
+std::vector<std::string> RemainingArguments()
+{
+    if (!g_argc || !g_argv)
+        return {};
+    return std::vector<std::string>(g_argv + 1, g_argv + std::max(*g_argc, 1));
 }
 
 bool FindSwitch(const char* name, Util::String* value, bool prefix)

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace MFCUtil {
@@ -191,5 +192,7 @@ bool FindSwitch(const char* name, Util::String* value, bool prefix);
 // The argument list FindSwitch works on (argv from index 1); CAppBase gives it
 // its command line. Removed arguments leave argc and argv.
 void SetProgramArguments(int* argc, char** argv);
+// The arguments that no FindSwitch has removed (without the program's name).
+std::vector<std::string> RemainingArguments();
 
 }  // namespace MFCUtil

@@ -19,13 +19,13 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QToolBar>
 
-#include <exception>
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace MFCUtil {
 
@@ -33,6 +33,13 @@ namespace {
 
 // The run of the worker on this thread; none on other threads.
 thread_local AsyncOpRun* workerRun = nullptr;
+
+// Every dialog of the process (user-interface thread only).
+std::vector<CAsyncOpDialog*>& Dialogs()
+{
+    static std::vector<CAsyncOpDialog*> dialogs;
+    return dialogs;
+}
 
 Util::String Lowered(const Util::String& text)
 {
@@ -70,10 +77,16 @@ CAsyncOpDialog::CAsyncOpDialog(int templateId, QWidget* parent, const char* oper
         if (statusPane)
             statusPane->SetProgress(value.toInt());
     });
+    Dialogs().push_back(this);
 }
 
 CAsyncOpDialog::~CAsyncOpDialog()
 {
+    std::erase(Dialogs(), this);
+    // What is left of an operation here is this class's: its own end does
+    // not run on the way out (an operation that needs it waits for its
+    // workers in its own destructor).
+    finishAtEnd.reset();
     if (running)
         Cancel();
     for (Worker& worker : workers) {
@@ -88,6 +101,15 @@ Util::String CAsyncOpDialog::GetPrompt()
 {
     return Util::String::Format("When you are ready to begin the %s, click %s.", Lowered(operationName).c_str(),
                                 startCaption.c_str());
+}
+
+std::vector<CAsyncOpDialog*> CAsyncOpDialog::OperationsInProgress()
+{
+    std::vector<CAsyncOpDialog*> inProgress;
+    for (CAsyncOpDialog* dialog : Dialogs())
+        if (dialog->IsInProgress())
+            inProgress.push_back(dialog);
+    return inProgress;
 }
 
 bool CAsyncOpDialog::IsOnUiThread() const
@@ -105,10 +127,14 @@ std::shared_ptr<Util::CancelToken> CAsyncOpDialog::GetCancelToken() const
 bool CAsyncOpDialog::Start(int phase)
 {
     // A worker left behind by a cancel ends before a new one starts.
+    const bool stoppedRunToFinish = finishAtEnd != nullptr;
     for (Worker& worker : workers)
         if (worker.run->IsCancelling())
             worker.run->WaitForEnd(std::nullopt);
     ReapWorkers(false);
+    // The stopped run's end, just run, started a run of its own.
+    if (stoppedRunToFinish && running)
+        return false;
 
     if (workers.empty())
         openFileMark = Util::File::GetOpenCounter();
@@ -139,12 +165,15 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
             Util::ReportProgress(0, 100);
             dialog->Run();
             dialog->progressReporter.Report(100, 100, nullptr);
-        } catch (const Util::Exception& exception) {
+        } catch (const Util::CancelException& exception) {
+            // The cancel's own way out; one the run took by itself is a failure.
             if (!run->IsCancelling())
                 Util::ReportError(exception.GetMessage());
+        } catch (const Util::Exception& exception) {
+            // A cancel never hides a failure.
+            Util::ReportError(exception.GetMessage());
         } catch (...) {
-            if (!run->IsCancelling())
-                Util::ReportError("An unexpected error occurred");
+            Util::ReportError("An unexpected error occurred");
         }
         if (!run->IsCancelling()) {
             try {
@@ -163,11 +192,9 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
 int CAsyncOpDialog::FinishOnUiThread(CAsyncOpDialog* dialog, int)
 {
     // The run ended while its cancel was being asked about: the question is
-    // moot, closes unanswered, and the run's end goes on.
-    if (dialog->askingToCancel)
-        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            question && question->parent() == dialog)
-            question->reject();
+    // moot, closes unanswered wherever it stands, and the run's end goes on.
+    if (dialog->cancelQuestion)
+        dialog->cancelQuestion->CloseOpened();
     dialog->finished = true;
     dialog->OnFinished();
     return 0;
@@ -175,6 +202,7 @@ int CAsyncOpDialog::FinishOnUiThread(CAsyncOpDialog* dialog, int)
 
 void CAsyncOpDialog::ReapWorkers(bool wait)
 {
+    bool stoppedRunEnded = false;
     for (auto worker = workers.begin(); worker != workers.end();) {
         if (wait)
             worker->run->WaitForEnd(std::nullopt);
@@ -185,10 +213,25 @@ void CAsyncOpDialog::ReapWorkers(bool wait)
         worker->thread.join();
         if (currentRun == worker->run)
             currentRun.reset();
+        if (finishAtEnd == worker->run) {
+            finishAtEnd.reset();
+            stoppedRunEnded = true;
+        }
         worker = workers.erase(worker);
         if (workers.empty())
             Util::File::CloseFilesOpenedSince(openFileMark);
     }
+    // After the walk: the end may start another run.
+    if (stoppedRunEnded)
+        FinishStoppedRun();
+}
+
+void CAsyncOpDialog::FinishStoppedRun()
+{
+    if (!finished)
+        OnFinished();
+    if (const std::optional<int> result = std::exchange(closeResult, std::nullopt))
+        CDialogBase::done(*result);
 }
 
 int CAsyncOpDialog::RunOnUiThread(StepFunction function, int value)
@@ -448,14 +491,15 @@ bool CAsyncOpDialog::Cancel()
         timeout = Util::CancelToken::Duration(limit);
     // A worker waiting on a call that runs beneath this one (a question it
     // asked, a step it handed over) ends only once that call returns: waiting
-    // for it here would wait for ever. The call's windows close instead, and
-    // the worker is joined once it has ended.
+    // for it here would wait for ever, and the call still works on what the
+    // run's end may take away. The call's windows close instead, and the run
+    // finishes once its worker has ended (ReapWorkers).
     const bool underCall = answeringWorker > 0;
-    if (underCall)
+    if (underCall && !finished) {
         CloseWindowsOfWorkerCall();
+        finishAtEnd = run;
+    }
     const bool ended = underCall ? run->HasEnded() : run->WaitForEnd(timeout);
-    if (!finished)
-        OnFinished();
     if (!ended) {
         // Counted as an error so that callers judging the run see a failure.
         reportStream.Report("", Util::Stream::LEVEL_ERROR);
@@ -464,14 +508,16 @@ bool CAsyncOpDialog::Cancel()
     }
     currentRun.reset();
     ReapWorkers(false);
+    // Last: the end of a stopped run may start another (a clean-up).
+    if (!finished && !finishAtEnd)
+        OnFinished();
     return ok;
 }
 
 void CAsyncOpDialog::CloseWindowsOfWorkerCall()
 {
-    for (QDialog* window : findChildren<QDialog*>())
-        if (window->isWindow() && window->isVisible())
-            window->reject();
+    if (workerCallWindows)
+        workerCallWindows->CloseOpened();
 }
 
 void CAsyncOpDialog::AddCancelledLine()
@@ -490,11 +536,11 @@ bool CAsyncOpDialog::RequestCancel()
     const Util::String name = Lowered(operationName);
     bool confirmed = false;
     if (IsOnUiThread()) {
-        askingToCancel = true;
+        cancelQuestion.emplace();
         const int answer = ShowMessageBox(
             ToQString(Util::String::Format("Are you sure you wish to cancel the %s?", name.c_str())),
             ToQString(CAppBase::GetAppName()), MB_YESNO | MB_ICONQUESTION, this);
-        askingToCancel = false;
+        cancelQuestion.reset();
         confirmed = answer == IDYES && running;
     }
     if (!confirmed) {
@@ -509,7 +555,10 @@ bool CAsyncOpDialog::RequestCancel()
         statusPane->repaint();
     }
     repaint();
-    if (Cancel() && statusPane) {
+    // A run whose end told of a failure, or of what it did before it stopped,
+    // was not simply aborted: its own lines say what it left.
+    reportStream.StartTally();
+    if (Cancel() && statusPane && !reportStream.TalliedWarningsOrErrors()) {
         statusPane->AddStatus(Util::String::Format("Successfully aborted %s.", name.c_str()).c_str(), 3);
         statusPane->repaint();
     }
@@ -672,6 +721,12 @@ void CAsyncOpDialog::closeEvent(QCloseEvent* event)
 void CAsyncOpDialog::done(int result)
 {
     OnDestroy();
+    // A run stopped under a call for its worker keeps the dialog until it
+    // has finished.
+    if (finishAtEnd) {
+        closeResult = result;
+        return;
+    }
     CDialogBase::done(result);
 }
 

@@ -12,13 +12,17 @@
 // is waiting on. The dialog waits for the worker's end for the cancel time-out;
 // a worker that has not ended by then is left to end on its own (it is never
 // killed) and is joined later. Files the run opened are closed only after its
-// worker has ended.
+// worker has ended. A cancel that comes while a call for the worker is under
+// way on the user-interface thread (a question it asked) closes that call's
+// windows and finishes the run only once the worker has ended: nothing the
+// call works on goes while it is still on the stack.
 
 #include "foundation/CancelToken.h"
 #include "foundation/Progress.h"
 #include "foundation/Stream.h"
 #include "foundation/String.h"
 #include "uiframework/asyncop/AsyncOpStream.h"
+#include "uiframework/asyncop/ModalWindows.h"
 #include "uiframework/dialogs/DialogBase.h"
 
 #include <QVariantAnimation>
@@ -28,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -117,6 +122,14 @@ public:
     int GetWorstReportLevel() const;
     void SetShowPrompt(bool show) { showPrompt = show; }
     bool IsRunning() const { return running; }
+    // Whether a run is under way: running, or a worker of it not yet joined.
+    bool IsInProgress() const { return running || HasWorker(); }
+    // Whether a call for the worker (a step or a question) is under way on
+    // the user-interface thread: the worker waits for it to return.
+    bool IsAnsweringWorker() const { return answeringWorker > 0; }
+    // Every dialog of the process whose run is under way: the one place the
+    // program asks whether an operation runs.
+    static std::vector<CAsyncOpDialog*> OperationsInProgress();
     // Whether a worker of this dialog has not been joined yet (one that was
     // left to end after a cancel included).
     bool HasWorker() const { return !workers.empty(); }
@@ -184,13 +197,26 @@ private:
     // Puts a gliding bar at its target now.
     void FinishProgressGlide();
     void AddCancelledLine();
-    // Closes the modal windows a call for the worker opened over the dialog.
+    // Closes the modal windows the calls for the worker opened, wherever
+    // they are parented.
     void CloseWindowsOfWorkerCall();
+    // The end of a run stopped under a call for its worker, once the worker
+    // has ended; a close asked for meanwhile goes on then.
+    void FinishStoppedRun();
 
-    // Counts the calls for the worker running on the user-interface thread.
+    // Counts the calls for the worker running on the user-interface thread;
+    // the outermost notes the modal windows open before it.
     struct AnsweringWorker {
-        explicit AnsweringWorker(CAsyncOpDialog& dialog) : dialog(dialog) { ++dialog.answeringWorker; }
-        ~AnsweringWorker() { --dialog.answeringWorker; }
+        explicit AnsweringWorker(CAsyncOpDialog& dialog) : dialog(dialog)
+        {
+            if (dialog.answeringWorker++ == 0)
+                dialog.workerCallWindows.emplace();
+        }
+        ~AnsweringWorker()
+        {
+            if (--dialog.answeringWorker == 0)
+                dialog.workerCallWindows.reset();
+        }
         AnsweringWorker(const AnsweringWorker&) = delete;
         AnsweringWorker& operator=(const AnsweringWorker&) = delete;
         CAsyncOpDialog& dialog;
@@ -209,6 +235,11 @@ private:
     CAsyncOpStream reportStream;
     int handOverResult = 0;
     int answeringWorker = 0;  // calls for the worker under way on this thread
+    std::optional<CModalWindowsSince> workerCallWindows;  // the windows open before those calls
+    // The run stopped under a call for its worker: it finishes once that
+    // worker has ended. The result of a close asked for meanwhile.
+    std::shared_ptr<AsyncOpRun> finishAtEnd;
+    std::optional<int> closeResult;
     unsigned openFileMark = 0;
     std::atomic<bool> finished = false;
     std::shared_ptr<AsyncOpRun> currentRun;  // the run being shown, none when idle
@@ -218,7 +249,8 @@ private:
     int progressGlideTime = 0;  // a glide over the whole bar takes this long
     QVariantAnimation progressGlide;
     bool running = false;
-    bool askingToCancel = false;  // RequestCancel's question is open
+    // While RequestCancel's question is open: the windows open before it.
+    std::optional<CModalWindowsSince> cancelQuestion;
     Util::String startCaption;
     bool showPrompt = true;
     bool lastProgressHasText = false;

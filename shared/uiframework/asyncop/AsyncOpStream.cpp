@@ -3,6 +3,8 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/status/ReportSentence.h"
 
+#include "foundation/CancelToken.h"
+
 #include <cstring>
 
 namespace MFCUtil {
@@ -22,8 +24,12 @@ void CAsyncOpStream::EndLine()
 void CAsyncOpStream::Report(const char* text, int level)
 {
     // The base counts a report of an empty text and shows nothing.
-    if (level < LEVEL_PLAIN)
+    if (level < LEVEL_PLAIN) {
         Util::Stream::Report("", level);
+        if (level != LEVEL_INFO)
+            if (const std::shared_ptr<Util::CancelToken> stop = dialog.GetCancelToken(); stop && stop->IsCancelled())
+                ++tally;
+    }
     SendToDialog(text ? text : "", text ? std::strlen(text) : 0, level);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Stream.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace MFCUtil {
@@ -29,8 +30,14 @@ public:
     // sentence goes to the dialog's AddStatus.
     void SendToDialog(const char* text, std::size_t length, int level);
 
+    // Counts the warnings and errors reported once the run's Stop went out
+    // (its cancel token), from now on: what the end of a stopped run told of.
+    void StartTally() { tally = 0; }
+    bool TalliedWarningsOrErrors() const { return tally > 0; }
+
 private:
     CAsyncOpDialog& dialog;
+    std::atomic<int> tally = 0;
 };
 
 }  // namespace MFCUtil

@@ -1,5 +1,6 @@
 #include "uiframework/lists/CellEdit.h"
 
+#include "uiframework/controls/MaskedEdit.h"
 #include "uiframework/core/Beep.h"
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/core/Text.h"
@@ -154,6 +155,9 @@ bool CCellEdit::OnWndMsg(QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
         return false;
+    // The message about a refused character takes the focus: the edit goes on.
+    if (auto* masked = qobject_cast<CMaskedEdit*>(editorWindow.data()); masked && masked->IsRefusing())
+        return true;
     auto* focusEvent = static_cast<QFocusEvent*>(event);
     if (focusEvent->reason() == Qt::PopupFocusReason)
         return false;  // the combo box's own list opened

@@ -4,7 +4,7 @@
 
 namespace MFCUtil {
 
-CTextCellEdit::CTextCellEdit(QWidget* parent, const QRect& rectangle) : QLineEdit(parent), CCellEdit(this, true)
+CTextCellEdit::CTextCellEdit(QWidget* parent, const QRect& rectangle) : CLatin1Edit(INT_MAX, parent), CCellEdit(this, true)
 {
     SetWindowClassName(this, "Edit");
     setFrame(true);

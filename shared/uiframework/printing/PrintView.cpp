@@ -44,12 +44,6 @@ std::unique_ptr<QPrinter> DefaultPrinter()
     return printer;
 }
 
-bool IsWritableFolder(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    return !folder.empty() && std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0;
-}
-
 CPrintView::PrinterSource& PrinterSourceSlot()
 {
     static CPrintView::PrinterSource source = DefaultPrinter;
@@ -82,14 +76,7 @@ QRect CPrinterTarget::PrintableArea() const
 
 std::filesystem::path PrintFileFolder()
 {
-    const std::filesystem::path document(GetActiveDocumentPath().c_str());
-    if (document.has_parent_path() && IsWritableFolder(document.parent_path()))
-        return document.parent_path();
-    if (const std::filesystem::path documents = Platform::DocumentsFolder(); IsWritableFolder(documents))
-        return documents;
-    if (const std::filesystem::path sandbox = Platform::SandboxRoot(); !sandbox.empty())
-        return sandbox;
-    return Platform::HomeFolder();
+    return Platform::FolderForNewFile(GetActiveDocumentPath().c_str());
 }
 
 std::filesystem::path PrintFileProposal()

@@ -1486,6 +1486,47 @@ TEST_F(AppStartTest, StoreOrResaveWithoutADocumentEndsWithItsMessageAndNoWindow)
     }
 }
 
+// "-d" with no one to see the window: a store that did not happen (no product
+// answers, or the document holds no controller) ends the program with a
+// failing status after saying so, rather than leaving it waiting for ever.
+TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
+{
+    const fs::path empty = sandbox / "empty.ovl";
+    std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
+    const struct {
+        fs::path document;
+        std::string said;
+    } cases[] = {
+        {Sample(), "\"" + Sample().string() + "\" was not stored into the controller."},
+        {empty, "\"" + empty.string() + "\" was not stored: it holds no controller."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document.string());
+        MFCUtil::CResponder::Instance().Reset();
+        const Outcome outcome =
+            Start({"-d", c.document.string()}, [](CConfigApp&) { QApplication::processEvents(); });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(std::find(outcome.questions.begin(), outcome.questions.end(), c.said), outcome.questions.end())
+            << ::testing::PrintToString(outcome.questions);
+
+        // The program itself, offscreen, as a script starts it.
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QStringLiteral(SYSLOOM_PROGRAM), {QStringLiteral("-d"), QString::fromStdString(c.document.string())});
+        const bool ended = program.waitForFinished(120000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the program waits for ever";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+    }
+}
+
 TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
 {
     const Outcome two = Start({"a.ovl", "b.ovl"});

@@ -9,6 +9,9 @@
 #include "app/HelpViewer.h"
 #include "app/MainFrame.h"
 #include "catalogues/Roles.h"
+#include "document/ConfigDoc.h"
+#include "foundation/Exception.h"
+#include "model/products/ProductClass.h"
 #include "foundation/RegistryKey.h"
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
@@ -466,6 +469,35 @@ TEST_F(MainFrameCommandsTest, ClosingOffersToCloseTheToolsItStartedThatRunIdle)
             EXPECT_NE(running.readAllStandardOutput().indexOf(tool.took), -1);
         }
     }
+}
+
+// A product whose defaults cannot be applied.
+class FailingDefaults : public CProduct {
+public:
+    explicit FailingDefaults(const CProductType* type) : CProduct(type, 0) {}
+    void ApplyDefaults(bool, bool) override { throw Util::Exception("The defaults could not be applied."); }
+};
+
+// The idle pass settles the products' values; a settling that fails is told
+// as a failed save is, once, and the program goes on.
+TEST_F(MainFrameCommandsTest, AnIdleSettlingThatFailsIsToldOnceAndTheProgramGoesOn)
+{
+    SetProductMaker(ProductClass::Plain, [](const CProductType* type) { return new FailingDefaults(type); });
+    frame.reset();
+    {
+        CConfigDoc configDoc;
+        frame = std::make_unique<CMainFrame>(AppTest::App(), [&configDoc] { return &configDoc; });
+        ASSERT_NE(Make(CProductType::GetDefault()), nullptr);
+        Asked();
+        frame->OnIdleUpdate();
+        frame->OnIdleUpdate();
+        EXPECT_EQ(Asked(), std::vector<std::string>{
+                               ": Error updating the products' settings: The defaults could not be applied."});
+        frame.reset();
+    }
+    SetModelDocument(&document);
+    SetProductMaker(ProductClass::Plain, {});
+    frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
 }
 
 TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)

@@ -7,6 +7,8 @@
 #include "app/HtmlPages.h"
 #include "app/MainFrame.h"
 #include "app/TopBar.h"
+#include "catalogues/Catalogues.h"
+#include "document/ConfigDoc.h"
 #include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "foundation/Progress.h"
@@ -16,6 +18,8 @@
 #include "uiframework/core/Messages.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/status/ScrollableStatic.h"
+#include "uiframework/status/StatusListBox.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -34,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +333,53 @@ TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(operation->HasWorker());
+}
+
+// The questions a close asks about a changed document come while an
+// operation runs on: its status says that it goes on meanwhile.
+TEST_F(MainFrameTest, ClosingWhileAnOperationRunsSaysItGoesOnWhileTheCloseAsks)
+{
+    BuildCatalogues();
+    CConfigDoc doc;
+    doc.SetModifiedFlag(true);
+    frame = std::make_unique<CMainFrame>(AppTest::App(), [&doc] { return &doc; });
+    Add("First")->SetDone(true);
+    Add("Second");
+    std::atomic<bool> started = false;
+    auto* operation = new AppTest::TestOperation(
+        [&] {
+            started = true;
+            Util::CancellableSleep(std::chrono::hours(24));
+        },
+        frame.get());
+    frame->show();
+    operation->show();
+    QApplication::processEvents();
+    ASSERT_NE(operation->GetStatusPane(), nullptr);
+    operation->SetCancelTimeout(-1);
+    operation->Start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 30000));
+    const std::string goesOn = "The test operation goes on while the questions about closing the window are answered.";
+    auto shown = [&] {
+        if (!operation->GetStatusPane())
+            return false;
+        const MFCUtil::CStatusListBox& list = operation->GetStatusPane()->GetStatusList();
+        for (int index = 0; index < list.GetLineCount(); ++index)
+            if (list.GetLine(index).text == goesOn)
+                return true;
+        return false;
+    };
+    bool toldWhileAsked = false;
+    MFCUtil::CResponder::Instance().SetHook([&](const MFCUtil::Question& question) {
+        if (question.caption == "Configuration Incomplete")
+            toldWhileAsked = operation->IsRunning() && shown();
+        return std::optional<MFCUtil::Answer>(MFCUtil::Answer{MFCUtil::IDOK, {}, {}});
+    });
+    EXPECT_TRUE(frame->close());
+    MFCUtil::CResponder::Instance().SetHook({});
+    EXPECT_TRUE(toldWhileAsked);
+    EXPECT_FALSE(operation->HasWorker());
+    frame.reset();
 }
 
 // An operation that, once stopped, cleans up after itself in a second run

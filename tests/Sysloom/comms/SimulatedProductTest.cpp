@@ -22,12 +22,18 @@ std::vector<unsigned char> FileBytes(const std::filesystem::path& name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The folder of the simulated product's memory: "KLV-30" answers as a 9KL30.
+std::filesystem::path MemoryFolder(const char* model = "9KL30")
+{
+    return Platform::UserDataFolder() / "simulation" / model;
+}
+
 // A simulated product for one test; the setting is process-wide, so it is
 // switched off again on every way out.
 struct Simulated {
-    Simulated(std::uint32_t flashBase, int layout, std::filesystem::path image = {})
+    Simulated(std::uint32_t flashBase, int layout, std::filesystem::path image = {}, const char* identity = "KLV-30")
     {
-        COrletFile::SetSimulation("KLV-30", flashBase, layout);
+        COrletFile::SetSimulation(identity, flashBase, layout);
         COrletFile::SetFirmwareImage(image);
     }
     ~Simulated()
@@ -47,7 +53,7 @@ TEST(SimulatedProduct, OpensAreaFilesWithTheFlashHeaderAndFillsUnwrittenBytes)
     EXPECT_TRUE(simulated.link.IsSimulating());
     EXPECT_EQ(simulated.link.GetProductID().GetModelName(), Util::ProductID("KLV-30").GetModelName());
 
-    std::filesystem::path flash = Platform::UserDataFolder() / "simulation" / "Flash.ovf";
+    std::filesystem::path flash = MemoryFolder() / "Flash.ovf";
     std::vector<unsigned char> header = FileBytes(flash);
     ASSERT_EQ(header.size(), 32u);
     EXPECT_EQ(header[0], 2);
@@ -62,7 +68,7 @@ TEST(SimulatedProduct, OpensAreaFilesWithTheFlashHeaderAndFillsUnwrittenBytes)
     EXPECT_EQ(FileBytes(flash).size(), 0x120u + 16);
     EXPECT_EQ(simulated.link.Read(2, 40, bytes, 16, nullptr), 16);
     EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 16), std::vector<unsigned char>(16, 0));
-    EXPECT_EQ(FileBytes(Platform::UserDataFolder() / "simulation" / "EEPROM.bin").size(), 56u);
+    EXPECT_EQ(FileBytes(MemoryFolder() / "EEPROM.bin").size(), 56u);
 }
 
 TEST(SimulatedProduct, WritesReadBackCountWholeBlocksAndEraseChangesNothing)
@@ -80,7 +86,7 @@ TEST(SimulatedProduct, WritesReadBackCountWholeBlocksAndEraseChangesNothing)
     EXPECT_EQ(back, data);
     EXPECT_EQ(progress.done, 512);
 
-    std::filesystem::path area = Platform::UserDataFolder() / "simulation" / "TavinDspC.bin";
+    std::filesystem::path area = MemoryFolder() / "TavinDspC.bin";
     std::vector<unsigned char> before = FileBytes(area);
     simulated.link.EraseSegments(3, Util::Vector<int>{0, 1});
     EXPECT_EQ(FileBytes(area), before);
@@ -114,21 +120,55 @@ TEST(SimulatedProduct, TheFirstSettingsBytesReachTheCardAreaAsOnATavin)
     ASSERT_EQ(simulated.link.Read(12, 0, card.data(), 32, nullptr), 32);
     EXPECT_EQ(std::vector<unsigned char>(card.begin() + 24, card.end()),
               (std::vector<unsigned char>{25, 26, 27, 28, 0xA0, 0xA1, 0xA2, 0xA3}));
-    EXPECT_EQ(FileBytes(Platform::UserDataFolder() / "simulation" / "TavinCardArea.bin").size(), 32u);
+    EXPECT_EQ(FileBytes(MemoryFolder() / "TavinCardArea.bin").size(), 32u);
 }
 
 TEST(SimulatedProduct, AreaFileNames)
 {
     Simulation::Settings settings;
-    std::filesystem::path folder = Platform::UserDataFolder() / "simulation";
+    settings.identity = "KLV-30";
+    std::filesystem::path folder = MemoryFolder();
     EXPECT_EQ(Simulation::Areas::FileName(settings, 0), folder / "Flash.bin");
     settings.flashLayout = 1;
     EXPECT_EQ(Simulation::Areas::FileName(settings, 0), folder / "Flash.ovf");
     EXPECT_EQ(Simulation::Areas::FileName(settings, 12), folder / "TavinCardArea.bin");
     settings.firmwareImage = "/x/image.ovf";
     EXPECT_EQ(Simulation::Areas::FileName(settings, 0), "/x/image.ovf");
-    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    for (const std::filesystem::path& each : {folder, folder.parent_path()})
+        EXPECT_EQ(std::filesystem::status(each).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << each;
+    // One folder per model, whatever name the model is given; a name that is
+    // no model stays inside the simulation folder.
+    settings.identity = "TAV40";
+    EXPECT_EQ(Simulation::Areas::FileName(settings, 2), MemoryFolder("9TV40") / "EEPROM.bin");
+    settings.identity = "../x/y";
+    EXPECT_EQ(Simulation::Areas::FileName(settings, 2).parent_path().parent_path(), folder.parent_path());
+}
+
+// Each simulated product keeps its own memory: what one was given is not what
+// the next one starts with, and it is still there when the first comes back.
+TEST(SimulatedProduct, EachProductKeepsItsOwnMemory)
+{
+    const unsigned char written[4] = {1, 2, 3, 4};
+    unsigned char back[4] = {};
+    {
+        Simulated first(0, 0);
+        first.link.Open("COM1", false, false);
+        first.link.Write(2, 8, written, 4, nullptr);
+    }
+    {
+        Simulated second(0, 0, {}, "9TV40");
+        second.link.Open("COM1", false, false);
+        ASSERT_EQ(second.link.Read(2, 8, back, 4, nullptr), 4);
+        EXPECT_EQ(std::vector<unsigned char>(back, back + 4), std::vector<unsigned char>(4, 0));
+        const unsigned char other[4] = {9, 9, 9, 9};
+        second.link.Write(2, 8, other, 4, nullptr);
+    }
+    Simulated first(0, 0);
+    first.link.Open("COM1", false, false);
+    ASSERT_EQ(first.link.Read(2, 8, back, 4, nullptr), 4);
+    EXPECT_EQ(std::vector<unsigned char>(back, back + 4), std::vector<unsigned char>(written, written + 4));
 }
 
 TEST(SimulatedProduct, AForeignFirmwareImageKeepsItsBytes)

@@ -6,6 +6,7 @@
 #include "model/items/Item.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SystemState.h"
+#include "platform/Folders.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -96,12 +97,17 @@ TEST_F(DocumentTest, SaveAsProposesTheTitleAsAFileName)
     for (const auto& [title, name] : cases)
         EXPECT_EQ(CConfigDoc::MakeSaveAsName(title), name) << title;
 
-    // A document never saved is proposed in the documents folder, a saved one
-    // in its own folder.
+    // A document never saved is proposed in a folder that exists: the
+    // documents folder once there is one, else the sandbox (the home folder
+    // outside it). A saved one is proposed in its own folder.
     MakeOfCode("JLT11");
+    const fs::path documents = Platform::DocumentsFolder();
+    ASSERT_FALSE(fs::exists(documents));
     EXPECT_FALSE(doc->DoSave({}, true)) << "cancelled";
-    const std::string documents = WinUtil::CFileName::GetPersonalFolder();
-    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{documents + "/Untitled.ovl"});
+    EXPECT_EQ(docPrompt.proposedNames, std::vector<std::string>{(Platform::SandboxRoot() / "Untitled.ovl").string()});
+    fs::create_directories(documents);
+    EXPECT_FALSE(doc->DoSave({}, true)) << "cancelled";
+    EXPECT_EQ(docPrompt.proposedNames.back(), (documents / "Untitled.ovl").string());
 
     const fs::path chosen = Scratch() / "Lounge.ovl";
     docPrompt.saveAsName = chosen.string();

@@ -147,14 +147,31 @@ TEST_F(DocumentReaderTest, OlderElementAndAttributeFormsAreRead)
     EXPECT_TRUE(ConnectorNamed(deck, "Out")->IsOutput());
     EXPECT_FALSE(ConnectorNamed(deck, "In")->IsConnected()) << "an incompatible pair stays unlinked";
 
+    // Each part left out is named, and one that names no connector too.
     EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
-              (std::vector<std::string>{"Illegal Pexil legend attribute 13",
+              (std::vector<std::string>{"Place x=\"101\" y=\"5\" of the JLT11: outside the diagram",
+                                        "Illegal Pexil legend attribute 13",
                                         "Unrecognized product class \"product\" type \"Nonsense\"",
-                                        "Missing \"kind\" attribute missing for connection None",
-                                        "Illegal \"kind\" attribute missing for connection Two"}));
+                                        "\"kind\" attribute missing for connection None of the Deck",
+                                        "Illegal \"kind\" attribute for connection Two of the Deck",
+                                        "Link from Deck[Out] to connector \"0x55\": the document has no such connector",
+                                        "Link from connector \"0x99\" to Deck[In]: the document has no such connector"}));
     const std::vector<std::string> warnings = Texts(reports, Util::Stream::LEVEL_WARNING);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Cannot connect ", 0), 0u) << warnings[0];
+}
+
+// A tuner part that no Falvo takes is named among the parts left out: one
+// without a source key, and one whose key finds no Falvo without a tuner.
+TEST_F(DocumentReaderTest, ATunerPartNoFalvoTakesIsNamedAsLeftOut)
+{
+    const std::string tuner = ProductRoles::FalvoTuner()->GetCode();
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"JLT11\" />\n<source id=\"2\" type=\"" + tuner +
+                              "\" name=\"FM\" />\n<source id=\"3\" type=\"" + tuner +
+                              "\" name=\"AM\" Pexil=\"Radio\" />\n")));
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{"Product FM (" + tuner + "): a tuner part without a source key",
+                                        "Product AM (" + tuner + "): no Falvo without a tuner part takes it"}));
 }
 
 TEST_F(DocumentReaderTest, AProductElementAddsAtMostSoManyConnectors)
@@ -348,7 +365,8 @@ TEST_F(DocumentReaderTest, LoudspeakerElementsArePlacedOrRefusedWithAReason)
     for (const int position : {CSpeakerType::RearCentre, CSpeakerType::RearLeft, CSpeakerType::RearRight})
         EXPECT_EQ(CSpeaker::GetSpeakerAt(position), nullptr) << position;
     EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
-              (std::vector<std::string>{"\"pos\" attribute missing for product Veltra",
+              (std::vector<std::string>{"Loudspeaker NoSuchSpeaker at \"Front centre\": read as Analogue [active]",
+                                        "\"pos\" attribute missing for product Veltra",
                                         "\"angle\" attribute missing for product Veltra",
                                         "Illegal \"angle\" attribute for product Veltra"}));
 }

@@ -14,6 +14,7 @@
 #include "model/products/SoftButtons.h"
 #include "support/Regex.h"
 
+#include <numeric>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -323,6 +324,61 @@ TEST_F(SettingsMatchingTest, EveryKindOfSoftKeyComesBackFromTheFileAssignedOrFet
         EXPECT_EQ(shown, expected) << "the pages showed other keys than the file's";
         EXPECT_EQ(reports.Warnings(), std::vector<std::string>());
     }
+}
+
+// A source key's label is its source's number, a byte no text of the file
+// can carry as it is (a control character; nothing at all for source 0): the
+// file keeps it in decimal, and the label alone gives the key back. Files of
+// earlier versions, which hold the byte itself, still read.
+TEST_F(SettingsMatchingTest, ASourceKeysLabelIsWrittenInDecimalAndGivesTheKeyBack)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    using Key = CSoftButtons::Key;
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    auto* keys = dynamic_cast<CSoftButtons*>(controller);
+    ASSERT_GE(keys->GetRowCount(), 3);
+    for (int source = 0; source < CSoftButtons::kSourceCount; ++source)
+        keys->AssignKey(source / CSoftButtons::kCellsPerRow, source % CSoftButtons::kCellsPerRow,
+                        Key::ForSource(source));
+    const std::string written = ReadBytes(Save("keys.ovl"));
+    for (char ch : written)
+        ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n' || ch == '\r')
+            << "control character " << int(ch) << " in the file";
+    // Only the labels say which source each key selects.
+    const std::string labelsOnly =
+        TestSupport::RegexReplace(written, "<item name=\"Command\">[^<]*</item>", "");
+    ASSERT_NE(labelsOnly, written);
+    const auto keysRead = [&](const std::string& text, const char* name) {
+        const fs::path path = Scratch() / name;
+        WriteBytes(path, text);
+        ReportCollectorScope reports;
+        EXPECT_TRUE(doc->OnOpenDocument(path.string()));
+        auto* opened = dynamic_cast<CSoftButtons*>(SystemProducts().front());
+        std::vector<int> sources;
+        for (int source = 0; opened && source < CSoftButtons::kSourceCount; ++source)
+            sources.push_back(opened->GetKey(source / CSoftButtons::kCellsPerRow, source % CSoftButtons::kCellsPerRow)
+                                  .source);
+        return sources;
+    };
+    std::vector<int> every(CSoftButtons::kSourceCount);
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(keysRead(labelsOnly, "labels.ovl"), every);
+
+    // As an earlier version wrote them: the byte itself, lost for source 0
+    // and for the white space of 9 to 11 (tab, line feed, vertical tab).
+    std::string earlier = labelsOnly;
+    std::vector<int> kept;
+    for (int source = CSoftButtons::kSourceCount - 1; source >= 0; --source) {
+        const std::string decimal = "<item name=\"Label\">" + std::to_string(source) + "</item>";
+        const std::size_t at = earlier.find(decimal);
+        ASSERT_NE(at, std::string::npos) << source;
+        earlier.replace(at, decimal.size(),
+                        "<item name=\"Label\">" + (source ? std::string(1, char(source)) : "") + "</item>");
+    }
+    for (int source = 0; source < CSoftButtons::kSourceCount; ++source)
+        kept.push_back(source == 0 || source >= 9 ? CSoftButtons::kNoSource : source);
+    EXPECT_EQ(keysRead(earlier, "earlier.ovl"), kept);
 }
 
 TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)

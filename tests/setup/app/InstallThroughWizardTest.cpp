@@ -4,6 +4,8 @@
 
 #include "../engine/Files.h"
 #include "../engine/ZipWriter.h"
+#include "../net/HttpsTestServer.h"
+#include "../net/TestPki.h"
 
 #include "foundation/RegistryKey.h"
 #include "platform/AdministrativeRights.h"
@@ -15,6 +17,7 @@
 #include "platform/Registry.h"
 #include "setup/engine/DesktopIntegration.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/net/UpdateServer.h"
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
@@ -25,7 +28,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <map>
+#include <random>
 #include <initializer_list>
 #include <utility>
 #include <iterator>
@@ -33,6 +40,7 @@
 #include <set>
 
 #include <pwd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -118,6 +126,31 @@ protected:
             [&] { return !progress->GetDialog()->IsRunning() && !progress->GetDialog()->HasWorker(); }, 60000));
         EXPECT_EQ(progress->GetDialog()->GetWorstReportLevel(), 0);
     }
+
+    // Notes what the sandbox holds, then installs the package through the
+    // wizard, as a user does on a fresh system.
+    void InstallOnAFreshSystem(const fs::path& source)
+    {
+        folders = MakeTheSystemsFolders();
+        before = SandboxListing(unlisted);
+        InstallThroughWizard(source);
+        sheet.reset();
+    }
+    fs::path Installed() const { return folders.programFiles / "Orvane"; }
+    // Removes the installation through its "Remove" entry and finds the sandbox
+    // as it was before the install (the maker's keys gone).
+    void RemoveAndFindTheSandboxAsItWas()
+    {
+        EXPECT_EQ(SetupTest::RemoveThroughTheRemoveEntry(folders.applications / "Orvane", Installed()), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(Installed()); }, 30000))
+            << "the folder remover took the folder";
+        EXPECT_EQ(SetupTest::SandboxListing(unlisted), SetupTest::WithoutTheMakersKeys(before))
+            << SetupTest::Describe(unlisted);
+        EXPECT_EQ(SetupTest::OrvaneKeys(), std::vector<std::string>());
+    }
+    Platform::InstallFolders folders;
+    const std::vector<SetupTest::Unlisted> unlisted = SetupTest::WithTheSessionsFolders({});
+    std::set<std::string> before;
 
     static std::string Value(HKEY root, const std::string& key, const char* name)
     {
@@ -266,6 +299,130 @@ TEST_F(InstallThroughWizardTest, AnElevatedInstallAndRemovalLeaveNothingInEither
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fs::exists(installed); }, 30000)) << "the folder remover took the folder";
     EXPECT_EQ(SandboxListing(unlisted), before) << SetupTest::Describe(unlisted);
     EXPECT_EQ(TestFiles::ReadText(rootsHive), rootsSettings);
+}
+
+}  // namespace
+
+namespace {
+
+// An update of the package from its own folder: Hello again, and a new setup
+// (a large file that packs no smaller) that the installed setup unpacks
+// beside itself.
+fs::path MakeUpdateWithNewSetup(const fs::path& package, std::size_t setupSize)
+{
+    const fs::path update = TestSupport::MakeScratchFolder("update");
+    fs::copy_file(package / "hello.zip", update / "hello.zip");
+    std::mt19937 bytes(126);
+    std::string setup(setupSize, '\0');
+    for (char& byte : setup)
+        byte = static_cast<char>(bytes());
+    TestZip::Write(update / "setup.zip", {TestZip::File("setup", setup, 0755)});
+    TestFiles::WriteText(update / "components.xml",
+                         R"(<components><update-check>no</update-check>
+       <component name="Hello" id="hello" version="1.0.0.2" href="hello.zip" exe="bin/hello" selectifnewer="true"/>
+       <component name="Setup" id="setup" version="1.0.0.2" href="setup.zip" selectifnewer="true"/>
+     </components>)");
+    return update;
+}
+
+// The installed setup, killed while it unpacks its own new program (a file
+// size limit its write passes), leaves that file; a repair then clears it and
+// succeeds, and the removal takes everything and succeeds.
+TEST_F(InstallThroughWizardTest, ASetupKilledUnpackingItsOwnProgramIsRepairedAndRemovedWhole)
+{
+    const fs::path source = MakePackage();
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    constexpr rlim_t kFileSizeLimit = 1 << 20;
+    const fs::path update = MakeUpdateWithNewSetup(source, 4 * kFileSizeLimit);
+    InstallOnAFreshSystem(source);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path installed = Installed();
+    ASSERT_TRUE(IsCopyOf(installed / "setup", TestFiles::ReadText(SETUP_CLICKED_THROUGH)));
+
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto limited = [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit size{kFileSizeLimit, kFileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    };
+    EXPECT_EQ(SetupTest::RunSetup(installed / "setup", {"-l", update.string()}, installed, environment, limited), -1)
+        << "the update was not killed";
+    ASSERT_NE(TestFiles::HiddenBelow(installed), std::vector<std::string>{}) << "the killed run's own new program";
+
+    EXPECT_EQ(SetupTest::RunSetup(installed / "setup", {"-l", update.string()}, installed, environment), 0);
+    EXPECT_EQ(TestFiles::HiddenBelow(installed), std::vector<std::string>{}) << "the repair clears what the killed run left";
+    EXPECT_EQ(fs::file_size(installed / "setup"), 4 * kFileSizeLimit) << "the new setup is in place";
+
+    RemoveAndFindTheSandboxAsItWas();
+}
+
+// The files a setup's downloads left in the temporary folder: the downloads
+// and their partial files.
+std::vector<std::string> DownloadsLeft()
+{
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Platform::TempFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("Orvane") ? !name.ends_with(".dat") : name.starts_with(".Orvane"))
+            left.push_back(name);
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+// "Check for Updates" killed while it downloads the update area's list, and
+// again while it downloads a component (each from a server on 127.0.0.1 that
+// stalls there), leaves its downloads in the temporary folder; the removal
+// clears them with the installation.
+TEST_F(InstallThroughWizardTest, DownloadsOfKilledChecksGoWithTheRemoval)
+{
+    const fs::path source = MakePackage();
+    fs::copy_file(SETUP_CLICKED_THROUGH, source / "setup", fs::copy_options::overwrite_existing);
+    const fs::path pkiFolder = TestSupport::MakeScratchFolder("pki");
+    const TestPki::Authority authority = TestPki::MakeAuthority(pkiFolder, "Test Update CA");
+    const TestPki::ServerFiles serverFiles = TestPki::Issue(authority, pkiFolder, "server", "IP:127.0.0.1");
+    const std::string hello = TestFiles::ReadText(source / "hello.zip");
+    const std::string list = R"(<components><component name="Hello" id="hello" version="1.0.0.2" href="hello.zip"
+        exe="bin/hello" selectifnewer="true"/></components>)";
+    InstallOnAFreshSystem(source);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path installed = Installed();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("NO_PROXY", "127.0.0.1");
+    // Runs the installed "Check for Updates" against the site until the
+    // download of name has begun, then kills it.
+    const auto killedCheck = [&](const std::map<std::string, HttpsTestServer::Response>& site, const char* name) {
+        HttpsTestServer server(serverFiles.certificate, serverFiles.key);
+        for (const auto& [path, response] : site)
+            server.Route("/download/" + path, response);
+        WinUtil::CRegistryKey settings(HKEY_LOCAL_MACHINE, Setup::updateSettingsKey);
+        settings.WriteString(Setup::updateServerValue, server.Host());
+        settings.WriteString(Setup::updateCaFileValue, authority.file.string());
+        const std::unique_ptr<QProcess> check =
+            SetupTest::StartSetup(installed / "setup", {"-c"}, installed, environment);
+        const bool downloading = QTest::qWaitFor(
+            [&] {
+                const std::vector<std::string> left = DownloadsLeft();
+                return std::any_of(left.begin(), left.end(), [&](const std::string& file) {
+                    return file.find(name) != std::string::npos && file.find(".orvane-partial-") != std::string::npos;
+                });
+            },
+            60000);
+        check->kill();
+        check->waitForFinished();
+        EXPECT_TRUE(downloading) << name << " was not being downloaded";
+    };
+    killedCheck({{"components.xml", {.body = list}},
+                 {"hello.zip", {.body = hello, .declaredLength = static_cast<long long>(hello.size()), .stall = true}}},
+                ".zip");
+    killedCheck({{"components.xml", {.body = list, .declaredLength = static_cast<long long>(list.size()), .stall = true}}},
+                ".xml");
+    ASSERT_GE(DownloadsLeft().size(), 3u) << testing::PrintToString(DownloadsLeft());
+
+    RemoveAndFindTheSandboxAsItWas();
+    EXPECT_EQ(DownloadsLeft(), std::vector<std::string>{});
 }
 
 }  // namespace

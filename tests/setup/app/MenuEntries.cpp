@@ -46,8 +46,9 @@ fs::path PathOf(const fs::path& entry)
     return KeyOf(entry, "Path");
 }
 
-int RunSetup(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
-             const QProcessEnvironment& environment)
+std::unique_ptr<QProcess> StartSetup(const fs::path& program, const std::vector<std::string>& arguments,
+                                     const fs::path& workingFolder, const QProcessEnvironment& environment,
+                                     const std::function<void()>& inChild, QProcess::ProcessChannelMode channels)
 {
     // The tests' own setup application may hold setup's mark in this sandbox:
     // the setup started here must not find it and hand its work over to it.
@@ -55,20 +56,29 @@ int RunSetup(const fs::path& program, const std::vector<std::string>& arguments,
     fs::remove(MFCUtil::InstanceLockPath(mark));
     fs::remove(MFCUtil::InstanceSocketPath(mark));
 
-    QProcess setup;
-    setup.setProcessChannelMode(QProcess::ForwardedChannels);
-    setup.setProcessEnvironment(environment);
-    setup.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    auto setup = std::make_unique<QProcess>();
+    setup->setProcessChannelMode(channels);
+    setup->setProcessEnvironment(environment);
+    setup->setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    if (inChild)
+        setup->setChildProcessModifier(inChild);
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
-    setup.start(QString::fromStdString(program.string()), list);
-    if (!setup.waitForFinished(120000)) {
-        setup.kill();
-        setup.waitForFinished();
+    setup->start(QString::fromStdString(program.string()), list);
+    return setup;
+}
+
+int RunSetup(const fs::path& program, const std::vector<std::string>& arguments, const fs::path& workingFolder,
+             const QProcessEnvironment& environment, const std::function<void()>& inChild)
+{
+    const std::unique_ptr<QProcess> setup = StartSetup(program, arguments, workingFolder, environment, inChild);
+    if (!setup->waitForFinished(120000)) {
+        setup->kill();
+        setup->waitForFinished();
         return -1;
     }
-    return setup.exitStatus() == QProcess::NormalExit ? setup.exitCode() : -1;
+    return setup->exitStatus() == QProcess::NormalExit ? setup->exitCode() : -1;
 }
 
 int RemoveThroughTheRemoveEntry(const fs::path& entries, const fs::path& installed,

@@ -3,9 +3,12 @@
 // The installation's desktop entries as the desktop uses them: the command an
 // entry runs and the folder it runs it in.
 
+#include <QProcess>
 #include <QProcessEnvironment>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +22,17 @@ std::filesystem::path PathOf(const std::filesystem::path& entry);
 
 // Runs a setup program (setup's own application with its wizard clicked
 // through, see tests/setup/removal) in that folder with that environment and
-// waits for its end; its exit status, -1 when it did not end.
+// waits for its end; its exit status, -1 when it did not end or was killed.
+// inChild runs in the started process before setup (limits it may set).
+// Starts a setup program as RunSetup does, without waiting for it.
+std::unique_ptr<QProcess> StartSetup(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                     const std::filesystem::path& workingFolder,
+                                     const QProcessEnvironment& environment,
+                                     const std::function<void()>& inChild = {},
+                                     QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
 int RunSetup(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-             const std::filesystem::path& workingFolder, const QProcessEnvironment& environment);
+             const std::filesystem::path& workingFolder, const QProcessEnvironment& environment,
+             const std::function<void()>& inChild = {});
 
 // Removes the installation in installed through its "Remove" entry as the
 // desktop starts it: its command in its working folder (Path=), with setup's

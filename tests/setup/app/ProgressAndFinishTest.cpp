@@ -2,6 +2,7 @@
 
 #include "../engine/Files.h"
 
+#include "platform/InstallFolders.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
@@ -337,12 +338,70 @@ TEST_F(ProgressAndFinishTest, TheFinishTextWrapsTheInstallFolderOnlyAfterASlash)
     }
 }
 
+// After a run that installed only components that were there before (a check
+// for updates, an update from a newer list) the page says they were updated.
+TEST_F(ProgressAndFinishTest, AfterAnUpdateTheFinishPageSaysUpdated)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("updated");
+    LoadRunnable(folder);
+    app.installFolder = folder.c_str();
+    const auto text = [&] {
+        auto* finish = new CFinishPage(nullptr);
+        Open({finish});
+        return MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+            .toStdString();
+    };
+    Setup::ForEachRecord(Setup::GetLocalRoot(),
+                         [](CInstallInfo& record) { record.installedVersion = Util::Version(1, 0, 0, 0); });
+    EXPECT_EQ(text(), "The components have been successfully updated in\n" + folder.string() + ".");
+    // One of them new: installed.
+    Setup::GetLocalRoot().GetFirstChild()->installedVersion = Util::Version(0, 0, 0, 0);
+    EXPECT_EQ(text(), "The components have been successfully installed in\n" + folder.string() + ".");
+}
+
+// A removal that leaves only the user's own file in the install folder warns
+// rather than fails, on its page as on the finish page; setup's exit status
+// still tells that the folder stays.
+TEST_F(ProgressAndFinishTest, ARemovalThatLeavesOnlyTheUsersFileWarnsAndSaysWhatStays)
+{
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    const fs::path source = TestSupport::MakeScratchFolder("source");
+    LoadRunnable(source);
+    const fs::path folder = Platform::InstallFolders::ForThisProcess().programFiles / "Orvane";
+    app.installFolder = folder.c_str();
+    app.InstallAll();
+    ASSERT_TRUE(fs::exists(folder / "x.txt"));
+    TestFiles::WriteText(folder / "mine.txt", "the user's own");
+    app.mode = CSetupEngine::MODE_REMOVE;
+    auto* page = new CInstallProgressPage(nullptr);
+    auto* finish = new CFinishPage(nullptr);
+    Open({page, finish});
+    RunToEnd(*page);
+    const std::vector<std::string> lines = StatusLines(*page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Uninstallation completed with warnings.") << testing::PrintToString(lines);
+    EXPECT_EQ(page->GetDialog()->GetWorstReportLevel(), 1);
+    EXPECT_EQ(app.exitStatus, 1) << "the install folder stays";
+    sheet->PressButton(MFCUtil::PSBTN_NEXT);
+    ASSERT_EQ(sheet->GetActivePage(), finish);
+    const std::string text =
+        MFCUtil::WithoutPathJoiners(MFCUtil::WindowText(MFCUtil::GetDlgItem(finish, Setup::IDC_PAGE_TEXT)))
+            .toStdString();
+    EXPECT_EQ(text.rfind("The components have been removed from your computer. These stay in " + folder.string(), 0),
+              0u)
+        << text;
+}
+
 TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("texts");
     LoadRunnable(folder);
     app.installFolder = folder.c_str();
     const std::string stays = (folder / "stays.txt").string();
+    const std::vector<Util::String> damaged = {"Failed to download pack.zip from the Orvane web site update area.\n"
+                                               "The downloaded file is damaged: its SHA-256 digest does not match."};
+    const std::string kept = (folder / "applications").string();
+    const std::string note = (folder / "setup" / "CreatedFolders.txt").string();
     const struct {
         int mode;
         bool restart;
@@ -350,31 +409,47 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         std::vector<Util::String> leftBehind;
         std::string text;
         bool softwareRemoved = false;
+        std::vector<Util::String> errors = {};
+        bool changed = false;
+        std::vector<Util::String> keptForOthers = {};
     } cases[] = {
         {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
         {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
         {CSetupEngine::MODE_REMOVE, true, 1, {}, "A reboot is required to complete the removal of components."},
-        // Back is not offered: the page says what the user can do instead.
+        // Back is not offered: the page says what went wrong, and what the
+        // user can do; a run that failed before it changed anything needs
+        // no repair.
         {CSetupEngine::MODE_INSTALL, false, 2, {},
-         "The installation did not complete: some components could not be installed. The previous page listed what "
-         "went wrong; run setup again to repair the installation."},
+         "The installation did not complete, and nothing on your computer was changed:\n" + damaged[0] +
+             "\nRun setup again when you wish to try once more.",
+         false, damaged},
+        {CSetupEngine::MODE_INSTALL, false, 2, {},
+         "The installation did not complete: some components could not be installed:\nFailed to create x.\nRun "
+         "setup again to repair the installation.",
+         false, {"Failed to create x."}, true},
         {CSetupEngine::MODE_REMOVE, false, 2, {},
-         "The removal did not complete: some components could not be removed. The previous page listed what went "
-         "wrong; run setup again to remove them."},
+         "The removal did not complete: some components could not be removed:\nCannot remove y.\nRun setup again to "
+         "remove them.",
+         false, {"Cannot remove y."}},
         {CSetupEngine::MODE_REMOVE, false, 2, {stays, folder.string()},
-         "The removal did not complete: some components could not be removed. The previous page listed what went "
-         "wrong; run setup again to remove them.\n\nThese stay on your computer:\n" + stays + "\n" +
-             folder.string()},
+         "The removal did not complete: some components could not be removed:\nCannot remove y.\nRun setup again to "
+         "remove them.\n\nThese stay on your computer:\n" + stays + "\n" + folder.string(),
+         false, {"Cannot remove y."}},
         // Every file setup installed went: what stays is the user's own.
-        {CSetupEngine::MODE_REMOVE, false, 2, {stays},
+        {CSetupEngine::MODE_REMOVE, false, 1, {stays},
          "The components have been removed from your computer. These stay in " + folder.string() +
              " because they hold files that setup did not install; remove them yourself if you no longer need "
              "them:\n" + stays,
          true},
-        {CSetupEngine::MODE_REMOVE, false, 2, {folder.string()},
+        {CSetupEngine::MODE_REMOVE, false, 1, {folder.string()},
          "The components have been removed from your computer, but their folder " + folder.string() +
              " stays; remove it yourself.",
          true},
+        // Folders another program keeps files in stay, with setup's note of them.
+        {CSetupEngine::MODE_REMOVE, false, 1, {},
+         "The components have been removed from your computer.\n\nThese folders stay because other programs keep "
+         "files in them; a later removal takes them once they are empty:\n" + kept + "\n" + note,
+         true, {}, false, {kept, note}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
@@ -383,6 +458,9 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.worstRunLevel = test.worst;
         app.leftBehind = test.leftBehind;
         app.softwareRemoved = test.softwareRemoved;
+        app.runErrors = test.errors;
+        app.installationChanged = test.changed;
+        app.keptForOthers = test.keptForOthers;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text =
@@ -395,9 +473,10 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         EXPECT_EQ(Setup::IsChecked(finish, CFinishPage::IDC_REBOOT_NOW), test.restart);
         EXPECT_TRUE(sheet->GetWizardButton(MFCUtil::ID_WIZFINISH)->isVisible());
         EXPECT_FALSE(sheet->GetWizardButton(MFCUtil::ID_WIZBACK)->isEnabled());
-        if (test.worst >= 2) {
+        if (test.worst >= 2 || !test.leftBehind.empty() || !test.keptForOthers.empty()) {
             EXPECT_EQ(text.find("successfully"), std::string::npos);
         }
+        EXPECT_EQ(text.find("previous page"), std::string::npos) << "Back is not offered";
     }
 }
 

@@ -54,8 +54,11 @@ void SetupAppTest::SetUp()
     fresh.basePath = "download/";
     fresh.updateHost.clear();
     fresh.worstRunLevel = 0;
+    fresh.runErrors.clear();
     fresh.leftBehind.clear();
+    fresh.keptForOthers.clear();
     fresh.softwareRemoved = false;
+    fresh.installationChanged = false;
     fresh.saveSettingsOnExit = true;
     fresh.startArguments.clear();
     fresh.carriedSelection.clear();

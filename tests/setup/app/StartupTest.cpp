@@ -1,3 +1,4 @@
+#include "MenuEntries.h"
 #include "SetupAppFixture.h"
 
 #include "../engine/FakeDownloadClient.h"
@@ -18,11 +19,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QProcess>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using SetupTest::Arguments;
 using Page = CSetupApp::Page;
@@ -145,10 +151,114 @@ TEST_F(StartupTest, AnUnopenableListEndsAnUnattendedRunWithItsReasonAndAFailure)
     }
 }
 
+// Lists that exist but are no component list setup can read, and named files
+// or folders that are not there: each the command line names.
+struct UnreadableLists {
+    fs::path text, deep, pipe, page, list;
+
+    UnreadableLists()
+    {
+        const fs::path folder = TestSupport::MakeScratchFolder("unreadable");
+        text = folder / "text.xml";
+        TestFiles::WriteText(text, "hello.zip, setup.zip");
+        deep = folder / "deep.xml";
+        std::string nested;
+        for (int level = 0; level < 300; ++level)
+            nested = "<n>" + nested + "</n>";
+        TestFiles::WriteText(deep, "<components>" + nested + "</components>");
+        pipe = folder / "pipe.xml";
+        mkfifo(pipe.c_str(), 0600);
+        page = folder / "page.xml";
+        TestFiles::WriteText(page, "<html><body><p>Components</p></body></html>");
+        // A list that installs one small file and reaches no server.
+        list = folder / "release" / "components.xml";
+        TestFiles::WriteText(folder / "release" / "readme.txt", "read me");
+        TestFiles::WriteText(list, R"(<components><update-check>no</update-check>
+            <component name="Readme" id="readme" href="readme.txt" selectifnewer="true"/></components>)");
+    }
+};
+
+// Each is said with the reason, and a run no one attends ends there unsuccessfully.
+TEST_F(StartupTest, AnUnreadableListOrFolderEndsAnUnattendedRunWithItsReasonAndAFailure)
+{
+    const UnreadableLists files;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"-l", files.text.string()}, "Failed to load information from " + files.text.string()},
+        {{"-l", files.deep.string()}, "nested more than"},
+        {{"-l", files.pipe.string()}, "is a pipe, not a file."},
+        {{"-l", "/dev/null"}, "is a device, not a file."},
+        {{"-l", files.page.string()}, files.page.string() + " is not a component list"},
+        {{"-w", "/nonexistent/x", "-l", files.list.string()}, "Cannot open \"/nonexistent/x\":\nNo such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        app.manifest.clear();
+        app.localFolder.clear();
+        Setup::ResetComponentTrees();
+        Arguments arguments(c.arguments);
+        EXPECT_FALSE(app.InitInstance());
+        const std::vector<std::string> asked = Asked();
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                [&](const std::string& text) { return text.find(c.said) != std::string::npos; }))
+            << testing::PrintToString(asked);
+        EXPECT_NE(app.ExitInstance(), 0);
+    }
+}
+
+// setup as a script or a user starts it: every failure ends with a failing
+// status (a command line it does not understand with 2, after naming what and
+// printing its switches), a success with 0.
+TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
+{
+    const UnreadableLists files;
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string onStandardError;
+    } cases[] = {
+        {{"--bogus"}, 2, "unknown option --bogus\nUsage: setup "},
+        {{"-l", files.list.string(), "stray"}, 2, "unknown option stray\n"},
+        {{"-d", "/x"}, 2, "unknown option /x\n"},
+        {{"--help"}, 0, ""},
+        {{"-l", files.text.string()}, 1, ""},
+        {{"-l", files.deep.string()}, 1, ""},
+        {{"-l", files.pipe.string()}, 1, ""},
+        {{"-l", "/dev/null"}, 1, ""},
+        {{"-l", files.page.string()}, 1, ""},
+        {{"-l", "/nonexistent/components.xml"}, 1, ""},
+        {{"-w", "/nonexistent/x", "-l", files.list.string()}, 1, ""},
+        {{"-l", files.list.string()}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += argument + " ";
+        SCOPED_TRACE(line);
+        const std::unique_ptr<QProcess> setup =
+            SetupTest::StartSetup(SETUP_CLICKED_THROUGH, c.arguments, TestSupport::SandboxPath(),
+                                  QProcessEnvironment::systemEnvironment(), {}, QProcess::SeparateChannels);
+        ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+        const std::string errors = setup->readAllStandardError().toStdString();
+        EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(setup->exitCode(), c.status) << errors;
+        EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
+        if (c.arguments.front() == "--help") {
+            EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
+        }
+    }
+}
+
 // Setup's window is up and painted before the component list is read: a list
-// it refuses is said over that window, and the wizard then takes its place.
+// it refuses is said over that window, and, for a user who is there, the
+// wizard then takes its place.
 TEST_F(StartupTest, TheWindowShowsBeforeTheComponentListIsRead)
 {
+    MFCUtil::CResponder::Instance().SetUnattended(false);
     const auto folder = TestSupport::MakeScratchFolder("starting");
     TestFiles::WriteText(folder / "components.xml",
                          R"(<components><component id="x" name="X" href="file:///etc/hostname"/></components>)");
@@ -167,7 +277,9 @@ TEST_F(StartupTest, TheWindowShowsBeforeTheComponentListIsRead)
                                   : UiCheck::LooksRight(*start) ? " over the start window"
                                                                 : " over a faulty start window";
         seen.push_back(MFCUtil::ToLatin1(question.text).substr(0, 31) + where);
-        return std::optional<MFCUtil::Answer>();
+        MFCUtil::Answer answer;
+        answer.result = question.defaultAnswer;
+        return std::optional<MFCUtil::Answer>(answer);
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(seen, (std::vector<std::string>{"Failed to load information from over the start window", "CSetupSheet"}));

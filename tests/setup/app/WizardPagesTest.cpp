@@ -3,6 +3,7 @@
 #include "../engine/Files.h"
 
 #include "foundation/RegistryKey.h"
+#include "platform/AtomicFile.h"
 #include "platform/InstallFolders.h"
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/FolderPage.h"
@@ -24,6 +25,8 @@
 
 #include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 using Page = CSetupApp::Page;
 namespace fs = std::filesystem;
@@ -345,6 +348,25 @@ TEST_F(FolderPageTest, RefusalsKeepTheWizardOnThePage)
     }
     // The write test leaves nothing behind.
     EXPECT_TRUE(fs::is_empty(scratch / "empty"));
+}
+
+// A first install killed while it unpacked leaves its partial file in the
+// folder: setup's own, cleared rather than asked about; anything else in the
+// folder is still asked about.
+TEST_F(FolderPageTest, AKilledInstallsPartialFileIsNotAskedAbout)
+{
+    const fs::path folder = TestSupport::MakeScratchFolder("killed");
+    const Platform::MarkedTemporary left = Platform::CreateMarkedTemporary(folder / "Sysloom");
+    close(left.fd);
+    Type(CInstallChooseFolderPage::IDC_FOLDER, QString::fromStdString(folder.string()));
+    EXPECT_TRUE(Moves());
+    EXPECT_EQ(Asked(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(left.path));
+
+    TestFiles::WriteText(folder / "notes.txt", "the user's own");
+    MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDABORT);
+    EXPECT_FALSE(Moves());
+    EXPECT_EQ(Asked().size(), 1u);
 }
 
 TEST_F(FolderPageTest, RetryGoesOnOnceTheFolderIsEmptied)

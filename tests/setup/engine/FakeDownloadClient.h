@@ -3,6 +3,7 @@
 // A download client that serves the files of a folder: a request for
 // "<base path><name>" gets <folder>/<name>. It can fail a number of times first.
 
+#include "foundation/Progress.h"
 #include "setup/engine/DownloadClient.h"
 
 #include <filesystem>
@@ -29,6 +30,9 @@ public:
         requests.push_back(host + " " + path + " " + std::to_string(span) + " " + limits.sha256.value_or(""));
         if (failures > 0) {
             --failures;
+            // As a download whose file is refused once it is in: its whole share shown.
+            if (progressOfFailures && span != 0)
+                Util::ReportProgress(Util::GetProgressReporter().GetLastPercent() + static_cast<unsigned>(span), 100);
             return false;
         }
         std::error_code error;
@@ -41,6 +45,8 @@ public:
     Util::String GetRefusedFile() const override { return refusedFile; }
 
     int failures = 0;
+    // Whether a failing download first reports the progress of its whole share.
+    bool progressOfFailures = false;
     // What a failure says of the secure connection; empty for any other failure.
     Util::String securityFailure;
     // Why the server's file was refused; empty for any other failure.

@@ -45,4 +45,16 @@ inline std::string Listing(const std::filesystem::path& folder)
     return joined;
 }
 
+// The entries below folder whose names begin with a dot, at any depth: what an
+// unpacking leaves beside the files it was writing.
+inline std::vector<std::string> HiddenBelow(const std::filesystem::path& folder)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with("."))
+            found.push_back(it->path().string());
+    return found;
+}
+
 }  // namespace TestFiles

@@ -2,9 +2,13 @@
 
 #include "foundation/Exception.h"
 #include "foundation/MessageBoxTypes.h"
+#include "foundation/Progress.h"
+#include "platform/AtomicFile.h"
+#include "platform/PendingFileOperations.h"
 #include "setup/engine/DownloadHold.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using TestFiles::ModeOf;
@@ -243,24 +247,93 @@ TEST_F(InstallTest, ARefusedDownloadSaysWhyAndDoesNotOfferRetryFirst)
     EXPECT_EQ(stream.styles[0] & WinUtil::MB_DEFMASK, unsigned{WinUtil::MB_DEFBUTTON2});
 }
 
-// A setup killed while installing leaves its download in the temporary
-// folder; the next run clears it, but never a download a setup at work holds
-// nor another file there.
+// A setup killed while checking or installing leaves its downloads in the
+// temporary folder, with the partial files they were being written through;
+// the next run clears them, but never a download a setup at work holds nor
+// another file there.
 TEST_F(InstallTest, DownloadsOfKilledSetupsAreClearedAndHeldOnesKept)
 {
     const fs::path temporary = Util::FileName::GetTempDirectory().c_str();
     WriteText(temporary / "Orvane91.zip", "left by a killed setup");
     WriteText(temporary / "Orvane92.zip", "held by a setup at work");
-    WriteText(temporary / "Orvane93.xml", "not a download");
+    WriteText(temporary / "Orvane93.xml", "left by a killed check");
+    WriteText(temporary / "Orvane94.xml", "held by a check at work");
     WriteText(temporary / "Orvane9x.zip", "not a download's name");
-    Setup::DownloadHold held;
-    held.Take((temporary / "Orvane92.zip").c_str());
+    WriteText(temporary / "notes.xml", "not a download's name");
+    // What a writer killed meanwhile leaves: a partial file whose lock is gone.
+    const auto killedWriter = [&](const char* target) {
+        const Platform::MarkedTemporary left = Platform::CreateMarkedTemporary(temporary / target);
+        ::close(left.fd);
+        return left.path;
+    };
+    const std::vector<fs::path> cleared = {killedWriter("Orvane95.zip"), killedWriter("Orvane96.xml")};
+    const fs::path others = killedWriter("notes.xml");
+    const Platform::MarkedTemporary atWork = Platform::CreateMarkedTemporary(temporary / "Orvane97.zip");
+    Setup::DownloadHold heldZip;
+    heldZip.Take((temporary / "Orvane92.zip").c_str());
+    Setup::DownloadHold heldList;
+    heldList.Take((temporary / "Orvane94.xml").c_str());
     WriteText(source / "readme.txt", "read me");
     LoadLocal("<component name=\"Readme\" href=\"readme.txt\" selectifnewer=\"true\"/>");
     engine.InstallAll();
-    EXPECT_FALSE(fs::exists(temporary / "Orvane91.zip"));
-    for (const char* kept : {"Orvane92.zip", "Orvane93.xml", "Orvane9x.zip"})
+    for (const char* gone : {"Orvane91.zip", "Orvane93.xml"})
+        EXPECT_FALSE(fs::exists(temporary / gone)) << gone;
+    for (const fs::path& gone : cleared)
+        EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const char* kept : {"Orvane92.zip", "Orvane94.xml", "Orvane9x.zip", "notes.xml"})
         EXPECT_TRUE(fs::exists(temporary / kept)) << kept;
+    EXPECT_TRUE(fs::exists(others)) << "another program's partial file";
+    EXPECT_TRUE(fs::exists(atWork.path)) << "a download being written";
+    ::close(atWork.fd);
+}
+
+// A download that fails (here its digest does not match) takes back the
+// progress it showed, and a first component that fails so leaves the
+// installation unchanged: no record, nothing to repair.
+TEST_F(InstallTest, AFailedDownloadTakesBackItsProgressAndChangesNothing)
+{
+    // Pack is 70 % of the installation: its download, begun at 20 % (going
+    // online), would show 90 %.
+    TestZip::Write(web / "pack.zip", {TestZip::File("data", std::string(700, 'd'))});
+    TestZip::Write(web / "more.zip", {TestZip::File("more", std::string(300, 'm'))});
+    LoadWeb("<component name=\"Pack\" id=\"pack\" href=\"pack.zip\" size=\"700\" selectifnewer=\"true\"/>"
+            "<component name=\"More\" id=\"more\" href=\"more.zip\" size=\"300\" selectifnewer=\"true\"/>");
+    client.failures = 1;
+    client.progressOfFailures = true;
+    engine.installFolder = (folders.programFiles / "Fresh").c_str();
+    Util::ProgressReporter reporter;
+    Util::PushProgressReporter scope(reporter);
+    stream.answers = {WinUtil::IDCANCEL};
+    EXPECT_THROW(engine.InstallAll(), Util::Exception);
+    ASSERT_EQ(stream.questions.size(), 1u);
+    // Back where it stood before the download: going online's 20 %.
+    EXPECT_EQ(reporter.GetLastPercent(), 20u) << "the failed download's progress stays shown";
+    EXPECT_FALSE(engine.installationChanged);
+    EXPECT_FALSE(fs::exists(Installed("Manifest.txt"))) << Listing(engine.installFolder.c_str());
+
+    // Once a component is being unpacked, the installation has changed.
+    client.failures = 0;
+    engine.InstallAll();
+    EXPECT_TRUE(engine.installationChanged);
+}
+
+// Setup's own new program, staged beside the running one until setup's end,
+// is held: a second run in the same setup (Back, then Start again) clears the
+// partial files of killed runs but keeps it, and setup's end puts it in place.
+TEST_F(InstallTest, TheStagedOwnProgramOutlivesASecondRun)
+{
+    engine.installFolder = (folders.programFiles / "Orvane").c_str();
+    WriteText(Installed("setup"), "running setup");
+    engine.ownProgram = Installed("setup").c_str();
+    TestZip::Write(source / "setup.zip", {TestZip::File("setup", "new setup", 0755)});
+    LoadLocal("<component name=\"Setup\" id=\"setup\" href=\"setup.zip\" selectifnewer=\"true\"/>");
+    engine.InstallAll();
+    engine.InstallAll();
+    std::vector<std::string> failures;
+    EXPECT_TRUE(Platform::PendingFileOperations::ForThisProcess().Run(
+        [&failures](const std::string& line) { failures.push_back(line); }));
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(ReadText(Installed("setup")), "new setup");
 }
 
 TEST_F(InstallTest, FailuresThatStopTheRun)

@@ -2,6 +2,7 @@
 
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -177,9 +178,10 @@ TEST_F(RemovalTest, RemoveEmptyFoldersKeepsFilesAndLinks)
     EXPECT_TRUE(fs::exists(outside / "x"));
 }
 
-// What stays after the folder remover has run is named, as an error: files the
-// records do not list, or the folder itself when no folder remover runs.
-TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
+// What stays after the folder remover has run is named: files the records do
+// not list, or the folder itself when no folder remover runs. Only the user's
+// own files staying is a warning; the software staying is an error.
+TEST_F(RemovalTest, WhatStaysIsNamed)
 {
     InstallTool();
     fs::copy_file(PURGILL_PROGRAM, source / Setup::folderRemoverName);
@@ -188,9 +190,9 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     engine.Uninstall();
     const std::string folder = engine.installFolder;
     EXPECT_EQ(engine.leftBehind, (std::vector<Util::String>{folder + "/mine.txt", folder + "/sub"}));
-    EXPECT_TRUE(stream.Reported("2 These stay in " + folder + "; remove them yourself:\n" + folder + "/mine.txt\n" +
+    EXPECT_TRUE(stream.Reported("1 These stay in " + folder + "; remove them yourself:\n" + folder + "/mine.txt\n" +
                                 folder + "/sub"))
-        << stream.printed;
+        << testing::PrintToString(stream.reports);
     EXPECT_TRUE(engine.softwareRemoved) << "only the user's own files stay";
 
     // Setup's own copy in the folder goes when setup ends; without a folder
@@ -203,7 +205,7 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     engine.ownProgram = Installed("setup").c_str();
     engine.Uninstall();
     EXPECT_EQ(engine.leftBehind, std::vector<Util::String>{folder});
-    EXPECT_TRUE(stream.Reported("2 The folder " + folder + " stays; remove it yourself."));
+    EXPECT_TRUE(stream.Reported("1 The folder " + folder + " stays; remove it yourself."));
     EXPECT_TRUE(engine.softwareRemoved);
 
     // An installed file that cannot be deleted (a folder took its name) is
@@ -212,25 +214,42 @@ TEST_F(RemovalTest, WhatStaysIsNamedAsAnError)
     InstallTool();
     fs::remove(Installed("bin/tool"));
     WriteText(Installed("bin/tool/held.txt"), "held");
+    stream.reports.clear();
     engine.Uninstall();
     EXPECT_FALSE(engine.softwareRemoved);
+    EXPECT_TRUE(stream.Reported("2 These stay in " + folder)) << testing::PrintToString(stream.reports);
 }
 
-namespace {
-
-// The files below folder whose names begin with a dot: what an unpacking
-// leaves beside the files it was writing.
-std::vector<std::string> HiddenFilesBelow(const fs::path& folder)
+// A folder the installation made that another program has since put a file
+// in stays, and so does setup's note of it, for a later removal to take it
+// once it is empty: the removal names both, wherever they are, as a warning.
+TEST_F(RemovalTest, FoldersThatOtherProgramsUseStayWithTheNoteAndAreNamed)
 {
-    std::vector<std::string> found;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().starts_with("."))
-            found.push_back(it->path().string());
-    return found;
-}
+    fs::remove_all(folders.applications);
+    InstallTool();
+    const fs::path note = folders.setupState / "CreatedFolders.txt";
+    ASSERT_TRUE(fs::exists(note));
+    WriteText(folders.applications / "other.desktop", "another program's entry");
+    engine.Uninstall();
+    ASSERT_FALSE(engine.keptForOthers.empty());
+    EXPECT_EQ(engine.keptForOthers.front(), folders.applications.string());
+    EXPECT_NE(std::find(engine.keptForOthers.begin(), engine.keptForOthers.end(), note.string()),
+              engine.keptForOthers.end())
+        << testing::PrintToString(engine.keptForOthers);
+    EXPECT_TRUE(fs::exists(note));
+    EXPECT_TRUE(stream.Reported("1 These folders that the installation made stay, because other programs keep "
+                                "files in them; setup's note of them stays too, so that a later removal takes them "
+                                "once they are empty:\n" + folders.applications.string() + "\n"))
+        << testing::PrintToString(stream.reports);
+    EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
 
-}  // namespace
+    // Once the other program's file is gone, the next removal takes the rest.
+    fs::remove(folders.applications / "other.desktop");
+    engine.Uninstall();
+    EXPECT_TRUE(engine.keptForOthers.empty());
+    EXPECT_FALSE(fs::exists(folders.applications));
+    EXPECT_FALSE(fs::exists(note));
+}
 
 // An install and an update killed while unpacking a chosen file (a file-size
 // limit its write passes) leave their partial files; the next update clears
@@ -270,14 +289,14 @@ TEST_F(RemovalTest, PartialFilesOfKilledRunsAreClearedByTheNextUpdateAndTheRemov
 
     component("1.0.0.0", "data/large.bin");
     killedRun();
-    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()).size(), 1u) << "the killed install's partial file";
+    EXPECT_EQ(TestFiles::HiddenBelow(engine.installFolder.c_str()).size(), 1u) << "the killed install's partial file";
     component("1.1.0.0", "more/large2.bin");
     killedRun();
-    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()).size(), 1u) << "the killed update's partial file alone";
+    EXPECT_EQ(TestFiles::HiddenBelow(engine.installFolder.c_str()).size(), 1u) << "the killed update's partial file alone";
 
     component("1.2.0.0", nullptr);
     engine.InstallAll();
-    EXPECT_EQ(HiddenFilesBelow(engine.installFolder.c_str()), std::vector<std::string>{});
+    EXPECT_EQ(TestFiles::HiddenBelow(engine.installFolder.c_str()), std::vector<std::string>{});
     EXPECT_EQ(ReadText(Installed("bin/tool")), "t");
 
     engine.Uninstall();

@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -159,7 +158,8 @@ protected:
     }
 
     // What the round trip must bring back: the system, the cards and the
-    // places of the windows, in pixels from the equipment area's corner.
+    // places of the windows, in pixels from the equipment area's corner (the
+    // hidden windows of parts of other units too).
     struct Held {
         SystemImage system;
         std::vector<std::string> cards;
@@ -179,17 +179,18 @@ protected:
                     held.cards.push_back(name + " " + CCard::GetCodeOf(info.card).c_str() + "#" +
                                          std::to_string(info.card->GetInstance() + 1) + " slot " +
                                          std::to_string(info.slot));
-            if (const CWndProduct* window = Canvas().GetProductWindow(product);
-                window && window->isVisible() && !product->IsSpeaker())
-                held.places[name] = QPoint(window->x() - equipment.left, window->y() - equipment.top);
+            if (const CWndProduct* window = Canvas().GetProductWindow(product); window && !product->IsSpeaker())
+                held.places[name + (window->isVisible() ? "" : " (hidden)")] =
+                    QPoint(window->x() - equipment.left, window->y() - equipment.top);
         }
         std::sort(held.cards.begin(), held.cards.end());
         return held;
     }
 
     // The differences between two holds. The file keeps a place in whole
-    // percent of the equipment area: a window may move by up to one percent.
-    // With settings, the values of every item too.
+    // percent of the equipment area, and the program places windows on whole
+    // percentages: each comes back to the pixel. No window stands at a
+    // negative place. With settings, the values of every item too.
     std::vector<std::string> Compare(const Held& before, const Held& after, bool settings)
     {
         std::vector<std::string> differing;
@@ -204,14 +205,16 @@ protected:
         for (const std::string& setting : Differences(before.system, after.system))
             if (settings)
                 differing.push_back("setting " + setting);
-        const Diagram::Box equipment = Canvas().GetEquipmentRect();
-        const int slackX = (equipment.right - equipment.left) / 100 + 1;
-        const int slackY = (equipment.bottom - equipment.top) / 100 + 1;
+        for (const Held* held : {&before, &after})
+            for (const auto& [name, place] : held->places)
+                if (place.x() < 0 || place.y() < 0)
+                    differing.push_back("window " + name + (held == &before ? " placed" : " opened") + " at " +
+                                        std::to_string(place.x()) + "," + std::to_string(place.y()));
         for (const auto& [name, place] : before.places) {
             const auto found = after.places.find(name);
             if (found == after.places.end())
                 differing.push_back("window " + name + " gone");
-            else if (std::abs(found->second.x() - place.x()) > slackX || std::abs(found->second.y() - place.y()) > slackY)
+            else if (found->second != place)
                 differing.push_back("window " + name + " at " + std::to_string(place.x()) + "," +
                                     std::to_string(place.y()) + " / " + std::to_string(found->second.x()) + "," +
                                     std::to_string(found->second.y()));
@@ -359,6 +362,36 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
         ASSERT_EQ(CountSpeakers(), 3) << ::testing::PrintToString(TakeAsked());
     });
     AutoLeavesEachFile();
+}
+
+// Every row of the palettes beside a 9TV40, dropped as the user drops it:
+// every window comes back to the pixel, the hidden ones of the tuners inside
+// a Falvo or an Istrel too, and none stands at a negative place.
+TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
+{
+    Start();
+    const CProductType* tavin = CProductType::Find("9TV40");
+    NewDocument();
+    DropController(tavin);
+    ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
+    std::vector<std::pair<CProductPalette*, const CProductType*>> rows;
+    for (CProductPalette* palette : RowPalettes()) {
+        palette->Refresh();
+        for (int row = 0; row < palette->GetRowCount(); ++row)
+            if (const CProductType* type = palette->GetRowType(row))
+                rows.emplace_back(palette, type);
+    }
+    ASSERT_GT(rows.size(), 50u);
+    RoundTrip("9TV40", [&] { DropController(tavin); });
+    for (const auto& [palette, type] : rows) {
+        RoundTrip(std::string("9TV40+") + Code(type), [&, palette = palette, type = type] {
+            DropController(tavin);
+            palette->Refresh();
+            Drop(*palette, type, 40, 420);
+        });
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // Two amplifiers the Connection Wizard links to one output of a Tavin's

@@ -326,7 +326,7 @@ std::filesystem::path RoadTest::PortDevice() const
 bool RoadTest::SimulatedMemoryWritten() const
 {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox))
-        if (entry.path().parent_path().filename() == "simulation" && entry.is_regular_file())
+        if (entry.path().parent_path().parent_path().filename() == "simulation" && entry.is_regular_file())
             return true;
     return false;
 }
@@ -447,9 +447,12 @@ void RoadTest::InsertSpeakers(int place, const QString& typeName)
     ClickMenu("InsertMenu", "Spea&ker...");
 }
 
-void RoadTest::BuildSmallSystem()
+const int RoadTest::kDigitalTheatre = CInsertTavinDialog::DigitalTheatre;
+const int RoadTest::kAnalogueTheatre = CInsertTavinDialog::AnalogueTheatre;
+
+void RoadTest::BuildSmallSystem(int tavinCards)
 {
-    PlaceControllerAndPlayer();
+    PlaceControllerAndPlayer(tavinCards);
     if (::testing::Test::HasFatalFailure())
         return;
     InsertFrontPair();
@@ -462,18 +465,22 @@ void RoadTest::BuildSmallSystem()
     }
 }
 
-void RoadTest::PlaceControllerAndPlayer()
+void RoadTest::PlaceControllerAndPlayer(int tavinCards)
 {
-    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) {
-        // The cards of the digital theatre.
-        Click(dialog.GetChoiceButton(CInsertTavinDialog::DigitalTheatre));
+    OnDialog<CInsertTavinDialog>([tavinCards](CInsertTavinDialog& dialog) {
+        Click(dialog.GetChoiceButton(tavinCards));
         ClickId(dialog, MFCUtil::IDOK);
     }, true);
+    PlaceControllerAndPlayer("9TV40");
+}
+
+void RoadTest::PlaceControllerAndPlayer(const char* controllerCode)
+{
     FinishWizardsEarly();
     if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
         ClickTool(AppCommand::NextPage);
     const Diagram::Box equipment = Canvas().GetEquipmentRect();
-    DragRow(Bar().GetControllerPalette(), FindRow(Bar().GetControllerPalette(), CProductType::Find("9TV40")),
+    DragRow(Bar().GetControllerPalette(), FindRow(Bar().GetControllerPalette(), CProductType::Find(controllerCode)),
             QPoint((equipment.left + equipment.right) / 2, equipment.top + 60));
     DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("CDP10")),
             QPoint(equipment.left + 40, equipment.bottom - 60));

@@ -120,12 +120,18 @@ protected:
     // Loudspeakers of the type named at the place; an amplifier the program
     // offers for them is taken.
     void InsertSpeakers(int place, const QString& typeName);
-    // A Tavin with the digital theatre's cards, a disc player connected by
-    // the wizard and the front pair; the controller on the line is told the
-    // cards.
-    void BuildSmallSystem();
+    // A Tavin with the digital theatre's cards (or the configuration of the
+    // Insert Tavin dialog given), a disc player connected by the wizard and
+    // the front pair; the controller on the line is told the cards.
+    void BuildSmallSystem(int tavinCards = kDigitalTheatre);
     // Its first steps: the Tavin and the disc player dragged onto the diagram.
-    void PlaceControllerAndPlayer();
+    void PlaceControllerAndPlayer(int tavinCards = kDigitalTheatre);
+    // The controller of that code and the disc player dragged onto the
+    // diagram, the wizard finished early.
+    void PlaceControllerAndPlayer(const char* controllerCode);
+    // The Insert Tavin dialog's configurations the road builds with.
+    static const int kDigitalTheatre;
+    static const int kAnalogueTheatre;
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
     // The Connection Wizard finished on the first page that offers Finish,
@@ -171,7 +177,7 @@ protected:
     // pseudo-terminal of the product its cable reaches.
     std::filesystem::path PortDevice() const;
     // Whether a simulated product's memory is a file of the sandbox's
-    // simulation folder.
+    // simulation folder, in the product's own folder there.
     bool SimulatedMemoryWritten() const;
 
     std::filesystem::path sandbox;

@@ -17,6 +17,8 @@
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "model/system/Connection.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerPositions.h"
 #include "app/AppDocument.h"
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
@@ -388,14 +390,30 @@ TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
     std::string told;
     for (const std::string& question : asked)
         if (question.find("was taken away") != std::string::npos)
-            told += question;
+            told += question + "\n";
+    // Each loudspeaker by where it stands (the pair are of one type), and
+    // each link once.
     for (CProduct* speaker : speakers) {
         if (linked(speaker))
             continue;
-        EXPECT_NE(told.find(speaker->GetDefaultName()), std::string::npos)
-            << speaker->GetDefaultName() << ": " << ::testing::PrintToString(asked);
+        const std::string named = std::string(" and the ") +
+                                  SpeakerPositionNames[static_cast<CSpeaker*>(speaker)->GetPosition()] + " " +
+                                  speaker->GetDefaultName().c_str() + " (";
+        EXPECT_NE(told.find(named), std::string::npos) << named << ": " << ::testing::PrintToString(asked);
     }
     EXPECT_FALSE(told.empty()) << ::testing::PrintToString(asked);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < told.size(); start = end + 1) {
+        end = told.find('\n', start);
+        if (end == std::string::npos)
+            end = told.size();
+        const std::size_t at = told.find("The link between ", start);
+        if (at >= end)
+            continue;
+        const std::string line = told.substr(at, end - at);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << "told twice: " << line;
+        lines.push_back(line);
+    }
 }
 
 // Escape in the dialogs of an insertion never leaves a third outcome:

@@ -140,6 +140,16 @@ std::vector<std::string> RoomCorrectionLines()
     return lines;
 }
 
+void ChooseTheFirstMicrophoneCard(CDialogPreferences& preferences)
+{
+    if (!preferences.GetCards()->isVisible())
+        return;
+    QComboBox& cards = *preferences.GetCards();
+    cards.setFocus();
+    QTest::keyClick(&cards, Qt::Key_Home);
+    ASSERT_GE(cards.currentIndex(), 0) << "no card takes the microphone";
+}
+
 void RoadSteps::CorrectTheRoom()
 {
     CProduct& product = *SystemProducts().front();
@@ -153,12 +163,7 @@ void RoadSteps::CorrectTheRoom()
         EXPECT_EQ(sheet.GetActiveIndex(), COptionsDialog::RoomCorrection);
         auto* preferences = dynamic_cast<CDialogPreferences*>(sheet.GetActivePage());
         ASSERT_NE(preferences, nullptr);
-        if (preferences->GetCards()->isVisible()) {
-            QComboBox& cards = *preferences->GetCards();
-            cards.setFocus();
-            QTest::keyClick(&cards, Qt::Key_Home);
-            ASSERT_GE(cards.currentIndex(), 0) << "no card takes the microphone";
-        }
+        ChooseTheFirstMicrophoneCard(*preferences);
         QComboBox& sensitivities = *preferences->GetSensitivities();
         sensitivities.setFocus();
         QTest::keyClick(&sensitivities, Qt::Key_Home);

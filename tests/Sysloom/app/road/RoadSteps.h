@@ -20,6 +20,9 @@ class CPropertyPageInfo;
 namespace MFCUtil {
 class CAsyncOpDialog;
 }
+namespace Tulme {
+class CDialogPreferences;
+}
 
 namespace Road {
 
@@ -93,6 +96,10 @@ protected:
 
     std::map<std::string, std::unique_ptr<ControllerOnLine>> onTheBus;  // by catalogue code
 };
+
+// On the options' room-correction page: the microphone on the first card
+// that can take it, chosen with the keys.
+void ChooseTheFirstMicrophoneCard(Tulme::CDialogPreferences& preferences);
 
 // The lines of an operation's status pane; whether one of them is the text.
 std::vector<std::string> StatusLines(MFCUtil::CAsyncOpDialog& dialog);

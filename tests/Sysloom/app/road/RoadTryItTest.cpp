@@ -27,7 +27,59 @@
 namespace Road {
 namespace {
 
-class RoadTryIt : public RoadTest {};
+class RoadTryIt : public RoadTest {
+protected:
+    // View > Options, the Orvane page: the simulated product typed over the
+    // one there, OK.
+    void Simulate(const char* identity)
+    {
+        OnDialog<COptionsDialog>([identity](QWidget& dialog) {
+            auto* tabs = dialog.findChild<QTabWidget*>();
+            ASSERT_NE(tabs, nullptr);
+            int orvane = -1;
+            for (int index = 0; index < tabs->count(); ++index)
+                if (tabs->tabText(index).remove('&') == "Orvane")
+                    orvane = index;
+            ASSERT_GE(orvane, 0) << "the page of developer mode";
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(orvane).center());
+            auto* product =
+                qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&dialog, COrvaneOptionsPage::IDC_SIMULATED_PRODUCT));
+            ASSERT_NE(product, nullptr);
+            ASSERT_TRUE(product->isVisible());
+            QTest::mouseClick(product, Qt::LeftButton);
+            QTest::keyClick(product, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(product, identity);
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        ClickMenu("ViewMenu", "&Options");
+    }
+
+    // File > Store..., Start: the store done.
+    void Store()
+    {
+        OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
+        ClickMenu("FileMenu", "S&tore...");
+        ASSERT_FALSE(operations.empty()) << ::testing::PrintToString(TakeAsked());
+        EXPECT_EQ(operations.back().completedRuns, 1) << ::testing::PrintToString(operations.back().status);
+        ASSERT_FALSE(operations.back().status.empty());
+        EXPECT_EQ(operations.back().status.back().rfind("Store complete", 0), 0u)
+            << ::testing::PrintToString(operations.back().status);
+    }
+
+    // File > New, then File > Fetch..., Start: the system the simulated
+    // product keeps.
+    void FetchIntoNewDocument()
+    {
+        App().GetDocument()->SetModifiedFlag(false);
+        ClickMenu("FileMenu", "&New");
+        ASSERT_TRUE(SystemProducts().empty());
+        const std::size_t before = operations.size();
+        OnDialog<CFetchDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
+        ClickMenu("FileMenu", "Fetc&h...");
+        ASSERT_EQ(operations.size(), before + 1) << ::testing::PrintToString(TakeAsked());
+        EXPECT_EQ(operations.back().completedRuns, 1) << ::testing::PrintToString(operations.back().status);
+    }
+};
 
 
 TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
@@ -44,32 +96,12 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     EXPECT_EQ(SystemProducts().size(), 3u) << "the controller, the player and the amplifier";
 
     // 6: View > Options, the Orvane page: the simulated product.
-    OnDialog<COptionsDialog>([](QWidget& dialog) {
-        auto* tabs = dialog.findChild<QTabWidget*>();
-        ASSERT_NE(tabs, nullptr);
-        int orvane = -1;
-        for (int index = 0; index < tabs->count(); ++index)
-            if (tabs->tabText(index).remove('&') == "Orvane")
-                orvane = index;
-        ASSERT_GE(orvane, 0) << "the page of developer mode";
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(orvane).center());
-        auto* product = qobject_cast<QLineEdit*>(MFCUtil::GetDlgItem(&dialog, COrvaneOptionsPage::IDC_SIMULATED_PRODUCT));
-        ASSERT_NE(product, nullptr);
-        ASSERT_TRUE(product->isVisible());
-        QTest::mouseClick(product, Qt::LeftButton);
-        QTest::keyClicks(product, "9TV40");
-        ClickId(dialog, MFCUtil::IDOK);
-    }, true);
-    ClickMenu("ViewMenu", "&Options");
+    Simulate("9TV40");
 
     // 7: File > Store..., Start: the steps listed, the store done; the
     // simulated product's memory is a file of the simulation folder.
-    OnDialog<CStoreDialog>([this](QWidget& dialog) { RunOperation(dialog); }, true);
-    ClickMenu("FileMenu", "S&tore...");
-    ASSERT_EQ(operations.size(), 1u) << ::testing::PrintToString(TakeAsked());
-    EXPECT_EQ(operations[0].completedRuns, 1) << ::testing::PrintToString(operations[0].status);
-    ASSERT_FALSE(operations[0].status.empty());
-    EXPECT_EQ(operations[0].status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(operations[0].status);
+    Store();
+    ASSERT_EQ(operations.size(), 1u);
     EXPECT_TRUE(SimulatedMemoryWritten());
     const SystemImage stored = CurrentSystem(true);
     const SystemImage storedWhole = CurrentSystem(false);
@@ -96,6 +128,53 @@ TEST_F(RoadTryIt, TheReadmesWalkStoresIntoTheSimulatedProductAndFetchesBack)
     // document's whole image, its serial number and firmware version with it.
     EXPECT_EQ(Differences(storedWhole, CurrentSystem(false)), std::vector<std::string>{})
         << "every item came back as stored";
+}
+
+// Two simulated products, one stored after the other: each keeps its own
+// memory, so each fetches back the system stored into it, every item as
+// stored (the second starts from the empty memory of a new product, not
+// from what the first was given).
+TEST_F(RoadTryIt, TwoSimulatedProductsStoredOneAfterTheOtherEachFetchBackAsStored)
+{
+    Start({"-m"});
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    // File > New leaves each document unsaved: "Save changes to ...?"
+    OnMessage("", MFCUtil::IDNO);
+    // A Mirta and a disc player the wizard connects, and a front pair.
+    Simulate("9MR10");
+    PlaceControllerAndPlayer("9MR10");
+    if (HasFatalFailure())
+        return;
+    InsertFrontPair();
+    Store();
+    if (HasFatalFailure())
+        return;
+    const SystemImage mirta = CurrentSystem(false);
+
+    // The README's walk with the 9TV40.
+    App().GetDocument()->SetModifiedFlag(false);
+    ClickMenu("FileMenu", "&New");
+    BuildSmallSystem();
+    if (HasFatalFailure())
+        return;
+    Simulate("9TV40");
+    Store();
+    if (HasFatalFailure())
+        return;
+    const SystemImage tavin = CurrentSystem(false);
+
+    FetchIntoNewDocument();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(CurrentSystem(false).products, tavin.products);
+    EXPECT_EQ(Differences(tavin, CurrentSystem(false)), std::vector<std::string>{}) << "the 9TV40's items";
+
+    Simulate("9MR10");
+    FetchIntoNewDocument();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(CurrentSystem(false).products, mirta.products);
+    EXPECT_EQ(Differences(mirta, CurrentSystem(false)), std::vector<std::string>{}) << "the 9MR10's items";
 }
 
 }  // namespace

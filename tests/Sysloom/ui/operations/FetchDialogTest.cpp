@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -285,6 +286,27 @@ TEST_F(FetchDialogTest, CloseWhileTheFailuresBoxIsUpClosesAtOnce)
     EXPECT_TRUE(UiCheck::WaitUntil([&] { return !fetch.HasWorker(); }, 60000)) << "the worker ends";
     EXPECT_EQ(fetch.GetCompletedRuns(), 0);
     EXPECT_EQ(SavedBytes("after.ovl"), before);
+}
+
+// The fetch into an empty document asks whether to specify the loudspeakers
+// while its worker waits on the question; a screen reader presses the
+// dialog's Stop past the modal question. The question closes, the hand-over
+// that asked it returns on the product it works on, and only then does the
+// cancelled fetch end, putting the empty system back.
+TEST_F(FetchDialogTest, AStopWhileTheFetchAsksClosesTheQuestionAndEndsTheFetchAfterIt)
+{
+    UseTypes() = false;
+    Connect(ProductRoles::Mirta(), {"Film"}, 6);
+    ExpectCardDetection();
+    operationPrompt.Expect("No IR Controller", IDNO);
+    CFetchDialog fetch(nullptr, nullptr, "");
+    const StoppedDuringQuestion met = StopDuringQuestion(fetch, QStringLiteral("Connect Speakers"));
+    ExpectTheStopWaitedForTheQuestion(met);
+    EXPECT_EQ(fetch.GetCompletedRuns(), 0);
+    EXPECT_TRUE(SystemProducts().empty()) << "the cancelled fetch leaves the document as it was";
+    const std::vector<std::string> shown = StatusLines(fetch);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Cancelling fetch..."), shown.end())
+        << ::testing::PrintToString(shown);
 }
 
 TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)

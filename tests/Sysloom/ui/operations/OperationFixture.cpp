@@ -8,11 +8,20 @@
 #include "uicheck/TestApplication.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
 #include "uicheck/WaitUntil.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
@@ -97,6 +106,59 @@ std::vector<std::string> OperationTest::StatusLines(MFCUtil::CAsyncOpDialog& dia
     for (int index = 0; index < list.GetLineCount(); ++index)
         lines.push_back(list.GetLine(index).text);
     return lines;
+}
+
+OperationTest::StoppedDuringQuestion OperationTest::StopDuringQuestion(MFCUtil::CAsyncOpDialog& dialog,
+                                                                      const QString& caption)
+{
+    StoppedDuringQuestion met;
+    bool pressed = false;
+    QAbstractButton* startStop = nullptr;  // the dialog's, once it is up
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    bool started = false;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!started && top == &dialog) {
+            started = true;
+            startStop = dialog.GetStartButton();
+            // After the dialog's own handling of the press.
+            QObject::connect(startStop, &QAbstractButton::clicked, &dialog, [&] {
+                if (!met.asked || pressed)
+                    return;
+                pressed = true;
+                met.stillRunning = dialog.IsRunning();
+            });
+            startStop->click();
+        } else if (!met.asked && top && top->windowTitle() == caption) {
+            met.asked = true;
+            MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(startStop);
+            if (accessible && accessible->actionInterface())
+                accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (pressed && top && top != &dialog) {
+            met.leftOpen = true;
+            QTest::keyClick(top, Qt::Key_Escape);
+        } else if (pressed && !met.closed && top == &dialog && !dialog.IsInProgress()) {
+            met.closed = true;
+            if (auto* close = qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&dialog, MFCUtil::IDOK)))
+                close->click();
+        }
+    });
+    user.start();
+    dialog.DoModal();
+    user.stop();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    return met;
+}
+
+void OperationTest::ExpectTheStopWaitedForTheQuestion(const StoppedDuringQuestion& met)
+{
+    EXPECT_TRUE(met.asked);
+    EXPECT_TRUE(met.stillRunning) << "the run ended under the question's call";
+    EXPECT_FALSE(met.leftOpen) << "the question outlived the Stop";
+    EXPECT_TRUE(met.closed);
 }
 
 std::string OperationTest::SavedBytes(const char* name)

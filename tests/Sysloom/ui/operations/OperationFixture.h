@@ -127,6 +127,21 @@ protected:
     // Saves the document and answers the file's bytes.
     std::string SavedBytes(const char* name);
 
+    // What a user met who started a modal operation and, while a question
+    // of its worker was up (a window of that caption), pressed the dialog's
+    // Stop as a screen reader presses it (past the modal question), answered
+    // Yes to the cancel question, and closed the dialog once it was idle.
+    struct StoppedDuringQuestion {
+        bool asked = false;         // the question came up
+        bool stillRunning = false;  // the run went on until the question's call had returned
+        bool leftOpen = false;      // a window over the dialog outlived the Stop (then closed by Escape)
+        bool closed = false;        // the dialog was closed once idle
+    };
+    static StoppedDuringQuestion StopDuringQuestion(MFCUtil::CAsyncOpDialog& dialog, const QString& caption);
+    // The question came up and closed at the Stop, the run ended only after
+    // the call that asked it, and the dialog was closed then.
+    static void ExpectTheStopWaitedForTheQuestion(const StoppedDuringQuestion& met);
+
     // The operations' waits (the product settling before its cards are
     // listed) pass at once; the clock is the process's, so the workers see it.
     Platform::ManualClock operationClock;

@@ -193,6 +193,31 @@ TEST_F(StoreDialogTest, AnotherUserTypeRenamesTheDocumentWhichMustBeSaved)
     store.DestroyWindow();
 }
 
+// The store asks where to store while its worker waits; a screen reader
+// presses the dialog's Stop past the question. The question closes, the run
+// ends only once the hand-over that asked has returned, and nothing is
+// stored.
+TEST_F(StoreDialogTest, AStopWhileTheStoreAsksClosesTheQuestionAndStoresNothing)
+{
+    SetUseTypes(true);
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    CProduct* controller = StorableController(ProductRoles::Mirta());
+    controller->GetImage()[CTypeable::typeInUseOffset] = 6;
+    const std::vector<unsigned char> before(operationLink.areas[2].begin(), operationLink.areas[2].end());
+    CStoreDialog store(controller, nullptr);
+    CResponder::Instance().SetHook([](const Question& question) -> std::optional<Answer> {
+        if (question.caption == "No Front Speakers")
+            return Answer{IDYES, {}, {}};
+        return std::nullopt;
+    });
+    const StoppedDuringQuestion met = StopDuringQuestion(store, QStringLiteral("Choose Store Location"));
+    ExpectTheStopWaitedForTheQuestion(met);
+    EXPECT_EQ(store.GetCompletedRuns(), 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), operationLink.areas[2].begin()))
+        << "the product's settings were written";
+    EXPECT_EQ(Directory().GetTypeName(7), "Music");
+}
+
 TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTheProgram)
 {
     Connect(ProductRoles::Mirta(), {}, 0);

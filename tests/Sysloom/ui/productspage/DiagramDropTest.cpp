@@ -22,6 +22,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class DiagramDropTest : public ProductsPageTest {
 protected:
     // A controller, a disc player linked to it and an amplifier.
@@ -86,11 +88,38 @@ TEST_F(DiagramDropTest, AControllerDroppedOnTheEmptyDiagramStandsAtTheDropPoint)
     ASSERT_EQ(SystemProducts().size(), 1u);
     const CWndProduct* window = WindowOf(SystemProducts().front());
     ASSERT_NE(window, nullptr);
-    EXPECT_LE(std::abs(window->geometry().center().x() - drop.x()), 1);
+    // Centred on the point as far as whole percentages of the equipment area
+    // allow, which the file keeps to the pixel: at most a percent left.
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    const int offCentre = drop.x() - window->geometry().center().x();
+    EXPECT_GE(offCentre, -1);
+    EXPECT_LE(offCentre, equipment.Width() / 100 + 1);
+    Diagram::Fractions place;
+    ASSERT_TRUE(Canvas().GetProductWindowPlace(*window, place));
+    EXPECT_DOUBLE_EQ(place.left * 100, std::round(place.left * 100));
+    EXPECT_DOUBLE_EQ(place.top * 100, std::round(place.top * 100));
     // The window may grow downwards once its comms connector is wired.
     EXPECT_TRUE(window->geometry().contains(drop));
     EXPECT_LE(window->y(), drop.y() - window->height() / 4);
     EXPECT_EQ(Tabs().front(), "Speakers");
+}
+
+// A product dropped near an edge of the equipment area stands inside it,
+// never at a negative place.
+TEST_F(DiagramDropTest, AProductDroppedNearTheEdgeStandsInsideTheEquipmentArea)
+{
+    const Diagram::Box equipment = Canvas().GetEquipmentRect();
+    Canvas().OnDrop(ProductRoles::KalvoV4(), {equipment.left + 2, equipment.top + 2});
+    ASSERT_EQ(SystemProducts().size(), 1u);
+    Canvas().OnDrop(CProductType::Find("CDP10"), {equipment.left + 2, equipment.bottom - 2});
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    const CWndProduct* controllerWindow = WindowOf(SystemProducts().front());
+    const CWndProduct* playerWindow = WindowOf(SystemProducts().back());
+    ASSERT_TRUE(controllerWindow && playerWindow);
+    EXPECT_EQ(controllerWindow->pos(), QPoint(equipment.left, equipment.top));
+    EXPECT_EQ(playerWindow->x(), equipment.left);
+    EXPECT_LE(playerWindow->geometry().bottom(), equipment.bottom);
+    EXPECT_GE(playerWindow->y(), equipment.top);
 }
 
 TEST_F(DiagramDropTest, AGenericSourceDropOpensInsertOtherSource)

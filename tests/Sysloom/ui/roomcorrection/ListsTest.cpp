@@ -12,6 +12,7 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/lists/ListCtrlBase.h"
 #include "uiframework/resources/BitmapResource.h"
+#include "uicheck/MessageBoxKey.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Tulme;
 
@@ -57,6 +60,33 @@ protected:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    // The visible editor of the list's edit; null when none is open.
+    static QLineEdit* Editor(MFCUtil::CListCtrlBase& list)
+    {
+        for (QLineEdit* candidate : list.viewport()->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+    // Types each character as a keyboard without that key sends it.
+    static void TypeText(QWidget& control, const QString& text)
+    {
+        for (const QChar character : text)
+            QTest::sendKeyEvent(QTest::Click, &control, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+    // Acts with the real message box shown, which the key closes; the box's
+    // text, empty when none came up.
+    static QString WithTheRealBox(const std::function<void()>& act, int key = Qt::Key_Return)
+    {
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(false);
+        UiCheck::MessageBoxKey closer(key);
+        act();
+        QApplication::processEvents();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        EXPECT_FALSE(closer.LeftOpen());
+        return closer.Pressed() ? closer.Text() : QString();
     }
 };
 
@@ -207,4 +237,82 @@ TEST_F(RoomListsTest, ProfileRowsCountFiltersAndRenamesStayUnique)
     EXPECT_EQ(commands.last().at(0).toInt(), int(CProfilesListCtrl::ID_EDIT));
 }
 
+// A measurement's or a profile's name is kept in Latin-1: a character it has
+// no place for is refused as it is typed, in the real message box, and the
+// name typed so far stays in the edit to be stored. An empty name leaves the
+// name as it was.
+TEST_F(RoomListsTest, RenamesRefuseACharacterTheNameCannotKeepAsItIsTyped)
+{
+    CMeasurement& measurement = *CMeasurement::Create("Room");
+    CProfile& profile = *CProfile::Create(0, "Profile");
+    CMeasurementsListCtrl measurements;
+    CProfilesListCtrl profiles;
+    Show(measurements);
+    Show(profiles);
+    const struct {
+        const char* list;
+        std::function<void()> rename;
+        MFCUtil::CListCtrlBase& control;
+        std::function<Util::String()> name;
+    } cases[] = {
+        {"measurements", [&] { measurements.BeginRename(0); }, measurements, [&] { return measurement.GetName(); }},
+        {"profiles", [&] { profiles.BeginRename(0); }, profiles, [&] { return profile.GetName(); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.list);
+        each.rename();
+        QLineEdit* editor = Editor(each.control);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        TypeText(*editor, "Ab");
+        for (const QString& refused : {QString::fromUtf8("\u0152"), QString::fromUtf8("\u20ac")}) {
+            const QString told = WithTheRealBox([&] { TypeText(*editor, refused); });
+            EXPECT_TRUE(told.contains("\"" + refused + "\"")) << told.toStdString();
+            EXPECT_EQ(editor->text(), "Ab");
+            EXPECT_TRUE(MFCUtil::CListCtrlBase::IsCellEditActive()) << "the edit goes on";
+        }
+        TypeText(*editor, "c");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(each.name(), "Abc");
+
+        each.rename();
+        editor = Editor(each.control);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(each.name(), "Abc") << "an empty name changes nothing";
+        EXPECT_EQ(each.control.GetCellText(0, 0), "Abc");
+    }
+}
+
+// A profile's name another profile has is refused with a message: OK edits
+// it again, Cancel keeps the name the profile had.
+TEST_F(RoomListsTest, AProfileNameInUseIsRefusedSayingSo)
+{
+    CProfile& first = *CProfile::Create(0, "First");
+    CProfile& second = *CProfile::Create(0, "Second");
+    CProfilesListCtrl list;
+    Show(list);
+    ASSERT_EQ(list.GetItemObject(1), &second);
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "OK" : "Cancel");
+        if (!MFCUtil::CListCtrlBase::IsCellEditActive())
+            list.BeginRename(1);
+        QLineEdit* editor = Editor(list);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        TypeText(*editor, "First");
+        const QString told = WithTheRealBox([&] { QTest::keyClick(editor, Qt::Key_Return); }, key);
+        EXPECT_TRUE(told.contains("\"First\" is already in use")) << told.toStdString();
+        QApplication::processEvents();
+        EXPECT_EQ(second.GetName(), "Second");
+        EXPECT_EQ(first.GetName(), "First");
+        EXPECT_EQ(MFCUtil::CListCtrlBase::IsCellEditActive(), key == Qt::Key_Return) << "edited again on OK";
+    }
+}
+
 }  // namespace
+

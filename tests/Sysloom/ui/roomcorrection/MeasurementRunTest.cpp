@@ -122,8 +122,8 @@ protected:
     {
         try {
             rig->run.RunSession(measurement, selection, share);
-        } catch (const Util::CancelException&) {
-            return "(cancelled)";
+        } catch (const Util::CancelException& cancel) {
+            return std::string("(cancelled) ") + cancel.GetMessage();
         } catch (const Util::Exception& failure) {
             return std::string(failure.GetMessage());
         }
@@ -530,8 +530,9 @@ TEST_F(MeasurementRunTest, StopEndsTheRunAtTheNextExchangeAndTheCleanupRestoresT
                 rig->host.token->Cancel();
         });
         CMeasurement* measurement = CMeasurement::Create("Room");
+        // Ended as a cancel, which its operation does not show as a failure.
         const std::string failure = Run(measurement);
-        EXPECT_EQ(failure, "Aborted");
+        EXPECT_EQ(failure, "(cancelled) Aborted");
         const auto stopped = rig->simulated.Commands();
         // A query under way runs to its end: its status line was read.
         if (std::string(c.phase) == "in a status query") {

@@ -23,6 +23,7 @@
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "roomcorrection/SimulatedMeasuring.h"
 #include "catalogues/Roles.h"
+#include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
 #include "support/TestFiles.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
@@ -49,6 +50,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -152,6 +154,34 @@ private:
     std::shared_ptr<Util::CancelToken> token;
     std::atomic<bool> released = false;
 };
+
+// Holds the run at the count-th command line the product takes that begins
+// with the command.
+void HoldAtLine(RoomProduct& product, StopMoment& moment, const std::string& command, int count)
+{
+    auto seen = std::make_shared<int>(0);  // under the product's lock
+    product.OnLine([&moment, command, count, seen](const std::string& text) {
+        if (text.rfind(command, 0) == 0 && ++*seen == count)
+            moment.Hold();
+    });
+}
+
+// Holds the run at the count-th block of a store the boot loader takes.
+void HoldAtStoredBlock(TestSupport::BootLoader& loader, StopMoment& moment, int count)
+{
+    loader.OnStoredBlock([&moment, count](int stored) {
+        if (stored == count)
+            moment.Hold();
+    });
+}
+
+// Makes the first profile the run makes (its filters are built next) the
+// moment, once it is there.
+bool ReachFirstProfile(StopMoment& moment, const NoticeLog& made)
+{
+    return UiCheck::WaitUntil(
+        [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; }, 60000);
+}
 
 class MeasurementsViewRunTest : public RoomWindowsTest {
 protected:
@@ -605,7 +635,8 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool erasing = c.hold == Hold::Erase || (c.hold == Hold::StoredBlock && c.count > 8);
+        // A store held at any of its writes goes in whole.
+        const bool erasing = c.hold == Hold::Erase || c.hold == Hold::StoredBlock;
         const std::vector<unsigned char> meant = erasing ? meantRegion(c) : std::vector<unsigned char>();
         TearDown();
         SetUp();
@@ -619,17 +650,8 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             command = Util::String::Format("%%900%02X", 1u << channels.at(command == "first" ? 0 : 1)).c_str();
         StopMoment moment;
         int seen = 0;  // under the product's lock
-        auto onLine = [&, command](const std::string& text) {
-            if (text.rfind(command, 0) == 0 && ++seen == c.count)
-                moment.Hold();
-        };
         switch (c.hold) {
-        case Hold::StoredBlock:
-            line->loader.OnStoredBlock([&](int count) {
-                if (count == c.count)
-                    moment.Hold();
-            });
-            break;
+        case Hold::StoredBlock: HoldAtStoredBlock(line->loader, moment, c.count); break;
         case Hold::Erase:
             line->loader.OnErase([&] {
                 if (++seen == c.count)
@@ -637,10 +659,7 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             });
             break;
         case Hold::Line:
-            if (developer)
-                developer->controller->Room().OnLine(onLine);
-            else
-                line->product.OnLine(onLine);
+            HoldAtLine(developer ? developer->controller->Room() : line->product, moment, command, c.count);
             break;
         case Hold::Block:
             line->product.OnAcknowledge([&](int count) {
@@ -662,9 +681,7 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
             ClickStart();
         }
         if (c.hold == Hold::ProfileMade) {
-            ASSERT_TRUE(UiCheck::WaitUntil(
-                [&] { return moment.reached = std::count(made.codes.begin(), made.codes.end(), ProfileAdded) > 0; },
-                60000));
+            ASSERT_TRUE(ReachFirstProfile(moment, made));
         }
         moment.Stop(view);
         WaitForLine("Cleanup completed successfully.");
@@ -689,11 +706,6 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
         }
         for (const std::string& text : lines)
             EXPECT_EQ(text.find("only partly written"), std::string::npos) << text;
-        // A store stopped before its erase ends at the end of the block the
-        // Stop came in.
-        if (c.hold == Hold::StoredBlock && !erasing) {
-            EXPECT_EQ(line->loader.StoredBlockStarts().size(), std::size_t(c.count));
-        }
         if (developer) {
             const Simulation::RoomProduct::State state = developer->controller->Room().GetState();
             EXPECT_TRUE(!state.roomMode && !state.hv && state.volume == c.volume);
@@ -721,6 +733,46 @@ TEST_F(MeasurementsViewRunTest, AStopInAnyPhaseLeavesTheProductAsItWasFound)
                 EXPECT_GT(CProfile::GetAt(i)->GetBiquadCount(), 0);
         }
         EXPECT_EQ(view.GetProfilesList().GetRowCount(), CProfile::GetCount());
+    }
+}
+
+// The page going away at any moment of a run (a loudspeaker being measured,
+// the filters being built, the closing store) brings the product back before
+// it goes: out of room-correction mode and HV mode, at its own volume, the
+// link closed.
+TEST_F(MeasurementsViewRunTest, APageThatGoesAwayMidRunBringsTheProductBack)
+{
+    struct Case {
+        const char* name;
+        Hold hold;
+    };
+    const Case cases[] = {
+        {"measuring", Hold::Line},
+        {"building", Hold::ProfileMade},
+        {"the closing store", Hold::StoredBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        configDoc->SetRoomCorrectionReset(false);
+        const std::string selectSecond = Util::String::Format("%%900%02X", 1u << LayoutChannelList().at(1)).c_str();
+        StopMoment moment;
+        if (c.hold == Hold::Line)
+            HoldAtLine(line->product, moment, selectSecond, 1);
+        if (c.hold == Hold::StoredBlock)
+            HoldAtStoredBlock(line->loader, moment, 1);
+        CMeasurementsView& view = Page();
+        NoticeLog made;
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        ClickStart();
+        if (c.hold == Hold::ProfileMade) {
+            ASSERT_TRUE(ReachFirstProfile(moment, made));
+        }
+        moment.Reach(view);
+        page.reset();
+        EXPECT_TRUE(ProductBackToNormal());
+        EXPECT_FALSE(line->link.IsOpen());
     }
 }
 
@@ -974,6 +1026,209 @@ TEST_F(MeasurementsViewRunTest, ANewMeasurementsNameOpensForEditingInPlace)
     });
     view.OnCommand(CMeasurementsListCtrl::ID_NEW);
     EXPECT_TRUE(editing);
+}
+
+// What a store writes into the product: its settings (area 2), the
+// stored-type region and the profiles' block (area 10).
+struct StoredAreas {
+    std::vector<unsigned char> settings, types, block;
+};
+
+StoredAreas AreasOf(const TestSupport::BootLoader& loader)
+{
+    return {loader.Memory(Maintenance::FindArea(2)->code), TypeRegion(loader),
+            loader.Memory(Maintenance::FindArea(10)->code)};
+}
+
+// How many bytes two pictures of the areas differ in (unwritten bytes read as 0).
+std::size_t Differences(const StoredAreas& one, const StoredAreas& other)
+{
+    auto differ = [](std::vector<unsigned char> a, std::vector<unsigned char> b) {
+        const std::size_t size = std::max(a.size(), b.size());
+        a.resize(size, 0);
+        b.resize(size, 0);
+        return Differences(a, b);
+    };
+    return differ(one.settings, other.settings) + differ(one.types, other.types) + differ(one.block, other.block);
+}
+
+// A Stop, or closing the page, while a store writes the product's memory
+// waits for the store's last write: the product holds all of it (but for the
+// time the store stamps its documents with), and the lines say so rather than
+// that the run was aborted. The stores: the product's settings that Start
+// stores before it measures (with the document's profiles), the profiles
+// Start stores once it built them, and the Profiles list's Store.
+TEST_F(MeasurementsViewRunTest, AStopOrACloseInAStoreWaitsForItsLastWriteAndTheLinesSaySo)
+{
+    enum class Store { Opening, Closing, ProfilesList };
+    struct Case {
+        const char* name;
+        Store store;
+        int area;   // the area whose stored blocks are counted; -1: every block
+        int block;  // the product holds the store at this block
+    };
+    const Case cases[] = {
+        {"the opening store, its first block", Store::Opening, -1, 1},
+        {"the opening store, inside the profile data", Store::Opening, 10, 2},
+        {"the opening store, after its erase", Store::Opening, 0, 1},
+        {"Start's closing store, its first block", Store::Closing, -1, 1},
+        {"Start's closing store, inside the profile data", Store::Closing, 10, 3},
+        {"Start's closing store, after its erase", Store::Closing, 0, 1},
+        {"the Profiles list's Store, its first block", Store::ProfilesList, -1, 1},
+        {"the Profiles list's Store, inside the profile data", Store::ProfilesList, 10, 3},
+        {"the Profiles list's Store, after its erase", Store::ProfilesList, 0, 1},
+    };
+    const std::shared_ptr<void> seamEnds(nullptr, [](void*) { SetModelRoomCorrection(nullptr); });
+    // A fresh page and product, the store about to begin.
+    auto arrange = [&](Store store) {
+        TearDown();
+        SetUp();
+        // The product's settings store takes the profiles along, as in the program.
+        RegisterModelRoomCorrection();
+        configDoc->SetRoomCorrectionReset(store == Store::Opening);
+        Page();
+        if (store != Store::Closing)
+            CorrectionProfile("Cuts");
+    };
+    auto begin = [&](Store store) {
+        CMeasurementsView& view = Page();
+        if (store == Store::ProfilesList) {
+            view.ShowTab(CMeasurementsView::PROFILES_TAB);
+            view.OnCommand(CProfilesListCtrl::ID_STORE);
+        } else {
+            CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+            ClickStart();
+        }
+    };
+    // What each store writes, seen once without a Stop (the opening store's:
+    // stopped at the first loudspeaker, once it is done).
+    std::map<Store, StoredAreas> meant;
+    for (Store store : {Store::Opening, Store::Closing, Store::ProfilesList}) {
+        arrange(store);
+        StopMoment firstLoudspeaker;
+        const std::string selectFirst = Util::String::Format("%%900%02X", 1u << LayoutChannelList().at(0)).c_str();
+        if (store == Store::Opening)
+            line->product.OnLine([&](const std::string& text) {
+                if (text == selectFirst)
+                    firstLoudspeaker.Hold();
+            });
+        if (store == Store::Closing)
+            prompt.Expect("Apply Room Profiles", MFCUtil::IDYES);
+        begin(store);
+        if (store == Store::Opening) {
+            firstLoudspeaker.Stop(Page());
+            WaitForLine("Cleanup completed successfully.");
+        } else {
+            WaitForLine(store == Store::Closing ? "Measurement completed successfully." : "Store completed successfully.");
+        }
+        meant[store] = AreasOf(line->loader);
+    }
+    // The opening store writes the document's profiles too.
+    const std::vector<unsigned char>& openingBlock = meant[Store::Opening].block;
+    ASSERT_TRUE(std::any_of(openingBlock.begin(), openingBlock.end(), [](unsigned char b) { return b != 0; }));
+
+    for (const Case& c : cases)
+        for (bool close : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (close ? ", closed" : ", stopped"));
+            arrange(c.store);
+            const StoredAreas before = AreasOf(line->loader);
+            StopMoment moment;
+            line->loader.OnStoredBlock(
+                [&](int count) {
+                    if (count == c.block)
+                        moment.Hold();
+                },
+                c.area < 0 ? TestSupport::BootLoader::anyArea : Maintenance::FindArea(c.area)->code);
+            begin(c.store);
+            CMeasurementsView& view = Page();
+            if (close) {
+                moment.Reach(view);
+                CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+                view.close();
+            } else {
+                moment.Stop(view);
+            }
+            WaitForLine("Cleanup completed successfully.");
+            const std::vector<std::string> lines = StatusLines();
+            EXPECT_EQ(lines.back(), "Cleanup completed successfully.") << ::testing::PrintToString(lines);
+
+            // Written whole, as without the Stop.
+            const StoredAreas after = AreasOf(line->loader);
+            EXPECT_GT(Differences(after, before), 0u);
+            EXPECT_LE(Differences(after, meant[c.store]), 8u);
+            // Said so, and not that the run was simply aborted.
+            EXPECT_TRUE(InOrder(lines, {CMeasurementsView::stoppingAfterWritesText, storeWrittenBeforeStopText,
+                                        "Cleanup completed successfully."}))
+                << ::testing::PrintToString(lines);
+            for (const std::string& text : lines) {
+                EXPECT_EQ(text.rfind("Successfully aborted", 0), std::string::npos) << text;
+                EXPECT_EQ(text.find("only partly written"), std::string::npos) << text;
+            }
+            // Every hold ended with its store.
+            EXPECT_FALSE(line->link.AreStopsHeld());
+        }
+}
+
+// A Stop at the opening store's erase waits for the writes after it; when the
+// product stops answering there, the lines say that the user types were only
+// partly written and where the backup of what the product held is, and not
+// that the run was aborted.
+TEST_F(MeasurementsViewRunTest, AHeldWriteThatFailsAfterAStopSaysWhatWasLeftAndWhereTheBackupIs)
+{
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "stopped");
+        TearDown();
+        SetUp();
+        configDoc->SetRoomCorrectionReset(true);
+        StopMoment moment;
+        line->loader.OnErase([&] { moment.Hold(); });
+        line->loader.GetFaults()->silentAfterErase = true;
+        CMeasurementsView& view = Page();
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        ClickStart();
+        if (close) {
+            moment.Reach(view);
+            CResponder::Instance().ScriptResult(MFCUtil::IDYES);
+            view.close();
+        } else {
+            moment.Stop(view);
+        }
+        WaitForLine("Cleanup failed.");
+        const std::vector<std::string> lines = StatusLines();
+        const std::filesystem::path backup = Controller().GetLastBackup();
+        ASSERT_TRUE(std::filesystem::is_regular_file(backup)) << backup;
+        const auto partial = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+            return text.find("were only partly written. What the product held before is kept in \"" + backup.string() +
+                             "\".") != std::string::npos;
+        });
+        EXPECT_NE(partial, lines.end()) << ::testing::PrintToString(lines);
+        EXPECT_TRUE(HasLine(CMeasurementsView::stoppingAfterWritesText)) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(HasLine("Successfully aborted measurement.")) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(HasLine(storeWrittenBeforeStopText));
+    }
+}
+
+// With no product answering at all the run fails at its first command, and
+// the clean-up after it says that the product did not answer rather than
+// asking to switch off and on a product it never reached.
+TEST_F(MeasurementsViewRunTest, ARunThatNoProductAnswersSaysTheProductDidNotAnswer)
+{
+    line->simulated.InjectFault(Platform::SimulatedProduct::Fault::DroppedInput, 0);
+    Page();
+    CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+    ClickStart();
+    WaitForLine("Measurement failed.");
+    const std::vector<std::string> lines = StatusLines();
+    EXPECT_EQ(lines.back(), "Measurement failed.") << ::testing::PrintToString(lines);
+    const std::string silent = Util::String::Format("The %s did not answer. Check that it is switched on and "
+                                                    "connected to the computer, then try again.",
+                                                    controller->GetDefaultName().c_str())
+                                   .c_str();
+    EXPECT_TRUE(HasLine(silent)) << ::testing::PrintToString(lines);
+    for (const std::string& text : lines)
+        EXPECT_EQ(text.find("Please turn the power to the product off"), std::string::npos) << text;
+    EXPECT_FALSE(line->link.IsOpen());
+    EXPECT_EQ(CMeasurement::GetCount(), 0);
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST_F(AppBaseTest, ExceptionReachingTheEventLoopIsReportedAndEndsTheLoopWhenThe
     const Util::ReportCounts before = Util::GetReportCounts();
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     QTimer::singleShot(60000, &::UiTest::App(), [] { QCoreApplication::exit(1); });  // never reached when it works
-    EXPECT_EQ(::UiTest::App().exec(), 0);
+    // The program that ends so failed: its status says it.
+    EXPECT_EQ(::UiTest::App().exec(), 42);
     EXPECT_EQ(Util::GetReportCounts().errors, before.errors + 1);
     // The error goes to the user-interface thread's report stream (a message
     // box), then comes the fatal-error report.

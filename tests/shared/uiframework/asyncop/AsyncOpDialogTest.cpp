@@ -251,6 +251,9 @@ TEST_F(CancelTest, CancelWakesABlockingWait)
     EXPECT_TRUE(runToken->IsCancelled());
 }
 
+// What the worker reports while it ends reaches the window; a warning or an
+// error among it tells what the stop left, so the run is not said to be
+// simply aborted.
 TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
 {
     TestOperation operation([&](TestOperation& self) {
@@ -267,12 +270,39 @@ TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
     StartAndCancel(operation);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
-                                                   {"Successfully aborted test operation.", 3},
                                                    {"Stopping once the writes are done...", 3},
                                                    {"The writes went on to their end.", 1},
                                                    {"The product was left as it was.", 2}}));
     // A stopped run is not a finished one: its bar is not filled.
     EXPECT_LT(operation.GetStatusPane()->GetProgress(), 100);
+}
+
+// A failure that ends the run after a cancel is shown, as any failure is; the
+// cancel's own way out (Util::CancelException) is not.
+TEST_F(CancelTest, AFailureThatEndsTheRunAfterACancelIsShown)
+{
+    for (bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "failing" : "ending by the cancel");
+        reached = {};
+        CResponder::Instance().Reset();
+        TestOperation operation([&](TestOperation&) {
+            reached.set_value();
+            try {
+                Util::CancellableSleep(24h);
+            } catch (const Util::CancelException&) {
+                if (failing)
+                    throw Util::Exception("the product stopped answering half way through its writes");
+                throw;
+            }
+        });
+        StartAndCancel(operation);
+        QCoreApplication::sendPostedEvents();
+        const std::vector<Line> ended =
+            failing ? std::vector<Line>{{"Cancelling test operation...", 3},
+                                        {"The product stopped answering half way through its writes.", 2}}
+                    : std::vector<Line>{{"Cancelling test operation...", 3}, {"Successfully aborted test operation.", 3}};
+        EXPECT_EQ(Lines(operation), ended);
+    }
 }
 
 TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)

@@ -15,10 +15,13 @@
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "support/Sandbox.h"
+#include "support/TestFiles.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,10 @@ protected:
         CProduct* product = Make(type, false, true);
         if (!product)
             return nullptr;
+        madeWith.clear();
+        if (const CCardContainer* cards = product->GetCardContainer())
+            for (const CCardContainer::CardInfo& info : cards->GetCards())
+                madeWith.insert(CCardType::GetCode(info.card->GetType()).c_str());
         if (!product->OnInserted(kNoSourceKey, {}))
             return nullptr;
         if (set < 0 || prompt.insertDialogs.empty())
@@ -93,7 +100,9 @@ protected:
                (prompt.insertDialogs[0] == InsertDialog::Kalvo || prompt.insertDialogs[0] == InsertDialog::Tavin);
     }
 
-    void SaveAndReopen(const CProduct& inserted, const std::string& what)
+    // With leaveOut, the file is opened without the elements of the cards of
+    // those codes.
+    void SaveAndReopen(const CProduct& inserted, const std::string& what, const std::set<std::string>& leaveOut = {})
     {
         SCOPED_TRACE(what);
         const std::vector<std::string> saved = Cards(inserted);
@@ -101,6 +110,13 @@ protected:
         const CProductType* type = inserted.GetProductType();
         const fs::path path = scratch / "cards.ovl";
         ASSERT_TRUE(configDoc->OnSaveDocument(path.string()));
+        if (!leaveOut.empty()) {
+            std::string text = TestSupport::ReadFile(path);
+            for (const std::string& code : leaveOut)
+                text = std::regex_replace(
+                    text, std::regex("<card instance=\"[0-9]+\" name=\"" + code + "\"( />|>[\\s\\S]*?</card>)"), "");
+            TestSupport::WriteFile(path, text);
+        }
         ReportCollector reports;
         {
             Util::PushCurrentStream collecting(reports);
@@ -126,6 +142,7 @@ protected:
     }
 
     fs::path scratch;
+    std::set<std::string> madeWith;  // the codes of the cards the last product inserted was made with
 };
 
 }  // namespace
@@ -157,4 +174,31 @@ TEST_F(CardsRoundTripTest, WhatIsInsertedComesBackInTheSameSlots)
     }
     EXPECT_GT(withCards, 10) << "the products that take cards were tried";
     EXPECT_GT(withSets, 3) << "the sets the insert dialogs offer were tried";
+}
+
+// A file that leaves out the cards a product is made with (as the golden
+// files and files written by hand do) gives those cards, and the others, the
+// slots the insertion gives them.
+TEST_F(CardsRoundTripTest, CardsAFileLeavesOutTakeTheSlotsTheInsertionGives)
+{
+    int tried = 0;
+    for (const CProductType* type : ProductTypes()) {
+        if (!type || type->HasFlag(TypeFlags::Loudspeaker | TypeFlags::SubUnit))
+            continue;
+        const std::string code = type->GetCode();
+        for (int set = -1; set < 3; ++set) {
+            configDoc->OnNewDocument();
+            CProduct* product = Insert(type, set);
+            if (!product || !product->GetCardContainer() || !product->GetCardContainer()->HasNumberedSlots() ||
+                (set >= 0 && !OffersSets()))
+                break;
+            const std::set<std::string> own = madeWith;
+            if (own.empty() || own.size() == product->GetCardContainer()->GetCards().size())
+                continue;
+            ++tried;
+            SaveAndReopen(*product, code + " with set " + std::to_string(set) + ", its own cards left out", own);
+        }
+    }
+    configDoc->OnNewDocument();
+    EXPECT_GT(tried, 3) << "the products with numbered slots were tried";
 }

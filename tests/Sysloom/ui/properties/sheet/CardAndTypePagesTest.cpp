@@ -7,6 +7,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Settings.h"
 #include "model/items/Item.h"
+#include "model/items/ItemType.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
@@ -672,6 +673,35 @@ TEST_F(CardAndTypePagesTest, EnterOnTheIdentificationPageClosesTheSheetRatherTha
     }
 }
 
+// Rename Source refuses a character a legend cannot hold as it is typed, in
+// the real message box, which names it; the legend typed so far stays.
+TEST_F(CardAndTypePagesTest, RenameSourceRefusesACharacterALegendCannotHoldSayingWhich)
+{
+    // The legend's item type, which says which characters a legend takes,
+    // comes with a controller's definitions.
+    ASSERT_NE(Make(ProductRoles::Hovan()), nullptr);
+    ASSERT_NE(CItemType::Find("Source Legend"), nullptr);
+    UseKey(3, "TV");
+    CProductRenameDialog dialog(3, nullptr);
+    dialog.show();
+    CLabelEdit* legend = dialog.GetLegendEdit();
+    legend->setFocus();
+    legend->selectAll();
+    TypeText(*legend, "Ab");
+    for (const QString& refused : {QString::fromUtf8("\u00e9"), QString::fromUtf8("\u0152")}) {
+        SCOPED_TRACE(refused.toStdString());
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(false);
+        UiCheck::MessageBoxKey closer(Qt::Key_Return);
+        TypeText(*legend, refused);
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(closer.Pressed()) << "refused with a message";
+        EXPECT_FALSE(closer.LeftOpen());
+        EXPECT_TRUE(closer.Text().contains("\"" + refused + "\" cannot be stored")) << closer.Text().toStdString();
+        EXPECT_EQ(legend->text(), "Ab");
+    }
+}
+
 TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirectoryKeepsThem)
 {
     CTypeable* typeable = MirtaWithTypes();
@@ -698,6 +728,81 @@ TEST_F(CardAndTypePagesTest, DealerCustomerAndDescriptionAreBoundedAsTheDirector
     EXPECT_EQ(typeable->GetDealer(), "Sound and Visio");
     EXPECT_EQ(typeable->GetDescription(), seventyFive);
     EXPECT_EQ(CTypeableIdentificationPage::NormaliseDescription("A\r\nB  C \n"), "A B C");
+}
+
+// The description the product holds shows whole, however long its five
+// lines read back, and Close gives the product the same lines again. A
+// description typed shows after Close and a new opening as it was typed, at
+// 74 and 75 characters; what the lines cannot give back as typed is refused
+// as it is typed, and the field is never emptied.
+TEST_F(CardAndTypePagesTest, TheDescriptionShowsAndComesBackAsTheProductHoldsIt)
+{
+    CTypeable* typeable = MirtaWithTypes();
+    ASSERT_NE(typeable, nullptr);
+    const auto directory = [typeable] {
+        const auto bytes = typeable->GetDirectory();
+        return std::vector<unsigned char>(bytes.begin(), bytes.end());
+    };
+    const auto shown = [typeable] {
+        CTypeableIdentificationPage page(nullptr, *typeable);
+        page.show();
+        page.EnsureInitialised();
+        page.UpdateData(false);
+        return page.GetDescriptionEdit()->toPlainText().toStdString();
+    };
+
+    // Held: five full lines of one word each, and the lines a text too long
+    // to break at its spaces leaves (cut every fifteen characters).
+    const std::string letters = "abcdefghijklmno";
+    for (const std::string& stored : {letters + letters + letters + letters + letters,
+                                      std::string("Lounge cinema: front, rear and side pairs, two subwoofers, the big TV "
+                                                  "set.")}) {
+        SCOPED_TRACE(stored);
+        typeable->SetDescription(stored);
+        const std::string held = typeable->GetDescription();
+        ASSERT_GT(held.size(), 75u) << "the lines read back longer than a text typed may be";
+        const std::vector<unsigned char> before = directory();
+        CTypeableIdentificationPage page(nullptr, *typeable);
+        page.show();
+        page.EnsureInitialised();
+        page.UpdateData(false);
+        EXPECT_EQ(page.GetDescriptionEdit()->toPlainText().toStdString(), held);
+        ASSERT_TRUE(page.UpdateData(true));
+        EXPECT_TRUE(directory() == before) << "Close gives the product its own lines again";
+    }
+
+    // Typed: at 74 and 75 characters the lines keep it whole; a text they
+    // cannot give back loses the characters refused as they were typed.
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"Main lounge and home cinema: a front and rear pair, two subs, a-big-TV-set",
+         "Main lounge and home cinema: a front and rear pair, two subs, a-big-TV-set"},
+        {"Main lounge and home cinema: a front and rear pair, two subs, a-big-TV-set.",
+         "Main lounge and home cinema: a front and rear pair, two subs, a-big-TV-set."},
+        {"Lounge cinema: front, rear and side pairs, two subwoofers, the big TV set.",
+         "Lounge cinema: front, rear and side pairs, two subwoofers, the big"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.typed);
+        typeable->SetDescription("Kitchen");
+        CTypeableIdentificationPage page(nullptr, *typeable);
+        page.show();
+        page.EnsureInitialised();
+        page.UpdateData(false);
+        QPlainTextEdit* edit = page.GetDescriptionEdit();
+        edit->setFocus();
+        edit->selectAll();
+        int emptied = 0;
+        QObject::connect(edit, &QPlainTextEdit::textChanged, [&] { emptied += edit->toPlainText().isEmpty(); });
+        QTest::keyClicks(edit, QString::fromLatin1(each.typed));
+        EXPECT_EQ(emptied, 0);
+        EXPECT_EQ(CTypeableIdentificationPage::NormaliseDescription(MFCUtil::ToLatin1(edit->toPlainText())), each.kept);
+        ASSERT_TRUE(page.UpdateData(true));
+        EXPECT_EQ(typeable->GetDescription(), each.kept);
+        EXPECT_EQ(shown(), each.kept);
+    }
 }
 
 TEST_F(CardAndTypePagesTest, AccentedTextIsKeptAsTypedAndACharacterOutsideLatin1IsRefused)

@@ -14,7 +14,9 @@
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "ui/properties/ItemEditors.h"
+#include "ui/properties/PropertyList.h"
 #include "ui/properties/SourcePropertyList.h"
+#include "uiframework/core/Responder.h"
 #include "uiframework/lists/CellEdit.h"
 
 #include <QApplication>
@@ -341,4 +343,62 @@ TEST_F(SourcePropertyListTest, AMissingInputItemIsLeftOutAndToldOnce)
     EXPECT_EQ(trace.find(told, first + 1), std::string::npos) << "told once";
 }
 
+// A key's "Legend" row is the key's legend: another key's legend is taken
+// only when the user agrees to share it, the question the keys list's own
+// rename asks, and an empty one is refused with the reason.
+TEST_F(SourcePropertyListTest, ALegendCellAsksBeforeSharingAnotherKeysLegendAndRefusesAnEmptyOne)
+{
+    CProduct* hovan = Make(ProductRoles::Hovan());
+    ASSERT_NE(hovan, nullptr);
+    UseKey(0, "CD");
+    UseKey(1, "Radio");
+    CProduct::UpdateSourceItems(0, true);
+    CProduct::UpdateSourceItems(1, true);
+    CItem* folder = hovan->GetSourceFolder(1);
+    ASSERT_NE(folder, nullptr);
+    CItem* legend = folder->Find("Legend");
+    ASSERT_NE(legend, nullptr);
+    legend->SetText("Radio");
+    CPropertyList list(false, false);
+    list.resize(480, 400);
+    list.show();
+    list.SetFolder(folder);
+    int row = -1;
+    for (int at = 0; at < list.GetRowCount(); ++at)
+        if (list.GetCellText(at, 0) == "Legend")
+            row = at;
+    ASSERT_NE(row, -1);
+    const auto type = [&](const char* text) {
+        list.EditCell(row, 1);
+        auto* edit = dynamic_cast<QLineEdit*>(MFCUtil::GetCurrentCellEdit() ? MFCUtil::GetCurrentCellEdit()->GetEditorWindow()
+                                                                            : nullptr);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    prompt.Expect("Name not Unique", MFCUtil::IDNO);
+    type("CD");
+    prompt.ExpectScriptDone();
+    EXPECT_EQ(legend->GetText(), "Radio") << "No keeps the key's own legend";
+
+    MFCUtil::CResponder::Instance().Reset();
+    type("");
+    ASSERT_FALSE(MFCUtil::CResponder::Instance().Asked().empty());
+    EXPECT_EQ(MFCUtil::CResponder::Instance().Asked().back().text.toStdString(),
+              "You must provide a non-empty legend if an Pexil setting is used.");
+    EXPECT_EQ(legend->GetText(), "Radio");
+    if (MFCUtil::GetCurrentCellEdit())
+        MFCUtil::GetCurrentCellEdit()->CancelEdit();
+
+    prompt.Expect("Name not Unique", MFCUtil::IDYES);
+    type("CD");
+    prompt.ExpectScriptDone();
+    EXPECT_EQ(legend->GetText(), "CD") << "shared when the user agrees";
+}
+
 }  // namespace
+

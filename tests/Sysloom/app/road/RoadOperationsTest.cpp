@@ -1,0 +1,231 @@
+// The document while an operation works on it: the room measured from the
+// main window, and at three moments of the run (a loudspeaker being measured,
+// the filters being built, the closing store) the user reaches for another
+// document with Ctrl+N, Ctrl+O and the recent file's entry (pressed as a
+// screen reader presses it, past the greyed menu bar). Each is refused with
+// a word and the run goes on. A Stop asked about at the closing store is left
+// unanswered: the run's end closes the question, wherever it stands. The
+// product is back to normal afterwards and the document is the one measured.
+
+#include "RoadSteps.h"
+
+#include "products/RoomProduct.h"
+
+#include "app/MainFrame.h"
+#include "comms/OrletFile.h"
+#include "document/ConfigDoc.h"
+#include "document/MeasurementCards.h"
+#include "model/products/Product.h"
+#include "model/products/ProductLink.h"
+#include "model/products/SystemState.h"
+#include "roomcorrection/Layout.h"
+#include "roomcorrection/Measurement.h"
+#include "roomcorrection/Profile.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/roomcorrection/DialogPreferences.h"
+#include "ui/roomcorrection/MeasurementsView.h"
+#include "ui/roomcorrection/MeasuringDialogs.h"
+#include "uiframework/core/Responder.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uicheck/WaitUntil.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Road {
+namespace {
+
+using namespace Tulme;
+
+// Holds the product where the test wants the run, the first time it gets
+// there, until the test lets it go on (a ceiling for a test that never does,
+// not a pace).
+class Moment {
+public:
+    void Hold()
+    {
+        if (reached.exchange(true))
+            return;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!released && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void Release() { released = true; }
+    bool Reach() { return UiCheck::WaitUntil([this] { return reached.load(); }, 60000); }
+
+    std::atomic<bool> reached = false;
+    std::atomic<bool> released = false;
+};
+
+class RoadOperations : public RoadSteps {
+protected:
+    void PressInTheWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QApplication::setActiveWindow(&Frame());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &Frame(), key, modifiers);
+        QApplication::processEvents();
+    }
+    // The first entry of File > Recent Files, pressed as a screen reader
+    // presses a menu item.
+    void PressTheRecentFile()
+    {
+        auto* recent = Frame().findChild<QMenu*>(QStringLiteral("RecentFilesMenu"));
+        ASSERT_NE(recent, nullptr);
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(recent);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_GT(menu->childCount(), 0);
+        QAccessibleInterface* entry = menu->child(0);
+        ASSERT_TRUE(entry && entry->actionInterface());
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+    }
+    // Whether the program refused what was asked since the last look, saying
+    // that the run is in progress.
+    bool Refused()
+    {
+        bool refused = false;
+        for (const std::string& question : TakeAsked())
+            refused = refused || question.find("The measurement is in progress.\nWait until it has ended, or stop it, "
+                                               "and try again.") != std::string::npos;
+        return refused;
+    }
+};
+
+TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndClosesItsQuestion)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    // The analogue theatre's cards: one takes the measuring microphone.
+    BuildSmallSystem(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    // Saved, so that File > Recent Files holds it; the File menu shown once
+    // fills its entries.
+    const std::filesystem::path saved = sandbox / "lounge.ovl";
+    AnswerFileName(saved);
+    PressInTheWindow(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    QMenuBar* bar = Frame().menuBar();
+    auto* file = Frame().findChild<QMenu*>(QStringLiteral("FileMenu"));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    file->hide();
+    Idle();
+
+    auto& page = GoTo<CMeasurementsView>();
+    CProduct& product = *SystemProducts().front();
+    const std::size_t products = SystemProducts().size();
+    // The microphone on the first card that can take it.
+    OnDialog<COptionsDialog>([&](COptionsDialog& sheet) {
+        auto* preferences = dynamic_cast<CDialogPreferences*>(sheet.GetActivePage());
+        ASSERT_NE(preferences, nullptr);
+        ChooseTheFirstMicrophoneCard(*preferences);
+        ClickId(sheet, MFCUtil::IDOK);
+    }, true);
+    Click(qobject_cast<QAbstractButton*>(MFCUtil::GetDlgItem(&page, CMeasurementsView::IDC_OPTIONS)));
+    const std::optional<MeasurementCardRow> card =
+        CConfigDoc::FindRoomCorrectionCard(CConfigDoc::GetCurrent()->GetMeasurementCard());
+    ASSERT_TRUE(card.has_value());
+    TestSupport::RoomProduct::Room made;
+    made.modes = {{42.0, 1.4, 0.4}, {85.0, 0.9, 0.3}};
+    made.Fs = card->sampleRate / 16.0;
+    made.level = 0.3;
+    TestSupport::RoomProduct room(controller->Simulated(), controller->Loader(), product.IsHovanFamily(), made);
+
+    // 1: while the second loudspeaker is chosen.
+    int second = -1;
+    for (int channel = 0, seen = 0; channel < CLayout::channelCount && second < 0; ++channel)
+        if (CLayout::At(0).HasChannel(channel) && seen++ == 1)
+            second = channel;
+    const std::string chooseSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
+    Moment measuring;
+    room.OnLine([&](const std::string& line) {
+        if (line == chooseSecond)
+            measuring.Hold();
+    });
+    OnDialog<CDialogBeginMeasurement>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+    OnMessage("Apply Room Profiles", MFCUtil::IDYES);
+    Click(page.GetStartButton());
+    ASSERT_TRUE(measuring.Reach());
+    TakeAsked();
+    PressInTheWindow(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Refused()) << "Ctrl+N while a loudspeaker is measured";
+    // 3, set up now: the first block the closing store writes.
+    Moment storing;
+    controller->Loader().OnStoredBlock([&](int count) {
+        if (count == 1)
+            storing.Hold();
+    });
+    measuring.Release();
+
+    // 2: once the first profile is there, its filters being built.
+    ASSERT_TRUE(UiCheck::WaitUntil([] { return CProfile::GetCount() > 0; }, 120000));
+    AnswerFileName(saved);
+    PressInTheWindow(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(Refused()) << "Ctrl+O while the filters are built";
+    EXPECT_TRUE(page.IsRunning());
+
+    // 3: the closing store.
+    ASSERT_TRUE(storing.Reach());
+    PressTheRecentFile();
+    EXPECT_TRUE(Refused()) << "the recent file while the profiles are stored";
+
+    // The Stop asked about there, shown for real and left open: the run
+    // ends, and its end closes the question. A question still open once the
+    // run has ended is answered No by Escape, so that the test goes on.
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    QString stopQuestion;
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            stopQuestion = question->text();
+        storing.Release();
+    });
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (question && question->isVisible() && !page.IsInProgress()) {
+            leftOpen = true;
+            QTest::keyClick(question, Qt::Key_Escape);
+        }
+    });
+    look.start(10);
+    QTest::mouseClick(page.GetStartButton(), Qt::LeftButton);
+    look.stop();
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    EXPECT_EQ(stopQuestion.toStdString(), "Are you sure you wish to cancel the measurement?");
+    EXPECT_FALSE(leftOpen) << "the question outlived the run";
+
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return !page.IsInProgress(); }, 180000));
+    Idle();
+    const std::vector<std::string> lines = StatusLines(page);
+    EXPECT_TRUE(Has(lines, "Measurement completed successfully.")) << ::testing::PrintToString(lines);
+    // The product is back to normal and the link closed; the document is the
+    // one measured, with what the run made.
+    const TestSupport::RoomProduct::State state = room.GetState();
+    EXPECT_FALSE(state.roomMode);
+    EXPECT_FALSE(state.hv);
+    EXPECT_EQ(state.volume, 65);
+    EXPECT_FALSE(dynamic_cast<MFCUtil::COrletFile&>(GetProductLink()).IsOpen());
+    EXPECT_EQ(SystemProducts().size(), products);
+    EXPECT_EQ(CConfigDoc::GetCurrent()->GetPathName(), saved.string());
+    EXPECT_EQ(CMeasurement::GetCount(), 1);
+    EXPECT_EQ(CProfile::GetCount(), CLayout::GetCount());
+}
+
+}  // namespace
+}  // namespace Road
