@@ -228,6 +228,9 @@ public:
     bool CheckSpeakerLayoutChange(bool ask);
 
 private:
+    // A value set on a page changes no product: the user presets set in use
+    // are made at every settling pass, as the open makes them.
+    void MakeUsedUserPresets();
     CProduct* ReadProductElement(const Util::XMLElement& element);
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.

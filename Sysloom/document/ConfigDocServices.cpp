@@ -12,7 +12,9 @@
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/DiagramView.h"
 #include "model/products/MainWindow.h"
+#include "model/products/ItemTreeView.h"
 #include "model/products/MainWindowPages.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
@@ -211,6 +213,7 @@ bool CConfigDoc::AutoWire()
 
 void CConfigDoc::SettleProductValues()
 {
+    MakeUsedUserPresets();
     if (productsSettled || settlingProducts || !GetFirstProduct())
         return;
     const Util::Push<bool> settling(settlingProducts, true);
@@ -237,6 +240,24 @@ void CConfigDoc::SettleProductValues()
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             if (unchanged.count(item->GetPath().c_str()))
                 item->SaveRevertValue();
+}
+
+void CConfigDoc::MakeUsedUserPresets()
+{
+    IItemTreeView& tree = GetItemTreeView();
+    const bool shown = GetMainWindow().HasMainWindow();
+    for (CProduct* product : SystemProducts()) {
+        auto* presets = dynamic_cast<CPresetProduct*>(product);
+        if (!presets)
+            continue;
+        // The list may show the folder that is replaced: it lets go first.
+        const auto letGo = [&tree, shown] {
+            if (shown)
+                tree.ShowFolder(nullptr);
+        };
+        if (presets->MakeUsedUserPresets(letGo) && shown)
+            tree.RefreshPropertyTree();
+    }
 }
 
 void CConfigDoc::ConnectCommsBus()

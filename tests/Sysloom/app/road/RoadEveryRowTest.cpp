@@ -11,6 +11,10 @@
 
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/products/DspModes.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -461,6 +465,33 @@ TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
         if (HasFatalFailure())
             return;
     }
+}
+
+// A user preset of a Tavin or a Hovan set in use as a list sets a value,
+// with the mode it had unused: the program makes it at once as the open
+// makes it, a copy of the built-in preset of its mode (the first), so that
+// memory, file and reopen agree.
+TEST_F(RoadEveryRow, AUserPresetSetInUseComesBackWithTheModeItWasGiven)
+{
+    Start();
+    for (const char* code : {"9TV40", "HVN10"}) {
+        RoundTrip(std::string(code) + " with User 1 in use", [&, code = code] {
+            DropController(CProductType::Find(code));
+            ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
+            auto* presets = dynamic_cast<CPresetProduct*>(SystemProducts().front());
+            ASSERT_NE(presets, nullptr);
+            CItem* user = presets->GetPreset(kBuiltInPresetCount);
+            ASSERT_NE(user, nullptr);
+            ASSERT_EQ(user->Find("Used")->GetText(), "No");
+            user->Find("Used")->SetText("Yes");
+            Idle();
+            user = presets->GetPreset(kBuiltInPresetCount);
+            EXPECT_EQ(user->Find("DSP mode")->GetValue(), PresetDspModes[0]);
+        });
+        if (HasFatalFailure())
+            return;
+    }
+    AutoLeavesEachFile();
 }
 
 // Two amplifiers the Connection Wizard links to one output of a Tavin's

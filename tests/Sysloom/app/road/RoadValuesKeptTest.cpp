@@ -26,6 +26,8 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "ui/properties/ItemEditors.h"
+#include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/ListPropertiesView.h"
 #include "ui/properties/LogicalConnectionsPage.h"
 #include "ui/properties/LogicalConnectionsView.h"
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -225,9 +228,28 @@ protected:
             ADD_FAILURE() << "no two free connectors take a link";
     }
 
-    // How the product's category page shows the item of the path (below the
-    // product's root): empty when its cell is greyed and its tip says what
-    // the program sets it from.
+    // How the list shows the item of the path (below the product's root):
+    // empty when its cell is greyed and its tip says what the program sets
+    // it from; nullopt when the list does not hold it.
+    static std::optional<std::string> NotShownDerived(CPropertyList& list, CProduct& product, const std::string& path)
+    {
+        const std::string wanted = std::string(product.GetRootItem()->GetPath().c_str()) + "\\" + path;
+        for (int row = 0; row < list.GetRowCount(); ++row) {
+            CItem* item = list.GetCellItem(row, 1);
+            if (!item || item->GetPath().c_str() != wanted)
+                continue;
+            if (list.CanEditCell(row, 1) || !list.IsCellDisabled(row, 1))
+                return path + " can be edited";
+            Util::String tip;
+            list.GetHelpText(list.viewport()->mapTo(&list, list.GetCellRect(row, 1).center()), tip);
+            if (item->GetDerivedFrom().empty() || tip.find(item->GetDerivedFrom()) == Util::String::npos)
+                return path + " tip: " + tip.c_str();
+            return std::string();
+        }
+        return std::nullopt;
+    }
+
+    // How the product's category page shows the item of the path.
     std::string NotShownDerived(CProduct& product, const std::string& path)
     {
         for (CPropertyPageInfo* page : std::vector<CPropertyPageInfo*>(Frame().GetPages())) {
@@ -235,19 +257,9 @@ protected:
             if (!view || view->GetOwner() != &product || !view->IsAvailable())
                 continue;
             GoTo<CListPropertiesView>([view](CListPropertiesView& each) { return &each == view; });
-            auto* list = view->findChild<CPropertyList*>();
-            for (int row = 0; list && row < list->GetRowCount(); ++row) {
-                CItem* item = list->GetCellItem(row, 1);
-                if (!item || item->GetPath().c_str() != std::string(product.GetRootItem()->GetPath().c_str()) + "\\" + path)
-                    continue;
-                if (list->CanEditCell(row, 1) || !list->IsCellDisabled(row, 1))
-                    return path + " can be edited";
-                Util::String tip;
-                list->GetHelpText(list->viewport()->mapTo(list, list->GetCellRect(row, 1).center()), tip);
-                if (item->GetDerivedFrom().empty() || tip.find(item->GetDerivedFrom()) == Util::String::npos)
-                    return path + " tip: " + tip.c_str();
-                return {};
-            }
+            if (auto* list = view->findChild<CPropertyList*>())
+                if (std::optional<std::string> how = NotShownDerived(*list, product, path))
+                    return *how;
         }
         return path + " is on no page";
     }
@@ -340,6 +352,60 @@ TEST_F(RoadValuesKept, AVexaWithADiscPlayerAndAFrontPair)
         Drop("CDP10", 40, 420);
         InsertFrontPair();
     }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Setup\\Analogue output"});
+}
+
+// The product's properties sheet, opened from its window's menu, shows the
+// units and the layout's aspect as values the program works out; Space on
+// them changes nothing, and the sheet opened again shows what it showed.
+TEST_F(RoadValuesKept, ThePropertiesSheetShowsTheUnitsAndTheAspectAsWorkedOut)
+{
+    Start();
+    PlaceControllerAndPlayer();
+    InsertFrontPair();
+    Idle();
+    CProduct& tavin = *SystemProducts().front();
+    const std::vector<std::string> derived = {"Setup\\Metric measurement", "Outputs\\Aspect"};
+    const auto values = [&tavin, &derived] {
+        std::vector<std::string> texts;
+        for (const std::string& path : derived)
+            texts.push_back(tavin.GetRootItem()->Find(path.c_str())->GetText().c_str());
+        return texts;
+    };
+    const std::vector<std::string> before = values();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+        std::map<std::string, std::string> shown;
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            for (int index = 0; index < sheet.GetPageCount(); ++index) {
+                auto* page = dynamic_cast<CListPropertiesPage*>(sheet.GetPage(index));
+                if (!page)
+                    continue;
+                sheet.SetActivePage(index);
+                QApplication::processEvents();
+                CProductPropertyList& list = *page->GetList();
+                for (const std::string& path : derived) {
+                    const std::optional<std::string> how = NotShownDerived(list, tavin, path);
+                    if (!how)
+                        continue;
+                    shown[path] = *how;
+                    for (int row = 0; row < list.GetRowCount(); ++row)
+                        if (CItem* item = list.GetCellItem(row, 1); item && path.ends_with(item->GetName().c_str())) {
+                            Select(list, row);
+                            QTest::keyClick(list.viewport(), Qt::Key_Space);
+                            QApplication::processEvents();
+                        }
+                }
+            }
+            ClickId(sheet, MFCUtil::IDOK);
+        }, true);
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(&tavin);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        EXPECT_EQ(shown, (std::map<std::string, std::string>{{derived[0], ""}, {derived[1], ""}}));
+        EXPECT_EQ(values(), before);
+    }
 }
 
 }  // namespace
