@@ -105,6 +105,33 @@ TEST(SerialPorts, StableLinksAreListedByPathAndTheScanTriesEachDeviceOnce)
     EXPECT_EQ(WinUtil::PortDisplayName("USB1"), "USB1");
 }
 
+// A port whose device is no terminal (here a plain file) is said not to be a
+// serial port, by the name the user knows it by: the link opens a COM port
+// as "\\.\COMn", and no message shows that form.
+TEST(SerialPorts, APortThatIsNoSerialDeviceOrIsRefusedIsToldByTheNameTheUserKnows)
+{
+    UsbTree tree;
+    const std::string dev = Platform::CurrentSerialRoots().dev;
+    Touch(dev + "/notes.txt", "not a port");
+    const std::string plainFile = dev + "/notes.txt";
+    const struct {
+        std::string port;
+        std::string text;
+    } cases[] = {
+        {"COM9", "Inappropriate ioctl for device\nCOM9 (" + dev + "/ttyUSB0) is not a serial port."},
+        {plainFile, "Inappropriate ioctl for device\n" + plainFile + " is not a serial port."},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.port);
+        WinUtil::CSerial link;
+        EXPECT_FALSE(link.Open(entry.port.c_str(), 9600, false));
+        EXPECT_EQ(link.GetErrorText(), entry.text.c_str());
+    }
+    const std::string refused = WinUtil::CCommFile::FailureText(EACCES, 0, "\\\\.\\COM9").c_str();
+    EXPECT_EQ(refused.rfind("Permission denied\nYou are not allowed to use COM9 (" + dev + "/ttyUSB0).", 0), 0u)
+        << refused;
+}
+
 TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)
 {
     UsbTree tree;
