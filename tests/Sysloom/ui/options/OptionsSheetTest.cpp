@@ -392,6 +392,9 @@ TEST_F(OptionsSheetTest, ColourPageChangesAKindsColourWhichTheDiagramReadsAndRem
     Click(CColorPage::IDC_CONNECTOR_BOX);
     EXPECT_EQ(ColourTable::KindColour(kind), QColor(10, 200, 30));
     EXPECT_EQ(swatch->GetColor(), QColor(10, 200, 30));
+    // A screen reader says the swatch's colour.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Description),
+              "Red 10, green 200, blue 30");
 
     generic->setCurrentIndex(3);
     ASSERT_TRUE(Ok());
