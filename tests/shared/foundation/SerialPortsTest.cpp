@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +133,41 @@ TEST(SerialPorts, APortThatIsNoSerialDeviceOrIsRefusedIsToldByTheNameTheUserKnow
     const std::string refused = WinUtil::CCommFile::FailureText(EACCES, 0, "\\\\.\\COM9").c_str();
     EXPECT_EQ(refused.rfind("Permission denied\nYou are not allowed to use COM9 (" + dev + "/ttyUSB0).", 0), 0u)
         << refused;
+}
+
+// A user who may not open the port's device is told so by the port's name,
+// as the link that opened it reports it.
+TEST(SerialPorts, ARefusedComPortIsToldByTheNameTheUserKnows)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as another user";
+    UsbTree tree;
+    const std::string dev = Platform::CurrentSerialRoots().dev;
+    ASSERT_EQ(chmod((dev + "/ttyUSB0").c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ends[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        WinUtil::CSerial link;
+        const bool opened = link.Open("COM9", 9600, false);
+        const std::string text = link.GetErrorText().c_str();
+        const bool written = ::write(ends[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(opened || !written ? 1 : 0);
+    }
+    ::close(ends[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, std::size_t(count));
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user opened the port, or could not say why not";
+    EXPECT_EQ(told.rfind("Permission denied\nYou are not allowed to use COM9 (" + dev + "/ttyUSB0).", 0), 0u) << told;
 }
 
 TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)
