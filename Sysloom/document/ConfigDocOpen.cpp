@@ -53,6 +53,22 @@ void CConfigDoc::ReportUnread(const Util::String& text)
     NoteLeftOut(text);
 }
 
+void CConfigDoc::TellSettingsNotTaken()
+{
+    const std::vector<Util::String> lines = settingsNotTaken.Lines();
+    settingsNotTaken.Clear();
+    if (lines.empty())
+        return;
+    // One message for them all: a file of another program's version may
+    // miss many.
+    Util::String text = "These settings of the document could not be read as it holds them:";
+    for (const Util::String& line : lines) {
+        text += "\n" + line;
+        NoteLeftOut(line);
+    }
+    Util::ReportError(text.c_str());
+}
+
 Util::String CConfigDoc::NotReadWholeText() const
 {
     Util::String text = unknownTypes.empty() ? Util::String() : UnknownTypesText();
@@ -176,6 +192,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             }
             if (controller)
                 UpdateSystemFlags();
+            TellSettingsNotTaken();
         }
 
         const DocumentAction action = run.TakeDocumentAction();

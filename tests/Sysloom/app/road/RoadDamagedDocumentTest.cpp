@@ -62,7 +62,20 @@ const Damage kDamages[] = {
      "<tulme><measurement name=\"Room\"><layout index=\"0\"><output SNR=\"20\" channel=\"0\" "
      "power=\"1\">000100000200</output></layout></measurement></tulme>",
      "Measurement \"Room\", layout 0, channel 0: the sample rate is missing"},
+    // Stored settings no item takes as the file holds them.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
+     "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},
+    {"system.ovl", "<node name=\"Audio\">", "<node name=\"Qz\">", "Setting \"Qz\" of the JLT11: no such setting"},
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Display brightness\">9</item>",
+     "Setting \"Setup\\Display brightness\" of the JLT11: \"9\" is not a value it takes; left out"},
+    {"system.ovl", "<item name=\"Language\">\r\n                    0", "<item name=\"Language\">\r\n                    77",
+     "Setting \"Setup\\Language\" of the JLT11: \"77\" is not a value it takes; left out"},
+    {"system.ovl", "0xb4", "0xc8",
+     "Setting \"Setup\\Max volume\" of the JLT11: \"0xc8\" is out of range; read as \"+10.0 dB\""},
 };
+
+// Where the settings' damages begin in kDamages.
+constexpr std::size_t kFirstSettingDamage = std::size(kDamages) - 5;
 
 class RoadDamagedDocument : public RoadTest {
 protected:
@@ -87,15 +100,21 @@ protected:
         std::vector<fs::path> files;
         for (const Damage& damage : kDamages) {
             std::string text = OwnWriting(damage.golden);
-            const std::size_t at = text.find(damage.found);
-            EXPECT_NE(at, std::string::npos) << damage.found;
-            if (at == std::string::npos)
+            if (!Damaged(text, damage))
                 continue;
-            text.replace(at, std::string(damage.found).size(), damage.becomes);
             files.push_back(sandbox / ("damaged-" + std::to_string(files.size()) + ".ovl"));
             std::ofstream(files.back(), std::ios::binary) << text;
         }
         return files;
+    }
+    static bool Damaged(std::string& text, const Damage& damage)
+    {
+        const std::size_t at = text.find(damage.found);
+        EXPECT_NE(at, std::string::npos) << damage.found;
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, std::string(damage.found).size(), damage.becomes);
+        return true;
     }
     static bool Names(const std::vector<std::string>& asked, const char* part, const char* alsoSays = "")
     {
@@ -140,6 +159,56 @@ TEST_F(RoadDamagedDocument, FileOpenOpensTheRestAndNamesThePartLost)
         EXPECT_TRUE(Names(asked, kDamages[at].told)) << ::testing::PrintToString(asked);
     }
     Quit();
+}
+
+// Many settings lost in one file are told in one message, not a box each.
+TEST_F(RoadDamagedDocument, FileOpenTellsTheSettingsLostInOneMessage)
+{
+    // Every damage of the settings but the brightness's second, which the
+    // first has renamed.
+    const std::size_t damages[] = {0, 1, 3, 4};
+    std::string text = OwnWriting("system.ovl");
+    for (const std::size_t damage : damages)
+        ASSERT_TRUE(Damaged(text, kDamages[kFirstSettingDamage + damage]));
+    const fs::path file = sandbox / "damaged-settings.ovl";
+    std::ofstream(file, std::ios::binary) << text;
+
+    Start();
+    TakeAsked();
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), file.string());
+    const std::vector<std::string> asked = TakeAsked();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const std::string& question) { return question.find("Setting \"") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(asked);
+    for (const std::size_t damage : damages)
+        EXPECT_TRUE(Names(asked, kDamages[kFirstSettingDamage + damage].told)) << ::testing::PrintToString(asked);
+    Quit();
+}
+
+// A setting an older program wrote under a name close to the item's own is
+// found by that likeness and keeps its value: nothing is lost or told, and
+// "-auto" writes the file again under the item's own name.
+TEST_F(RoadDamagedDocument, ASettingUnderACloseOlderNameIsReadSilently)
+{
+    std::string text = OwnWriting("system.ovl");
+    ASSERT_TRUE(Damaged(text, {"system.ovl", "<item name=\"Display brightness\">5</item>",
+                               "<item name=\"Display Brightnes\">6</item>", ""}));
+    const fs::path file = sandbox / "older-name.ovl";
+    std::ofstream(file, std::ios::binary) << text;
+
+    Start({"-auto", file.string()});
+    Idle();
+    EXPECT_EQ(App().GetExitStatus(), 0);
+    program->app->ExitInstance();
+    program.reset();
+    EXPECT_EQ(TakeAsked(), std::vector<std::string>{});
+    const std::string written = TestSupport::ReadFile(file);
+    EXPECT_NE(written.find("<item name=\"Display brightness\">6</item>"), std::string::npos);
+    EXPECT_EQ(written.find("Brightnes\""), std::string::npos);
 }
 
 }  // namespace
