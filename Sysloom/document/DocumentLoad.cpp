@@ -8,6 +8,7 @@
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/Stream.h"
+#include "foundation/String.h"
 #include "foundation/XML.h"
 
 #include <algorithm>
@@ -43,30 +44,16 @@ bool RemoveDoubleClose(std::string& text)
     return changed;
 }
 
-namespace {
-
-bool ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    bool changed = false;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-        changed = true;
-    }
-    return changed;
-}
-
-}  // namespace
-
 bool CloseEmptyOutputs(std::string& text)
 {
     const std::string indent(17, ' ');
-    return ReplaceAll(text, indent + "/>\n", indent + "</output>") ||
-           ReplaceAll(text, indent + "/>\r\n", indent + "</output>");
+    return Util::ReplaceEvery(text, indent + "/>\n", indent + "</output>") > 0 ||
+           Util::ReplaceEvery(text, indent + "/>\r\n", indent + "</output>") > 0;
 }
 
 bool CloseAttributeBeforeEndTag(std::string& text)
 {
-    return ReplaceAll(text, "\"</", "\"></");
+    return Util::ReplaceEvery(text, "\"</", "\"></") > 0;
 }
 
 }  // namespace DocumentRepairs

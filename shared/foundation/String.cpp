@@ -119,15 +119,27 @@ int String::Replace(char from, char to)
 
 int String::ReplaceAll(const char* search, const char* replacement)
 {
-    const std::string_view what(search ? search : "");
-    const std::string_view with(replacement ? replacement : "");
-    if (what.empty() || size() < what.size())
+    return static_cast<int>(ReplaceEvery(*this, search ? search : "", replacement ? replacement : ""));
+}
+
+std::size_t ReplaceEvery(std::string& text, std::string_view search, std::string_view replacement)
+{
+    if (search.empty())
         return 0;
-    int count = 0;
-    for (std::size_t at = find(what); at != npos; at = find(what, at + with.size())) {
-        std::string::replace(at, what.size(), with);
+    std::size_t at = text.find(search);
+    if (at == std::string::npos)
+        return 0;
+    std::string result;
+    result.reserve(text.size());
+    std::size_t count = 0;
+    std::size_t copied = 0;
+    for (; at != std::string::npos; at = text.find(search, copied)) {
+        result.append(text, copied, at - copied).append(replacement);
+        copied = at + search.size();
         ++count;
     }
+    result.append(text, copied, std::string::npos);
+    text.swap(result);
     return count;
 }
 

@@ -54,6 +54,7 @@ public:
     int CompareNoCase(const char* text) const;
 
     int Replace(char from, char to);
+    // Every occurrence, left to right, in one pass over the text (see ReplaceEvery).
     int ReplaceAll(const char* search, const char* replacement);
     // Replaces bytes from 0x80 up (except 0xA3) and unprintable control bytes.
     String& ReplaceUnprintable(char ch);
@@ -112,6 +113,11 @@ inline bool IsWhiteSpace(char ch)
 struct NoCaseLess {
     bool operator()(const String& a, const String& b) const { return a.CompareNoCase(b.c_str()) < 0; }
 };
+
+// Replaces every occurrence of search in text, left to right and never inside
+// a replacement, building the result in one pass (linear in the text's size
+// however many occurrences there are); returns how many were replaced.
+std::size_t ReplaceEvery(std::string& text, std::string_view search, std::string_view replacement);
 
 // Index of the first of count texts equal to text (with case), or -1.
 int FindString(const char* text, const char* const* table, int count);

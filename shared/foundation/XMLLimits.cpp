@@ -1,5 +1,6 @@
 #include "foundation/XMLLimits.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -30,10 +31,25 @@ public:
 private:
     enum class Kind { None, Declaration, Comment, CData, Unknown, Element };
 
-    static bool IsWhiteSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r'; }
-    // Every byte from 127 up is a letter to the parser.
-    static bool IsAlpha(unsigned char c) { return c >= 127 || std::isalpha(c); }
-    static bool IsAlphaNum(unsigned char c) { return c >= 127 || std::isalnum(c); }
+    // The parser's character classes in the "C" locale, looked up per byte.
+    enum CharClass : unsigned char { kSpace = 1, kAlpha = 2, kNameChar = 4 };
+    static constexpr std::array<unsigned char, 256> kClasses = [] {
+        std::array<unsigned char, 256> classes{};
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const bool digit = c >= '0' && c <= '9';
+            // Every byte from 127 up is a letter to the parser.
+            const bool punctuation = c == '_' || c == '-' || c == '.' || c == ':';
+            classes[c] = static_cast<unsigned char>(((c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0) |
+                                                    ((letter || c >= 127) ? kAlpha : 0) |
+                                                    ((letter || digit || punctuation || c >= 127) ? kNameChar : 0));
+        }
+        return classes;
+    }();
+    static bool IsWhiteSpace(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpace; }
+    static bool IsAlpha(unsigned char c) { return kClasses[c] & kAlpha; }
+    // A letter, digit, "_", "-", "." or ":": what a name goes on with.
+    static bool IsNameChar(unsigned char c) { return kClasses[c] & kNameChar; }
 
     static bool StartsWith(const char* p, const char* tag, bool ignoreCase = false)
     {
@@ -60,7 +76,7 @@ private:
     {
         if (!p || !*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
             return nullptr;
-        while (*p && (IsAlphaNum(static_cast<unsigned char>(*p)) || *p == '_' || *p == '-' || *p == '.' || *p == ':'))
+        while (IsNameChar(static_cast<unsigned char>(*p)))
             ++p;
         return p;
     }
@@ -91,14 +107,26 @@ private:
         return p + 1;
     }
 
-    // Characters up to endTag and past it; null at the end of the text.
-    static const char* ReadText(const char* p, const char* endTag)
+    // Characters up to endTag and past it; null at the end of the text. The
+    // text between references and end tag candidates is skipped in one call.
+    static const char* ReadText(const char* p, std::string_view endTag)
     {
-        while (p && *p && !StartsWith(p, endTag))
-            p = *p == '&' ? ReadEntity(p) : p + 1;
-        if (p && *p)
-            p += std::strlen(endTag);
-        return p && *p ? p : nullptr;
+        const char stop = endTag[0];
+        while (p && *p) {
+            while (*p && *p != '&' && *p != stop)
+                ++p;
+            if (!*p)
+                return nullptr;
+            if (*p == '&') {
+                p = ReadEntity(p);
+            } else if (std::strncmp(p, endTag.data(), endTag.size()) == 0) {
+                p += endTag.size();
+                return *p ? p : nullptr;
+            } else {
+                ++p;
+            }
+        }
+        return nullptr;
     }
 
     static Kind Identify(const char* p)
@@ -106,7 +134,7 @@ private:
         p = SkipWhiteSpace(p);
         if (!p || *p != '<')
             return Kind::None;
-        if (StartsWith(p, "<?xml", true))
+        if (p[1] == '?' && StartsWith(p, "<?xml", true))
             return Kind::Declaration;
         if (StartsWith(p, "<!--"))
             return Kind::Comment;
@@ -121,6 +149,8 @@ private:
 
     const char* ParseNode(Kind kind, const char* p, int depth)
     {
+        if (!CountPart(p))
+            return nullptr;
         switch (kind) {
         case Kind::Declaration:
             return ParseDeclaration(p);
@@ -144,10 +174,8 @@ private:
         p = SkipWhiteSpace(p);
         if (!p || *p != '<')
             return nullptr;
-        ++p;
-        while (*p && *p != '>')
-            ++p;
-        return *p == '>' ? p + 1 : p;
+        p = std::strchr(p + 1, '>');
+        return p ? p + 1 : nullptr;
     }
 
     static const char* ParseComment(const char* p)
@@ -155,18 +183,14 @@ private:
         p = SkipWhiteSpace(p);
         if (!p || !StartsWith(p, "<!--"))
             return nullptr;
-        p += 4;
-        while (*p && !StartsWith(p, "-->"))
-            ++p;
-        return *p ? p + 3 : p;
+        const char* end = std::strstr(p + 4, "-->");
+        return end ? end + 3 : nullptr;
     }
 
     static const char* ParseCData(const char* p)
     {
-        p += std::strlen("<![CDATA[");
-        while (*p && !StartsWith(p, "]]>"))
-            ++p;
-        return ReadText(p, "]]>");
+        const char* end = std::strstr(p + std::strlen("<![CDATA["), "]]>");
+        return end ? ReadText(end, "]]>") : nullptr;
     }
 
     // "<?xml" in any case, then its version, encoding and standalone values
@@ -205,8 +229,7 @@ private:
         if (!p)
             return nullptr;
         if (*p == '\'' || *p == '"') {
-            const char quote[] = {*p, '\0'};
-            return ReadText(p + 1, quote);
+            return ReadText(p + 1, std::string_view(p, 1));
         }
         // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
         while (*p && !IsWhiteSpace(*p) && *p != '/' && *p != '>') {
@@ -248,6 +271,8 @@ private:
             }
             if (++attributes > maxXmlAttributes)
                 return Refuse(tag, String::Format("The element has more than %d attributes.", maxXmlAttributes));
+            if (!CountPart(p))
+                return nullptr;
             p = ParseAttribute(p);
             if (!p || !*p)
                 return nullptr;
@@ -261,6 +286,8 @@ private:
         p = SkipWhiteSpace(p);
         while (p && *p) {
             if (*p != '<') {
+                if (!CountPart(p))
+                    return nullptr;
                 p = ReadText(p, "<");
                 p = p ? p - 1 : nullptr;
             } else if (StartsWith(p, "</")) {
@@ -273,6 +300,16 @@ private:
         return p;
     }
 
+    // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
+    bool CountPart(const char* at)
+    {
+        if (++parts <= maxXmlParts)
+            return true;
+        Refuse(at, String::Format("The text has more than %d parts (elements, attributes, texts and comments).",
+                                  maxXmlParts));
+        return false;
+    }
+
     std::nullptr_t Refuse(const char* at, String reason)
     {
         breach = {static_cast<size_t>(at - start), std::move(reason)};
@@ -280,6 +317,7 @@ private:
     }
 
     const char* start;
+    int parts = 0;
     XmlLimitBreach breach;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The limits the XML reader holds a text to before the parser is given it: the
-// parser descends one call per nested element and looks each new attribute up
-// among those before it, so a hostile text could run it out of stack or time.
+// parser descends one call per nested element, looks each new attribute up
+// among those before it and allocates a node for every part it reads, so a
+// hostile text could run it out of stack, time or memory.
 
 #include "foundation/String.h"
 
@@ -15,6 +16,11 @@ namespace Util {
 inline constexpr int maxXmlNesting = 256;
 // Far more attributes than any element of the programs' files holds.
 inline constexpr int maxXmlAttributes = 1000;
+// The parts (elements, attributes, texts, comments and the like) one text may
+// make: each costs the parser a node of a few hundred bytes, so this bounds
+// its memory to a few hundred megabytes. The largest documents and lists the
+// programs meet make some tens of thousands.
+inline constexpr int maxXmlParts = 1000000;
 
 // A start tag the parser is not given, and why.
 struct XmlLimitBreach {
@@ -23,8 +29,8 @@ struct XmlLimitBreach {
 };
 
 // The first element, in the order the parser reads them, nested deeper than
-// maxXmlNesting or holding more than maxXmlAttributes attributes; none (offset
-// npos) otherwise. text is what the parser is given: it ends at its first NUL.
+// maxXmlNesting or holding more than maxXmlAttributes attributes, or the first
+// part past maxXmlParts; none (offset npos) otherwise. text is what the parser is given: it ends at its first NUL.
 // The walk takes every construct exactly as the parser takes it (declarations,
 // processing instructions, comments, CDATA, DOCTYPE, character references,
 // quoted and unquoted values), so that nothing can hide an element from it;

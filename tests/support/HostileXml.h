@@ -24,6 +24,9 @@ struct Construct {
 
 inline constexpr const char* kNested = "The elements are nested more than 256 levels deep.";
 inline constexpr const char* kAttributes = "The element has more than 1000 attributes.";
+inline constexpr const char* kParts =
+    "The text has more than 1000000 parts (elements, attributes, texts and comments).";
+inline constexpr int kMostParts = 1000000;
 
 inline std::vector<Construct> Constructs()
 {
@@ -50,6 +53,23 @@ inline std::vector<Construct> Constructs()
         attributes("unquoted values", "", " a%d=x"),
         attributes("unquoted values after a processing instruction", "<?x > ", " a%d=1"),
         attributes("quoted values of either kind", "", " a%d=\"'\" b%d='\"'", 2),
+    };
+}
+
+// Texts of many small parts, each of which costs the parser a node: at the
+// limit (the document element is one part) the walk lets them pass; one more
+// unit is refused. Too large to parse in a test at the limit: the walk alone
+// is asked there (FindXmlLimitBreach).
+inline std::vector<Construct> PartConstructs()
+{
+    auto parts = [](const char* name, std::string unit, int perUnit) {
+        return Construct{name, "<r>", std::move(unit), "", "</r>", (kMostParts - 1) / perUnit, kParts};
+    };
+    return {
+        parts("empty elements", "<a/>", 1),
+        parts("comments", "<!---->", 1),
+        parts("elements of two attributes", "<a b=\"1\" c='2'/>", 3),
+        parts("texts between elements", "x<b/>", 2),
     };
 }
 

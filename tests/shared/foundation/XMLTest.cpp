@@ -1,5 +1,6 @@
 #include "foundation/Exception.h"
 #include "foundation/XML.h"
+#include "foundation/XMLLimits.h"
 #include "support/HostileXml.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
@@ -405,6 +406,21 @@ TEST(XMLLoad, NoConstructHidesNestingOrAttributesFromTheLimits)
         const std::string large = LoadError(path);
         EXPECT_TRUE(large.starts_with("Failed to load " + path + " at line 1 col ")) << large;
         EXPECT_TRUE(large.ends_with(std::string("\n") + construct.reason)) << large;
+    }
+}
+
+// A text of many small parts is refused before the parser allocates a node
+// for each; one at the limit passes the walk.
+TEST(XMLLoad, TextsOfTooManyPartsAreRefusedBeforeTheParse)
+{
+    for (const HostileXml::Construct& construct : HostileXml::PartConstructs()) {
+        SCOPED_TRACE(construct.name);
+        EXPECT_EQ(Util::FindXmlLimitBreach(HostileXml::Text(construct, construct.limit).c_str()).offset,
+                  std::string_view::npos);
+        const std::string path = WriteScratchFile("parts", "parts.xml", HostileXml::Text(construct, construct.limit + 1));
+        const std::string over = LoadError(path);
+        EXPECT_TRUE(over.starts_with("Failed to load " + path + " at line 1 col ")) << over;
+        EXPECT_TRUE(over.ends_with(std::string("\n") + construct.reason)) << over;
     }
 }
 
