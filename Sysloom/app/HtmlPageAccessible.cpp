@@ -45,6 +45,24 @@ std::vector<PageLink> LinksOf(const QTextDocument& document)
     return links;
 }
 
+// The link Tab moved to: the page has the focus and its selection is the
+// link's text.
+bool HasFocus(const CConfigHtmlView& page, const PageLink& link)
+{
+    const QTextCursor cursor = page.textCursor();
+    return page.hasFocus() && cursor.selectionStart() == link.start && cursor.selectionEnd() == link.end;
+}
+
+// The index of the link that has the focus; -1 when none has.
+int FocusedLink(const CConfigHtmlView& page)
+{
+    const std::vector<PageLink> links = LinksOf(*page.document());
+    for (std::size_t index = 0; index < links.size(); ++index)
+        if (HasFocus(page, links[index]))
+            return static_cast<int>(index);
+    return -1;
+}
+
 class PageLinkAccessible : public MFCUtil::CLeafAccessible {
 public:
     PageLinkAccessible(CConfigHtmlView* page, PageLink link) : CLeafAccessible(page), link(std::move(link)) {}
@@ -75,7 +93,9 @@ public:
     {
         QAccessible::State state;
         state.linked = true;
+        state.focusable = true;
         state.invisible = !owner || !owner->isVisible();
+        state.focused = owner && HasFocus(*static_cast<CConfigHtmlView*>(owner.data()), link);
         return state;
     }
     void doAction(const QString& action) override
@@ -110,6 +130,11 @@ public:
     }
     int childCount() const override { return Links().Count(); }
     QAccessibleInterface* child(int index) const override { return Links().At(index); }
+    QAccessibleInterface* focusChild() const override
+    {
+        const int focused = FocusedLink(Page());
+        return focused < 0 ? nullptr : child(focused);
+    }
     int indexOfChild(const QAccessibleInterface* child) const override { return Links().IndexOf(child); }
     QAccessibleInterface* childAt(int x, int y) const override { return MFCUtil::ChildContaining(*this, x, y); }
 
@@ -146,4 +171,14 @@ void InstallHtmlPageAccessibility()
     // Installed again for each application: an application that ends takes
     // every factory with it. A factory already installed is not added twice.
     QAccessible::installFactory(HtmlPageFactory);
+}
+
+void AnnounceFocusedLink(CConfigHtmlView& page)
+{
+    const int focused = FocusedLink(page);
+    if (focused < 0)
+        return;
+    QAccessibleEvent moved(&page, QAccessible::Focus);
+    moved.setChild(focused);
+    QAccessible::updateAccessibility(&moved);
 }

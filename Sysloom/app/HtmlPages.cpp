@@ -34,6 +34,15 @@ CConfigHtmlView::CConfigHtmlView(QWidget* parent, CommandRunner runCommand, Tool
     commands.SetUpdateHandler(AppCommand::BrowserStop, this, [](CCmdUI& state) { state.Enable(false); });
 }
 
+bool CConfigHtmlView::focusNextPrevChild(bool next)
+{
+    // Tab moves from link to link inside the page.
+    const bool moved = QTextBrowser::focusNextPrevChild(next);
+    if (moved && hasFocus())
+        AnnounceFocusedLink(*this);
+    return moved;
+}
+
 bool CConfigHtmlView::Navigate(const Util::String& path)
 {
     const QFileInfo file(QString::fromLocal8Bit(path.c_str()));

@@ -39,6 +39,7 @@ protected:
     // Only images of the page's own folder are loaded.
     QVariant loadResource(int type, const QUrl& name) override;
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     CommandRunner runCommand;

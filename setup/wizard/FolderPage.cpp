@@ -62,6 +62,8 @@ CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* 
     MFCUtil::SetControlId(createEntry, IDC_CREATE_START_MENU);
     auto* name = new QLineEdit(this);
     MFCUtil::SetControlId(name, IDC_START_MENU_NAME);
+    // The check box above names the field only in its sentence.
+    name->setAccessibleName(QStringLiteral("Application menu entry name"));
     auto* allUsers = new QCheckBox(QStringLiteral("Install for &all users"), this);
     MFCUtil::SetControlId(allUsers, IDC_ALL_USERS);
 

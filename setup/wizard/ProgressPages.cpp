@@ -128,6 +128,10 @@ bool CProgressPage::OnSetActive()
         dialog->Start(0);
     } else {
         dialog->SetShowPrompt(true);
+        // The page waits for Start: Enter presses it (Next is greyed until
+        // the operation has run).
+        if (QPushButton* start = dialog->GetStartButton(); start && !start->isHidden() && start->isEnabled())
+            start->setFocus();
     }
     return result;
 }

@@ -58,9 +58,13 @@ CStatusPage::CStatusPage(MFCUtil::CPropertySheetBase* sheet) : CWizardPage(sheet
         tree->setMinimumSize(MFCUtil::DialogUnitsToPixelsX(150), MFCUtil::DialogUnitsToPixelsY(90));
         connect(tree, &QTreeWidget::currentItemChanged, this, [this, tree] { OnTreeSelChanged(*tree); });
     }
+    // "Tick the components ..." names the tabs when they show, else the tree.
+    PageText()->setBuddy(tabs);
     details = new QListWidget(this);
     MFCUtil::SetControlId(details, IDC_DETAILS);
     details->setSelectionMode(QAbstractItemView::NoSelection);
+    // The list's first line says what it holds.
+    details->setAccessibleName(QStringLiteral("Properties"));
     details->setMinimumWidth(MFCUtil::DialogUnitsToPixelsX(120));
     auto* download = new QLabel(QStringLiteral("Total download required:"), this);
     MFCUtil::SetControlId(download, IDC_DOWNLOAD);
@@ -160,6 +164,7 @@ void CStatusPage::ShowVisibleTree()
     CStatusTree& visible = GetVisibleTree();
     MFCUtil::HideWindow(localTree, &visible != localTree);
     MFCUtil::HideWindow(downloadableTree, &visible != downloadableTree);
+    PageText()->setBuddy(tabs->isHidden() ? static_cast<QWidget*>(&visible) : tabs);
 }
 
 void CStatusPage::FillTrees()
@@ -203,11 +208,16 @@ void CStatusPage::UpdateDetails()
     MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_DOWNLOAD),
                            MFCUtil::ToQString("Total download:\t" + Size(Setup::GetDownloadableRoot().GetDownloadSize())));
     details->clear();
-    details->addItem(QStringLiteral("Properties:"));
-    details->addItem(QString());
     CStatusTree& visible = GetVisibleTree();
     const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
-    const auto add = [this](const Util::String& line) { details->addItem(MFCUtil::ToQString(line)); };
+    // An empty line only sets lines apart: nothing to choose or to read.
+    const auto add = [this](const Util::String& line) {
+        auto* item = new QListWidgetItem(MFCUtil::ToQString(line), details);
+        if (line.empty())
+            item->setFlags(Qt::NoItemFlags);
+    };
+    add("Properties:");
+    add("");
     if (record && record->isComponent) {
         std::tm local{};
         localtime_r(&record->date, &local);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 #include <memory>
 
@@ -23,6 +24,26 @@ constexpr unsigned yesNoToAllStyle = 7 | MFCUtil::MB_DEFBUTTON2;
 // A group with some members ticked shows an enabled box with a partial mark.
 constexpr int checkImages[] = {MFCUtil::IDB_CHECK_OFF, MFCUtil::IDB_CHECK_ON, MFCUtil::IDB_CHECK_PARTLY};
 constexpr int stateRole = Qt::UserRole + 7;
+constexpr Qt::CheckState checkStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+
+// The tick is the item's image; the check state an item also carries (for a
+// screen reader) draws no box of its own and takes no clicks or keys, which
+// are the tree's.
+class CheckImageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    }
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
+    {
+        return false;
+    }
+};
 
 // The downgrade answer shared by both trees for one outermost SetCheck.
 int rememberedAnswer = MFCUtil::IDYES;
@@ -34,6 +55,8 @@ CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase
 {
     MFCUtil::SetControlId(this, local ? IDC_LOCAL : IDC_DOWNLOADABLE);
     setHeaderHidden(true);
+    setItemDelegate(new CheckImageDelegate(this));
+    setAccessibleName(local ? QStringLiteral("Local components") : QStringLiteral("Downloadable components"));
     Setup::RegisterMenuImages();
 }
 
@@ -50,6 +73,9 @@ int CStatusTree::GetCheck(const QTreeWidgetItem* item) const
 void CStatusTree::SetImage(QTreeWidgetItem* item, int state)
 {
     item->setData(0, stateRole, state);
+    item->setData(0, Qt::CheckStateRole, checkStates[state]);
+    // A screen reader tells a partly ticked group by its description.
+    item->setData(0, Qt::AccessibleDescriptionRole, state == CHECK_PARTLY ? QStringLiteral("Partly ticked") : QVariant());
     SetItemIconId(item, checkImages[state]);
 }
 
@@ -64,7 +90,8 @@ QTreeWidgetItem* CStatusTree::AddItem(QTreeWidgetItem* parent, CInstallInfo& rec
     if (!(record.installedVersion == Util::Version(0, 0, 0, 0)) && record.installedVersion == record.version)
         text += " [up-to-date]";
     QTreeWidgetItem* item = InsertItem(text, &record, checkImages[CHECK_OFF], parent);
-    item->setData(0, stateRole, CHECK_OFF);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    SetImage(item, CHECK_OFF);
     SetCheck(item, record.selected ? CHECK_ON : CHECK_OFF);
     return item;
 }

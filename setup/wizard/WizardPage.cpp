@@ -186,6 +186,7 @@ CWizardPage::CWizardPage(MFCUtil::CPropertySheetBase* sheet, int templateId, con
     setWindowTitle(QString::fromLatin1(caption));
     grid = new QGridLayout(this);
     QLabel* picture = MakeSharpPicture(this, WizardPicture);
+    picture->setAccessibleName(QStringLiteral("Orvane"));
     picture->setAlignment(Qt::AlignTop);
     MFCUtil::SetControlId(picture, IDC_PICTURE);
     grid->addWidget(picture, 0, 0, 20, 1, Qt::AlignTop);

@@ -28,7 +28,9 @@ void AccessibleWalk::Visit(QAccessibleInterface* node, const std::string& path)
     // does (the cards in their slots).
     const QRect area = node->rect();
     const bool icon = role == QAccessible::Graphic && area.width() <= 48 && area.height() <= 48;
-    const bool decoration = separator || icon || role == QAccessible::Separator || role == QAccessible::Border ||
+    // An empty line that cannot be chosen only sets a list's lines apart.
+    const bool gap = role == QAccessible::ListItem && name.isEmpty() && !node->state().selectable;
+    const bool decoration = separator || icon || gap || role == QAccessible::Separator || role == QAccessible::Border ||
                             role == QAccessible::ScrollBar || role == QAccessible::Grip ||
                             role == QAccessible::Splitter || role == QAccessible::Indicator ||
                             (role == QAccessible::StaticText && name.isEmpty() && node->childCount() == 0 &&

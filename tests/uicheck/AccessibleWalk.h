@@ -9,7 +9,8 @@
 //
 // Containers (windows, dialogs and pages, panes, groupings, tool bars, tab
 // lists) need a name only when they have no children; separators, frame
-// lines, scroll bars, grips, small icons and empty texts are decoration, and
+// lines, scroll bars, grips, small icons, empty texts and the empty lines
+// between a list's lines (that cannot be chosen) are decoration, and
 // an empty cell past a row's first is an empty value. An item view's first rows stand for
 // the rest.
 

@@ -1,6 +1,7 @@
 #include "uicheck/PdfWords.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -57,10 +58,13 @@ QPointF PdfPage::Place(const PdfWord& word) const
     return {word.box.left() / size.width(), word.box.top() / size.height()};
 }
 
-std::vector<PdfPage> ReadPdfWords(const QString& pdf)
+std::vector<PdfPage> ReadPdfWords(const QString& pdf, WordOrder order)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    // -raw keeps the words in the order of the page's content, as drawn.
+    const QStringList mode = order == WordOrder::Drawn ? QStringList{QStringLiteral("-raw"), QStringLiteral("-bbox")}
+                                                       : QStringList{QStringLiteral("-bbox-layout")};
+    process.start(QStringLiteral("pdftotext"), mode + QStringList{pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         ADD_FAILURE() << "pdftotext could not read " << pdf.toStdString() << ": "
                       << process.readAllStandardError().toStdString();
@@ -86,6 +90,46 @@ std::vector<PdfPage> ReadPdfWords(const QString& pdf)
         ADD_FAILURE() << "pdftotext's word list of " << pdf.toStdString() << " is not XML: "
                       << xml.errorString().toStdString();
     return pages;
+}
+
+QRectF PdfHeader::LinesBox() const
+{
+    QRectF box;
+    for (const PdfWord& word : lines)
+        box |= word.box;
+    return box;
+}
+
+std::optional<PdfHeader> ReadHeader(const PdfPage& drawn, bool withFileName)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$"));
+    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    const std::vector<PdfWord>& words = drawn.words;
+    const auto says = [&words](std::size_t at, const QRegularExpression& pattern) {
+        return at < words.size() && pattern.match(words[at].text).hasMatch();
+    };
+    // The time line is the first of its kind; the title (which may hold
+    // numbers) and the file name come before it.
+    std::size_t at = 0;
+    while (at < words.size() && !(says(at, date) && says(at + 1, time)))
+        ++at;
+    const std::size_t name = withFileName ? 1 : 0;
+    if (at == words.size() || at < name)
+        return std::nullopt;
+    PdfHeader header;
+    header.title.assign(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(at - name));
+    if (withFileName)
+        header.fileName = words[at - 1];
+    std::size_t end = at + 2;
+    static const QRegularExpression page(QStringLiteral("^Page$"));
+    static const QRegularExpression of(QStringLiteral("^of$"));
+    if (says(end, page) && says(end + 1, number) && says(end + 2, of) && says(end + 3, number))
+        end += 4;
+    header.lines.assign(words.begin() + static_cast<std::ptrdiff_t>(at - name),
+                        words.begin() + static_cast<std::ptrdiff_t>(end));
+    header.wordCount = end;
+    return header;
 }
 
 }  // namespace UiCheck

@@ -19,7 +19,7 @@ namespace UiCheck {
 struct PdfWord {
     QString text;
     QRectF box;  // in points, from the sheet's top left corner
-    int line = 0;  // words of one printed line share the number
+    int line = 0;  // words of one printed line share the number (0 in drawing order)
 };
 
 struct PdfPage {
@@ -39,9 +39,31 @@ struct PdfPage {
     QPointF Place(const PdfWord& word) const;
 };
 
+// How a sheet's words are listed: line by line as a reader reads them (the
+// lines found from where the words stand), or in the order the sheet drew
+// them, which no font of the machine changes.
+enum class WordOrder { Reading, Drawn };
+
 // Every page of the PDF in order; an empty list (with a test failure) when
 // pdftotext cannot read it.
-std::vector<PdfPage> ReadPdfWords(const QString& pdf);
+std::vector<PdfPage> ReadPdfWords(const QString& pdf, WordOrder order = WordOrder::Reading);
+
+// The header a printed page of the programs begins with, read by what it
+// draws and in that order: its title, then the lines at the right, the
+// document's file name (when the job has a document), "<date> <time>" and
+// "Page <n> of <m>" (when the job counts its pages). The page's own words
+// follow it.
+struct PdfHeader {
+    std::vector<PdfWord> title;
+    std::optional<PdfWord> fileName;
+    std::vector<PdfWord> lines;  // every word of the lines at the right
+    std::size_t wordCount = 0;   // the title's and the lines' words
+
+    QRectF LinesBox() const;
+};
+// The header of a sheet read in drawing order; nothing when the sheet does
+// not begin with one.
+std::optional<PdfHeader> ReadHeader(const PdfPage& drawn, bool withFileName);
 
 // A sheet (from 1) of the PDF drawn at the resolution (dots per inch) into
 // prefix + ".png"; a null image when it cannot be drawn.

@@ -511,6 +511,21 @@ void LabelTargetFaults(const QWidget& window, const QWidget& label, const std::f
                      " beside it");
 }
 
+// In a dialog, a label's Alt+letter gives the focus to its control (through
+// the control's focus proxy): one that is not shown (hidden, or on a page not
+// shown) takes none, and the key shown under the label does nothing.
+void UnreachedTargetFaults(const QLabel& label, const std::function<bool(const QWidget&)>& shown,
+                           std::vector<std::string>& faults)
+{
+    const QWidget* target = label.buddy();
+    while (target && target->focusProxy())
+        target = target->focusProxy();
+    if (!target || shown(*target))
+        return;
+    faults.push_back(Describe(label) + "'s key " + QString(Mnemonic(label.text())).toStdString() +
+                     " reaches nothing: it focuses " + Describe(*target) + ", which is not shown");
+}
+
 // In a dialog, two controls a user can see that answer the same Alt+letter:
 // the key reaches only the first. A property sheet's pages are each checked
 // with the sheet's own controls, as each would be shown (no page is switched:
@@ -558,9 +573,11 @@ void MnemonicFaults(const QWidget& window, std::vector<std::string>& faults)
                 note(button->text(), Describe(*child));
             else if (const auto* label = qobject_cast<const QLabel*>(child); label && label->buddy()) {
                 note(label->text(), Describe(*child));
-                if (!Mnemonic(label->text()).isNull() && (index == 0 || (sheet && sheet->widget(index)->isAncestorOf(label))))
-                    LabelTargetFaults(window, *child, [&](const QWidget& control) { return shownWith(page, control); },
-                                      faults);
+                if (!Mnemonic(label->text()).isNull() && (index == 0 || (sheet && sheet->widget(index)->isAncestorOf(label)))) {
+                    const auto shownHere = [&](const QWidget& control) { return shownWith(page, control); };
+                    LabelTargetFaults(window, *child, shownHere, faults);
+                    UnreachedTargetFaults(*label, shownHere, faults);
+                }
             }
             else if (const auto* group = qobject_cast<const QGroupBox*>(child))
                 note(group->title(), Describe(*child));

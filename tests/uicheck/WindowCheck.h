@@ -25,7 +25,8 @@
 //   group boxes, tabs) with the same mnemonic letter;
 // - in a dialog, a label whose Alt+letter focuses a control other than the
 //   one it stands beside (on its line to its right, else below it), whether
-//   the dialog chose the label's target or the mnemonic pass did.
+//   the dialog chose the label's target or the mnemonic pass did, or a
+//   control that is not shown, so that the key does nothing.
 // The parts of a composite control (the viewport of a list, the buttons of a
 // spin box) are the control's own business and are not walked.
 

@@ -58,6 +58,9 @@ public:
     Set GetCardsByFlags(std::int64_t include, std::uint32_t exclude) const;
     // The card's recorded top slot; -1 when it is not fitted here.
     int GetSlotOf(const CCard* card) const;
+    // The slots the card takes as the user counts them: "5" for a card one
+    // slot wide, else the range ending at its top slot, "5-6".
+    Util::String DescribeSlotsOf(const CCard& card) const;
     // Traces the recorded slots while a debugger is attached.
     void DumpSlots() const;
     // Auto-numbered cards get the instances 0, 1, ... of their type in container order.

@@ -144,6 +144,15 @@ int CCardInsertable::GetSlotOf(const CCard* card) const
     return -1;
 }
 
+Util::String CCardInsertable::DescribeSlotsOf(const CCard& card) const
+{
+    const int top = GetSlotOf(&card);
+    const int width = card.GetType()->GetSlotWidth();
+    if (width <= 1)
+        return Util::String::Format("%d", top + 1);
+    return Util::String::Format("%d-%d", top - width + 2, top + 1);
+}
+
 void CCardInsertable::DumpSlots() const
 {
     if (!Util::IsDebuggerAttached())

@@ -131,9 +131,16 @@ private:
     // The largest scale at which every cell fits the plan.
     double FittingScale();
     void PrintPlan();
+    // Lays the plan out for a sheet of the size (in screen pixels): at the
+    // sheet's size when its cells then stand true to their loudspeakers, else
+    // larger, a step at a time, so that it prints smaller, until they do.
+    void LayOutForSheet(QSize sheet);
     // Moves each printed cell that would cover one placed before it across its
     // line to the listener, so that loudspeakers at one place print side by side.
     void SeparateCoveringCells();
+    // Whether every cell lies in the plan, covers no other, and stands, with
+    // the end of its line to the listener, near its loudspeaker's angle.
+    bool CellsStandTrue() const;
     void PrintTable();
     // Draws the loudspeaker's angle beside its line, clear of the labels
     // placed before it; answers the label's rectangle.

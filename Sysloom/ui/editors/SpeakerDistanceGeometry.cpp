@@ -61,6 +61,12 @@ int Geometry::DistanceFromPoint(QPoint point) const
     return static_cast<int>(r / scale + 0.5);
 }
 
+double Geometry::Stray(QPoint point, double angle) const
+{
+    const double turn = std::fmod(std::abs(AngleFromPoint(point) - Normalised(angle)), 2 * kPi);
+    return std::min(turn, 2 * kPi - turn);
+}
+
 bool Geometry::CellFits(QSize cell, QPoint centre) const
 {
     const int w2 = cell.width() / 2;

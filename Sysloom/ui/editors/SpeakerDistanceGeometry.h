@@ -33,6 +33,9 @@ struct Geometry {
     // In [0, 2pi).
     double AngleFromPoint(QPoint point) const;
     int DistanceFromPoint(QPoint point) const;
+    // How far the direction from the listening position to the point strays
+    // from the angle, 0 to pi.
+    double Stray(QPoint point, double angle) const;
     // A cell of the size centred on the point lies inside the margins.
     bool CellFits(QSize cell, QPoint centre) const;
 };

@@ -17,7 +17,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineF>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -29,6 +31,15 @@
 namespace {
 
 enum DistanceColumn { POSITION, TYPE, DISTANCE, ANGLE };
+
+// How far a printed cell, or its line, may stray from its loudspeaker's angle
+// when cells at one place are set side by side.
+constexpr double kPrintedStray = 25 * std::numbers::pi / 180;
+// The plan that does not stand true on its sheet is laid out larger by this
+// step, so that it prints smaller, at most this many times (some 200 times
+// smaller).
+constexpr double kShrinkStep = 1.25;
+constexpr int kShrinkSteps = 24;
 
 bool PlanSegmentTouches(const QLineF& line, const QRectF& area)
 {
@@ -107,11 +118,19 @@ bool CSpeakerDistanceCtrl::IsAreaOccupied(const QRect& area) const
 
 void CSpeakerDistanceCtrl::PrepareDC()
 {
-    if (MFCUtil::GetPrintContext().currentPage != 1)
+    MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
+    if (info.currentPage != 1 || !ProgramSettings::UseLandscape())
         return;
-    if (ProgramSettings::UseLandscape())
-        if (MFCUtil::CPrintView* view = MFCUtil::CPrintView::GetCurrent())
-            view->SetLandscape(true);
+    // A sheet that, turned, would be less than three headers tall would leave
+    // the plan next to no room under its header: it stays as it is.
+    if (info.printer) {
+        QPageLayout turned = info.printer->pageLayout();
+        turned.setOrientation(QPageLayout::Landscape);
+        if (turned.paintRectPixels(MFCUtil::PRINT_UNITS_PER_INCH).height() < 3 * MFCUtil::PRINT_HEADER_HEIGHT)
+            return;
+    }
+    if (MFCUtil::CPrintView* view = MFCUtil::CPrintView::GetCurrent())
+        view->SetLandscape(true);
 }
 
 void CSpeakerDistanceCtrl::PrintPage()
@@ -221,24 +240,57 @@ void CSpeakerDistanceCtrl::SeparateCoveringCells()
         info.cell->move(boxes[index++].topLeft());
 }
 
+bool CSpeakerDistanceCtrl::CellsStandTrue() const
+{
+    const SpeakerPlan::Geometry geometry = GetGeometry();
+    const std::vector<Info> shown = GetCells();
+    for (auto each = shown.begin(); each != shown.end(); ++each) {
+        const QRect box = each->cell->geometry();
+        if (!rect().contains(box))
+            return false;
+        if (std::any_of(shown.begin(), each, [&box](const Info& other) { return other.cell->geometry().intersects(box); }))
+            return false;
+        // A loudspeaker at the listening position has no direction.
+        if (each->speaker->GetDistance() == 0)
+            continue;
+        const double angle = each->speaker->GetAngle();
+        if (geometry.Stray(box.center(), angle) > kPrintedStray ||
+            geometry.Stray(GetAnchorPoint(*each->cell), angle) > kPrintedStray)
+            return false;
+    }
+    return true;
+}
+
+void CSpeakerDistanceCtrl::LayOutForSheet(QSize sheet)
+{
+    double larger = 1;
+    for (int step = 0;; ++step, larger *= kShrinkStep) {
+        resize(std::max(1, qRound(sheet.width() * larger)), std::max(1, qRound(sheet.height() * larger)));
+        scale = FittingScale();
+        PlaceCells();
+        SeparateCoveringCells();
+        if (step == kShrinkSteps || CellsStandTrue())
+            return;
+    }
+}
+
 void CSpeakerDistanceCtrl::PrintPlan()
 {
     MFCUtil::CPrintInfo& info = MFCUtil::GetPrintContext();
     QPainter& painter = *info.painter;
     const QRect inside = PrintFramedHeader("Speaker Layout");
+    if (inside.width() <= 0 || inside.height() <= 0)
+        return;
 
     // The plan laid out for the sheet, whatever the page's window looks like:
-    // the drawing area's proportions at the screen's size of a pixel, every
-    // cell at the largest scale that fits them all. The window's own layout
-    // comes back afterwards.
+    // the drawing area's proportions at the screen's size of a pixel (or
+    // larger, to print smaller), every cell at the largest scale that fits
+    // them all. The window's own layout comes back afterwards.
     const QSize shownSize = size();
     const double shownScale = scale;
     printLayout = true;
     const double toScreen = double(logicalDpiY()) / int(MFCUtil::PRINT_UNITS_PER_INCH);
-    resize(std::max(1, qRound(inside.width() * toScreen)), std::max(1, qRound(inside.height() * toScreen)));
-    scale = FittingScale();
-    PlaceCells();
-    SeparateCoveringCells();
+    LayOutForSheet(QSize(qRound(inside.width() * toScreen), qRound(inside.height() * toScreen)));
 
     painter.save();
     const QRect page = info.drawRect;
@@ -253,8 +305,11 @@ void CSpeakerDistanceCtrl::PrintPlan()
     const QPoint listener = GetGeometry().Centre();
     DrawListeningPosition(painter, QRect(listener - QPoint(16, 16), QSize(32, 32)), 1, false);
     // Each cell as the screen shows it, finely rastered, so that its fonts keep
-    // their size on the page.
+    // their size on the page; framed, so that its line, which ends at its
+    // edge, meets the box it names.
     constexpr int kFineness = 4;
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
     for (const Info& each : shown) {
         QImage image(each.cell->size() * kFineness, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(kFineness);
@@ -263,6 +318,7 @@ void CSpeakerDistanceCtrl::PrintPlan()
         each.cell->Draw(cellPainter, QRect(QPoint(), each.cell->size()));
         cellPainter.end();
         painter.drawImage(each.cell->geometry(), image);
+        painter.drawRect(QRectF(each.cell->geometry()));
     }
     painter.restore();
 

@@ -30,6 +30,9 @@ CChooseStoreTypeDialog::CChooseStoreTypeDialog(const CTypeable* typeable, QWidge
     auto* newName = new QLineEdit(this);
     newName->setMaxLength(maxNameLength);
     SetControlId(newName, IDC_NEW_NAME);
+    // The radio buttons beside them say what the list and the field hold.
+    typeList->setAccessibleName(QStringLiteral("Existing type"));
+    newName->setAccessibleName(QStringLiteral("New type"));
     auto* current = new QRadioButton(QStringLiteral("Current settings only"), this);
     SetControlId(current, IDC_CURRENT_SETTINGS);
 

@@ -11,6 +11,12 @@
 CColorBox::CColorBox(const QColor& colour, QWidget* parent) : QPushButton(parent), colour(colour)
 {
     setAutoDefault(false);
+    setAccessibleDescription(DescribeColour(colour));
+}
+
+QString CColorBox::DescribeColour(const QColor& colour)
+{
+    return tr("Red %1, green %2, blue %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
 void CColorBox::SetColor(const QColor& newColour)
@@ -18,6 +24,8 @@ void CColorBox::SetColor(const QColor& newColour)
     if (newColour == colour)
         return;
     colour = newColour;
+    // The swatch shows its colour; a screen reader says it.
+    setAccessibleDescription(DescribeColour(colour));
     update();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // A colour swatch button: a push button filled with one colour inside a thin
-// outline. Clicking it is the page's business (it opens the colour dialog).
+// outline, its colour told to a screen reader as its description. Clicking it
+// is the page's business (it opens the colour dialog).
 
 #include <QColor>
 #include <QPushButton>
@@ -13,6 +14,9 @@ public:
 
     void SetColor(const QColor& colour);
     QColor GetColor() const { return colour; }
+    // The colour in words, as a screen reader reads the swatch:
+    // "Red 255, green 128, blue 0".
+    static QString DescribeColour(const QColor& colour);
 
     QSize sizeHint() const override;
 

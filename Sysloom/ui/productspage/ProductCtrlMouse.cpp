@@ -320,12 +320,9 @@ CWndProduct* CProductCtrl::NextWindowToward(int key) const
 
 void CProductCtrl::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), mapToGlobal(QPoint(0, 0)));
-        contextMenuEvent(&menu);
+    if (MFCUtil::ShowMenuForKey(*this, *event))
         return;
-    }
+    const int key = event->key();
     if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
         if (CWndProduct* next = NextWindowToward(key))
             SetKeyboardWindow(next);

@@ -83,7 +83,8 @@ public:
     }
 };
 
-// The cards in their slots, as the picture shows them.
+// The cards in their slots, as the picture shows them, and the card the keys
+// chose.
 class CardSlotsAccessible : public QAccessibleWidget {
 public:
     explicit CardSlotsAccessible(CWndNovraSlots* picture)
@@ -95,6 +96,9 @@ public:
     {
         if (kind == QAccessible::Description)
             return static_cast<CWndNovraSlots*>(widget())->DescribeSlots();
+        // The card the arrow keys chose.
+        if (kind == QAccessible::Value)
+            return static_cast<CWndNovraSlots*>(widget())->DescribeKeyboardCard();
         return QAccessibleWidget::text(kind);
     }
 };

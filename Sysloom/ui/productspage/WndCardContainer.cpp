@@ -25,6 +25,7 @@
 #include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/dialogs/MessageBox.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -259,6 +260,8 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
             // O, not the R of the product's own Properties above it.
             AppendMenuItem(&menu, MF_STRING, ID_CARD_PROPERTIES,
                            MFCUtil::ToQString(CCard::GetCodeOf(currentCard)) + tr(" Pr&operties"), 670);
+        } else if (keyboardMenu) {
+            AppendCardChoices(menu);
         }
     }
     if (GetModelApplication().IsDeveloperMode()) {
@@ -268,8 +271,51 @@ void CWndCardContainer::BuildContextMenu(QMenu& menu, int x, int y)
     }
 }
 
+void CWndCardContainer::AppendCardChoices(QMenu& menu)
+{
+    menuCards.clear();
+    for (const CCardContainer::CardInfo& info : container.GetCards())
+        menuCards.push_back(info.card);
+    if (menuCards.empty())
+        return;
+    const auto* slotted = dynamic_cast<const CCardInsertable*>(&container);
+    QMenu* remove = menu.addMenu(tr("R&emove Card"));
+    QMenu* properties = menu.addMenu(tr("Card Pr&operties"));
+    for (std::size_t index = 0; index < menuCards.size(); ++index) {
+        const CCard& card = *menuCards[index];
+        QString name = MFCUtil::ToQString(card.GetName());
+        if (slotted) {
+            const Util::String where = slotted->DescribeSlotsOf(card);
+            name = (where.find('-') == Util::String::npos ? tr("%1 in slot %2") : tr("%1 in slots %2"))
+                       .arg(name, MFCUtil::ToQString(where));
+        }
+        Util::String message;
+        AppendMenuItem(remove, container.CanRemoveCard(menuCards[index], message) ? MF_STRING : MF_GRAYED,
+                       ID_REMOVE_CARD_OF + static_cast<int>(index), name);
+        AppendMenuItem(properties, MF_STRING, ID_CARD_PROPERTIES_OF + static_cast<int>(index), name);
+    }
+    MFCUtil::AssignMenuMnemonics(remove, {});
+    MFCUtil::AssignMenuMnemonics(properties, {});
+}
+
+void CWndCardContainer::contextMenuEvent(QContextMenuEvent* event)
+{
+    keyboardMenu = event->reason() == QContextMenuEvent::Keyboard;
+    CWndProduct::contextMenuEvent(event);
+    keyboardMenu = false;
+}
+
 void CWndCardContainer::OnCommand(int id)
 {
+    const int count = static_cast<int>(menuCards.size());
+    if (id >= ID_REMOVE_CARD_OF && id < ID_REMOVE_CARD_OF + count) {
+        currentCard = menuCards[static_cast<std::size_t>(id - ID_REMOVE_CARD_OF)];
+        id = ID_REMOVE_CARD;
+    } else if (id >= ID_CARD_PROPERTIES_OF && id < ID_CARD_PROPERTIES_OF + count) {
+        currentCard = menuCards[static_cast<std::size_t>(id - ID_CARD_PROPERTIES_OF)];
+        id = ID_CARD_PROPERTIES;
+    }
+    menuCards.clear();
     ProductWindowDialogs& dialogs = GetProductWindowDialogs();
     switch (id) {
     case ID_ADD_CARD:

@@ -25,6 +25,10 @@ public:
         ID_CARD_PROPERTIES = 450,
         ID_PARSE_EEPROM = 773,
         ID_CONVERT_OVL_TEST = 774,
+        // A menu opened from the keyboard: remove, or open, the card at this
+        // index of its list.
+        ID_REMOVE_CARD_OF = 0x6000,
+        ID_CARD_PROPERTIES_OF = 0x6100,
     };
 
     CWndCardContainer(CProduct& product, CCardContainer& container, CProductCtrl& canvas);
@@ -61,10 +65,14 @@ public:
 
 protected:
     void DrawFace(QPainter& painter) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void WriteFaceState(LooksBytes& state) const override;
 
 private:
     CCard* CardOf(const CConnection* connection) const;
+    // A menu opened from the keyboard points at no card: it lists every card
+    // under "R&emove Card" and "Card Pr&operties".
+    void AppendCardChoices(QMenu& menu);
     void RemoveCurrentCard();
     void AddCard();
     void DumpImage();
@@ -76,6 +84,8 @@ private:
     std::map<const CConnection*, QRect> labels;
     CCardContainer& container;
     CCard* currentCard = nullptr;
+    bool keyboardMenu = false;
+    std::vector<CCard*> menuCards;
 };
 
 // The Hovan's window: a card container window as it is.

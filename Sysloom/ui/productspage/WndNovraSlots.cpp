@@ -12,13 +12,18 @@
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/Text.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 
@@ -28,6 +33,7 @@ CWndNovraSlots::CWndNovraSlots(CCardInsertable& container, int slotCount, QWidge
 {
     // The picture stands on a property sheet too, away from the diagram.
     InstallProductsPageAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 bool CWndNovraSlots::IsLowerHalf(const CCard* card) const
@@ -60,6 +66,58 @@ void CWndNovraSlots::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     Draw(painter);
+    if (!hasFocus())
+        return;
+    // The card the keys chose, or the whole picture with no card.
+    const int slot = KeyboardSlot();
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = slot < 0 ? rect().adjusted(1, 1, -1, -1) : hitRects[static_cast<std::size_t>(slot)].adjusted(-2, -2, 2, 2);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void CWndNovraSlots::focusInEvent(QFocusEvent* event)
+{
+    MFCUtil::CWndBase::focusInEvent(event);
+    update();
+}
+
+void CWndNovraSlots::focusOutEvent(QFocusEvent* event)
+{
+    MFCUtil::CWndBase::focusOutEvent(event);
+    update();
+}
+
+void CWndNovraSlots::keyPressEvent(QKeyEvent* event)
+{
+    if (MFCUtil::ShowMenuForKey(*this, *event))
+        return;
+    const int key = event->key();
+    const std::vector<int> cardSlots = CardSlots();
+    const auto at = std::find(cardSlots.begin(), cardSlots.end(), KeyboardSlot());
+    if (cardSlots.empty() || at == cardSlots.end()) {
+        MFCUtil::CWndBase::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        ChooseSlot(at == cardSlots.begin() ? *at : *(at - 1));
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        ChooseSlot(at + 1 == cardSlots.end() ? *at : *(at + 1));
+        return;
+    case Qt::Key_Home:
+        ChooseSlot(cardSlots.front());
+        return;
+    case Qt::Key_End:
+        ChooseSlot(cardSlots.back());
+        return;
+    default:
+        MFCUtil::CWndBase::keyPressEvent(event);
+        return;
+    }
 }
 
 void CWndNovraSlots::DrawVerticalText(QPainter& painter, const QString& text, const QRect& area) const
@@ -77,17 +135,58 @@ void CWndNovraSlots::DrawVerticalText(QPainter& painter, const QString& text, co
     }
 }
 
+QString CWndNovraSlots::SlotLine(int slot) const
+{
+    const CCard* card = container.FindCardInSlot(slot);
+    return QStringLiteral("%1: %2").arg(slot + 1).arg(card ? MFCUtil::ToQString(CCard::GetCodeOf(card)) : tr("empty"));
+}
+
 QString CWndNovraSlots::DescribeSlots() const
 {
     QStringList slotTexts;
-    for (int slot = 0; slot < slotCount; ++slot) {
-        const CCard* card = container.FindCardInSlot(slot);
-        slotTexts.push_back(QStringLiteral("%1 %2: %3")
-                                .arg(slot == 0 ? tr("Slot") : tr("slot"))
-                                .arg(slot + 1)
-                                .arg(card ? MFCUtil::ToQString(CCard::GetCodeOf(card)) : tr("empty")));
-    }
+    for (int slot = 0; slot < slotCount; ++slot)
+        slotTexts.push_back((slot == 0 ? tr("Slot ") : tr("slot ")) + SlotLine(slot));
     return slotTexts.join(QStringLiteral(", "));
+}
+
+std::vector<int> CWndNovraSlots::CardSlots() const
+{
+    std::vector<int> cardSlots;
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (container.FindCardInSlot(slot))
+            cardSlots.push_back(slot);
+    return cardSlots;
+}
+
+int CWndNovraSlots::KeyboardSlot() const
+{
+    const std::vector<int> cardSlots = CardSlots();
+    if (cardSlots.empty())
+        return -1;
+    // A card removed or moved since: the first one stands in.
+    return std::find(cardSlots.begin(), cardSlots.end(), keyboardSlot) != cardSlots.end() ? keyboardSlot : cardSlots.front();
+}
+
+CCard* CWndNovraSlots::GetKeyboardCard() const
+{
+    const int slot = KeyboardSlot();
+    return slot < 0 ? nullptr : container.FindCardInSlot(slot);
+}
+
+QString CWndNovraSlots::DescribeKeyboardCard() const
+{
+    const int slot = KeyboardSlot();
+    return slot < 0 ? QString() : tr("Slot ") + SlotLine(slot);
+}
+
+void CWndNovraSlots::ChooseSlot(int slot)
+{
+    if (slot == KeyboardSlot())
+        return;
+    keyboardSlot = slot;
+    update();
+    QAccessibleValueChangeEvent changed(this, DescribeKeyboardCard());
+    QAccessible::updateAccessibility(&changed);
 }
 
 void CWndNovraSlots::Draw(QPainter& painter)
@@ -195,8 +294,17 @@ void CWndNovraSlots::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CWndNovraSlots::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QPoint client = event->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : event->pos();
-    CCard* card = CardFromPoint(client);
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        ShowMenu(event->pos(), CardFromPoint(event->pos()));
+        return;
+    }
+    // From the keyboard: the card the keys chose, the menu at its corner.
+    const int slot = KeyboardSlot();
+    ShowMenu(slot < 0 ? QPoint(0, 0) : hitRects[static_cast<std::size_t>(slot)].center(), GetKeyboardCard());
+}
+
+void CWndNovraSlots::ShowMenu(QPoint client, CCard* card)
+{
     QMenu menu;
     QAction* details = MFCUtil::AppendMenuItem(&menu, MFCUtil::MF_STRING, ID_DETAILS, tr("&Details"), 20061);
     QAction* graphic = MFCUtil::AppendMenuItem(&menu, MFCUtil::MF_CHECKED, ID_GRAPHIC, tr("&Graphic"));

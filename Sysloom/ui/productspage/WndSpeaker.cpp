@@ -109,7 +109,7 @@ void CWndSpeaker::BuildContextMenu(QMenu& menu, int x, int y)
     CConnection* current = currentConnector;
     const bool canAdd = CanAddInput();
     if (canAdd || current) {
-        QMenu* connection = menu.addMenu(tr("Connection"));
+        QMenu* connection = menu.addMenu(tr("&Connection"));
         if (current) {
             AppendMenuItem(connection, MF_STRING, ID_CONNECTION_PROPERTIES, tr("P&roperties"), 670);
             if (!speaker.HasFixedConnectors()) {

@@ -21,24 +21,12 @@
 
 using namespace MFCUtil;
 
-namespace {
-
-// "5" for a card one slot wide, else the range ending at its slot: "5-6".
-Util::String SlotText(int lastSlot, int width)
-{
-    if (width <= 1)
-        return Util::String::Format("%d", lastSlot + 1);
-    return Util::String::Format("%d-%d", lastSlot - width + 2, lastSlot + 1);
-}
-
-}  // namespace
-
 Util::String DescribeCardSlots(const CCardContainer& container, const CCard& card)
 {
     const auto* insertable = dynamic_cast<const CCardInsertable*>(&container);
     if (!insertable)
         return "none";
-    return SlotText(insertable->GetSlotOf(&card), card.GetType()->GetSlotWidth());
+    return insertable->DescribeSlotsOf(card);
 }
 
 CCardList::CCardList(CCardContainer& container, QWidget* parent) : CTListCtrlBase(parent), container(container)

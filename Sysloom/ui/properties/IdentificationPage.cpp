@@ -310,6 +310,9 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     SetControlId(customer, IDC_CUSTOMER);
     SetControlId(description, IDC_DESCRIPTION);
     SetControlId(refresh, IDC_REFRESH);
+    // Enter in a field answers the sheet's own default button; it never reads
+    // the product again because Refresh once had the focus.
+    refresh->setAutoDefault(false);
     description->setTabChangesFocus(true);
     description->setFixedHeight(description->fontMetrics().lineSpacing() * 3 + 12);
     auto* dealerLabel = Label("&Dealer:", dealer, this);

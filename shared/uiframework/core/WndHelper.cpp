@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,7 +27,36 @@ namespace {
 
 std::optional<QPoint> g_messagePos;
 
+// Whether the menu, or a submenu the user can open, offers the command as an
+// item that can be chosen; each menu takes its items' state as it would
+// when shown.
+bool Offers(QMenu& menu, int command)
+{
+    emit menu.aboutToShow();
+    for (const QAction* item : menu.actions()) {
+        if (item->isSeparator() || !item->isEnabled())
+            continue;
+        if (QMenu* submenu = item->menu()) {
+            if (Offers(*submenu, command))
+                return true;
+        } else if (item->data().toInt() == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool ShowMenuForKey(QWidget& widget, const QKeyEvent& event)
+{
+    const int key = event.key();
+    if (key != Qt::Key_Menu && !(key == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier))
+        return false;
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), widget.mapToGlobal(QPoint(0, 0)));
+    QCoreApplication::sendEvent(&widget, &menu);
+    return true;
+}
 
 CWndHelper::CWndHelper(QWidget* window) : hostWindow(window) {}
 
@@ -62,14 +93,13 @@ int CWndHelper::ShowContextMenu(QMenu* menu, QPoint point)
     SetContextMenuOpen(true);
     int command = 0;
     // The items take their state as when the menu shows; a scripted answer
-    // can no more choose a greyed item than the user can.
+    // can no more choose a greyed item, or one the menu lacks, than the user
+    // can.
     emit menu->aboutToShow();
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
         command = answer->result;
-        for (const QAction* item : menu->actions()) {
-            if (!item->isSeparator() && item->data().toInt() == command && !item->isEnabled())
-                command = 0;
-        }
+        if (command != 0 && !Offers(*menu, command))
+            command = 0;
     } else {
         if (QAction* chosen = menu->exec(point))
             command = chosen->data().toInt();

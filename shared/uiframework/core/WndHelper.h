@@ -26,7 +26,14 @@ class QEvent;
 class QMenu;
 class QPainter;
 
+class QKeyEvent;
+
 namespace MFCUtil {
+
+// The Menu key or Shift+F10: the widget is asked for its menu as the platform
+// asks for it, with a context-menu event from the keyboard. True when the key
+// was one of them.
+bool ShowMenuForKey(QWidget& widget, const QKeyEvent& event);
 
 class CWndHelper {
 public:

@@ -84,19 +84,6 @@ QRect RectIn(const QWidget* window, const QWidget* control)
     return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
 }
 
-// Qt keeps the tab order as a ring that starts after the window itself; the
-// control goes right after the window, so that tabbing starts at the top
-// whatever order the controls were made in. (Qt moves only controls that take
-// the focus, so the window takes it for the moment.)
-void PutFirstInTabOrder(QWidget* window, QWidget* control)
-{
-    const Qt::FocusPolicy policy = window->focusPolicy();
-    if (policy == Qt::NoFocus)
-        window->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(window, control);
-    window->setFocusPolicy(policy);
-}
-
 // Each one's middle lies within the other's height.
 bool OnOneLine(const QRect& a, const QRect& b)
 {
@@ -130,6 +117,16 @@ bool IsLabel(const QWidget* control)
 }
 
 }  // namespace
+
+void PutFirstInTabOrder(QWidget* window, QWidget* control)
+{
+    // Qt moves only controls that take the focus: the window takes it for the moment.
+    const Qt::FocusPolicy policy = window->focusPolicy();
+    if (policy == Qt::NoFocus)
+        window->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(window, control);
+    window->setFocusPolicy(policy);
+}
 
 char GetMnemonic(const QWidget* control)
 {

@@ -39,6 +39,11 @@ bool AddMnemonic(QWidget* control, MnemonicTable& used);
 // boxes and plain container widgets placed on it.
 std::vector<QWidget*> DialogControls(const QWidget* dialog);
 
+// Qt keeps the tab order as a ring that starts after the window itself: the
+// control goes right after the window, so that tabbing starts there whatever
+// order the controls were made in.
+void PutFirstInTabOrder(QWidget* window, QWidget* control);
+
 class CDialogHelper : public CWndHelper {
 public:
     enum Mode { MODAL = 0, MODELESS = 1, EMBEDDED = 2 };

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cctype>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -83,6 +84,7 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
     : CDialogBase(0, parent),
       rememberedPage(FrameworkSettings::SheetPage(caption)),
       startPage(selectPage == -1 ? rememberedPage : selectPage),
+      titledByPages(caption.empty()),
       tabs(new QTabWidget(this)),
       heading(new QWidget(this)),
       headingTitle(new QLabel(heading)),
@@ -272,8 +274,13 @@ void CPropertySheetBase::ShowPage(int index)
     else
         tabs->setCurrentIndex(index);
     switching = false;
-    if (const CPropertyPageBase* page = GetPage(index); page && wizard)
-        headingTitle->setText(page->GetTitle().empty() ? page->windowTitle() : ToQString(page->GetTitle()));
+    if (const CPropertyPageBase* page = GetPage(index); page && wizard) {
+        const QString title = page->GetTitle().empty() ? page->windowTitle() : ToQString(page->GetTitle());
+        headingTitle->setText(title);
+        // A wizard without a caption of its own is titled by its page.
+        if (titledByPages)
+            setWindowTitle(title);
+    }
 }
 
 bool CPropertySheetBase::SetActivePage(int index)
@@ -291,8 +298,36 @@ bool CPropertySheetBase::SetActivePage(int index)
     ShowPage(index);
     activeIndex = index;
     page->OnSetActive();
+    OrderTabs();
     RestoreFocusLater(page);
     return true;
+}
+
+void CPropertySheetBase::OrderTabs()
+{
+    // The tabs first, the buttons last in their row's order, and between
+    // them the page's controls as the page ordered them.
+    if (!wizard)
+        if (QWidget* bar = tabs->focusProxy())
+            PutFirstInTabOrder(this, bar);
+    // An embedded sheet shows no buttons of its own.
+    if (!isWindow())
+        return;
+    std::vector<QWidget*> buttons;
+    for (int index = 0; index < buttonRow->count(); ++index)
+        if (QWidget* button = buttonRow->itemAt(index)->widget())
+            buttons.push_back(button);
+    QWidget* last = previousInFocusChain();
+    while (last != this && (last->focusPolicy() == Qt::NoFocus ||
+                            std::find(buttons.begin(), buttons.end(), last) != buttons.end()))
+        last = last->previousInFocusChain();
+    for (QWidget* button : buttons) {
+        if (last == this)
+            PutFirstInTabOrder(this, button);
+        else
+            QWidget::setTabOrder(last, button);
+        last = button;
+    }
 }
 
 void CPropertySheetBase::StepPage(int step)
@@ -321,6 +356,7 @@ void CPropertySheetBase::OnTabChanged(int index)
     if (CPropertyPageBase* page = GetActivePage()) {
         page->EnsureInitialised();
         page->OnSetActive();
+        OrderTabs();
         RestoreFocusLater(page);
     }
 }

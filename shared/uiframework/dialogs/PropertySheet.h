@@ -106,6 +106,8 @@ protected:
 private:
     void BuildButtons();
     void ShowPage(int index);
+    // Tab goes from the tabs through the active page to the buttons.
+    void OrderTabs();
     void OnTabChanged(int index);
     // Ctrl+Tab and its kin: the page step pages on, round past the ends.
     void StepPage(int step);
@@ -115,6 +117,8 @@ private:
     bool wizard = false;
     int& rememberedPage;
     int startPage;
+    // A wizard without a caption takes the active page's title.
+    bool titledByPages;
     int activeIndex = -1;
     bool switching = false;
     std::vector<CPropertyPageBase*> pages;

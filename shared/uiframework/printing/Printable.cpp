@@ -194,18 +194,32 @@ void CPrintable::PrintHeader(const Util::String& title)
     const int picture = 480;
     PrintBitmap(IDB_PRINT_HEADER, QRect(page.topLeft(), QSize(picture, picture)));
 
-    QStringList lines;
-    const Util::String fileName = Util::FileName(GetActiveDocumentPath()).GetFileName();
-    if (!fileName.empty())
-        lines << ToQString(fileName);
-    const CPrintView* view = CPrintView::GetCurrent();
-    lines << ToQString(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
-    if (info.maxPage > 0)
-        lines << ToQString(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
+    const int gap = 60;
+    const int left = page.left() + picture + gap;
 
     QFont small;
     CreatePrintFont(small, "Arial", 10);
     painter.setFont(small);
+
+    QStringList lines;
+    const CPrintView* view = CPrintView::GetCurrent();
+    lines << ToQString(FormatTime(view ? view->GetTime() : std::time(nullptr), "%Y-%m-%d %H:%M"));
+    if (info.maxPage > 0)
+        lines << ToQString(Util::String::Format("Page %d of %d", info.currentPage + info.pageOffset, info.maxPage));
+    // A name longer than the room beside the picture keeps its start and its
+    // end (the extension), so that it stays clear of the picture. On paper
+    // too narrow for the other lines there, nothing stays clear of it and the
+    // name is shown whole.
+    const Util::String fileName = Util::FileName(GetActiveDocumentPath()).GetFileName();
+    if (!fileName.empty()) {
+        const int room = page.right() + 1 - left;
+        const bool othersFit = std::all_of(lines.begin(), lines.end(), [&painter, room](const QString& text) {
+            return painter.fontMetrics().horizontalAdvance(text) <= room;
+        });
+        const QString name = ToQString(fileName);
+        lines.prepend(othersFit ? painter.fontMetrics().elidedText(name, Qt::ElideMiddle, room) : name);
+    }
+
     // The lines stand one below the other at the right.
     QRect linesBox(page.topRight(), QSize(0, 0));
     for (const QString& text : lines) {
@@ -219,8 +233,6 @@ void CPrintable::PrintHeader(const Util::String& title)
     // right, centred on the sheet when that room allows; when it does not,
     // the room below the lines. It wraps, and shrinks when even that is too
     // small, so that it never meets the picture or the lines.
-    const int gap = 60;
-    const int left = page.left() + picture + gap;
     const QRect beside(QPoint(left, page.top()), QPoint(linesBox.left() - gap, page.top() + picture));
     const QRect below(QPoint(left, linesBox.bottom() + gap / 2),
                       QPoint(page.right(), page.top() + PRINT_HEADER_HEIGHT - gap));

@@ -32,6 +32,8 @@ CScrollableStatic::CScrollableStatic()
 {
     SetControlId(&statusList, IDC_STATUS_LIST);
     SetControlId(progress, IDC_PROGRESS);
+    statusList.setAccessibleName(tr("Status"));
+    progress->setAccessibleName(tr("Progress"));
     progress->setRange(0, 100);
     progress->setValue(0);
     progress->setTextVisible(false);

@@ -22,6 +22,7 @@
 #include "uiframework/status/StatusListBox.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -284,6 +285,30 @@ TEST_F(MainFrameTest, StartPageLinksRunOnlyTheProgramsOwnCommands)
     }
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(frame->GetCurrentPage(), &start);
+}
+
+// Tab steps from link to link of the start page: a screen reader finds the
+// link Tab moved to as the page's focused child. (The event that tells it is
+// sent only while a reader listens, which the offscreen platform never does.)
+TEST_F(MainFrameTest, AScreenReaderFindsWhichLinkOfTheStartPageHasTheFocus)
+{
+    CStartConfigHtmlView& start = *frame->GetStartPage();
+    frame->show();
+    start.setHtml(QStringLiteral("<p>Begin with <a href=\"action:32229\">Identify</a> or "
+                                 "<a href=\"action:59651\">the next page</a>.</p>"));
+    QApplication::setActiveWindow(frame.get());
+    start.setFocus();
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&start);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->childCount(), 2);
+    std::vector<std::string> focused;
+    for (int press = 0; press < 2; ++press) {
+        QTest::keyClick(&start, Qt::Key_Tab);
+        QAccessibleInterface* link = page->focusChild();
+        focused.push_back(link && link->state().focused ? link->text(QAccessible::Name).toStdString() : "");
+    }
+    EXPECT_EQ(focused, (std::vector<std::string>{"Identify", "the next page"}));
+    EXPECT_FALSE(page->child(0)->state().focused);
 }
 
 TEST_F(MainFrameTest, ClosingWhileAnOperationRunsStopsItAndWaitsForItsWorker)

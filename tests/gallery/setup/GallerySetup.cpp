@@ -123,6 +123,10 @@ int main(int argc, char** argv)
     app.restartNeeded = true;
     ShowSheet(pictures, "finish-restart", {Page::Finish});
     app.restartNeeded = false;
+    // Only downloadable components: no tabs, the sentence names the tree.
+    Setup::ResetComponentTrees();
+    app.LoadManifest(Util::String(QDir(output + "/components").filePath("components.xml").toStdString()), false);
+    ShowSheet(pictures, "components-downloadable", {Page::Status, Page::Folder});
     {
         CSetupSheet sheet("");
         sheet.SetWizardMode();

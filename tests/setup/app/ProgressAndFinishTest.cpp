@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -209,6 +210,28 @@ TEST_F(ProgressAndFinishTest, EnterAfterAFailedRunGoesOnRatherThanRunningAgain)
     EXPECT_EQ(sheet->GetActiveIndex(), 1);
     QTest::qWait(0);
     EXPECT_EQ(runs, 1);
+}
+
+// On the removal page Enter is its Start, as the page's text asks, not the
+// greyed Next.
+TEST_F(ProgressAndFinishTest, EnterOnTheRemovalPageStartsTheRemoval)
+{
+    CInstallProgressPage::isProgramRunning = [](int) { return false; };
+    app.mode = CSetupEngine::MODE_REMOVE;
+    app.installFolder = TestSupport::MakeScratchFolder("nothing-installed").c_str();
+    auto* page = new CInstallProgressPage(nullptr);
+    Open({page, new CFinishPage(nullptr)});
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QApplication::processEvents();
+    ASSERT_EQ(sheet->GetActiveIndex(), 0);
+    ASSERT_FALSE(Enabled(MFCUtil::ID_WIZNEXT));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->GetDialog()->IsRunning() && !page->GetDialog()->HasWorker(); },
+                                60000));
+    EXPECT_NE(StatusLines(*page).size(), 1u) << "the removal did not run";
 }
 
 // A run that reported errors ends setup unsuccessfully, whatever the user

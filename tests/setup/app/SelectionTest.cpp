@@ -8,10 +8,14 @@
 #include "setup/wizard/StatusPage.h"
 #include "setup/wizard/StatusTree.h"
 #include "support/Sandbox.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTabBar>
@@ -182,6 +186,81 @@ TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
     EXPECT_TRUE(page->GetTabs()->isHidden());
     EXPECT_EQ(&page->GetVisibleTree(), &page->GetTree(false));
     EXPECT_FALSE(MFCUtil::GetDlgItem(page, CStatusPage::IDC_DOWNLOAD)->isHidden());
+    // The sentence's access key reaches the tree shown, not the hidden tabs.
+    EXPECT_TRUE(UiCheck::LooksRight(*sheet));
+    auto* text = qobject_cast<QLabel*>(MFCUtil::GetDlgItem(page, Setup::IDC_PAGE_TEXT));
+    ASSERT_NE(text, nullptr);
+    const QString sentence = text->text();
+    const qsizetype at = sentence.indexOf(QLatin1Char('&'));
+    ASSERT_GE(at, 0) << sentence.toStdString();
+    QApplication::setActiveWindow(sheet.get());
+    QTest::keyClick(sheet.get(), sentence.at(at + 1).toLatin1(), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &page->GetTree(false));
+}
+
+// What a screen reader finds in the tree: every group and component under its
+// name as an item that can be ticked, ticked as the tree shows it, and the
+// tick following the space bar.
+TEST_F(SelectionTest, AScreenReaderReadsTheComponentTreeWithItsTicks)
+{
+    Load(nullptr);
+    CStatusPage* page = Open();
+    ASSERT_NE(page, nullptr);
+    CStatusTree& tree = page->GetTree(true);
+    tree.SetCheck(tree.FindItem("Tools"), CStatusTree::CHECK_OFF);
+    tree.SetCheck(tree.FindItem("a"), CStatusTree::CHECK_ON);
+    tree.expandAll();
+    const auto read = [&tree] {
+        std::vector<std::string> items;
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return items;
+        EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
+        for (int index = 0; index < view->childCount(); ++index) {
+            QAccessibleInterface* item = view->child(index);
+            if (!item || item->role() != QAccessible::TreeItem)
+                continue;
+            const QAccessible::State state = item->state();
+            const QString description = item->text(QAccessible::Description);
+            items.push_back(item->text(QAccessible::Name).toStdString() + (state.checkable ? " checkable" : "") +
+                            (state.checked ? " ticked" : "") +
+                            (description.isEmpty() ? "" : " (" + description.toStdString() + ")"));
+        }
+        return items;
+    };
+    EXPECT_EQ(read(), (std::vector<std::string>{"Tools checkable (Partly ticked)", "A checkable ticked", "B checkable",
+                                                "C checkable"}));
+    tree.setFocus();
+    tree.setCurrentItem(tree.FindItem("b"));
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_EQ(read(), (std::vector<std::string>{"Tools checkable (Partly ticked)", "A checkable ticked", "B checkable ticked",
+                                                "C checkable"}));
+    tree.SetCheck(tree.FindItem("c"), CStatusTree::CHECK_ON);
+    EXPECT_EQ(read().front(), "Tools checkable ticked");
+}
+
+// Every control of the wizard's pages is named for a screen reader, and the
+// window is titled by the page it shows.
+TEST_F(SelectionTest, EveryPageAndTheWizardWindowAreNamedForAScreenReader)
+{
+    Load("3.0.0.0");
+    sheet = std::make_unique<CSetupSheet>("");
+    sheet->SetWizardMode();
+    CSetupApp::AddPages(*sheet, {Page::Welcome, Page::Status, Page::Folder, Page::InstallProgress, Page::Finish});
+    sheet->show();
+    for (int index = 0; index < sheet->GetPageCount(); ++index) {
+        ASSERT_TRUE(sheet->SetActivePage(index));
+        QApplication::processEvents();
+        const std::string title = sheet->GetActivePage()->GetTitle();
+        SCOPED_TRACE(title);
+        EXPECT_EQ(sheet->windowTitle().toStdString(), title);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(sheet.get());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->text(QAccessible::Name).toStdString(), title);
+        UiCheck::AccessibleWalk walk(*sheet);
+        EXPECT_EQ(walk.unnamed, std::vector<std::string>{});
+    }
 }
 
 // However long the names, the page's controls keep clear of one another: the

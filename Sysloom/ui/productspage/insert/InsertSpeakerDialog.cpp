@@ -245,12 +245,17 @@ void CInsertSpeakerDialog::OnTypeChanged()
     } else {
         widthGroup->hide();
     }
+    bool keyed = false;
     for (std::size_t index = 0; index < radios.size(); ++index) {
         const PositionRadio& entry = PositionRadios()[index];
+        keyed = keyed || radios[index]->text().contains(QLatin1Char('&'));
         radios[index]->setText(
             QString::fromLatin1(subwoofer && entry.subwooferText ? entry.subwooferText : entry.text));
     }
     ArrangePositions();
+    // Once the dialog gave its controls access keys, new labels get theirs.
+    if (keyed)
+        AssignMnemonics();
 }
 
 void CInsertSpeakerDialog::DoDataExchange(CDataExchange* exchange)

@@ -2,7 +2,7 @@
 // A4, Letter, A5 and a narrow paper of the user's own size, each upright and
 // turned: the title stays clear of the picture at the left and of the lines
 // at the right (the file name, the time, the page number), however little
-// room the paper leaves it.
+// room the paper leaves it; a long file name keeps clear of the picture.
 
 #include "RoadFixture.h"
 
@@ -16,12 +16,11 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +30,8 @@ namespace {
 
 // In points, as the sheets are read.
 constexpr double pointsPerInch = 72;
-// The header's picture and height, in print units of 1/600 inch.
+// The header's picture, in print units of 1/600 inch.
 constexpr double picturePoints = 480 * pointsPerInch / 600;
-constexpr double headerPoints = 720 * pointsPerInch / 600;
 
 struct Paper {
     const char* name;
@@ -41,60 +39,11 @@ struct Paper {
     QPageLayout::Orientation orientation;
 };
 
-// The header of one sheet: the box around its lines at the right and the
-// boxes of the other words, the title's.
-struct Header {
-    QRectF lines;
-    std::vector<UiCheck::PdfWord> title;
-};
-
-Header ReadHeader(const UiCheck::PdfPage& sheet, const QString& fileName)
+// The right edge of the header's picture: the lines end at the printed
+// area's right edge, and its left edge lies as far from the sheet's left edge.
+double PictureRight(const UiCheck::PdfPage& sheet, const QRectF& lines)
 {
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d$"));
-    static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d$"));
-    static const QRegularExpression number(QStringLiteral("^\\d+$"));
-    Header header;
-    const std::optional<QRectF> name = sheet.FindPhrase(fileName);
-    if (!name)
-        return header;
-    const double foot = name->top() + headerPoints;
-    const std::vector<UiCheck::PdfWord>& words = sheet.words;
-    // The lines' words by what they say: the file name, "<date> <time>" and
-    // "Page <n> of <m>"; a number in the title stays the title's.
-    std::vector<bool> ofTheLines(words.size(), false);
-    const auto matches = [&words](std::size_t at, std::initializer_list<const QRegularExpression*> pattern) {
-        if (at + pattern.size() > words.size())
-            return false;
-        for (const QRegularExpression* expression : pattern)
-            if (!expression->match(words[at++].text).hasMatch())
-                return false;
-        return true;
-    };
-    static const QRegularExpression page(QStringLiteral("^Page$"));
-    static const QRegularExpression of(QStringLiteral("^of$"));
-    for (std::size_t at = 0; at < words.size(); ++at) {
-        std::size_t count = 0;
-        if (words[at].text == fileName)
-            count = 1;
-        else if (matches(at, {&date, &time}))
-            count = 2;
-        else if (matches(at, {&page, &number, &of, &number}))
-            count = 4;
-        for (std::size_t k = at; k < at + count; ++k)
-            ofTheLines[k] = true;
-    }
-    // The diagram's labels stand where the things they name are, which on a
-    // small sheet may be beside the header: its title is the one phrase.
-    const std::optional<QRectF> diagram = sheet.FindPhrase(QStringLiteral("System Layout"));
-    for (std::size_t at = 0; at < words.size(); ++at) {
-        if (words[at].box.top() >= foot)
-            continue;
-        if (ofTheLines[at])
-            header.lines |= words[at].box;
-        else if (!diagram || diagram->contains(words[at].box))
-            header.title.push_back(words[at]);
-    }
-    return header;
+    return sheet.size.width() - lines.right() + picturePoints;
 }
 
 class RoadPrintHeader : public RoadTest {
@@ -119,7 +68,7 @@ protected:
             true, MFCUtil::IDOK);
         ClickMenu("FileMenu", "&Print...");
         MFCUtil::CPrintView::SetPrinterSource(nullptr);
-        return UiCheck::ReadPdfWords(pdf);
+        return UiCheck::ReadPdfWords(pdf, UiCheck::WordOrder::Drawn);
     }
 
     void CheckEveryHeader(const char* golden)
@@ -141,26 +90,35 @@ protected:
             {"Narrow", narrow, QPageLayout::Portrait},
             {"Narrow-turned", narrow, QPageLayout::Landscape},
         };
+        ForEachHeader(papers, [&fileName](const UiCheck::PdfPage& sheet, const UiCheck::PdfHeader& header) {
+            EXPECT_EQ(header.fileName->text, fileName);
+            ASSERT_FALSE(header.title.empty()) << "no title in the header";
+            const QRectF lines = header.LinesBox();
+            const double pictureRight = PictureRight(sheet, lines);
+            for (const UiCheck::PdfWord& word : header.title) {
+                EXPECT_FALSE(word.box.intersects(lines)) << word.text.toStdString() << " meets the lines at the right";
+                EXPECT_GE(word.box.left(), pictureRight) << word.text.toStdString() << " meets the picture";
+            }
+        });
+        Quit();
+    }
+
+    // Prints on each paper and hands the header of every sheet to the check.
+    template <std::size_t count>
+    void ForEachHeader(const Paper (&papers)[count],
+                       const std::function<void(const UiCheck::PdfPage&, const UiCheck::PdfHeader&)>& check)
+    {
         for (const Paper& paper : papers) {
             SCOPED_TRACE(paper.name);
             const std::vector<UiCheck::PdfPage> sheets = PrintOn(paper);
             ASSERT_FALSE(sheets.empty());
             for (std::size_t index = 0; index < sheets.size(); ++index) {
                 SCOPED_TRACE("sheet " + std::to_string(index + 1));
-                const Header header = ReadHeader(sheets[index], fileName);
-                ASSERT_FALSE(header.lines.isEmpty()) << "no file name in the header";
-                ASSERT_FALSE(header.title.empty()) << "no title in the header";
-                // The lines end at the printed area's right edge; its left
-                // edge lies as far from the sheet's left edge.
-                const double pictureRight = sheets[index].size.width() - header.lines.right() + picturePoints;
-                for (const UiCheck::PdfWord& word : header.title) {
-                    EXPECT_FALSE(word.box.intersects(header.lines))
-                        << word.text.toStdString() << " meets the lines at the right";
-                    EXPECT_GE(word.box.left(), pictureRight) << word.text.toStdString() << " meets the picture";
-                }
+                const std::optional<UiCheck::PdfHeader> header = UiCheck::ReadHeader(sheets[index], true);
+                ASSERT_TRUE(header) << "no header: " << sheets[index].Text().left(300).toStdString();
+                check(sheets[index], *header);
             }
         }
-        Quit();
     }
 };
 
@@ -172,6 +130,37 @@ TEST_F(RoadPrintHeader, TheSystemsTitlesStayClearOnEveryPaper)
 TEST_F(RoadPrintHeader, CardsAndSpeakersTitlesStayClearOnEveryPaper)
 {
     CheckEveryHeader("cards-and-speakers.ovl");
+}
+
+// A file name longer than the room beside the picture keeps its start and
+// its end and stays clear of the picture, on every sheet; so do the other
+// lines at the right.
+TEST_F(RoadPrintHeader, ALongFileNameStaysClearOfThePicture)
+{
+    const QString name = QStringLiteral("living-room-system-with-all-its-cards-and-speakers-2.ovl");
+    ASSERT_EQ(name.size(), 56);
+    const std::filesystem::path document = sandbox / name.toStdString();
+    std::filesystem::copy_file(std::filesystem::path(DOCUMENT_GOLDEN_FOLDER) / "cards-and-speakers.ovl", document);
+    Start({document.string()});
+    if (HasFatalFailure())
+        return;
+    const Paper papers[] = {
+        {"A4", QPageSize(QPageSize::A4), QPageLayout::Portrait},
+        {"A5", QPageSize(QPageSize::A5), QPageLayout::Portrait},
+        {"A5-turned", QPageSize(QPageSize::A5), QPageLayout::Landscape},
+    };
+    ForEachHeader(papers, [&name](const UiCheck::PdfPage& sheet, const UiCheck::PdfHeader& header) {
+        const QString shown = header.fileName->text;
+        if (shown != name) {
+            EXPECT_TRUE(shown.startsWith(name.left(6)) && shown.endsWith(name.right(6)) &&
+                        shown.contains(QChar(0x2026)))
+                << "the name's start and end: " << shown.toStdString();
+        }
+        const double pictureRight = PictureRight(sheet, header.LinesBox());
+        for (const UiCheck::PdfWord& word : header.lines)
+            EXPECT_GE(word.box.left(), pictureRight) << word.text.toStdString() << " meets the picture";
+    });
+    Quit();
 }
 
 // A print job enters the pages it prints and puts back what that changed

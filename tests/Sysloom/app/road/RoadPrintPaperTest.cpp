@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,32 +39,22 @@ namespace {
 
 using PdfSheet = UiCheck::PdfPage;
 
-// The foot of a sheet's header, the line with "Page N of M", in points from
-// the sheet's top; 0 when the sheet has none.
-double HeaderFoot(const PdfSheet& sheet)
-{
-    for (std::size_t index = 0; index + 2 < sheet.words.size(); ++index)
-        if (sheet.words[index].text == "Page" && sheet.words[index + 2].text == "of")
-            return sheet.words[index].box.bottom();
-    return 0;
-}
-
 // The words of a printout's sheets below their headers, with how often each
 // appears. A header repeats the title of the first list on its sheet, and
 // which lists share a sheet follows the paper, so headers are left out (their
-// page count is checked on its own); the date and time of the job, too.
-std::map<QString, int> WordCounts(const std::vector<PdfSheet>& sheets)
+// page count is checked on its own); the header is read by what it draws,
+// wherever the paper and the fonts put its title.
+std::map<QString, int> WordCounts(const std::vector<PdfSheet>& drawnSheets)
 {
-    static const QRegularExpression varying(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d|\\d\\d:\\d\\d)$"));
     // A narrow column may wrap a word after a slash, as "Left/" "Right".
     static const QRegularExpression slash(QStringLiteral("(?<=/)"));
     std::map<QString, int> counts;
-    for (const PdfSheet& sheet : sheets) {
-        const double header = HeaderFoot(sheet);
-        for (const UiCheck::PdfWord& word : sheet.words)
-            if (word.box.top() >= header && !varying.match(word.text).hasMatch())
-                for (const QString& part : word.text.split(slash, Qt::SkipEmptyParts))
-                    ++counts[part];
+    for (const PdfSheet& sheet : drawnSheets) {
+        const std::optional<UiCheck::PdfHeader> header = UiCheck::ReadHeader(sheet, true);
+        EXPECT_TRUE(header) << "no header: " << sheet.Text().left(300).toStdString();
+        for (std::size_t at = header ? header->wordCount : 0; at < sheet.words.size(); ++at)
+            for (const QString& part : sheet.words[at].text.split(slash, Qt::SkipEmptyParts))
+                ++counts[part];
     }
     return counts;
 }
@@ -135,6 +126,7 @@ std::map<QString, QString> PdfInfo(const QString& pdf)
 
 struct Printout {
     std::vector<PdfSheet> sheets;
+    std::vector<PdfSheet> drawnSheets;  // their words in the order drawn
     QMarginsF margins;  // points: the printer's, around its printable area
     QString pdf;
 };
@@ -166,6 +158,7 @@ protected:
         ClickMenu("FileMenu", "&Print...");
         MFCUtil::CPrintView::SetPrinterSource(nullptr);
         printout.sheets = UiCheck::ReadPdfWords(pdf);
+        printout.drawnSheets = UiCheck::ReadPdfWords(pdf, UiCheck::WordOrder::Drawn);
         return printout;
     }
 
@@ -196,7 +189,7 @@ protected:
 
         const Printout a4 = PrintOn(QPageSize(QPageSize::A4), 600);
         ASSERT_FALSE(a4.sheets.empty());
-        const std::map<QString, int> words = WordCounts(a4.sheets);
+        const std::map<QString, int> words = WordCounts(a4.drawnSheets);
         static const QRegularExpression number(QStringLiteral("^[-+]?\\d+$"));
         EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const auto& word) { return number.match(word.first).hasMatch(); }))
             << "the numbers of the printout are compared too";
@@ -210,7 +203,7 @@ protected:
             for (const int dotsPerInch : {150, 600, 1200}) {
                 SCOPED_TRACE(std::string(name) + " at " + std::to_string(dotsPerInch));
                 const Printout printout = PrintOn(QPageSize(paper), dotsPerInch);
-                EXPECT_EQ(MissingWords(words, WordCounts(printout.sheets)), std::vector<std::string>{});
+                EXPECT_EQ(MissingWords(words, WordCounts(printout.drawnSheets)), std::vector<std::string>{});
                 EXPECT_EQ(MisplacedWords(printout.sheets, printout.margins), std::vector<std::string>{});
                 if (sheetCounts.count(name)) {
                     EXPECT_EQ(printout.sheets.size(), sheetCounts[name]) << "the same sheets at every resolution";

@@ -68,6 +68,10 @@ TEST(SpeakerPlanGeometry, PolarPointsAnglesAndDistancesAroundTheListener)
         EXPECT_EQ(plan.DistanceFromPoint(c.point), c.distance) << c.angle;
     }
     EXPECT_EQ(plan.AngleFromPoint(plan.Centre()), 0.0);
+    // How far a point strays from an angle, either way round and across 0.
+    EXPECT_NEAR(plan.Stray({221, 151}, 2 * kPi - 0.1), 0.1, 1e-9);
+    EXPECT_NEAR(plan.Stray({201, 131}, kPi / 2), kPi, 1e-9);
+    EXPECT_NEAR(plan.Stray({181, 151}, -kPi / 2), kPi / 2, 1e-9);
     EXPECT_EQ(plan.AngleFromPoint(plan.Centre() - QPoint(1, 0)), kPi);
     // Margins: a pixel on each side, two at the bottom.
     EXPECT_TRUE(plan.CellFits({20, 10}, {12, 7}));

@@ -5,6 +5,7 @@
 #include "model/ModelTest.h"
 #include "model/products/Typeable.h"
 #include "uicheck/TestApplication.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/app/AppBase.h"
 #include "uiframework/core/Responder.h"
@@ -228,6 +229,8 @@ TEST_F(ChooseTypeDialogTest, TheKeysOfBothDialogsReachTheControlsTheyName)
         SCOPED_TRACE(test.name);
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget* shown) {
             EXPECT_TRUE(UiCheck::LooksRight(*shown));
+            // The list and the field beside their radio buttons have names of their own.
+            EXPECT_EQ(UiCheck::AccessibleWalk(*shown).unnamed, std::vector<std::string>{});
             for (const auto& [radio, control] : test.radioThenControl)
                 EXPECT_EQ(Button(shown, radio)->nextInFocusChain(), control(shown)) << radio;
             for (const QLabel* label : shown->findChildren<QLabel*>()) {

@@ -264,6 +264,9 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
     Platform::SetSerialRoots({dev.string(), (dev.parent_path() / "sys").string()});
     const std::string byId = (dev / "serial/by-id/usb-FTDI_Cable_A1-if00-port0").string();
     const std::string gone = (dev / "serial/by-id/usb-FTDI_Cable_B2-if00-port0").string();
+    // A pseudo-terminal typed by its path that has since closed.
+    std::filesystem::create_directories(dev / "pts");
+    const std::string closed = (dev / "pts/7").string();
     const std::string refused = "COM9 (" + (dev / "ttyUSB0").string() + ") cannot be opened now: Permission denied";
     const struct {
         bool monitor;
@@ -274,7 +277,7 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
         {false, "COM9", refused},
         {true, byId.c_str(), ""},
         {true, gone.c_str(), "cannot be opened now: No such file or directory"},
-        {false, "/dev/pts/7", "cannot be opened now: No such file or directory"},
+        {false, closed.c_str(), closed + " cannot be opened now: No such file or directory"},
         // The user's adapter, unplugged: kept under its COM name.
         {true, "COM10", "COM10 (" + (dev / "ttyUSB1").string() + ") cannot be opened now: No such file or directory"},
     };
@@ -369,6 +372,9 @@ TEST_F(OptionsSheetTest, ColourPageChangesAKindsColourWhichTheDiagramReadsAndRem
     Click(CColorPage::IDC_CONNECTOR_BOX);
     EXPECT_EQ(ColourTable::KindColour(kind), QColor(10, 200, 30));
     EXPECT_EQ(swatch->GetColor(), QColor(10, 200, 30));
+    // A screen reader says the swatch's colour.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Description),
+              "Red 10, green 200, blue 30");
 
     generic->setCurrentIndex(3);
     ASSERT_TRUE(Ok());

@@ -17,12 +17,17 @@
 #include "ui/productspage/WndCardContainer.h"
 #include "ui/productspage/WndJumpers.h"
 #include "ui/productspage/WndNovraSlots.h"
+#include "ui/productspage/ProductWindowDialogs.h"
 #include "ui/productspage/WndSpeaker.h"
+#include "uicheck/MenuKeys.h"
+#include "uiframework/core/Responder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +41,34 @@ namespace {
 bool Has(const std::vector<std::string>& entries, const std::string& entry)
 {
     return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
+// What keeps a key press from reaching an entry of the menu or of its
+// submenus: an entry without an access key, or a key that two entries of one
+// menu share.
+std::vector<std::string> MenuKeyFaults(const QMenu& menu, const std::string& where = "menu")
+{
+    std::vector<std::string> faults;
+    std::map<QChar, std::vector<std::string>> byKey;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf('&');
+        if (amp >= 0 && amp + 1 < text.size())
+            byKey[text.at(amp + 1).toLower()].push_back(text.toStdString());
+        else
+            faults.push_back(where + ": '" + text.toStdString() + "' has no access key");
+        if (action->menu()) {
+            const std::vector<std::string> inner = MenuKeyFaults(*action->menu(), where + " > " + text.toStdString());
+            faults.insert(faults.end(), inner.begin(), inner.end());
+        }
+    }
+    for (const auto& [key, entries] : byKey)
+        if (entries.size() > 1)
+            faults.push_back(where + ": &" + QString(key).toStdString() + " is shared by " + entries.front() +
+                             " and " + entries.back());
+    return faults;
 }
 
 // A shell that answers developer mode.
@@ -113,7 +146,24 @@ TEST_F(SpeakerWindowTest, MenuEntriesFollowThePlaceAndKind)
             << c.window->GetProduct().GetDisplayName();
         EXPECT_TRUE(Has(entries, c.remove ? "&Delete" : "&Delete (greyed)")) << c.window->GetProduct().GetDisplayName();
         EXPECT_TRUE(Has(entries, "P&roperties"));
+        EXPECT_EQ(MenuKeyFaults(menu), std::vector<std::string>{}) << c.window->GetProduct().GetDisplayName();
     }
+    // On a connector, with its Connection submenu.
+    bool onConnector = false;
+    for (const CConnection* connector : analogue->GetProduct().GetConnections()) {
+        const QPoint at = analogue->GetConnectorRect(connector).center();
+        if (onConnector || analogue->ConnectorFromPoint(at.x(), at.y()) != connector)
+            continue;
+        onConnector = true;
+        QMenu menu;
+        analogue->BuildContextMenu(menu, at.x(), at.y());
+        const std::vector<std::string> entries = MenuEntries(menu);
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [](const std::string& entry) { return entry.starts_with("&Connection: "); }))
+            << entries.front();
+        EXPECT_EQ(MenuKeyFaults(menu), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(onConnector) << "a connector of the loudspeaker";
     // Outside the diagram the window offers no menu.
     CWndSpeaker elsewhere(left->GetSpeaker(), *canvas);
     elsewhere.setParent(nullptr);
@@ -244,20 +294,6 @@ TEST_F(CardWindowTest, EveryEntryOfACardMenuHasAnAccessKeyOfItsOwn)
     const std::vector<CWndCardContainer::Group>& groups =
         window->GetFullWidthGroups().empty() ? window->GetInputGroups() : window->GetFullWidthGroups();
     ASSERT_FALSE(groups.empty());
-    std::function<void(const QMenu&, const std::string&)> check = [&check](const QMenu& menu, const std::string& where) {
-        std::map<QChar, std::vector<std::string>> byKey;
-        for (const QAction* action : menu.actions()) {
-            const QString text = action->text();
-            const qsizetype amp = text.indexOf('&');
-            if (!action->isSeparator() && amp >= 0 && amp + 1 < text.size())
-                byKey[text.at(amp + 1).toLower()].push_back(text.toStdString());
-            if (action->menu())
-                check(*action->menu(), where + " > " + text.toStdString());
-        }
-        for (const auto& [key, entries] : byKey)
-            EXPECT_EQ(entries.size(), 1u) << where << ": &" << QString(key).toStdString() << " is shared by "
-                                          << entries.front() << " and " << entries.back();
-    };
     // On the card, and on a connector of the card (the Connection submenu).
     std::vector<QPoint> points{groups.front().rect.center()};
     for (const CConnection* connector : tavin->GetConnections()) {
@@ -282,11 +318,57 @@ TEST_F(CardWindowTest, EveryEntryOfACardMenuHasAnAccessKeyOfItsOwn)
             };
             EXPECT_EQ(has("OVL-Test"), developerMode);
             EXPECT_EQ(has("&Connection"), at != points.front()) << "the connector's own submenu";
-            check(menu, (developerMode ? "developer mode at " : "at ") + std::to_string(at.x()) + "," +
-                            std::to_string(at.y()));
+            EXPECT_EQ(MenuKeyFaults(menu, (developerMode ? "developer mode at " : "at ") + std::to_string(at.x()) +
+                                              "," + std::to_string(at.y())),
+                      std::vector<std::string>{});
         }
     }
     SetModelShell(diagramShell.get());
+}
+
+// The Menu key opens the chosen window's menu at no card: its submenus list
+// every card, to remove it or open its properties, by keys alone.
+TEST_F(CardWindowTest, TheKeyboardMenuReachesEveryCardToRemoveItOrOpenIt)
+{
+    CProduct* tavin = Make(ProductRoles::TavinV4());
+    auto* cards = dynamic_cast<CCardInsertable*>(tavin->GetCardContainer());
+    ASSERT_NE(cards, nullptr);
+    CCard* card = nullptr;
+    ASSERT_TRUE(cards->AddCard(CardRoles::MultiDigital40(), -1, &card));
+    auto* window = dynamic_cast<CWndCardContainer*>(WindowOf(tavin));
+    ASSERT_NE(window, nullptr);
+    const QString name = QString::fromStdString(card->GetName()) +
+                         (cards->DescribeSlotsOf(*card).find('-') == std::string::npos ? " in slot " : " in slots ") +
+                         QString::fromStdString(cards->DescribeSlotsOf(*card));
+    std::vector<CCard*> opened;
+    ProductWindowDialogs& dialogs = GetProductWindowDialogs();
+    const auto keptProperties = dialogs.cardProperties;
+    dialogs.cardProperties = [&opened](QWidget*, CCard& shown) {
+        opened.push_back(&shown);
+        return false;
+    };
+    canvas->show();
+    QApplication::setActiveWindow(canvas.get());
+    canvas->setFocus();
+    for (int step = 0; step < 8 && canvas->GetKeyboardWindow() != window; ++step)
+        QTest::keyClick(canvas.get(), step < 4 ? Qt::Key_Right : Qt::Key_Down);
+    ASSERT_EQ(canvas->GetKeyboardWindow(), window);
+    // The real menu, its entries chosen by their keys.
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    {
+        UiCheck::MenuKeys keys({"Card Properties", name});
+        QTest::keyClick(canvas.get(), Qt::Key_Menu);
+        EXPECT_TRUE(keys.Chosen()) << keys.Fault();
+    }
+    EXPECT_EQ(opened, std::vector<CCard*>{card});
+    {
+        UiCheck::MenuKeys keys({"Remove Card", name});
+        QTest::keyClick(canvas.get(), Qt::Key_Menu);
+        EXPECT_TRUE(keys.Chosen()) << keys.Fault();
+    }
+    EXPECT_EQ(cards->FindCard(CardRoles::MultiDigital40()), nullptr);
+    MFCUtil::CResponder::Instance().SetUnattended(true);
+    dialogs.cardProperties = keptProperties;
 }
 
 TEST_F(CardWindowTest, ImageDumpListsEveryBitOfTheMapWithItsValue)

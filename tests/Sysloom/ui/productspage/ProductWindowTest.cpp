@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -299,10 +300,9 @@ TEST_F(ProductWindowTest, PropertiesResizeTheWindowOnlyAfterOk)
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         window->resize(squeezed);
         prompt.propertySheetAnswer = ok;
-        MFCUtil::CResponder::Instance().ScriptResult(CWndProduct::ID_PRODUCT_PROPERTIES);
+        // A player's menu offers no Properties: a double click on its title opens them.
         const QPoint title(window->width() / 2, 4);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, title, window->mapToGlobal(title));
-        QCoreApplication::sendEvent(window, &menu);
+        QTest::mouseDClick(window, Qt::LeftButton, {}, title);
         EXPECT_EQ(window->size(), ok ? fitted : squeezed);
     }
     EXPECT_EQ(prompt.propertySheets.size(), 2u);

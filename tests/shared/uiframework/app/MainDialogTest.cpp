@@ -131,6 +131,8 @@ TEST_F(MainDialogTest, ChosenCommandsReachTheWindowBothWays)
     MainWindow window;
     window.show();
     AppendMenuItem(window.GetSystemMenu(), MF_STRING, 16, "&About Setup...", 20059);
+    // An item past the system commands, as a program may add one.
+    AppendMenuItem(window.GetSystemMenu(), MF_STRING, 0xF1801, "&Own command");
     struct Case {
         int chosen;
         std::vector<std::pair<unsigned, unsigned>> received;

@@ -10,6 +10,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include "shared/uiframework/UiTestApp.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "support/Sandbox.h"
 
@@ -666,6 +667,9 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     EXPECT_TRUE(pane.rect().contains(bar->geometry()));
     EXPECT_GT(list.height(), 2 * list.fontMetrics().height());
     EXPECT_TRUE(UiCheck::LooksRight(operation));
+    // A screen reader finds the lines and the bar under names.
+    pane.AddStatus("Reading the settings", 0);
+    EXPECT_EQ(UiCheck::AccessibleWalk(operation).unnamed, std::vector<std::string>{});
     pane.ShowProgress(false);
 
     // Tab goes from top to bottom, left to right, starting at the top.

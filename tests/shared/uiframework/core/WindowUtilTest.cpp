@@ -183,6 +183,14 @@ TEST_F(WindowUtilTest, MenuItemsExecuteTheirCommandsAndFollowTheHandlers)
     EXPECT_EQ(helper.ShowContextMenu(menu.get(), QPoint(-1, -1)), 33100);
     EXPECT_EQ(runs, 1);  // the caller decides what to do with the choice
     EXPECT_EQ(CResponder::Instance().Asked().back().kind, Question::Kind::Menu);
+
+    // A scripted answer chooses only what the user could: no greyed item and
+    // none the menu lacks, but an item of a submenu.
+    AppendMenuItem(menu->addMenu("More"), MF_STRING, 33103, "Inner");
+    for (const auto& [scripted, chosen] : {std::pair{33101, 0}, {33102, 0}, {33199, 0}, {33103, 33103}}) {
+        CResponder::Instance().ScriptResult(scripted);
+        EXPECT_EQ(helper.ShowContextMenu(menu.get(), QPoint(-1, -1)), chosen) << scripted;
+    }
 }
 
 TEST_F(WindowUtilTest, RemoveControlClosesTheGap)

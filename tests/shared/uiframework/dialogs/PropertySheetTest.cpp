@@ -7,12 +7,14 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -122,6 +124,40 @@ TEST_F(PropertySheetTest, PageThatRefusesItsDataKeepsTheSheetOnIt)
     sheet.hide();
 }
 
+// Where the focus goes on each of presses of Tab, from the focused control.
+std::vector<QWidget*> TabSteps(int presses)
+{
+    std::vector<QWidget*> steps;
+    for (int press = 0; press < presses; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        steps.push_back(QApplication::focusWidget());
+    }
+    return steps;
+}
+
+// Whichever page shows, Tab goes from the tabs into the page, on to the
+// buttons and round to the tabs again.
+TEST_F(PropertySheetTest, TabGoesFromTheTabsThroughThePageToTheButtons)
+{
+    CPropertySheetBase sheet("Tab order", nullptr, 0);
+    AddPages(sheet, {true, true});
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        QApplication::setActiveWindow(&sheet);
+        auto* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        for (int index : {0, 1, 0}) {
+            SCOPED_TRACE(index);
+            ASSERT_TRUE(sheet.SetActivePage(index));
+            QApplication::processEvents();
+            tabs->setFocus();
+            EXPECT_EQ(TabSteps(4), (std::vector<QWidget*>{static_cast<TestPage*>(sheet.GetPage(index))->field,
+                                                           GetDlgItem(&sheet, IDOK), GetDlgItem(&sheet, IDCANCEL),
+                                                           tabs}));
+        }
+    });
+    sheet.DoModal();
+}
+
 class WizardTest : public PropertySheetTest {
 protected:
     void SetUp() override
@@ -194,6 +230,23 @@ TEST_F(WizardTest, BrowserKeysStepUnlessAContextMenuIsOpen)
     EXPECT_FALSE(wizard->OnAppCommand(APPCOMMAND_BROWSER_FORWARD));
     QTest::mouseClick(wizard.get(), Qt::BackButton);
     EXPECT_EQ(wizard->GetActiveIndex(), 0);
+}
+
+// From the page Tab goes to the buttons in their row's order, Back first,
+// whether Next or Finish shows; greyed ones are passed over.
+TEST_F(WizardTest, TabGoesFromThePageToBackThenNextOrFinish)
+{
+    QApplication::setActiveWindow(wizard.get());
+    QWidget* back = wizard->GetWizardButton(ID_WIZBACK);
+    QWidget* cancel = GetDlgItem(wizard.get(), IDCANCEL);
+    Page(0)->field->setFocus();
+    EXPECT_EQ(TabSteps(3), (std::vector<QWidget*>{wizard->GetWizardButton(ID_WIZNEXT), cancel, Page(0)->field}));
+    wizard->PressButton(PSBTN_NEXT);
+    ASSERT_EQ(wizard->GetActiveIndex(), 2);
+    QApplication::processEvents();
+    Page(2)->field->setFocus();
+    EXPECT_EQ(TabSteps(4),
+              (std::vector<QWidget*>{back, wizard->GetWizardButton(ID_WIZFINISH), cancel, Page(2)->field}));
 }
 
 // A page that builds its controls when it is initialised, as pages filled

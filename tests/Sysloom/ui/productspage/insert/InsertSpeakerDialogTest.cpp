@@ -12,7 +12,9 @@
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/WindowCheck.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -37,6 +39,8 @@ protected:
         UpdateInsertableSpeakerTypes();
     }
     static QRadioButton* Radio(QWidget& open, int id) { return qobject_cast<QRadioButton*>(GetDlgItem(&open, id)); }
+    // A radio's label as it reads, without its access key's mark.
+    static QString Label(QWidget& open, int id) { return Radio(open, id)->text().remove(QLatin1Char('&')); }
     static const CSpeakerType* FirstSubwoofer()
     {
         for (const CProductType* row : CSpeaker::GetSpeakerTypes())
@@ -98,19 +102,55 @@ TEST_F(InsertSpeakerTest, SubwooferTypesRelabelThePositionsAndAskForTheCrossover
     Run(dialog, [&](QWidget& open) {
         QComboBox* types = Combo(open, CInsertSpeakerDialog::IDC_TYPE);
         Pick(types, QString::fromLatin1(subwoofer->GetCode()));
-        EXPECT_EQ(Radio(open, 2192)->text(), "Mono/Centre/LFE");
-        EXPECT_EQ(Radio(open, 2195)->text(), "Stereo left/right");
-        EXPECT_EQ(Radio(open, 2202)->text(), "Surround");
+        EXPECT_EQ(Label(open, 2192), "Mono/Centre/LFE");
+        EXPECT_EQ(Label(open, 2195), "Stereo left/right");
+        EXPECT_EQ(Label(open, 2202), "Surround");
         EXPECT_TRUE(GetDlgItem(&open, CInsertSpeakerDialog::IDC_WIDTH)->isVisible());
         EXPECT_TRUE(Radio(open, CInsertSpeakerDialog::IDC_NARROW)->isChecked());
         Click(open, CInsertSpeakerDialog::IDC_WIDE);
         EXPECT_FALSE(Radio(open, CInsertSpeakerDialog::IDC_NARROW)->isChecked());
 
         Pick(types, QString::fromLatin1(main->GetCode()));
-        EXPECT_EQ(Radio(open, 2192)->text(), "Centre");
-        EXPECT_EQ(Radio(open, 2195)->text(), "Side left/right");
-        EXPECT_EQ(Radio(open, 2202)->text(), "Rear centre");
+        EXPECT_EQ(Label(open, 2192), "Centre");
+        EXPECT_EQ(Label(open, 2195), "Side left/right");
+        EXPECT_EQ(Label(open, 2202), "Rear centre");
         EXPECT_FALSE(GetDlgItem(&open, CInsertSpeakerDialog::IDC_WIDTH)->isVisible());
+    });
+}
+
+// Whatever the type, each position shown answers its own Alt+letter, as it did
+// before the type changed.
+TEST_F(InsertSpeakerTest, EveryPositionShownKeepsAnAccessKeyAfterTheTypeChanges)
+{
+    MakeSurroundSystem();
+    const CSpeakerType* subwoofer = FirstSubwoofer();
+    const CSpeakerType* main = FirstMain();
+    ASSERT_NE(subwoofer, nullptr);
+    ASSERT_NE(main, nullptr);
+    CInsertSpeakerDialog dialog(SP::NoPosition, main);
+    Run(dialog, [&](QWidget& open) {
+        QApplication::setActiveWindow(&open);
+        QComboBox* types = Combo(open, CInsertSpeakerDialog::IDC_TYPE);
+        for (const CSpeakerType* type : {subwoofer, main}) {
+            SCOPED_TRACE(type->GetCode());
+            Pick(types, QString::fromLatin1(type->GetCode()));
+            EXPECT_TRUE(UiCheck::LooksRight(open));
+            int shown = 0;
+            for (const auto& entry : CInsertSpeakerDialog::PositionRadios()) {
+                QRadioButton* radio = Radio(open, entry.id);
+                if (!radio->isVisible())
+                    continue;
+                ++shown;
+                const QString text = radio->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                ASSERT_GE(at, 0) << text.toStdString() << " has no access key";
+                QTest::keyClick(&open, text.at(at + 1).toLatin1(), Qt::AltModifier);
+                // The key moves the focus at once; the click follows it.
+                EXPECT_EQ(QApplication::focusWidget(), radio) << text.toStdString();
+                EXPECT_TRUE(QTest::qWaitFor([radio] { return radio->isChecked(); })) << text.toStdString();
+            }
+            EXPECT_GT(shown, 0);
+        }
     });
 }
 

@@ -18,12 +18,14 @@
 #include "ui/operations/TypeOperationDialogs.h"
 #include "ui/productspage/WndJumpers.h"
 #include "ui/productspage/WndNovraSlots.h"
+#include "ui/productspage/insert/InsertDialogs.h"
 #include "ui/productspage/connections/ConnectionList.h"
 #include "ui/productspage/connections/ConnectionsPage.h"
 #include "ui/properties/CardPage.h"
 #include "ui/properties/CardPropertiesSheet.h"
 #include "ui/properties/IdentificationPage.h"
 #include "ui/properties/LabelEdit.h"
+#include "ui/properties/ProductPropertiesSheet.h"
 #include "ui/properties/ProductRenameDialog.h"
 #include "ui/properties/PropertyPagesRegistration.h"
 #include "ui/properties/SourceKeyChange.h"
@@ -34,9 +36,11 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
+#include "uicheck/MenuKeys.h"
 #include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
@@ -44,6 +48,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +88,26 @@ protected:
                 return *type;
         return nullptr;
     }
+    // A Tavin of firmware 6 with one card of a type without jumper settings;
+    // no card when something failed.
+    struct FittedCard {
+        CProduct* controller = nullptr;
+        CCardInsertable* container = nullptr;
+        const CCardType* type = nullptr;
+        CCard* card = nullptr;
+    };
+    FittedCard TavinWithAPlainCard()
+    {
+        FittedCard fitted;
+        fitted.controller = Make(ProductRoles::TavinV6());
+        if (fitted.controller)
+            fitted.container = dynamic_cast<CCardInsertable*>(fitted.controller->GetCardContainer());
+        if (fitted.container)
+            fitted.type = PlainCardTypeOf(*fitted.container);
+        if (!fitted.type || !fitted.container->AddCard(fitted.type, 0, &fitted.card))
+            ADD_FAILURE() << "no Tavin with a plain card";
+        return fitted;
+    }
     // Key presses that carry each character as its text, as a keyboard with
     // the characters sends them.
     static void TypeText(QWidget& control, const QString& text)
@@ -118,14 +143,11 @@ protected:
 
 TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
 {
-    CProduct* controller = Make(ProductRoles::TavinV6());
-    ASSERT_NE(controller, nullptr);
-    auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
-    ASSERT_NE(container, nullptr);
-    const CCardType* plain = PlainCardTypeOf(*container);
-    ASSERT_NE(plain, nullptr);
-    CCard* card = nullptr;
-    ASSERT_TRUE(container->AddCard(plain, 0, &card));
+    const FittedCard fitted = TavinWithAPlainCard();
+    ASSERT_NE(fitted.card, nullptr);
+    CCardInsertable* container = fitted.container;
+    const CCardType* plain = fitted.type;
+    CCard* card = fitted.card;
     const int cards = container->GetCardCount();
 
     WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = false;
@@ -163,6 +185,86 @@ TEST_F(CardAndTypePagesTest, TheCardsPageListsAndDrawsTheCardsAndRemovesOne)
     RightClick(list, row);
     EXPECT_EQ(container->FindCard(plain, 0), nullptr);
     EXPECT_EQ(list.GetRowCount(), container->GetCardCount());
+}
+
+// The cards page with its picture from the keyboard alone: Tab goes from the
+// tabs to the picture, the arrow keys choose a card, and the Menu key's menu
+// adds a card, opens the chosen card's sheet and removes the card, each entry
+// chosen by its access key; Enter answers the dialogs.
+TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
+{
+    RegisterInsertDialogs();
+    const FittedCard fitted = TavinWithAPlainCard();
+    ASSERT_NE(fitted.card, nullptr);
+    CProduct* controller = fitted.controller;
+    CCardInsertable* container = fitted.container;
+    const CCardType* plain = fitted.type;
+    CCard* card = fitted.card;
+    WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = true;
+
+    CProductPropertiesSheet sheet(*controller, nullptr, "Cards");
+    std::vector<std::string> dialogs;
+    CResponder::Instance().ScriptDialog(IDOK, [&](QWidget*) {
+        auto* page = dynamic_cast<CCardPage*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        CWndNovraSlots* picture = page->GetGraphic();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->isVisible());
+        QApplication::setActiveWindow(&sheet);
+        auto* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picture);
+
+        // The real menus; Enter in each dialog, the default answer to any box.
+        CResponder::Instance().SetUnattended(false);
+        CResponder::Instance().SetHook([&dialogs](const Question& question) -> std::optional<Answer> {
+            if (question.kind == Question::Kind::Menu)
+                return std::nullopt;
+            if (question.kind != Question::Kind::Dialog) {
+                Answer box;
+                box.result = question.defaultAnswer;
+                return box;
+            }
+            dialogs.push_back(question.dialogClass ? question.dialogClass->className() : "");
+            Answer enter;
+            enter.fill = [](QWidget* shown) {
+                QWidget* target = QApplication::focusWidget();
+                if (!target || target->window() != shown)
+                    target = shown->focusWidget() ? shown->focusWidget() : shown;
+                QTest::keyClick(target, Qt::Key_Return);
+            };
+            return enter;
+        });
+        const auto choose = [picture](const QString& entry) {
+            UiCheck::MenuKeys keys({entry});
+            QTest::keyClick(picture, Qt::Key_Menu);
+            return keys.Chosen() ? testing::AssertionSuccess() : testing::AssertionFailure() << keys.Fault();
+        };
+
+        const int before = container->GetCardCount();
+        EXPECT_TRUE(choose("Add Card..."));
+        EXPECT_EQ(container->GetCardCount(), before + 1);
+        EXPECT_EQ(dialogs.front(), "CInsertCardDialog");
+
+        QTest::keyClick(picture, Qt::Key_Home);
+        for (int step = 0; step < container->GetCardCount() && picture->GetKeyboardCard() != card; ++step)
+            QTest::keyClick(picture, Qt::Key_Right);
+        ASSERT_EQ(picture->GetKeyboardCard(), card);
+        EXPECT_NE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Value).indexOf(
+                      MFCUtil::ToQString(plain->GetCode())),
+                  -1);
+        dialogs.clear();
+        EXPECT_TRUE(choose("Properties..."));
+        EXPECT_EQ(dialogs, std::vector<std::string>{"CCardPropertiesSheet"});
+        EXPECT_TRUE(choose("Remove " + MFCUtil::ToQString(plain->GetCode()) + " Card"));
+        EXPECT_EQ(container->FindCard(plain, 0), nullptr);
+        EXPECT_EQ(page->GetList()->GetRowCount(), container->GetCardCount());
+        CResponder::Instance().SetHook({});
+        CResponder::Instance().SetUnattended(true);
+    });
+    sheet.DoModal();
 }
 
 TEST_F(CardAndTypePagesTest, TheCardAndTypeRowsShowTheirPicturesDrawnForEachPixelRatio)
@@ -533,6 +635,41 @@ TEST_F(CardAndTypePagesTest, ANewLegendIsStoredUnlessItIsEmptyOrTheUserDeclinesA
         dialog.DoModal();
         EXPECT_EQ(GetPexilKeyLegend(3), each.stored);
         operationPrompt.ExpectScriptDone();
+    }
+}
+
+// Enter in an address box, or anywhere on the page, is the sheet's Close, not
+// "Refresh...", whether or not Tab passed over that button on the way.
+TEST_F(CardAndTypePagesTest, EnterOnTheIdentificationPageClosesTheSheetRatherThanRefreshing)
+{
+    CTypeable* typeable = MirtaWithTypes();
+    ASSERT_NE(typeable, nullptr);
+    for (const bool pastRefresh : {false, true}) {
+        SCOPED_TRACE(pastRefresh ? "after Tab passed Refresh" : "straight to the box");
+        for (const int box : {CIdentificationPage::IDC_PRODUCT_ADDRESS, CIdentificationPage::IDC_SYSTEM_ADDRESS}) {
+            SCOPED_TRACE(box);
+            CProductPropertiesSheet sheet(*typeable->GetProduct(), nullptr, "Identification");
+            std::vector<std::string> dialogs;
+            CResponder::Instance().ScriptDialog(UiCheck::KEY_LEFT_OPEN, [&](QWidget*) {
+                CResponder::Instance().SetHook([&dialogs](const Question& question) -> std::optional<Answer> {
+                    dialogs.push_back(question.dialogClass ? question.dialogClass->className() : "");
+                    return Answer();
+                });
+                QApplication::setActiveWindow(&sheet);
+                if (pastRefresh) {
+                    QWidget* refresh = GetDlgItem(sheet.GetActivePage(), CTypeableIdentificationPage::IDC_REFRESH);
+                    ASSERT_NE(refresh, nullptr);
+                    refresh->setFocus();
+                }
+                QWidget* address = GetDlgItem(sheet.GetActivePage(), box);
+                ASSERT_NE(address, nullptr);
+                address->setFocus();
+                QTest::keyClick(address, Qt::Key_Return);
+            });
+            EXPECT_EQ(sheet.DoModal(), IDOK);
+            EXPECT_EQ(dialogs, std::vector<std::string>{});
+            CResponder::Instance().SetHook({});
+        }
     }
 }
 
