@@ -60,11 +60,17 @@ void CConfigDoc::TellSettingsNotTaken()
     if (lines.empty())
         return;
     // One message for them all: a file of another program's version may
-    // miss many.
+    // miss many, so past the first few they are counted.
+    constexpr std::size_t kMostNamed = 40;
     Util::String text = "These settings of the document could not be read as it holds them:";
-    for (const Util::String& line : lines) {
-        text += "\n" + line;
-        NoteLeftOut(line);
+    for (std::size_t at = 0; at < lines.size() && at < kMostNamed; ++at) {
+        text += "\n" + lines[at];
+        NoteLeftOut(lines[at]);
+    }
+    if (lines.size() > kMostNamed) {
+        const Util::String more = Util::String::Format("%d more settings", static_cast<int>(lines.size() - kMostNamed));
+        text += "\n" + more;
+        NoteLeftOut(more);
     }
     Util::ReportError(text.c_str());
 }

@@ -3,7 +3,7 @@
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,7 +32,7 @@ Util::String Quoted(const Util::String& text)
 
 void SettingsNotTaken::NoItem(const CProduct& product, const Util::String& path, const Util::String& text)
 {
-    entries.push_back({nullptr, Line(product, path, "no such setting; " + LeftOut(text))});
+    Add(nullptr, Line(product, path, "no such setting; " + LeftOut(text)));
 }
 
 void SettingsNotTaken::OtherKind(const CProduct& product, const Util::String& path, bool storedFolder,
@@ -40,31 +40,49 @@ void SettingsNotTaken::OtherKind(const CProduct& product, const Util::String& pa
 {
     const Util::String what = storedFolder ? Util::String("a single value here, not a folder; the folder left out")
                                            : "a folder here, not a single value; " + LeftOut(text);
-    entries.push_back({nullptr, Line(product, path, what)});
+    Add(nullptr, Line(product, path, what));
 }
 
 void SettingsNotTaken::Refused(const CItem& item, const CProduct& product, const Util::String& path,
                                const Util::String& text)
 {
-    entries.push_back({&item, Line(product, path, Quoted(text) + " is not a value it takes; left out")});
+    Add(&item, Line(product, path, Quoted(text) + " is not a value it takes; left out"));
 }
 
 void SettingsNotTaken::Clamped(const CItem& item, const CProduct& product, const Util::String& path,
                                const Util::String& text)
 {
-    entries.push_back(
-        {&item, Line(product, path, Quoted(text) + " is out of range; read as " + Quoted(item.GetText()))});
+    Add(&item, Line(product, path, Quoted(text) + " is out of range; read as " + Quoted(item.GetText())));
+}
+
+void SettingsNotTaken::Add(const CItem* item, Util::String line)
+{
+    if (item)
+        byItem[item].push_back(entries.size());
+    entries.push_back({std::move(line)});
 }
 
 void SettingsNotTaken::Taken(const CItem& item)
 {
-    std::erase_if(entries, [&item](const Entry& entry) { return entry.item == &item; });
+    const auto found = byItem.find(&item);
+    if (found == byItem.end())
+        return;
+    for (const std::size_t at : found->second)
+        entries[at].counts = false;
+    byItem.erase(found);
 }
 
 std::vector<Util::String> SettingsNotTaken::Lines() const
 {
     std::vector<Util::String> lines;
     for (const Entry& entry : entries)
-        lines.push_back(entry.line);
+        if (entry.counts)
+            lines.push_back(entry.line);
     return lines;
+}
+
+void SettingsNotTaken::Clear()
+{
+    entries.clear();
+    byItem.clear();
 }

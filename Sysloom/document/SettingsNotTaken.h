@@ -9,6 +9,7 @@
 
 #include "foundation/String.h"
 
+#include <unordered_map>
 #include <vector>
 
 class CItem;
@@ -26,13 +27,17 @@ public:
 
     // The lines, in the order the file holds the settings.
     std::vector<Util::String> Lines() const;
-    void Clear() { entries.clear(); }
+    void Clear();
 
 private:
+    void Add(const CItem* item, Util::String line);
+
     struct Entry {
-        // The item that refused or clamped the value; null when none matched.
-        const CItem* item;
         Util::String line;
+        bool counts = true;
     };
     std::vector<Entry> entries;
+    // The entries of each item that refused or clamped a value and has not
+    // taken one since: a file may repeat a setting many times.
+    std::unordered_map<const CItem*, std::vector<std::size_t>> byItem;
 };

@@ -102,8 +102,7 @@ protected:
             std::string text = OwnWriting(damage.golden);
             if (!Damaged(text, damage))
                 continue;
-            files.push_back(sandbox / ("damaged-" + std::to_string(files.size()) + ".ovl"));
-            std::ofstream(files.back(), std::ios::binary) << text;
+            files.push_back(Written("damaged-" + std::to_string(files.size()) + ".ovl", text));
         }
         return files;
     }
@@ -115,6 +114,22 @@ protected:
             return false;
         text.replace(at, std::string(damage.found).size(), damage.becomes);
         return true;
+    }
+    fs::path Written(const std::string& name, const std::string& text)
+    {
+        const fs::path file = sandbox / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    // Runs "-auto" on the file to its end; the run's exit status.
+    int AutoOn(const fs::path& file)
+    {
+        Start({"-auto", file.string()});
+        Idle();
+        const int status = App().GetExitStatus();
+        program->app->ExitInstance();
+        program.reset();
+        return status;
     }
     static bool Names(const std::vector<std::string>& asked, const char* part, const char* alsoSays = "")
     {
@@ -131,11 +146,7 @@ TEST_F(RoadDamagedDocument, AutoLeavesTheFileAndFailsNamingThePartLost)
     for (std::size_t at = 0; at < files.size(); ++at) {
         SCOPED_TRACE(kDamages[at].becomes);
         const std::string bytes = TestSupport::ReadFile(files[at]);
-        Start({"-auto", files[at].string()});
-        Idle();
-        EXPECT_EQ(App().GetExitStatus(), 1);
-        program->app->ExitInstance();
-        program.reset();
+        EXPECT_EQ(AutoOn(files[at]), 1);
         EXPECT_TRUE(TestSupport::ReadFile(files[at]) == bytes) << "-auto changed the file";
         const std::vector<std::string> asked = TakeAsked();
         EXPECT_TRUE(Names(asked, kDamages[at].told, "was not saved again")) << ::testing::PrintToString(asked);
@@ -170,8 +181,7 @@ TEST_F(RoadDamagedDocument, FileOpenTellsTheSettingsLostInOneMessage)
     std::string text = OwnWriting("system.ovl");
     for (const std::size_t damage : damages)
         ASSERT_TRUE(Damaged(text, kDamages[kFirstSettingDamage + damage]));
-    const fs::path file = sandbox / "damaged-settings.ovl";
-    std::ofstream(file, std::ios::binary) << text;
+    const fs::path file = Written("damaged-settings.ovl", text);
 
     Start();
     TakeAsked();
@@ -189,6 +199,32 @@ TEST_F(RoadDamagedDocument, FileOpenTellsTheSettingsLostInOneMessage)
     Quit();
 }
 
+// A file of another program's version may lose many settings: "-auto" names
+// the first forty in its one message, counts the rest, and leaves the file.
+TEST_F(RoadDamagedDocument, AutoNamesTheFirstFortySettingsLostAndCountsTheRest)
+{
+    std::string many = "<item name=\"Display brightness\">5</item>";
+    for (int i = 1; i <= 45; ++i)
+        many += "<item name=\"Zq" + std::to_string(i) + "\">1</item>";
+    std::string text = OwnWriting("system.ovl");
+    ASSERT_TRUE(Damaged(text, {"system.ovl", "<item name=\"Display brightness\">5</item>", many.c_str(), ""}));
+    const fs::path file = Written("many-settings.ovl", text);
+    EXPECT_EQ(AutoOn(file), 1);
+    EXPECT_TRUE(TestSupport::ReadFile(file) == text) << "-auto changed the file";
+    // The open's message and the one that ends the run: each names the same.
+    const std::vector<std::string> asked = TakeAsked();
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(asked);
+    EXPECT_NE(asked[1].find("was not saved again"), std::string::npos) << asked[1];
+    for (const std::string& told : asked) {
+        EXPECT_NE(told.find("Setting \"Setup\\Zq1\" of the JLT11: no such setting; \"1\" left out"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Setup\\Zq40\""), std::string::npos) << told;
+        EXPECT_EQ(told.find("Setup\\Zq41\""), std::string::npos) << told;
+        EXPECT_NE(told.find("\n5 more settings"), std::string::npos) << told;
+    }
+}
+
 // A setting an older program wrote under a name close to the item's own is
 // found by that likeness and keeps its value: nothing is lost or told, and
 // "-auto" writes the file again under the item's own name.
@@ -197,14 +233,8 @@ TEST_F(RoadDamagedDocument, ASettingUnderACloseOlderNameIsReadSilently)
     std::string text = OwnWriting("system.ovl");
     ASSERT_TRUE(Damaged(text, {"system.ovl", "<item name=\"Display brightness\">5</item>",
                                "<item name=\"Display Brightnes\">6</item>", ""}));
-    const fs::path file = sandbox / "older-name.ovl";
-    std::ofstream(file, std::ios::binary) << text;
-
-    Start({"-auto", file.string()});
-    Idle();
-    EXPECT_EQ(App().GetExitStatus(), 0);
-    program->app->ExitInstance();
-    program.reset();
+    const fs::path file = Written("older-name.ovl", text);
+    EXPECT_EQ(AutoOn(file), 0);
     EXPECT_EQ(TakeAsked(), std::vector<std::string>{});
     const std::string written = TestSupport::ReadFile(file);
     EXPECT_NE(written.find("<item name=\"Display brightness\">6</item>"), std::string::npos);
