@@ -4,9 +4,10 @@
 #include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
 
-#include <algorithm>
-
 namespace {
+
+// The port a start takes when none was chosen and none is found.
+constexpr const char* kUnfoundPort = "COM1";
 
 std::array<int*, AppSettings::kColourCount> RegisterColours()
 {
@@ -35,12 +36,10 @@ AppSettings::AppSettings()
 
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports)
 {
-    const Util::String port = WinUtil::TypedPortName(saved);
     // The port the user chose stays while its device is unplugged: the
     // options page and every connection attempt say that it is not present.
-    // Only the port a first start assumes gives way to one that exists.
-    const bool assumed = port.empty() || port == ProgramSettings::CommsPort.Default();
-    if (!assumed || std::find(ports.begin(), ports.end(), port) != ports.end())
-        return port;
-    return ports.empty() ? ProgramSettings::CommsPort.Default() : ports.front();
+    // Until one is chosen, the start takes the first port found.
+    if (Util::String chosen = WinUtil::TypedPortName(saved); !chosen.empty())
+        return chosen;
+    return ports.empty() ? Util::String(kUnfoundPort) : ports.front();
 }

@@ -27,9 +27,9 @@ struct AppSettings {
     static constexpr int kColourCount = 40;
 };
 
-// The port the program starts with: the saved one in the system's own form
-// (TypedPortName), kept also while it is absent; only the default, when it
-// does not exist, gives way to the first port found (else stays "COM1").
+// The port the program starts with: the one the user chose, in the system's
+// own form (TypedPortName), kept also while it is absent; with none chosen
+// (the setting empty) the first port found, else "COM1".
 Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports);
 
 // The flash base and layout value of a simulated product's model number, by

@@ -184,8 +184,8 @@ bool CConfigApp::InitInstance()
     if (!options.error.empty())
         return fail(options.error);
 
-    // The setting keeps what the user chose; a port the start picks in place
-    // of the default is used but not stored as the user's.
+    // The setting keeps what the user chose; a port the start picks while
+    // none is chosen is used but not stored as the user's.
     SetCommPort(ChooseStartPort(settings.commsPort, WinUtil::EnumerateSerialPorts()));
 
     if (const Util::String problem = CheckDocumentSwitches(options); !problem.empty())

@@ -13,6 +13,7 @@
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/app/StringTable.h"
+#include "uiframework/controls/ToolButtonAccessible.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/AboutDialog.h"
@@ -321,6 +322,8 @@ void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
 
 void CMainFrame::CreateToolBar()
 {
+    // A screen reader's press of a button returns before its command runs.
+    MFCUtil::InstallToolButtonAccessibility();
     toolBar = addToolBar(QStringLiteral("Standard"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);

@@ -37,6 +37,8 @@ Util::String CCommFile::FailureText(int code, unsigned lineErrors, const Util::S
         text += "\nAnother program is using the port.";
     else if (code == ENOENT || code == ENODEV || code == ENXIO)
         text += "\nThe device is not present: check that it is plugged in.";
+    else if (code == ENOTTY)
+        text += Util::String::Format("\n%s is not a serial port.", PortDisplayName(portName).c_str());
     for (const auto& entry : sentences)
         if (lineErrors & entry.error)
             text += entry.sentence;

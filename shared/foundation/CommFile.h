@@ -35,7 +35,8 @@ public:
     static Util::String DevicePath(const Util::String& name);
     // The system's text for an errno value followed by a sentence for each
     // line error (platform/SerialPort.h LineError) that came with it, trimmed;
-    // a refusal gets the advice for the port's device (PortPermission.h).
+    // a refusal gets the advice for the port's device (PortPermission.h), a
+    // device that is no terminal (a plain file) is said not to be a serial port.
     static Util::String FailureText(int code, unsigned lineErrors, const Util::String& portName);
 
 private:

@@ -36,6 +36,12 @@ bool IsNumberedName(const Util::String& name, const char* prefix)
            std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The name without the device namespace's "\\.\" before it.
+Util::String WithoutDevicePrefix(const Util::String& name)
+{
+    return name.rfind("\\\\.\\", 0) == 0 ? Util::String(name.substr(4)) : name;
+}
+
 }  // namespace
 
 Util::String TypedPortName(const Util::String& typed)
@@ -63,7 +69,7 @@ int ParsePortName(const char* name)
         return static_cast<int>(number);
     number = NumberAfter(name, "USB");
     if (number >= 0)
-        return static_cast<int>(number) | 0x10000;
+        return static_cast<int>(number) | kUsbPortBit;
     return 0;
 }
 
@@ -82,10 +88,7 @@ Util::Vector<Util::String> EnumerateSerialPorts(const std::atomic<bool>* running
 
 Util::String PortDevicePath(const Util::String& name)
 {
-    Util::String portName = name;
-    if (portName.rfind("\\\\.\\", 0) == 0)
-        portName = portName.substr(4);
-    return Platform::PortDevicePath(portName, Platform::CurrentSerialRoots());
+    return Platform::PortDevicePath(WithoutDevicePrefix(name), Platform::CurrentSerialRoots());
 }
 
 Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names)
@@ -105,10 +108,11 @@ Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names
 
 Util::String PortDisplayName(const Util::String& name)
 {
-    const Util::String device = PortDevicePath(name);
-    if (device.empty() || device == name)
-        return name;
-    return Util::String::Format("%s (%s)", name.c_str(), device.c_str());
+    const Util::String port = WithoutDevicePrefix(name);
+    const Util::String device = PortDevicePath(port);
+    if (device.empty() || device == port)
+        return port;
+    return Util::String::Format("%s (%s)", port.c_str(), device.c_str());
 }
 
 }  // namespace WinUtil

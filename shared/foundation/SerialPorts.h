@@ -12,7 +12,10 @@
 
 namespace WinUtil {
 
-// n for "COMn" and "\\.\COMn", n | 0x10000 for "USBn", 0 for anything else.
+// Set in the numeric form of a USB adapter's name.
+inline constexpr int kUsbPortBit = 0x10000;
+
+// n for "COMn" and "\\.\COMn", n | kUsbPortBit for "USBn", 0 for anything else.
 int ParsePortName(const char* name);
 
 // The COM ports that exist (in use or refused ones too), in ascending order,
@@ -33,8 +36,9 @@ Util::Vector<Util::String> DistinctPorts(const Util::Vector<Util::String>& names
 // device folder, anything else (a path) as it stands; spaces around it go.
 Util::String TypedPortName(const Util::String& typed);
 
-// A port as users read it: "COM1 (/dev/ttyS0)" for a COM name with a device,
-// else the name itself.
+// A port as users read it: "COM1 (/dev/ttyS0)" for a COM name with a device
+// (also when given as the device path "\\.\COM1" a link opens), else the
+// name itself.
 Util::String PortDisplayName(const Util::String& name);
 
 }  // namespace WinUtil

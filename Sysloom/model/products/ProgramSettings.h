@@ -17,7 +17,7 @@ using WinUtil::CSettingFamily;
 // "Options": the link.
 extern const CSetting<bool> CheckPort;                // scan the ports at start
 extern const CSetting<int> TransferRate;              // bits per second
-extern const CSetting<Util::String> CommsPort;        // the port of the last run
+extern const CSetting<Util::String> CommsPort;        // the port the user chose; "" until one is
 extern const CSetting<int> PacketDelay;               // milliseconds
 // "Options": pages and dialogs.
 extern const CSetting<bool> AutoToolTip;              // hover help

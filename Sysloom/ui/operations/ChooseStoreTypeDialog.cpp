@@ -21,7 +21,7 @@ CChooseStoreTypeDialog::CChooseStoreTypeDialog(const CTypeable* typeable, QWidge
 {
     setWindowTitle(QStringLiteral("Choose Store Location"));
     auto* text = new QLabel(QStringLiteral("Please select where in the product you wish to store."), this);
-    auto* existing = new QRadioButton(QStringLiteral("Existing  type:"), this);
+    auto* existing = new QRadioButton(QStringLiteral("Existing type:"), this);
     SetControlId(existing, IDC_EXISTING_TYPE);
     SetControlId(typeList, IDC_TYPE_LIST);
     typeList->setMinimumContentsLength(16);

@@ -202,6 +202,12 @@ int COrletDialog::RunUiPhase(CAsyncOpDialog* dialog, int phase)
         default: self->UiPhase3(); break;
         }
         return 1;
+    } catch (const Util::CancelException&) {
+        // The user declined a question of the phase (a chooser's Cancel, a
+        // refused save), or a Stop closed it and says so itself.
+        if (!self->IsCancelling())
+            self->EndDeclined();
+        return 0;
     } catch (const Util::Exception& exception) {
         Util::ReportError(exception.GetMessage());
     } catch (...) {

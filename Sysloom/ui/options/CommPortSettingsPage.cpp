@@ -220,8 +220,9 @@ bool CCommPortSettingsPage::OnCommand(int id)
 void CCommPortSettingsPage::OnKickIdle()
 {
     CPropertyPageBase::OnKickIdle();
-    // A USB adapter's link ignores the rate.
-    rates->setEnabled(ports->GetSelectedPortName().Left(3) == "COM");
+    // A USB adapter's link ignores the rate; every other port, a device
+    // typed by its path too, runs at it.
+    rates->setEnabled((WinUtil::ParsePortName(ports->GetSelectedPortName().c_str()) & WinUtil::kUsbPortBit) == 0);
     ShowPortState();
 }
 

@@ -353,7 +353,7 @@ void CAsyncOpDialog::OnProgress(std::uint64_t done, std::uint64_t total, const c
     }
     run->Post([report, owner = run->shared_from_this()](CAsyncOpDialog& dialog) {
         // A cancelled run's bar stays where it was; its lines still come.
-        if (!owner->IsCancelling()) {
+        if (!owner->IsCancelling() && !dialog.IsCancelling()) {
             dialog.ShowPostedProgress(report);
             return;
         }
@@ -512,6 +512,16 @@ bool CAsyncOpDialog::Cancel()
     if (!finished && !finishAtEnd)
         OnFinished();
     return ok;
+}
+
+void CAsyncOpDialog::EndDeclined()
+{
+    // Counted as an error, as for a worker left to end (Cancel), so that
+    // callers judging the run see that it did not complete.
+    reportStream.Report("", Util::Stream::LEVEL_ERROR);
+    cancelling = true;
+    continueFlag = false;
+    AddCancelledLine();
 }
 
 void CAsyncOpDialog::CloseWindowsOfWorkerCall()

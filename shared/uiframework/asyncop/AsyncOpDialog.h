@@ -105,6 +105,11 @@ public:
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).
     bool Cancel();
+    // From a step on the user-interface thread: the user declined a question
+    // of the run (a chooser's Cancel), which ends before it did its work. The
+    // run counts as cancelled and not completed; its status ends with the
+    // cancel line alone, no result line after it.
+    void EndDeclined();
     // Runs function(dialog, value) on the user-interface thread: directly when
     // called there, else handed over and waited for. A cancel makes a worker's
     // hand-over throw Util::CancelException.

@@ -1543,19 +1543,21 @@ TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
 }
 
 // The port the user chose stays, also while its device is unplugged (the
-// options page and a connection attempt say it is not present); only the
-// default a first start assumes gives way to a port that exists, and that
-// choice is not stored as the user's.
-TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyTheDefaultGivesWay)
+// options page and a connection attempt say it is not present), COM1 as any
+// other; with none chosen the start takes a port that exists, and a start
+// stores no port the user did not choose.
+TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyAnUnchosenPortGivesWay)
 {
-    // ttyUSB0 is COM9; COM1 (the default) and COM3 do not exist here.
+    WinUtil::CStaticObject::SetProgramName("Configuration Program");
+    // ttyUSB0 is COM9; COM1 and COM3 do not exist here.
     std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
     const std::string device = (sandbox / "dev" / "ttyUSB0").string();
     const struct {
-        const char* saved;
+        const char* saved;  // null: nothing stored, as before a first start
         std::string port;
     } cases[] = {
         {nullptr, "COM9"},
+        {"COM1", "COM1"},
         {"COM3", "COM3"},
         {"COM10", "COM10"},
         {"COM9", "COM9"},
@@ -1565,17 +1567,55 @@ TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyTheDefaultGivesWay)
         {"/dev/pts/7", "/dev/pts/7"},
     };
     for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.saved ? entry.saved : "(default)");
+        SCOPED_TRACE(entry.saved ? entry.saved : "(nothing stored)");
         // As the last run left it in the user's settings.
         WinUtil::CStaticObject::ResetAll();
-        const Util::String saved = entry.saved ? entry.saved : ProgramSettings::CommsPort.Default();
+        const Util::String saved = entry.saved ? entry.saved : "";
         ProgramSettings::CommsPort() = saved;
         WinUtil::CStaticObject::SaveAll();
+        if (!entry.saved) {
+            WinUtil::CRegistryKey options(HKEY_CURRENT_USER,
+                                          WinUtil::CStaticObject::Find("Options", "Comms Port")->GetKeyName());
+            options.DeleteValue("Comms Port");
+        }
         const Outcome outcome = Start({"-nocheck"});
         EXPECT_EQ(outcome.port, entry.port.c_str());
         WinUtil::CStaticObject::LoadAll();
         EXPECT_EQ(ProgramSettings::CommsPort(), saved) << "the setting is the user's";
     }
+}
+
+// COM1 chosen, no serial chip behind it and a USB adapter present: the
+// program keeps COM1, and its options say that the port is not there.
+TEST_F(AppStartTest, AnAbsentPortTheUserChoseIsKeptAndTheOptionsSayItIsNotPresent)
+{
+    WinUtil::CStaticObject::SetProgramName("Configuration Program");
+    std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
+    WinUtil::CStaticObject::ResetAll();
+    ProgramSettings::CommsPort() = "COM1";
+    WinUtil::CStaticObject::SaveAll();
+    QString told;
+    bool shown = false;
+    const Outcome outcome = Start({"-nocheck"}, [&](CConfigApp& app) {
+        ASSERT_NE(app.GetMainFrame(), nullptr);
+        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* dialog) {
+            auto* sheet = qobject_cast<COptionsDialog*>(dialog);
+            ASSERT_NE(sheet, nullptr);
+            sheet->SetActivePage(COptionsDialog::SerialPort);
+            QApplication::processEvents();
+            if (auto* state = sheet->findChild<QLabel*>(QStringLiteral("PortState"))) {
+                shown = state->isVisibleTo(sheet);
+                told = state->text();
+            }
+        });
+        app.GetMainFrame()->RunCommand(AppCommand::Options);
+    });
+    EXPECT_EQ(outcome.port, "COM1");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("COM1 (%1) cannot be opened now: ")
+                                    .arg(QString::fromStdString((sandbox / "dev" / "ttyS0").string()))))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The device is not present"))) << told.toStdString();
 }
 
 TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)

@@ -34,14 +34,19 @@
 #include "uiframework/printing/PrintView.h"
 #include "uicheck/WindowCheck.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -498,6 +504,84 @@ TEST_F(MainFrameCommandsTest, AnIdleSettlingThatFailsIsToldOnceAndTheProgramGoes
     SetModelDocument(&document);
     SetProductMaker(ProductClass::Plain, {});
     frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+}
+
+// A screen reader presses a toolbar button: its call returns before the
+// command runs, so that a command that opens a modal dialog (Options, Fetch)
+// does not hold the reader until the dialog closes. The command then runs
+// from the event loop, as a click's does; a view the reader toggles is
+// switched by its command.
+TEST_F(MainFrameCommandsTest, AToolbarButtonPressedByAScreenReaderReturnsBeforeItsCommandRuns)
+{
+    // With a controller every button but the tools' is enabled.
+    Make(ProductRoles::TavinV4());
+    frame->show();
+    std::vector<std::string> events;
+    CResponder::Instance().SetHook([&](const Question& question) -> std::optional<Answer> {
+        if (question.kind == Question::Kind::Dialog && question.dialogClass)
+            events.push_back(std::string("asked ") + question.dialogClass->className());
+        return std::nullopt;
+    });
+    std::map<int, std::vector<std::string>> seen;
+    // Each enabled button of the toolbar the page shows, once. A command may
+    // step to another page, which takes the page's own buttons (between
+    // Options and context help) away: they go first.
+    const auto pressEach = [&](CPropertyPageInfo* page) {
+        frame->ShowPage(page);
+        CCommands::Instance().UpdateActions();
+        std::vector<QPointer<QAction>> pageOwn;
+        std::vector<QPointer<QAction>> common;
+        bool between = false;
+        for (QAction* action : frame->GetToolBar()->actions()) {
+            const int id = action->data().toInt();
+            between = between && id != AppCommand::ContextHelp;
+            (between ? pageOwn : common).emplace_back(action);
+            between = between || id == AppCommand::Options;
+        }
+        pageOwn.insert(pageOwn.end(), common.begin(), common.end());
+        for (const QPointer<QAction>& action : pageOwn) {
+            QWidget* button = action ? frame->GetToolBar()->widgetForAction(action) : nullptr;
+            if (!button || action->isSeparator() || !action->isEnabled() || seen.count(action->data().toInt()))
+                continue;
+            const int id = action->data().toInt();
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+            const QStringList names = actions ? actions->actionNames() : QStringList();
+            if (names.isEmpty()) {
+                ADD_FAILURE() << "command " << id << " cannot be pressed by a screen reader";
+                seen[id] = {"returned", "ran"};
+                continue;
+            }
+            const bool wasChecked = action->isChecked();
+            events.clear();
+            const QMetaObject::Connection ran =
+                QObject::connect(action, &QAction::triggered, [&] { events.push_back("ran"); });
+            actions->doAction(names.front());
+            events.push_back("returned");
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            QObject::disconnect(ran);
+            seen[id] = events;
+            // Help on an item waits for a click with its own cursor.
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+            CCommands::Instance().UpdateActions();
+            if (action && action->isCheckable()) {
+                EXPECT_NE(action->isChecked(), wasChecked) << "the toggle of " << id << " did not switch its view";
+            }
+        }
+    };
+    pressEach(frame->GetPages().front());  // the start page
+    pressEach(&frame->GetProductsPart().GetPage());
+    for (const auto& [id, order] : seen) {
+        ASSERT_FALSE(order.empty()) << id;
+        EXPECT_EQ(order.front(), "returned") << "command " << id << ": " << ::testing::PrintToString(order);
+        EXPECT_EQ(std::count(order.begin(), order.end(), "ran"), 1) << "command " << id;
+    }
+    // The two that open a modal dialog, which a reader's call once waited for.
+    EXPECT_EQ(seen[AppCommand::Options], (std::vector<std::string>{"returned", "asked COptionsDialog", "ran"}));
+    EXPECT_EQ(seen[AppCommand::Fetch], (std::vector<std::string>{"returned", "asked CFetchDialog", "ran"}));
+    EXPECT_TRUE(seen.count(AppCommand::ControlBusView)) << "the Products page's views were pressed";
 }
 
 TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +106,68 @@ TEST(SerialPorts, StableLinksAreListedByPathAndTheScanTriesEachDeviceOnce)
     EXPECT_EQ(WinUtil::PortDisplayName("COM9"), "COM9 (" + dev + "/ttyUSB0)");
     EXPECT_EQ(WinUtil::PortDisplayName(link), link);
     EXPECT_EQ(WinUtil::PortDisplayName("USB1"), "USB1");
+}
+
+// A port whose device is no terminal (here a plain file) is said not to be a
+// serial port, by the name the user knows it by: the link opens a COM port
+// as "\\.\COMn", and no message shows that form.
+TEST(SerialPorts, APortThatIsNoSerialDeviceOrIsRefusedIsToldByTheNameTheUserKnows)
+{
+    UsbTree tree;
+    const std::string dev = Platform::CurrentSerialRoots().dev;
+    Touch(dev + "/notes.txt", "not a port");
+    const std::string plainFile = dev + "/notes.txt";
+    const struct {
+        std::string port;
+        std::string text;
+    } cases[] = {
+        {"COM9", "Inappropriate ioctl for device\nCOM9 (" + dev + "/ttyUSB0) is not a serial port."},
+        {plainFile, "Inappropriate ioctl for device\n" + plainFile + " is not a serial port."},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.port);
+        WinUtil::CSerial link;
+        EXPECT_FALSE(link.Open(entry.port.c_str(), 9600, false));
+        EXPECT_EQ(link.GetErrorText(), entry.text.c_str());
+    }
+    const std::string refused = WinUtil::CCommFile::FailureText(EACCES, 0, "\\\\.\\COM9").c_str();
+    EXPECT_EQ(refused.rfind("Permission denied\nYou are not allowed to use COM9 (" + dev + "/ttyUSB0).", 0), 0u)
+        << refused;
+}
+
+// A user who may not open the port's device is told so by the port's name,
+// as the link that opened it reports it.
+TEST(SerialPorts, ARefusedComPortIsToldByTheNameTheUserKnows)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as another user";
+    UsbTree tree;
+    const std::string dev = Platform::CurrentSerialRoots().dev;
+    ASSERT_EQ(chmod((dev + "/ttyUSB0").c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ends[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(100);
+        WinUtil::CSerial link;
+        const bool opened = link.Open("COM9", 9600, false);
+        const std::string text = link.GetErrorText().c_str();
+        const bool written = ::write(ends[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(opened || !written ? 1 : 0);
+    }
+    ::close(ends[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, std::size_t(count));
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user opened the port, or could not say why not";
+    EXPECT_EQ(told.rfind("Permission denied\nYou are not allowed to use COM9 (" + dev + "/ttyUSB0).", 0), 0u) << told;
 }
 
 TEST(SerialPorts, UsbnOpensItsListEntryAndReallyChangesRate)

@@ -156,6 +156,7 @@ TEST_F(ChooseTypeDialogTest, StoreWithTwelveTypesOffersNoNewType)
     CTypeable& types = Types(TwelveNames(), 9);
     CChooseStoreTypeDialog dialog(&types, nullptr);
     CResponder::Instance().ScriptDialog(IDOK, [](QWidget* shown) {
+        EXPECT_EQ(Button(shown, 2407)->text().remove(QLatin1Char('&')), "Existing type:");
         EXPECT_FALSE(Button(shown, 2408)->isEnabled());
         EXPECT_EQ(NameEdit(shown)->text(), "");
         EXPECT_FALSE(NameEdit(shown)->isEnabled());

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -191,6 +192,53 @@ TEST_F(StoreDialogTest, AnotherUserTypeRenamesTheDocumentWhichMustBeSaved)
     EXPECT_EQ(doc->GetPathName(), operationPrompt.saveAsName);
     EXPECT_EQ(operationLink.areas[2][CTypeable::typeInUseOffset], 7);
     store.DestroyWindow();
+}
+
+// Cancelling where to store, or the save that a new user type asks for,
+// stops the store before it writes anything. The status ends with the one
+// cancel line, not "Cancelled." and then "Store failed.", and the run counts
+// as not completed.
+TEST_F(StoreDialogTest, ADeclinedStoreLocationOrSaveEndsWithTheCancelLineAlone)
+{
+    SetUseTypes(true);
+    Connect(ProductRoles::Mirta(), {"Film", "Music"}, 6);
+    CProduct* controller = StorableController(ProductRoles::Mirta());
+    controller->GetImage()[CTypeable::typeInUseOffset] = 6;
+    doc->SetTitle("Untitled");
+    const std::vector<unsigned char> before(operationLink.areas[2].begin(), operationLink.areas[2].end());
+    const struct {
+        const char* declined;
+        std::function<void()> answer;
+    } cases[] = {
+        {"the location", [] { CResponder::Instance().ScriptResult(IDCANCEL); }},
+        // Another user type, whose save is refused.
+        {"the save",
+         [] {
+             CResponder::Instance().ScriptDialog(IDOK, [](QWidget* chooser) {
+                 qobject_cast<QComboBox*>(GetDlgItem(chooser, 2249))->setCurrentIndex(1);
+             });
+         }},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.declined);
+        CResponder::Instance().Reset();
+        CStoreDialog store(controller, nullptr);
+        Show(store);
+        CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
+        entry.answer();
+        RunToEnd(store);
+        const std::vector<std::string> lines = StatusLines(store);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Cancelled") << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cancelled"), 1) << ::testing::PrintToString(lines);
+        for (const char* untrue : {"Cancelled.", "Store failed.", "Store completed successfully."})
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), untrue), lines.end()) << untrue;
+        EXPECT_EQ(store.GetCompletedRuns(), 0);
+        EXPECT_EQ(store.GetWorstReportLevel(), 2) << "the store did not complete";
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), operationLink.areas[2].begin()))
+            << "the product's settings were written";
+        store.DestroyWindow();
+    }
 }
 
 // The store asks where to store while its worker waits; a screen reader

@@ -239,16 +239,36 @@ TEST_F(OptionsSheetTest, SerialPortPageRefusesAnIntervalOutside0To100AndGreysThe
             << entry.text;
     }
 
+    // Only a USB adapter's link ignores the rate; every other port runs at it,
+    // a device listed or typed by its path too.
     auto* rates = Control(CCommPortSettingsPage::IDC_TRANSFER_RATE);
-    page->GetPortChooser().SetPortSource([] { return Util::Vector<Util::String>{"COM1", "USB1"}; },
-                                         [](const Util::String&) { return Util::String(); });
-    page->GetPortChooser().Refresh(true);
-    page->GetPortChooser().SelectPort("USB1");
-    page->OnKickIdle();
-    EXPECT_FALSE(rates->isEnabled());
-    page->GetPortChooser().SelectPort("COM1");
-    page->OnKickIdle();
-    EXPECT_TRUE(rates->isEnabled());
+    const Util::String byId = "/dev/serial/by-id/usb-FTDI_Cable_A1-if00-port0";
+    CSerialPortCombo& ports = page->GetPortChooser();
+    ports.SetPortSource([byId] { return Util::Vector<Util::String>{"COM1", "USB1", byId}; },
+                        [](const Util::String&) { return Util::String(); });
+    ports.Refresh(true);
+    const struct {
+        const char* port;
+        bool typed;
+        bool rate;
+    } selections[] = {
+        {"USB1", false, false},
+        {"COM1", false, true},
+        {byId.c_str(), false, true},
+        {"/dev/ttyUSB0", true, true},
+        {"usb1", true, false},
+    };
+    for (const auto& entry : selections) {
+        SCOPED_TRACE(entry.port);
+        if (entry.typed) {
+            ports.lineEdit()->selectAll();
+            QTest::keyClicks(ports.lineEdit(), QString::fromLatin1(entry.port));
+        } else {
+            ASSERT_TRUE(ports.SelectPort(entry.port));
+        }
+        page->OnKickIdle();
+        EXPECT_EQ(rates->isEnabled(), entry.rate);
+    }
 }
 
 // The port in use stays chosen whether or not it opens now, so that OK never
