@@ -8,6 +8,7 @@
 
 #include "platform/BoundedFile.h"
 #include "document/MeasurementCards.h"
+#include "document/SettingsNotTaken.h"
 #include "foundation/String.h"
 #include "model/products/ModelDocument.h"
 #include "model/system/Connections.h"
@@ -237,6 +238,9 @@ private:
     Util::String UnknownTypesText() const;
     // An error of the reader that left part of the file out, told and noted.
     void ReportUnread(const Util::String& text);
+    // Tells the settings no item took, in one message, and keeps them among
+    // the parts the file lost.
+    void TellSettingsNotTaken();
     // Why a file just read must not be written over: its unknown types and
     // the parts it lost, each on a line; empty when it was read whole.
     Util::String NotReadWholeText() const;
@@ -290,6 +294,9 @@ private:
     std::vector<Util::String> unknownTypes;
     // What the reader of the last file left out, as it reported it.
     std::vector<Util::String> unreadParts;
+    // The stored settings of the file being read that no item took as the
+    // file holds them; told once the file's settings have all been applied.
+    SettingsNotTaken settingsNotTaken;
     // The links of the last file read that the connection rules refused,
     // each "product connector to product connector"; they were left out.
     std::vector<Util::String> refusedLinks;

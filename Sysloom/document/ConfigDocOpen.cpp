@@ -53,6 +53,28 @@ void CConfigDoc::ReportUnread(const Util::String& text)
     NoteLeftOut(text);
 }
 
+void CConfigDoc::TellSettingsNotTaken()
+{
+    const std::vector<Util::String> lines = settingsNotTaken.Lines();
+    settingsNotTaken.Clear();
+    if (lines.empty())
+        return;
+    // One message for them all: a file of another program's version may
+    // miss many, so past the first few they are counted.
+    constexpr std::size_t kMostNamed = 40;
+    Util::String text = "These settings of the document could not be read as it holds them:";
+    for (std::size_t at = 0; at < lines.size() && at < kMostNamed; ++at) {
+        text += "\n" + lines[at];
+        NoteLeftOut(lines[at]);
+    }
+    if (lines.size() > kMostNamed) {
+        const Util::String more = Util::String::Format("%d more settings", static_cast<int>(lines.size() - kMostNamed));
+        text += "\n" + more;
+        NoteLeftOut(more);
+    }
+    Util::ReportError(text.c_str());
+}
+
 Util::String CConfigDoc::NotReadWholeText() const
 {
     Util::String text = unknownTypes.empty() ? Util::String() : UnknownTypesText();
@@ -176,6 +198,7 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
             }
             if (controller)
                 UpdateSystemFlags();
+            TellSettingsNotTaken();
         }
 
         const DocumentAction action = run.TakeDocumentAction();

@@ -161,6 +161,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     unknownTypes.clear();
     unreadParts.clear();
     refusedLinks.clear();
+    settingsNotTaken.Clear();
     // A save killed while writing left its temporary file beside the document.
     Platform::RemoveStaleTemporaries(fileName.c_str());
     LoadXMLFile(document, fileName);

@@ -229,9 +229,24 @@ namespace {
 
 using ItemFilter = std::function<bool(const CItem&)>;
 
+// Where a stored setting stands in the file: the names of its folders and
+// its own, a position for a name left empty.
+Util::String StoredPath(const Util::String& folderPath, const Util::String& name, int position)
+{
+    const Util::String own = name.empty() ? Util::String::Format("[%d]", position) : name;
+    return folderPath.empty() ? own : Util::String(folderPath + "\\" + own);
+}
+
+bool HasChildElements(const Util::XMLElement& element)
+{
+    return element.Begin() != element.End();
+}
+
 // Sets the folder's items from the element's, and the folders below it the
-// same way; with only, just the items it takes.
-void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder, const ItemFilter& only)
+// same way; with only, just the items it takes. What no item takes as the
+// file holds it goes to notTaken (on the pass that sets every item).
+void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder, const ItemFilter& only,
+                 SettingsNotTaken& notTaken, const Util::String& folderPath)
 {
     if (!folder)
         return;
@@ -251,14 +266,15 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         return *storedNames;
     };
 
-    int folders = 0, items = 0;
-    for (auto child = element.Begin(); child != element.End(); ++child) {
+    int folders = 0, items = 0, position = 0;
+    for (auto child = element.Begin(); child != element.End(); ++child, ++position) {
         const bool isFolder = child.GetName() == "node";
         const Util::String name = NameOf(child);
         if (name.compare(0, 3, "TAG") == 0)
             continue;
         int& counter = isFolder ? folders : items;
         const Util::String text = child.GetText();
+        const Util::String path = StoredPath(folderPath, name, position);
 
         CItem* target = nullptr;
         if (byPosition)
@@ -270,13 +286,27 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!target)
             target = FindCloseName(*folder, name, isFolder, text, stored());
         if (!target) {
+            if (!only)
+                notTaken.NoItem(product, path, text);
             ++counter;
             continue;
         }
 
-        if (!only || (!isFolder && only(*target)))
-            target->SetInitialText(text);
-        if (isFolder && target->AsFolder()) {
+        const bool targetFolder = target->AsFolder() != nullptr;
+        if (!only && (isFolder ? !targetFolder && HasChildElements(child)
+                               : targetFolder && !target->AsOptionalFolder() && !Util::String(text).Trim().empty()))
+            notTaken.OtherKind(product, path, isFolder, text);
+        if (!only || (!isFolder && only(*target))) {
+            // The pass that sets every item tells; the pass of a few only takes back.
+            const CItem::InitialText taken = target->SetInitialText(text);
+            if (taken == CItem::InitialText::Taken)
+                notTaken.Taken(*target);
+            else if (!only && taken == CItem::InitialText::Refused)
+                notTaken.Refused(*target, product, path, text);
+            else if (!only)
+                notTaken.Clamped(*target, product, path, text);
+        }
+        if (isFolder && targetFolder) {
             auto* softKeys = dynamic_cast<CSoftButtons*>(&product);
             int row = 0, cell = 0;
             if (name.compare(0, 7, "Button ") == 0) {
@@ -286,7 +316,7 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
                 if (!only)
                     ApplySoftKey(*softKeys, child, *target, row, cell);
             } else {
-                MatchFolder(product, child, target, only);
+                MatchFolder(product, child, target, only, notTaken, path);
             }
         }
         ++counter;
@@ -299,7 +329,7 @@ void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& elemen
 {
     if (!folder)
         return;
-    MatchFolder(product, element, folder, {});
+    MatchFolder(product, element, folder, {}, settingsNotTaken, {});
     // Once the whole folder is set: reading the sources' legends walks every
     // product's source folders.
     product.ReadSourceLegends();
@@ -329,7 +359,7 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
             const bool matched = found != products.end() && found->second == product;
             if (only) {
                 if (matched)
-                    MatchFolder(*product, node, rootItem, only);
+                    MatchFolder(*product, node, rootItem, only, settingsNotTaken, {});
                 continue;
             }
             if (auto* presets = dynamic_cast<CPresetProduct*>(product))

@@ -237,7 +237,7 @@ int CEnumItem::GetImageIndex()
     return IsPresent() ? kEnumIcon : kEnumIconAbsent;
 }
 
-void CEnumItem::SetInitialText(const Util::String& text)
+CItem::InitialText CEnumItem::SetInitialText(const Util::String& text)
 {
     const bool dynamicType = HasDynamicType();
     const bool savedCheckOnSet = GetCheckOnSet();
@@ -245,20 +245,25 @@ void CEnumItem::SetInitialText(const Util::String& text)
     Util::String trimmed = text;
     trimmed.Trim();
     int number = 0;
+    InitialText result = InitialText::Taken;
     if (!trimmed.empty()) {
+        result = InitialText::Refused;
         // A number set to a dynamic type is taken as it is: its choices,
         // worked out from the rest of the system, are needed only by a name.
         if (trimmed.ToInt(number) && (dynamicType || IsChoiceValue(number))) {
             SetValue(number);
+            result = InitialText::Taken;
         } else if (const CEnumItemType* enumType = GetEnumType()) {
             // The choice found is the one kept: the name is looked up once.
             if (const int choice = enumType->FindChoice(trimmed); choice >= 0) {
                 value = enumType->GetValue(choice);
                 WriteToImage();
+                result = InitialText::Taken;
             }
         }
     }
     SetCheckOnSet(savedCheckOnSet);
+    return result;
 }
 
 void CEnumItem::AddToReport(Util::XHTML::Writer& writer)

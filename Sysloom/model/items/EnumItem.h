@@ -25,7 +25,7 @@ public:
     int32_t GetValue() const override;
     Util::String GetText() const override;
     int GetImageIndex() override;
-    void SetInitialText(const Util::String& text) override;
+    InitialText SetInitialText(const Util::String& text) override;
     // The decimal value, then the choice's name as a comment.
     void AddToReport(Util::XHTML::Writer& writer) override;
     CEnumItem* AsEnum() override { return this; }

@@ -122,7 +122,11 @@ Util::String CFolderItem::GetRawText() const
 
 void CFolderItem::SetRawText(const Util::String&) {}
 
-void CFolderItem::SetInitialText(const Util::String&) {}
+CItem::InitialText CFolderItem::SetInitialText(const Util::String&)
+{
+    // A folder holds no value; what its node shows is no setting of its own.
+    return InitialText::Taken;
+}
 
 int CFolderItem::GetImageIndex()
 {
@@ -228,9 +232,9 @@ Util::String COptionalFolderItem::GetText() const
     return (*list)[static_cast<std::size_t>(presence)].first;
 }
 
-void COptionalFolderItem::SetInitialText(const Util::String& text)
+CItem::InitialText COptionalFolderItem::SetInitialText(const Util::String& text)
 {
-    CItem::SetInitialText(text);
+    return CItem::SetInitialText(text);
 }
 
 int COptionalFolderItem::GetImageIndex()

@@ -33,7 +33,7 @@ public:
     Util::String GetText() const override;
     Util::String GetRawText() const override;
     void SetRawText(const Util::String& text) override;
-    void SetInitialText(const Util::String& text) override;
+    InitialText SetInitialText(const Util::String& text) override;
     int GetImageIndex() override;
     CFolderItem* AsFolder() override { return this; }
     bool IsFolder() const override { return true; }
@@ -89,7 +89,7 @@ public:
     void SetText(const Util::String& text) override;
     int32_t GetValue() const override;
     Util::String GetText() const override;
-    void SetInitialText(const Util::String& text) override;
+    InitialText SetInitialText(const Util::String& text) override;
     int GetImageIndex() override;
     COptionalFolderItem* AsOptionalFolder() override { return this; }
 

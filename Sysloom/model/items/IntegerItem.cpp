@@ -318,25 +318,32 @@ int CIntegerItem::GetImageIndex()
     return IsPresent() ? 0x1AB : 0x1EF;
 }
 
-void CIntegerItem::SetInitialText(const Util::String& text)
+CItem::InitialText CIntegerItem::SetInitialText(const Util::String& text)
 {
     Util::String initial(text);
     initial.Trim();
     int raw = 0;
     const CIntegerItemType* plain = type && !type->IsDynamic() && !type->AsEnumType() ? type->AsIntegerType() : nullptr;
+    InitialText result = InitialText::Taken;
     if (initial.size() >= 3 && (initial[1] == 'x' || initial[1] == 'X') && initial.ToInt(raw)) {
+        // A raw value outside the limits is clamped while values are forced valid.
         SetValue(raw);
+        if (value != raw)
+            result = InitialText::Clamped;
     } else if (plain && !initial.empty()) {
         // A plain integer type checks a text by parsing it: the text is parsed once.
         int32_t parsed = 0;
         if (plain->Parse(initial, parsed, nullptr)) {
             value = parsed;
             WriteToImage();
+        } else {
+            result = InitialText::Refused;
         }
     } else {
-        CItem::SetInitialText(initial);
+        result = CItem::SetInitialText(initial);
     }
     defaultValue = value;
+    return result;
 }
 
 void CIntegerItem::AddToReport(Util::XHTML::Writer& writer)

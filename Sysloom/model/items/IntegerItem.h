@@ -36,7 +36,7 @@ public:
     Util::String GetRawText() const override;
     void SetRawText(const Util::String& text) override;
     int GetImageIndex() override;
-    void SetInitialText(const Util::String& text) override;
+    InitialText SetInitialText(const Util::String& text) override;
     void AddToReport(Util::XHTML::Writer& writer) override;
     CIntegerItem* AsInteger() override { return this; }
 

@@ -152,20 +152,22 @@ void CItem::SetType(CItemType* newType)
     type = newType;
 }
 
-void CItem::SetInitialText(const Util::String& text)
+CItem::InitialText CItem::SetInitialText(const Util::String& text)
 {
     Util::String initial(text);
     initial.Trim();
     if (initial.empty())
-        return;
+        return InitialText::Taken;
     const bool dynamic = IsTypeDynamic();
     const bool savedCheckOnSet = checkOnSet;
     checkOnSet = !dynamic;
     // A dynamic type takes any text: it is not resolved only to be skipped.
     const CItemType* itemType = dynamic ? nullptr : GetType();
-    if (dynamic || (itemType && itemType->IsValidText(initial, nullptr)))
+    const bool taken = dynamic || (itemType && itemType->IsValidText(initial, nullptr));
+    if (taken)
         SetText(initial);
     checkOnSet = savedCheckOnSet;
+    return taken ? InitialText::Taken : InitialText::Refused;
 }
 
 void CItem::AddToReport(Util::XHTML::Writer& writer)

@@ -156,7 +156,11 @@ public:
     virtual void UpdateEditor(IItemEditor& editor);
     virtual int GetImageIndex() = 0;
     virtual void SetType(CItemType* type);
-    virtual void SetInitialText(const Util::String& text);
+    // What an item made of a text given to SetInitialText: its value now
+    // (Taken, also for an empty text, which sets nothing), the value it had
+    // (Refused), or the nearest value the item allows (Clamped).
+    enum class InitialText { Taken, Refused, Clamped };
+    virtual InitialText SetInitialText(const Util::String& text);
     // Writes GetText as escaped text into the writer's current element.
     virtual void AddToReport(Util::XHTML::Writer& writer);
 

@@ -1,6 +1,7 @@
 #include "DocumentFixture.h"
 
 #include "model/CardProducts.h"
+#include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/PresetProduct.h"
@@ -95,6 +96,26 @@ TEST_F(DocumentRoomCorrectionTest, ThePresetsRoomProfilesComeBackWithTheDocument
     EXPECT_EQ(chosenProfiles(), chosen);
 }
 
+
+// A preset's room profile stored by its name names a profile the file brings
+// after the settings: it is taken once the profiles are read, and nothing is
+// told lost.
+TEST_F(DocumentRoomCorrectionTest, ARoomProfileStoredByNameIsTakenOnceTheProfilesAreRead)
+{
+    SetProductMaker(ProductClass::Tavin, [](const CProductType* type) { return new PresetsAndTypesProduct(type); });
+    const auto path = Scratch() / "room.ovl";
+    WriteBytes(path, TavinDocument("<Settings><node id=\"0x1\" name=\"Tavin\"><node name=\"Presets\"><node name=\"\">"
+                                   "<item name=\"RC profile\">Front</item></node></node></node></Settings>\n"
+                                   "<tulme><profile layout=\"0\" name=\"Front\"/></tulme>\n"));
+    ReportCollectorScope reports;
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    EXPECT_FALSE(reports.HasErrors()) << ::testing::PrintToString(reports.entries.empty() ? "" : reports.entries[0].text);
+    auto* presets = dynamic_cast<CPresetProduct*>(GetFirstProduct());
+    ASSERT_NE(presets, nullptr);
+    CItem* profile = presets->GetPreset(0) ? presets->GetPreset(0)->Find("RC profile") : nullptr;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetText(), "Front");
+}
 
 TEST_F(DocumentRoomCorrectionTest, AMeasurementsSampleFileIsFoundBesideTheDocumentBeingOpened)
 {

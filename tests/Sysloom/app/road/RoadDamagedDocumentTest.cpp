@@ -62,7 +62,20 @@ const Damage kDamages[] = {
      "<tulme><measurement name=\"Room\"><layout index=\"0\"><output SNR=\"20\" channel=\"0\" "
      "power=\"1\">000100000200</output></layout></measurement></tulme>",
      "Measurement \"Room\", layout 0, channel 0: the sample rate is missing"},
+    // Stored settings no item takes as the file holds them.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
+     "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},
+    {"system.ovl", "<node name=\"Audio\">", "<node name=\"Qz\">", "Setting \"Qz\" of the JLT11: no such setting"},
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Display brightness\">9</item>",
+     "Setting \"Setup\\Display brightness\" of the JLT11: \"9\" is not a value it takes; left out"},
+    {"system.ovl", "<item name=\"Language\">\r\n                    0", "<item name=\"Language\">\r\n                    77",
+     "Setting \"Setup\\Language\" of the JLT11: \"77\" is not a value it takes; left out"},
+    {"system.ovl", "0xb4", "0xc8",
+     "Setting \"Setup\\Max volume\" of the JLT11: \"0xc8\" is out of range; read as \"+10.0 dB\""},
 };
+
+// Where the settings' damages begin in kDamages.
+constexpr std::size_t kFirstSettingDamage = std::size(kDamages) - 5;
 
 class RoadDamagedDocument : public RoadTest {
 protected:
@@ -87,15 +100,36 @@ protected:
         std::vector<fs::path> files;
         for (const Damage& damage : kDamages) {
             std::string text = OwnWriting(damage.golden);
-            const std::size_t at = text.find(damage.found);
-            EXPECT_NE(at, std::string::npos) << damage.found;
-            if (at == std::string::npos)
+            if (!Damaged(text, damage))
                 continue;
-            text.replace(at, std::string(damage.found).size(), damage.becomes);
-            files.push_back(sandbox / ("damaged-" + std::to_string(files.size()) + ".ovl"));
-            std::ofstream(files.back(), std::ios::binary) << text;
+            files.push_back(Written("damaged-" + std::to_string(files.size()) + ".ovl", text));
         }
         return files;
+    }
+    static bool Damaged(std::string& text, const Damage& damage)
+    {
+        const std::size_t at = text.find(damage.found);
+        EXPECT_NE(at, std::string::npos) << damage.found;
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, std::string(damage.found).size(), damage.becomes);
+        return true;
+    }
+    fs::path Written(const std::string& name, const std::string& text)
+    {
+        const fs::path file = sandbox / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    // Runs "-auto" on the file to its end; the run's exit status.
+    int AutoOn(const fs::path& file)
+    {
+        Start({"-auto", file.string()});
+        Idle();
+        const int status = App().GetExitStatus();
+        program->app->ExitInstance();
+        program.reset();
+        return status;
     }
     static bool Names(const std::vector<std::string>& asked, const char* part, const char* alsoSays = "")
     {
@@ -112,11 +146,7 @@ TEST_F(RoadDamagedDocument, AutoLeavesTheFileAndFailsNamingThePartLost)
     for (std::size_t at = 0; at < files.size(); ++at) {
         SCOPED_TRACE(kDamages[at].becomes);
         const std::string bytes = TestSupport::ReadFile(files[at]);
-        Start({"-auto", files[at].string()});
-        Idle();
-        EXPECT_EQ(App().GetExitStatus(), 1);
-        program->app->ExitInstance();
-        program.reset();
+        EXPECT_EQ(AutoOn(files[at]), 1);
         EXPECT_TRUE(TestSupport::ReadFile(files[at]) == bytes) << "-auto changed the file";
         const std::vector<std::string> asked = TakeAsked();
         EXPECT_TRUE(Names(asked, kDamages[at].told, "was not saved again")) << ::testing::PrintToString(asked);
@@ -140,6 +170,75 @@ TEST_F(RoadDamagedDocument, FileOpenOpensTheRestAndNamesThePartLost)
         EXPECT_TRUE(Names(asked, kDamages[at].told)) << ::testing::PrintToString(asked);
     }
     Quit();
+}
+
+// Many settings lost in one file are told in one message, not a box each.
+TEST_F(RoadDamagedDocument, FileOpenTellsTheSettingsLostInOneMessage)
+{
+    // Every damage of the settings but the brightness's second, which the
+    // first has renamed.
+    const std::size_t damages[] = {0, 1, 3, 4};
+    std::string text = OwnWriting("system.ovl");
+    for (const std::size_t damage : damages)
+        ASSERT_TRUE(Damaged(text, kDamages[kFirstSettingDamage + damage]));
+    const fs::path file = Written("damaged-settings.ovl", text);
+
+    Start();
+    TakeAsked();
+    AnswerFileName(file);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), file.string());
+    const std::vector<std::string> asked = TakeAsked();
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(),
+                            [](const std::string& question) { return question.find("Setting \"") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(asked);
+    for (const std::size_t damage : damages)
+        EXPECT_TRUE(Names(asked, kDamages[kFirstSettingDamage + damage].told)) << ::testing::PrintToString(asked);
+    Quit();
+}
+
+// A file of another program's version may lose many settings: "-auto" names
+// the first forty in its one message, counts the rest, and leaves the file.
+TEST_F(RoadDamagedDocument, AutoNamesTheFirstFortySettingsLostAndCountsTheRest)
+{
+    std::string many = "<item name=\"Display brightness\">5</item>";
+    for (int i = 1; i <= 45; ++i)
+        many += "<item name=\"Zq" + std::to_string(i) + "\">1</item>";
+    std::string text = OwnWriting("system.ovl");
+    ASSERT_TRUE(Damaged(text, {"system.ovl", "<item name=\"Display brightness\">5</item>", many.c_str(), ""}));
+    const fs::path file = Written("many-settings.ovl", text);
+    EXPECT_EQ(AutoOn(file), 1);
+    EXPECT_TRUE(TestSupport::ReadFile(file) == text) << "-auto changed the file";
+    // The open's message and the one that ends the run: each names the same.
+    const std::vector<std::string> asked = TakeAsked();
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(asked);
+    EXPECT_NE(asked[1].find("was not saved again"), std::string::npos) << asked[1];
+    for (const std::string& told : asked) {
+        EXPECT_NE(told.find("Setting \"Setup\\Zq1\" of the JLT11: no such setting; \"1\" left out"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find("Setup\\Zq40\""), std::string::npos) << told;
+        EXPECT_EQ(told.find("Setup\\Zq41\""), std::string::npos) << told;
+        EXPECT_NE(told.find("\n5 more settings"), std::string::npos) << told;
+    }
+}
+
+// A setting an older program wrote under a name close to the item's own is
+// found by that likeness and keeps its value: nothing is lost or told, and
+// "-auto" writes the file again under the item's own name.
+TEST_F(RoadDamagedDocument, ASettingUnderACloseOlderNameIsReadSilently)
+{
+    std::string text = OwnWriting("system.ovl");
+    ASSERT_TRUE(Damaged(text, {"system.ovl", "<item name=\"Display brightness\">5</item>",
+                               "<item name=\"Display Brightnes\">6</item>", ""}));
+    const fs::path file = Written("older-name.ovl", text);
+    EXPECT_EQ(AutoOn(file), 0);
+    EXPECT_EQ(TakeAsked(), std::vector<std::string>{});
+    const std::string written = TestSupport::ReadFile(file);
+    EXPECT_NE(written.find("<item name=\"Display brightness\">6</item>"), std::string::npos);
+    EXPECT_EQ(written.find("Brightnes\""), std::string::npos);
 }
 
 }  // namespace

@@ -118,11 +118,11 @@ TEST_F(EnumItemTest, ADynamicTypeTakesAStoredNameByTheChoicesOfTheMomentAndANumb
     RegionChoices rule;
     SetDynamicTypeResolver(&rule);
     CItem& region = At("Region");
-    region.SetInitialText(" South ");
+    EXPECT_EQ(region.SetInitialText(" South "), CItem::InitialText::Taken);
     EXPECT_EQ(region.GetRawText(), "6 [0x6]");
-    region.SetInitialText("3");
+    EXPECT_EQ(region.SetInitialText("3"), CItem::InitialText::Taken);
     EXPECT_EQ(region.GetRawText(), "3 [0x3]");
-    region.SetInitialText("West");
+    EXPECT_EQ(region.SetInitialText("West"), CItem::InitialText::Refused);
     EXPECT_EQ(region.GetRawText(), "3 [0x3]");
     SetDynamicTypeResolver(nullptr);
 }

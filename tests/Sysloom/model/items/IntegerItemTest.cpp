@@ -284,14 +284,18 @@ TEST_F(IntegerItemTest, TextsRoundTripThroughTheImage)
 
 TEST_F(IntegerItemTest, InitialTextsAreRawWithAHexPrefixAndDisplayTextsOtherwise)
 {
+    using enum CItem::InitialText;
     struct InitialCase {
         const char* text;
         int32_t value;
+        CItem::InitialText outcome;
     };
-    const InitialCase cases[] = {{"0x10", 16}, {" 16 ", 160}, {"0X1f", 31}, {"1.5", 15}, {"", -1000}, {"junk", -1000}};
+    const InitialCase cases[] = {{"0x10", 16, Taken}, {" 16 ", 160, Taken}, {"0X1f", 31, Taken},
+                                 {"1.5", 15, Taken},  {"", -1000, Taken},   {"junk", -1000, Refused},
+                                 {"0x7d0", 1000, Clamped}};  // forced valid: the maximum
     for (const InitialCase& c : cases) {
         CIntegerItem& item = Make(kTenths, 16);
-        item.SetInitialText(c.text);
+        EXPECT_EQ(item.SetInitialText(c.text), c.outcome) << c.text;
         EXPECT_EQ(item.GetValue(), c.value) << c.text;
         item.SetValue(0);
         EXPECT_EQ(item.GetDefaultText(), MakeType(kTenths)->Format(c.value)) << c.text;

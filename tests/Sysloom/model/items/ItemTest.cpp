@@ -84,11 +84,11 @@ TEST_F(ItemTextTest, AnItemWithoutAddressesIsNeverModified)
 TEST_F(ItemTextTest, TheInitialTextIsTrimmedAndCheckedByTheType)
 {
     item.SetType(CItemType::Find("int"));
-    item.SetInitialText("  12  ");
+    EXPECT_EQ(item.SetInitialText("  12  "), CItem::InitialText::Taken);
     EXPECT_EQ(item.GetText(), "12");
-    item.SetInitialText("-5");  // refused: "int" starts at 0
+    EXPECT_EQ(item.SetInitialText("-5"), CItem::InitialText::Refused);  // "int" starts at 0
     EXPECT_EQ(item.GetText(), "12");
-    item.SetInitialText("   ");
+    EXPECT_EQ(item.SetInitialText("   "), CItem::InitialText::Taken);  // nothing to take
     EXPECT_EQ(item.GetText(), "12");
     EXPECT_TRUE(item.GetCheckOnSet());
 }
@@ -99,7 +99,7 @@ TEST_F(ItemTextTest, ADynamicTypeTakesTheInitialTextUnchecked)
     dynamic->SetDynamic(true);
     CItemType::Register(dynamic);
     item.SetType(dynamic);
-    item.SetInitialText("-5");
+    EXPECT_EQ(item.SetInitialText("-5"), CItem::InitialText::Taken);
     EXPECT_EQ(item.GetText(), "-5");
 }
 
