@@ -229,6 +229,9 @@ public:
     bool CheckSpeakerLayoutChange(bool ask);
 
 private:
+    // A value set on a page changes no product: the user presets set in use
+    // are made at every settling pass, as the open makes them.
+    void MakeUsedUserPresets();
     CProduct* ReadProductElement(const Util::XMLElement& element);
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.
@@ -274,6 +277,9 @@ private:
     bool autoWiringRunning = false;
     bool productsSettled = false;
     bool settlingProducts = false;
+    // The next settling is the first after an open: the values the user has
+    // not changed take what it settles them to as the document's.
+    bool settleOpenedValues = false;
     bool roomCorrectionReset = true;
     const CCardType* measurementCard = nullptr;
     int measurementCardInstance = 0;

@@ -202,6 +202,11 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         }
 
         const DocumentAction action = run.TakeDocumentAction();
+        // No link of the comms bus is in the file. A command-line action
+        // runs before any idle pass: it wires the system as that pass would,
+        // so that the values that follow the links are the session's.
+        if (action == DocumentAction::SaveAndExit || action == DocumentAction::StoreToController)
+            AutoWire();
         if (action == DocumentAction::SaveAndExit) {
             SetPathName(path, true);
             if (const Util::String notReadWhole = NotReadWholeText(); !notReadWhole.empty()) {
@@ -232,6 +237,12 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         ValidateAllItems();
         for (CItem* item = CItem::GetRoot(); item; item = item->Next())
             item->SaveRevertValue();
+        // The idle pass that follows lays the comms bus, which no file
+        // holds: the values that follow it settle again then, and those the
+        // user has not changed meanwhile take what they settle to as the
+        // document's.
+        productsSettled = false;
+        settleOpenedValues = true;
 
         if (pathName.empty())
             SetPathName(path, true);

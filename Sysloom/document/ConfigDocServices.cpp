@@ -12,7 +12,9 @@
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/DiagramView.h"
 #include "model/products/MainWindow.h"
+#include "model/products/ItemTreeView.h"
 #include "model/products/MainWindowPages.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
@@ -21,6 +23,9 @@
 #include "model/system/SpeakerWiring.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -208,6 +213,7 @@ bool CConfigDoc::AutoWire()
 
 void CConfigDoc::SettleProductValues()
 {
+    MakeUsedUserPresets();
     if (productsSettled || settlingProducts || !GetFirstProduct())
         return;
     const Util::Push<bool> settling(settlingProducts, true);
@@ -223,7 +229,35 @@ void CConfigDoc::SettleProductValues()
             doc.productsSettled = true;
         }
     } settled{*this, modified};
+    // Paths, not items: the settling may make a preset's folder again.
+    std::set<std::string> unchanged;
+    if (settleOpenedValues)
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            if (!item->IsModified())
+                unchanged.insert(item->GetPath().c_str());
     UpdateProducts(true, true);
+    if (std::exchange(settleOpenedValues, false))
+        for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+            if (unchanged.count(item->GetPath().c_str()))
+                item->SaveRevertValue();
+}
+
+void CConfigDoc::MakeUsedUserPresets()
+{
+    IItemTreeView& tree = GetItemTreeView();
+    const bool shown = GetMainWindow().HasMainWindow();
+    for (CProduct* product : SystemProducts()) {
+        auto* presets = dynamic_cast<CPresetProduct*>(product);
+        if (!presets)
+            continue;
+        // The list may show the folder that is replaced: it lets go first.
+        const auto letGo = [&tree, shown] {
+            if (shown)
+                tree.ShowFolder(nullptr);
+        };
+        if (presets->MakeUsedUserPresets(letGo) && shown)
+            tree.RefreshPropertyTree();
+    }
 }
 
 void CConfigDoc::ConnectCommsBus()

@@ -238,6 +238,9 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             if (speaker)
                 speaker->GetConnections().DisconnectAll();
     ReadConnections(root, connectorIds);
+    // The links read change the system: the loudspeakers' wiring, laid while
+    // the cards and loudspeakers were read, is laid again over them.
+    OnSystemChanged();
     for (CProduct* product : SystemProducts())
         if (product && !product->IsSpeaker())
             product->RefreshWindow();

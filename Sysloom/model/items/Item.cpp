@@ -55,6 +55,7 @@ CItem::CItem(const CItem& other)
       addressCount(other.addressCount),
       visibleFlag(other.visibleFlag),
       writableFlag(other.writableFlag),
+      derivedFrom(other.derivedFrom),
       type(other.type),
       description(other.description),
       fcommand(other.fcommand),

@@ -201,6 +201,12 @@ public:
     Util::String GetFCommand() const { return fcommand; }
     void SetVisible(bool visible) { visibleFlag = visible; }
     void SetWritable(bool writable) { writableFlag = writable; }
+    // A value the program works out from the rest of the system, with the
+    // sentence that says from what: the lists offer no edit of it and show
+    // the sentence. An empty sentence gives the value back to the user. It
+    // leaves the writable flag, which decides a store's merge, alone.
+    void SetDerivedFrom(const Util::String& sentence) { derivedFrom = sentence; }
+    const Util::String& GetDerivedFrom() const { return derivedFrom; }
     bool IsInternal() const { return internal; }
     bool IsComputed() const { return computed; }
     bool IsForceValidMax() const { return forceValidMax; }
@@ -289,6 +295,7 @@ protected:
     int addressCount = 0;
     bool visibleFlag = true;
     bool writableFlag = true;
+    Util::String derivedFrom;
     CItemType* type = nullptr;
     Util::String description;
     Util::String fcommand;
@@ -317,4 +324,13 @@ inline void SetValueIfPresent(CItem* item, int32_t value)
 {
     if (item)
         item->SetValue(value);
+}
+
+// Sets a value the program works out, and marks it so (null: nothing).
+inline void SetDerivedValue(CItem* item, int32_t value, const char* sentence)
+{
+    if (!item)
+        return;
+    item->SetValue(value);
+    item->SetDerivedFrom(sentence);
 }

@@ -152,7 +152,7 @@ bool CItem::IsVisible()
 
 bool CItem::IsWritable()
 {
-    if (!writableFlag)
+    if (!writableFlag || !derivedFrom.empty())
         return false;
     if (mutability.IsNull())
         return true;

@@ -211,6 +211,35 @@ void CPresetProduct::ApplyUserPresetDefaults(bool fresh)
     }
 }
 
+bool CPresetProduct::MakeUsedUserPresets(const std::function<void()>& beforeReplacing)
+{
+    bool made = false;
+    for (int position = kBuiltInPresetCount; position < GetPresetCount(); ++position) {
+        CFolderItem* preset = GetPreset(position);
+        CItem* used = PresetItem(preset, "Used");
+        CItem* mode = PresetItem(preset, "DSP mode");
+        if (!used || !mode || used->GetValue() == 0)
+            continue;
+        const int base = GetDspModeIndex(mode->GetValue());
+        if (preset->IsDeletable() && PresetDspModes[base] == mode->GetValue())
+            continue;
+        if (!made && beforeReplacing)
+            beforeReplacing();
+        // The copy keeps the values the preset had, as the open keeps those
+        // of the file; only its mode becomes that of the preset it copies.
+        CFolderItem* copy = CreateUserPreset(base, position, true);
+        if (!copy)
+            continue;
+        made = true;
+        if (CItem* copied = copy->Find("DSP mode"))
+            copied->SetValue(PresetDspModes[base]);
+        // Its name, read from its first place, is written to both.
+        if (CItem* name = copy->GetNamePath().empty() ? nullptr : copy->Find(copy->GetNamePath()))
+            name->WriteToImage();
+    }
+    return made;
+}
+
 void CPresetProduct::ResetSurroundDelays(CItem& preset)
 {
     for (const char* name : {"Centre depth", "Rear delay", "Side delay"}) {

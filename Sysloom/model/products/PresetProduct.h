@@ -10,6 +10,8 @@
 #include "foundation/Vector.h"
 #include "model/products/DspModes.h"
 
+#include <functional>
+
 class CFolderItem;
 class CItem;
 class CProduct;
@@ -42,6 +44,13 @@ public:
     // null, with nothing changed, otherwise.
     CFolderItem* CreateUserPreset(int base, int target, bool readValues);
     void ApplyUserPresetDefaults(bool fresh);
+    // A user preset set in use (its "Used" set on a page) that is no copy
+    // yet, or names no built-in preset's mode, is made as the open of a
+    // document makes it: a copy of the built-in preset of its mode (the
+    // first one when it names none) that keeps the values the preset had
+    // and takes that preset's mode. beforeReplacing runs once before the
+    // first folder is replaced. True when one was.
+    bool MakeUsedUserPresets(const std::function<void()>& beforeReplacing);
     void UpdateSpeakerDependentItems();
     // After a preset's "Surround option" changed: its "Centre depth", "Rear
     // delay" and "Side delay" go back to their saved defaults.

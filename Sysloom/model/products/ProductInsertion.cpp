@@ -259,8 +259,10 @@ void CProduct::ApplyDefaults(bool save, bool updateConnections)
                     product->type->GetCommsType() == 3)
                     dvdPresent = true;
             SetValueIfPresent(GetItem("Orvane DVD present"), dvdPresent ? 1 : 0);
-            SetValueIfPresent(metric, application.UseMetricUnits() ? 1 : 0);
-            SetValueIfPresent(imperial, application.UseMetricUnits() ? 0 : 1);
+            constexpr const char* kFollowsUnits =
+                "The program sets this value from the units chosen in the View menu (Metric or Imperial).";
+            SetDerivedValue(metric, application.UseMetricUnits() ? 1 : 0, kFollowsUnits);
+            SetDerivedValue(imperial, application.UseMetricUnits() ? 0 : 1, kFollowsUnits);
         } else if (metric) {
             application.SetMetric(metric->GetValue() != 0);
         } else if (imperial) {

@@ -385,6 +385,7 @@ void CProduct::ApplyInternalSourceItems()
         if (!internal)
             continue;
         const bool used = SystemSources()[static_cast<std::size_t>(key)].used;
-        internal->SetValue(used && GetInputSpecFlag(key, ConnectionKind::AudioMask) ? 1 : 0);
+        SetDerivedValue(internal, used && GetInputSpecFlag(key, ConnectionKind::AudioMask) ? 1 : 0,
+                        "The program sets this value from whether the source uses the product's own input.");
     }
 }

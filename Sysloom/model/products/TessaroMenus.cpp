@@ -28,6 +28,10 @@ void ForEachPlacedSpeaker(Action action)
                 action(*speaker);
 }
 
+constexpr const char* kFollowsFrontLeftLink =
+    "The program sets this value from whether the front left loudspeaker takes the Tessaro link.";
+constexpr const char* kKeptOff = "The program keeps this value off.";
+
 bool FrontLeftHasTessaroInput()
 {
     const CSpeaker* frontLeft = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
@@ -101,8 +105,8 @@ void CProduct::UpdateSetupMenus(bool analogueOutput)
         if (!setup->Find("Tessaro"))
             return;
         const bool linked = FrontLeftHasTessaroInput();
-        SetItemFlag(setup, "Tessaro", linked);
-        SetItemFlag(setup, "Tessaro reserved", false);
+        SetDerivedValue(setup->Find("Tessaro"), linked ? 1 : 0, kFollowsFrontLeftLink);
+        SetDerivedValue(setup->Find("Tessaro reserved"), 0, kKeptOff);
         for (const char* name : kEbaItems)
             SetItemShown(setup, name, linked, false);
         const bool subwoofer = CSpeaker::GetSubwooferAt(CSpeakerType::FrontCentre) ||
@@ -114,8 +118,8 @@ void CProduct::UpdateSetupMenus(bool analogueOutput)
         return;
     }
     if (tessaroController)
-        SetItemFlag(setup, "Tessaro", FrontLeftHasTessaroInput());
-    SetItemFlag(setup, "Tessaro reserved", false);
+        SetDerivedValue(setup->Find("Tessaro"), FrontLeftHasTessaroInput() ? 1 : 0, kFollowsFrontLeftLink);
+    SetDerivedValue(setup->Find("Tessaro reserved"), 0, kKeptOff);
     for (const auto& names : {std::span<const char* const>(kEbaItems), std::span<const char* const>(kSubItems),
                               std::span<const char* const>(kLoudnessItems)})
         for (const char* name : names)

@@ -74,6 +74,12 @@ void SetBassItem(CItem* folder, const char* name, int value)
         item->SetValue(value);
 }
 
+void MarkSmallWithoutSpeakers(CItem* item, bool speakersThere, const char* sentence)
+{
+    if (item)
+        item->SetDerivedFrom(speakersThere ? Util::String() : Util::String(sentence));
+}
+
 CItem* BassTopFolder(const CProduct* controller, const char* name)
 {
     CItem* root = controller ? controller->GetRootItem() : nullptr;
@@ -296,6 +302,11 @@ void CBassConfig::WriteToProduct() const
     }
     SetBassItem(outputs, "Rears small", bassRearsLarge ? 0 : 1);
     SetBassItem(outputs, "Sides small", bassSidesLarge ? 0 : 1);
+    // Without loudspeakers there the sizes are small whatever was set.
+    MarkSmallWithoutSpeakers(BassChildItem(outputs, "Rears small"), HasRearSpeakers(),
+                             "The program keeps this value on while no loudspeaker stands at a rear position.");
+    MarkSmallWithoutSpeakers(BassChildItem(outputs, "Sides small"), HasSideSpeakers(),
+                             "The program keeps this value on while no loudspeaker stands at a side position.");
 
     if (!controller->IsHovanFamily())
         return;

@@ -122,17 +122,20 @@ void WriteLayoutSummary(CProduct& controller)
     CItem* outputs = FindUnder(controller.GetRootItem(), "Outputs");
     if (!outputs)
         return;
+    constexpr const char* kFollowsLoudspeakers = "The program sets this value from the loudspeakers placed.";
     const auto main = [](int position) { return CSpeaker::GetSpeakerAt(position) != nullptr; };
-    SetValueIfPresent(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight));
+    SetDerivedValue(outputs->Find("Ceiling speakers exist"), main(CSpeakerType::LeftHeight), kFollowsLoudspeakers);
     int surround = 0;
     if (main(CSpeakerType::RearCentre))
         surround = 1;
     else if (main(CSpeakerType::RearLeft))
         surround = main(CSpeakerType::SideLeft) ? 3 : 2;
-    SetValueIfPresent(outputs->Find("Surround type"), surround);
+    SetDerivedValue(outputs->Find("Surround type"), surround, kFollowsLoudspeakers);
     if (CItem* aspect = outputs->Find("Aspect"))
-        if (CEnumItem* choice = aspect->AsEnum())
+        if (CEnumItem* choice = aspect->AsEnum()) {
             choice->SetByIndex(CSpeaker::GetLayoutAspectIndex());
+            choice->SetDerivedFrom("The program sets this value from the loudspeakers' distances and angles.");
+        }
 }
 
 }  // namespace

@@ -92,10 +92,17 @@ void CMirtaFamily::ApplyKestraItems(std::initializer_list<const CCardType*> digi
     }
 }
 
-void CMirtaFamily::SetAnalogueOutputItem(bool analogueOutput)
+void CMirtaFamily::SetAnalogueOutputItem(std::optional<bool> analogueOutput)
 {
-    if (CItem* item = GetItem("Analogue output"))
-        item->SetValue(analogueOutput ? 1 : 0);
+    CItem* item = GetItem("Analogue output");
+    if (!item)
+        return;
+    if (!analogueOutput) {
+        item->SetDerivedFrom({});
+        return;
+    }
+    SetDerivedValue(item, *analogueOutput ? 1 : 0,
+                    "The program sets this value from what the product's first linked output feeds.");
 }
 
 void CMirtaFamily::ApplyDecidedAnalogueOutput()
@@ -104,9 +111,10 @@ void CMirtaFamily::ApplyDecidedAnalogueOutput()
         if (!output->IsOutput() || !output->IsConnected())
             continue;
         if (const std::optional<bool> decided = DecideAnalogueOutput(*output, FirstLinkedProduct(output))) {
-            SetAnalogueOutputItem(*decided);
+            SetAnalogueOutputItem(decided);
             UpdateSetupMenus(*decided);
             return;
         }
     }
+    SetAnalogueOutputItem(std::nullopt);
 }

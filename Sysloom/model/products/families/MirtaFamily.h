@@ -11,6 +11,7 @@
 #include "model/system/CardContainer.h"
 
 #include <initializer_list>
+#include <optional>
 
 class CCard;
 
@@ -36,8 +37,9 @@ protected:
     // fitted card of the types: a linked output decides the item and locks it,
     // an unlinked one leaves it to the user.
     void ApplyKestraItems(std::initializer_list<const CCardType*> digitalOutputCards);
-    // Sets "Analogue output" when the product has it.
-    void SetAnalogueOutputItem(bool analogueOutput);
+    // Sets "Analogue output", when the product has it, as the linked
+    // outputs decide it; none gives it back to the user.
+    void SetAnalogueOutputItem(std::optional<bool> analogueOutput);
     // "Analogue output" of the Mirta and the Sorvek from the first linked
     // output that decides it: an analogue output decides by whether it feeds
     // an amplifier or a loudspeaker, a digital one only when it feeds a

@@ -39,4 +39,5 @@ void CVexa::ApplyDefaults(bool save, bool updateConnections)
         UpdateToneMenus(analogueOutput);
         return;
     }
+    SetAnalogueOutputItem(std::nullopt);
 }

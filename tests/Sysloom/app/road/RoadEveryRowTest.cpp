@@ -11,6 +11,10 @@
 
 #include "app/ConfigApp.h"
 #include "app/MainFrame.h"
+#include "model/items/FolderItem.h"
+#include "model/items/Item.h"
+#include "model/products/DspModes.h"
+#include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
 #include "model/products/SystemState.h"
@@ -18,13 +22,15 @@
 #include "model/system/CardContainer.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerType.h"
+#include "model/products/TypeFlags.h"
+#include "ui/productspage/insert/InsertCardDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
-#include "ui/productspage/insert/ConfigurationDialogs.h"
-#include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "app/AppCommands.h"
@@ -43,6 +49,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Road {
@@ -74,13 +81,7 @@ protected:
     void SetUp() override
     {
         RoadSteps::SetUp();
-        // Every dialog an insertion opens, answered with what it proposes.
-        for (const QMetaObject* dialog :
-             {&CInsertTavinDialog::staticMetaObject, &CInsertKalvoDialog::staticMetaObject,
-              &CInsertFalvoDialog::staticMetaObject, &CInsertIstrelDialog::staticMetaObject,
-              &CInsertHovanUSBDialog::staticMetaObject, &CInsertHovanDialog::staticMetaObject,
-              &CInsertSourceDialog::staticMetaObject})
-            OnDialog(*dialog, [](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
+        AcceptInsertionDialogs();
         FinishWizardsEarly();
         OnMessage("Fetch from Product", MFCUtil::IDNO);
         // File > New leaves each document unsaved: "Save changes to ...?"
@@ -364,6 +365,78 @@ TEST_F(RoadEveryRow, RowsBesideTheControllersThatNarrowTheirValuesComeBackAsThey
     AutoLeavesEachFile();
 }
 
+// Each controller with loudspeakers dragged from the Loudspeakers palette to
+// the front left, as a user places them: every passive type the palette
+// offers there (each with the amplifier the insertion offers, taken with its
+// dialog's OK), and its first active and first digital type. The links the
+// program lays to the loudspeakers are not in the file: the open lays them
+// again, and the values that follow them come back as they were.
+TEST_F(RoadEveryRow, EachControllerWithPaletteLoudspeakersComesBackAndAutoLeavesItsFile)
+{
+    Start();
+    ShowProductsPage();
+    std::vector<const CProductType*> controllers;
+    for (int row = 0; row < Bar().GetControllerPalette().GetRowCount(); ++row)
+        controllers.push_back(Bar().GetControllerPalette().GetRowType(row));
+    OnMessage("Insert Amp for Passive Speaker", MFCUtil::IDYES);
+    OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    // A controller with card slots offers the output card the loudspeaker needs.
+    OnDialog<CInsertCardDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+    CSpeakerPalette& palette = Bar().GetSpeakerPalette();
+    // The types of the table, by the palette's rows beside the controller.
+    const auto typesOffered = [&] {
+        palette.Refresh();
+        const auto& frontLeft = InsertableSpeakerTypesAt(CSpeakerType::FrontLeft);
+        std::vector<const CProductType*> types;
+        bool activeTaken = false;
+        bool digitalTaken = false;
+        for (int row = 0; row < palette.GetRowCount(); ++row) {
+            const CProductType* type = palette.GetRowType(row);
+            if (!type || std::find(frontLeft.begin(), frontLeft.end(), type) == frontLeft.end() ||
+                type->HasFlag(SpeakerTypeFlags::AmplifierModule))
+                continue;
+            bool& taken = type->HasFlag(SpeakerTypeFlags::Dsp) ? digitalTaken : activeTaken;
+            if (type->HasFlag(SpeakerTypeFlags::AmplifierDriven) || !std::exchange(taken, true))
+                types.push_back(type);
+        }
+        return types;
+    };
+    std::vector<std::string> withoutLoudspeakers;
+    for (const CProductType* controllerType : controllers) {
+        NewDocument();
+        DropController(controllerType);
+        const std::vector<const CProductType*> types = typesOffered();
+        if (types.empty())
+            withoutLoudspeakers.push_back(Code(controllerType));
+        for (const CProductType* speakerType : types) {
+            RoundTrip(std::string(Code(controllerType)) + " with " + CProductType::GetName(speakerType).c_str(), [&] {
+                DropController(controllerType);
+                palette.Refresh();
+                const int row = FindRow(palette, speakerType);
+                ASSERT_GE(row, 0);
+                OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+                if (speakerType->HasFlag(SpeakerTypeFlags::AmplifierDriven))
+                    OnDialog<CInsertAmplifierDialog>([](QWidget& dialog) { ClickId(dialog, MFCUtil::IDOK); }, true);
+                const Diagram::Box place = Canvas().GetSpeakerZoneRect(CSpeakerType::FrontLeft);
+                DragRow(palette, row, QPoint((place.left + place.right) / 2, (place.top + place.bottom) / 2));
+                ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
+            });
+            if (HasFatalFailure())
+                return;
+        }
+    }
+    // A source beside the controller takes its first linked output.
+    RoundTrip("Vexa with a disc player and a front pair", [&] {
+        DropController(CProductType::Find("Vexa"));
+        Drop(Bar().GetSourcePalette(), CProductType::Find("CDP10"), 40, 420);
+        InsertFrontPair();
+        ASSERT_EQ(CountSpeakers(), 2) << ::testing::PrintToString(TakeAsked());
+    });
+    // The controllers beside which the palette offers nothing at the front left.
+    std::cout << "[   NOTE   ] no loudspeaker offered beside " << ::testing::PrintToString(withoutLoudspeakers) << "\n";
+    AutoLeavesEachFile();
+}
+
 // Every row of the palettes beside a 9TV40, dropped as the user drops it:
 // every window comes back to the pixel, the hidden ones of the tuners inside
 // a Falvo or an Istrel too, and none stands at a negative place.
@@ -392,6 +465,33 @@ TEST_F(RoadEveryRow, EachRowBesideA9TV40ComesBackWithEveryWindowWhereItWas)
         if (HasFatalFailure())
             return;
     }
+}
+
+// A user preset of a Tavin or a Hovan set in use as a list sets a value,
+// with the mode it had unused: the program makes it at once as the open
+// makes it, a copy of the built-in preset of its mode (the first), so that
+// memory, file and reopen agree.
+TEST_F(RoadEveryRow, AUserPresetSetInUseComesBackWithTheModeItWasGiven)
+{
+    Start();
+    for (const char* code : {"9TV40", "HVN10"}) {
+        RoundTrip(std::string(code) + " with User 1 in use", [&, code = code] {
+            DropController(CProductType::Find(code));
+            ASSERT_FALSE(SystemProducts().empty()) << ::testing::PrintToString(TakeAsked());
+            auto* presets = dynamic_cast<CPresetProduct*>(SystemProducts().front());
+            ASSERT_NE(presets, nullptr);
+            CItem* user = presets->GetPreset(kBuiltInPresetCount);
+            ASSERT_NE(user, nullptr);
+            ASSERT_EQ(user->Find("Used")->GetText(), "No");
+            user->Find("Used")->SetText("Yes");
+            Idle();
+            user = presets->GetPreset(kBuiltInPresetCount);
+            EXPECT_EQ(user->Find("DSP mode")->GetValue(), PresetDspModes[0]);
+        });
+        if (HasFatalFailure())
+            return;
+    }
+    AutoLeavesEachFile();
 }
 
 // Two amplifiers the Connection Wizard links to one output of a Tavin's

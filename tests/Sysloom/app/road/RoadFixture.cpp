@@ -22,6 +22,7 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSourceDialog.h"
 #include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "model/system/Card.h"
 #include "model/system/CardContainer.h"
@@ -485,6 +486,16 @@ void RoadTest::PlaceControllerAndPlayer(const char* controllerCode)
     DragRow(Bar().GetSourcePalette(), FindRow(Bar().GetSourcePalette(), CProductType::Find("CDP10")),
             QPoint(equipment.left + 40, equipment.bottom - 60));
     ASSERT_EQ(SystemProducts().size(), 2u) << ::testing::PrintToString(asked);
+}
+
+void RoadTest::AcceptInsertionDialogs()
+{
+    for (const QMetaObject* dialog :
+         {&CInsertTavinDialog::staticMetaObject, &CInsertKalvoDialog::staticMetaObject,
+          &CInsertFalvoDialog::staticMetaObject, &CInsertIstrelDialog::staticMetaObject,
+          &CInsertHovanUSBDialog::staticMetaObject, &CInsertHovanDialog::staticMetaObject,
+          &CInsertSourceDialog::staticMetaObject})
+        OnDialog(*dialog, [](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
 }
 
 void RoadTest::FinishWizardsEarly()

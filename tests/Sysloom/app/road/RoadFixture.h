@@ -134,6 +134,9 @@ protected:
     static const int kAnalogueTheatre;
     // Drags one connector onto another on the diagram.
     void DragConnector(CConnection* from, CConnection* to);
+    // Every dialog a product's insertion opens, answered with what it
+    // proposes (its OK).
+    void AcceptInsertionDialogs();
     // The Connection Wizard finished on the first page that offers Finish,
     // with no connections where the pages offer none ("No Connections Made":
     // Yes).

@@ -1,0 +1,412 @@
+// Values the user set on the pages stay as they were set: every value of a
+// product's category lists and of its sources grid is stepped as a user steps
+// it (the row selected, Space); then a product is inserted, a link drawn by
+// hand and a product deleted. Each value set holds what it was given, or its
+// page shows it as one the program works out: its cell greyed, its tip saying
+// what the program sets it from.
+
+#include "RoadSteps.h"
+
+#include "app/AppCommands.h"
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+#include "model/items/Item.h"
+#include "model/products/Product.h"
+#include "model/products/ProductType.h"
+#include "model/products/SystemState.h"
+#include "model/system/Card.h"
+#include "model/system/CardContainer.h"
+#include "model/system/Connection.h"
+#include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/productspage/Palettes.h"
+#include "ui/productspage/ProductCtrl.h"
+#include "ui/productspage/ProductsPagePart.h"
+#include "ui/productspage/ResourceBar.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
+#include "ui/productspage/wizard/ConnectSheet.h"
+#include "ui/properties/ItemEditors.h"
+#include "ui/properties/ListPropertiesPage.h"
+#include "ui/properties/ProductPropertiesSheet.h"
+#include "ui/properties/ListPropertiesView.h"
+#include "ui/properties/LogicalConnectionsPage.h"
+#include "ui/properties/LogicalConnectionsView.h"
+#include "ui/properties/PexilList.h"
+#include "ui/properties/ProductPropertyList.h"
+#include "ui/properties/SourcePropertyList.h"
+#include "uiframework/app/Commands.h"
+#include "uiframework/core/WindowUtil.h"
+#include "uiframework/lists/CellEdit.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Road {
+namespace {
+
+constexpr int kFrontPair = 2190;  // the insert dialog's radio button
+
+// Every item of the system by its path.
+std::map<std::string, CItem*> ItemsByPath()
+{
+    std::map<std::string, CItem*> items;
+    for (CItem* item = CItem::GetRoot(); item; item = item->Next())
+        items[item->GetPath().c_str()] = item;
+    return items;
+}
+
+class RoadValuesKept : public RoadSteps {
+protected:
+    void SetUp() override
+    {
+        RoadSteps::SetUp();
+        AcceptInsertionDialogs();
+        OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
+        FinishWizardsEarly();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+    }
+
+    // Drags the row of the product with the code from the palette that holds
+    // it beside the system.
+    void Drop(const char* code, int x, int y)
+    {
+        if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+            GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        const CProductType* type = CProductType::Find(code);
+        for (CProductPalette* palette :
+             {static_cast<CProductPalette*>(&Bar().GetControllerPalette()), static_cast<CProductPalette*>(&Bar().GetSourcePalette()),
+              static_cast<CProductPalette*>(&Bar().GetAmplifierPalette()), static_cast<CProductPalette*>(&Bar().GetOtherPalette())}) {
+            palette->Refresh();
+            if (const int row = FindRow(*palette, type); row >= 0) {
+                const Diagram::Box equipment = Canvas().GetEquipmentRect();
+                DragRow(*palette, row, QPoint(equipment.left + x, equipment.top + y));
+                return;
+            }
+        }
+        ADD_FAILURE() << code << " is on no palette";
+    }
+
+    void Select(CPropertyList& list, int row)
+    {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.GetCellRect(row, 0).center());
+        QApplication::processEvents();
+    }
+
+    // Each editable value of the list stepped once with Space.
+    void StepEachValue(CPropertyList& list)
+    {
+        for (int row = 0; row < list.GetRowCount(); ++row) {
+            CItem* item = list.GetCellItem(row, list.GetValueColumn());
+            if (!item || !list.CanEditCell(row, list.GetValueColumn()))
+                continue;
+            const std::string path = item->GetPath().c_str();
+            Select(list, row);
+            QTest::keyClick(list.viewport(), Qt::Key_Space);
+            QApplication::processEvents();
+            if (CItem* now = ItemsByPath()[path])
+                set[path] = now->GetText().c_str();
+        }
+    }
+
+    // Every value of the product's category pages and sources grid set.
+    void SetEveryValue(CProduct& product)
+    {
+        if (!MFCUtil::CCommands::Instance().Action(AppCommand::PropertyPages)->isChecked())
+            ClickMenu("ViewMenu", "Propert&y Pages");
+        for (CPropertyPageInfo* page : std::vector<CPropertyPageInfo*>(Frame().GetPages())) {
+            auto* view = dynamic_cast<CListPropertiesView*>(page);
+            if (!view || view->GetOwner() != &product || !view->IsAvailable())
+                continue;
+            GoTo<CListPropertiesView>([view](CListPropertiesView& each) { return &each == view; });
+            if (auto* list = view->findChild<CPropertyList*>())
+                StepEachValue(*list);
+            Idle();
+        }
+        const auto sources = [&product](CLogicalConnectionsView& view) { return view.GetOwner() == &product; };
+        const std::vector<CPropertyPageInfo*>& pages = Frame().GetPages();
+        if (std::none_of(pages.begin(), pages.end(), [&](CPropertyPageInfo* page) {
+                auto* view = dynamic_cast<CLogicalConnectionsView*>(page);
+                return view && sources(*view) && view->IsAvailable();
+            }))
+            return;
+        auto& view = GoTo<CLogicalConnectionsView>(sources);
+        CPexilList& keys = *view.GetKeyList();
+        CSourcePropertyList& grid = *view.GetGrid();
+        for (int key = 0; key < keys.GetRowCount(); ++key) {
+            QTest::mouseClick(keys.viewport(), Qt::LeftButton, {}, keys.GetCellRect(key, 0).center());
+            QApplication::processEvents();
+            StepEachValue(grid);
+        }
+        Idle();
+    }
+
+    // The values set that moved while their cells stay editable.
+    std::vector<std::string> MovedValues()
+    {
+        Idle();
+        std::map<std::string, CItem*> items = ItemsByPath();
+        std::vector<std::string> moved;
+        for (const auto& [path, text] : set) {
+            CItem* item = items[path];
+            if (!item || item->GetText().c_str() == text || !item->IsVisible() || !item->IsWritable())
+                continue;
+            moved.push_back(path + ": " + text + " -> " + item->GetText().c_str());
+        }
+        return moved;
+    }
+
+    CProduct* Find(const char* code)
+    {
+        for (CProduct* product : SystemProducts())
+            if (std::string(product->GetProductType()->GetCode()) == code)
+                return product;
+        return nullptr;
+    }
+
+    // Deletes the product from its window's menu, as a user does.
+    void Delete(CProduct& product)
+    {
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(&product);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("&Delete"));
+        Idle();
+    }
+
+    // A product's connectors, those of its cards too.
+    static std::vector<CConnection*> Connectors(CProduct& product)
+    {
+        std::vector<CConnection*> all(product.GetConnections().begin(), product.GetConnections().end());
+        if (CCardContainer* cards = product.GetCardContainer())
+            for (const CCardContainer::CardInfo& info : cards->GetCards())
+                all.insert(all.end(), info.card->GetConnections().begin(), info.card->GetConnections().end());
+        return all;
+    }
+
+    // A link drawn by hand from a free output of a source to the first free
+    // connector of another product, not an amplifier, that takes it; failing
+    // that, from a free output of the controller to a free input anywhere.
+    void LinkByHand()
+    {
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        const std::vector<CProduct*> products(SystemProducts().begin(), SystemProducts().end());
+        CProduct* controller = products.front();
+        const auto link = [&](const std::function<bool(CProduct&)>& from, const std::function<bool(CProduct&)>& to) {
+            for (CProduct* product : products) {
+                if (product->IsSpeaker() || !from(*product))
+                    continue;
+                for (CConnection* own : Connectors(*product)) {
+                    if (own->IsConnected() || own->IsComms() || !own->IsOutput())
+                        continue;
+                    for (CProduct* other : products) {
+                        if (other == product || other->IsSpeaker() || !to(*other))
+                            continue;
+                        for (CConnection* peer : Connectors(*other))
+                            if (!peer->IsConnected() && !peer->IsComms() && own->IsCompatibleWith(peer)) {
+                                DragConnector(own, peer);
+                                Idle();
+                                EXPECT_TRUE(own->IsConnectedTo(peer)) << ::testing::PrintToString(TakeAsked());
+                                return true;
+                            }
+                    }
+                }
+            }
+            return false;
+        };
+        const auto notAmplifier = [](CProduct& product) { return !product.IsAmplifier(); };
+        if (!link(notAmplifier, notAmplifier) &&
+            !link([controller](CProduct& product) { return &product == controller; }, [](CProduct&) { return true; }))
+            ADD_FAILURE() << "no two free connectors take a link";
+    }
+
+    // How the list shows the item of the path (below the product's root):
+    // empty when its cell is greyed and its tip says what the program sets
+    // it from; nullopt when the list does not hold it.
+    static std::optional<std::string> NotShownDerived(CPropertyList& list, CProduct& product, const std::string& path)
+    {
+        const std::string wanted = std::string(product.GetRootItem()->GetPath().c_str()) + "\\" + path;
+        for (int row = 0; row < list.GetRowCount(); ++row) {
+            CItem* item = list.GetCellItem(row, 1);
+            if (!item || item->GetPath().c_str() != wanted)
+                continue;
+            if (list.CanEditCell(row, 1) || !list.IsCellDisabled(row, 1))
+                return path + " can be edited";
+            Util::String tip;
+            list.GetHelpText(list.viewport()->mapTo(&list, list.GetCellRect(row, 1).center()), tip);
+            if (item->GetDerivedFrom().empty() || tip.find(item->GetDerivedFrom()) == Util::String::npos)
+                return path + " tip: " + tip.c_str();
+            return std::string();
+        }
+        return std::nullopt;
+    }
+
+    // How the product's category page shows the item of the path.
+    std::string NotShownDerived(CProduct& product, const std::string& path)
+    {
+        for (CPropertyPageInfo* page : std::vector<CPropertyPageInfo*>(Frame().GetPages())) {
+            auto* view = dynamic_cast<CListPropertiesView*>(page);
+            if (!view || view->GetOwner() != &product || !view->IsAvailable())
+                continue;
+            GoTo<CListPropertiesView>([view](CListPropertiesView& each) { return &each == view; });
+            if (auto* list = view->findChild<CPropertyList*>())
+                if (std::optional<std::string> how = NotShownDerived(*list, product, path))
+                    return *how;
+        }
+        return path + " is on no page";
+    }
+
+    std::vector<std::string> NotShownDerived(CProduct& product, const std::vector<std::string>& paths)
+    {
+        std::vector<std::string> wrong;
+        for (const std::string& path : paths)
+            if (std::string how = NotShownDerived(product, path); !how.empty())
+                wrong.push_back(how);
+        return wrong;
+    }
+
+    // The system made, every value of its products set, then an insertion,
+    // a link by hand and a deletion.
+    void Walk(const std::function<void()>& build, const char* inserted, const char* deleted,
+              const std::vector<std::string>& derived)
+    {
+        Start();
+        build();
+        ASSERT_FALSE(HasFatalFailure());
+        Idle();
+        for (CProduct* product : std::vector<CProduct*>(SystemProducts()))
+            if (!product->IsSpeaker())
+                SetEveryValue(*product);
+        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after the pages";
+        Drop(inserted, 40, 300);
+        ASSERT_NE(Find(inserted), nullptr) << ::testing::PrintToString(TakeAsked());
+        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after an insertion";
+        LinkByHand();
+        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a link by hand";
+        Delete(*Find(deleted));
+        ASSERT_EQ(Find(deleted), nullptr) << ::testing::PrintToString(TakeAsked());
+        EXPECT_EQ(MovedValues(), std::vector<std::string>{}) << "after a deletion";
+        EXPECT_EQ(NotShownDerived(*SystemProducts().front(), derived), std::vector<std::string>{});
+    }
+
+    std::map<std::string, std::string> set;  // item path -> text given
+};
+
+
+TEST_F(RoadValuesKept, AMirtaWithADiscPlayerAndAFrontPair)
+{
+    Walk([&] {
+        Drop("9MR30", 300, 40);
+        Drop("CDP10", 40, 420);
+        InsertFrontPair();
+    }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Setup\\Analogue output", "Setup\\Tessaro"});
+}
+
+TEST_F(RoadValuesKept, AJultzWithAnIstrel)
+{
+    Walk([&] {
+        Drop("JLT11", 300, 40);
+        Drop("IST40", 40, 420);
+    }, "CRN5", "IST40", {});
+}
+
+TEST_F(RoadValuesKept, AKalvoWithADiscPlayerAndAFrontPair)
+{
+    Walk([&] {
+        Drop("9KL40", 300, 40);
+        Drop("CDP10", 40, 420);
+        InsertSpeakers(kFrontPair, QStringLiteral("Brenna"));
+    }, "CRN5", "CRN5", {"Setup\\Metric measurement"});
+}
+
+TEST_F(RoadValuesKept, ATavinWithADiscPlayerAndAFrontPair)
+{
+    // The digital theatre's cards give the amplifier its outputs.
+    Walk([&] {
+        PlaceControllerAndPlayer();
+        InsertFrontPair();
+    }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Outputs\\Aspect", "Outputs\\Rears small"});
+}
+
+TEST_F(RoadValuesKept, AHovanWithADiscPlayerAndAFrontPair)
+{
+    Walk([&] {
+        Drop("H2VN22", 300, 40);
+        Drop("CDP10", 40, 420);
+        InsertFrontPair();
+    }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Outputs\\Aspect", "Outputs\\Sides small"});
+}
+
+TEST_F(RoadValuesKept, AVexaWithADiscPlayerAndAFrontPair)
+{
+    Walk([&] {
+        Drop("Vexa", 300, 40);
+        Drop("CDP10", 40, 420);
+        InsertFrontPair();
+    }, "CRN5", "CDP10", {"Setup\\Metric measurement", "Setup\\Analogue output"});
+}
+
+// The product's properties sheet, opened from its window's menu, shows the
+// units and the layout's aspect as values the program works out; Space on
+// them changes nothing, and the sheet opened again shows what it showed.
+TEST_F(RoadValuesKept, ThePropertiesSheetShowsTheUnitsAndTheAspectAsWorkedOut)
+{
+    Start();
+    PlaceControllerAndPlayer();
+    InsertFrontPair();
+    Idle();
+    CProduct& tavin = *SystemProducts().front();
+    const std::vector<std::string> derived = {"Setup\\Metric measurement", "Outputs\\Aspect"};
+    const auto values = [&tavin, &derived] {
+        std::vector<std::string> texts;
+        for (const std::string& path : derived)
+            texts.push_back(tavin.GetRootItem()->Find(path.c_str())->GetText().c_str());
+        return texts;
+    };
+    const std::vector<std::string> before = values();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+        std::map<std::string, std::string> shown;
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            for (int index = 0; index < sheet.GetPageCount(); ++index) {
+                auto* page = dynamic_cast<CListPropertiesPage*>(sheet.GetPage(index));
+                if (!page)
+                    continue;
+                sheet.SetActivePage(index);
+                QApplication::processEvents();
+                CProductPropertyList& list = *page->GetList();
+                for (const std::string& path : derived) {
+                    const std::optional<std::string> how = NotShownDerived(list, tavin, path);
+                    if (!how)
+                        continue;
+                    shown[path] = *how;
+                    for (int row = 0; row < list.GetRowCount(); ++row)
+                        if (CItem* item = list.GetCellItem(row, 1); item && path.ends_with(item->GetName().c_str())) {
+                            Select(list, row);
+                            QTest::keyClick(list.viewport(), Qt::Key_Space);
+                            QApplication::processEvents();
+                        }
+                }
+            }
+            ClickId(sheet, MFCUtil::IDOK);
+        }, true);
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(&tavin);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        EXPECT_EQ(shown, (std::map<std::string, std::string>{{derived[0], ""}, {derived[1], ""}}));
+        EXPECT_EQ(values(), before);
+    }
+}
+
+}  // namespace
+}  // namespace Road
