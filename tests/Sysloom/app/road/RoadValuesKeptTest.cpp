@@ -192,9 +192,22 @@ protected:
         return all;
     }
 
+    // Whether a drop on the connector reaches it: a window dropped beside
+    // another may cover part of it, by how much depends on the fonts.
+    bool Uncovered(const CConnection* connector)
+    {
+        CWndProduct* window = Canvas().GetProductWindow(connector->GetProduct());
+        if (!window || !window->isVisible())
+            return false;
+        const QPoint centre = window->GetConnectorRect(connector).center();
+        return Canvas().ProductWindowFromPoint(window->mapTo(&Canvas(), centre)) == window &&
+               window->ConnectorFromPoint(centre.x(), centre.y()) == connector;
+    }
+
     // A link drawn by hand from a free output of a source to the first free
     // connector of another product, not an amplifier, that takes it; failing
     // that, from a free output of the controller to a free input anywhere.
+    // Only connectors no other window covers are dragged from and onto.
     void LinkByHand()
     {
         GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
@@ -205,13 +218,14 @@ protected:
                 if (product->IsSpeaker() || !from(*product))
                     continue;
                 for (CConnection* own : Connectors(*product)) {
-                    if (own->IsConnected() || own->IsComms() || !own->IsOutput())
+                    if (own->IsConnected() || own->IsComms() || !own->IsOutput() || !Uncovered(own))
                         continue;
                     for (CProduct* other : products) {
                         if (other == product || other->IsSpeaker() || !to(*other))
                             continue;
                         for (CConnection* peer : Connectors(*other))
-                            if (!peer->IsConnected() && !peer->IsComms() && own->IsCompatibleWith(peer)) {
+                            if (!peer->IsConnected() && !peer->IsComms() && own->IsCompatibleWith(peer) &&
+                                Uncovered(peer)) {
                                 DragConnector(own, peer);
                                 Idle();
                                 EXPECT_TRUE(own->IsConnectedTo(peer)) << ::testing::PrintToString(TakeAsked());
