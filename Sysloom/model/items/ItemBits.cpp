@@ -43,23 +43,44 @@ void ForEachField(std::span<const CItem::Address> addresses, int count, std::siz
     }
 }
 
-// Whether count bits of a from aBit on equal those of b from bBit on.
-bool SameBits(const unsigned char* a, int64_t aBit, const unsigned char* b, int64_t bBit, int64_t count)
+// Copies count bits of source from sourceBit on over those of destination
+// from destinationBit on, as if bit by bit from the lowest bit up, and tells
+// whether any bit of the destination changed. No argument is negative.
+bool WriteBits(unsigned char* destination, int64_t destinationBit, const unsigned char* source, int64_t sourceBit,
+               int64_t count)
 {
+    unsigned changed = 0;
+    // Fields nearly always start on a byte: their whole bytes go as bytes.
+    if (destinationBit % 8 == 0 && sourceBit % 8 == 0) {
+        unsigned char* to = destination + destinationBit / 8;
+        const unsigned char* from = source + sourceBit / 8;
+        for (int64_t whole = count / 8; whole > 0; --whole, ++to, ++from) {
+            changed |= static_cast<unsigned>(*to ^ *from);
+            *to = *from;
+        }
+        if (const int rest = static_cast<int>(count % 8)) {
+            const unsigned mask = (1u << rest) - 1;
+            const unsigned next = (*to & ~mask) | (*from & mask);
+            changed |= *to ^ next;
+            *to = static_cast<unsigned char>(next);
+        }
+        return changed != 0;
+    }
     while (count > 0) {
-        const int aShift = static_cast<int>(aBit % 8);
-        const int bShift = static_cast<int>(bBit % 8);
-        const int k = static_cast<int>(std::min<int64_t>({count, 8 - aShift, 8 - bShift}));
-        const unsigned mask = (1u << k) - 1;
-        const unsigned aBits = (static_cast<unsigned>(a[aBit / 8]) >> aShift) & mask;
-        const unsigned bBits = (static_cast<unsigned>(b[bBit / 8]) >> bShift) & mask;
-        if (aBits != bBits)
-            return false;
-        aBit += k;
-        bBit += k;
+        const int sourceShift = static_cast<int>(sourceBit % 8);
+        const int destinationShift = static_cast<int>(destinationBit % 8);
+        const int k = static_cast<int>(std::min<int64_t>({count, 8 - sourceShift, 8 - destinationShift}));
+        unsigned char& target = destination[destinationBit / 8];
+        const unsigned mask = ((1u << k) - 1) << destinationShift;
+        const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) << destinationShift;
+        const unsigned next = (target & ~mask) | (bits & mask);
+        changed |= target ^ next;
+        target = static_cast<unsigned char>(next);
+        sourceBit += k;
+        destinationBit += k;
         count -= k;
     }
-    return true;
+    return changed != 0;
 }
 
 }  // namespace
@@ -69,22 +90,7 @@ void CopyBits(unsigned char* destination, int64_t destinationBit,
 {
     if (!Util::Check(destinationBit >= 0 && sourceBit >= 0 && count >= 0))
         return;
-    while (count > 0) {
-        const int sourceShift = static_cast<int>(sourceBit % 8);
-        const int destinationShift = static_cast<int>(destinationBit % 8);
-        const int k = static_cast<int>(std::min<int64_t>({count, 8 - sourceShift, 8 - destinationShift}));
-        unsigned char& target = destination[destinationBit / 8];
-        if (k == 8) {
-            target = source[sourceBit / 8];
-        } else {
-            const unsigned mask = (1u << k) - 1;
-            const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) & mask;
-            target = static_cast<unsigned char>((target & ~(mask << destinationShift)) | (bits << destinationShift));
-        }
-        sourceBit += k;
-        destinationBit += k;
-        count -= k;
-    }
+    WriteBits(destination, destinationBit, source, sourceBit, count);
 }
 
 void CItem::AddressList::GrowTo(std::size_t n)
@@ -167,8 +173,7 @@ void CItem::SetBits(const unsigned char* value)
                              changed = true;
                              return;
                          }
-                         changed = changed || !SameBits(image->data(), imageBit, value, valueBit, length);
-                         CopyBits(image->data(), imageBit, value, valueBit, length);
+                         changed = WriteBits(image->data(), imageBit, value, valueBit, length) || changed;
                      });
     if (changed)
         valueWrites.fetch_add(1, std::memory_order_relaxed);

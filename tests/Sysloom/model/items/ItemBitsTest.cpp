@@ -28,6 +28,8 @@ TEST(CopyBitsTest, CopiesAsIfBitByBitFromTheLowestBitUp)
         {3, 6, 10, {0x90, 0x07, 0x00}},
         {7, 1, 1, {0x00, 0x00, 0x00}},
         {7, 0, 2, {0x80, 0x00, 0x00}},
+        {8, 0, 12, {0x00, 0xA5, 0x0C}},
+        {8, 8, 8, {0x00, 0x3C, 0x00}},
     };
     const Bytes source = {0xA5, 0x3C, 0xFF};
     for (const CopyCase& c : cases) {
@@ -43,6 +45,8 @@ TEST(CopyBitsTest, KeepsTheOtherBitsOfTheDestination)
     Bytes destination = {0xFF, 0xFF};
     CopyBits(destination.data(), 6, source.data(), 0, 4);
     EXPECT_EQ(destination, (Bytes{0x3F, 0xFC}));
+    CopyBits(destination.data(), 8, source.data(), 0, 3);
+    EXPECT_EQ(destination, (Bytes{0x3F, 0xF8}));
 }
 
 TEST(CopyBitsTest, NegativeArgumentsCopyNothing)
@@ -147,6 +151,11 @@ TEST(ItemBitsTest, OnlyAWriteThatChangesTheImageCountsAsAValueWritten)
         {"a bit changed in the second field", {{10, 4, 4}, {11, 0, 4}}, {0x25}, true},
         {"a bit changed across a byte boundary", {{10, 6, 4}}, {0x0C}, true},
         {"the bits held across a byte boundary", {{10, 6, 4}}, {0x0D}, false},
+        {"the whole bytes it holds", {{10, 0, 16}}, {0x5F, 0xC3}, false},
+        {"a bit changed in the second whole byte", {{10, 0, 16}}, {0x5F, 0xC2}, true},
+        {"a bit changed in the first of two whole-byte fields", {{10, 0, 8}, {11, 0, 8}}, {0x5E, 0xC3}, true},
+        {"a byte and a part held, with others beside them in the value", {{10, 0, 12}}, {0x5F, 0xF3}, false},
+        {"a bit changed in the part after a whole byte", {{10, 0, 12}}, {0x5F, 0x02}, true},
         {"a field outside the image", {{10, 4, 4}, {40, 0, 8}}, {0x05, 0x00}, true},
         {"no fields", {}, {0x00}, true},
     };
