@@ -45,16 +45,17 @@ void ForEachField(std::span<const CItem::Address> addresses, int count, std::siz
 
 // Copies count bits of source from sourceBit on over those of destination
 // from destinationBit on, as if bit by bit from the lowest bit up, and tells
-// whether any bit of the destination changed. No argument is negative.
-bool WriteBits(unsigned char* destination, int64_t destinationBit, const unsigned char* source, int64_t sourceBit,
-               int64_t count)
+// whether any bit of the destination changed. Positions are unsigned so that
+// finding a bit's byte takes a shift, not a signed division.
+bool WriteBits(unsigned char* destination, uint64_t destinationBit, const unsigned char* source, uint64_t sourceBit,
+               uint64_t count)
 {
     unsigned changed = 0;
     // Fields nearly always start on a byte: their whole bytes go as bytes.
     if (destinationBit % 8 == 0 && sourceBit % 8 == 0) {
         unsigned char* to = destination + destinationBit / 8;
         const unsigned char* from = source + sourceBit / 8;
-        for (int64_t whole = count / 8; whole > 0; --whole, ++to, ++from) {
+        for (uint64_t whole = count / 8; whole > 0; --whole, ++to, ++from) {
             changed |= static_cast<unsigned>(*to ^ *from);
             *to = *from;
         }
@@ -69,7 +70,7 @@ bool WriteBits(unsigned char* destination, int64_t destinationBit, const unsigne
     while (count > 0) {
         const int sourceShift = static_cast<int>(sourceBit % 8);
         const int destinationShift = static_cast<int>(destinationBit % 8);
-        const int k = static_cast<int>(std::min<int64_t>({count, 8 - sourceShift, 8 - destinationShift}));
+        const int k = static_cast<int>(std::min<uint64_t>(count, 8 - std::max(sourceShift, destinationShift)));
         unsigned char& target = destination[destinationBit / 8];
         const unsigned mask = ((1u << k) - 1) << destinationShift;
         const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) << destinationShift;
@@ -90,7 +91,8 @@ void CopyBits(unsigned char* destination, int64_t destinationBit,
 {
     if (!Util::Check(destinationBit >= 0 && sourceBit >= 0 && count >= 0))
         return;
-    WriteBits(destination, destinationBit, source, sourceBit, count);
+    WriteBits(destination, static_cast<uint64_t>(destinationBit), source, static_cast<uint64_t>(sourceBit),
+              static_cast<uint64_t>(count));
 }
 
 void CItem::AddressList::GrowTo(std::size_t n)
@@ -173,7 +175,9 @@ void CItem::SetBits(const unsigned char* value)
                              changed = true;
                              return;
                          }
-                         changed = WriteBits(image->data(), imageBit, value, valueBit, length) || changed;
+                         changed = WriteBits(image->data(), static_cast<uint64_t>(imageBit), value,
+                                             static_cast<uint64_t>(valueBit), static_cast<uint64_t>(length)) ||
+                                   changed;
                      });
     if (changed)
         valueWrites.fetch_add(1, std::memory_order_relaxed);
