@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include <malloc.h>
 #include <strings.h>
 
 namespace Util {
@@ -129,16 +129,28 @@ XMLDoc::~XMLDoc() = default;
 std::size_t XMLDoc::HeldBytes() const
 {
     std::size_t total = HeapBytes(source) + HeapBytes(name);
-    std::vector<const TiXmlNode*> pending{document.get()};
-    while (!pending.empty()) {
-        const TiXmlNode* node = pending.back();
-        pending.pop_back();
-        total += HeapBlockBytes(node) + HeapBytes(node->ValueTStr());
-        if (const TiXmlElement* element = node->ToElement())
+    // Every parser class derives from TiXmlBase alone and without virtual
+    // bases, so a node or attribute starts where its whole object does: its
+    // heap block is found without asking for the most derived object.
+    const auto blockBytes = [](const TiXmlBase* object) {
+        return malloc_usable_size(const_cast<TiXmlBase*>(object));
+    };
+    // The tree in document order, climbing back up through the parents.
+    const TiXmlNode* const top = document.get();
+    for (const TiXmlNode* node = top; node;) {
+        total += blockBytes(node) + HeapBytes(node->ValueTStr());
+        if (node->Type() == TiXmlNode::TINYXML_ELEMENT) {
+            const auto* element = static_cast<const TiXmlElement*>(node);
             for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
-                total += HeapBlockBytes(attribute) + HeapBytes(attribute->NameTStr()) + HeapBytes(attribute->ValueStr());
-        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
-            pending.push_back(child);
+                total += blockBytes(attribute) + HeapBytes(attribute->NameTStr()) + HeapBytes(attribute->ValueStr());
+        }
+        if (node->FirstChild()) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != top && !node->NextSibling())
+            node = node->Parent();
+        node = node == top ? nullptr : node->NextSibling();
     }
     return total;
 }
