@@ -49,14 +49,13 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     includes.push_back({name, located, exact});
 }
 
-int DefinitionRecording::TypeNameIndex(const Util::String& name)
+int DefinitionRecording::TypeNameIndex(Util::String name)
 {
-    if (const auto found = typeNameIndex.find(std::string_view(name)); found != typeNameIndex.end())
-        return found->second;
-    const int index = static_cast<int>(typeNames.size());
-    typeNameIndex.emplace(name, index);
-    typeNames.push_back(name);
-    return index;
+    // One look-up that adds the name when it is new, as most are.
+    const auto [at, added] = typeNameIndex.try_emplace(name, static_cast<int>(typeNames.size()));
+    if (added)
+        typeNames.push_back(std::move(name));
+    return at->second;
 }
 
 void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
@@ -66,11 +65,13 @@ void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefo
 
 void DefinitionRecording::AddType(const CItemType& specified)
 {
-    Step step;
+    std::unique_ptr<CItemType> type = CItemType::Duplicate(specified);
+    const int name = TypeNameIndex(specified.GetName());
+    // Made in place: a step is only added whole.
+    Step& step = steps.emplace_back();
     step.kind = Step::Kind::Type;
-    step.type = CItemType::Duplicate(specified);
-    step.name = TypeNameIndex(specified.GetName());
-    steps.push_back(std::move(step));
+    step.type = std::move(type);
+    step.name = name;
 }
 
 void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, const Util::XMLElement& element,

@@ -113,7 +113,7 @@ private:
 
     bool FilesUnchanged() const;
     std::size_t MeasureBytes() const;
-    int TypeNameIndex(const Util::String& name);
+    int TypeNameIndex(Util::String name);
     // The index among the named types of the type an item found by the
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
