@@ -5,7 +5,6 @@
 // write themselves to the image at every change, so the common widths take
 // no allocation.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,17 +13,26 @@
 class ValueBits {
 public:
     explicit ValueBits(std::int32_t bitCount)
-        : size(std::max<std::size_t>(4, (static_cast<std::size_t>(bitCount > 0 ? bitCount : 0) + 7) / 8))
     {
-        if (size > held.size())
-            wide.assign(size, 0);
+        if (bitCount > static_cast<std::int32_t>(held.size() * 8))
+            Widen((static_cast<std::size_t>(bitCount) + 7) / 8);
     }
+    // The bytes may be held inside: a copy would point into the original.
+    ValueBits(const ValueBits&) = delete;
+    ValueBits& operator=(const ValueBits&) = delete;
 
-    unsigned char* data() { return size > held.size() ? wide.data() : held.data(); }
-    unsigned char& operator[](std::size_t at) { return data()[at]; }
+    unsigned char* data() { return bytes; }
+    unsigned char& operator[](std::size_t at) { return bytes[at]; }
 
 private:
-    std::size_t size;
+    // Kept apart so that the common widths take only the test above.
+    void Widen(std::size_t size)
+    {
+        wide.assign(size, 0);
+        bytes = wide.data();
+    }
+
     std::array<unsigned char, 8> held{};
     std::vector<unsigned char> wide;
+    unsigned char* bytes = held.data();
 };
