@@ -47,11 +47,11 @@ void ForEachField(std::span<const CItem::Address> addresses, int count, std::siz
 // from destinationBit on, as if bit by bit from the lowest bit up, and tells
 // whether any bit of the destination changed. Positions are unsigned so that
 // finding a bit's byte takes a shift, not a signed division.
-bool WriteBits(unsigned char* destination, uint64_t destinationBit, const unsigned char* source, uint64_t sourceBit,
-               uint64_t count)
+bool WriteSpanningBits(unsigned char* destination, uint64_t destinationBit, const unsigned char* source,
+                       uint64_t sourceBit, uint64_t count)
 {
     unsigned changed = 0;
-    // Fields nearly always start on a byte: their whole bytes go as bytes.
+    // Wider fields nearly always start on a byte: their whole bytes go as bytes.
     if (destinationBit % 8 == 0 && sourceBit % 8 == 0) {
         unsigned char* to = destination + destinationBit / 8;
         const unsigned char* from = source + sourceBit / 8;
@@ -82,6 +82,25 @@ bool WriteBits(unsigned char* destination, uint64_t destinationBit, const unsign
         count -= k;
     }
     return changed != 0;
+}
+
+// As WriteSpanningBits; most fields (flags, small numbers, single bytes) lie
+// within one byte of each side and take one masked step here. A field of no
+// bits touches no byte: it may lie just past the end of the image.
+inline bool WriteBits(unsigned char* destination, uint64_t destinationBit, const unsigned char* source,
+                      uint64_t sourceBit, uint64_t count)
+{
+    const unsigned sourceShift = sourceBit % 8;
+    const unsigned destinationShift = destinationBit % 8;
+    if (count == 0 || count > 8 - std::max(sourceShift, destinationShift))
+        return count != 0 && WriteSpanningBits(destination, destinationBit, source, sourceBit, count);
+    unsigned char& target = destination[destinationBit / 8];
+    const unsigned mask = ((1u << count) - 1) << destinationShift;
+    const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) << destinationShift;
+    const unsigned next = (target & ~mask) | (bits & mask);
+    const bool changed = target != next;
+    target = static_cast<unsigned char>(next);
+    return changed;
 }
 
 }  // namespace
