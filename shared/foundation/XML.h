@@ -167,7 +167,14 @@ public:
     Iterator() = default;
     Iterator(const XMLElement& element, const String& name) : XMLElement(element), name(name) {}
 
-    void Next();
+    // In line: readers walk the children of every element they read.
+    void Next()
+    {
+        if (node)
+            node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
+        if (!node)
+            doc = nullptr;
+    }
     Iterator& operator++()
     {
         Next();
@@ -178,6 +185,18 @@ public:
 private:
     String name;
 };
+
+// Readers begin a walk of children for each element they read: the first
+// child is set in place, without a handle of its own to copy.
+inline XMLElement::Iterator XMLElement::Begin() const
+{
+    Iterator first;
+    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
+        first.node = child;
+        first.doc = doc;
+    }
+    return first;
+}
 
 class XMLDoc {
 public:

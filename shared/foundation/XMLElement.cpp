@@ -60,18 +60,6 @@ XMLElement XMLElement::FindChild(const char* name, const char* attribute, const 
     return XMLElement();
 }
 
-// Readers begin a walk of children for each element they read: the first
-// child is set in place, without a handle of its own to copy.
-XMLElement::Iterator XMLElement::Begin() const
-{
-    Iterator first;
-    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
-        first.node = child;
-        first.doc = doc;
-    }
-    return first;
-}
-
 XMLElement::Iterator XMLElement::Children(const char* name) const
 {
     XMLElement first = FindChild(name);
@@ -81,14 +69,6 @@ XMLElement::Iterator XMLElement::Children(const char* name) const
 XMLElement::Iterator XMLElement::End() const
 {
     return Iterator();
-}
-
-void XMLElement::Iterator::Next()
-{
-    if (node)
-        node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
-    if (!node)
-        doc = nullptr;
 }
 
 String XMLElement::GetText() const

@@ -36,21 +36,38 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     writableFlag = true;
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
+        // By the first letter: most attributes ("name", "type") are none of these.
         const char* name = attribute->Name();
-        if (Util::NameIs(name, "internal"))
-            internal = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "forcevalidmax"))
-            forceValidMax = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "visible"))
-            visibleFlag = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "readonly"))
-            writableFlag = !BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "optional"))
-            optional = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "description"))
-            description = attribute->Value();
-        else if (Util::NameIs(name, "fcommand"))
-            fcommand = attribute->Value();
+        switch (name[0]) {
+        case 'i':
+            if (Util::NameIs(name, "internal"))
+                internal = BooleanValue(element, *attribute);
+            break;
+        case 'f':
+            if (Util::NameIs(name, "forcevalidmax"))
+                forceValidMax = BooleanValue(element, *attribute);
+            else if (Util::NameIs(name, "fcommand"))
+                fcommand = attribute->Value();
+            break;
+        case 'v':
+            if (Util::NameIs(name, "visible"))
+                visibleFlag = BooleanValue(element, *attribute);
+            break;
+        case 'r':
+            if (Util::NameIs(name, "readonly"))
+                writableFlag = !BooleanValue(element, *attribute);
+            break;
+        case 'o':
+            if (Util::NameIs(name, "optional"))
+                optional = BooleanValue(element, *attribute);
+            break;
+        case 'd':
+            if (Util::NameIs(name, "description"))
+                description = attribute->Value();
+            break;
+        default:
+            break;
+        }
     }
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
@@ -82,14 +99,24 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         const char* name = attribute->Name();
-        if (Util::NameIs(name, "word"))
-            wordText = attribute->Value();
-        else if (Util::NameIs(name, "byte"))
-            byteText = attribute->Value();
-        else if (Util::NameIs(name, "bit"))
-            bitText = attribute->Value();
-        else if (Util::NameIs(name, "length"))
-            lengthText = attribute->Value();
+        switch (name[0]) {
+        case 'w':
+            if (Util::NameIs(name, "word"))
+                wordText = attribute->Value();
+            break;
+        case 'b':
+            if (Util::NameIs(name, "byte"))
+                byteText = attribute->Value();
+            else if (Util::NameIs(name, "bit"))
+                bitText = attribute->Value();
+            break;
+        case 'l':
+            if (Util::NameIs(name, "length"))
+                lengthText = attribute->Value();
+            break;
+        default:
+            break;
+        }
     }
     const bool inWords = wordText != nullptr;
     const char* offsetText = inWords ? wordText : byteText;

@@ -156,24 +156,10 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
 {
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        const char* attributeName = attribute->Name();
         // The loader's own attributes are none of the checked ones.
-        if (Util::NameIs(attributeName, "name"))
-            name = attribute->Value();
-        else if (Util::NameIs(attributeName, "type"))
-            type = attribute->Value();
-        else if (Util::NameIs(attributeName, "namenode"))
-            nameNode = attribute->Value();
-        else if (Util::NameIs(attributeName, "maxlength"))
-            maxLength = attribute->Value();
-        else if (Util::NameIs(attributeName, "length"))
-            length = attribute->Value();
-        else if (Util::NameIs(attributeName, "optional")) {
-            if (!Util::TryParseBool(attribute->Value(), optional))
-                element.GetBoolAttribute("optional");  // refuses it, with its message
-        } else {
-            ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
-        }
+        if (IsLoaderAttribute(element, *attribute))
+            continue;
+        ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
         if (!Util::NameIs(child.GetNode()->Value(), "address"))
@@ -182,6 +168,46 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
              attribute = attribute->Next())
             if (Util::NameIs(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
+    }
+}
+
+// Takes one of the loader's own attributes, told apart by the first letter:
+// false for any other.
+bool ItemElementAttributes::IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
+{
+    const char* attributeName = attribute.Name();
+    switch (attributeName[0]) {
+    case 'n':
+        if (Util::NameIs(attributeName, "name"))
+            name = attribute.Value();
+        else if (Util::NameIs(attributeName, "namenode"))
+            nameNode = attribute.Value();
+        else
+            return false;
+        return true;
+    case 't':
+        if (!Util::NameIs(attributeName, "type"))
+            return false;
+        type = attribute.Value();
+        return true;
+    case 'm':
+        if (!Util::NameIs(attributeName, "maxlength"))
+            return false;
+        maxLength = attribute.Value();
+        return true;
+    case 'l':
+        if (!Util::NameIs(attributeName, "length"))
+            return false;
+        length = attribute.Value();
+        return true;
+    case 'o':
+        if (!Util::NameIs(attributeName, "optional"))
+            return false;
+        if (!Util::TryParseBool(attribute.Value(), optional))
+            element.GetBoolAttribute("optional");  // refuses it, with its message
+        return true;
+    default:
+        return false;
     }
 }
 
