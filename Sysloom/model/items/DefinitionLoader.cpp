@@ -190,7 +190,7 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
     }
     try {
         for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-            const char* name = child.GetNode()->Value();
+            const std::string& name = child.GetNode()->ValueStr();
             // An item's addresses, read as it was built, are the commonest children.
             if (Util::NameIs(name, "address"))
                 continue;
@@ -202,8 +202,8 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
                 LoadInstance(child, parent);
             else if (Util::NameIs(name, "xinclude"))
                 LoadInclude(child, parent);
-            else if (Util::FindString(name, kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
-                ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name));
+            else if (Util::FindString(name.c_str(), kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
+                ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name.c_str()));
         }
     } catch (...) {
         if (ownDocument)

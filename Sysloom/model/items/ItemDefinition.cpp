@@ -37,7 +37,7 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         // By the first letter: most attributes ("name", "type") are none of these.
-        const char* name = attribute->Name();
+        const std::string& name = attribute->NameTStr();
         switch (name[0]) {
         case 'i':
             if (Util::NameIs(name, "internal"))
@@ -71,7 +71,7 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     }
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-        const char* name = child.GetNode()->Value();
+        const std::string& name = child.GetNode()->ValueStr();
         if (Util::NameIs(name, "address")) {
             hasAddress = true;
             ParseAddress(child, instance);
@@ -84,7 +84,7 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
             mutability = child;
     }
 
-    const char* elementName = element.GetNode()->Value();
+    const std::string& elementName = element.GetNode()->ValueStr();
     const bool needsAddress = Util::NameIs(elementName, "item") || (Util::NameIs(elementName, "node") && optional);
     if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
@@ -98,7 +98,7 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
     const char* lengthText = nullptr;
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        const char* name = attribute->Name();
+        const std::string& name = attribute->NameTStr();
         switch (name[0]) {
         case 'w':
             if (Util::NameIs(name, "word"))

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 enum class AttributeUse { Boolean, Integer, IntegerLimit };
 
 struct KnownAttribute {
-    const char* name;
+    std::string_view name;
     AttributeUse use;
 };
 
@@ -37,11 +38,6 @@ const KnownAttribute kKnownAttributes[] = {
     {"base", AttributeUse::IntegerLimit}, {"step", AttributeUse::IntegerLimit},
     {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
 };
-
-bool NamesMatch(const char* a, const char* b)
-{
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
-}
 
 // Values the checked getters take.
 bool IsBooleanText(const char* text)
@@ -62,14 +58,15 @@ bool IsIntegerText(const char* text)
 // for their message.
 bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
 {
-    const char* name = attribute.Name();
+    const std::string& name = attribute.NameTStr();
     for (const KnownAttribute& known : kKnownAttributes) {
-        if (!NamesMatch(name, known.name))
+        if (name != known.name)
             continue;
+        // The table's names are literals: their views end where the texts do.
         if (known.use == AttributeUse::Boolean && !IsBooleanText(attribute.Value()))
-            element.GetBoolAttribute(known.name);
+            element.GetBoolAttribute(known.name.data());
         else if (known.use == AttributeUse::Integer && !IsIntegerText(attribute.Value()))
-            element.GetIntAttribute(known.name);
+            element.GetIntAttribute(known.name.data());
         return known.use == AttributeUse::IntegerLimit;
     }
     return false;
@@ -162,11 +159,11 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
         ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-        if (!Util::NameIs(child.GetNode()->Value(), "address"))
+        if (!Util::NameIs(child.GetNode()->ValueStr(), "address"))
             continue;
         for (const TiXmlAttribute* attribute = child.GetNode()->FirstAttribute(); attribute;
              attribute = attribute->Next())
-            if (Util::NameIs(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
+            if (Util::NameIs(attribute->NameTStr(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
     }
 }
@@ -175,7 +172,7 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
 // false for any other.
 bool ItemElementAttributes::IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
 {
-    const char* attributeName = attribute.Name();
+    const std::string& attributeName = attribute.NameTStr();
     switch (attributeName[0]) {
     case 'n':
         if (Util::NameIs(attributeName, "name"))
