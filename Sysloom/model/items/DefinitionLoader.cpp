@@ -484,8 +484,8 @@ CItem* CItem::LoadChildItem(IItemProduct* product, const Util::XMLElement& eleme
 
 Util::String CItem::GetInitialText(const Util::XMLElement& element, const TemplateInstance* instance)
 {
+    // GetText joins pieces it trimmed: the text needs no trimming of its own.
     Util::String text = element.GetText();
-    text.Trim();
     if (!instance || text.empty() || text[0] != '$')
         return text;
     // Whether "$" and the name stand anywhere in the text.

@@ -12,6 +12,13 @@ namespace {
 std::atomic<bool> forceValid{true};
 std::atomic<CItem*> globalRoot{nullptr};
 
+// A copy of an item's text. A load keeps a copy of every item it makes, and
+// most of their texts are empty: an empty text is made, not copied.
+Util::String CopyOfText(const Util::String& text)
+{
+    return text.empty() ? Util::String() : text;
+}
+
 }  // namespace
 
 // --- construction ---
@@ -41,8 +48,8 @@ CItem::CItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement&
 CItem::CItem(const CItem& other)
     : Util::Tree<CItem>(other),
       addresses(other.addresses),
-      revertText(other.revertText),
-      defaultText(other.defaultText),
+      revertText(CopyOfText(other.revertText)),
+      defaultText(CopyOfText(other.defaultText)),
       checkOnSet(other.checkOnSet),
       internal(other.internal),
       bitCount(other.bitCount),
@@ -55,10 +62,10 @@ CItem::CItem(const CItem& other)
       addressCount(other.addressCount),
       visibleFlag(other.visibleFlag),
       writableFlag(other.writableFlag),
-      derivedFrom(other.derivedFrom),
+      derivedFrom(CopyOfText(other.derivedFrom)),
       type(other.type),
-      description(other.description),
-      fcommand(other.fcommand),
+      description(CopyOfText(other.description)),
+      fcommand(CopyOfText(other.fcommand)),
       image(other.image),
       product(other.product)
 {
