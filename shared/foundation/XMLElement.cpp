@@ -76,9 +76,11 @@ String XMLElement::GetText() const
     String text;
     if (!node)
         return text;
+    // Told apart by their type, not by a cast per node: most children of an
+    // item are elements.
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (const TiXmlText* textNode = child->ToText()) {
-            std::string_view piece(textNode->Value());
+        if (child->Type() == TiXmlNode::TINYXML_TEXT) {
+            std::string_view piece(child->Value());
             while (!piece.empty() && IsWhiteSpace(piece.front()))
                 piece.remove_prefix(1);
             while (!piece.empty() && IsWhiteSpace(piece.back()))

@@ -501,5 +501,7 @@ Util::String CItem::GetInitialText(const Util::XMLElement& element, const Templa
             break;
         }
     }
-    return text.Trim();
+    // Trimmed in place: every way out returns the one text, made where the caller wants it.
+    text.Trim();
+    return text;
 }
