@@ -287,8 +287,9 @@ void DefinitionLoader::LoadInstance(const Util::XMLElement& element, CItem* pare
     if (templatesInProgress.size() >= kMaxDepth)
         ThrowAt(element, Util::String::Format("Template instances nest more than %zu levels deep", kMaxDepth));
     auto parentPath = [parent] { return parent ? parent->GetPath() : Util::String(); };
-    const bool inWords = element.GetAttribute("baseword") != nullptr;
-    const char* baseText = inWords ? element.GetAttribute("baseword") : element.GetAttribute("basebyte");
+    const char* wordText = element.GetAttribute("baseword");
+    const bool inWords = wordText != nullptr;
+    const char* baseText = inWords ? wordText : element.GetAttribute("basebyte");
     if (!baseText)
         ThrowAt(element, Util::String::Format("Missing baseword/basebyte attribute \"%s\" in instance \"%s/%s\"",
                                               templateName.c_str(), parentPath().c_str(), templateName.c_str()));

@@ -6,6 +6,7 @@
 #include "model/items/ItemType.h"
 
 #include <atomic>
+#include <string_view>
 
 namespace {
 
@@ -159,10 +160,19 @@ void CItem::SetType(CItemType* newType)
     type = newType;
 }
 
+Util::String CItem::TrimmedText(const Util::String& text)
+{
+    std::string_view trimmed(text);
+    while (!trimmed.empty() && Util::IsWhiteSpace(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && Util::IsWhiteSpace(trimmed.back()))
+        trimmed.remove_suffix(1);
+    return Util::String(trimmed);
+}
+
 CItem::InitialText CItem::SetInitialText(const Util::String& text)
 {
-    Util::String initial(text);
-    initial.Trim();
+    const Util::String initial = TrimmedText(text);
     if (initial.empty())
         return InitialText::Taken;
     const bool dynamic = IsTypeDynamic();

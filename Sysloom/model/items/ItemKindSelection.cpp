@@ -81,7 +81,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
                               const char* itemName)
 {
     auto integerAttribute = [&](const char* name, int32_t fallback) {
-        return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+        return element.IntAttributeText(element.GetAttribute(name), name, fallback);
     };
     int numerator = 1;
     int denominator = 1;
