@@ -17,8 +17,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <tinyxml.h>
@@ -42,6 +44,15 @@ constexpr bool NameIs(const char* name, const char (&literal)[N])
         if (name[i] != literal[i])
             return false;
     return true;
+}
+
+// The same for the parser's own strings (an element's ValueStr, an
+// attribute's NameTStr), whose length is known: most names differ from the
+// literal in length, and one of the same length compares in one go.
+template <std::size_t N>
+bool NameIs(const std::string& name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
 // Writes text through the writer as character data: each well-formed UTF-8
@@ -167,7 +178,14 @@ public:
     Iterator() = default;
     Iterator(const XMLElement& element, const String& name) : XMLElement(element), name(name) {}
 
-    void Next();
+    // In line: readers walk the children of every element they read.
+    void Next()
+    {
+        if (node)
+            node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
+        if (!node)
+            doc = nullptr;
+    }
     Iterator& operator++()
     {
         Next();
@@ -178,6 +196,18 @@ public:
 private:
     String name;
 };
+
+// Readers begin a walk of children for each element they read: the first
+// child is set in place, without a handle of its own to copy.
+inline XMLElement::Iterator XMLElement::Begin() const
+{
+    Iterator first;
+    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
+        first.node = child;
+        first.doc = doc;
+    }
+    return first;
+}
 
 class XMLDoc {
 public:

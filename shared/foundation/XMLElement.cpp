@@ -60,18 +60,6 @@ XMLElement XMLElement::FindChild(const char* name, const char* attribute, const 
     return XMLElement();
 }
 
-// Readers begin a walk of children for each element they read: the first
-// child is set in place, without a handle of its own to copy.
-XMLElement::Iterator XMLElement::Begin() const
-{
-    Iterator first;
-    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
-        first.node = child;
-        first.doc = doc;
-    }
-    return first;
-}
-
 XMLElement::Iterator XMLElement::Children(const char* name) const
 {
     XMLElement first = FindChild(name);
@@ -83,22 +71,16 @@ XMLElement::Iterator XMLElement::End() const
     return Iterator();
 }
 
-void XMLElement::Iterator::Next()
-{
-    if (node)
-        node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
-    if (!node)
-        doc = nullptr;
-}
-
 String XMLElement::GetText() const
 {
     String text;
     if (!node)
         return text;
+    // Told apart by their type, not by a cast per node: most children of an
+    // item are elements.
     for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
-        if (const TiXmlText* textNode = child->ToText()) {
-            std::string_view piece(textNode->Value());
+        if (child->Type() == TiXmlNode::TINYXML_TEXT) {
+            std::string_view piece(child->Value());
             while (!piece.empty() && IsWhiteSpace(piece.front()))
                 piece.remove_prefix(1);
             while (!piece.empty() && IsWhiteSpace(piece.back()))

@@ -190,7 +190,7 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
     }
     try {
         for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-            const char* name = child.GetNode()->Value();
+            const std::string& name = child.GetNode()->ValueStr();
             // An item's addresses, read as it was built, are the commonest children.
             if (Util::NameIs(name, "address"))
                 continue;
@@ -202,8 +202,8 @@ void DefinitionLoader::LoadElements(const Util::XMLElement& element, CItem* pare
                 LoadInstance(child, parent);
             else if (Util::NameIs(name, "xinclude"))
                 LoadInclude(child, parent);
-            else if (Util::FindString(name, kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
-                ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name));
+            else if (Util::FindString(name.c_str(), kSkipped, static_cast<int>(std::size(kSkipped))) < 0)
+                ThrowAt(child, Util::String::Format("Illegal node name \"%s\"", name.c_str()));
         }
     } catch (...) {
         if (ownDocument)
@@ -287,8 +287,9 @@ void DefinitionLoader::LoadInstance(const Util::XMLElement& element, CItem* pare
     if (templatesInProgress.size() >= kMaxDepth)
         ThrowAt(element, Util::String::Format("Template instances nest more than %zu levels deep", kMaxDepth));
     auto parentPath = [parent] { return parent ? parent->GetPath() : Util::String(); };
-    const bool inWords = element.GetAttribute("baseword") != nullptr;
-    const char* baseText = inWords ? element.GetAttribute("baseword") : element.GetAttribute("basebyte");
+    const char* wordText = element.GetAttribute("baseword");
+    const bool inWords = wordText != nullptr;
+    const char* baseText = inWords ? wordText : element.GetAttribute("basebyte");
     if (!baseText)
         ThrowAt(element, Util::String::Format("Missing baseword/basebyte attribute \"%s\" in instance \"%s/%s\"",
                                               templateName.c_str(), parentPath().c_str(), templateName.c_str()));
@@ -484,8 +485,8 @@ CItem* CItem::LoadChildItem(IItemProduct* product, const Util::XMLElement& eleme
 
 Util::String CItem::GetInitialText(const Util::XMLElement& element, const TemplateInstance* instance)
 {
+    // GetText joins pieces it trimmed: the text needs no trimming of its own.
     Util::String text = element.GetText();
-    text.Trim();
     if (!instance || text.empty() || text[0] != '$')
         return text;
     // Whether "$" and the name stand anywhere in the text.
@@ -501,5 +502,7 @@ Util::String CItem::GetInitialText(const Util::XMLElement& element, const Templa
             break;
         }
     }
-    return text.Trim();
+    // Trimmed in place: every way out returns the one text, made where the caller wants it.
+    text.Trim();
+    return text;
 }

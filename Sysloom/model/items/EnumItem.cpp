@@ -166,11 +166,12 @@ bool CEnumItem::ReadFromImage()
 
 bool CEnumItem::WriteToImage()
 {
-    ValueBits bits(GetBitCount());
+    ValueBits buffer(GetBitCount());
+    unsigned char* bits = buffer.data();
     const uint32_t stored = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         bits[i] = static_cast<unsigned char>(stored >> (8 * i));
-    SetBits(bits.data());
+    SetBits(bits);
     return true;
 }
 
@@ -242,8 +243,7 @@ CItem::InitialText CEnumItem::SetInitialText(const Util::String& text)
     const bool dynamicType = HasDynamicType();
     const bool savedCheckOnSet = GetCheckOnSet();
     SetCheckOnSet(!dynamicType);
-    Util::String trimmed = text;
-    trimmed.Trim();
+    const Util::String trimmed = TrimmedText(text);
     int number = 0;
     InitialText result = InitialText::Taken;
     if (!trimmed.empty()) {

@@ -204,11 +204,11 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
                  CEnumItemType::Choices& choices)
 {
     for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
-        const Util::String valueText = choice.GetAttribute("value");
+        const char* valueText = choice.GetAttribute("value");
         Util::String choiceName = choice.GetAttribute("name");
         int value = 0;
-        if (!valueText.ToInt(value)) {
-            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText.c_str(), typeName.c_str());
+        if (!Util::TryParseInt(valueText ? valueText : "", value)) {
+            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName.c_str());
             return false;
         }
         for (std::size_t i = 0; checkDuplicates && i < choices.size(); ++i) {

@@ -110,19 +110,21 @@ bool CIntegerItem::WriteToImage()
 {
     if (addressCount == 0)
         return true;
-    ValueBits bytes(bitCount);
+    ValueBits buffer(bitCount);
+    // Where the bytes go, found once: items write themselves at every change.
+    unsigned char* bytes = buffer.data();
     const uint32_t raw = static_cast<uint32_t>(value);
     if (msbFirst && bitCount == 16) {
         bytes[0] = static_cast<unsigned char>(raw >> 8);
         bytes[1] = static_cast<unsigned char>(raw);
     } else if (msbFirst && bitCount == 32) {
         for (int i = 0; i < 4; ++i)
-            bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(raw >> (24 - 8 * i));
+            bytes[i] = static_cast<unsigned char>(raw >> (24 - 8 * i));
     } else {
         for (int i = 0; i < 4; ++i)
-            bytes[static_cast<std::size_t>(i)] = static_cast<unsigned char>(raw >> (8 * i));
+            bytes[i] = static_cast<unsigned char>(raw >> (8 * i));
     }
-    SetBits(bytes.data());
+    SetBits(bytes);
     return true;
 }
 
@@ -320,8 +322,7 @@ int CIntegerItem::GetImageIndex()
 
 CItem::InitialText CIntegerItem::SetInitialText(const Util::String& text)
 {
-    Util::String initial(text);
-    initial.Trim();
+    const Util::String initial = TrimmedText(text);
     int raw = 0;
     const CIntegerItemType* plain = type && !type->IsDynamic() && !type->AsEnumType() ? type->AsIntegerType() : nullptr;
     InitialText result = InitialText::Taken;

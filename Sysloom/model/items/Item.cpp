@@ -6,11 +6,19 @@
 #include "model/items/ItemType.h"
 
 #include <atomic>
+#include <string_view>
 
 namespace {
 
 std::atomic<bool> forceValid{true};
 std::atomic<CItem*> globalRoot{nullptr};
+
+// A copy of an item's text. A load keeps a copy of every item it makes, and
+// most of their texts are empty: an empty text is made, not copied.
+Util::String CopyOfText(const Util::String& text)
+{
+    return text.empty() ? Util::String() : text;
+}
 
 }  // namespace
 
@@ -41,8 +49,8 @@ CItem::CItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement&
 CItem::CItem(const CItem& other)
     : Util::Tree<CItem>(other),
       addresses(other.addresses),
-      revertText(other.revertText),
-      defaultText(other.defaultText),
+      revertText(CopyOfText(other.revertText)),
+      defaultText(CopyOfText(other.defaultText)),
       checkOnSet(other.checkOnSet),
       internal(other.internal),
       bitCount(other.bitCount),
@@ -55,10 +63,10 @@ CItem::CItem(const CItem& other)
       addressCount(other.addressCount),
       visibleFlag(other.visibleFlag),
       writableFlag(other.writableFlag),
-      derivedFrom(other.derivedFrom),
+      derivedFrom(CopyOfText(other.derivedFrom)),
       type(other.type),
-      description(other.description),
-      fcommand(other.fcommand),
+      description(CopyOfText(other.description)),
+      fcommand(CopyOfText(other.fcommand)),
       image(other.image),
       product(other.product)
 {
@@ -152,10 +160,19 @@ void CItem::SetType(CItemType* newType)
     type = newType;
 }
 
+Util::String CItem::TrimmedText(const Util::String& text)
+{
+    std::string_view trimmed(text);
+    while (!trimmed.empty() && Util::IsWhiteSpace(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && Util::IsWhiteSpace(trimmed.back()))
+        trimmed.remove_suffix(1);
+    return Util::String(trimmed);
+}
+
 CItem::InitialText CItem::SetInitialText(const Util::String& text)
 {
-    Util::String initial(text);
-    initial.Trim();
+    const Util::String initial = TrimmedText(text);
     if (initial.empty())
         return InitialText::Taken;
     const bool dynamic = IsTypeDynamic();

@@ -280,6 +280,10 @@ public:
     void ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance);
 
 protected:
+    // The text without the white space around it, made in one copy: the
+    // loader hands every item an initial text that is trimmed already.
+    static Util::String TrimmedText(const Util::String& text);
+
     AddressList addresses;
     Util::String revertText;
     Util::String defaultText;

@@ -36,25 +36,42 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
     writableFlag = true;
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        const char* name = attribute->Name();
-        if (Util::NameIs(name, "internal"))
-            internal = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "forcevalidmax"))
-            forceValidMax = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "visible"))
-            visibleFlag = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "readonly"))
-            writableFlag = !BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "optional"))
-            optional = BooleanValue(element, *attribute);
-        else if (Util::NameIs(name, "description"))
-            description = attribute->Value();
-        else if (Util::NameIs(name, "fcommand"))
-            fcommand = attribute->Value();
+        // By the first letter: most attributes ("name", "type") are none of these.
+        const std::string& name = attribute->NameTStr();
+        switch (name[0]) {
+        case 'i':
+            if (Util::NameIs(name, "internal"))
+                internal = BooleanValue(element, *attribute);
+            break;
+        case 'f':
+            if (Util::NameIs(name, "forcevalidmax"))
+                forceValidMax = BooleanValue(element, *attribute);
+            else if (Util::NameIs(name, "fcommand"))
+                fcommand = attribute->Value();
+            break;
+        case 'v':
+            if (Util::NameIs(name, "visible"))
+                visibleFlag = BooleanValue(element, *attribute);
+            break;
+        case 'r':
+            if (Util::NameIs(name, "readonly"))
+                writableFlag = !BooleanValue(element, *attribute);
+            break;
+        case 'o':
+            if (Util::NameIs(name, "optional"))
+                optional = BooleanValue(element, *attribute);
+            break;
+        case 'd':
+            if (Util::NameIs(name, "description"))
+                description = attribute->Value();
+            break;
+        default:
+            break;
+        }
     }
     bool hasAddress = false;
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-        const char* name = child.GetNode()->Value();
+        const std::string& name = child.GetNode()->ValueStr();
         if (Util::NameIs(name, "address")) {
             hasAddress = true;
             ParseAddress(child, instance);
@@ -67,7 +84,7 @@ void CItem::ReadDefinition(const Util::XMLElement& element, const TemplateInstan
             mutability = child;
     }
 
-    const char* elementName = element.GetNode()->Value();
+    const std::string& elementName = element.GetNode()->ValueStr();
     const bool needsAddress = Util::NameIs(elementName, "item") || (Util::NameIs(elementName, "node") && optional);
     if (!internal && needsAddress && !hasAddress)
         Util::Error("%s: \"address\" child element missing", GetPath().c_str());
@@ -81,15 +98,25 @@ void CItem::ParseAddress(const Util::XMLElement& element, const TemplateInstance
     const char* lengthText = nullptr;
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        const char* name = attribute->Name();
-        if (Util::NameIs(name, "word"))
-            wordText = attribute->Value();
-        else if (Util::NameIs(name, "byte"))
-            byteText = attribute->Value();
-        else if (Util::NameIs(name, "bit"))
-            bitText = attribute->Value();
-        else if (Util::NameIs(name, "length"))
-            lengthText = attribute->Value();
+        const std::string& name = attribute->NameTStr();
+        switch (name[0]) {
+        case 'w':
+            if (Util::NameIs(name, "word"))
+                wordText = attribute->Value();
+            break;
+        case 'b':
+            if (Util::NameIs(name, "byte"))
+                byteText = attribute->Value();
+            else if (Util::NameIs(name, "bit"))
+                bitText = attribute->Value();
+            break;
+        case 'l':
+            if (Util::NameIs(name, "length"))
+                lengthText = attribute->Value();
+            break;
+        default:
+            break;
+        }
     }
     const bool inWords = wordText != nullptr;
     const char* offsetText = inWords ? wordText : byteText;

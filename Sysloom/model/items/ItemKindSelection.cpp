@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 enum class AttributeUse { Boolean, Integer, IntegerLimit };
 
 struct KnownAttribute {
-    const char* name;
+    std::string_view name;
     AttributeUse use;
 };
 
@@ -37,11 +38,6 @@ const KnownAttribute kKnownAttributes[] = {
     {"base", AttributeUse::IntegerLimit}, {"step", AttributeUse::IntegerLimit},
     {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
 };
-
-bool NamesMatch(const char* a, const char* b)
-{
-    return a[0] == b[0] && std::strcmp(a, b) == 0;
-}
 
 // Values the checked getters take.
 bool IsBooleanText(const char* text)
@@ -62,14 +58,15 @@ bool IsIntegerText(const char* text)
 // for their message.
 bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
 {
-    const char* name = attribute.Name();
+    const std::string& name = attribute.NameTStr();
     for (const KnownAttribute& known : kKnownAttributes) {
-        if (!NamesMatch(name, known.name))
+        if (name != known.name)
             continue;
+        // The table's names are literals: their views end where the texts do.
         if (known.use == AttributeUse::Boolean && !IsBooleanText(attribute.Value()))
-            element.GetBoolAttribute(known.name);
+            element.GetBoolAttribute(known.name.data());
         else if (known.use == AttributeUse::Integer && !IsIntegerText(attribute.Value()))
-            element.GetIntAttribute(known.name);
+            element.GetIntAttribute(known.name.data());
         return known.use == AttributeUse::IntegerLimit;
     }
     return false;
@@ -84,7 +81,7 @@ CItemType* MakeOwnIntegerType(const Util::XMLElement& element, const CIntegerIte
                               const char* itemName)
 {
     auto integerAttribute = [&](const char* name, int32_t fallback) {
-        return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+        return element.IntAttributeText(element.GetAttribute(name), name, fallback);
     };
     int numerator = 1;
     int denominator = 1;
@@ -156,32 +153,58 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
 {
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
-        const char* attributeName = attribute->Name();
         // The loader's own attributes are none of the checked ones.
-        if (Util::NameIs(attributeName, "name"))
-            name = attribute->Value();
-        else if (Util::NameIs(attributeName, "type"))
-            type = attribute->Value();
-        else if (Util::NameIs(attributeName, "namenode"))
-            nameNode = attribute->Value();
-        else if (Util::NameIs(attributeName, "maxlength"))
-            maxLength = attribute->Value();
-        else if (Util::NameIs(attributeName, "length"))
-            length = attribute->Value();
-        else if (Util::NameIs(attributeName, "optional")) {
-            if (!Util::TryParseBool(attribute->Value(), optional))
-                element.GetBoolAttribute("optional");  // refuses it, with its message
-        } else {
-            ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
-        }
+        if (IsLoaderAttribute(element, *attribute))
+            continue;
+        ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
     for (auto child = element.Begin(); !child.IsNull(); child.Next()) {
-        if (!Util::NameIs(child.GetNode()->Value(), "address"))
+        if (!Util::NameIs(child.GetNode()->ValueStr(), "address"))
             continue;
         for (const TiXmlAttribute* attribute = child.GetNode()->FirstAttribute(); attribute;
              attribute = attribute->Next())
-            if (Util::NameIs(attribute->Name(), "length") && !IsIntegerText(attribute->Value()))
+            if (Util::NameIs(attribute->NameTStr(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
+    }
+}
+
+// Takes one of the loader's own attributes, told apart by the first letter:
+// false for any other.
+bool ItemElementAttributes::IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
+{
+    const std::string& attributeName = attribute.NameTStr();
+    switch (attributeName[0]) {
+    case 'n':
+        if (Util::NameIs(attributeName, "name"))
+            name = attribute.Value();
+        else if (Util::NameIs(attributeName, "namenode"))
+            nameNode = attribute.Value();
+        else
+            return false;
+        return true;
+    case 't':
+        if (!Util::NameIs(attributeName, "type"))
+            return false;
+        type = attribute.Value();
+        return true;
+    case 'm':
+        if (!Util::NameIs(attributeName, "maxlength"))
+            return false;
+        maxLength = attribute.Value();
+        return true;
+    case 'l':
+        if (!Util::NameIs(attributeName, "length"))
+            return false;
+        length = attribute.Value();
+        return true;
+    case 'o':
+        if (!Util::NameIs(attributeName, "optional"))
+            return false;
+        if (!Util::TryParseBool(attribute.Value(), optional))
+            element.GetBoolAttribute("optional");  // refuses it, with its message
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -25,6 +25,9 @@ struct ItemElementAttributes {
     bool ownIntegerLimits = false;
     const char* maxLength = nullptr;
     const char* length = nullptr;
+
+private:
+    bool IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute);
 };
 
 // Builds the item of the kind that the exact class of its type selects,

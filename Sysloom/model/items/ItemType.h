@@ -53,7 +53,7 @@ public:
     static IItemEditor* CreateEditorInDialog(ItemEditorParent& dialog, const CItemType* type,
                                              int controlId, const char* initialText);
 
-    Util::String GetName() const { return name; }
+    const Util::String& GetName() const { return name; }
     // The name of a type that may be null ("<NULL>").
     static Util::String GetName(const CItemType* type);
     Util::String GetDescription() const { return description; }
