@@ -10,46 +10,69 @@ namespace {
 // The parser's reading of a text, step by step as TinyXML takes it in its
 // legacy (one byte per character) encoding, without building anything. Each
 // step returns where the parser's step returns: null where the parser fails or
-// stops. The walk descends at most maxXmlNesting levels, so its own stack stays
-// small; a breach is noted and ends the walk as a failure would.
+// stops, which ends the walk (a text the parser refuses breaches nothing). The
+// walk descends at most maxXmlNesting levels, so its own stack stays small; a
+// breach is noted and ends the walk as a failure would.
+// It runs before every parse, so each step takes for granted what the step
+// before it has checked (white space skipped, the byte it starts at) and runs
+// through names, white space and values by table.
 class ParserWalk {
 public:
-    explicit ParserWalk(const char* text) : start(text) {}
+    explicit ParserWalk(const char* text) : start(text), end(text + std::strlen(text)), reference(Find(text, '&')) {}
 
     XmlLimitBreach Run()
     {
         const char* p = SkipWhiteSpace(start);
-        while (p && *p) {
-            const Kind kind = Identify(p);
-            if (kind == Kind::None)
+        // Anything but markup between the document's parts stops the parser.
+        while (*p == '<') {
+            p = ParseNode(p, 0);
+            if (!p)
                 break;
-            p = SkipWhiteSpace(ParseNode(kind, p, 0));
+            p = SkipWhiteSpace(p);
         }
         return breach;
     }
 
 private:
-    enum class Kind { None, Declaration, Comment, CData, Unknown, Element };
-
     // The parser's character classes in the "C" locale, looked up per byte.
-    enum CharClass : unsigned char { kSpace = 1, kAlpha = 2, kNameChar = 4 };
+    // The text's end, NUL, is in none.
+    enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
     static constexpr std::array<unsigned char, 256> kClasses = [] {
         std::array<unsigned char, 256> classes{};
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 1; c < 256; ++c) {
             const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             const bool digit = c >= '0' && c <= '9';
             // Every byte from 127 up is a letter to the parser.
+            const bool alpha = letter || c >= 127;
             const bool punctuation = c == '_' || c == '-' || c == '.' || c == ':';
-            classes[c] = static_cast<unsigned char>(((c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0) |
-                                                    ((letter || c >= 127) ? kAlpha : 0) |
-                                                    ((letter || digit || punctuation || c >= 127) ? kNameChar : 0));
+            int bits = 0;
+            bits |= (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0;
+            bits |= (alpha || c == '_') ? kNameStart : 0;
+            bits |= (alpha || digit || punctuation) ? kNameChar : 0;
+            classes[c] = static_cast<unsigned char>(bits);
         }
         return classes;
     }();
-    static bool IsWhiteSpace(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpace; }
-    static bool IsAlpha(unsigned char c) { return kClasses[c] & kAlpha; }
-    // A letter, digit, "_", "-", "." or ":": what a name goes on with.
-    static bool IsNameChar(unsigned char c) { return kClasses[c] & kNameChar; }
+    static bool Is(char c, unsigned char classes) { return kClasses[static_cast<unsigned char>(c)] & classes; }
+    static bool IsWhiteSpace(char c) { return Is(c, kSpace); }
+
+    // Past the bytes of the given classes from p on: at most the text's end.
+    // Four a turn, as most runs (names, indentation, values) are short.
+    static const char* SkipWhile(const char* p, unsigned char classes)
+    {
+        for (;; p += 4) {
+            if (!Is(p[0], classes))
+                return p;
+            if (!Is(p[1], classes))
+                return p + 1;
+            if (!Is(p[2], classes))
+                return p + 2;
+            if (!Is(p[3], classes))
+                return p + 3;
+        }
+    }
+
+    static const char* SkipWhiteSpace(const char* p) { return SkipWhile(p, kSpace); }
 
     static bool StartsWith(const char* p, const char* tag, bool ignoreCase = false)
     {
@@ -63,29 +86,12 @@ private:
         return true;
     }
 
-    static const char* SkipWhiteSpace(const char* p)
-    {
-        if (!p || !*p)
-            return nullptr;
-        while (*p && IsWhiteSpace(*p))
-            ++p;
-        return p;
-    }
-
-    static const char* ReadName(const char* p)
-    {
-        if (!p || !*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
-            return nullptr;
-        while (IsNameChar(static_cast<unsigned char>(*p)))
-            ++p;
-        return p;
-    }
-
     // A character reference runs to the next ";" and is taken whole when only
     // digits stand between that ";" and the nearest "x" (hexadecimal) or "#"
     // before it: whatever lies before those digits, markup and quotes too, is
-    // inside the reference to the parser.
-    static const char* ReadEntity(const char* p)
+    // inside the reference to the parser. Rare in the programs' files, so kept
+    // out of the loops over values and texts.
+    [[gnu::cold]] static const char* ReadEntity(const char* p)
     {
         if (p[1] == '#' && p[2]) {
             const bool hex = p[2] == 'x';
@@ -107,62 +113,45 @@ private:
         return p + 1;
     }
 
-    // Characters up to endTag and past it; null at the end of the text. The
-    // text between references and end tag candidates is skipped in one call.
-    static const char* ReadText(const char* p, std::string_view endTag)
+    // Characters and references up to the byte last (a value's quote, a text's
+    // "<"): null at the end of the text, or when nothing follows last. Between
+    // references, one search finds last.
+    const char* ReadUntil(const char* p, char last)
     {
-        const char stop = endTag[0];
-        while (p && *p) {
-            while (*p && *p != '&' && *p != stop)
-                ++p;
-            if (!*p)
+        for (;;) {
+            if (reference < p)
+                reference = Find(p, '&');
+            if (const char* found = static_cast<const char*>(std::memchr(p, last, static_cast<size_t>(reference - p))))
+                return found[1] ? found : nullptr;
+            if (reference == end)
                 return nullptr;
-            if (*p == '&') {
-                p = ReadEntity(p);
-            } else if (std::strncmp(p, endTag.data(), endTag.size()) == 0) {
-                p += endTag.size();
-                return *p ? p : nullptr;
-            } else {
-                ++p;
-            }
+            p = ReadEntity(reference);
+            if (!p || !*p)
+                return nullptr;
         }
-        return nullptr;
     }
 
-    static Kind Identify(const char* p)
+    // The first byte c from p on, or the end of the text.
+    const char* Find(const char* p, char c) const
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
-            return Kind::None;
-        if (p[1] == '?' && StartsWith(p, "<?xml", true))
-            return Kind::Declaration;
-        if (StartsWith(p, "<!--"))
-            return Kind::Comment;
-        if (StartsWith(p, "<![CDATA["))
-            return Kind::CData;
-        if (StartsWith(p, "<!"))
-            return Kind::Unknown;
-        if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
-            return Kind::Element;
-        return Kind::Unknown;
+        const char* found = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+        return found ? found : end;
     }
 
-    const char* ParseNode(Kind kind, const char* p, int depth)
+    // p at a "<": the part the parser makes of it.
+    const char* ParseNode(const char* p, int depth)
     {
         if (!CountPart(p))
             return nullptr;
-        switch (kind) {
-        case Kind::Declaration:
-            return ParseDeclaration(p);
-        case Kind::Comment:
-            return ParseComment(p);
-        case Kind::CData:
-            return ParseCData(p);
-        case Kind::Element:
+        if (Is(p[1], kNameStart))
             return ParseElement(p, depth + 1);
-        case Kind::Unknown:
-        case Kind::None:
-            break;
+        if (p[1] == '!') {
+            if (p[2] == '-' && p[3] == '-')
+                return ParseComment(p);
+            if (StartsWith(p + 2, "[CDATA["))
+                return ParseCData(p);
+        } else if (p[1] == '?' && StartsWith(p, "<?xml", true)) {
+            return ParseDeclaration(p);
         }
         return ParseUnknown(p);
     }
@@ -171,18 +160,12 @@ private:
     // among it, ends at its first ">".
     static const char* ParseUnknown(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
-            return nullptr;
         p = std::strchr(p + 1, '>');
         return p ? p + 1 : nullptr;
     }
 
     static const char* ParseComment(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || !StartsWith(p, "<!--"))
-            return nullptr;
         const char* end = std::strstr(p + 4, "-->");
         return end ? end + 3 : nullptr;
     }
@@ -190,23 +173,18 @@ private:
     static const char* ParseCData(const char* p)
     {
         const char* end = std::strstr(p + std::strlen("<![CDATA["), "]]>");
-        return end ? ReadText(end, "]]>") : nullptr;
+        return end && end[3] ? end + 3 : nullptr;
     }
 
     // "<?xml" in any case, then its version, encoding and standalone values
     // read as attributes, anything else skipped word by word, up to a ">".
-    static const char* ParseDeclaration(const char* p)
+    const char* ParseDeclaration(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || !StartsWith(p, "<?xml", true))
-            return nullptr;
         p += 5;
         while (p && *p) {
             if (*p == '>')
                 return p + 1;
             p = SkipWhiteSpace(p);
-            if (!p)
-                break;
             if (StartsWith(p, "version", true) || StartsWith(p, "encoding", true) || StartsWith(p, "standalone", true))
                 p = ParseAttribute(p);
             else
@@ -216,20 +194,18 @@ private:
         return nullptr;
     }
 
-    static const char* ParseAttribute(const char* p)
+    // p at the attribute's first byte, past white space.
+    const char* ParseAttribute(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p)
+        if (!Is(*p, kNameStart))
             return nullptr;
-        p = ReadName(p);
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '=')
+        p = SkipWhiteSpace(SkipWhile(p + 1, kNameChar));
+        if (*p != '=')
             return nullptr;
         p = SkipWhiteSpace(p + 1);
-        if (!p)
-            return nullptr;
         if (*p == '\'' || *p == '"') {
-            return ReadText(p + 1, std::string_view(p, 1));
+            p = ReadUntil(p + 1, *p);
+            return p ? p + 1 : nullptr;
         }
         // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
         while (*p && !IsWhiteSpace(*p) && *p != '/' && *p != '>') {
@@ -240,36 +216,30 @@ private:
         return p;
     }
 
-    const char* ParseElement(const char* p, int depth)
+    // tag at the "<" of a start tag whose name begins right after it.
+    const char* ParseElement(const char* tag, int depth)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
+        const char* name = tag + 1;
+        const char* p = SkipWhile(name + 1, kNameChar);
+        if (!*p)
             return nullptr;
-        const char* tag = p;
-        p = SkipWhiteSpace(p + 1);
-        const char* name = p;
-        p = ReadName(p);
-        if (!p || !*p)
-            return nullptr;
-        const std::string_view endName(name, static_cast<size_t>(p - name));
-        int attributes = 0;
-        while (p && *p) {
+        const size_t nameLength = static_cast<size_t>(p - name);
+        for (int attributes = 1;; ++attributes) {
             p = SkipWhiteSpace(p);
-            if (!p)
-                return nullptr;
             if (*p == '/')
                 return p[1] == '>' ? p + 2 : nullptr;
             if (*p == '>') {
                 // An empty element one level too deep holds nothing the parser descends into.
                 if (depth > maxXmlNesting)
                     return Refuse(tag, String::Format("The elements are nested more than %d levels deep.", maxXmlNesting));
-                p = ReadValue(p + 1, depth);
-                if (!p || !*p || !StartsWith(p, "</") || std::strncmp(p + 2, endName.data(), endName.size()) != 0)
+                p = ReadContent(p + 1, depth);
+                if (!p || std::strncmp(p + 2, name, nameLength) != 0)
                     return nullptr;
-                p = SkipWhiteSpace(p + 2 + endName.size());
-                return p && *p == '>' ? p + 1 : nullptr;
+                p = SkipWhiteSpace(p + 2 + nameLength);
+                return *p == '>' ? p + 1 : nullptr;
             }
-            if (++attributes > maxXmlAttributes)
+            // Even the text's end, past white space, is taken for an attribute here.
+            if (attributes > maxXmlAttributes)
                 return Refuse(tag, String::Format("The element has more than %d attributes.", maxXmlAttributes));
             if (!CountPart(p))
                 return nullptr;
@@ -277,33 +247,36 @@ private:
             if (!p || !*p)
                 return nullptr;
         }
-        return p;
     }
 
-    // An element's content up to the "</" of an end tag.
-    const char* ReadValue(const char* p, int depth)
+    // An element's content up to the "</" of an end tag (where it returns).
+    const char* ReadContent(const char* p, int depth)
     {
         p = SkipWhiteSpace(p);
-        while (p && *p) {
-            if (*p != '<') {
+        for (;;) {
+            if (*p == '<') {
+                if (p[1] == '/')
+                    return p;
+                p = ParseNode(p, depth);
+                if (!p)
+                    return nullptr;
+                p = SkipWhiteSpace(p);
+            } else if (!*p) {
+                return nullptr;
+            } else {
                 if (!CountPart(p))
                     return nullptr;
-                p = ReadText(p, "<");
-                p = p ? p - 1 : nullptr;
-            } else if (StartsWith(p, "</")) {
-                return p;
-            } else {
-                p = ParseNode(Identify(p), p, depth);
+                p = ReadUntil(p, '<');
+                if (!p)
+                    return nullptr;
             }
-            p = SkipWhiteSpace(p);
         }
-        return p;
     }
 
     // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
     bool CountPart(const char* at)
     {
-        if (++parts <= maxXmlParts)
+        if (++parts <= maxXmlParts) [[likely]]
             return true;
         Refuse(at, String::Format("The text has more than %d parts (elements, attributes, texts and comments).",
                                   maxXmlParts));
@@ -317,6 +290,8 @@ private:
     }
 
     const char* start;
+    const char* end;  // the text's NUL
+    const char* reference;  // the first "&" not yet passed, or end
     int parts = 0;
     XmlLimitBreach breach;
 };
