@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace Util {
 namespace {
@@ -10,33 +12,43 @@ namespace {
 // The parser's reading of a text, step by step as TinyXML takes it in its
 // legacy (one byte per character) encoding, without building anything. Each
 // step returns where the parser's step returns: null where the parser fails or
-// stops, which ends the walk (a text the parser refuses breaches nothing). The
-// walk descends at most maxXmlNesting levels, so its own stack stays small; a
+// stops, which ends the walk (a text the parser refuses breaches nothing). A
 // breach is noted and ends the walk as a failure would.
-// It runs before every parse, so each step takes for granted what the step
-// before it has checked (white space skipped, the byte it starts at) and runs
-// through names, white space and values by table.
+// Where the parser descends into an element's content, the walk notes the
+// element's name (at most maxXmlNesting of them) and goes on in one loop. It
+// runs before every parse, so each step takes for granted what the step before
+// it has checked (white space skipped, the byte it starts at), and names,
+// white space and values are read by table.
 class ParserWalk {
 public:
-    explicit ParserWalk(const char* text) : start(text), end(text + std::strlen(text)), reference(Find(text, '&')) {}
+    explicit ParserWalk(const char* text) : start(text) {}
 
     XmlLimitBreach Run()
     {
         const char* p = SkipWhiteSpace(start);
-        // Anything but markup between the document's parts stops the parser.
-        while (*p == '<') {
-            p = ParseNode(p, 0);
-            if (!p)
+        while (p) {
+            if (*p == '<')
+                p = ParseMarkup(p);
+            else if (*p && !open.empty())
+                p = ParseText(p);
+            else  // Anything but markup between the document's parts stops the parser.
                 break;
-            p = SkipWhiteSpace(p);
         }
         return breach;
     }
 
 private:
-    // The parser's character classes in the "C" locale, looked up per byte.
+    // The parser's character classes in the "C" locale, looked up per byte,
+    // and the bytes each kind of value runs over (all but its end and "&").
     // The text's end, NUL, is in none.
-    enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
+    enum CharClass : unsigned char {
+        kSpace = 1,
+        kNameStart = 2,
+        kNameChar = 4,
+        kInDoubleQuotes = 8,
+        kInSingleQuotes = 16,
+        kInText = 32,
+    };
     static constexpr std::array<unsigned char, 256> kClasses = [] {
         std::array<unsigned char, 256> classes{};
         for (int c = 1; c < 256; ++c) {
@@ -49,6 +61,9 @@ private:
             bits |= (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0;
             bits |= (alpha || c == '_') ? kNameStart : 0;
             bits |= (alpha || digit || punctuation) ? kNameChar : 0;
+            bits |= c != '&' && c != '"' ? kInDoubleQuotes : 0;
+            bits |= c != '&' && c != '\'' ? kInSingleQuotes : 0;
+            bits |= c != '&' && c != '<' ? kInText : 0;
             classes[c] = static_cast<unsigned char>(bits);
         }
         return classes;
@@ -56,23 +71,26 @@ private:
     static bool Is(char c, unsigned char classes) { return kClasses[static_cast<unsigned char>(c)] & classes; }
     static bool IsWhiteSpace(char c) { return Is(c, kSpace); }
 
-    // Past the bytes of the given classes from p on: at most the text's end.
-    // Four a turn, as most runs (names, indentation, values) are short.
-    static const char* SkipWhile(const char* p, unsigned char classes)
+    // Past the bytes of the classes from p on: at most the text's end. Four a
+    // turn, as most runs (names, indentation, values) are short; read as
+    // unsigned bytes, which the compiler turns into one load and test each.
+    template <unsigned char classes>
+    static const char* SkipWhile(const char* p)
     {
-        for (;; p += 4) {
-            if (!Is(p[0], classes))
-                return p;
-            if (!Is(p[1], classes))
-                return p + 1;
-            if (!Is(p[2], classes))
-                return p + 2;
-            if (!Is(p[3], classes))
-                return p + 3;
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        for (;; u += 4) {
+            if (!(kClasses[u[0]] & classes))
+                return reinterpret_cast<const char*>(u);
+            if (!(kClasses[u[1]] & classes))
+                return reinterpret_cast<const char*>(u + 1);
+            if (!(kClasses[u[2]] & classes))
+                return reinterpret_cast<const char*>(u + 2);
+            if (!(kClasses[u[3]] & classes))
+                return reinterpret_cast<const char*>(u + 3);
         }
     }
 
-    static const char* SkipWhiteSpace(const char* p) { return SkipWhile(p, kSpace); }
+    static const char* SkipWhiteSpace(const char* p) { return SkipWhile<kSpace>(p); }
 
     static bool StartsWith(const char* p, const char* tag, bool ignoreCase = false)
     {
@@ -113,47 +131,46 @@ private:
         return p + 1;
     }
 
-    // Characters and references up to the byte last (a value's quote, a text's
-    // "<"): null at the end of the text, or when nothing follows last. Between
-    // references, one search finds last.
-    const char* ReadUntil(const char* p, char last)
+    // Characters of the class inValue (a value's or a text's) and references,
+    // up to the byte that ends them: null at the end of the text, or when
+    // nothing follows that byte.
+    template <unsigned char inValue>
+    static const char* ReadUntilEnd(const char* p)
     {
         for (;;) {
-            if (reference < p)
-                reference = Find(p, '&');
-            if (const char* found = static_cast<const char*>(std::memchr(p, last, static_cast<size_t>(reference - p))))
-                return found[1] ? found : nullptr;
-            if (reference == end)
-                return nullptr;
-            p = ReadEntity(reference);
+            p = SkipWhile<inValue>(p);
+            if (*p != '&')
+                break;
+            p = ReadEntity(p);
             if (!p || !*p)
                 return nullptr;
         }
+        return *p && p[1] ? p : nullptr;
     }
 
-    // The first byte c from p on, or the end of the text.
-    const char* Find(const char* p, char c) const
+    // p at a "<": the end tag of the innermost open element, or a part. Where
+    // the walk goes on, past white space.
+    const char* ParseMarkup(const char* p)
     {
-        const char* found = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
-        return found ? found : end;
-    }
-
-    // p at a "<": the part the parser makes of it.
-    const char* ParseNode(const char* p, int depth)
-    {
+        if (p[1] == '/' && !open.empty())
+            return ParseEndTag(p);
         if (!CountPart(p))
             return nullptr;
         if (Is(p[1], kNameStart))
-            return ParseElement(p, depth + 1);
+            return ParseStartTag(p);
         if (p[1] == '!') {
             if (p[2] == '-' && p[3] == '-')
-                return ParseComment(p);
-            if (StartsWith(p + 2, "[CDATA["))
-                return ParseCData(p);
+                p = ParseComment(p);
+            else if (StartsWith(p + 2, "[CDATA["))
+                p = ParseCData(p);
+            else
+                p = ParseUnknown(p);
         } else if (p[1] == '?' && StartsWith(p, "<?xml", true)) {
-            return ParseDeclaration(p);
+            p = ParseDeclaration(p);
+        } else {
+            p = ParseUnknown(p);
         }
-        return ParseUnknown(p);
+        return p ? SkipWhiteSpace(p) : nullptr;
     }
 
     // Anything the parser does not know, "<?x ...>" and "<!DOCTYPE ...>"
@@ -178,7 +195,7 @@ private:
 
     // "<?xml" in any case, then its version, encoding and standalone values
     // read as attributes, anything else skipped word by word, up to a ">".
-    const char* ParseDeclaration(const char* p)
+    static const char* ParseDeclaration(const char* p)
     {
         p += 5;
         while (p && *p) {
@@ -195,19 +212,28 @@ private:
     }
 
     // p at the attribute's first byte, past white space.
-    const char* ParseAttribute(const char* p)
+    [[gnu::always_inline]] static const char* ParseAttribute(const char* p)
     {
         if (!Is(*p, kNameStart))
             return nullptr;
-        p = SkipWhiteSpace(SkipWhile(p + 1, kNameChar));
+        p = SkipWhile<kNameChar>(p + 1);
+        if (*p != '=')
+            p = SkipWhiteSpace(p);
         if (*p != '=')
             return nullptr;
         p = SkipWhiteSpace(p + 1);
-        if (*p == '\'' || *p == '"') {
-            p = ReadUntil(p + 1, *p);
-            return p ? p + 1 : nullptr;
-        }
-        // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
+        if (*p == '"')
+            p = ReadUntilEnd<kInDoubleQuotes>(p + 1);
+        else if (*p == '\'')
+            p = ReadUntilEnd<kInSingleQuotes>(p + 1);
+        else
+            return ReadUnquoted(p);
+        return p ? p + 1 : nullptr;
+    }
+
+    // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
+    static const char* ReadUnquoted(const char* p)
+    {
         while (*p && !IsWhiteSpace(*p) && *p != '/' && *p != '>') {
             if (*p == '\'' || *p == '"')
                 return nullptr;
@@ -216,27 +242,25 @@ private:
         return p;
     }
 
-    // tag at the "<" of a start tag whose name begins right after it.
-    const char* ParseElement(const char* tag, int depth)
+    // tag at the "<" of a start tag whose name begins right after it. An
+    // element with content is noted open.
+    const char* ParseStartTag(const char* tag)
     {
         const char* name = tag + 1;
-        const char* p = SkipWhile(name + 1, kNameChar);
+        const char* p = SkipWhile<kNameChar>(name + 1);
         if (!*p)
             return nullptr;
-        const size_t nameLength = static_cast<size_t>(p - name);
+        const std::string_view nameText(name, static_cast<size_t>(p - name));
         for (int attributes = 1;; ++attributes) {
             p = SkipWhiteSpace(p);
             if (*p == '/')
-                return p[1] == '>' ? p + 2 : nullptr;
+                return p[1] == '>' ? SkipWhiteSpace(p + 2) : nullptr;
             if (*p == '>') {
                 // An empty element one level too deep holds nothing the parser descends into.
-                if (depth > maxXmlNesting)
+                if (static_cast<int>(open.size()) >= maxXmlNesting)
                     return Refuse(tag, String::Format("The elements are nested more than %d levels deep.", maxXmlNesting));
-                p = ReadContent(p + 1, depth);
-                if (!p || std::strncmp(p + 2, name, nameLength) != 0)
-                    return nullptr;
-                p = SkipWhiteSpace(p + 2 + nameLength);
-                return *p == '>' ? p + 1 : nullptr;
+                open.push_back(nameText);
+                return SkipWhiteSpace(p + 1);
             }
             // Even the text's end, past white space, is taken for an attribute here.
             if (attributes > maxXmlAttributes)
@@ -249,28 +273,25 @@ private:
         }
     }
 
-    // An element's content up to the "</" of an end tag (where it returns).
-    const char* ReadContent(const char* p, int depth)
+    // p at a "</" that must close the innermost open element.
+    const char* ParseEndTag(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        for (;;) {
-            if (*p == '<') {
-                if (p[1] == '/')
-                    return p;
-                p = ParseNode(p, depth);
-                if (!p)
-                    return nullptr;
-                p = SkipWhiteSpace(p);
-            } else if (!*p) {
-                return nullptr;
-            } else {
-                if (!CountPart(p))
-                    return nullptr;
-                p = ReadUntil(p, '<');
-                if (!p)
-                    return nullptr;
-            }
-        }
+        const std::string_view name = open.back();
+        if (std::strncmp(p + 2, name.data(), name.size()) != 0)
+            return nullptr;
+        p = SkipWhiteSpace(p + 2 + name.size());
+        if (*p != '>')
+            return nullptr;
+        open.pop_back();
+        return SkipWhiteSpace(p + 1);
+    }
+
+    // p at the first byte of a text in an element's content: at the "<" after it.
+    const char* ParseText(const char* p)
+    {
+        if (!CountPart(p))
+            return nullptr;
+        return ReadUntilEnd<kInText>(p);
     }
 
     // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
@@ -290,8 +311,8 @@ private:
     }
 
     const char* start;
-    const char* end;  // the text's NUL
-    const char* reference;  // the first "&" not yet passed, or end
+    // The names of the elements whose content the walk is in, the innermost last.
+    std::vector<std::string_view> open;
     int parts = 0;
     XmlLimitBreach breach;
 };
