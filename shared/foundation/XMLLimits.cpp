@@ -132,8 +132,7 @@ private:
     }
 
     // Characters of the class inValue (a value's or a text's) and references,
-    // up to the byte that ends them: null at the end of the text, or when
-    // nothing follows that byte.
+    // up to the byte that ends them; null at the end of the text.
     template <unsigned char inValue>
     static const char* ReadUntilEnd(const char* p)
     {
@@ -145,7 +144,7 @@ private:
             if (!p || !*p)
                 return nullptr;
         }
-        return *p && p[1] ? p : nullptr;
+        return *p ? p : nullptr;
     }
 
     // p at a "<": the end tag of the innermost open element, or a part. Where
@@ -211,7 +210,8 @@ private:
         return nullptr;
     }
 
-    // p at the attribute's first byte, past white space.
+    // p at the attribute's first byte, past white space: past its value (the
+    // caller stops at the text's end there).
     [[gnu::always_inline]] static const char* ParseAttribute(const char* p)
     {
         if (!Is(*p, kNameStart))
@@ -286,12 +286,14 @@ private:
         return SkipWhiteSpace(p + 1);
     }
 
-    // p at the first byte of a text in an element's content: at the "<" after it.
+    // p at the first byte of a text in an element's content: at the "<" after
+    // it; null when nothing follows that "<".
     const char* ParseText(const char* p)
     {
         if (!CountPart(p))
             return nullptr;
-        return ReadUntilEnd<kInText>(p);
+        p = ReadUntilEnd<kInText>(p);
+        return p && p[1] ? p : nullptr;
     }
 
     // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
