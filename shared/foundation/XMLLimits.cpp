@@ -74,8 +74,10 @@ private:
     // Past the bytes of the classes from p on: at most the text's end. Four a
     // turn, as most runs (names, indentation, values) are short; read as
     // unsigned bytes, which the compiler turns into one load and test each.
+    // It and the steps over white space are inlined even where a large batch
+    // of sources makes the compiler stingy.
     template <unsigned char classes>
-    static const char* SkipWhile(const char* p)
+    [[gnu::always_inline]] static const char* SkipWhile(const char* p)
     {
         const auto* u = reinterpret_cast<const unsigned char*>(p);
         for (;; u += 4) {
@@ -90,7 +92,7 @@ private:
         }
     }
 
-    static const char* SkipWhiteSpace(const char* p) { return SkipWhile<kSpace>(p); }
+    [[gnu::always_inline]] static const char* SkipWhiteSpace(const char* p) { return SkipWhile<kSpace>(p); }
 
     static bool StartsWith(const char* p, const char* tag, bool ignoreCase = false)
     {
