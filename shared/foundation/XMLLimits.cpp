@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace Util {
 namespace {
@@ -10,8 +12,13 @@ namespace {
 // The parser's reading of a text, step by step as TinyXML takes it in its
 // legacy (one byte per character) encoding, without building anything. Each
 // step returns where the parser's step returns: null where the parser fails or
-// stops. The walk descends at most maxXmlNesting levels, so its own stack stays
-// small; a breach is noted and ends the walk as a failure would.
+// stops, which ends the walk (a text the parser refuses breaches nothing). A
+// breach is noted and ends the walk as a failure would.
+// Where the parser descends into an element's content, the walk notes the
+// element's name (at most maxXmlNesting of them) and goes on in one loop. It
+// runs before every parse, so each step takes for granted what the step before
+// it has checked (white space skipped, the byte it starts at), and names,
+// white space and values are read by table.
 class ParserWalk {
 public:
     explicit ParserWalk(const char* text) : start(text) {}
@@ -19,37 +26,73 @@ public:
     XmlLimitBreach Run()
     {
         const char* p = SkipWhiteSpace(start);
-        while (p && *p) {
-            const Kind kind = Identify(p);
-            if (kind == Kind::None)
+        while (p) {
+            if (*p == '<')
+                p = ParseMarkup(p);
+            else if (*p && !open.empty())
+                p = ParseText(p);
+            else  // Anything but markup between the document's parts stops the parser.
                 break;
-            p = SkipWhiteSpace(ParseNode(kind, p, 0));
         }
         return breach;
     }
 
 private:
-    enum class Kind { None, Declaration, Comment, CData, Unknown, Element };
-
-    // The parser's character classes in the "C" locale, looked up per byte.
-    enum CharClass : unsigned char { kSpace = 1, kAlpha = 2, kNameChar = 4 };
+    // The parser's character classes in the "C" locale, looked up per byte,
+    // and the bytes each kind of value runs over (all but its end and "&").
+    // The text's end, NUL, is in none.
+    enum CharClass : unsigned char {
+        kSpace = 1,
+        kNameStart = 2,
+        kNameChar = 4,
+        kInDoubleQuotes = 8,
+        kInSingleQuotes = 16,
+        kInText = 32,
+    };
     static constexpr std::array<unsigned char, 256> kClasses = [] {
         std::array<unsigned char, 256> classes{};
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 1; c < 256; ++c) {
             const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
             const bool digit = c >= '0' && c <= '9';
             // Every byte from 127 up is a letter to the parser.
+            const bool alpha = letter || c >= 127;
             const bool punctuation = c == '_' || c == '-' || c == '.' || c == ':';
-            classes[c] = static_cast<unsigned char>(((c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0) |
-                                                    ((letter || c >= 127) ? kAlpha : 0) |
-                                                    ((letter || digit || punctuation || c >= 127) ? kNameChar : 0));
+            int bits = 0;
+            bits |= (c == ' ' || (c >= '\t' && c <= '\r')) ? kSpace : 0;
+            bits |= (alpha || c == '_') ? kNameStart : 0;
+            bits |= (alpha || digit || punctuation) ? kNameChar : 0;
+            bits |= c != '&' && c != '"' ? kInDoubleQuotes : 0;
+            bits |= c != '&' && c != '\'' ? kInSingleQuotes : 0;
+            bits |= c != '&' && c != '<' ? kInText : 0;
+            classes[c] = static_cast<unsigned char>(bits);
         }
         return classes;
     }();
-    static bool IsWhiteSpace(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpace; }
-    static bool IsAlpha(unsigned char c) { return kClasses[c] & kAlpha; }
-    // A letter, digit, "_", "-", "." or ":": what a name goes on with.
-    static bool IsNameChar(unsigned char c) { return kClasses[c] & kNameChar; }
+    static bool Is(char c, unsigned char classes) { return kClasses[static_cast<unsigned char>(c)] & classes; }
+    static bool IsWhiteSpace(char c) { return Is(c, kSpace); }
+
+    // Past the bytes of the classes from p on: at most the text's end. Four a
+    // turn, as most runs (names, indentation, values) are short; read as
+    // unsigned bytes, which the compiler turns into one load and test each.
+    // It and the steps over white space are inlined even where a large batch
+    // of sources makes the compiler stingy.
+    template <unsigned char classes>
+    [[gnu::always_inline]] static const char* SkipWhile(const char* p)
+    {
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        for (;; u += 4) {
+            if (!(kClasses[u[0]] & classes))
+                return reinterpret_cast<const char*>(u);
+            if (!(kClasses[u[1]] & classes))
+                return reinterpret_cast<const char*>(u + 1);
+            if (!(kClasses[u[2]] & classes))
+                return reinterpret_cast<const char*>(u + 2);
+            if (!(kClasses[u[3]] & classes))
+                return reinterpret_cast<const char*>(u + 3);
+        }
+    }
+
+    [[gnu::always_inline]] static const char* SkipWhiteSpace(const char* p) { return SkipWhile<kSpace>(p); }
 
     static bool StartsWith(const char* p, const char* tag, bool ignoreCase = false)
     {
@@ -63,29 +106,12 @@ private:
         return true;
     }
 
-    static const char* SkipWhiteSpace(const char* p)
-    {
-        if (!p || !*p)
-            return nullptr;
-        while (*p && IsWhiteSpace(*p))
-            ++p;
-        return p;
-    }
-
-    static const char* ReadName(const char* p)
-    {
-        if (!p || !*p || !(IsAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
-            return nullptr;
-        while (IsNameChar(static_cast<unsigned char>(*p)))
-            ++p;
-        return p;
-    }
-
     // A character reference runs to the next ";" and is taken whole when only
     // digits stand between that ";" and the nearest "x" (hexadecimal) or "#"
     // before it: whatever lies before those digits, markup and quotes too, is
-    // inside the reference to the parser.
-    static const char* ReadEntity(const char* p)
+    // inside the reference to the parser. Rare in the programs' files, so kept
+    // out of the loops over values and texts.
+    [[gnu::cold]] static const char* ReadEntity(const char* p)
     {
         if (p[1] == '#' && p[2]) {
             const bool hex = p[2] == 'x';
@@ -107,82 +133,57 @@ private:
         return p + 1;
     }
 
-    // Characters up to endTag and past it; null at the end of the text. The
-    // text between references and end tag candidates is skipped in one call.
-    static const char* ReadText(const char* p, std::string_view endTag)
+    // Characters of the class inValue (a value's or a text's) and references,
+    // up to the byte that ends them; null at the end of the text.
+    template <unsigned char inValue>
+    static const char* ReadUntilEnd(const char* p)
     {
-        const char stop = endTag[0];
-        while (p && *p) {
-            while (*p && *p != '&' && *p != stop)
-                ++p;
-            if (!*p)
+        for (;;) {
+            p = SkipWhile<inValue>(p);
+            if (*p != '&')
+                break;
+            p = ReadEntity(p);
+            if (!p || !*p)
                 return nullptr;
-            if (*p == '&') {
-                p = ReadEntity(p);
-            } else if (std::strncmp(p, endTag.data(), endTag.size()) == 0) {
-                p += endTag.size();
-                return *p ? p : nullptr;
-            } else {
-                ++p;
-            }
         }
-        return nullptr;
+        return *p ? p : nullptr;
     }
 
-    static Kind Identify(const char* p)
+    // p at a "<": the end tag of the innermost open element, or a part. Where
+    // the walk goes on, past white space.
+    const char* ParseMarkup(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
-            return Kind::None;
-        if (p[1] == '?' && StartsWith(p, "<?xml", true))
-            return Kind::Declaration;
-        if (StartsWith(p, "<!--"))
-            return Kind::Comment;
-        if (StartsWith(p, "<![CDATA["))
-            return Kind::CData;
-        if (StartsWith(p, "<!"))
-            return Kind::Unknown;
-        if (IsAlpha(static_cast<unsigned char>(p[1])) || p[1] == '_')
-            return Kind::Element;
-        return Kind::Unknown;
-    }
-
-    const char* ParseNode(Kind kind, const char* p, int depth)
-    {
+        if (p[1] == '/' && !open.empty())
+            return ParseEndTag(p);
         if (!CountPart(p))
             return nullptr;
-        switch (kind) {
-        case Kind::Declaration:
-            return ParseDeclaration(p);
-        case Kind::Comment:
-            return ParseComment(p);
-        case Kind::CData:
-            return ParseCData(p);
-        case Kind::Element:
-            return ParseElement(p, depth + 1);
-        case Kind::Unknown:
-        case Kind::None:
-            break;
+        if (Is(p[1], kNameStart))
+            return ParseStartTag(p);
+        if (p[1] == '!') {
+            if (p[2] == '-' && p[3] == '-')
+                p = ParseComment(p);
+            else if (StartsWith(p + 2, "[CDATA["))
+                p = ParseCData(p);
+            else
+                p = ParseUnknown(p);
+        } else if (p[1] == '?' && StartsWith(p, "<?xml", true)) {
+            p = ParseDeclaration(p);
+        } else {
+            p = ParseUnknown(p);
         }
-        return ParseUnknown(p);
+        return p ? SkipWhiteSpace(p) : nullptr;
     }
 
     // Anything the parser does not know, "<?x ...>" and "<!DOCTYPE ...>"
     // among it, ends at its first ">".
     static const char* ParseUnknown(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
-            return nullptr;
         p = std::strchr(p + 1, '>');
         return p ? p + 1 : nullptr;
     }
 
     static const char* ParseComment(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || !StartsWith(p, "<!--"))
-            return nullptr;
         const char* end = std::strstr(p + 4, "-->");
         return end ? end + 3 : nullptr;
     }
@@ -190,23 +191,18 @@ private:
     static const char* ParseCData(const char* p)
     {
         const char* end = std::strstr(p + std::strlen("<![CDATA["), "]]>");
-        return end ? ReadText(end, "]]>") : nullptr;
+        return end && end[3] ? end + 3 : nullptr;
     }
 
     // "<?xml" in any case, then its version, encoding and standalone values
     // read as attributes, anything else skipped word by word, up to a ">".
     static const char* ParseDeclaration(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || !StartsWith(p, "<?xml", true))
-            return nullptr;
         p += 5;
         while (p && *p) {
             if (*p == '>')
                 return p + 1;
             p = SkipWhiteSpace(p);
-            if (!p)
-                break;
             if (StartsWith(p, "version", true) || StartsWith(p, "encoding", true) || StartsWith(p, "standalone", true))
                 p = ParseAttribute(p);
             else
@@ -216,22 +212,30 @@ private:
         return nullptr;
     }
 
-    static const char* ParseAttribute(const char* p)
+    // p at the attribute's first byte, past white space: past its value (the
+    // caller stops at the text's end there).
+    [[gnu::always_inline]] static const char* ParseAttribute(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        if (!p)
+        if (!Is(*p, kNameStart))
             return nullptr;
-        p = ReadName(p);
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '=')
+        p = SkipWhile<kNameChar>(p + 1);
+        if (*p != '=')
+            p = SkipWhiteSpace(p);
+        if (*p != '=')
             return nullptr;
         p = SkipWhiteSpace(p + 1);
-        if (!p)
-            return nullptr;
-        if (*p == '\'' || *p == '"') {
-            return ReadText(p + 1, std::string_view(p, 1));
-        }
-        // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
+        if (*p == '"')
+            p = ReadUntilEnd<kInDoubleQuotes>(p + 1);
+        else if (*p == '\'')
+            p = ReadUntilEnd<kInSingleQuotes>(p + 1);
+        else
+            return ReadUnquoted(p);
+        return p ? p + 1 : nullptr;
+    }
+
+    // An unquoted value runs to white space, "/" or ">"; a quote in it is a fault.
+    static const char* ReadUnquoted(const char* p)
+    {
         while (*p && !IsWhiteSpace(*p) && *p != '/' && *p != '>') {
             if (*p == '\'' || *p == '"')
                 return nullptr;
@@ -240,36 +244,28 @@ private:
         return p;
     }
 
-    const char* ParseElement(const char* p, int depth)
+    // tag at the "<" of a start tag whose name begins right after it. An
+    // element with content is noted open.
+    const char* ParseStartTag(const char* tag)
     {
-        p = SkipWhiteSpace(p);
-        if (!p || *p != '<')
+        const char* name = tag + 1;
+        const char* p = SkipWhile<kNameChar>(name + 1);
+        if (!*p)
             return nullptr;
-        const char* tag = p;
-        p = SkipWhiteSpace(p + 1);
-        const char* name = p;
-        p = ReadName(p);
-        if (!p || !*p)
-            return nullptr;
-        const std::string_view endName(name, static_cast<size_t>(p - name));
-        int attributes = 0;
-        while (p && *p) {
+        const std::string_view nameText(name, static_cast<size_t>(p - name));
+        for (int attributes = 1;; ++attributes) {
             p = SkipWhiteSpace(p);
-            if (!p)
-                return nullptr;
             if (*p == '/')
-                return p[1] == '>' ? p + 2 : nullptr;
+                return p[1] == '>' ? SkipWhiteSpace(p + 2) : nullptr;
             if (*p == '>') {
                 // An empty element one level too deep holds nothing the parser descends into.
-                if (depth > maxXmlNesting)
+                if (static_cast<int>(open.size()) >= maxXmlNesting)
                     return Refuse(tag, String::Format("The elements are nested more than %d levels deep.", maxXmlNesting));
-                p = ReadValue(p + 1, depth);
-                if (!p || !*p || !StartsWith(p, "</") || std::strncmp(p + 2, endName.data(), endName.size()) != 0)
-                    return nullptr;
-                p = SkipWhiteSpace(p + 2 + endName.size());
-                return p && *p == '>' ? p + 1 : nullptr;
+                open.push_back(nameText);
+                return SkipWhiteSpace(p + 1);
             }
-            if (++attributes > maxXmlAttributes)
+            // Even the text's end, past white space, is taken for an attribute here.
+            if (attributes > maxXmlAttributes)
                 return Refuse(tag, String::Format("The element has more than %d attributes.", maxXmlAttributes));
             if (!CountPart(p))
                 return nullptr;
@@ -277,33 +273,35 @@ private:
             if (!p || !*p)
                 return nullptr;
         }
-        return p;
     }
 
-    // An element's content up to the "</" of an end tag.
-    const char* ReadValue(const char* p, int depth)
+    // p at a "</" that must close the innermost open element.
+    const char* ParseEndTag(const char* p)
     {
-        p = SkipWhiteSpace(p);
-        while (p && *p) {
-            if (*p != '<') {
-                if (!CountPart(p))
-                    return nullptr;
-                p = ReadText(p, "<");
-                p = p ? p - 1 : nullptr;
-            } else if (StartsWith(p, "</")) {
-                return p;
-            } else {
-                p = ParseNode(Identify(p), p, depth);
-            }
-            p = SkipWhiteSpace(p);
-        }
-        return p;
+        const std::string_view name = open.back();
+        if (std::strncmp(p + 2, name.data(), name.size()) != 0)
+            return nullptr;
+        p = SkipWhiteSpace(p + 2 + name.size());
+        if (*p != '>')
+            return nullptr;
+        open.pop_back();
+        return SkipWhiteSpace(p + 1);
+    }
+
+    // p at the first byte of a text in an element's content: at the "<" after
+    // it; null when nothing follows that "<".
+    const char* ParseText(const char* p)
+    {
+        if (!CountPart(p))
+            return nullptr;
+        p = ReadUntilEnd<kInText>(p);
+        return p && p[1] ? p : nullptr;
     }
 
     // Another part the parser makes a node for; false, the walk refused, past maxXmlParts.
     bool CountPart(const char* at)
     {
-        if (++parts <= maxXmlParts)
+        if (++parts <= maxXmlParts) [[likely]]
             return true;
         Refuse(at, String::Format("The text has more than %d parts (elements, attributes, texts and comments).",
                                   maxXmlParts));
@@ -317,6 +315,8 @@ private:
     }
 
     const char* start;
+    // The names of the elements whose content the walk is in, the innermost last.
+    std::vector<std::string_view> open;
     int parts = 0;
     XmlLimitBreach breach;
 };
