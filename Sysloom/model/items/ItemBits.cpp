@@ -43,6 +43,20 @@ void ForEachField(std::span<const CItem::Address> addresses, int count, std::siz
     }
 }
 
+// Writes count bits of the source byte from sourceShift on over those of the
+// target byte from destinationShift on (count fits in what is left of both
+// bytes), and tells whether the target changed.
+inline bool WriteWithinByte(unsigned char& target, unsigned destinationShift, unsigned char source,
+                            unsigned sourceShift, unsigned count)
+{
+    const unsigned mask = ((1u << count) - 1) << destinationShift;
+    const unsigned bits = (static_cast<unsigned>(source) >> sourceShift) << destinationShift;
+    const unsigned next = (target & ~mask) | (bits & mask);
+    const bool changed = target != next;
+    target = static_cast<unsigned char>(next);
+    return changed;
+}
+
 // Copies count bits of source from sourceBit on over those of destination
 // from destinationBit on, as if bit by bit from the lowest bit up, and tells
 // whether any bit of the destination changed. Positions are unsigned so that
@@ -59,24 +73,16 @@ bool WriteSpanningBits(unsigned char* destination, uint64_t destinationBit, cons
             changed |= static_cast<unsigned>(*to ^ *from);
             *to = *from;
         }
-        if (const int rest = static_cast<int>(count % 8)) {
-            const unsigned mask = (1u << rest) - 1;
-            const unsigned next = (*to & ~mask) | (*from & mask);
-            changed |= *to ^ next;
-            *to = static_cast<unsigned char>(next);
-        }
+        if (const unsigned rest = count % 8)
+            changed |= WriteWithinByte(*to, 0, *from, 0, rest);
         return changed != 0;
     }
     while (count > 0) {
-        const int sourceShift = static_cast<int>(sourceBit % 8);
-        const int destinationShift = static_cast<int>(destinationBit % 8);
-        const int k = static_cast<int>(std::min<uint64_t>(count, 8 - std::max(sourceShift, destinationShift)));
-        unsigned char& target = destination[destinationBit / 8];
-        const unsigned mask = ((1u << k) - 1) << destinationShift;
-        const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) << destinationShift;
-        const unsigned next = (target & ~mask) | (bits & mask);
-        changed |= target ^ next;
-        target = static_cast<unsigned char>(next);
+        const unsigned sourceShift = sourceBit % 8;
+        const unsigned destinationShift = destinationBit % 8;
+        const unsigned k = static_cast<unsigned>(std::min<uint64_t>(count, 8 - std::max(sourceShift, destinationShift)));
+        changed |= WriteWithinByte(destination[destinationBit / 8], destinationShift, source[sourceBit / 8],
+                                   sourceShift, k);
         sourceBit += k;
         destinationBit += k;
         count -= k;
@@ -94,13 +100,8 @@ inline bool WriteBits(unsigned char* destination, uint64_t destinationBit, const
     const unsigned destinationShift = destinationBit % 8;
     if (count == 0 || count > 8 - std::max(sourceShift, destinationShift))
         return count != 0 && WriteSpanningBits(destination, destinationBit, source, sourceBit, count);
-    unsigned char& target = destination[destinationBit / 8];
-    const unsigned mask = ((1u << count) - 1) << destinationShift;
-    const unsigned bits = (static_cast<unsigned>(source[sourceBit / 8]) >> sourceShift) << destinationShift;
-    const unsigned next = (target & ~mask) | (bits & mask);
-    const bool changed = target != next;
-    target = static_cast<unsigned char>(next);
-    return changed;
+    return WriteWithinByte(destination[destinationBit / 8], destinationShift, source[sourceBit / 8], sourceShift,
+                           static_cast<unsigned>(count));
 }
 
 }  // namespace
