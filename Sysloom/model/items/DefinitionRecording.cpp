@@ -34,6 +34,27 @@ DefinitionRecording::DefinitionRecording(const CItem* loadParent, const Util::Bu
 
 DefinitionRecording::~DefinitionRecording() = default;
 
+void RecordedItemDeleter::operator()(CItem* item) const
+{
+    if (inMemory)
+        item->~CItem();
+    else
+        delete item;
+}
+
+void* DefinitionRecording::CountedHeap::do_allocate(std::size_t size, std::size_t alignment)
+{
+    void* block = std::pmr::new_delete_resource()->allocate(size, alignment);
+    bytes += size;
+    return block;
+}
+
+void DefinitionRecording::CountedHeap::do_deallocate(void* block, std::size_t size, std::size_t alignment)
+{
+    std::pmr::new_delete_resource()->deallocate(block, size, alignment);
+    bytes -= size;
+}
+
 void DefinitionRecording::AddFile(const std::filesystem::path& path, std::shared_ptr<const Util::XMLDoc> document)
 {
     files.push_back({path, std::move(document)});
@@ -107,8 +128,12 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         }
         // The loader leaves an item as it is once built and noted: its copy
         // is taken now, while the item is at hand.
-        step.item.reset(item->Clone());
-        itemBytes += Util::HeapBlockBytes(step.item.get());
+        if (CItem* copy = item->CloneInto(itemMemory)) {
+            step.item = {copy, {true}};
+        } else {
+            step.item = {item->Clone(), {false}};
+            itemBytes += Util::HeapBlockBytes(step.item.get());
+        }
     }
     lastChain.emplace_back(item, itemCount++);
     steps.push_back(std::move(step));
@@ -160,7 +185,8 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
 std::size_t DefinitionRecording::MeasureBytes() const
 {
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
-                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes;
+                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes +
+                        itemHeap.GetBytes();
     for (const Step& step : steps)
         total += Util::HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
     for (const NamedType& named : namedTypes)

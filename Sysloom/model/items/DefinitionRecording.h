@@ -16,11 +16,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Deletes a recorded item copy made by Clone; one made in the recording's
+// memory (by CloneInto) is only destroyed.
+struct RecordedItemDeleter {
+    bool inMemory = false;
+    void operator()(CItem* item) const;
+};
 
 class DefinitionRecording {
 public:
@@ -35,7 +43,7 @@ public:
         // own unnamed type, when it has one.
         std::unique_ptr<CItemType> type;
         // Item: the copy of the item as the load built it.
-        std::unique_ptr<CItem> item;
+        std::unique_ptr<CItem, RecordedItemDeleter> item;
         // Item: the index of the named type it found, -1 for the default type.
         int namedType = -1;
         // Type: the index of its name among the type names.
@@ -121,11 +129,29 @@ private:
     // The copy of an instance, shared with the steps before it that have an equal one.
     std::shared_ptr<const CItem::TemplateInstance> InstanceCopy(const CItem::TemplateInstance& instance);
 
+    // Takes the item copies' memory from the heap and counts what it holds.
+    class CountedHeap : public std::pmr::memory_resource {
+    public:
+        std::size_t GetBytes() const { return bytes; }
+
+    private:
+        void* do_allocate(std::size_t size, std::size_t alignment) override;
+        void do_deallocate(void* block, std::size_t size, std::size_t alignment) override;
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+        std::size_t bytes = 0;
+    };
+
     const CItem* loadParent;
     bool usable = true;
     std::vector<File> files;
     std::vector<Include> includes;
     std::vector<OnceInclude> onceIncludes;
+    // The item copies, a few hundred bytes each, are made one after another
+    // in large blocks: cheaper than a heap block each. Declared before the
+    // steps, which destroy the copies first.
+    CountedHeap itemHeap;
+    std::pmr::monotonic_buffer_resource itemMemory{&itemHeap};
     std::vector<Step> steps;
     std::vector<NamedType> namedTypes;
     std::vector<Util::String> typeNames;
@@ -135,7 +161,7 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // The heap blocks of the items' copies.
+    // The heap blocks of the items' copies made by Clone.
     std::size_t itemBytes = 0;
     // While recording: the chain of the last item made and its parents with
     // their indexes (items come parents first, so an item's parent is on
