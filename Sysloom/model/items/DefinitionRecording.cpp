@@ -70,13 +70,55 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     includes.push_back({name, located, exact});
 }
 
-int DefinitionRecording::TypeNameIndex(Util::String name)
+int DefinitionRecording::NoteTypeName(const Util::String& name)
 {
-    // One look-up that adds the name when it is new, as most are.
-    const auto [at, added] = typeNameIndex.try_emplace(name, static_cast<int>(typeNames.size()));
-    if (added)
-        typeNames.push_back(std::move(name));
-    return at->second;
+    typeNames.push_back(name);
+    return static_cast<int>(typeNames.size() - 1);
+}
+
+// Most names are noted once: they are made unique in one go at the end, by
+// their hashes, instead of a look-up and a map entry each as they come.
+void DefinitionRecording::KeepTypeNamesOnce()
+{
+    const TypeNameHash hash;
+    const TypeNameEqual equal;
+    const std::size_t count = typeNames.size();
+    // The names' indexes by hash, equal hashes by index.
+    std::vector<std::pair<std::size_t, int>> byHash(count);
+    for (std::size_t at = 0; at < count; ++at)
+        byHash[at] = {hash(typeNames[at]), static_cast<int>(at)};
+    std::sort(byHash.begin(), byHash.end());
+    // The index of the first name noted that is equal to each.
+    std::vector<int> first(count);
+    for (auto run = byHash.begin(); run != byHash.end();) {
+        const auto end = std::find_if(run, byHash.end(), [&](const auto& entry) { return entry.first != run->first; });
+        for (auto at = run; at != end; ++at) {
+            const auto same = std::find_if(run, at, [&](const auto& entry) {
+                return first[entry.second] == entry.second && equal(typeNames[entry.second], typeNames[at->second]);
+            });
+            first[at->second] = same == at ? at->second : same->second;
+        }
+        run = end;
+    }
+    // Each name once, in the order first noted.
+    std::vector<int> kept(count);
+    std::vector<Util::String> names;
+    names.reserve(count);
+    for (std::size_t at = 0; at < count; ++at) {
+        const auto firstAt = static_cast<std::size_t>(first[at]);
+        if (firstAt == at) {
+            kept[at] = static_cast<int>(names.size());
+            names.push_back(std::move(typeNames[at]));
+        } else {
+            kept[at] = kept[firstAt];
+        }
+    }
+    typeNames = std::move(names);
+    for (Step& step : steps)
+        if (step.kind == Step::Kind::Type)
+            step.name = kept[static_cast<std::size_t>(step.name)];
+    for (NamedType& named : namedTypes)
+        named.name = kept[static_cast<std::size_t>(named.name)];
 }
 
 void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
@@ -87,7 +129,7 @@ void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefo
 void DefinitionRecording::AddType(const CItemType& specified)
 {
     std::unique_ptr<CItemType> type = CItemType::Duplicate(specified);
-    const int name = TypeNameIndex(specified.GetName());
+    const int name = NoteTypeName(specified.GetName());
     // Made in place: a step is only added whole.
     Step& step = steps.emplace_back();
     step.kind = Step::Kind::Type;
@@ -160,7 +202,7 @@ int DefinitionRecording::NamedTypeIndex(const CItemType* named, const Util::XMLE
         return lastNamedIndex;
     auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
     if (added)
-        namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
+        namedTypes.push_back({NoteTypeName(element.GetAttribute("type")), CItemType::Duplicate(*named)});
     lastNamed = named;
     lastNamedIndex = at->second;
     return lastNamedIndex;
@@ -173,10 +215,10 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
     if (image)
         imageAfter = *image;
     includedFiles = included;
+    KeepTypeNamesOnce();
     bytes = MeasureBytes();
     lastChain.clear();
     namedIndex.clear();
-    typeNameIndex.clear();
     lastInstance.reset();
     return true;
 }

@@ -91,7 +91,7 @@ public:
     bool StillHolds(int maxItems) const;
     const std::vector<Step>& GetSteps() const { return steps; }
     const NamedType& GetNamedType(int index) const { return namedTypes[static_cast<std::size_t>(index)]; }
-    // The names of the types specified and found, each once.
+    // The names of the types specified and found, each once. Known once finished.
     const std::vector<Util::String>& GetTypeNames() const { return typeNames; }
     int GetItemCount() const { return itemCount; }
     // What the recording keeps in memory besides the parsed files: its steps,
@@ -121,7 +121,10 @@ private:
 
     bool FilesUnchanged() const;
     std::size_t MeasureBytes() const;
-    int TypeNameIndex(Util::String name);
+    // Notes the name of a type specified or found, as the index its step
+    // keeps until the names are kept once each.
+    int NoteTypeName(const Util::String& name);
+    void KeepTypeNamesOnce();
     // The index among the named types of the type an item found by the
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
@@ -171,7 +174,6 @@ private:
     std::unordered_map<const CItemType*, int> namedIndex;
     const CItemType* lastNamed = nullptr;
     int lastNamedIndex = -1;
-    std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
     std::shared_ptr<const CItem::TemplateInstance> lastInstance;
 };
 
