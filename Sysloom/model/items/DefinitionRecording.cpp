@@ -24,6 +24,19 @@ bool Interchangeable(const CItemType& now, const CItemType& then)
            (typeid(now) == typeid(then) && !now.IsDynamic() && !then.IsDynamic() && now.IsEqual(then));
 }
 
+// Whether path is folder / name. Alike texts make alike paths: they are
+// compared first, which spares making a path in the usual case.
+bool IsPathIn(const std::filesystem::path& path, const std::filesystem::path& folder, std::string_view name)
+{
+    const std::string& text = path.native();
+    const std::string& folderText = folder.native();
+    if (!folderText.empty() && folderText.back() != '/' && !name.empty() && name.front() != '/' &&
+        text.size() == folderText.size() + 1 + name.size() && text.starts_with(folderText) &&
+        text[folderText.size()] == '/' && text.ends_with(name))
+        return true;
+    return path == folder / std::string(name);
+}
+
 }  // namespace
 
 DefinitionRecording::DefinitionRecording(const CItem* loadParent, const Util::Buffer* image) : loadParent(loadParent)
@@ -66,7 +79,7 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     relative.Replace('\\', '/');
     const std::size_t slash = relative.find('/');
     const bool exact = slash != Util::String::npos &&
-                       located == DefinitionFiles::GetDataFolder() / std::string(relative.substr(slash + 1));
+                       IsPathIn(located, DefinitionFiles::GetDataFolder(), std::string_view(relative).substr(slash + 1));
     includes.push_back({name, located, exact});
 }
 
