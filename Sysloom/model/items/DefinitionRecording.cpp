@@ -141,7 +141,7 @@ void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefo
 
 void DefinitionRecording::AddType(const CItemType& specified)
 {
-    std::unique_ptr<CItemType> type = CItemType::Duplicate(specified);
+    std::unique_ptr<CItemType> type = TypeCopy(specified);
     const int name = NoteTypeName(specified.GetName());
     // Made in place: a step is only added whole.
     Step& step = steps.emplace_back();
@@ -164,6 +164,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
     if (named && named->IsDynamic()) {
         step.kind = Step::Kind::BuiltItem;
         step.built = std::make_unique<Step::Source>();
+        copyBytes += sizeof(Step::Source);
         step.built->element = element;
         step.built->document = document;
         if (instance)
@@ -175,7 +176,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         if (named) {
             step.namedType = NamedTypeIndex(named, element);
             if (stored != named)
-                step.type = stored ? CItemType::Duplicate(*stored) : nullptr;
+                step.type = stored ? TypeCopy(*stored) : nullptr;
             if (stored != named && !stored)
                 Abandon();
         } else if (stored != CItemType::GetDefaultType()) {
@@ -187,11 +188,18 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
             step.item = {copy, {true}};
         } else {
             step.item = {item->Clone(), {false}};
-            itemBytes += Util::HeapBlockBytes(step.item.get());
+            copyBytes += Util::HeapBlockBytes(step.item.get());
         }
     }
     lastChain.emplace_back(item, itemCount++);
     steps.push_back(std::move(step));
+}
+
+std::unique_ptr<CItemType> DefinitionRecording::TypeCopy(const CItemType& type)
+{
+    std::unique_ptr<CItemType> copy = CItemType::Duplicate(type);
+    copyBytes += Util::HeapBlockBytes(copy.get());
+    return copy;
 }
 
 std::shared_ptr<const CItem::TemplateInstance> DefinitionRecording::InstanceCopy(
@@ -215,7 +223,7 @@ int DefinitionRecording::NamedTypeIndex(const CItemType* named, const Util::XMLE
         return lastNamedIndex;
     auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
     if (added)
-        namedTypes.push_back({NoteTypeName(element.GetAttribute("type")), CItemType::Duplicate(*named)});
+        namedTypes.push_back({NoteTypeName(element.GetAttribute("type")), TypeCopy(*named)});
     lastNamed = named;
     lastNamedIndex = at->second;
     return lastNamedIndex;
@@ -240,12 +248,8 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
 std::size_t DefinitionRecording::MeasureBytes() const
 {
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
-                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes +
+                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + copyBytes +
                         itemHeap.GetBytes();
-    for (const Step& step : steps)
-        total += Util::HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
-    for (const NamedType& named : namedTypes)
-        total += Util::HeapBlockBytes(named.found.get());
     for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})
         if (*image)
             total += (*image)->capacity();

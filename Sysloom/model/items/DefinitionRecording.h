@@ -129,6 +129,8 @@ private:
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
     bool TypesStillFound() const;
+    // A copy of the type, its heap block counted.
+    std::unique_ptr<CItemType> TypeCopy(const CItemType& type);
     // The copy of an instance, shared with the steps before it that have an equal one.
     std::shared_ptr<const CItem::TemplateInstance> InstanceCopy(const CItem::TemplateInstance& instance);
 
@@ -164,8 +166,9 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // The heap blocks of the items' copies made by Clone.
-    std::size_t itemBytes = 0;
+    // The heap blocks of the copies of types, of items made by Clone and of
+    // the sources of items built again, counted as they are made.
+    std::size_t copyBytes = 0;
     // While recording: the chain of the last item made and its parents with
     // their indexes (items come parents first, so an item's parent is on
     // that chain).
