@@ -89,8 +89,9 @@ int DefinitionRecording::NoteTypeName(const Util::String& name)
     return static_cast<int>(typeNames.size() - 1);
 }
 
-// Most names are noted once: they are made unique in one go at the end, by
-// their hashes, instead of a look-up and a map entry each as they come.
+// The names are noted as they come, repeats too, and made unique here in one
+// go by their hashes: cheaper than a look-up and a map entry per name, as
+// most names come once.
 void DefinitionRecording::KeepTypeNamesOnce()
 {
     const TypeNameHash hash;
