@@ -24,6 +24,19 @@ bool Interchangeable(const CItemType& now, const CItemType& then)
            (typeid(now) == typeid(then) && !now.IsDynamic() && !then.IsDynamic() && now.IsEqual(then));
 }
 
+// Whether path is folder / name. Alike texts make alike paths: they are
+// compared first, which spares making a path in the usual case.
+bool IsPathIn(const std::filesystem::path& path, const std::filesystem::path& folder, std::string_view name)
+{
+    const std::string& text = path.native();
+    const std::string& folderText = folder.native();
+    if (!folderText.empty() && folderText.back() != '/' && !name.empty() && name.front() != '/' &&
+        text.size() == folderText.size() + 1 + name.size() && text.starts_with(folderText) &&
+        text[folderText.size()] == '/' && text.ends_with(name))
+        return true;
+    return path == folder / std::string(name);
+}
+
 }  // namespace
 
 DefinitionRecording::DefinitionRecording(const CItem* loadParent, const Util::Buffer* image) : loadParent(loadParent)
@@ -33,6 +46,27 @@ DefinitionRecording::DefinitionRecording(const CItem* loadParent, const Util::Bu
 }
 
 DefinitionRecording::~DefinitionRecording() = default;
+
+void RecordedItemDeleter::operator()(CItem* item) const
+{
+    if (inMemory)
+        item->~CItem();
+    else
+        delete item;
+}
+
+void* DefinitionRecording::CountedHeap::do_allocate(std::size_t size, std::size_t alignment)
+{
+    void* block = std::pmr::new_delete_resource()->allocate(size, alignment);
+    bytes += size;
+    return block;
+}
+
+void DefinitionRecording::CountedHeap::do_deallocate(void* block, std::size_t size, std::size_t alignment)
+{
+    std::pmr::new_delete_resource()->deallocate(block, size, alignment);
+    bytes -= size;
+}
 
 void DefinitionRecording::AddFile(const std::filesystem::path& path, std::shared_ptr<const Util::XMLDoc> document)
 {
@@ -45,17 +79,60 @@ void DefinitionRecording::AddInclude(const Util::String& name, const std::filesy
     relative.Replace('\\', '/');
     const std::size_t slash = relative.find('/');
     const bool exact = slash != Util::String::npos &&
-                       located == DefinitionFiles::GetDataFolder() / std::string(relative.substr(slash + 1));
+                       IsPathIn(located, DefinitionFiles::GetDataFolder(), std::string_view(relative).substr(slash + 1));
     includes.push_back({name, located, exact});
 }
 
-int DefinitionRecording::TypeNameIndex(Util::String name)
+int DefinitionRecording::NoteTypeName(const Util::String& name)
 {
-    // One look-up that adds the name when it is new, as most are.
-    const auto [at, added] = typeNameIndex.try_emplace(name, static_cast<int>(typeNames.size()));
-    if (added)
-        typeNames.push_back(std::move(name));
-    return at->second;
+    typeNames.push_back(name);
+    return static_cast<int>(typeNames.size() - 1);
+}
+
+// The names are noted as they come, repeats too, and made unique here in one
+// go by their hashes: cheaper than a look-up and a map entry per name, as
+// most names come once.
+void DefinitionRecording::KeepTypeNamesOnce()
+{
+    const TypeNameHash hash;
+    const TypeNameEqual equal;
+    const std::size_t count = typeNames.size();
+    // The names' indexes by hash, equal hashes by index.
+    std::vector<std::pair<std::size_t, int>> byHash(count);
+    for (std::size_t at = 0; at < count; ++at)
+        byHash[at] = {hash(typeNames[at]), static_cast<int>(at)};
+    std::sort(byHash.begin(), byHash.end());
+    // The index of the first name noted that is equal to each.
+    std::vector<int> first(count);
+    for (auto run = byHash.begin(); run != byHash.end();) {
+        const auto end = std::find_if(run, byHash.end(), [&](const auto& entry) { return entry.first != run->first; });
+        for (auto at = run; at != end; ++at) {
+            const auto same = std::find_if(run, at, [&](const auto& entry) {
+                return first[entry.second] == entry.second && equal(typeNames[entry.second], typeNames[at->second]);
+            });
+            first[at->second] = same == at ? at->second : same->second;
+        }
+        run = end;
+    }
+    // Each name once, in the order first noted.
+    std::vector<int> kept(count);
+    std::vector<Util::String> names;
+    names.reserve(count);
+    for (std::size_t at = 0; at < count; ++at) {
+        const auto firstAt = static_cast<std::size_t>(first[at]);
+        if (firstAt == at) {
+            kept[at] = static_cast<int>(names.size());
+            names.push_back(std::move(typeNames[at]));
+        } else {
+            kept[at] = kept[firstAt];
+        }
+    }
+    typeNames = std::move(names);
+    for (Step& step : steps)
+        if (step.kind == Step::Kind::Type)
+            step.name = kept[static_cast<std::size_t>(step.name)];
+    for (NamedType& named : namedTypes)
+        named.name = kept[static_cast<std::size_t>(named.name)];
 }
 
 void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefore)
@@ -65,8 +142,8 @@ void DefinitionRecording::AddOnceInclude(const Util::String& path, bool madeBefo
 
 void DefinitionRecording::AddType(const CItemType& specified)
 {
-    std::unique_ptr<CItemType> type = CItemType::Duplicate(specified);
-    const int name = TypeNameIndex(specified.GetName());
+    std::unique_ptr<CItemType> type = TypeCopy(specified);
+    const int name = NoteTypeName(specified.GetName());
     // Made in place: a step is only added whole.
     Step& step = steps.emplace_back();
     step.kind = Step::Kind::Type;
@@ -88,6 +165,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
     if (named && named->IsDynamic()) {
         step.kind = Step::Kind::BuiltItem;
         step.built = std::make_unique<Step::Source>();
+        copyBytes += sizeof(Step::Source);
         step.built->element = element;
         step.built->document = document;
         if (instance)
@@ -99,7 +177,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         if (named) {
             step.namedType = NamedTypeIndex(named, element);
             if (stored != named)
-                step.type = stored ? CItemType::Duplicate(*stored) : nullptr;
+                step.type = stored ? TypeCopy(*stored) : nullptr;
             if (stored != named && !stored)
                 Abandon();
         } else if (stored != CItemType::GetDefaultType()) {
@@ -107,11 +185,22 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         }
         // The loader leaves an item as it is once built and noted: its copy
         // is taken now, while the item is at hand.
-        step.item.reset(item->Clone());
-        itemBytes += Util::HeapBlockBytes(step.item.get());
+        if (CItem* copy = item->CloneInto(itemMemory)) {
+            step.item = {copy, {true}};
+        } else {
+            step.item = {item->Clone(), {false}};
+            copyBytes += Util::HeapBlockBytes(step.item.get());
+        }
     }
     lastChain.emplace_back(item, itemCount++);
     steps.push_back(std::move(step));
+}
+
+std::unique_ptr<CItemType> DefinitionRecording::TypeCopy(const CItemType& type)
+{
+    std::unique_ptr<CItemType> copy = CItemType::Duplicate(type);
+    copyBytes += Util::HeapBlockBytes(copy.get());
+    return copy;
 }
 
 std::shared_ptr<const CItem::TemplateInstance> DefinitionRecording::InstanceCopy(
@@ -135,7 +224,7 @@ int DefinitionRecording::NamedTypeIndex(const CItemType* named, const Util::XMLE
         return lastNamedIndex;
     auto [at, added] = namedIndex.try_emplace(named, static_cast<int>(namedTypes.size()));
     if (added)
-        namedTypes.push_back({TypeNameIndex(element.GetAttribute("type")), CItemType::Duplicate(*named)});
+        namedTypes.push_back({NoteTypeName(element.GetAttribute("type")), TypeCopy(*named)});
     lastNamed = named;
     lastNamedIndex = at->second;
     return lastNamedIndex;
@@ -148,10 +237,10 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
     if (image)
         imageAfter = *image;
     includedFiles = included;
+    KeepTypeNamesOnce();
     bytes = MeasureBytes();
     lastChain.clear();
     namedIndex.clear();
-    typeNameIndex.clear();
     lastInstance.reset();
     return true;
 }
@@ -160,11 +249,8 @@ bool DefinitionRecording::Finish(const Util::Buffer* image, const Util::Vector<U
 std::size_t DefinitionRecording::MeasureBytes() const
 {
     std::size_t total = sizeof(*this) + steps.capacity() * sizeof(Step) + namedTypes.capacity() * sizeof(NamedType) +
-                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + itemBytes;
-    for (const Step& step : steps)
-        total += Util::HeapBlockBytes(step.type.get()) + (step.built ? sizeof(Step::Source) : 0);
-    for (const NamedType& named : namedTypes)
-        total += Util::HeapBlockBytes(named.found.get());
+                        files.capacity() * sizeof(File) + includes.capacity() * sizeof(Include) + copyBytes +
+                        itemHeap.GetBytes();
     for (const std::optional<Util::Buffer>* image : {&imageBefore, &imageAfter})
         if (*image)
             total += (*image)->capacity();

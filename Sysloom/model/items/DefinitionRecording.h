@@ -16,11 +16,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+// Deletes a recorded item copy made by Clone; one made in the recording's
+// memory (by CloneInto) is only destroyed.
+struct RecordedItemDeleter {
+    bool inMemory = false;
+    void operator()(CItem* item) const;
+};
 
 class DefinitionRecording {
 public:
@@ -35,7 +43,7 @@ public:
         // own unnamed type, when it has one.
         std::unique_ptr<CItemType> type;
         // Item: the copy of the item as the load built it.
-        std::unique_ptr<CItem> item;
+        std::unique_ptr<CItem, RecordedItemDeleter> item;
         // Item: the index of the named type it found, -1 for the default type.
         int namedType = -1;
         // Type: the index of its name among the type names.
@@ -83,7 +91,7 @@ public:
     bool StillHolds(int maxItems) const;
     const std::vector<Step>& GetSteps() const { return steps; }
     const NamedType& GetNamedType(int index) const { return namedTypes[static_cast<std::size_t>(index)]; }
-    // The names of the types specified and found, each once.
+    // The names of the types specified and found, each once. Known once finished.
     const std::vector<Util::String>& GetTypeNames() const { return typeNames; }
     int GetItemCount() const { return itemCount; }
     // What the recording keeps in memory besides the parsed files: its steps,
@@ -113,19 +121,42 @@ private:
 
     bool FilesUnchanged() const;
     std::size_t MeasureBytes() const;
-    int TypeNameIndex(Util::String name);
+    // Notes the name of a type specified or found, as the index its step
+    // keeps until the names are kept once each.
+    int NoteTypeName(const Util::String& name);
+    void KeepTypeNamesOnce();
     // The index among the named types of the type an item found by the
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
     bool TypesStillFound() const;
+    // A copy of the type, its heap block counted.
+    std::unique_ptr<CItemType> TypeCopy(const CItemType& type);
     // The copy of an instance, shared with the steps before it that have an equal one.
     std::shared_ptr<const CItem::TemplateInstance> InstanceCopy(const CItem::TemplateInstance& instance);
+
+    // Takes the item copies' memory from the heap and counts what it holds.
+    class CountedHeap : public std::pmr::memory_resource {
+    public:
+        std::size_t GetBytes() const { return bytes; }
+
+    private:
+        void* do_allocate(std::size_t size, std::size_t alignment) override;
+        void do_deallocate(void* block, std::size_t size, std::size_t alignment) override;
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+        std::size_t bytes = 0;
+    };
 
     const CItem* loadParent;
     bool usable = true;
     std::vector<File> files;
     std::vector<Include> includes;
     std::vector<OnceInclude> onceIncludes;
+    // The item copies, a few hundred bytes each, are made one after another
+    // in large blocks: cheaper than a heap block each. Declared before the
+    // steps, which destroy the copies first.
+    CountedHeap itemHeap;
+    std::pmr::monotonic_buffer_resource itemMemory{&itemHeap};
     std::vector<Step> steps;
     std::vector<NamedType> namedTypes;
     std::vector<Util::String> typeNames;
@@ -135,8 +166,9 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // The heap blocks of the items' copies.
-    std::size_t itemBytes = 0;
+    // The heap blocks of the copies of types, of items made by Clone and of
+    // the sources of items built again, counted as they are made.
+    std::size_t copyBytes = 0;
     // While recording: the chain of the last item made and its parents with
     // their indexes (items come parents first, so an item's parent is on
     // that chain).
@@ -145,7 +177,6 @@ private:
     std::unordered_map<const CItemType*, int> namedIndex;
     const CItemType* lastNamed = nullptr;
     int lastNamedIndex = -1;
-    std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
     std::shared_ptr<const CItem::TemplateInstance> lastInstance;
 };
 

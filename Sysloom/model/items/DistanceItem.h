@@ -10,5 +10,6 @@ public:
     CDistanceItem(const CDistanceItem& other) = default;
 
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     void SetValue(int32_t value) override;
 };

@@ -13,6 +13,7 @@ public:
 
     bool Validate() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool IsVisible() override;
     bool ReadFromImage() override;
     bool WriteToImage() override;
@@ -72,6 +73,7 @@ public:
 
     bool CheckReferences() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     Util::String GetTooltip() override;
     int32_t GetValue() const override;
     Util::String GetText() const override;

@@ -26,6 +26,7 @@ public:
     bool Validate() override;
     bool CheckReferences() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool ReadFromImage() override;
     bool WriteToImage() override;
     void SetText(const Util::String& text) override;
@@ -82,6 +83,7 @@ public:
     COptionalFolderItem(const COptionalFolderItem& other) = default;
 
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool ReadFromImage() override;
     bool WriteToImage() override;
     // A number, or a choice name of the two-choice type: present exactly when

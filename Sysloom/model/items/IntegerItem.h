@@ -16,6 +16,7 @@ public:
 
     bool Validate() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool IsVisible() override;
     bool ReadFromImage() override;
     bool WriteToImage() override;

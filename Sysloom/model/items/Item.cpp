@@ -81,6 +81,11 @@ CItem* CItem::CloneFor(IItemProduct* newProduct, Util::Buffer* newImage, CItemTy
     return copy;
 }
 
+CItem* CItem::CloneInto(std::pmr::memory_resource&) const
+{
+    return nullptr;
+}
+
 CItem::~CItem()
 {
     DeleteChildren();

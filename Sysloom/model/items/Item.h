@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 class CItemType;
@@ -132,6 +134,9 @@ public:
     virtual bool Validate() = 0;
     virtual bool CheckReferences();
     virtual CItem* Clone() const = 0;
+    // A copy as Clone makes it, made in memory, which must outlive it (it is
+    // destroyed, not deleted); null when only Clone can copy the item.
+    virtual CItem* CloneInto(std::pmr::memory_resource& memory) const;
     virtual bool IsVisible();
     virtual bool ReadFromImage() = 0;
     virtual bool WriteToImage() = 0;
@@ -280,6 +285,16 @@ public:
     void ParseAddress(const Util::XMLElement& element, const TemplateInstance* instance);
 
 protected:
+    // CloneInto for an item of the class Kind. An item of a class derived from
+    // Kind is left to its Clone, which may copy more than Kind's part.
+    template <class Kind>
+    static CItem* CopyInto(std::pmr::memory_resource& memory, const Kind& item)
+    {
+        if (typeid(item) != typeid(Kind))
+            return nullptr;
+        return std::pmr::polymorphic_allocator<>(&memory).new_object<Kind>(item);
+    }
+
     // The text without the white space around it, made in one copy: the
     // loader hands every item an initial text that is trimmed already.
     static Util::String TrimmedText(const Util::String& text);

@@ -14,6 +14,7 @@ public:
 
     bool Validate() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool ReadFromImage() override;
     bool WriteToImage() override;
     Util::String GetTooltip() override;
@@ -48,6 +49,7 @@ public:
     CZarsciiItem(const CZarsciiItem& other) = default;
 
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool ReadFromImage() override;
     bool WriteToImage() override;
     Util::String GetRawText() const override;
@@ -65,6 +67,7 @@ public:
     CSaneAsciiItem(const CSaneAsciiItem& other) = default;
 
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
 };
 
 // A plain text item of at most 256 characters with an icon of its own. Its

@@ -248,6 +248,27 @@ TEST_F(RepeatedLoadTest, ATypeNameWrittenInOtherCasesIsOneName)
     EXPECT_EQ(described, Describe(loaded.root) + Bytes(*loaded.image));
 }
 
+// An included file found under a name written in other cases is looked for
+// again: a file of the very name may have come since.
+TEST_F(RepeatedLoadTest, AnIncludeFoundInOtherCasesIsLookedForAgain)
+{
+    Write("Levels.ovl", R"(<p><type name="Level" display="int" min="0" max="9"/></p>)");
+    Write("Cased.ovl", R"(<p>
+        <xinclude href="LEVELS.ovl"/>
+        <node name="Box">
+            <item name="Gain" type="Level"><address byte="0" bit="0" length="4"/>7</item>
+        </node>
+    </p>)");
+    Make("ovl\\Cased.ovl");
+    ASSERT_TRUE(WillRepeat("Cased.ovl"));
+    Write("LEVELS.ovl", R"(<p><type name="Level" display="int" min="0" max="5"/></p>)");
+    NewDocument();
+    EXPECT_FALSE(WillRepeat("Cased.ovl"));
+    const Made next = Make("ovl\\Cased.ovl");
+    ASSERT_NE(next.root, nullptr) << Reported();
+    EXPECT_EQ(next.root->Find("Gain")->GetText(), "0");
+}
+
 // What a load depends on outside the file's own text, changed before the
 // next document's product: that product is made as a load from the files
 // without any recording makes it.
