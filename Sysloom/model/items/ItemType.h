@@ -71,7 +71,7 @@ public:
     static void Register(CItemType* type);
     // The registered type of that name (names match without regard to case),
     // or null. With resolve, a dynamic type is resolved for the item.
-    static CItemType* Find(const Util::String& name, bool resolve = false, CItem* item = nullptr);
+    static CItemType* Find(std::string_view name, bool resolve = false, CItem* item = nullptr);
     // Changes whenever a name that found a type comes to find another one (or
     // none), so that a caller may keep the types Find answered while it stays
     // the same.
@@ -109,6 +109,11 @@ private:
     // reporting an error (an unknown keyword included).
     static std::unique_ptr<CItemType> MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic);
+    // Registers the type as Register does, unless keep(type, existing) says
+    // that the type its name finds now stays (then answers null): one look-up
+    // under the lock does both.
+    using KeepRule = bool (*)(const CItemType& type, const CItemType& existing);
+    static CItemType* RegisterUnlessKept(std::unique_ptr<CItemType> type, KeepRule keep);
     // Registers the type under base, or base followed by "#n" with the first n
     // from 2 that no registered type has.
     static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base);

@@ -90,18 +90,17 @@ bool CItemType::SpecifiedTypeReplaces(const CItemType& specified, const CItemTyp
 
 void CItemType::RegisterSpecified(std::unique_ptr<CItemType> type)
 {
-    if (!type)
-        return;
-    CItemType* existing = Find(type->GetName());
-    if (existing && !SpecifiedTypeReplaces(*type, existing))
-        return;
-    if (existing && Util::IsDebuggerAttached()) {
-        Util::GetTraceStream().Printf("Old:\n");
-        existing->Dump();
-        Util::GetTraceStream().Printf("New:\n");
-        type->Dump();
-    }
-    Register(std::move(type));
+    RegisterUnlessKept(std::move(type), [](const CItemType& specified, const CItemType& existing) {
+        if (!SpecifiedTypeReplaces(specified, &existing))
+            return true;
+        if (Util::IsDebuggerAttached()) {
+            Util::GetTraceStream().Printf("Old:\n");
+            existing.Dump();
+            Util::GetTraceStream().Printf("New:\n");
+            specified.Dump();
+        }
+        return false;
+    });
 }
 
 void CItemType::LoadSpecification(const Util::XMLElement& element)
