@@ -203,9 +203,15 @@ bool MayShareValue(const Util::String& choiceName)
 bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, bool checkDuplicates,
                  CEnumItemType::Choices& choices)
 {
+    // Counted first, so that the list is allocated once.
+    std::size_t count = 0;
+    for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next())
+        ++count;
+    choices.reserve(count);
     for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
-        const char* valueText = choice.GetAttribute("value");
-        Util::String choiceName = choice.GetAttribute("name");
+        static constexpr const char* kAttributes[] = {"value", "name"};
+        const auto [valueText, nameText] = choice.FindAttributes(kAttributes);
+        Util::String choiceName = nameText;
         int value = 0;
         if (!Util::TryParseInt(valueText ? valueText : "", value)) {
             Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName.c_str());
@@ -229,7 +235,7 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
 
 }  // namespace
 
-CItemType* CEnumItemType::FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
+CItemType* CEnumItemType::FromSpecification(std::string_view keyword, const Util::XMLElement& element,
                                             const Util::String& name, bool dynamic)
 {
     const bool isEnum = keyword == "enum";

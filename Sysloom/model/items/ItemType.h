@@ -107,7 +107,7 @@ private:
     static std::vector<std::unique_ptr<CItemType>> MakeBuiltInTypes();
     // The type of a specification's "display" keyword, or null after
     // reporting an error (an unknown keyword included).
-    static std::unique_ptr<CItemType> MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
+    static std::unique_ptr<CItemType> MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic);
     // Registers the type as Register does, unless keep(type, existing) says
     // that the type its name finds now stays (then answers null): one look-up

@@ -51,34 +51,36 @@ const Kind kKinds[] = {
 
 }  // namespace
 
-std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
+std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
                                                         const Util::String& name, bool dynamic)
 {
     for (const Kind& kind : kKinds)
         if (keyword == kind.keyword)
             return std::unique_ptr<CItemType>(kind.make(element, name, dynamic));
-    Util::Error("Unknown \"display\" attribute value \"%s\" on type \"%s\"", keyword.c_str(), name.c_str());
+    Util::Error("Unknown \"display\" attribute value \"%.*s\" on type \"%s\"", static_cast<int>(keyword.size()),
+                keyword.data(), name.c_str());
     return nullptr;
 }
 
 std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::XMLElement& element)
 {
-    const char* nameText = element.GetAttribute("name");
+    // The attributes in one walk over the element's.
+    static constexpr const char* kAttributes[] = {"name", "display", "dynamic", "description"};
+    const auto [nameText, keyword, dynamicText, descriptionText] = element.FindAttributes(kAttributes);
     if (!nameText) {
         Util::Error("\"name\" attribute missing for type specification");
         return nullptr;
     }
     const Util::String name(nameText);
-    const char* keyword = element.GetAttribute("display");
     if (!keyword)
         Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
-    const bool dynamic = element.GetBoolAttribute("dynamic");
+    const bool dynamic = element.BoolAttributeText(dynamicText, "dynamic");
 
     std::unique_ptr<CItemType> type = MakeTypeOfKind(keyword ? keyword : "", element, name, dynamic);
     if (!type)
         return nullptr;
-    if (const char* text = element.GetAttribute("description"))
-        type->SetDescription(text);
+    if (descriptionText)
+        type->SetDescription(descriptionText);
     type->SetDynamic(dynamic);
     return type;
 }

@@ -89,7 +89,7 @@ CItemType* CFilenameItemType::Clone() const
     return new CFilenameItemType(*this);
 }
 
-CItemType* CStringItemType::FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
+CItemType* CStringItemType::FromSpecification(std::string_view keyword, const Util::XMLElement& element,
                                               const Util::String& name)
 {
     const int32_t maxLength = element.GetAttribute("maxlength") ? element.GetIntAttribute("maxlength") : kUnlimited;
