@@ -200,12 +200,13 @@ bool MayShareValue(const Util::String& choiceName)
 }
 
 // The "choice" children of a specification; false after reporting an error.
-bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, bool checkDuplicates,
+bool ReadChoices(const Util::XMLElement& element, const char* typeName, bool checkDuplicates,
                  CEnumItemType::Choices& choices)
 {
     // Counted first, so that the list is allocated once.
     std::size_t count = 0;
-    for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next())
+    for (const TiXmlElement* choice = element.GetNode()->FirstChildElement("choice"); choice;
+         choice = choice->NextSiblingElement("choice"))
         ++count;
     choices.reserve(count);
     for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
@@ -214,17 +215,17 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
         Util::String choiceName = nameText;
         int value = 0;
         if (!Util::TryParseInt(valueText ? valueText : "", value)) {
-            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName.c_str());
+            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName);
             return false;
         }
         for (std::size_t i = 0; checkDuplicates && i < choices.size(); ++i) {
             if (choices[i].second == value && !MayShareValue(choiceName)) {
                 Util::Error("Duplicate value %d in choice \"%s\" on type \"%s\".", value, choiceName.c_str(),
-                            typeName.c_str());
+                            typeName);
                 return false;
             }
             if (choices[i].first == choiceName) {
-                Util::Error("Duplicate name \"%s\" on type \"%s\".", choiceName.c_str(), typeName.c_str());
+                Util::Error("Duplicate name \"%s\" on type \"%s\".", choiceName.c_str(), typeName);
                 return false;
             }
         }
@@ -236,15 +237,15 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
 }  // namespace
 
 CItemType* CEnumItemType::FromSpecification(std::string_view keyword, const Util::XMLElement& element,
-                                            const Util::String& name, bool dynamic)
+                                            const char* name, bool dynamic)
 {
     const bool isEnum = keyword == "enum";
     Choices choices;
     if (!dynamic && !ReadChoices(element, name, isEnum, choices))
         return nullptr;
     if (isEnum)
-        return new CEnumItemType(std::move(choices), name.c_str());
+        return new CEnumItemType(std::move(choices), name);
     if (keyword == "bool")
-        return new CBoolItemType(std::move(choices), name.c_str(), element.GetBoolAttribute("reversed"));
-    return new CListItemType(std::move(choices), name.c_str());
+        return new CBoolItemType(std::move(choices), name, element.GetBoolAttribute("reversed"));
+    return new CListItemType(std::move(choices), name);
 }

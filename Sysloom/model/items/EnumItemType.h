@@ -55,7 +55,7 @@ public:
     // The "enum", "bool" and "list" kinds of a type specification (a
     // dynamic one starts without choices); null after reporting an error.
     static CItemType* FromSpecification(std::string_view keyword, const Util::XMLElement& element,
-                                        const Util::String& name, bool dynamic);
+                                        const char* name, bool dynamic);
 
 private:
     // A mutex rather than std::atomic<ChoiceList>: libstdc++ 12 releases that

@@ -267,7 +267,7 @@ CItemType* CIntegerItemType::Clone() const
     return new CIntegerItemType(*this);
 }
 
-CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
+CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const char* name)
 {
     // The attributes in one pass: a type reads a dozen, most of them absent.
     const char* minimumText = nullptr;
@@ -311,7 +311,7 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
     int denominator = 1;
     const Util::String scale = scaleText;
     if (!scale.empty() && (std::sscanf(scale.c_str(), "%d/%d", &numerator, &denominator) != 2 || denominator == 0)) {
-        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
+        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name);
         numerator = denominator = 1;
     }
     const int step = element.IntAttributeText(stepText, "step", 1);
@@ -324,9 +324,9 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
     const bool leadingPlus = element.BoolAttributeText(leadingPlusText, "leadingplus");
     const int decimals = element.IntAttributeText(decimalsText, "dp", -1);
     if (decimals < -1 || decimals > kMaximumDecimals) {
-        Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
+        Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name);
         return nullptr;
     }
     return new CIntegerItemType(minimum, maximum, undefined, undefinedName, numerator, denominator, step, units,
-                                base, name.c_str(), leadingPlus, decimals);
+                                base, name, leadingPlus, decimals);
 }

@@ -108,7 +108,7 @@ private:
     // The type of a specification's "display" keyword, or null after
     // reporting an error (an unknown keyword included).
     static std::unique_ptr<CItemType> MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
-                                                        const Util::String& name, bool dynamic);
+                                                        const char* name, bool dynamic);
     // Registers the type as Register does, unless keep(type, existing) says
     // that the type its name finds now stays (then answers null): one look-up
     // under the lock does both.
@@ -116,7 +116,7 @@ private:
     static CItemType* RegisterUnlessKept(std::unique_ptr<CItemType> type, KeepRule keep);
     // Registers the type under base, or base followed by "#n" with the first n
     // from 2 that no registered type has.
-    static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base);
+    static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, Util::String base);
 
     bool dynamic = false;
     Util::String name;

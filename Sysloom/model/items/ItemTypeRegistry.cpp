@@ -29,8 +29,9 @@ struct Registry {
     std::unordered_map<std::string_view, std::unique_ptr<CItemType>, TypeNameHash, TypeNameEqual> types;
     std::vector<std::unique_ptr<CItemType>> replaced;
     CItemType* defaultType = nullptr;
-    // How many types each numbered name has been given.
-    std::unordered_map<std::string, int> numbered;
+    // How many types each numbered name has been given, keyed by the name of
+    // the first one (registered, so it lives as long as the key).
+    std::unordered_map<std::string_view, int> numbered;
 };
 
 Registry& TheRegistry()
@@ -131,13 +132,17 @@ void CItemType::ClearRegistry()
     registry.numbered.clear();
 }
 
-CItemType* CItemType::RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base)
+CItemType* CItemType::RegisterNumbered(std::unique_ptr<CItemType> type, Util::String base)
 {
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        const int count = ++registry.numbered[std::string(base)];
-        type->name = count == 1 ? base : Util::String::Format("%s#%d", base.c_str(), count);
+        if (auto found = registry.numbered.find(std::string_view(base)); found != registry.numbered.end()) {
+            type->name = Util::String::Format("%s#%d", base.c_str(), ++found->second);
+        } else {
+            type->name = std::move(base);
+            registry.numbered.emplace(std::string_view(type->name), 1);
+        }
     }
     return Register(std::move(type));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using MakeType = CItemType* (*)(const Util::XMLElement& element, const Util::String& name, bool dynamic);
+using MakeType = CItemType* (*)(const Util::XMLElement& element, const char* name, bool dynamic);
 
 struct Kind {
     const char* keyword;
@@ -20,31 +20,31 @@ struct Kind {
 
 // The "display" keywords of type specifications and the kinds they make.
 const Kind kKinds[] = {
-    {"int", [](const Util::XMLElement& element, const Util::String& name, bool) -> CItemType* {
+    {"int", [](const Util::XMLElement& element, const char* name, bool) -> CItemType* {
          return CIntegerItemType::FromSpecification(element, name);
      }},
-    {"enum", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"enum", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("enum", element, name, dynamic);
      }},
-    {"bool", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"bool", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("bool", element, name, dynamic);
      }},
-    {"list", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"list", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("list", element, name, dynamic);
      }},
-    {"string", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"string", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("string", element, name);
      }},
-    {"zarscii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"zarscii", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("zarscii", element, name);
      }},
-    {"saneascii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"saneascii", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("saneascii", element, name);
      }},
-    {"binary", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"binary", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CBinaryItemType::FromSpecification(element, name, dynamic);
      }},
-    {"distance", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"distance", [](const Util::XMLElement& element, const char* name, bool) {
          return CDistanceItemType::FromSpecification(element, name);
      }},
 };
@@ -52,13 +52,13 @@ const Kind kKinds[] = {
 }  // namespace
 
 std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
-                                                        const Util::String& name, bool dynamic)
+                                                        const char* name, bool dynamic)
 {
     for (const Kind& kind : kKinds)
         if (keyword == kind.keyword)
             return std::unique_ptr<CItemType>(kind.make(element, name, dynamic));
     Util::Error("Unknown \"display\" attribute value \"%.*s\" on type \"%s\"", static_cast<int>(keyword.size()),
-                keyword.data(), name.c_str());
+                keyword.data(), name);
     return nullptr;
 }
 
@@ -66,14 +66,13 @@ std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::XMLElement& 
 {
     // The attributes in one walk over the element's.
     static constexpr const char* kAttributes[] = {"name", "display", "dynamic", "description"};
-    const auto [nameText, keyword, dynamicText, descriptionText] = element.FindAttributes(kAttributes);
-    if (!nameText) {
+    const auto [name, keyword, dynamicText, descriptionText] = element.FindAttributes(kAttributes);
+    if (!name) {
         Util::Error("\"name\" attribute missing for type specification");
         return nullptr;
     }
-    const Util::String name(nameText);
     if (!keyword)
-        Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
+        Util::Error("\"display\" attribute missing for specification of type \"%s\"", name);
     const bool dynamic = element.BoolAttributeText(dynamicText, "dynamic");
 
     std::unique_ptr<CItemType> type = MakeTypeOfKind(keyword ? keyword : "", element, name, dynamic);
@@ -129,7 +128,7 @@ CItemType* CItemType::RegisterAnonymous(std::unique_ptr<CItemType> type, const U
     place += std::to_string(element.GetLine());
     place += ':';
     place += std::to_string(element.GetColumn());
-    return RegisterNumbered(std::move(type), place);
+    return RegisterNumbered(std::move(type), std::move(place));
 }
 
 CItemType* CItemType::RegisterAnonymousCopy(const CItemType& type)

@@ -23,7 +23,7 @@ public:
 
     // The "string", "zarscii" and "saneascii" kinds of a type specification.
     static CItemType* FromSpecification(std::string_view keyword, const Util::XMLElement& element,
-                                        const Util::String& name);
+                                        const char* name);
 
 protected:
     // The length check alone, with its error text.
