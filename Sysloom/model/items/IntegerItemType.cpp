@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
 #include <typeinfo>
 
 namespace {
@@ -86,6 +86,25 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
             }
         }
     }
+    return true;
+}
+
+// A "scale" text read exactly as sscanf's "%d/%d" reads it, without its
+// costly machinery: a number, a slash right after it and a number, each
+// number after optional white space (as strtol reads it, then cut to int),
+// anything after the second ignored.
+bool ReadScale(const char* text, int& numerator, int& denominator)
+{
+    char* end = nullptr;
+    const long first = std::strtol(text, &end, 10);
+    if (end == text || *end != '/')
+        return false;
+    const char* const second = end + 1;
+    const long last = std::strtol(second, &end, 10);
+    if (end == second)
+        return false;
+    numerator = static_cast<int>(first);
+    denominator = static_cast<int>(last);
     return true;
 }
 
@@ -309,9 +328,8 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
     const int maximum = element.IntAttributeText(maximumText, "max", INT32_MAX);
     int numerator = 1;
     int denominator = 1;
-    const Util::String scale = scaleText;
-    if (!scale.empty() && (std::sscanf(scale.c_str(), "%d/%d", &numerator, &denominator) != 2 || denominator == 0)) {
-        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name);
+    if (scaleText && *scaleText && (!ReadScale(scaleText, numerator, denominator) || denominator == 0)) {
+        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scaleText, name);
         numerator = denominator = 1;
     }
     const int step = element.IntAttributeText(stepText, "step", 1);
