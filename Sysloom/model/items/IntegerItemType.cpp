@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -44,11 +45,15 @@ Util::String ToText(Wide value)
 
 // A decimal number at the start of a text (after white space): its sign, its
 // whole part and the digits of its fraction, with any exponent applied to the
-// digits exactly.
+// digits exactly. The parts view the text itself unless an exponent moved
+// digits between them (then they view the moved copies): most texts are
+// plain numbers, read once per item made.
 struct DecimalNumber {
     bool negative = false;
-    Util::String whole;
-    Util::String fraction;
+    std::string_view whole;
+    std::string_view fraction;
+    Util::String movedWhole;
+    Util::String movedFraction;
 };
 
 bool ReadDecimal(const char* text, DecimalNumber& number)
@@ -58,11 +63,16 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
         ++p;
     if (*p == '+' || *p == '-')
         number.negative = *p++ == '-';
+    const char* const wholeStart = p;
     while (std::isdigit(static_cast<unsigned char>(*p)))
-        number.whole += *p++;
-    if (*p == '.')
-        for (++p; std::isdigit(static_cast<unsigned char>(*p));)
-            number.fraction += *p++;
+        ++p;
+    number.whole = std::string_view(wholeStart, static_cast<std::size_t>(p - wholeStart));
+    if (*p == '.') {
+        const char* const fractionStart = ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        number.fraction = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
+    }
     if (number.whole.empty() && number.fraction.empty())
         return false;
     if ((*p == 'e' || *p == 'E') && (std::isdigit(static_cast<unsigned char>(p[1])) ||
@@ -74,17 +84,23 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
         int exponent = 0;
         while (std::isdigit(static_cast<unsigned char>(*p)))
             exponent = std::min(exponent * 10 + (*p++ - '0'), 100);
+        Util::String& whole = number.movedWhole;
+        Util::String& fraction = number.movedFraction;
+        whole = Util::String(number.whole);
+        fraction = Util::String(number.fraction);
         for (; exponent > 0; --exponent) {
             if (negativeExponent) {
-                number.fraction.insert(number.fraction.begin(), number.whole.empty() ? '0' : number.whole.back());
-                if (!number.whole.empty())
-                    number.whole.pop_back();
+                fraction.insert(fraction.begin(), whole.empty() ? '0' : whole.back());
+                if (!whole.empty())
+                    whole.pop_back();
             } else {
-                number.whole += number.fraction.empty() ? '0' : number.fraction.front();
-                if (!number.fraction.empty())
-                    number.fraction.erase(number.fraction.begin());
+                whole += fraction.empty() ? '0' : fraction.front();
+                if (!fraction.empty())
+                    fraction.erase(fraction.begin());
             }
         }
+        number.whole = whole;
+        number.fraction = fraction;
     }
     return true;
 }
