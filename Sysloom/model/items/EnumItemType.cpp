@@ -42,24 +42,29 @@ int IndexOfName(const CEnumItemType::Choices& choices, const Util::String& name)
 
 }  // namespace
 
+// One question is answered under the lock, without taking a snapshot.
 int32_t CEnumItemType::GetValue(int index) const
 {
-    return GetChoiceList()->at(static_cast<std::size_t>(index)).second;
+    std::lock_guard lock(choicesMutex);
+    return choices->at(static_cast<std::size_t>(index)).second;
 }
 
 Util::String CEnumItemType::GetChoiceText(int index) const
 {
-    return GetChoiceList()->at(static_cast<std::size_t>(index)).first;
+    std::lock_guard lock(choicesMutex);
+    return choices->at(static_cast<std::size_t>(index)).first;
 }
 
 int CEnumItemType::FindValue(int32_t value) const
 {
-    return IndexOfValue(*GetChoiceList(), value);
+    std::lock_guard lock(choicesMutex);
+    return IndexOfValue(*choices, value);
 }
 
 int CEnumItemType::FindChoice(const Util::String& name) const
 {
-    return IndexOfName(*GetChoiceList(), name);
+    std::lock_guard lock(choicesMutex);
+    return IndexOfName(*choices, name);
 }
 
 int32_t CEnumItemType::FindValueOfName(const Util::String& name) const
