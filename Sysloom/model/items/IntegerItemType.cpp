@@ -249,8 +249,15 @@ bool CIntegerItemType::Parse(const Util::String& text, int32_t& value, Util::Str
         weight /= 10;
         result += weight * (number.fraction[i] - '0');
     }
-    const Wide divisor = p * numerator;
-    result = divisor == 0 ? 0 : Wide{denominator} * result / divisor;
+    if (numerator == denominator) {
+        // Unscaled (denominator is never 0): d * result / (p * d) is
+        // result / p exactly, and most types have no decimals either.
+        if (p != 1)
+            result /= p;
+    } else {
+        const Wide divisor = p * numerator;
+        result = divisor == 0 ? 0 : Wide{denominator} * result / divisor;
+    }
     if (number.negative)
         result = -result;
 
