@@ -112,8 +112,11 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
 std::unique_ptr<CItemType> CItemType::Duplicate(const CItemType& type)
 {
     std::unique_ptr<CItemType> copy(type.Clone());
-    copy->name = type.name;
-    copy->description = type.description;
+    // Most kinds' copies have both already: comparing costs less than copying.
+    if (copy->name != type.name)
+        copy->name = type.name;
+    if (copy->description != type.description)
+        copy->description = type.description;
     copy->dynamic = type.dynamic;
     return copy;
 }
