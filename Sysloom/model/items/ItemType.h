@@ -72,6 +72,11 @@ public:
     // The registered type of that name (names match without regard to case),
     // or null. With resolve, a dynamic type is resolved for the item.
     static CItemType* Find(std::string_view name, bool resolve = false, CItem* item = nullptr);
+    // A null name is looked up as the empty name.
+    static CItemType* Find(const char* name, bool resolve = false, CItem* item = nullptr)
+    {
+        return Find(std::string_view(name ? name : ""), resolve, item);
+    }
     // Changes whenever a name that found a type comes to find another one (or
     // none), so that a caller may keep the types Find answered while it stays
     // the same.
