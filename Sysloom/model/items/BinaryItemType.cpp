@@ -86,11 +86,11 @@ CItemType* CBinaryItemType::Clone() const
     return new CBinaryItemType(*this);
 }
 
-CItemType* CBinaryItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name,
+CItemType* CBinaryItemType::FromSpecification(const Util::XMLElement& element, const char* name,
                                               bool dynamic)
 {
     int32_t length = element.GetAttribute("length") ? element.GetIntAttribute("length") : kLengthNotGiven;
     if (dynamic)
         length = 0;
-    return new CBinaryItemType(name.c_str(), length);
+    return new CBinaryItemType(name, length);
 }

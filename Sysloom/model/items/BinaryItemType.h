@@ -25,7 +25,7 @@ public:
     int32_t GetLength() const { return length; }
 
     // The "binary" kind of a type specification; a dynamic one has length 0.
-    static CItemType* FromSpecification(const Util::XMLElement& element, const Util::String& name, bool dynamic);
+    static CItemType* FromSpecification(const Util::XMLElement& element, const char* name, bool dynamic);
 
 private:
     int32_t length;

@@ -224,11 +224,11 @@ CItemType* CDABFrequencyItemType::Clone() const
     return new CDABFrequencyItemType(*this);
 }
 
-CItemType* CDistanceItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
+CItemType* CDistanceItemType::FromSpecification(const Util::XMLElement& element, const char* name)
 {
     const int32_t minimum = element.GetAttribute("min") ? element.GetIntAttribute("min") : INT32_MIN;
     const int32_t maximum = element.GetAttribute("max") ? element.GetIntAttribute("max") : INT32_MAX;
     const Util::String variant = element.GetAttribute("variant");
     const int32_t unitVariant = variant == "Falvo" ? 1 : variant == "EBC" ? 2 : 0;
-    return new CDistanceItemType(minimum, maximum, name.c_str(), unitVariant);
+    return new CDistanceItemType(minimum, maximum, name, unitVariant);
 }

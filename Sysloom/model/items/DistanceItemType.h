@@ -26,7 +26,7 @@ public:
     int32_t GetUnitVariant() const { return unitVariant; }
 
     // The "distance" kind of a type specification ("min", "max", "variant").
-    static CItemType* FromSpecification(const Util::XMLElement& element, const Util::String& name);
+    static CItemType* FromSpecification(const Util::XMLElement& element, const char* name);
 
 private:
     int32_t unitVariant;

@@ -42,24 +42,29 @@ int IndexOfName(const CEnumItemType::Choices& choices, const Util::String& name)
 
 }  // namespace
 
+// One question is answered under the lock, without taking a snapshot.
 int32_t CEnumItemType::GetValue(int index) const
 {
-    return GetChoiceList()->at(static_cast<std::size_t>(index)).second;
+    std::lock_guard lock(choicesMutex);
+    return choices->at(static_cast<std::size_t>(index)).second;
 }
 
 Util::String CEnumItemType::GetChoiceText(int index) const
 {
-    return GetChoiceList()->at(static_cast<std::size_t>(index)).first;
+    std::lock_guard lock(choicesMutex);
+    return choices->at(static_cast<std::size_t>(index)).first;
 }
 
 int CEnumItemType::FindValue(int32_t value) const
 {
-    return IndexOfValue(*GetChoiceList(), value);
+    std::lock_guard lock(choicesMutex);
+    return IndexOfValue(*choices, value);
 }
 
 int CEnumItemType::FindChoice(const Util::String& name) const
 {
-    return IndexOfName(*GetChoiceList(), name);
+    std::lock_guard lock(choicesMutex);
+    return IndexOfName(*choices, name);
 }
 
 int32_t CEnumItemType::FindValueOfName(const Util::String& name) const
@@ -200,25 +205,32 @@ bool MayShareValue(const Util::String& choiceName)
 }
 
 // The "choice" children of a specification; false after reporting an error.
-bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, bool checkDuplicates,
+bool ReadChoices(const Util::XMLElement& element, const char* typeName, bool checkDuplicates,
                  CEnumItemType::Choices& choices)
 {
+    // Counted first, so that the list is allocated once.
+    std::size_t count = 0;
+    for (const TiXmlElement* choice = element.GetNode()->FirstChildElement("choice"); choice;
+         choice = choice->NextSiblingElement("choice"))
+        ++count;
+    choices.reserve(count);
     for (auto choice = element.Children("choice"); !choice.IsNull(); choice.Next()) {
-        const char* valueText = choice.GetAttribute("value");
-        Util::String choiceName = choice.GetAttribute("name");
+        static constexpr const char* kAttributes[] = {"value", "name"};
+        const auto [valueText, nameText] = choice.FindAttributes(kAttributes);
+        Util::String choiceName = nameText;
         int value = 0;
         if (!Util::TryParseInt(valueText ? valueText : "", value)) {
-            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName.c_str());
+            Util::Error("Illegal value attribute \"%s\" on type \"%s\".", valueText ? valueText : "", typeName);
             return false;
         }
         for (std::size_t i = 0; checkDuplicates && i < choices.size(); ++i) {
             if (choices[i].second == value && !MayShareValue(choiceName)) {
                 Util::Error("Duplicate value %d in choice \"%s\" on type \"%s\".", value, choiceName.c_str(),
-                            typeName.c_str());
+                            typeName);
                 return false;
             }
             if (choices[i].first == choiceName) {
-                Util::Error("Duplicate name \"%s\" on type \"%s\".", choiceName.c_str(), typeName.c_str());
+                Util::Error("Duplicate name \"%s\" on type \"%s\".", choiceName.c_str(), typeName);
                 return false;
             }
         }
@@ -229,16 +241,16 @@ bool ReadChoices(const Util::XMLElement& element, const Util::String& typeName, 
 
 }  // namespace
 
-CItemType* CEnumItemType::FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
-                                            const Util::String& name, bool dynamic)
+CItemType* CEnumItemType::FromSpecification(std::string_view keyword, const Util::XMLElement& element,
+                                            const char* name, bool dynamic)
 {
     const bool isEnum = keyword == "enum";
     Choices choices;
     if (!dynamic && !ReadChoices(element, name, isEnum, choices))
         return nullptr;
     if (isEnum)
-        return new CEnumItemType(std::move(choices), name.c_str());
+        return new CEnumItemType(std::move(choices), name);
     if (keyword == "bool")
-        return new CBoolItemType(std::move(choices), name.c_str(), element.GetBoolAttribute("reversed"));
-    return new CListItemType(std::move(choices), name.c_str());
+        return new CBoolItemType(std::move(choices), name, element.GetBoolAttribute("reversed"));
+    return new CListItemType(std::move(choices), name);
 }

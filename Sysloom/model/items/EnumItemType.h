@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 // An integer type whose values are named: an ordered list of choices, each a
@@ -53,8 +54,8 @@ public:
 
     // The "enum", "bool" and "list" kinds of a type specification (a
     // dynamic one starts without choices); null after reporting an error.
-    static CItemType* FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
-                                        const Util::String& name, bool dynamic);
+    static CItemType* FromSpecification(std::string_view keyword, const Util::XMLElement& element,
+                                        const char* name, bool dynamic);
 
 private:
     // A mutex rather than std::atomic<ChoiceList>: libstdc++ 12 releases that

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 namespace {
@@ -44,11 +45,15 @@ Util::String ToText(Wide value)
 
 // A decimal number at the start of a text (after white space): its sign, its
 // whole part and the digits of its fraction, with any exponent applied to the
-// digits exactly.
+// digits exactly. The parts view the text itself unless an exponent moved
+// digits between them (then they view the moved copies): most texts are
+// plain numbers, read once per item made.
 struct DecimalNumber {
     bool negative = false;
-    Util::String whole;
-    Util::String fraction;
+    std::string_view whole;
+    std::string_view fraction;
+    Util::String movedWhole;
+    Util::String movedFraction;
 };
 
 bool ReadDecimal(const char* text, DecimalNumber& number)
@@ -58,11 +63,16 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
         ++p;
     if (*p == '+' || *p == '-')
         number.negative = *p++ == '-';
+    const char* const wholeStart = p;
     while (std::isdigit(static_cast<unsigned char>(*p)))
-        number.whole += *p++;
-    if (*p == '.')
-        for (++p; std::isdigit(static_cast<unsigned char>(*p));)
-            number.fraction += *p++;
+        ++p;
+    number.whole = std::string_view(wholeStart, static_cast<std::size_t>(p - wholeStart));
+    if (*p == '.') {
+        const char* const fractionStart = ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        number.fraction = std::string_view(fractionStart, static_cast<std::size_t>(p - fractionStart));
+    }
     if (number.whole.empty() && number.fraction.empty())
         return false;
     if ((*p == 'e' || *p == 'E') && (std::isdigit(static_cast<unsigned char>(p[1])) ||
@@ -74,18 +84,43 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
         int exponent = 0;
         while (std::isdigit(static_cast<unsigned char>(*p)))
             exponent = std::min(exponent * 10 + (*p++ - '0'), 100);
+        Util::String& whole = number.movedWhole;
+        Util::String& fraction = number.movedFraction;
+        whole = Util::String(number.whole);
+        fraction = Util::String(number.fraction);
         for (; exponent > 0; --exponent) {
             if (negativeExponent) {
-                number.fraction.insert(number.fraction.begin(), number.whole.empty() ? '0' : number.whole.back());
-                if (!number.whole.empty())
-                    number.whole.pop_back();
+                fraction.insert(fraction.begin(), whole.empty() ? '0' : whole.back());
+                if (!whole.empty())
+                    whole.pop_back();
             } else {
-                number.whole += number.fraction.empty() ? '0' : number.fraction.front();
-                if (!number.fraction.empty())
-                    number.fraction.erase(number.fraction.begin());
+                whole += fraction.empty() ? '0' : fraction.front();
+                if (!fraction.empty())
+                    fraction.erase(fraction.begin());
             }
         }
+        number.whole = whole;
+        number.fraction = fraction;
     }
+    return true;
+}
+
+// A "scale" text read exactly as sscanf's "%d/%d" reads it, without its
+// costly machinery: a number, a slash right after it and a number, each
+// number after optional white space (as strtol reads it, then cut to int),
+// anything after the second ignored.
+bool ReadScale(const char* text, int& numerator, int& denominator)
+{
+    char* end = nullptr;
+    const long first = std::strtol(text, &end, 10);
+    if (end == text || *end != '/')
+        return false;
+    const char* const second = end + 1;
+    const long last = std::strtol(second, &end, 10);
+    if (end == second)
+        return false;
+    numerator = static_cast<int>(first);
+    denominator = static_cast<int>(last);
     return true;
 }
 
@@ -214,8 +249,15 @@ bool CIntegerItemType::Parse(const Util::String& text, int32_t& value, Util::Str
         weight /= 10;
         result += weight * (number.fraction[i] - '0');
     }
-    const Wide divisor = p * numerator;
-    result = divisor == 0 ? 0 : Wide{denominator} * result / divisor;
+    if (numerator == denominator) {
+        // Unscaled (denominator is never 0): d * result / (p * d) is
+        // result / p exactly, and most types have no decimals either.
+        if (p != 1)
+            result /= p;
+    } else {
+        const Wide divisor = p * numerator;
+        result = divisor == 0 ? 0 : Wide{denominator} * result / divisor;
+    }
     if (number.negative)
         result = -result;
 
@@ -267,7 +309,7 @@ CItemType* CIntegerItemType::Clone() const
     return new CIntegerItemType(*this);
 }
 
-CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const Util::String& name)
+CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& element, const char* name)
 {
     // The attributes in one pass: a type reads a dozen, most of them absent.
     const char* minimumText = nullptr;
@@ -309,9 +351,8 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
     const int maximum = element.IntAttributeText(maximumText, "max", INT32_MAX);
     int numerator = 1;
     int denominator = 1;
-    const Util::String scale = scaleText;
-    if (!scale.empty() && (std::sscanf(scale.c_str(), "%d/%d", &numerator, &denominator) != 2 || denominator == 0)) {
-        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scale.c_str(), name.c_str());
+    if (scaleText && *scaleText && (!ReadScale(scaleText, numerator, denominator) || denominator == 0)) {
+        Util::Error("Illegal \"scale\" attribute value \"%s\" on type \"%s\"", scaleText, name);
         numerator = denominator = 1;
     }
     const int step = element.IntAttributeText(stepText, "step", 1);
@@ -324,9 +365,9 @@ CIntegerItemType* CIntegerItemType::FromSpecification(const Util::XMLElement& el
     const bool leadingPlus = element.BoolAttributeText(leadingPlusText, "leadingplus");
     const int decimals = element.IntAttributeText(decimalsText, "dp", -1);
     if (decimals < -1 || decimals > kMaximumDecimals) {
-        Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name.c_str());
+        Util::Error("Illegal \"dp\" attribute value \"%d\" on type \"%s\"", decimals, name);
         return nullptr;
     }
     return new CIntegerItemType(minimum, maximum, undefined, undefinedName, numerator, denominator, step, units,
-                                base, name.c_str(), leadingPlus, decimals);
+                                base, name, leadingPlus, decimals);
 }

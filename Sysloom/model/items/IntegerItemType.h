@@ -64,7 +64,7 @@ public:
     // The "int" kind of a type specification (attributes "min", "max",
     // "scale", "step", "base", "undefined", "undefinedname", "units",
     // "leadingplus", "dp"); null after reporting an error.
-    static CIntegerItemType* FromSpecification(const Util::XMLElement& element, const Util::String& name);
+    static CIntegerItemType* FromSpecification(const Util::XMLElement& element, const char* name);
 
 protected:
     Util::String undefinedName;

@@ -71,7 +71,12 @@ public:
     static void Register(CItemType* type);
     // The registered type of that name (names match without regard to case),
     // or null. With resolve, a dynamic type is resolved for the item.
-    static CItemType* Find(const Util::String& name, bool resolve = false, CItem* item = nullptr);
+    static CItemType* Find(std::string_view name, bool resolve = false, CItem* item = nullptr);
+    // A null name is looked up as the empty name.
+    static CItemType* Find(const char* name, bool resolve = false, CItem* item = nullptr)
+    {
+        return Find(std::string_view(name ? name : ""), resolve, item);
+    }
     // Changes whenever a name that found a type comes to find another one (or
     // none), so that a caller may keep the types Find answered while it stays
     // the same.
@@ -107,11 +112,16 @@ private:
     static std::vector<std::unique_ptr<CItemType>> MakeBuiltInTypes();
     // The type of a specification's "display" keyword, or null after
     // reporting an error (an unknown keyword included).
-    static std::unique_ptr<CItemType> MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
-                                                        const Util::String& name, bool dynamic);
+    static std::unique_ptr<CItemType> MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
+                                                        const char* name, bool dynamic);
+    // Registers the type as Register does, unless keep(type, existing) says
+    // that the type its name finds now stays (then answers null): one look-up
+    // under the lock does both.
+    using KeepRule = bool (*)(const CItemType& type, const CItemType& existing);
+    static CItemType* RegisterUnlessKept(std::unique_ptr<CItemType> type, KeepRule keep);
     // Registers the type under base, or base followed by "#n" with the first n
     // from 2 that no registered type has.
-    static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base);
+    static CItemType* RegisterNumbered(std::unique_ptr<CItemType> type, Util::String base);
 
     bool dynamic = false;
     Util::String name;

@@ -12,32 +12,26 @@
 
 namespace {
 
-// Registry keys: the name folded to lower case (A-Z only). Lookups hash and
-// compare the name as it is asked for, folding as they go, so that finding a
-// type (once per item made) allocates nothing.
+// Names match without regard to the case of A-Z.
 char Folded(char ch)
 {
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-std::string FoldedName(std::string_view name)
-{
-    std::string key(name);
-    for (char& ch : key)
-        ch = Folded(ch);
-    return key;
-}
-
 // The registry owns every type in it, and every type a later registration
 // replaced: items keep plain pointers to their types, so a replaced type lives
 // until the whole registry is cleared. Lookups come from a worker thread too.
+// A key views the name of the type first registered under it, which lives as
+// long as the key (in the slot or among the replaced), so registering copies
+// no name; lookups hash and compare the name as it is asked for.
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<CItemType>, TypeNameHash, TypeNameEqual> types;
+    std::unordered_map<std::string_view, std::unique_ptr<CItemType>, TypeNameHash, TypeNameEqual> types;
     std::vector<std::unique_ptr<CItemType>> replaced;
     CItemType* defaultType = nullptr;
-    // How many types each numbered name has been given.
-    std::unordered_map<std::string, int> numbered;
+    // How many types each numbered name has been given, keyed by the name of
+    // the first one (registered, so it lives as long as the key).
+    std::unordered_map<std::string_view, int> numbered;
 };
 
 Registry& TheRegistry()
@@ -54,16 +48,21 @@ std::atomic<std::uint64_t> registryGeneration{0};
 
 std::size_t TypeNameHash::operator()(std::string_view name) const
 {
-    std::size_t hash = 14695981039346656037ull;  // FNV-1a
+    // FNV-1a of the bytes with bit 5 set: that folds A-Z as Folded does in
+    // one step (it also pairs a few other bytes, which costs a rare collision
+    // and never a miss).
+    std::size_t hash = 14695981039346656037ull;
     for (char ch : name)
-        hash = (hash ^ static_cast<unsigned char>(Folded(ch))) * 1099511628211ull;
+        hash = (hash ^ (static_cast<unsigned char>(ch) | 0x20u)) * 1099511628211ull;
     return hash;
 }
 
 bool TypeNameEqual::operator()(std::string_view a, std::string_view b) const
 {
+    // Names are mostly asked for as they were written: the exact comparison
+    // settles those at once.
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); });
+           (a == b || std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Folded(x) == Folded(y); }));
 }
 
 void SetDynamicTypeResolver(IDynamicTypeResolver* resolver)
@@ -73,13 +72,20 @@ void SetDynamicTypeResolver(IDynamicTypeResolver* resolver)
 
 CItemType* CItemType::Register(std::unique_ptr<CItemType> type)
 {
+    return RegisterUnlessKept(std::move(type), [](const CItemType&, const CItemType&) { return false; });
+}
+
+CItemType* CItemType::RegisterUnlessKept(std::unique_ptr<CItemType> type, KeepRule keep)
+{
     if (!type)
         return nullptr;
     CItemType* registered = type.get();
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    std::unique_ptr<CItemType>& slot = registry.types[FoldedName(type->GetName())];
+    std::unique_ptr<CItemType>& slot = registry.types[std::string_view(registered->GetName())];
     if (slot) {
+        if (keep(*registered, *slot))
+            return nullptr;
         registry.replaced.push_back(std::move(slot));
         ++registryGeneration;
     }
@@ -94,14 +100,13 @@ void CItemType::Register(CItemType* type)
     Register(std::unique_ptr<CItemType>(type));
 }
 
-CItemType* CItemType::Find(const Util::String& name, bool resolve, CItem* item)
+CItemType* CItemType::Find(std::string_view name, bool resolve, CItem* item)
 {
     CItemType* type = nullptr;
-    const std::string_view key(name.data(), name.size());
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        auto found = registry.types.find(key);
+        auto found = registry.types.find(name);
         if (found != registry.types.end())
             type = found->second.get();
     }
@@ -127,13 +132,17 @@ void CItemType::ClearRegistry()
     registry.numbered.clear();
 }
 
-CItemType* CItemType::RegisterNumbered(std::unique_ptr<CItemType> type, const Util::String& base)
+CItemType* CItemType::RegisterNumbered(std::unique_ptr<CItemType> type, Util::String base)
 {
     {
         Registry& registry = TheRegistry();
         std::lock_guard lock(registry.mutex);
-        const int count = ++registry.numbered[std::string(base)];
-        type->name = count == 1 ? base : Util::String::Format("%s#%d", base.c_str(), count);
+        if (auto found = registry.numbered.find(std::string_view(base)); found != registry.numbered.end()) {
+            type->name = Util::String::Format("%s#%d", base.c_str(), ++found->second);
+        } else {
+            type->name = std::move(base);
+            registry.numbered.emplace(std::string_view(type->name), 1);
+        }
     }
     return Register(std::move(type));
 }

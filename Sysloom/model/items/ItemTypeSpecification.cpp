@@ -11,7 +11,7 @@
 
 namespace {
 
-using MakeType = CItemType* (*)(const Util::XMLElement& element, const Util::String& name, bool dynamic);
+using MakeType = CItemType* (*)(const Util::XMLElement& element, const char* name, bool dynamic);
 
 struct Kind {
     const char* keyword;
@@ -20,65 +20,66 @@ struct Kind {
 
 // The "display" keywords of type specifications and the kinds they make.
 const Kind kKinds[] = {
-    {"int", [](const Util::XMLElement& element, const Util::String& name, bool) -> CItemType* {
+    {"int", [](const Util::XMLElement& element, const char* name, bool) -> CItemType* {
          return CIntegerItemType::FromSpecification(element, name);
      }},
-    {"enum", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"enum", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("enum", element, name, dynamic);
      }},
-    {"bool", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"bool", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("bool", element, name, dynamic);
      }},
-    {"list", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"list", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CEnumItemType::FromSpecification("list", element, name, dynamic);
      }},
-    {"string", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"string", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("string", element, name);
      }},
-    {"zarscii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"zarscii", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("zarscii", element, name);
      }},
-    {"saneascii", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"saneascii", [](const Util::XMLElement& element, const char* name, bool) {
          return CStringItemType::FromSpecification("saneascii", element, name);
      }},
-    {"binary", [](const Util::XMLElement& element, const Util::String& name, bool dynamic) {
+    {"binary", [](const Util::XMLElement& element, const char* name, bool dynamic) {
          return CBinaryItemType::FromSpecification(element, name, dynamic);
      }},
-    {"distance", [](const Util::XMLElement& element, const Util::String& name, bool) {
+    {"distance", [](const Util::XMLElement& element, const char* name, bool) {
          return CDistanceItemType::FromSpecification(element, name);
      }},
 };
 
 }  // namespace
 
-std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(const Util::String& keyword, const Util::XMLElement& element,
-                                                        const Util::String& name, bool dynamic)
+std::unique_ptr<CItemType> CItemType::MakeTypeOfKind(std::string_view keyword, const Util::XMLElement& element,
+                                                        const char* name, bool dynamic)
 {
     for (const Kind& kind : kKinds)
         if (keyword == kind.keyword)
             return std::unique_ptr<CItemType>(kind.make(element, name, dynamic));
-    Util::Error("Unknown \"display\" attribute value \"%s\" on type \"%s\"", keyword.c_str(), name.c_str());
+    Util::Error("Unknown \"display\" attribute value \"%.*s\" on type \"%s\"", static_cast<int>(keyword.size()),
+                keyword.data(), name);
     return nullptr;
 }
 
 std::unique_ptr<CItemType> CItemType::MakeSpecifiedType(const Util::XMLElement& element)
 {
-    const char* nameText = element.GetAttribute("name");
-    if (!nameText) {
+    // The attributes in one walk over the element's.
+    static constexpr const char* kAttributes[] = {"name", "display", "dynamic", "description"};
+    const auto [name, keyword, dynamicText, descriptionText] = element.FindAttributes(kAttributes);
+    if (!name) {
         Util::Error("\"name\" attribute missing for type specification");
         return nullptr;
     }
-    const Util::String name(nameText);
-    const char* keyword = element.GetAttribute("display");
     if (!keyword)
-        Util::Error("\"display\" attribute missing for specification of type \"%s\"", name.c_str());
-    const bool dynamic = element.GetBoolAttribute("dynamic");
+        Util::Error("\"display\" attribute missing for specification of type \"%s\"", name);
+    const bool dynamic = element.BoolAttributeText(dynamicText, "dynamic");
 
     std::unique_ptr<CItemType> type = MakeTypeOfKind(keyword ? keyword : "", element, name, dynamic);
     if (!type)
         return nullptr;
-    if (const char* text = element.GetAttribute("description"))
-        type->SetDescription(text);
+    if (descriptionText)
+        type->SetDescription(descriptionText);
     type->SetDynamic(dynamic);
     return type;
 }
@@ -90,18 +91,17 @@ bool CItemType::SpecifiedTypeReplaces(const CItemType& specified, const CItemTyp
 
 void CItemType::RegisterSpecified(std::unique_ptr<CItemType> type)
 {
-    if (!type)
-        return;
-    CItemType* existing = Find(type->GetName());
-    if (existing && !SpecifiedTypeReplaces(*type, existing))
-        return;
-    if (existing && Util::IsDebuggerAttached()) {
-        Util::GetTraceStream().Printf("Old:\n");
-        existing->Dump();
-        Util::GetTraceStream().Printf("New:\n");
-        type->Dump();
-    }
-    Register(std::move(type));
+    RegisterUnlessKept(std::move(type), [](const CItemType& specified, const CItemType& existing) {
+        if (!SpecifiedTypeReplaces(specified, &existing))
+            return true;
+        if (Util::IsDebuggerAttached()) {
+            Util::GetTraceStream().Printf("Old:\n");
+            existing.Dump();
+            Util::GetTraceStream().Printf("New:\n");
+            specified.Dump();
+        }
+        return false;
+    });
 }
 
 void CItemType::LoadSpecification(const Util::XMLElement& element)
@@ -112,8 +112,11 @@ void CItemType::LoadSpecification(const Util::XMLElement& element)
 std::unique_ptr<CItemType> CItemType::Duplicate(const CItemType& type)
 {
     std::unique_ptr<CItemType> copy(type.Clone());
-    copy->name = type.name;
-    copy->description = type.description;
+    // Most kinds' copies have both already: comparing costs less than copying.
+    if (copy->name != type.name)
+        copy->name = type.name;
+    if (copy->description != type.description)
+        copy->description = type.description;
     copy->dynamic = type.dynamic;
     return copy;
 }
@@ -128,7 +131,7 @@ CItemType* CItemType::RegisterAnonymous(std::unique_ptr<CItemType> type, const U
     place += std::to_string(element.GetLine());
     place += ':';
     place += std::to_string(element.GetColumn());
-    return RegisterNumbered(std::move(type), place);
+    return RegisterNumbered(std::move(type), std::move(place));
 }
 
 CItemType* CItemType::RegisterAnonymousCopy(const CItemType& type)

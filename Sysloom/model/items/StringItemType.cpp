@@ -89,13 +89,13 @@ CItemType* CFilenameItemType::Clone() const
     return new CFilenameItemType(*this);
 }
 
-CItemType* CStringItemType::FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
-                                              const Util::String& name)
+CItemType* CStringItemType::FromSpecification(std::string_view keyword, const Util::XMLElement& element,
+                                              const char* name)
 {
     const int32_t maxLength = element.GetAttribute("maxlength") ? element.GetIntAttribute("maxlength") : kUnlimited;
     if (keyword == "zarscii")
-        return new CZarsciiItemType(name.c_str(), maxLength);
+        return new CZarsciiItemType(name, maxLength);
     if (keyword == "saneascii")
-        return new CSaneAsciiItemType(name.c_str(), maxLength);
-    return new CStringItemType(name.c_str(), maxLength);
+        return new CSaneAsciiItemType(name, maxLength);
+    return new CStringItemType(name, maxLength);
 }

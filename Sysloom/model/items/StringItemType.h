@@ -3,6 +3,7 @@
 #include "model/items/ItemType.h"
 
 #include <cstdint>
+#include <string_view>
 
 // Plain text: one 8-bit character per byte, at most a maximum length.
 class CStringItemType : public CItemType {
@@ -21,8 +22,8 @@ public:
     int32_t GetMaxLength() const { return maxLength; }
 
     // The "string", "zarscii" and "saneascii" kinds of a type specification.
-    static CItemType* FromSpecification(const Util::String& keyword, const Util::XMLElement& element,
-                                        const Util::String& name);
+    static CItemType* FromSpecification(std::string_view keyword, const Util::XMLElement& element,
+                                        const char* name);
 
 protected:
     // The length check alone, with its error text.

@@ -94,6 +94,8 @@ TEST(IntegerTypeTest, ParsesDisplayTextsWithoutLosingDigits)
         {kHalfDecibels, "1.7", true, 3},
         {{.base = 10}, "15", true, 5},
         {{.numerator = 5}, "27", true, 5},
+        {{.decimals = 2}, "1.239", true, 1},  // decimals without a scale
+        {{.minimum = -10, .decimals = 1}, "-2.5", true, -2},
         {kWithOff, "Off", true, 255},
         {kWithOff, "off", false, 0},
         {kWithOff, "255", true, 255},

@@ -108,6 +108,35 @@ TEST_F(RegistryTest, AnIllegalScaleIsReportedAndTheTypeMadeWithScaleOne)
     }
 }
 
+TEST_F(RegistryTest, AScaleIsANumberASlashRightAfterItAndANumber)
+{
+    struct Case {
+        const char* scale;
+        bool legal;
+        int numerator;
+        int denominator;
+    };
+    const Case cases[] = {
+        {"3/4x", true, 3, 4},      // anything after the second number is ignored
+        {" -3/ 4", true, -3, 4},   // white space before each number, signs
+        {"+3/+4", true, 3, 4},
+        {"\t7/\n8", true, 7, 8},
+        {"3 /4", false, 1, 1},     // the slash must follow the first number
+        {"-/4", false, 1, 1},
+        {"1/", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        CItemType::ClearRegistry();
+        ReportCapture reports;
+        Load(Util::String::Format("<type name=\"Scaled\" display=\"int\" scale=\"%s\"/>", c.scale).c_str());
+        EXPECT_EQ(reports.errors.size(), c.legal ? 0u : 1u) << c.scale;
+        CIntegerItemType* type = FindInteger("Scaled");
+        ASSERT_NE(type, nullptr) << c.scale;
+        EXPECT_EQ(type->GetNumerator(), c.numerator) << c.scale;
+        EXPECT_EQ(type->GetDenominator(), c.denominator) << c.scale;
+    }
+}
+
 TEST_F(RegistryTest, AnIntegerSpecificationReadsEveryParameter)
 {
     Load("<type name=\"Trim\" display=\"int\" min=\"-24\" max=\"24\" scale=\"1/2\" step=\"2\" base=\"1\""
