@@ -179,6 +179,16 @@ unsigned char ParseUChar(const char* text) { return ParseInteger<unsigned char>(
 double ParseDouble(const char* text) { return ParseReal<double>(text); }
 float ParseFloat(const char* text) { return ParseReal<float>(text); }
 
+namespace {
+
+// Apart from the short numbers' reading below, which then needs no stack frame.
+[[gnu::noinline]] bool TryParseIntInFull(const char* text, int& out)
+{
+    return TryParseInteger(text, out);
+}
+
+}  // namespace
+
 bool TryParseInt(const char* text, int& out)
 {
     // Definition files hold thousands of short plain numbers (addresses,
@@ -194,7 +204,7 @@ bool TryParseInt(const char* text, int& out)
             return true;
         }
     }
-    return TryParseInteger(text, out);
+    return TryParseIntInFull(text, out);
 }
 bool TryParseUInt(const char* text, unsigned& out) { return TryParseInteger(text, out); }
 bool TryParseInt64(const char* text, long long& out) { return TryParseInteger(text, out); }
