@@ -109,6 +109,12 @@ inline bool IsWhiteSpace(char ch)
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
+// Whether the text neither begins nor ends with white space.
+inline bool IsTrimmed(std::string_view text)
+{
+    return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back()));
+}
+
 // Orders map keys without regard to case (CompareNoCase).
 struct NoCaseLess {
     bool operator()(const String& a, const String& b) const { return a.CompareNoCase(b.c_str()) < 0; }
