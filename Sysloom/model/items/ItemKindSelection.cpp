@@ -147,6 +147,36 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
     return type;
 }
 
+enum class ItemKind { Integer, Bool, Enum, String, Zarscii, SaneAscii, Binary, Filename, Distance, None };
+
+struct KindOfClass {
+    const std::type_info* typeClass;
+    ItemKind kind;
+};
+
+// The item kind of each exact class of type, commonest first.
+constexpr KindOfClass kKindsOfClasses[] = {
+    {&typeid(CIntegerItemType), ItemKind::Integer},     {&typeid(CBoolItemType), ItemKind::Bool},
+    {&typeid(CEnumItemType), ItemKind::Enum},           {&typeid(CStringItemType), ItemKind::String},
+    {&typeid(CZarsciiItemType), ItemKind::Zarscii},     {&typeid(CSaneAsciiItemType), ItemKind::SaneAscii},
+    {&typeid(CBinaryItemType), ItemKind::Binary},       {&typeid(CFilenameItemType), ItemKind::Filename},
+    {&typeid(CDistanceItemType), ItemKind::Distance},
+};
+
+ItemKind KindOf(const CItemType& type)
+{
+    const std::type_info& typeClass = typeid(type);
+    // A class's type_info is one object within the program, told by its
+    // address; only one from elsewhere has its name compared.
+    for (const KindOfClass& known : kKindsOfClasses)
+        if (known.typeClass == &typeClass)
+            return known.kind;
+    for (const KindOfClass& known : kKindsOfClasses)
+        if (*known.typeClass == typeClass)
+            return known.kind;
+    return ItemKind::None;
+}
+
 }  // namespace
 
 ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
@@ -212,35 +242,36 @@ CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XML
                      CItemType* type, const CItem::TemplateInstance* instance, const char* itemName,
                      const ItemElementAttributes& attributes)
 {
-    const std::type_info& kind = typeid(*type);
-    if (kind == typeid(CIntegerItemType)) {
+    switch (KindOf(*type)) {
+    case ItemKind::Integer:
         if (attributes.ownIntegerLimits)
             type = MakeOwnIntegerType(element, static_cast<CIntegerItemType&>(*type), itemName);
         return new CIntegerItem(product, image, element, parent, type, instance);
-    }
-    if (kind == typeid(CBoolItemType)) {
+    case ItemKind::Bool:
         if (Util::NameIs(element.GetNode()->Value(), "node"))
             return new COptionalFolderItem(product, image, element, parent, type, instance);
         return new CBoolItem(product, image, element, parent, type, instance);
-    }
-    if (kind == typeid(CEnumItemType))
+    case ItemKind::Enum:
         return new CEnumItem(product, image, element, parent, type, instance);
-    if (kind == typeid(CStringItemType))
+    case ItemKind::String:
         return new CStringItem(product, image, element, parent,
                                MakeOwnTextType<CStringItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CZarsciiItemType))
+    case ItemKind::Zarscii:
         return new CZarsciiItem(product, image, element, parent,
                                 MakeOwnTextType<CZarsciiItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CSaneAsciiItemType))
+    case ItemKind::SaneAscii:
         return new CSaneAsciiItem(product, image, element, parent,
                                   MakeOwnTextType<CSaneAsciiItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CBinaryItemType))
+    case ItemKind::Binary:
         return new CBinaryItem(product, image, element, parent,
                                CheckedBinaryType(element, type, image, itemName, attributes), instance);
-    if (kind == typeid(CFilenameItemType))
+    case ItemKind::Filename:
         return new CFilenameItem(product, image, element, parent, type, instance);
-    if (kind == typeid(CDistanceItemType))
+    case ItemKind::Distance:
         return new CDistanceItem(product, image, element, parent, type, instance);
+    case ItemKind::None:
+        break;
+    }
     ThrowAtElement(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
                                           type->GetName().c_str(), parent ? parent->GetPath().c_str() : "",
                                           itemName));
