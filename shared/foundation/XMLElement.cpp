@@ -167,7 +167,8 @@ bool XMLElement::Walk(WalkCallback callback, void* userData, unsigned flags) con
         if (!answer && (flags & WALK_PRUNE_ON_FALSE))
             return false;
     }
-    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = ElementFrom(node->FirstChild()); child;
+         child = ElementFrom(child->NextSibling())) {
         bool answer = XMLElement(child, doc).Walk(callback, userData, flags & ~WALK_SKIP_SELF);
         if (stops(answer))
             return answer;
