@@ -9,6 +9,7 @@
 #include "model/items/StringItem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ struct KnownAttribute {
 
 // The attributes whose values an item's constructors check, and those that
 // give an integer item its own type.
-const KnownAttribute kKnownAttributes[] = {
+constexpr KnownAttribute kKnownAttributes[] = {
     {"internal", AttributeUse::Boolean},  {"forcevalidmax", AttributeUse::Boolean},
     {"visible", AttributeUse::Boolean},   {"readonly", AttributeUse::Boolean},
     {"ShowIndex", AttributeUse::Boolean},
@@ -38,6 +39,15 @@ const KnownAttribute kKnownAttributes[] = {
     {"base", AttributeUse::IntegerLimit}, {"step", AttributeUse::IntegerLimit},
     {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
 };
+
+// The first letters of those names, a bit each from 'A' on: an attribute of
+// another letter ("description") is passed over without the table.
+constexpr std::uint64_t kKnownFirstLetters = [] {
+    std::uint64_t letters = 0;
+    for (const KnownAttribute& known : kKnownAttributes)
+        letters |= std::uint64_t{1} << (known.name[0] - 'A');
+    return letters;
+}();
 
 // Values the checked getters take.
 bool IsBooleanText(const char* text)
@@ -59,6 +69,9 @@ bool IsIntegerText(const char* text)
 bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
 {
     const std::string& name = attribute.NameTStr();
+    const unsigned letter = static_cast<unsigned char>(name[0]) - unsigned{'A'};
+    if (letter >= 64 || !(kKnownFirstLetters >> letter & 1))
+        return false;
     for (const KnownAttribute& known : kKnownAttributes) {
         if (name != known.name)
             continue;
@@ -147,6 +160,42 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
     return type;
 }
 
+// Keeps the attribute's text in text when the attribute has that name.
+template <std::size_t N>
+bool KeepIfNamed(const TiXmlAttribute& attribute, const char (&name)[N], const char*& text)
+{
+    if (!Util::NameIs(attribute.NameTStr(), name))
+        return false;
+    text = attribute.Value();
+    return true;
+}
+
+// Takes one of the loader's own attributes, told apart by the first letter:
+// false for any other.
+bool TakeLoaderAttribute(ItemElementAttributes& attributes, const Util::XMLElement& element,
+                         const TiXmlAttribute& attribute)
+{
+    switch (attribute.NameTStr()[0]) {
+    case 'n':
+        return KeepIfNamed(attribute, "name", attributes.name) ||
+               KeepIfNamed(attribute, "namenode", attributes.nameNode);
+    case 't':
+        return KeepIfNamed(attribute, "type", attributes.type);
+    case 'm':
+        return KeepIfNamed(attribute, "maxlength", attributes.maxLength);
+    case 'l':
+        return KeepIfNamed(attribute, "length", attributes.length);
+    case 'o':
+        if (!Util::NameIs(attribute.NameTStr(), "optional"))
+            return false;
+        if (!Util::TryParseBool(attribute.Value(), attributes.optional))
+            element.GetBoolAttribute("optional");  // refuses it, with its message
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum class ItemKind { Integer, Bool, Enum, String, Zarscii, SaneAscii, Binary, Filename, Distance, None };
 
 struct KindOfClass {
@@ -184,7 +233,7 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         // The loader's own attributes are none of the checked ones.
-        if (IsLoaderAttribute(element, *attribute))
+        if (TakeLoaderAttribute(*this, element, *attribute))
             continue;
         ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
@@ -195,46 +244,6 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
              attribute = attribute->Next())
             if (Util::NameIs(attribute->NameTStr(), "length") && !IsIntegerText(attribute->Value()))
                 child.GetIntAttribute("length");
-    }
-}
-
-// Takes one of the loader's own attributes, told apart by the first letter:
-// false for any other.
-bool ItemElementAttributes::IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
-{
-    const std::string& attributeName = attribute.NameTStr();
-    switch (attributeName[0]) {
-    case 'n':
-        if (Util::NameIs(attributeName, "name"))
-            name = attribute.Value();
-        else if (Util::NameIs(attributeName, "namenode"))
-            nameNode = attribute.Value();
-        else
-            return false;
-        return true;
-    case 't':
-        if (!Util::NameIs(attributeName, "type"))
-            return false;
-        type = attribute.Value();
-        return true;
-    case 'm':
-        if (!Util::NameIs(attributeName, "maxlength"))
-            return false;
-        maxLength = attribute.Value();
-        return true;
-    case 'l':
-        if (!Util::NameIs(attributeName, "length"))
-            return false;
-        length = attribute.Value();
-        return true;
-    case 'o':
-        if (!Util::NameIs(attributeName, "optional"))
-            return false;
-        if (!Util::TryParseBool(attribute.Value(), optional))
-            element.GetBoolAttribute("optional");  // refuses it, with its message
-        return true;
-    default:
-        return false;
     }
 }
 
