@@ -31,8 +31,9 @@ constexpr const char* kProgramDisplayName = "Configuration Program";
 
 bool IsDocumentRoot(const Util::XMLElement& element)
 {
+    // By the node's type in line: every item's content list asks.
     const TiXmlNode* parent = element.GetNode()->Parent();
-    return parent && parent->ToDocument();
+    return parent && parent->Type() == TiXmlNode::TINYXML_DOCUMENT;
 }
 
 std::shared_ptr<const Util::XMLDoc> ReadDocument(const std::filesystem::path& path, const struct stat& located)
