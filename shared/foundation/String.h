@@ -109,6 +109,12 @@ inline bool IsWhiteSpace(char ch)
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
+// Whether the text neither begins nor ends with white space.
+inline bool IsTrimmed(std::string_view text)
+{
+    return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back()));
+}
+
 // Orders map keys without regard to case (CompareNoCase).
 struct NoCaseLess {
     bool operator()(const String& a, const String& b) const { return a.CompareNoCase(b.c_str()) < 0; }
@@ -139,9 +145,28 @@ int ParseInt(const char* text);
 unsigned ParseUInt(const char* text);
 double ParseDouble(const char* text);
 // The same; false (out untouched) on bad text.
-bool TryParseInt(const char* text, int& out);
 bool TryParseUInt(const char* text, unsigned& out);
 bool TryParseDouble(const char* text, double& out);
+// TryParseInt's reading of every form.
+bool TryParseIntInFull(const char* text, int& out);
+// Definition files hold thousands of short plain numbers (addresses,
+// lengths): up to 9 digits and nothing else cannot pass the limits, and are
+// read here in line, without the general reading's sign, base and limit checks.
+inline bool TryParseInt(const char* text, int& out)
+{
+    if (text) {
+        int value = 0;
+        std::size_t length = 0;
+        for (; length < 9 && text[length] >= '0' && text[length] <= '9'; ++length)
+            value = value * 10 + (text[length] - '0');
+        if (length > 0 && text[length] == '\0') {
+            out = value;
+            return true;
+        }
+    }
+    return TryParseIntInFull(text, out);
+}
+
 // A boolean as settings and definition files write it: "true" or "false"
 // in any case, or empty for false; false (out untouched) on other text.
 bool TryParseBool(const char* text, bool& out);

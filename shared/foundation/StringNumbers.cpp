@@ -179,21 +179,8 @@ unsigned char ParseUChar(const char* text) { return ParseInteger<unsigned char>(
 double ParseDouble(const char* text) { return ParseReal<double>(text); }
 float ParseFloat(const char* text) { return ParseReal<float>(text); }
 
-bool TryParseInt(const char* text, int& out)
+bool TryParseIntInFull(const char* text, int& out)
 {
-    // Definition files hold thousands of short plain numbers (addresses,
-    // lengths): up to 9 digits and nothing else cannot pass the limits, and
-    // are read here without the general reading's sign, base and limit checks.
-    if (text) {
-        int value = 0;
-        std::size_t length = 0;
-        for (; length < 9 && text[length] >= '0' && text[length] <= '9'; ++length)
-            value = value * 10 + (text[length] - '0');
-        if (length > 0 && text[length] == '\0') {
-            out = value;
-            return true;
-        }
-    }
     return TryParseInteger(text, out);
 }
 bool TryParseUInt(const char* text, unsigned& out) { return TryParseInteger(text, out); }

@@ -171,6 +171,15 @@ std::array<const char*, N> XMLElement::FindAttributes(const char* const (&names)
     return texts;
 }
 
+// The first element among node and the siblings after it. The nodes are told
+// by their type in line: the parser's own walk asks each one by a call.
+inline const TiXmlElement* ElementFrom(const TiXmlNode* node)
+{
+    while (node && node->Type() != TiXmlNode::TINYXML_ELEMENT)
+        node = node->NextSibling();
+    return static_cast<const TiXmlElement*>(node);
+}
+
 // Stands on one child element; Next moves on to the following sibling element
 // (of the filter name, when one is set) and past the last one to the end.
 class XMLElement::Iterator : public XMLElement {
@@ -182,7 +191,7 @@ public:
     void Next()
     {
         if (node)
-            node = name.empty() ? node->NextSiblingElement() : node->NextSiblingElement(name.c_str());
+            node = name.empty() ? ElementFrom(node->NextSibling()) : node->NextSiblingElement(name.c_str());
         if (!node)
             doc = nullptr;
     }
@@ -202,7 +211,7 @@ private:
 inline XMLElement::Iterator XMLElement::Begin() const
 {
     Iterator first;
-    if (const TiXmlElement* child = node ? node->FirstChildElement() : nullptr) {
+    if (const TiXmlElement* child = node ? ElementFrom(node->FirstChild()) : nullptr) {
         first.node = child;
         first.doc = doc;
     }

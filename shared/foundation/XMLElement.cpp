@@ -7,6 +7,17 @@
 
 namespace Util {
 
+namespace {
+
+// Apart from the getters, which then keep a small frame: most attributes asked for are absent.
+[[noreturn, gnu::cold]] void ThrowIllegalValue(const XMLElement& element, const char* kind, const char* text,
+                                               const char* name)
+{
+    throw Exception(element, String::Format("Illegal %s value \"%s\" on \"%s\" attribute.", kind, text, name).c_str());
+}
+
+}  // namespace
+
 Exception::Exception(const XMLElement& element, const char* text)
     : message(String::Format("[%s line %d column %d]\n<%s>: %s", element.GetFileName().c_str(), element.GetLine(),
                              element.GetColumn(), element.GetName().c_str(), text ? text : ""))
@@ -112,7 +123,7 @@ int XMLElement::GetIntAttribute(const char* name) const
         return 0;
     int value = 0;
     if (!TryParseInt(text, value))
-        throw Exception(*this, String::Format("Illegal integer value \"%s\" on \"%s\" attribute.", text, name).c_str());
+        ThrowIllegalValue(*this, "integer", text, name);
     return value;
 }
 
@@ -134,7 +145,7 @@ bool XMLElement::GetBoolAttribute(const char* name) const
     bool value = false;
     if (!text || TryParseBool(text, value))
         return value;
-    throw Exception(*this, String::Format("Illegal boolean value \"%s\" on \"%s\" attribute.", text, name).c_str());
+    ThrowIllegalValue(*this, "boolean", text, name);
 }
 
 std::map<String, String> XMLElement::GetAttributes() const
@@ -167,7 +178,8 @@ bool XMLElement::Walk(WalkCallback callback, void* userData, unsigned flags) con
         if (!answer && (flags & WALK_PRUNE_ON_FALSE))
             return false;
     }
-    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    for (const TiXmlElement* child = ElementFrom(node->FirstChild()); child;
+         child = ElementFrom(child->NextSibling())) {
         bool answer = XMLElement(child, doc).Walk(callback, userData, flags & ~WALK_SKIP_SELF);
         if (stops(answer))
             return answer;

@@ -31,8 +31,9 @@ constexpr const char* kProgramDisplayName = "Configuration Program";
 
 bool IsDocumentRoot(const Util::XMLElement& element)
 {
+    // By the node's type in line: every item's content list asks.
     const TiXmlNode* parent = element.GetNode()->Parent();
-    return parent && parent->ToDocument();
+    return parent && parent->Type() == TiXmlNode::TINYXML_DOCUMENT;
 }
 
 std::shared_ptr<const Util::XMLDoc> ReadDocument(const std::filesystem::path& path, const struct stat& located)
@@ -318,12 +319,17 @@ CItemType* DefinitionLoader::FindNamedType(const char* name)
     const std::uint64_t generation = CItemType::GetRegistryGeneration();
     if (generation != typesGeneration) {
         typesByName.clear();
-        lastNamedType = nullptr;
+        recentTypes.fill(nullptr);
         typesGeneration = generation;
     }
     const std::string_view wanted(name);
-    if (lastNamedType && lastNamedType->first == wanted)
-        return lastNamedType->second;
+    const std::size_t slot =
+        wanted.empty() ? 0
+                       : (wanted.size() * 31 + static_cast<unsigned char>(wanted.front()) * 7 +
+                          static_cast<unsigned char>(wanted.back())) % recentTypes.size();
+    const TypesByName::value_type*& recent = recentTypes[slot];
+    if (recent && recent->first == wanted)
+        return recent->second;
     auto found = typesByName.find(wanted);
     if (found == typesByName.end()) {
         CItemType* type = CItemType::Find(name);
@@ -331,7 +337,7 @@ CItemType* DefinitionLoader::FindNamedType(const char* name)
             return nullptr;
         found = typesByName.emplace(name, type).first;
     }
-    lastNamedType = &*found;
+    recent = &*found;
     return found->second;
 }
 

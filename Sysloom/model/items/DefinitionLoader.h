@@ -13,6 +13,7 @@
 #include "foundation/XML.h"
 #include "model/items/Item.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -103,8 +104,9 @@ private:
     };
     using TypesByName = std::unordered_map<std::string, CItemType*, NameHash, std::equal_to<>>;
     TypesByName typesByName;
-    // The last name looked up, and its type: items of one type often come together.
-    const TypesByName::value_type* lastNamedType = nullptr;
+    // The names found lately, each in a slot picked by its length and end
+    // letters: most look-ups end there without hashing the whole name.
+    std::array<const TypesByName::value_type*, 256> recentTypes{};
     std::uint64_t typesGeneration = 0;
     // What the load does, kept for the next load of the file; null when
     // nothing is recorded.

@@ -243,7 +243,9 @@ CItem::InitialText CEnumItem::SetInitialText(const Util::String& text)
     const bool dynamicType = HasDynamicType();
     const bool savedCheckOnSet = GetCheckOnSet();
     SetCheckOnSet(!dynamicType);
-    const Util::String trimmed = TrimmedText(text);
+    // The loader's texts come trimmed: only another text is copied to be trimmed.
+    Util::String trimmedCopy;
+    const Util::String& trimmed = Util::IsTrimmed(text) ? text : (trimmedCopy = TrimmedText(text));
     int number = 0;
     InitialText result = InitialText::Taken;
     if (!trimmed.empty()) {

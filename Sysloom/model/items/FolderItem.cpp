@@ -22,24 +22,30 @@ CFolderItem::CFolderItem(const char* name) : CItem(name) {}
 
 CFolderItem::CFolderItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                          CItem* parent, CItemType* type, const TemplateInstance* instance)
-    : CItem(product, image, element, parent, type, instance),
-      showIndex(element.GetBoolAttribute("ShowIndex")),
-      maxChildren(element.GetAttribute("maxchildren") ? element.GetIntAttribute("maxchildren") : -1),
-      copyable(element.GetBoolAttribute("copyable")),
-      pasteable(element.GetBoolAttribute("pasteable"))
+    : CItem(product, image, element, parent, type, instance)
 {
-    if (const char* nameNode = element.GetAttribute("namenode"); nameNode && !element.GetAttribute("name"))
+    // Found in one walk over the attributes: files have many folders.
+    static const char* const kNames[] = {"ShowIndex", "maxchildren", "copyable", "pasteable", "namenode", "name"};
+    const auto [showIndexText, maxChildrenText, copyableText, pasteableText, nameNode, name] =
+        element.FindAttributes(kNames);
+    showIndex = element.BoolAttributeText(showIndexText, "ShowIndex");
+    maxChildren = maxChildrenText ? element.IntAttributeText(maxChildrenText, "maxchildren", 0) : -1;
+    copyable = element.BoolAttributeText(copyableText, "copyable");
+    pasteable = element.BoolAttributeText(pasteableText, "pasteable");
+    if (nameNode && !name)
         namePath = nameNode;
     ReadCopyCount(element);
 }
 
 void CFolderItem::ReadCopyCount(const Util::XMLElement& element)
 {
-    const char* attribute = element.GetAttribute("copywords") ? "copywords" : "copybytes";
-    const char* text = element.GetAttribute(attribute);
+    static const char* const kNames[] = {"copywords", "copybytes"};
+    const auto [words, bytes] = element.FindAttributes(kNames);
+    const char* attribute = words ? "copywords" : "copybytes";
+    const char* text = words ? words : bytes;
     if (!text)
         return;
-    const int32_t count = element.GetIntAttribute(attribute);
+    const int32_t count = element.IntAttributeText(text, attribute, 0);
     if (count < 0) {
         Util::Error("Illegal %s attribute \"%s\"", attribute, text);
         return;

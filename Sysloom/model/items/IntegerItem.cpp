@@ -322,7 +322,9 @@ int CIntegerItem::GetImageIndex()
 
 CItem::InitialText CIntegerItem::SetInitialText(const Util::String& text)
 {
-    const Util::String initial = TrimmedText(text);
+    // The loader's texts come trimmed: only another text is copied to be trimmed.
+    Util::String trimmedCopy;
+    const Util::String& initial = Util::IsTrimmed(text) ? text : (trimmedCopy = TrimmedText(text));
     int raw = 0;
     const CIntegerItemType* plain = type && !type->IsDynamic() && !type->AsEnumType() ? type->AsIntegerType() : nullptr;
     InitialText result = InitialText::Taken;

@@ -9,6 +9,7 @@
 #include "model/items/StringItem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ struct KnownAttribute {
 
 // The attributes whose values an item's constructors check, and those that
 // give an integer item its own type.
-const KnownAttribute kKnownAttributes[] = {
+constexpr KnownAttribute kKnownAttributes[] = {
     {"internal", AttributeUse::Boolean},  {"forcevalidmax", AttributeUse::Boolean},
     {"visible", AttributeUse::Boolean},   {"readonly", AttributeUse::Boolean},
     {"ShowIndex", AttributeUse::Boolean},
@@ -38,6 +39,15 @@ const KnownAttribute kKnownAttributes[] = {
     {"base", AttributeUse::IntegerLimit}, {"step", AttributeUse::IntegerLimit},
     {"undefined", AttributeUse::IntegerLimit}, {"units", AttributeUse::IntegerLimit},
 };
+
+// The first letters of those names, a bit each from 'A' on: an attribute of
+// another letter ("description") is passed over without the table.
+constexpr std::uint64_t kKnownFirstLetters = [] {
+    std::uint64_t letters = 0;
+    for (const KnownAttribute& known : kKnownAttributes)
+        letters |= std::uint64_t{1} << (known.name[0] - 'A');
+    return letters;
+}();
 
 // Values the checked getters take.
 bool IsBooleanText(const char* text)
@@ -59,6 +69,9 @@ bool IsIntegerText(const char* text)
 bool CheckKnownAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
 {
     const std::string& name = attribute.NameTStr();
+    const unsigned letter = static_cast<unsigned char>(name[0]) - unsigned{'A'};
+    if (letter >= 64 || !(kKnownFirstLetters >> letter & 1))
+        return false;
     for (const KnownAttribute& known : kKnownAttributes) {
         if (name != known.name)
             continue;
@@ -147,6 +160,72 @@ CItemType* CheckedBinaryType(const Util::XMLElement& element, CItemType* type, c
     return type;
 }
 
+// Keeps the attribute's text in text when the attribute has that name.
+template <std::size_t N>
+bool KeepIfNamed(const TiXmlAttribute& attribute, const char (&name)[N], const char*& text)
+{
+    if (!Util::NameIs(attribute.NameTStr(), name))
+        return false;
+    text = attribute.Value();
+    return true;
+}
+
+// Takes one of the loader's own attributes, told apart by the first letter:
+// false for any other.
+bool TakeLoaderAttribute(ItemElementAttributes& attributes, const Util::XMLElement& element,
+                         const TiXmlAttribute& attribute)
+{
+    switch (attribute.NameTStr()[0]) {
+    case 'n':
+        return KeepIfNamed(attribute, "name", attributes.name) ||
+               KeepIfNamed(attribute, "namenode", attributes.nameNode);
+    case 't':
+        return KeepIfNamed(attribute, "type", attributes.type);
+    case 'm':
+        return KeepIfNamed(attribute, "maxlength", attributes.maxLength);
+    case 'l':
+        return KeepIfNamed(attribute, "length", attributes.length);
+    case 'o':
+        if (!Util::NameIs(attribute.NameTStr(), "optional"))
+            return false;
+        if (!Util::TryParseBool(attribute.Value(), attributes.optional))
+            element.GetBoolAttribute("optional");  // refuses it, with its message
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class ItemKind { Integer, Bool, Enum, String, Zarscii, SaneAscii, Binary, Filename, Distance, None };
+
+struct KindOfClass {
+    const std::type_info* typeClass;
+    ItemKind kind;
+};
+
+// The item kind of each exact class of type, commonest first.
+constexpr KindOfClass kKindsOfClasses[] = {
+    {&typeid(CIntegerItemType), ItemKind::Integer},     {&typeid(CBoolItemType), ItemKind::Bool},
+    {&typeid(CEnumItemType), ItemKind::Enum},           {&typeid(CStringItemType), ItemKind::String},
+    {&typeid(CZarsciiItemType), ItemKind::Zarscii},     {&typeid(CSaneAsciiItemType), ItemKind::SaneAscii},
+    {&typeid(CBinaryItemType), ItemKind::Binary},       {&typeid(CFilenameItemType), ItemKind::Filename},
+    {&typeid(CDistanceItemType), ItemKind::Distance},
+};
+
+ItemKind KindOf(const CItemType& type)
+{
+    const std::type_info& typeClass = typeid(type);
+    // A class's type_info is one object within the program, told by its
+    // address; only one from elsewhere has its name compared.
+    for (const KindOfClass& known : kKindsOfClasses)
+        if (known.typeClass == &typeClass)
+            return known.kind;
+    for (const KindOfClass& known : kKindsOfClasses)
+        if (*known.typeClass == typeClass)
+            return known.kind;
+    return ItemKind::None;
+}
+
 }  // namespace
 
 ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
@@ -154,7 +233,7 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
     for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
          attribute = attribute->Next()) {
         // The loader's own attributes are none of the checked ones.
-        if (IsLoaderAttribute(element, *attribute))
+        if (TakeLoaderAttribute(*this, element, *attribute))
             continue;
         ownIntegerLimits = CheckKnownAttribute(element, *attribute) || ownIntegerLimits;
     }
@@ -168,79 +247,40 @@ ItemElementAttributes::ItemElementAttributes(const Util::XMLElement& element)
     }
 }
 
-// Takes one of the loader's own attributes, told apart by the first letter:
-// false for any other.
-bool ItemElementAttributes::IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute)
-{
-    const std::string& attributeName = attribute.NameTStr();
-    switch (attributeName[0]) {
-    case 'n':
-        if (Util::NameIs(attributeName, "name"))
-            name = attribute.Value();
-        else if (Util::NameIs(attributeName, "namenode"))
-            nameNode = attribute.Value();
-        else
-            return false;
-        return true;
-    case 't':
-        if (!Util::NameIs(attributeName, "type"))
-            return false;
-        type = attribute.Value();
-        return true;
-    case 'm':
-        if (!Util::NameIs(attributeName, "maxlength"))
-            return false;
-        maxLength = attribute.Value();
-        return true;
-    case 'l':
-        if (!Util::NameIs(attributeName, "length"))
-            return false;
-        length = attribute.Value();
-        return true;
-    case 'o':
-        if (!Util::NameIs(attributeName, "optional"))
-            return false;
-        if (!Util::TryParseBool(attribute.Value(), optional))
-            element.GetBoolAttribute("optional");  // refuses it, with its message
-        return true;
-    default:
-        return false;
-    }
-}
-
 CItem* MakeTypedItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
                      CItemType* type, const CItem::TemplateInstance* instance, const char* itemName,
                      const ItemElementAttributes& attributes)
 {
-    const std::type_info& kind = typeid(*type);
-    if (kind == typeid(CIntegerItemType)) {
+    switch (KindOf(*type)) {
+    case ItemKind::Integer:
         if (attributes.ownIntegerLimits)
             type = MakeOwnIntegerType(element, static_cast<CIntegerItemType&>(*type), itemName);
         return new CIntegerItem(product, image, element, parent, type, instance);
-    }
-    if (kind == typeid(CBoolItemType)) {
+    case ItemKind::Bool:
         if (Util::NameIs(element.GetNode()->Value(), "node"))
             return new COptionalFolderItem(product, image, element, parent, type, instance);
         return new CBoolItem(product, image, element, parent, type, instance);
-    }
-    if (kind == typeid(CEnumItemType))
+    case ItemKind::Enum:
         return new CEnumItem(product, image, element, parent, type, instance);
-    if (kind == typeid(CStringItemType))
+    case ItemKind::String:
         return new CStringItem(product, image, element, parent,
                                MakeOwnTextType<CStringItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CZarsciiItemType))
+    case ItemKind::Zarscii:
         return new CZarsciiItem(product, image, element, parent,
                                 MakeOwnTextType<CZarsciiItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CSaneAsciiItemType))
+    case ItemKind::SaneAscii:
         return new CSaneAsciiItem(product, image, element, parent,
                                   MakeOwnTextType<CSaneAsciiItemType>(element, type, itemName, attributes), instance);
-    if (kind == typeid(CBinaryItemType))
+    case ItemKind::Binary:
         return new CBinaryItem(product, image, element, parent,
                                CheckedBinaryType(element, type, image, itemName, attributes), instance);
-    if (kind == typeid(CFilenameItemType))
+    case ItemKind::Filename:
         return new CFilenameItem(product, image, element, parent, type, instance);
-    if (kind == typeid(CDistanceItemType))
+    case ItemKind::Distance:
         return new CDistanceItem(product, image, element, parent, type, instance);
+    case ItemKind::None:
+        break;
+    }
     ThrowAtElement(element, Util::String::Format("Type \"%s\" cannot be the type of item \"%s/%s\"",
                                           type->GetName().c_str(), parent ? parent->GetPath().c_str() : "",
                                           itemName));

@@ -25,9 +25,6 @@ struct ItemElementAttributes {
     bool ownIntegerLimits = false;
     const char* maxLength = nullptr;
     const char* length = nullptr;
-
-private:
-    bool IsLoaderAttribute(const Util::XMLElement& element, const TiXmlAttribute& attribute);
 };
 
 // Builds the item of the kind that the exact class of its type selects,

@@ -294,7 +294,8 @@ TEST_F(IntegerItemTest, InitialTextsAreRawWithAHexPrefixAndDisplayTextsOtherwise
     };
     const InitialCase cases[] = {{"0x10", 16, Taken}, {" 16 ", 160, Taken}, {"0X1f", 31, Taken},
                                  {"1.5", 15, Taken},  {"", -1000, Taken},   {"junk", -1000, Refused},
-                                 {"0x7d0", 1000, Clamped}};  // forced valid: the maximum
+                                 {"0x7d0", 1000, Clamped},  // forced valid: the maximum
+                                 {" 0x10\n", 16, Taken}};
     for (const InitialCase& c : cases) {
         CIntegerItem& item = Make(kTenths, 16);
         EXPECT_EQ(item.SetInitialText(c.text), c.outcome) << c.text;
