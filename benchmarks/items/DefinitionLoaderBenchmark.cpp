@@ -19,6 +19,11 @@
 // which keeps the heap it grew, does not.
 //
 //   bench_items [repetitions]
+//   PROFILE_LOADS=n [PROFILE_FILE=name] bench_items
+//                     loads the shipped file name (Hovan.ovl unless told) n
+//                     times, each as a first load, and nothing else, for a
+//                     profiler (callgrind's --toggle-collect=
+//                     'CItem::LoadDefinitionFile*' then counts the loads alone)
 
 #include "support/BenchmarkProduct.h"
 #include "GeneratedDefinitions.h"
@@ -218,6 +223,22 @@ int Main(int argc, char** argv)
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    if (const char* loads = std::getenv("PROFILE_LOADS")) {
+        const char* file = std::getenv("PROFILE_FILE");
+        const Util::String name("ovl\\" + std::string(file ? file : "Hovan.ovl"));
+        Util::PushCurrentStream quiet(Util::GetNullStream());
+        DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
+        int items = 0;
+        try {
+            for (int i = std::atoi(loads); i > 0; --i)
+                LoadOnce(name, 4096, items);
+        } catch (const Util::Exception& error) {
+            std::fprintf(stderr, "%s\n", error.GetMessage());
+            return 1;
+        }
+        std::printf("%s: %d items a load\n", name.c_str(), items);
+        return 0;
+    }
     const std::filesystem::path folder = Platform::TempFolder() / "definition-loader-benchmark";
     bool ok = true;
     Bench::PrintLoadBefore();
