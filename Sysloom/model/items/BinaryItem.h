@@ -15,6 +15,7 @@ public:
 
     bool Validate() override;
     CItem* Clone() const override;
+    CItem* CloneInto(std::pmr::memory_resource& memory) const override { return CopyInto(memory, *this); }
     bool ReadFromImage() override;
     bool WriteToImage() override;
     Util::String GetTooltip() override;

@@ -164,8 +164,7 @@ void DefinitionRecording::AddItem(CItem* item, CItem* parent, CItemType* named, 
         Abandon();
     if (named && named->IsDynamic()) {
         step.kind = Step::Kind::BuiltItem;
-        step.built = std::make_unique<Step::Source>();
-        copyBytes += sizeof(Step::Source);
+        step.built.reset(std::pmr::polymorphic_allocator<>(&itemMemory).new_object<Step::Source>());
         step.built->element = element;
         step.built->document = document;
         if (instance)

@@ -30,6 +30,15 @@ struct RecordedItemDeleter {
     void operator()(CItem* item) const;
 };
 
+// Destroys what was made in the recording's memory, which frees it all at once.
+struct DestroyInMemory {
+    template <class T>
+    void operator()(T* made) const
+    {
+        std::destroy_at(made);
+    }
+};
+
 class DefinitionRecording {
 public:
     // One thing the load did, in the order it did them.
@@ -55,7 +64,8 @@ public:
             // Shared by the items of one instance.
             std::shared_ptr<const CItem::TemplateInstance> instance;
         };
-        std::unique_ptr<Source> built;
+        // Made in the recording's memory, like the item copies.
+        std::unique_ptr<Source, DestroyInMemory> built;
     };
 
     // A type an item found by name (an index among the type names), as it was then.
@@ -152,9 +162,9 @@ private:
     std::vector<File> files;
     std::vector<Include> includes;
     std::vector<OnceInclude> onceIncludes;
-    // The item copies, a few hundred bytes each, are made one after another
-    // in large blocks: cheaper than a heap block each. Declared before the
-    // steps, which destroy the copies first.
+    // The item copies, a few hundred bytes each, and the sources of items
+    // built again are made one after another in large blocks: cheaper than a
+    // heap block each. Declared before the steps, which destroy them first.
     CountedHeap itemHeap;
     std::pmr::monotonic_buffer_resource itemMemory{&itemHeap};
     std::vector<Step> steps;
@@ -166,8 +176,8 @@ private:
     std::optional<Util::Buffer> imageBefore;
     std::optional<Util::Buffer> imageAfter;
     Util::Vector<Util::String> includedFiles;
-    // The heap blocks of the copies of types, of items made by Clone and of
-    // the sources of items built again, counted as they are made.
+    // The heap blocks of the copies of types and of items made by Clone,
+    // counted as they are made.
     std::size_t copyBytes = 0;
     // While recording: the chain of the last item made and its parents with
     // their indexes (items come parents first, so an item's parent is on

@@ -42,6 +42,16 @@ public:
     // it; two or more are held in a vector.
     class AddressList {
     public:
+        AddressList() = default;
+        // The vector is copied only when it is in use: a load copies every
+        // item it makes, nearly all with one field.
+        AddressList(const AddressList& other) : count(other.count), one(other.one)
+        {
+            if (count > 1)
+                many = other.many;
+        }
+        AddressList& operator=(const AddressList&) = default;
+
         std::size_t size() const { return count; }
         // Grows the list to n fields, the new ones zero.
         void GrowTo(std::size_t n);
