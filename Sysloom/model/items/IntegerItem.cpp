@@ -12,6 +12,21 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// Whether the element has an "MSBFirst" attribute, told in line by its first
+// letter: nearly no item has one, and the checked getter reads only one there is.
+bool HasMsbFirst(const Util::XMLElement& element)
+{
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next())
+        if (attribute->NameTStr()[0] == 'M' && Util::NameIs(attribute->NameTStr(), "MSBFirst"))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                            CItem* parent, CItemType* type, const TemplateInstance* instance)
     : CIntegerItem(product, image, element, parent, type, instance, nullptr)
@@ -28,7 +43,7 @@ CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Uti
     const CIntegerItemType& integerType = IntegerTypeOf(itemType);
     value = integerType.HasUndefinedValue() ? integerType.GetUndefined() : integerType.GetMinimum();
     defaultValue = revertValue = value;
-    msbFirst = element.GetBoolAttribute("MSBFirst");
+    msbFirst = HasMsbFirst(element) && element.GetBoolAttribute("MSBFirst");
     WriteToImage();
     if (visibleFlag && addressCount > 0 && !(type && type->IsDynamic()))
         CheckRangeFitsBits();
