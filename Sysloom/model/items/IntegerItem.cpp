@@ -46,7 +46,7 @@ CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Uti
     msbFirst = HasMsbFirst(element) && element.GetBoolAttribute("MSBFirst");
     WriteToImage();
     if (visibleFlag && addressCount > 0 && !(type && type->IsDynamic()))
-        CheckRangeFitsBits();
+        CheckRangeFitsBits(integerType);  // the type resolved above: it is not dynamic
 }
 
 const CIntegerItemType& CIntegerItem::Type() const
@@ -68,9 +68,8 @@ CIntegerItemType* CIntegerItem::GetIntegerType() const
     return itemType ? itemType->AsIntegerType() : nullptr;
 }
 
-void CIntegerItem::CheckRangeFitsBits()
+void CIntegerItem::CheckRangeFitsBits(const CIntegerItemType& integerType)
 {
-    const CIntegerItemType& integerType = Type();
     const auto [minimum, maximum] = integerType.GetLimits();
     int64_t high = maximum;
     int64_t low = minimum;
