@@ -56,10 +56,13 @@ const CIntegerItemType& CIntegerItem::Type() const
 
 const CIntegerItemType& CIntegerItem::IntegerTypeOf(CItemType* itemType)
 {
+    // Asked at every value read: an integer type is answered before the
+    // fallback's guarded initialisation is checked.
+    if (const CIntegerItemType* integerType = itemType ? itemType->AsIntegerType() : nullptr)
+        return *integerType;
     static const CIntegerItemType fallback(0, INT32_MAX, CIntegerItemType::kNoUndefined, "", 1, 1, 1, "", 0,
                                            "int", false, 0);
-    const CIntegerItemType* integerType = itemType ? itemType->AsIntegerType() : nullptr;
-    return integerType ? *integerType : fallback;
+    return fallback;
 }
 
 CIntegerItemType* CIntegerItem::GetIntegerType() const
