@@ -29,19 +29,19 @@ CEnumItem::CEnumItem(IItemProduct* product, Util::Buffer* image, const Util::XML
                      CItemType* type, const TemplateInstance* instance, ResolvedType&& resolved)
     : CIntegerItem(product, image, element, parent, type, instance, &resolved.type)
 {
+    // The choices are read once for both questions. A type that is not
+    // dynamic is the one the integer item resolved.
+    const CEnumItemType* enumType = resolved.type ? resolved.type->AsEnumType() : nullptr;
+    const CEnumItemType::FirstAndLargest values =
+        enumType ? enumType->GetFirstAndLargestValue() : CEnumItemType::FirstAndLargest{};
     if (!HasDynamicType() && GetAddressCount() > 0)
-        CheckChoicesFitBits();
-    value = FirstChoiceValueOf(resolved.type ? resolved.type->AsEnumType() : nullptr);
+        CheckChoicesFitBits(enumType, values.largest);
+    value = values.first;
     WriteToImage();
 }
 
-void CEnumItem::CheckChoicesFitBits()
+void CEnumItem::CheckChoicesFitBits(const CEnumItemType* enumType, int32_t largest)
 {
-    const CEnumItemType* enumType = GetEnumType();
-    int32_t largest = 0;
-    if (const CEnumItemType::ChoiceList list = enumType ? enumType->GetChoiceList() : nullptr)
-        for (const CEnumItemType::Choice& choice : *list)
-            largest = std::max(largest, choice.second);
     const int needed = std::bit_width(static_cast<uint32_t>(largest));
     if (GetBitCount() >= needed)
         return;
@@ -257,8 +257,7 @@ CItem::InitialText CEnumItem::SetInitialText(const Util::String& text)
             result = InitialText::Taken;
         } else if (const CEnumItemType* enumType = GetEnumType()) {
             // The choice found is the one kept: the name is looked up once.
-            if (const int choice = enumType->FindChoice(trimmed); choice >= 0) {
-                value = enumType->GetValue(choice);
+            if (enumType->FindChoiceValue(trimmed, value)) {
                 WriteToImage();
                 result = InitialText::Taken;
             }

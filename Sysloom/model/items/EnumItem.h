@@ -59,8 +59,8 @@ private:
 
     static int32_t FirstChoiceValueOf(const CEnumItemType* enumType);
     // Lets a single address without a length take the bits the choices need;
-    // reports when the fields are too narrow.
-    void CheckChoicesFitBits();
+    // reports when the fields are too narrow for the largest choice value.
+    void CheckChoicesFitBits(const CEnumItemType* enumType, int32_t largest);
 };
 
 // A two-choice setting: true exactly when the stored value is 1, or, for a

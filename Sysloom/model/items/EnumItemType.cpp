@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 
+#include <algorithm>
 #include <iterator>
 #include <typeinfo>
 #include <utility>
@@ -65,6 +66,27 @@ int CEnumItemType::FindChoice(const Util::String& name) const
 {
     std::lock_guard lock(choicesMutex);
     return IndexOfName(*choices, name);
+}
+
+bool CEnumItemType::FindChoiceValue(const Util::String& name, int32_t& value) const
+{
+    std::lock_guard lock(choicesMutex);
+    const int index = IndexOfName(*choices, name);
+    if (index < 0)
+        return false;
+    value = (*choices)[static_cast<std::size_t>(index)].second;
+    return true;
+}
+
+CEnumItemType::FirstAndLargest CEnumItemType::GetFirstAndLargestValue() const
+{
+    std::lock_guard lock(choicesMutex);
+    FirstAndLargest values;
+    if (!choices->empty())
+        values.first = choices->front().second;
+    for (const Choice& choice : *choices)
+        values.largest = std::max(values.largest, choice.second);
+    return values;
 }
 
 int32_t CEnumItemType::FindValueOfName(const Util::String& name) const

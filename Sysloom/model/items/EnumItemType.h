@@ -43,6 +43,15 @@ public:
     int FindValue(int32_t value) const;
     // The index of the choice of exactly that name, or -1.
     int FindChoice(const Util::String& name) const;
+    // The value of the choice of exactly that name in value; false when none has it.
+    bool FindChoiceValue(const Util::String& name, int32_t& value) const;
+    // The first choice's value (0 without choices) and the largest value (0
+    // at least), read under one lock: an item asks both as it is made.
+    struct FirstAndLargest {
+        int32_t first = 0;
+        int32_t largest = 0;
+    };
+    FirstAndLargest GetFirstAndLargestValue() const;
     // The value of the choice of that name, or -1.
     int32_t FindValueOfName(const Util::String& name) const;
     // The name of the first choice with that value; empty when none has it.

@@ -12,6 +12,21 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+
+// Whether the element has an "MSBFirst" attribute, told in line by its first
+// letter: nearly no item has one, and the checked getter reads only one there is.
+bool HasMsbFirst(const Util::XMLElement& element)
+{
+    for (const TiXmlAttribute* attribute = element.GetNode()->FirstAttribute(); attribute;
+         attribute = attribute->Next())
+        if (attribute->NameTStr()[0] == 'M' && Util::NameIs(attribute->NameTStr(), "MSBFirst"))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
                            CItem* parent, CItemType* type, const TemplateInstance* instance)
     : CIntegerItem(product, image, element, parent, type, instance, nullptr)
@@ -28,10 +43,10 @@ CIntegerItem::CIntegerItem(IItemProduct* product, Util::Buffer* image, const Uti
     const CIntegerItemType& integerType = IntegerTypeOf(itemType);
     value = integerType.HasUndefinedValue() ? integerType.GetUndefined() : integerType.GetMinimum();
     defaultValue = revertValue = value;
-    msbFirst = element.GetBoolAttribute("MSBFirst");
+    msbFirst = HasMsbFirst(element) && element.GetBoolAttribute("MSBFirst");
     WriteToImage();
     if (visibleFlag && addressCount > 0 && !(type && type->IsDynamic()))
-        CheckRangeFitsBits();
+        CheckRangeFitsBits(integerType);  // the type resolved above: it is not dynamic
 }
 
 const CIntegerItemType& CIntegerItem::Type() const
@@ -41,10 +56,13 @@ const CIntegerItemType& CIntegerItem::Type() const
 
 const CIntegerItemType& CIntegerItem::IntegerTypeOf(CItemType* itemType)
 {
+    // Asked at every value read: an integer type is answered before the
+    // fallback's guarded initialisation is checked.
+    if (const CIntegerItemType* integerType = itemType ? itemType->AsIntegerType() : nullptr)
+        return *integerType;
     static const CIntegerItemType fallback(0, INT32_MAX, CIntegerItemType::kNoUndefined, "", 1, 1, 1, "", 0,
                                            "int", false, 0);
-    const CIntegerItemType* integerType = itemType ? itemType->AsIntegerType() : nullptr;
-    return integerType ? *integerType : fallback;
+    return fallback;
 }
 
 CIntegerItemType* CIntegerItem::GetIntegerType() const
@@ -53,9 +71,8 @@ CIntegerItemType* CIntegerItem::GetIntegerType() const
     return itemType ? itemType->AsIntegerType() : nullptr;
 }
 
-void CIntegerItem::CheckRangeFitsBits()
+void CIntegerItem::CheckRangeFitsBits(const CIntegerItemType& integerType)
 {
-    const CIntegerItemType& integerType = Type();
     const auto [minimum, maximum] = integerType.GetLimits();
     int64_t high = maximum;
     int64_t low = minimum;

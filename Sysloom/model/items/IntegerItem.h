@@ -56,8 +56,8 @@ protected:
     CIntegerItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element, CItem* parent,
                  CItemType* type, const TemplateInstance* instance, CItemType** resolved);
 
-    // Reports when the item's bits cannot hold the type's range.
-    void CheckRangeFitsBits();
+    // Reports when the item's bits cannot hold the range of its type, integerType.
+    void CheckRangeFitsBits(const CIntegerItemType& integerType);
 
     int32_t value = 0;
     int32_t defaultValue = 0;

@@ -20,6 +20,16 @@ Util::String CopyOfText(const Util::String& text)
     return text.empty() ? Util::String() : text;
 }
 
+// The item's "name", nearly always its first attribute: that one is told
+// without the general look-up.
+Util::String NameAttribute(const Util::XMLElement& element)
+{
+    const TiXmlAttribute* first = element.GetNode()->FirstAttribute();
+    if (first && Util::NameIs(first->NameTStr(), "name"))
+        return Util::String(first->ValueStr());
+    return Util::String(element.GetAttribute("name"));
+}
+
 }  // namespace
 
 // --- construction ---
@@ -33,7 +43,7 @@ CItem::CItem(const char* name)
 
 CItem::CItem(IItemProduct* product, Util::Buffer* image, const Util::XMLElement& element,
              CItem* parent, CItemType* type, const TemplateInstance* instance)
-    : Util::Tree<CItem>(Util::String(element.GetAttribute("name"))),
+    : Util::Tree<CItem>(NameAttribute(element)),
       definition(element),
       type(type),
       image(image),

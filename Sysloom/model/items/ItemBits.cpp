@@ -188,7 +188,14 @@ void CItem::SetBits(const unsigned char* value)
     // Validations write back every value they look at: only a write that
     // changes the image, or one whose change the image cannot show, counts.
     bool changed = !image || addressCount == 0;
-    if (image)
+    if (image && addressCount == 1) {
+        // Most items have one field: it is written without the walk over the fields.
+        const Address& address = addresses.All().front();
+        const FieldPosition field = Locate(address, image->size());
+        changed = !Util::Check(field.inside) ||
+                  WriteBits(image->data(), static_cast<uint64_t>(field.firstBit), value, 0,
+                            static_cast<uint64_t>(address.length));
+    } else if (image)
         ForEachField(addresses.All(), addressCount, image->size(),
                      [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
                          if (!Util::Check(inside)) {

@@ -157,6 +157,8 @@ TEST(ItemBitsTest, OnlyAWriteThatChangesTheImageCountsAsAValueWritten)
         {"a byte and a part held, with others beside them in the value", {{10, 0, 12}}, {0x5F, 0xF3}, false},
         {"a bit changed in the part after a whole byte", {{10, 0, 12}}, {0x5F, 0x02}, true},
         {"a field outside the image", {{10, 4, 4}, {40, 0, 8}}, {0x05, 0x00}, true},
+        {"a lone field outside the image", {{40, 0, 8}}, {0x00}, true},
+        {"a lone field of no bits just past the image", {{12, 0, 0}}, {0x00}, false},
         {"no fields", {}, {0x00}, true},
     };
     for (const WriteCase& c : cases) {
