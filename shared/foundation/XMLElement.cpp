@@ -29,9 +29,18 @@ String XMLElement::GetName() const
     return node ? String(node->Value()) : String("<NULL>");
 }
 
+namespace {
+constexpr std::string_view noFileName = "<no file>";
+}
+
 FileName XMLElement::GetFileName() const
 {
-    return doc && !doc->GetFileName().empty() ? doc->GetFileName() : FileName("<no file>");
+    return doc && !doc->GetFileName().empty() ? doc->GetFileName() : FileName(String(noFileName));
+}
+
+std::string_view XMLElement::GetFileNameLastPart() const
+{
+    return FileName::LastPart(doc && !doc->GetFileName().empty() ? std::string_view(doc->GetFileName()) : noFileName);
 }
 
 int XMLElement::GetLine() const
