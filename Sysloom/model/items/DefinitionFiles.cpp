@@ -64,17 +64,23 @@ std::filesystem::path Locate(const Util::String& name, struct stat* status)
     const bool driveLetter = portable.size() >= 2 && portable[1] == ':';
     if (portable.empty() || portable[0] == '/' || driveLetter)
         ThrowOutside(name);
-    Util::Vector<Util::String> parts = portable.Split('/');
-    if (parts.empty() || parts[0].CompareNoCase(kDataFolderName) != 0)
+    // The parts between the separators, taken one at a time (an empty last
+    // part, after a final separator, is no part), the first the data folder.
+    const std::string_view text(portable);
+    std::size_t end = text.find('/');
+    if (Util::String(text.substr(0, end)).CompareNoCase(kDataFolderName) != 0)
         ThrowOutside(name);
     std::filesystem::path located = GetDataFolder();
-    for (std::size_t i = 1; i < parts.size(); ++i) {
+    while (end != std::string_view::npos && end + 1 < text.size()) {
+        const std::size_t start = end + 1;
+        end = text.find('/', start);
+        const Util::String part(text.substr(start, end - start));
         // ".." could climb out, and an empty part starts an absolute name.
-        if (parts[i] == ".." || parts[i].empty())
+        if (part == ".." || part.empty())
             ThrowOutside(name);
-        if (parts[i] == ".")
+        if (part == ".")
             continue;
-        located = FindEntry(located, parts[i], found);
+        located = FindEntry(located, part, found);
     }
     if (status)
         *status = found;
