@@ -22,22 +22,27 @@ std::filesystem::path dataFolderOverride;
             .c_str());
 }
 
-// The entry of folder called part, exactly or else without regard to case;
-// status is the exact entry's stat when it exists, else a zero st_mode.
-std::filesystem::path FindEntry(const std::filesystem::path& folder, const Util::String& part, struct stat& status)
+// Moves located from a folder to its entry called part, exactly or else
+// without regard to case; status is the exact entry's stat when it exists,
+// else a zero st_mode. The exact name is joined in place: most entries exist.
+void StepInto(std::filesystem::path& located, const Util::String& part, struct stat& status)
 {
-    std::filesystem::path exact = folder / part.c_str();
-    if (::stat(exact.c_str(), &status) == 0)
-        return exact;
+    located /= part.c_str();
+    if (::stat(located.c_str(), &status) == 0)
+        return;
     status.st_mode = 0;
+    // The folder again (an entry found in it is named as the folder joined
+    // with the entry's own name, whichever way the folder ends).
+    const std::filesystem::path folder = located.parent_path();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
-        return exact;
+        return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0)
-            return entry.path();
+        if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0) {
+            located = entry.path();
+            return;
+        }
     }
-    return exact;
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ std::filesystem::path Locate(const Util::String& name, struct stat* status)
             ThrowOutside(name);
         if (part == ".")
             continue;
-        located = FindEntry(located, part, found);
+        StepInto(located, part, found);
     }
     if (status)
         *status = found;
