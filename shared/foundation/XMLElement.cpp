@@ -117,9 +117,19 @@ const char* XMLElement::GetAttribute(const char* name) const
     // the one asked for in their first letter.
     if (!node)
         return nullptr;
+    // The rest of a name whose first letter matches is compared in line: the
+    // names are short, and most such names are the one asked for.
     for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next()) {
         const char* attributeName = attribute->Name();
-        if (attributeName[0] == name[0] && std::strcmp(attributeName, name) == 0)
+        if (attributeName[0] != name[0])
+            continue;
+        const char* mine = attributeName;
+        const char* wanted = name;
+        while (*mine && *mine == *wanted) {
+            ++mine;
+            ++wanted;
+        }
+        if (*mine == *wanted)
             return attribute->Value();
     }
     return nullptr;
