@@ -11,9 +11,35 @@ namespace {
 
 constexpr std::string_view fileUrlPrefix = "file:///";
 
-size_t LastSeparator(const std::string& name)
+size_t LastSeparator(std::string_view name)
 {
-    return name.find_last_of("/\\");
+    // A plain loop: find_last_of looks each character up in its set by a call.
+    for (size_t at = name.size(); at-- > 0;) {
+        if (FileName::IsSeparator(name[at]))
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+// Whether Normalise would give text back as it is: no file URL prefix, no "\\",
+// and no empty, "." or ".." part (a single leading "/" aside).
+bool IsNormalised(std::string_view text)
+{
+    if (text.compare(0, fileUrlPrefix.size(), fileUrlPrefix) == 0 || text.find('\\') != std::string_view::npos)
+        return false;
+    if (!text.empty() && text.front() == '/')
+        text.remove_prefix(1);
+    if (text.empty())
+        return true;
+    for (;;) {
+        const size_t end = text.find('/');
+        const std::string_view part = text.substr(0, end);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        text.remove_prefix(end + 1);
+    }
 }
 
 struct FileType {
@@ -59,6 +85,9 @@ FileName::FileName(const String& directory, const String& name)
 
 void FileName::Normalise()
 {
+    // Most names come normalised already: they are left as they are, uncopied.
+    if (IsNormalised(*this))
+        return;
     std::string text = *this;
     // A file URL "file:///x" names the absolute path "/x".
     if (text.compare(0, fileUrlPrefix.size(), fileUrlPrefix) == 0)
@@ -114,10 +143,17 @@ FileName FileName::GetDirectory() const
     return FileName(substr(0, last));
 }
 
+std::string_view FileName::LastPart(std::string_view name)
+{
+    const size_t last = LastSeparator(name);
+    return last == npos ? name : name.substr(last + 1);
+}
+
 FileName FileName::GetFileName() const
 {
-    size_t last = LastSeparator(*this);
-    return FileName(last == npos ? std::string(*this) : substr(last + 1));
+    FileName part;
+    part.assign(LastPart(*this));
+    return part;
 }
 
 String FileName::GetExtension() const

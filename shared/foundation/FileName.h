@@ -35,6 +35,8 @@ public:
     int CountSeparators() const;
     FileName GetDirectory() const;
     FileName GetFileName() const;
+    // What GetFileName answers for name, as a part of it.
+    static std::string_view LastPart(std::string_view name);
     String GetExtension() const;
     String GetBaseName() const;
     // Replaces the extension; a null or empty extension only removes it.

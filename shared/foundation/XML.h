@@ -86,6 +86,8 @@ public:
     String GetName() const;
     // The owning document's file name; "<no file>" without one (a parsed text).
     FileName GetFileName() const;
+    // The last part of GetFileName(), without copying the whole name.
+    std::string_view GetFileNameLastPart() const;
     // Where the element starts in the source, counted from 1 (a tab counts 4 columns).
     int GetLine() const;
     int GetColumn() const;
@@ -244,7 +246,7 @@ public:
     void LoadText(std::string_view text, const FileName& sourceName);
 
     XMLElement GetRoot() const;
-    FileName GetFileName() const { return name; }
+    const FileName& GetFileName() const { return name; }
     // The text the elements were parsed from (after the conversion to Latin-1);
     // empty once includes were expanded.
     const String& GetSource() const { return source; }

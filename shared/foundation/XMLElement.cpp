@@ -29,9 +29,18 @@ String XMLElement::GetName() const
     return node ? String(node->Value()) : String("<NULL>");
 }
 
+namespace {
+constexpr std::string_view noFileName = "<no file>";
+}
+
 FileName XMLElement::GetFileName() const
 {
-    return doc && !doc->GetFileName().empty() ? doc->GetFileName() : FileName("<no file>");
+    return doc && !doc->GetFileName().empty() ? doc->GetFileName() : FileName(String(noFileName));
+}
+
+std::string_view XMLElement::GetFileNameLastPart() const
+{
+    return FileName::LastPart(doc && !doc->GetFileName().empty() ? std::string_view(doc->GetFileName()) : noFileName);
 }
 
 int XMLElement::GetLine() const
@@ -108,9 +117,19 @@ const char* XMLElement::GetAttribute(const char* name) const
     // the one asked for in their first letter.
     if (!node)
         return nullptr;
+    // The rest of a name whose first letter matches is compared in line: the
+    // names are short, and most such names are the one asked for.
     for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next()) {
         const char* attributeName = attribute->Name();
-        if (attributeName[0] == name[0] && std::strcmp(attributeName, name) == 0)
+        if (attributeName[0] != name[0])
+            continue;
+        const char* mine = attributeName;
+        const char* wanted = name;
+        while (*mine && *mine == *wanted) {
+            ++mine;
+            ++wanted;
+        }
+        if (*mine == *wanted)
             return attribute->Value();
     }
     return nullptr;

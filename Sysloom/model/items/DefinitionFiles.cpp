@@ -22,22 +22,27 @@ std::filesystem::path dataFolderOverride;
             .c_str());
 }
 
-// The entry of folder called part, exactly or else without regard to case;
-// status is the exact entry's stat when it exists, else a zero st_mode.
-std::filesystem::path FindEntry(const std::filesystem::path& folder, const Util::String& part, struct stat& status)
+// Moves located from a folder to its entry called part, exactly or else
+// without regard to case; status is the exact entry's stat when it exists,
+// else a zero st_mode. The exact name is joined in place: most entries exist.
+void StepInto(std::filesystem::path& located, const Util::String& part, struct stat& status)
 {
-    std::filesystem::path exact = folder / part.c_str();
-    if (::stat(exact.c_str(), &status) == 0)
-        return exact;
+    located /= part.c_str();
+    if (::stat(located.c_str(), &status) == 0)
+        return;
     status.st_mode = 0;
+    // The folder again (an entry found in it is named as the folder joined
+    // with the entry's own name, whichever way the folder ends).
+    const std::filesystem::path folder = located.parent_path();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
-        return exact;
+        return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0)
-            return entry.path();
+        if (Util::String(entry.path().filename().string()).CompareNoCase(part.c_str()) == 0) {
+            located = entry.path();
+            return;
+        }
     }
-    return exact;
 }
 
 }  // namespace
@@ -64,17 +69,23 @@ std::filesystem::path Locate(const Util::String& name, struct stat* status)
     const bool driveLetter = portable.size() >= 2 && portable[1] == ':';
     if (portable.empty() || portable[0] == '/' || driveLetter)
         ThrowOutside(name);
-    Util::Vector<Util::String> parts = portable.Split('/');
-    if (parts.empty() || parts[0].CompareNoCase(kDataFolderName) != 0)
+    // The parts between the separators, taken one at a time (an empty last
+    // part, after a final separator, is no part), the first the data folder.
+    const std::string_view text(portable);
+    std::size_t end = text.find('/');
+    if (Util::String(text.substr(0, end)).CompareNoCase(kDataFolderName) != 0)
         ThrowOutside(name);
     std::filesystem::path located = GetDataFolder();
-    for (std::size_t i = 1; i < parts.size(); ++i) {
+    while (end != std::string_view::npos && end + 1 < text.size()) {
+        const std::size_t start = end + 1;
+        end = text.find('/', start);
+        const Util::String part(text.substr(start, end - start));
         // ".." could climb out, and an empty part starts an absolute name.
-        if (parts[i] == ".." || parts[i].empty())
+        if (part == ".." || part.empty())
             ThrowOutside(name);
-        if (parts[i] == ".")
+        if (part == ".")
             continue;
-        located = FindEntry(located, parts[i], found);
+        StepInto(located, part, found);
     }
     if (status)
         *status = found;

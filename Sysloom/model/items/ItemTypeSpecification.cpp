@@ -126,7 +126,7 @@ CItemType* CItemType::RegisterAnonymous(std::unique_ptr<CItemType> type, const U
     // "Anon_<file>:<line>:<column>", put together without the formatting
     // machinery: items with limits of their own each make one.
     Util::String place = "Anon_";
-    place += element.GetFileName().GetFileName();
+    place += element.GetFileNameLastPart();
     place += ':';
     place += std::to_string(element.GetLine());
     place += ':';

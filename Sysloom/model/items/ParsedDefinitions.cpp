@@ -185,7 +185,7 @@ std::shared_ptr<const Util::XMLDoc> Read(const std::filesystem::path& path, cons
         document->Load(Util::String(key), kDefinitionFile);
         return document;
     }
-    document->LoadText(*text, Util::FileName(Util::String(key)).GetFullPath());
+    document->LoadText(*text, Util::FileName(key).GetFullPath());
     const std::size_t held = HeldBytes(*text, *document);
     // Past the budget both caches are emptied: a recording of a load needs
     // the very files it was made from kept.

@@ -38,6 +38,16 @@ TEST(FileName, NormaliseFoldsPartsAndUsesForwardSlashes)
         {".", ""},
         {"a/..", ""},
         {"", ""},
+        // Names normalised already, and names that differ from one only a little.
+        {"/home/a/b.ovl", "/home/a/b.ovl"},
+        {"a/b", "a/b"},
+        {"..", ".."},
+        {".a/b../...", ".a/b../..."},
+        {"//a", "/a"},
+        {"/a/.", "/a"},
+        {"/a/b/..", "/a"},
+        {"./a", "a"},
+        {"file:///", "/"},
     };
     for (const TextCase& c : cases) {
         Util::FileName name(c.input);

@@ -267,6 +267,11 @@ TEST_F(DefinitionLoaderTest, IncludesComeFromTheDataFolderOnly)
     EXPECT_CONTAINS(LoadFailure("ovl\\Absolute.ovl"), "\"ovl\\/etc/passwd\" lies outside");
     EXPECT_CONTAINS(LoadFailure("..\\Main.ovl"), "lies outside the program's data folder");
     EXPECT_CONTAINS(LoadFailure("C:\\ovl\\Main.ovl"), "lies outside the program's data folder");
+    // An empty part within the name starts an absolute name; "." parts and a final separator are passed over.
+    EXPECT_CONTAINS(LoadFailure("ovl\\\\Main.ovl"), "lies outside the program's data folder");
+    EXPECT_CONTAINS(LoadFailure("ovl\\parts\\\\Part.ovl"), "lies outside the program's data folder");
+    EXPECT_EQ(LoadFailure("ovl\\.\\parts\\.\\Part.ovl\\"), "");
+    EXPECT_CONTAINS(LoadFailure("OVL/"), "Failed to open");
 }
 
 TEST_F(DefinitionLoaderTest, MissingFileAdvisesReinstalling)
