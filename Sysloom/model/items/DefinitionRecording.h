@@ -101,7 +101,7 @@ public:
     bool StillHolds(int maxItems) const;
     const std::vector<Step>& GetSteps() const { return steps; }
     const NamedType& GetNamedType(int index) const { return namedTypes[static_cast<std::size_t>(index)]; }
-    // The names of the types specified and found, each once. Known once finished.
+    // The names of the types specified and found, each once.
     const std::vector<Util::String>& GetTypeNames() const { return typeNames; }
     int GetItemCount() const { return itemCount; }
     // What the recording keeps in memory besides the parsed files: its steps,
@@ -131,10 +131,8 @@ private:
 
     bool FilesUnchanged() const;
     std::size_t MeasureBytes() const;
-    // Notes the name of a type specified or found, as the index its step
-    // keeps until the names are kept once each.
-    int NoteTypeName(const Util::String& name);
-    void KeepTypeNamesOnce();
+    // The index of a type name among the type names, added when new.
+    int TypeNameIndex(const Util::String& name);
     // The index among the named types of the type an item found by the
     // element's "type" name, added when new.
     int NamedTypeIndex(const CItemType* named, const Util::XMLElement& element);
@@ -187,6 +185,7 @@ private:
     std::unordered_map<const CItemType*, int> namedIndex;
     const CItemType* lastNamed = nullptr;
     int lastNamedIndex = -1;
+    std::unordered_map<std::string, int, TypeNameHash, TypeNameEqual> typeNameIndex;
     std::shared_ptr<const CItem::TemplateInstance> lastInstance;
 };
 

@@ -188,24 +188,23 @@ void CItem::SetBits(const unsigned char* value)
     // Validations write back every value they look at: only a write that
     // changes the image, or one whose change the image cannot show, counts.
     bool changed = !image || addressCount == 0;
+    const auto writeField = [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
+        if (!Util::Check(inside)) {
+            changed = true;
+            return;
+        }
+        changed = WriteBits(image->data(), static_cast<uint64_t>(imageBit), value, static_cast<uint64_t>(valueBit),
+                            static_cast<uint64_t>(length)) ||
+                  changed;
+    };
     if (image && addressCount == 1) {
         // Most items have one field: it is written without the walk over the fields.
         const Address& address = addresses.All().front();
         const FieldPosition field = Locate(address, image->size());
-        changed = !Util::Check(field.inside) ||
-                  WriteBits(image->data(), static_cast<uint64_t>(field.firstBit), value, 0,
-                            static_cast<uint64_t>(address.length));
-    } else if (image)
-        ForEachField(addresses.All(), addressCount, image->size(),
-                     [&](int64_t imageBit, int64_t valueBit, int32_t length, bool inside) {
-                         if (!Util::Check(inside)) {
-                             changed = true;
-                             return;
-                         }
-                         changed = WriteBits(image->data(), static_cast<uint64_t>(imageBit), value,
-                                             static_cast<uint64_t>(valueBit), static_cast<uint64_t>(length)) ||
-                                   changed;
-                     });
+        writeField(field.firstBit, 0, address.length, field.inside);
+    } else if (image) {
+        ForEachField(addresses.All(), addressCount, image->size(), writeField);
+    }
     if (changed)
         valueWrites.fetch_add(1, std::memory_order_relaxed);
 }
