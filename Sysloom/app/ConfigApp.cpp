@@ -246,6 +246,11 @@ bool CConfigApp::StartMainWindow()
     SetModelShell(shell.get());
     SetModelDocument(document.get());
     portScan = std::make_unique<CPortScan>(this);
+    // The scan uses the ports; it gives way to a command that waits for
+    // operations, unless its question waits for the user's answer.
+    mainFrame->CountAsOperation("port scan", [this] {
+        return portScan && !portScan->GiveWay(CMainFrameShell::kScanStopTimeoutMs);
+    });
 
     // The program ends when the document it was started with is refused.
     document->SetOpenRefusalNote(ClosingNote(GetAppInfo().displayName));

@@ -93,6 +93,10 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
     views->addWidget(wizardView);
 
     printAll = MakePrintAllPart(this);
+    // A print job enters the pages and puts them back as they were: nothing
+    // may change them meanwhile, under its dialog or its preview.
+    CountAsOperation("print preview", [this] { return printAll->IsPreviewing(); });
+    CountAsOperation("print job", [this] { return printAll->IsPrinting(); });
     // The page header names the document printed.
     MFCUtil::SetActiveDocumentPathSource([this] {
         const CConfigDoc* doc = this->document ? this->document() : nullptr;
@@ -108,6 +112,7 @@ CMainFrame::CMainFrame(MFCUtil::CAppBase& app, std::function<CConfigDoc*()> docu
             return GetExplorer().GetWindow();
         return currentPage ? currentPage->GetWnd() : nullptr;
     });
+    MFCUtil::CCommands::Instance().SetGate(std::bind_front(&CMainFrame::RefusesCommand, this));
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -132,6 +137,7 @@ CMainFrame::~CMainFrame()
     currentPage = nullptr;
     if (g_mainFrame == this) {
         g_mainFrame = nullptr;
+        MFCUtil::CCommands::Instance().SetGate(nullptr);
         CLegendDialog::SetOptionsSheet(nullptr);
         Tulme::CMeasurementsView::Steps().showOptions = nullptr;
     }
@@ -355,12 +361,22 @@ bool CMainFrame::ConfirmClose()
     return app.SaveAllModified();
 }
 
+void CMainFrame::CountAsOperation(const char* name, std::function<bool()> holds)
+{
+    countedOperations.push_back({name, std::move(holds)});
+}
+
 bool CMainFrame::RefuseWhileOperationRuns()
 {
-    const std::vector<MFCUtil::CAsyncOpDialog*> running = MFCUtil::CAsyncOpDialog::OperationsInProgress();
-    if (running.empty())
+    Util::String name;
+    if (const std::vector<MFCUtil::CAsyncOpDialog*> running = MFCUtil::CAsyncOpDialog::OperationsInProgress();
+        !running.empty())
+        name = running.front()->GetOperationName();
+    for (auto counted = countedOperations.begin(); name.empty() && counted != countedOperations.end(); ++counted)
+        if (counted->holds())
+            name = counted->name;
+    if (name.empty())
         return false;
-    Util::String name = running.front()->GetOperationName();
     name.MakeLower();
     MFCUtil::ShowMessageBox(
         MFCUtil::ToQString(Util::String::Format(

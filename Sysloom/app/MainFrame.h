@@ -134,6 +134,11 @@ public:
 
     // Runs a command as the menu would; false when nothing handles it.
     bool RunCommand(int command);
+    // Something besides the operation dialogs that counts as an operation to
+    // the command gate, under its name: holds answers, when a command that
+    // waits for operations comes, whether it holds the command back (it may
+    // end itself there and let the command go).
+    void CountAsOperation(const char* name, std::function<bool()> holds);
     // The options sheet on the page (COptionsDialog's page numbers; -1 the
     // page shown last).
     void ShowOptions(int page);
@@ -159,9 +164,10 @@ private:
     void RestorePlacement();
     void SavePlacement() const;
     bool ConfirmClose();
-    // While an operation runs, the commands that would change or replace the
-    // document, start another operation or take the port are refused, with a
-    // word: true when refused.
+    // The gate every command passes: while an operation runs, the commands
+    // that would change or replace the document, start another operation or
+    // take the port are refused, with a word: true when refused.
+    bool RefusesCommand(int command, QObject* context);
     bool RefuseWhileOperationRuns();
     // Stops the operations that wait on a call beneath this one (a question
     // their worker asked); true when there were any.
@@ -231,6 +237,11 @@ private:
     std::unique_ptr<IPrintAllPart> printAll;
     std::vector<QAction*> pageToolbarActions;
     CRecentFileList recentFiles;
+    struct CountedOperation {
+        const char* name;
+        std::function<bool()> holds;
+    };
+    std::vector<CountedOperation> countedOperations;
 
     QPointer<QWidget> dragSource;
     QPointer<QWidget> dragTarget;

@@ -10,6 +10,8 @@
 #include "app/TopBar.h"
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
+#include "ui/editors/PresetView.h"
+#include "ui/productspage/ProductCtrl.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/app/StringTable.h"
@@ -168,14 +170,18 @@ void AddEntries(QMenu* menu, const MenuEntry (&entries)[N])
     AddEntries(menu, entries, entries + N);
 }
 
-// The main window's commands that wait while an operation runs: they would
-// replace or change the document the operation works on, start another
-// operation or take its port. However they come (a key, a menu, the toolbar,
-// a page's link, a screen reader's action), they are refused with a word.
-// Closing the window stops the operations instead and waits for them.
+// The commands that wait while an operation runs: they would replace or
+// change the document the operation works on, start another operation or
+// take its port. However they come (a key, a menu, the toolbar, a page's
+// link or its own command, a screen reader's action), they are refused with
+// a word. Views, help and closing the window (which stops the operations
+// and waits for them) go on.
 bool WaitsForOperations(int command)
 {
     if (command >= AppCommand::RecentFile && command < AppCommand::RecentFile + CRecentFileList::kSize)
+        return true;
+    // The page links of the trail and the pages' texts.
+    if (command >= AppCommand::FirstPageId && command <= AppCommand::LastPageId)
         return true;
     switch (command) {
     case AppCommand::FileNew:
@@ -199,6 +205,18 @@ bool WaitsForOperations(int command)
     case AppCommand::PropertyPages:
     case AppCommand::Wizard:
     case AppCommand::Advanced:
+    case AppCommand::Undo:
+    case AppCommand::Redo:
+    // The pages' own commands that change the system.
+    case CProductCtrl::ID_INSERT_CONTROLLER:
+    case CProductCtrl::ID_INSERT_SPEAKER:
+    case CProductCtrl::ID_INSERT_ORVANE_SOURCE:
+    case CProductCtrl::ID_INSERT_OTHER_SOURCE:
+    case CProductCtrl::ID_INSERT_AMPLIFIER:
+    case CProductCtrl::ID_INSERT_OTHER_PRODUCT:
+    case CProductCtrl::ID_INSERT_PHANTOM:
+    case CProductCtrl::ID_VIEW_AUTO_ARRANGE:
+    case CPresetView::ID_COPY_PRESET:
         return true;
     default:
         return false;
@@ -359,12 +377,16 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::HandleCommand(int command, std::function<void()> handler)
 {
-    if (WaitsForOperations(command))
-        handler = [this, handler = std::move(handler)] {
-            if (!RefuseWhileOperationRuns())
-                handler();
-        };
     MFCUtil::CCommands::Instance().SetHandler(command, this, std::move(handler));
+}
+
+bool CMainFrame::RefusesCommand(int command, QObject* context)
+{
+    // A window of its own (an operation's dialog, with its status lines)
+    // has commands of its own, whatever their ids.
+    if (auto* widget = qobject_cast<QWidget*>(context); widget && widget->window() != this)
+        return false;
+    return WaitsForOperations(command) && RefuseWhileOperationRuns();
 }
 
 void CMainFrame::UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler)

@@ -21,6 +21,7 @@ struct CPortScan::State {
     std::shared_ptr<Util::CancelToken> cancel = std::make_shared<Util::CancelToken>();
     bool running = true;
     bool ended = false;
+    bool asking = false;  // its question waits for the user
 };
 
 namespace {
@@ -83,6 +84,18 @@ bool CPortScan::Stop(int timeoutMs)
     return ended;
 }
 
+bool CPortScan::GiveWay(int timeoutMs)
+{
+    if (!state)
+        return true;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->asking)
+            return false;
+    }
+    return Stop(timeoutMs);
+}
+
 bool CPortScan::IsRunning() const
 {
     if (!state)
@@ -143,10 +156,12 @@ int CPortScan::AskOnUiThread(const std::shared_ptr<State>& state, const Hooks& h
                 if (!state->running)
                     return;
                 question->started = true;
+                state->asking = true;
             }
             const int answer = hooks.ask(text);
             // A stop while the question was up drops the fetch too.
             std::lock_guard lock(state->mutex);
+            state->asking = false;
             if (answer == MFCUtil::IDYES && state->running)
                 hooks.fetch(port);
             question->answer = answer;

@@ -43,6 +43,10 @@ public:
     // end; true when no scan runs any more.
     bool Stop(int timeoutMs);
     bool IsRunning() const;
+    // Gives way to the user's work: stops the scan as Stop does, unless its
+    // question waits for the user's answer (then it goes on). True when no
+    // scan runs any more.
+    bool GiveWay(int timeoutMs);
     // Whether a scan was started in this run.
     bool HasStarted() const { return state != nullptr; }
 

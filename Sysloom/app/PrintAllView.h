@@ -35,7 +35,7 @@ public:
 
     QWidget* GetWindow() override { return this; }
     bool IsPrinting() const override { return printing; }
-    bool IsPreviewing() const { return printing && previewing; }
+    bool IsPreviewing() const override { return printing && previewing; }
 
     // The commands: print all pages (the print dialog first), preview them,
     // and the printer set-up. False when nothing was printed or shown.

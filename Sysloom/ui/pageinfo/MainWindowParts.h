@@ -67,6 +67,8 @@ public:
     virtual QWidget* GetWindow() = 0;
     // Whether a print or print preview runs now (commands then go to it).
     virtual bool IsPrinting() const = 0;
+    // Whether what runs is a print preview.
+    virtual bool IsPreviewing() const = 0;
     // File > Print, Print Preview and Printer Setup; false when nothing was
     // printed or shown.
     virtual bool PrintAll() = 0;

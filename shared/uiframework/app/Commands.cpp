@@ -77,39 +77,46 @@ void CCommands::SetUpdateHandler(int id, QObject* context, UpdateHandler handler
 }
 
 template <class Function>
-const Function* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const
+const CCommands::Entry<Function>* CCommands::Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const
 {
     std::erase_if(entries, [](const Entry<Function>& entry) { return entry.hasContext && !entry.context; });
     if (!from)
         from = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-    const auto nearest = [&entries](QWidget* start) -> const Function* {
+    const auto nearest = [&entries](QWidget* start) -> const Entry<Function>* {
         for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
             for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
                 if (entry->context == widget)
-                    return &entry->function;
+                    return &*entry;
             }
         }
         return nullptr;
     };
-    if (const Function* found = nearest(from))
+    if (const Entry<Function>* found = nearest(from))
         return found;
     if (activeView) {
-        if (const Function* found = nearest(activeView()))
+        if (const Entry<Function>* found = nearest(activeView()))
             return found;
     }
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (!entry->context || !entry->context->isWidgetType())
-            return &entry->function;
+            return &*entry;
     }
     return nullptr;
 }
 
 bool CCommands::Execute(int id, QWidget* from)
 {
-    const Handler* handler = Resolve(handlers[id], from);
-    if (!handler)
+    const Entry<Handler>* entry = Resolve(handlers[id], from);
+    if (!entry)
         return false;
-    const Handler call = *handler;  // the handler may register or remove handlers
+    // Copied: the gate and the handler may register or remove handlers.
+    const Handler call = entry->function;
+    QObject* const context = entry->context;
+    if (gate) {
+        const Gate ask = gate;
+        if (ask(id, context))
+            return true;
+    }
     call();
     return true;
 }
@@ -121,10 +128,10 @@ bool CCommands::HasHandler(int id, QWidget* from)
 
 bool CCommands::Update(CCmdUI& state, QWidget* from)
 {
-    const UpdateHandler* handler = Resolve(updateHandlers[state.id], from);
-    if (!handler)
+    const Entry<UpdateHandler>* entry = Resolve(updateHandlers[state.id], from);
+    if (!entry)
         return false;
-    const UpdateHandler call = *handler;
+    const UpdateHandler call = entry->function;
     call(state);
     return true;
 }

@@ -58,7 +58,8 @@ public:
     void SetUpdateHandler(int id, QObject* context, UpdateHandler handler);
 
     // Runs the command's handler seen from the widget (the focus widget when
-    // null); false when no handler takes it.
+    // null), unless the gate refuses it; false when no handler takes it (a
+    // refused command was taken).
     bool Execute(int id, QWidget* from = nullptr);
     bool HasHandler(int id, QWidget* from = nullptr);
 
@@ -76,6 +77,12 @@ public:
     // itself, its menu or its toolbar. Null: none.
     void SetActiveView(std::function<QWidget*()> view) { activeView = std::move(view); }
 
+    // Asked with the command and the context of the handler that would run
+    // it, before it runs: true refuses the command (the gate has told the
+    // user why). Null: every command runs.
+    using Gate = std::function<bool(int id, QObject* context)>;
+    void SetGate(Gate newGate) { gate = std::move(newGate); }
+
 private:
     template <class Function>
     struct Entry {
@@ -84,12 +91,13 @@ private:
         Function function;
     };
     template <class Function>
-    const Function* Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const;
+    const Entry<Function>* Resolve(std::vector<Entry<Function>>& entries, QWidget* from) const;
 
     std::map<int, std::vector<Entry<Handler>>> handlers;
     std::map<int, std::vector<Entry<UpdateHandler>>> updateHandlers;
     std::map<int, QPointer<QAction>> actions;
     std::function<QWidget*()> activeView;
+    Gate gate;
 };
 
 }  // namespace MFCUtil
