@@ -11,6 +11,7 @@
 
 #include "products/RoomProduct.h"
 
+#include "app/AppCommands.h"
 #include "app/MainFrame.h"
 #include "comms/OrletFile.h"
 #include "document/ConfigDoc.h"
@@ -21,13 +22,16 @@
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/Measurement.h"
 #include "roomcorrection/Profile.h"
+#include "ui/operations/StoreDialog.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/productspage/ProductView.h"
 #include "ui/roomcorrection/DialogPreferences.h"
 #include "ui/roomcorrection/MeasurementsView.h"
 #include "ui/roomcorrection/MeasuringDialogs.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/printing/PrintPreview.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAccessible>
@@ -90,18 +94,40 @@ protected:
         QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(recent);
         ASSERT_NE(menu, nullptr);
         ASSERT_GT(menu->childCount(), 0);
-        QAccessibleInterface* entry = menu->child(0);
+        Press(menu->child(0));
+    }
+    // The menu's entry, pressed as a screen reader presses it (past a modal
+    // window and the greyed menu bar).
+    void PressMenuEntry(const char* menuName, const QString& entry)
+    {
+        auto* found = Frame().findChild<QMenu*>(QString::fromLatin1(menuName));
+        ASSERT_NE(found, nullptr) << menuName;
+        QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(found);
+        ASSERT_NE(menu, nullptr);
+        QAccessibleInterface* item = nullptr;
+        for (int at = 0; at < menu->childCount() && !item; ++at) {
+            QAccessibleInterface* child = menu->child(at);
+            if (child && child->text(QAccessible::Name).section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) == entry)
+                item = child;
+        }
+        ASSERT_NE(item, nullptr) << entry.toStdString();
+        Press(item);
+    }
+    void Press(QAccessibleInterface* entry)
+    {
         ASSERT_TRUE(entry && entry->actionInterface());
+        ASSERT_FALSE(entry->state().disabled) << entry->text(QAccessible::Name).toStdString();
         entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QApplication::processEvents();
     }
     // Whether the program refused what was asked since the last look, saying
-    // that the run is in progress.
-    bool Refused()
+    // that the operation named is in progress.
+    bool Refused(const std::string& operation = "measurement")
     {
         bool refused = false;
         for (const std::string& question : TakeAsked())
-            refused = refused || question.find("The measurement is in progress.\nWait until it has ended, or stop it, "
+            refused = refused || question.find("The " + operation +
+                                               " is in progress.\nWait until it has ended, or stop it, "
                                                "and try again.") != std::string::npos;
         return refused;
     }
@@ -225,6 +251,76 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
     EXPECT_EQ(CConfigDoc::GetCurrent()->GetPathName(), saved.string());
     EXPECT_EQ(CMeasurement::GetCount(), 1);
     EXPECT_EQ(CProfile::GetCount(), CLayout::GetCount());
+}
+
+// Every route into a command passes one gate: while File > Store writes into
+// the controller, and under the modal Print Preview, a command the Products
+// page registers itself (Insert > Amplifier...) and one of the main window's
+// (File > New), pressed as a screen reader presses them, are refused with a
+// word, and the system stays as it was.
+TEST_F(RoadOperations, ThePagesCommandsAndTheMainWindowsWaitForTheStoreAndThePrintPreview)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    BuildSmallSystem(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    GoTo<CProductView>();
+    // The Insert menu shown once on the page sets its entries' states.
+    QMenuBar* bar = Frame().menuBar();
+    auto* insert = Frame().findChild<QMenu*>(QStringLiteral("InsertMenu"));
+    ASSERT_NE(insert, nullptr);
+    QApplication::setActiveWindow(&Frame());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(insert->menuAction()).center());
+    insert->hide();
+    Idle();
+    const std::size_t products = SystemProducts().size();
+    const struct {
+        const char* menu;
+        const char* entry;
+    } routes[] = {
+        {"InsertMenu", "Amplifier..."},
+        {"FileMenu", "New"},
+    };
+    const auto pressEach = [&](const std::string& operation) {
+        TakeAsked();
+        for (const auto& route : routes) {
+            PressMenuEntry(route.menu, QString::fromLatin1(route.entry));
+            EXPECT_TRUE(Refused(operation)) << route.entry << " while the " << operation << " runs";
+            EXPECT_EQ(SystemProducts().size(), products) << route.entry;
+        }
+    };
+
+    // The store, held at its first block.
+    Moment storing;
+    controller->Loader().OnStoredBlock([&](int count) {
+        if (count == 1)
+            storing.Hold();
+    });
+    bool ran = false;
+    OnDialog<CStoreDialog>([&](CStoreDialog& dialog) {
+        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+        ASSERT_TRUE(storing.Reach());
+        pressEach("store");
+        storing.Release();
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsInProgress(); }, 120000));
+        ran = true;
+        if (dialog.isVisible())
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+    }, true);
+    OnMessage("Store to Product", MFCUtil::IDNO);
+    ClickTool(AppCommand::Store);
+    EXPECT_TRUE(ran);
+    storing.Release();
+
+    // The preview of the printout, open.
+    ran = false;
+    OnDialog<MFCUtil::CPrintPreviewDialog>([&](MFCUtil::CPrintPreviewDialog&) {
+        pressEach("print preview");
+        ran = true;
+    }, true, MFCUtil::IDCANCEL);
+    ClickMenu("FileMenu", "Print Pre&view");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(SystemProducts().size(), products);
 }
 
 }  // namespace
