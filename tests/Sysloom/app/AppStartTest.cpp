@@ -2,6 +2,7 @@
 // command line and the machine lead to, what is asked and what is shown.
 
 #include "app/AppDocument.h"
+#include "BootLoader.h"
 #include "app/ConfigApp.h"
 #include "ui/productspage/ProductWindowDialogs.h"
 #include "app/MainFrame.h"
@@ -47,6 +48,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -1454,6 +1456,69 @@ TEST_F(AppStartTest, CheckPortOffStartsNoScan)
 // With setup installed and the update-check question never answered, the
 // program neither asks nor starts setup: a check at start-up would hold the
 // files setup is to replace. Updates are checked from the Help menu.
+// The start-up scan counts as an operation: while its question waits for the
+// user, File > New pressed as a screen reader presses it (past the box) is
+// refused with a word. Once answered Yes, the scan, still on a silent port,
+// gives way to the fetch it offered.
+TEST_F(AppStartTest, ThePortScanHoldsCommandsUnderItsQuestionAndGivesWayToItsFetch)
+{
+    TestSupport::SimulatedProduct product("9TV40\rS/N 1");
+    TestSupport::BootLoader::Options options;
+    options.idAnswer = "9TV40";
+    TestSupport::BootLoader loader(product, options);
+    product.RunInRealTime();
+    TestSupport::SimulatedProduct silent;
+    silent.RunInRealTime();
+    silent.InjectFault(TestSupport::SimulatedProduct::Fault::Silence, 0);
+    // COM9, then COM10.
+    fs::create_symlink(product.SlavePath(), sandbox / "dev" / "ttyUSB0");
+    fs::create_symlink(silent.SlavePath(), sandbox / "dev" / "ttyUSB1");
+    const std::string refusal = "The port scan is in progress.\nWait until it has ended, or stop it, and try again.";
+    const struct {
+        int answer;
+        bool refused;  // File > New, pressed under the question
+        bool fetched;  // the fetch dialog opened
+    } cases[] = {
+        {MFCUtil::IDNO, true, false},
+        {MFCUtil::IDYES, true, true},
+    };
+    for (const auto& scan : cases) {
+        SCOPED_TRACE(scan.answer);
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(true);
+        bool asked = false;
+        bool fetched = false;
+        const Outcome outcome = Start({}, [&](CConfigApp& app) {
+            MFCUtil::CResponder::Instance().SetHook(
+                [&](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
+                    if (question.dialogClass && QString::fromLatin1(question.dialogClass->className()) ==
+                                                    QStringLiteral("CFetchDialog"))
+                        fetched = true;
+                    if (asked || question.caption != QStringLiteral("Fetch from Product"))
+                        return std::nullopt;
+                    asked = true;
+                    auto* file = app.GetMainFrame()->findChild<QMenu*>(QStringLiteral("FileMenu"));
+                    QAccessibleInterface* menu = file ? QAccessible::queryAccessibleInterface(file) : nullptr;
+                    for (int at = 0; menu && at < menu->childCount(); ++at) {
+                        QAccessibleInterface* item = menu->child(at);
+                        if (item && item->text(QAccessible::Name).startsWith(QStringLiteral("New")) &&
+                            item->actionInterface())
+                            item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                    }
+                    QApplication::processEvents();
+                    return MFCUtil::Answer{scan.answer, {}, {}};
+                });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked && (fetched || !scan.fetched); }, 60000));
+            MFCUtil::CResponder::Instance().SetHook({});
+            app.GetPortScan().Stop(60000);
+        });
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(fetched, scan.fetched);
+        EXPECT_EQ(std::count(outcome.questions.begin(), outcome.questions.end(), refusal), scan.refused ? 1 : 0)
+            << ::testing::PrintToString(outcome.questions);
+    }
+}
+
 TEST_F(AppStartTest, TheFirstStartOfTheInstalledProgramChecksNoUpdates)
 {
     const fs::path log = InstallSetupThatLogsItsArguments();
