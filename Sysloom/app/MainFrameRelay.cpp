@@ -149,7 +149,7 @@ bool CMainFrame::StepByMouseButton(QObject* watched, const QMouseEvent& event)
     else if (browser && !forward && browser->isBackwardAvailable())
         browser->backward();
     else
-        StepPage(forward);
+        RunCommand(forward ? AppCommand::NextPage : AppCommand::PreviousPage);  // through the gate
     return true;
 }
 

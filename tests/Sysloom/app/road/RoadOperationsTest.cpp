@@ -190,6 +190,9 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
     TakeAsked();
     PressInTheWindow(Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(Refused()) << "Ctrl+N while a loudspeaker is measured";
+    QTest::mouseClick(&page, Qt::BackButton);
+    EXPECT_TRUE(Refused()) << "the mouse's back button while a loudspeaker is measured";
+    EXPECT_EQ(Frame().GetCurrentPage(), static_cast<CPropertyPageInfo*>(&page));
     // 3, set up now: the first block the closing store writes.
     Moment storing;
     controller->Loader().OnStoredBlock([&](int count) {
