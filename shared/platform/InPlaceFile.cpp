@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 
 #include <cerrno>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -25,7 +26,15 @@ namespace {
 // first.
 std::vector<std::filesystem::path> KeptFolders()
 {
-    return {UserDataFolder() / "kept", TempFolder() / "kept"};
+    std::vector<std::filesystem::path> folders;
+    for (std::filesystem::path (*folder)() : {UserDataFolder, TempFolder}) {
+        try {
+            folders.push_back(folder() / "kept");
+        } catch (const std::exception&) {
+            // No such folder here: the next one serves.
+        }
+    }
+    return folders;
 }
 
 // A copy's folder is named after the file it keeps (its device and inode, which
