@@ -150,8 +150,9 @@ void CConfigDoc::WriteFile(const Util::String& path)
         // Making the file beside it first removes the temporary files that
         // killed saves left there, also where the document itself is gone.
         if (existed) {
-            // Replaced through a file beside it, or rewritten in place where
-            // its folder takes no new file.
+            // Replaced through a file beside it, or, where its folder takes no
+            // new file, rewritten in place with its old content kept safe
+            // elsewhere meanwhile (and put back when the write fails).
             Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_TEXT);
             file.WriteBytes(bytes.data(), bytes.size());
             file.Close();

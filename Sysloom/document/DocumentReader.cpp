@@ -19,12 +19,28 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "platform/AtomicFile.h"
+#include "platform/InPlaceFile.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 namespace {
+
+// Where a save that rewrote the document in place and was interrupted kept the
+// file as it was before; empty when none did.
+Util::String KeptCopiesText(const Util::String& fileName)
+{
+    Util::String text;
+    for (const std::filesystem::path& copy : Platform::KeptCopiesOf(fileName.c_str())) {
+        if (!text.empty())
+            text += "\n";
+        text += Util::String::Format("A save of %s did not finish; the file as it was before that save is kept in %s.",
+                                     fileName.c_str(), copy.c_str());
+    }
+    return text;
+}
 
 bool IsKindBit(long long kind)
 {
@@ -164,7 +180,16 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     settingsNotTaken.Clear();
     // A save killed while writing left its temporary file beside the document.
     Platform::RemoveStaleTemporaries(fileName.c_str());
-    LoadXMLFile(document, fileName);
+    const Util::String kept = KeptCopiesText(fileName);
+    try {
+        LoadXMLFile(document, fileName);
+    } catch (const Util::Exception& error) {
+        if (kept.empty())
+            throw;
+        throw Util::Exception((Util::String(error.GetMessage()) + "\n" + kept).c_str());
+    }
+    if (!kept.empty())
+        Util::Warning("%s", kept.c_str());
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
 

@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/XHTML.h"
 #include "platform/AtomicFile.h"
+#include "platform/InPlaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -160,15 +161,8 @@ void File::OpenDescriptor(const FileName& fullPath, unsigned mode)
         break;
     case CREATE:
         if (!(flags & DELETE_ON_CLOSE) && IsReplaceable(fullPath)) {
-            try {
-                replacement = std::make_unique<Platform::AtomicFile>(std::filesystem::canonical(fullPath.c_str()));
-                descriptor = replacement->Descriptor();
-                return;
-            } catch (const std::exception&) {
-                // No room for a file beside it (a folder we may not write):
-                // the file is rewritten in place.
-                replacement.reset();
-            }
+            OpenReplacement(fullPath);
+            return;
         }
         openFlags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
@@ -183,6 +177,96 @@ void File::OpenDescriptor(const FileName& fullPath, unsigned mode)
         break;
     }
     descriptor = ::open(fullPath.c_str(), openFlags, 0666);
+}
+
+void File::OpenReplacement(const FileName& fullPath)
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(fullPath.c_str(), error);
+    if (error) {
+        errno = error.value();
+        return;
+    }
+    try {
+        replacement = std::make_unique<Platform::AtomicFile>(target);
+        descriptor = replacement->Descriptor();
+        return;
+    } catch (const std::system_error& failure) {
+        // A full disk or quota, or a process out of files: the old file is
+        // not touched, and the open fails with the reason.
+        if (!Platform::FolderTakesNoNewFile(failure.code().value())) {
+            errno = failure.code().value();
+            return;
+        }
+    }
+    // The folder takes no new file: the file is rewritten in place, its old
+    // content kept safe elsewhere until the new one is whole.
+    try {
+        rewrite = std::make_unique<Platform::InPlaceFile>(target);
+        // A descriptor of the file's own, which stays valid (and so is never
+        // taken by another file) after the rewrite is abandoned.
+        descriptor = ::fcntl(rewrite->Descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (descriptor < 0) {
+            const int code = errno;
+            rewrite.reset();
+            errno = code;
+        }
+    } catch (const std::system_error& failure) {
+        flags = CLOSED;
+        throw FileError(String::Format("Cannot create %s.\nIts folder takes no new file, and no copy of the file "
+                                       "as it is could be kept while it is written again:\n%s",
+                                       fullPath.c_str(), GetWin32ErrorText(failure.code().value()).c_str())
+                            .c_str());
+    }
+}
+
+bool File::RewriteAbandoned() const
+{
+    return rewrite && rewrite->Descriptor() < 0;
+}
+
+// What became of a file rewritten in place whose new content failed.
+String File::RewriteOutcome() const
+{
+    if (rewrite->KeptCopy().empty())
+        return "The file was put back as it was.";
+    return String::Format("The file could not be put back as it was; its earlier content is kept in %s.",
+                          rewrite->KeptCopy().c_str());
+}
+
+String File::AbandonRewrite()
+{
+    if (!rewrite || RewriteAbandoned())
+        return {};
+    rewrite->Discard();
+    return "\n" + RewriteOutcome();
+}
+
+void File::CloseRewrite(bool failed)
+{
+    String problem;
+    if (failed) {
+        // A failed write told what became of the file; a writer that failed
+        // otherwise hears of it only when the old content is not back.
+        if (!RewriteAbandoned() && !rewrite->Discard())
+            problem = RewriteOutcome();
+    } else {
+        try {
+            rewrite->Commit();
+        } catch (const std::system_error& error) {
+            problem = String::Format("Cannot write %s.\n%s\n%s", name.c_str(),
+                                     GetWin32ErrorText(error.code().value()).c_str(), RewriteOutcome().c_str());
+        }
+    }
+    rewrite.reset();
+    if (problem.empty())
+        return;
+    try {
+        ReportError(problem.c_str());
+    } catch (...) {
+        // Closing never fails; with no stream to tell, the file's next reader
+        // is told of the copy.
+    }
 }
 
 void File::ContinueDocument()
@@ -247,7 +331,7 @@ String File::GetModeText() const
     return text;
 }
 
-void File::ThrowDeviceError(const char* what) const
+void File::ThrowDeviceError(const char* what, const String& outcome) const
 {
     int code = errno;
     if (IsDebuggerAttached()) {
@@ -255,7 +339,10 @@ void File::ThrowDeviceError(const char* what) const
                                               GetModeText().c_str(), static_cast<unsigned>(descriptor), what,
                                               GetWin32ErrorText(code).c_str()).c_str());
     }
-    throw FileError(String::Format("%s: %s error", name.c_str(), what).c_str(), code);
+    if (outcome.empty())
+        throw FileError(String::Format("%s: %s error", name.c_str(), what).c_str(), code);
+    throw FileError(String::Format("%s: %s error\n%s%s", name.c_str(), what, GetWin32ErrorText(code).c_str(),
+                                   outcome.c_str()).c_str());
 }
 
 void File::ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, std::size_t& countRead)
@@ -280,7 +367,8 @@ void File::ReadAt(std::uint64_t bytePosition, void* buffer, std::size_t count, s
 
 void File::WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count)
 {
-    if (!IsOpen())
+    // Nothing more goes into a file whose old content was put back.
+    if (!IsOpen() || RewriteAbandoned())
         return;
     ClearProgressLine();
     if (bytePosition != deviceOffset && !IsTerminal() &&
@@ -297,7 +385,12 @@ void File::WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t co
             if (written == 0)
                 errno = ENOSPC;
             writeFailed = true;
-            ThrowDeviceError("Write");
+            // A file rewritten in place gets its old content back at once,
+            // so that the message can tell what became of it.
+            const int code = errno;
+            const String outcome = AbandonRewrite();
+            errno = code;
+            ThrowDeviceError("Write", outcome);
         }
         rest += written;
         left -= static_cast<std::size_t>(written);
@@ -330,7 +423,11 @@ void File::Close()
             replacement->Discard();
         } else {
             try {
+                // What interrupted rewrites in place kept of the file goes
+                // once it is whole again.
+                const std::vector<std::filesystem::path> kept = Platform::KeptCopiesOf(replacement->Target());
                 replacement->Commit();
+                Platform::RemoveKeptCopies(kept);
             } catch (const std::system_error& error) {
                 try {
                     ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),
@@ -342,6 +439,8 @@ void File::Close()
         }
         replacement.reset();
     } else {
+        if (rewrite)
+            CloseRewrite(writeFailed || std::uncaught_exceptions() > exceptionsAtOpen);
         ::close(descriptor);
     }
     if (openFlags & DELETE_ON_CLOSE)

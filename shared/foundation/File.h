@@ -8,7 +8,10 @@
 //
 // A file opened in mode CREATE over an existing regular file is written to a new
 // file beside it and renamed into place when it is closed, so a failure part way
-// leaves the old file as it was. Opening an existing XML or XHTML file for
+// leaves the old file as it was. Where its folder takes no new file, the file is
+// rewritten in place, its old content kept in a copy elsewhere meanwhile and put
+// back on failure (platform/InPlaceFile.h); a full disk or quota, or a process
+// out of files, makes the open fail with the old file untouched. Opening an existing XML or XHTML file for
 // writing continues the document: no second head is written, and XHTML output
 // goes in front of the closing body tag (or at the end when there is none).
 
@@ -21,6 +24,7 @@
 
 namespace Platform {
 class AtomicFile;
+class InPlaceFile;
 }
 
 namespace Util {
@@ -84,17 +88,26 @@ public:
 
 private:
     void OpenDescriptor(const FileName& fullPath, unsigned mode);
+    void OpenReplacement(const FileName& fullPath);
+    bool RewriteAbandoned() const;
+    String RewriteOutcome() const;
+    // Puts the old content of a file rewritten in place back; answers the
+    // line that tells what became of it (empty when nothing was abandoned).
+    String AbandonRewrite();
+    void CloseRewrite(bool failed);
     void ContinueDocument();
     void Register();
     void Unregister();
-    [[noreturn]] void ThrowDeviceError(const char* what) const;
+    [[noreturn]] void ThrowDeviceError(const char* what, const String& outcome = {}) const;
 
     int descriptor = -1;
     int progressLineLength = 0;
     std::uint64_t deviceOffset = 0;
     unsigned openSequence = 0;
-    // Set while a file in mode CREATE replaces an existing one.
+    // Set while a file in mode CREATE replaces an existing one: through a file
+    // beside it, or in place where its folder takes no new file.
     std::unique_ptr<Platform::AtomicFile> replacement;
+    std::unique_ptr<Platform::InPlaceFile> rewrite;
     // Exceptions in flight when the file was opened; more at destruction means
     // the writer failed and a replacement must not be put in place.
     int exceptionsAtOpen = 0;

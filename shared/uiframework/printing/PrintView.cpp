@@ -3,6 +3,7 @@
 
 #include "foundation/FileName.h"
 #include "platform/Folders.h"
+#include "platform/NamedReplacement.h"
 #include "platform/PrintSystem.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
@@ -301,12 +302,29 @@ bool CPrintView::Print()
     currentView = this;
     if (!OnPreparePrinting(job, true))
         return false;
+    // A printout to a file is made under another name and takes the file's
+    // name only when whole: a failed job leaves the file that was there, or
+    // none.
+    const QString fileName = printer->outputFileName();
+    std::optional<Platform::NamedReplacement> file;
+    if (!fileName.isEmpty()) {
+        file = Platform::NamedReplacement::Begin(fileName.toStdString());
+        if (!file) {
+            ReportPrintFailure({});
+            return false;
+        }
+        printer->setOutputFileName(QString::fromStdString(file->WrittenPath().string()));
+    }
     const std::unique_ptr<CPrintTarget> target = MakeTarget(*printer);
     // The print system may refuse the job when it starts, or only when it is
     // handed over at the end.
-    const bool ran = RunJob(job, *target) && printer->printerState() != QPrinter::Error;
+    bool ran = RunJob(job, *target) && printer->printerState() != QPrinter::Error;
     const std::string refusal =
         printer->outputFormat() == QPrinter::NativeFormat ? Platform::LastPrintJobRefusal() : std::string();
+    if (file) {
+        printer->setOutputFileName(fileName);
+        ran = file->Finish(ran && refusal.empty()) && ran;
+    }
     if (ran && refusal.empty())
         return true;
     ReportPrintFailure(refusal);

@@ -7,12 +7,16 @@
 #include "model/products/ProductClass.h"
 #include "model/products/SystemState.h"
 #include "platform/Folders.h"
+#include "platform/InPlaceFile.h"
+#include "support/ChildRun.h"
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -177,6 +181,56 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Scratch()))
         ++files;
     EXPECT_EQ(files, 1) << "no temporary file is left either";
+}
+
+// A document whose folder takes no new file is rewritten in place: a save that
+// fails part way puts the old text back and says so; one killed part way
+// leaves the old text in a copy that the next open names.
+TEST_F(DocumentTest, ASaveInPlaceThatFailsKeepsTheOldDocument)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed part way" : "out of room part way");
+        ASSERT_TRUE(doc->OnNewDocument());
+        MakeOfCode("JLT11");
+        const fs::path path = Save(killed ? "killed.ovl" : "full.ovl");
+        const std::string old = ReadBytes(path);
+        ASSERT_TRUE(doc->OnNewDocument());
+        BuildGoldenSystem(docShell);
+        const fs::path probe = Save("probe.ovl");
+        const rlim_t limit = (old.size() + ReadBytes(probe).size()) / 2;
+        ASSERT_GT(ReadBytes(probe).size(), old.size() + 100);
+        fs::remove(probe);
+        fs::permissions(Scratch(), fs::perms::owner_read | fs::perms::owner_exec);
+        const TestSupport::ChildOutcome outcome = TestSupport::RunInChild([&]() -> std::string {
+            if (!TestSupport::KeepToPermissions())
+                return "skip: root cannot give up passing over permissions";
+            const TestSupport::FileSizeLimit full(limit, killed);
+            docPrompt.Expect("", WinUtil::IDOK);
+            const bool saved = doc->OnSaveDocument(path.string());
+            return (saved ? "saved|" : "failed|") + (docPrompt.asked.empty() ? "" : docPrompt.asked.back().text);
+        });
+        fs::permissions(Scratch(), fs::perms::owner_all);
+        if (outcome.said.starts_with("skip: "))
+            GTEST_SKIP() << outcome.said;
+        if (!killed) {
+            EXPECT_EQ(outcome.said, "failed|Error saving document: " + path.string() +
+                                        ": Write error\nFile too large\nThe file was put back as it was.");
+            EXPECT_EQ(ReadBytes(path), old);
+            continue;
+        }
+        EXPECT_EQ(outcome.signal, SIGXFSZ) << outcome.said;
+        const std::vector<fs::path> kept = Platform::KeptCopiesOf(path);
+        ASSERT_EQ(kept.size(), 1u);
+        docPrompt.Expect("", WinUtil::IDOK);
+        EXPECT_FALSE(doc->OnOpenDocument(path.string()));
+        EXPECT_NE(docPrompt.asked.back().text.find("\nA save of " + path.string() +
+                                                   " did not finish; the file as it was before that save is kept in " +
+                                                   kept[0].string() + "."),
+                  std::string::npos)
+            << docPrompt.asked.back().text;
+        EXPECT_TRUE(doc->OnOpenDocument(kept[0].string())) << "the copy is the document as it was";
+        EXPECT_EQ(ReadBytes(kept[0]), old);
+    }
 }
 
 // A save to a new name writes a file beside it and renames it into place, as

@@ -2,6 +2,8 @@
 #include "foundation/File.h"
 #include "foundation/XHTML.h"
 #include "MemoryStream.h"
+#include "platform/InPlaceFile.h"
+#include "support/ChildRun.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
@@ -11,6 +13,10 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -199,15 +205,10 @@ TEST(File, AFailedWriteLeavesTheOldFileIntact)
     std::string path = (folder / "report.txt").string();
     WriteBytes(path, "the report that was there");
 
-    // A file-size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string error;
     {
+        const TestSupport::FileSizeLimit full(1000);
+        ASSERT_TRUE(full.Set());
         File file(path.c_str(), File::CREATE);
         try {
             std::string block(600, 'x');
@@ -218,7 +219,6 @@ TEST(File, AFailedWriteLeavesTheOldFileIntact)
         }
         file.Close();
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(error.rfind(path + ": Write error\n", 0), 0u) << error;
     EXPECT_EQ(TestSupport::ReadFile(path), "the report that was there");
@@ -241,6 +241,106 @@ TEST(File, AReplacementThatCannotBePutInPlaceIsReported)
     }
     EXPECT_EQ(reports.bytes.rfind("Error:   Cannot write " + path.string() + ".\r\n", 0), 0u) << reports.bytes;
     EXPECT_EQ(CountEntries(folder), 1u) << "the temporary file is gone";
+}
+
+// Writes the new content over an existing file in mode CREATE and closes it;
+// answers the message of a failure, or "".
+std::string WriteOver(const std::filesystem::path& path, const std::string& content)
+{
+    try {
+        File file(path.c_str(), File::CREATE);
+        file.Write(content.data(), content.size());
+        file.Close();
+    } catch (const Util::Exception& error) {
+        return error.GetMessage();
+    }
+    return "";
+}
+
+// The file's folder takes no new file, so it is rewritten in place: its old
+// content is kept safe elsewhere meanwhile and put back when the write fails,
+// or kept for the file's next reader when the writer is killed part way.
+TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
+{
+    const std::string old(10000, 'o');
+    const std::string written(60000, 'n');
+    const struct {
+        const char* name;
+        rlim_t sizeLimit;     // RLIM_INFINITY, or where a write stops as on a full disk
+        bool killedAtLimit;   // the writer is killed there rather than told
+        const char* error;    // after the file's name; "" when the write succeeds
+        const std::string* after;
+        size_t keptCopies;
+    } cases[] = {
+        {"written whole", RLIM_INFINITY, false, "", &written, 0},
+        {"out of room part way", 30000, false, ": Write error\nFile too large\nThe file was put back as it was.",
+         &old, 0},
+        {"killed part way", 30000, true, nullptr, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = TestSupport::MakeScratchFolder("inplace");
+        const auto path = folder / "system.ovl";
+        WriteBytes(path.string(), old);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const TestSupport::ChildOutcome outcome = TestSupport::RunInChild([&]() -> std::string {
+            if (!TestSupport::KeepToPermissions())
+                return "skip: root cannot give up passing over permissions";
+            const TestSupport::FileSizeLimit full(c.sizeLimit, c.killedAtLimit);
+            return "said: " + WriteOver(path, written);
+        });
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        if (outcome.said.starts_with("skip: "))
+            GTEST_SKIP() << outcome.said;
+        if (c.killedAtLimit) {
+            EXPECT_EQ(outcome.signal, SIGXFSZ) << outcome.said;
+        } else {
+            EXPECT_EQ(outcome.signal, 0);
+            EXPECT_EQ(outcome.said, "said: " + (*c.error ? path.string() + c.error : std::string()));
+            EXPECT_TRUE(TestSupport::ReadFile(path) == *c.after) << TestSupport::ReadFile(path).size() << " bytes";
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+        EXPECT_EQ(CountEntries(folder), 1u);
+        const std::vector<std::filesystem::path> kept = Platform::KeptCopiesOf(path);
+        ASSERT_EQ(kept.size(), c.keptCopies);
+        if (!kept.empty()) {
+            EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old) << "the copy holds the file as it was";
+            EXPECT_EQ(WriteOver(path, "saved again"), "");
+            EXPECT_TRUE(Platform::KeptCopiesOf(path).empty()) << "a whole file needs its copy no more";
+            EXPECT_FALSE(std::filesystem::exists(kept[0]));
+        }
+    }
+}
+
+// A full disk, a full quota or a process out of files is no folder that takes
+// no new file: the old file is never cut for the new one.
+TEST(File, AFileOnAFullDiskIsNeverRewrittenInPlace)
+{
+    const auto folder = TestSupport::MakeScratchFolder("fulldisk");
+    const auto path = folder / "system.ovl";
+    const TestSupport::ChildOutcome outcome = TestSupport::RunInChild([&]() -> std::string {
+        if (!TestSupport::MountSmallFileSystem(folder, 256 * 1024, 64))
+            return "skip: no file system may be mounted here";
+        const std::string old(40000, 'o');
+        WriteBytes(path.string(), old);
+        // No inode left, and no room.
+        for (int file = 0; ::close(::open((folder / std::to_string(file)).c_str(), O_CREAT | O_WRONLY, 0600)) == 0; ++file) {
+        }
+        const int filler = ::open((folder / "0").c_str(), O_WRONLY | O_APPEND);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        const std::string error = WriteOver(path, std::string(60000, 'n'));
+        return error + (TestSupport::ReadFile(path) == old ? "|old file intact" : "|old file changed");
+    });
+    if (outcome.said.starts_with("skip: "))
+        GTEST_SKIP() << outcome.said;
+    EXPECT_EQ(outcome.said, "Cannot create " + path.string() + ".\nNo space left on device|old file intact");
 }
 
 const char* const existingReport =

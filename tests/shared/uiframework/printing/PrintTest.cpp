@@ -3,6 +3,8 @@
 
 #include "platform/Folders.h"
 #include "support/Sandbox.h"
+#include "support/ChildRun.h"
+#include "support/TestFiles.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/printing/PrintPreview.h"
 #include "uiframework/core/WindowUtil.h"
@@ -442,6 +444,39 @@ TEST_F(PrintTest, AJobThePrintSystemRefusesIsReported)
     EXPECT_EQ(PrintCommandToPdf(list, pdfPath), -1);
     ASSERT_EQ(CResponder::Instance().Asked().size(), 2u);
     EXPECT_TRUE(CResponder::Instance().Asked()[1].text.contains(pdfPath)) << CResponder::Instance().Asked()[1].text.toStdString();
+}
+
+// A printout to a file that fails part way (a full disk) leaves the file that
+// was there before, or none: never a cut file under the name asked for.
+TEST_F(PrintTest, APrintoutThatFailsPartWayLeavesNoCutFile)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier printout" : "a new file");
+        const std::filesystem::path folder = TestSupport::MakeScratchFolder("fullprint");
+        const std::filesystem::path file = folder / "job.pdf";
+        if (earlier)
+            TestSupport::WriteFile(file, "the earlier printout");
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        TestList list;
+        list.Fill(Rows(200));
+        {
+            const TestSupport::FileSizeLimit full(4096);
+            ASSERT_TRUE(full.Set());
+            PrintCommandToPdf(list, QString::fromStdString(file.string()));
+        }
+        ASSERT_EQ(CResponder::Instance().Asked().size(), 2u) << "the print dialog, then the message";
+        EXPECT_TRUE(CResponder::Instance().Asked()[1].text.startsWith("Printing failed. The file " +
+                                                                      QString::fromStdString(file.string())))
+            << CResponder::Instance().Asked()[1].text.toStdString();
+        if (earlier) {
+            EXPECT_EQ(TestSupport::ReadFile(file), "the earlier printout");
+        }
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, earlier ? 1u : 0u) << "nothing else is left in the folder";
+    }
 }
 
 // Printing to a file proposes a folder that exists and can be written, inside
