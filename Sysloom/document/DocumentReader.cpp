@@ -36,7 +36,7 @@ Util::String KeptCopiesText(const Util::String& fileName)
     for (const std::filesystem::path& copy : Platform::KeptCopiesOf(fileName.c_str())) {
         if (!text.empty())
             text += "\n";
-        text += Util::String::Format("A save of %s did not finish; the file as it was before that save is kept in %s.",
+        text += Util::String::Format("A save of %s did not finish; the file as it was before that save is kept in %s. Delete that copy once you no longer need it.",
                                      fileName.c_str(), copy.c_str());
     }
     return text;

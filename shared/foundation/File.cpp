@@ -423,11 +423,7 @@ void File::Close()
             replacement->Discard();
         } else {
             try {
-                // What interrupted rewrites in place kept of the file goes
-                // once it is whole again.
-                const std::vector<std::filesystem::path> kept = Platform::KeptCopiesOf(replacement->Target());
                 replacement->Commit();
-                Platform::RemoveKeptCopies(kept);
             } catch (const std::system_error& error) {
                 try {
                     ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),

@@ -180,7 +180,6 @@ void InPlaceFile::Commit()
     }
     ::close(std::exchange(fd_, -1));
     RemoveCopy();
-    RemoveKeptCopies(KeptCopiesOf(target_));
 }
 
 bool InPlaceFile::Discard()
@@ -223,12 +222,6 @@ std::vector<std::filesystem::path> KeptCopiesOf(const std::filesystem::path& tar
         }
     }
     return copies;
-}
-
-void RemoveKeptCopies(const std::vector<std::filesystem::path>& copies)
-{
-    for (const std::filesystem::path& copy : copies)
-        RemoveKeptCopy(copy);
 }
 
 }  // namespace Platform

@@ -35,9 +35,9 @@ public:
     // The copy of the old content; empty once it is removed.
     const std::filesystem::path& KeptCopy() const { return kept_; }
 
-    // Flushes the file to the disk and removes the copy, with the copies that
-    // earlier rewrites of the file left when they were interrupted: the file
-    // is whole again. Throws std::system_error after discarding (KeptCopy
+    // Flushes the file to the disk and removes the copy. Copies that earlier,
+    // interrupted rewrites left stay: they hold what the user last had whole,
+    // and only the user removes them. Throws std::system_error after discarding (KeptCopy
     // then tells whether the old content could be put back).
     void Commit();
     // Puts the old content back and removes the copy; false, with the copy
@@ -58,7 +58,5 @@ private:
 // The copies that rewrites of target left because they were interrupted or
 // could not put the old content back (their writers are gone).
 std::vector<std::filesystem::path> KeptCopiesOf(const std::filesystem::path& target);
-// Removes such copies once their file is whole again.
-void RemoveKeptCopies(const std::vector<std::filesystem::path>& copies);
 
 }  // namespace Platform

@@ -310,8 +310,8 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         if (!kept.empty()) {
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old) << "the copy holds the file as it was";
             EXPECT_EQ(WriteOver(path, "saved again"), "");
-            EXPECT_TRUE(Platform::KeptCopiesOf(path).empty()) << "a whole file needs its copy no more";
-            EXPECT_FALSE(std::filesystem::exists(kept[0]));
+            EXPECT_EQ(Platform::KeptCopiesOf(path), kept) << "only the user removes the copy of what they last had whole";
+            EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old);
         }
     }
 }
