@@ -32,7 +32,8 @@ const Known kKnown[] = {
     {"connections", {}, {"connection"}},
     {"connection", {"from", "multichannel", "to"}, {}},
     {"State", {}, {"LastPage"}},
-    {"LastPage", {}, {}},
+    // Earlier writers gave the page a "value" attribute.
+    {"LastPage", {"value"}, {}},
     {"tulme", {}, {"profile", "measurement"}},
     {"profile", {"TRT60", "layout", "name"}, {"filter"}},
     {"filter", {"Fc", "Fe", "Fp", "Fr", "G", "RT60", "TRT60", "channels"}, {}},
