@@ -93,8 +93,7 @@ const Damage kDamages[] = {
      "power=\"1\">000300000400</output></layout></measurement></tulme>",
      "Measurement \"Room\", layout 0, channel 0: the channel is given twice"},
     // The pages reached, not a number.
-    {"system.ovl", "<LastPage>3</LastPage>", "<LastPage>abc</LastPage>",
-     "The last page reached \"abc\" is not a number"},
+    {"system.ovl", "<LastPage>", "<LastPage>abc", "The last page reached \"abc"},
     // A product's settings no product takes, by their name or their id.
     {"system.ovl", "<node id=\"0x00000001\" name=\"Jultz\">", "<node id=\"0x00000001\" name=\"Jultx\">",
      "Settings \"Jultx\" (id \"0x00000001\"): no product of the system has them"},
@@ -112,7 +111,7 @@ const Damage kDamages[] = {
      "The element <zone> in <document> at line"},
     {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "colour=\"red\" name=\"Turntable\" type=\"Other...\"",
      "The attribute \"colour\" of <source> at line"},
-    {"system.ovl", "<LastPage>3</LastPage>", "<LastPage>3</LastPage><Zoom>2</Zoom>", "The element <Zoom> in <State>"},
+    {"system.ovl", "</LastPage>", "</LastPage><Zoom>2</Zoom>", "The element <Zoom> in <State>"},
     {"cards-and-speakers.ovl", "pos=\"Side right\"", "height=\"2\" pos=\"Side right\"",
      "The attribute \"height\" of <speaker>"},
     {"cards-and-speakers.ovl", "<card instance=\"0\" name=\"RC52\"", "<card instance=\"0\" name=\"RC52\" slot=\"3\"",
