@@ -232,10 +232,13 @@ private:
     // A value set on a page changes no product: the user presets set in use
     // are made at every settling pass, as the open makes them.
     void MakeUsedUserPresets();
-    CProduct* ReadProductElement(const Util::XMLElement& element);
+    // keyHeld: the element's source key is another product's; it is made without one.
+    CProduct* ReadProductElement(const Util::XMLElement& element, bool keyHeld = false);
     // The products of unknownTypes, a line each, after a line that says what
     // became of them.
     Util::String UnknownTypesText() const;
+    // The elements and attributes this version does not read, told in one report.
+    void TellUnknownParts(const Util::XMLElement& root);
     // An error of the reader that left part of the file out, told and noted.
     void ReportUnread(const Util::String& text);
     // Tells the settings no item took, in one message, and keeps them among
@@ -254,7 +257,7 @@ private:
     // diagram is left out.
     void ReadPlace(const Util::XMLElement& element, CProduct& product);
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
-                             const Util::String& fileName);
+                             const Util::String& fileName, bool keyHeld = false);
     void WriteFile(const Util::String& path);
     // The system, the settings, the pages reached and the bass configurations of a file.
     // The file is loaded once, into document, for the readers that follow.

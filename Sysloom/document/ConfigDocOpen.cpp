@@ -133,6 +133,9 @@ void CConfigDoc::ReadFileContents(const Util::String& path, Util::XMLDoc& docume
     GetMainWindowPages().ReloadSoftKeyPages();
     if (const std::optional<int> page = ReadLastPage(document.GetRoot()))
         GetMainWindowPages().SetPagesDone(*page);
+    else if (const Util::String lastPage = document.GetRoot().FindChild("State").FindChild("LastPage").GetText();
+             !lastPage.empty())
+        ReportUnread(Util::String::Format("The last page reached \"%s\" is not a number", lastPage.c_str()));
     if (KeepsBassConfigurations(GetFirstProduct()))
         for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
             CBassConfig::Get(layout).ReadFromProduct();

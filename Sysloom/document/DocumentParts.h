@@ -5,6 +5,8 @@
 
 #include "foundation/String.h"
 
+#include <vector>
+
 class CConnection;
 class CProduct;
 class CProductType;
@@ -35,3 +37,6 @@ Util::String TextAttribute(const Util::XMLElement& element, const char* name);
 CProduct* FindPlacedSpeaker(const Util::XMLElement& element);
 // The current code of a card code older files of the owner's type used.
 Util::String TranslateOlderCardCode(const Util::String& code, const CProductType* owner);
+// A line for each element and attribute of the document this version does
+// not read, in file order; the settings' own nodes are matched by name.
+std::vector<Util::String> UnknownParts(const Util::XMLElement& root);

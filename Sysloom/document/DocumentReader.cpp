@@ -24,6 +24,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -154,6 +155,22 @@ void CConfigDoc::CheckSchema(const Util::XMLElement& root)
         throw Util::Exception(message.c_str());
 }
 
+void CConfigDoc::TellUnknownParts(const Util::XMLElement& root)
+{
+    const std::vector<Util::String> unknown = UnknownParts(root);
+    if (unknown.empty())
+        return;
+    // A newer version's file may hold many: past the first few they are counted.
+    constexpr std::size_t kMostNamed = 20;
+    Util::String text = "This version does not know these parts of the document (a newer version may have written "
+                        "them) and cannot keep them:";
+    for (std::size_t at = 0; at < unknown.size() && at < kMostNamed; ++at)
+        text += "\n" + unknown[at];
+    if (unknown.size() > kMostNamed)
+        text += Util::String::Format("\n%d more parts", static_cast<int>(unknown.size() - kMostNamed));
+    ReportUnread(text);
+}
+
 void CConfigDoc::ReadSystem(const std::map<Util::String, Util::String>&, const Util::String& fileName)
 {
     ProductIdMap products;
@@ -192,6 +209,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
         Util::Warning("%s", kept.c_str());
     const Util::XMLElement root = document.GetRoot();
     CheckSchema(root);
+    TellUnknownParts(root);
 
     const Util::Vector<CProduct*> before = SystemProducts();
     std::uint64_t elements = 0;
@@ -206,6 +224,12 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
     std::optional<Util::Push<bool>> holdSystemFlags(std::in_place, systemFlagsHeld, true);
     systemFlagsAsked = false;
     const Util::ConsoleCheckedOnce progressConsole;
+    // The product each element stands for, once found or made, and the
+    // element each product was found for: a second element that finds a
+    // product by its key or place finds another's.
+    std::vector<CProduct*> standsFor(static_cast<std::size_t>(elements), nullptr);
+    std::vector<char> keyHeld(static_cast<std::size_t>(elements), 0);
+    std::unordered_map<const CProduct*, int> foundFor;
     for (int pass = 1; pass <= 3; ++pass) {
         int index = 0;
         for (auto element = root.Begin(); element != root.End(); ++element, ++index) {
@@ -213,21 +237,49 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             if (pass == 2)
                 Util::ReportProgress(static_cast<std::uint64_t>(index) + 1, elements);
             const Util::String name = element.GetName();
-            CProduct* product = nullptr;
-            if (index == 0) {
+            const auto at = static_cast<std::size_t>(index);
+            CProduct* product = standsFor[at];
+            const auto another = [&](const CProduct* found) {
+                const auto holder = foundFor.find(found);
+                return holder != foundFor.end() && holder->second != index;
+            };
+            if (product) {
+                // found or made in an earlier pass
+            } else if (index == 0) {
                 product = GetFirstProduct();
             } else if (name == "speaker") {
                 product = FindPlacedSpeaker(element);
-            } else {
+                if (product && another(product)) {
+                    // Told once: the passes' reports are told once each.
+                    ReportUnread(Util::String::Format(
+                        "Loudspeaker %s at \"%s\": the %s stands there already; this version keeps one "
+                        "loudspeaker at a place",
+                        TextAttribute(element, "type").c_str(), TextAttribute(element, "pos").c_str(),
+                        product->GetDisplayName().c_str()));
+                    continue;
+                }
+            } else if (!keyHeld[at]) {
                 const int key = ReadPexilKey(element, "Pexil");
                 if (key != kNoSourceKey)
                     product = CProduct::GetPexilKeyProduct(key);
+                // A Falvo's tuner part holds its key as the Falvo's element says.
+                const bool otherTuner =
+                    product && product->GetProductType() == ProductRoles::FalvoTuner() &&
+                    CProductType::Find(TextAttribute(element, "type").c_str()) != ProductRoles::FalvoTuner();
+                if (product && (another(product) || otherTuner)) {
+                    keyHeld[at] = 1;
+                    ReportUnread(Util::String::Format(
+                        "Product %s (%s): its source key %s is held by the %s; read without a source key",
+                        TextAttribute(element, "name").c_str(), TextAttribute(element, "type").c_str(),
+                        DefaultSourceLegends[key], product->GetDisplayName().c_str()));
+                    product = nullptr;
+                }
             }
             if (!product && pass == 1 && name == "controller") {
                 product = ReadProductElement(element);
             } else if (!product && pass == 2) {
                 if (name == "source" && TextAttribute(element, "type") != "Phantom") {
-                    product = ReadProductElement(element);
+                    product = ReadProductElement(element, keyHeld[at] != 0);
                 } else if (name == "speaker") {
                     if (GetFirstProduct())
                         product = ReadSpeakerElement(element);
@@ -246,7 +298,9 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             }
             if (!product)
                 continue;
-            ApplyProductElement(element, *product, connectorIds, fileName);
+            standsFor[at] = product;
+            foundFor.emplace(product, index);
+            ApplyProductElement(element, *product, connectorIds, fileName, keyHeld[at] != 0);
             if (const int id = element.GetIntAttribute("id"))
                 products[id] = product;
         }
@@ -271,11 +325,11 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             product->RefreshWindow();
 }
 
-CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
+CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element, bool keyHeld)
 {
     const Util::String typeName = TextAttribute(element, "type");
     const Util::String name = TextAttribute(element, "name");
-    const int key = ReadPexilKey(element, "Pexil");
+    const int key = keyHeld ? kNoSourceKey : ReadPexilKey(element, "Pexil");
     const bool known = CProductType::Exists(typeName.c_str());
     const CProductType* type = known ? CProductType::Find(typeName.c_str()) : CProductType::GetDefault();
     if (!known)
@@ -288,6 +342,8 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
         return nullptr;
     };
     if (type == ProductRoles::FalvoTuner()) {
+        if (keyHeld)
+            return leftOut("its source key is held by another product");
         if (key == kNoSourceKey)
             return leftOut("a tuner part without a source key");
         const Util::Vector<CProduct*> products = SystemProducts();
@@ -324,11 +380,11 @@ CProduct* CConfigDoc::ReadProductElement(const Util::XMLElement& element)
 }
 
 void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
-                                     const Util::String& fileName)
+                                     const Util::String& fileName, bool keyHeld)
 {
     if (product.IsSpeaker())
         return;
-    const int key = ReadPexilKey(element, "Pexil");
+    const int key = keyHeld ? kNoSourceKey : ReadPexilKey(element, "Pexil");
     if (key != kNoSourceKey)
         product.AssignKeyLegend(key);
     if (product.GetCardContainer())

@@ -3,6 +3,7 @@
 // item was renamed since the file was written.
 
 #include "document/ConfigDoc.h"
+#include "document/DocumentParts.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
@@ -10,6 +11,7 @@
 #include "model/items/FolderItem.h"
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
+#include "model/items/StringItemType.h"
 #include "model/products/ModelDocument.h"
 #include "model/products/PresetProduct.h"
 #include "model/products/Product.h"
@@ -51,6 +53,30 @@ CItem* ChildNamed(CItem& folder, const Util::String& name)
             found = child;
     }
     return found;
+}
+
+// Whether another item of the folder has the item's name: the file then
+// holds a value for each, and the name finds only one of them.
+bool SharesItsName(const CItem& item)
+{
+    const CItem* folder = item.GetParent();
+    if (!folder)
+        return false;
+    for (const CItem* child = folder->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child != &item && OwnName(*child).CompareNoCase(OwnName(item).c_str()) == 0)
+            return true;
+    return false;
+}
+
+// Whether a text item holds other than the text it took: a text longer than
+// the item keeps is cut.
+bool TakenOtherwise(const CItem& item, const Util::String& text)
+{
+    if (!dynamic_cast<const CStringItemType*>(item.GetType()))
+        return false;
+    Util::String held = item.GetText();
+    Util::String given = text;
+    return held.Trim() != given.Trim();
 }
 
 Util::String NameOf(const Util::XMLElement& element)
@@ -110,10 +136,10 @@ CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
     return best;
 }
 
-void WarnKeyLeftOut(const Util::String& cellName, const Util::String& rowName)
+void WarnKeyLeftOut(const Util::String& cellName, const Util::String& rowName, const char* why = "is out of range")
 {
-    const Util::String text = Util::String::Format("The soft key \"%s\" of \"%s\" is out of range and is left out.",
-                                                   cellName.c_str(), rowName.c_str());
+    const Util::String text = Util::String::Format("The soft key \"%s\" of \"%s\" %s and is left out.",
+                                                   cellName.c_str(), rowName.c_str(), why);
     Util::ReportWarning(text.c_str());
     GetModelDocument().NoteLeftOut(text);
 }
@@ -132,7 +158,8 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
     const int row = lastDigit(rowName) - 1;
 
     int selectsSource = 0;
-    ItemInt(cellElement, "Source", selectsSource);
+    if (!ItemInt(cellElement, "Source", selectsSource) && !ItemText(cellElement, "Source").empty())
+        return WarnKeyLeftOut(cellName, rowName, "names its source by no number");
     CSoftButtons::Key key;
     bool valid = row >= 0 && row < softKeys->GetRowCount() && cell >= 0 && cell < CSoftButtons::kCellsPerRow;
     if (selectsSource != 0) {
@@ -143,12 +170,17 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
     } else {
         int command = CSoftButtons::kNoCommand;
         CItem* rowEmpty = rowFolder ? ChildNamed(*rowFolder, "Row empty") : nullptr;
-        if (!(rowEmpty && rowEmpty->GetValue() == 1) && !ItemInt(cellElement, "Command", command))
+        if (!(rowEmpty && rowEmpty->GetValue() == 1) && !ItemInt(cellElement, "Command", command)) {
+            if (!ItemText(cellElement, "Command").empty())
+                return WarnKeyLeftOut(cellName, rowName, "holds a command that is no number");
             command = CSoftButtons::kNoCommand;
+        }
         valid = valid && command >= 0 && command <= 255;
         if (valid)
             key = command == CSoftButtons::kNoCommand ? CSoftButtons::Key{}
                                                      : CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
+        if (valid && key.IsEmpty() && command != CSoftButtons::kNoCommand)
+            return WarnKeyLeftOut(cellName, rowName, "holds a command this version does not know");
     }
     if (!valid)
         return WarnKeyLeftOut(cellName, rowName);
@@ -163,11 +195,18 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
 void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, const CItem& cellItem, int row,
                   int cell)
 {
+    const CItem* rowFolder = cellItem.GetParent();
+    const auto leftOut = [&](const char* why) {
+        WarnKeyLeftOut(NameOf(cellElement), rowFolder ? rowFolder->GetName() : Util::String(), why);
+    };
     int selectsSource = 0;
     int command = CSoftButtons::kNoCommand;
-    if (!ItemInt(cellElement, "Source", selectsSource))
+    if (ItemText(cellElement, "Source").empty())
         return;  // nothing said about this key: it stays as it is
-    ItemInt(cellElement, "Command", command);
+    if (!ItemInt(cellElement, "Source", selectsSource))
+        return leftOut("names its source by no number");
+    if (!ItemText(cellElement, "Command").empty() && !ItemInt(cellElement, "Command", command))
+        return leftOut("holds a command that is no number");
     const bool validCommand = command >= 0 && command <= 255;
     CSoftButtons::Key key;
     if (selectsSource != 0) {
@@ -183,11 +222,11 @@ void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, c
         key = CSoftButtons::Key::ForSource(source);
     } else if (validCommand) {
         key = CSoftButtons::Key::ForCommand(static_cast<unsigned>(command));
+        if (key.IsEmpty() && command != CSoftButtons::kNoCommand)
+            return leftOut("holds a command this version does not know");
     }
-    if (selectsSource != 0 ? !key.IsSource() : !validCommand) {
-        const CItem* rowFolder = cellItem.GetParent();
-        return WarnKeyLeftOut(NameOf(cellElement), rowFolder ? rowFolder->GetName() : Util::String());
-    }
+    if (selectsSource != 0 ? !key.IsSource() : !validCommand)
+        return leftOut("is out of range");
     softKeys.AssignKey(row, cell, key);
 }
 
@@ -266,6 +305,8 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         return *storedNames;
     };
 
+    // The items set so far: a second value for one of them is left out.
+    std::set<const CItem*> itemsSet;
     int folders = 0, items = 0, position = 0;
     for (auto child = element.Begin(); child != element.End(); ++child, ++position) {
         const bool isFolder = child.GetName() == "node";
@@ -293,13 +334,21 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         }
 
         const bool targetFolder = target->AsFolder() != nullptr;
+        if (!isFolder && !targetFolder && !itemsSet.insert(target).second && !SharesItsName(*target)) {
+            if (!only)
+                notTaken.Repeated(product, path, text);
+            ++counter;
+            continue;
+        }
         if (!only && (isFolder ? !targetFolder && HasChildElements(child)
                                : targetFolder && !target->AsOptionalFolder() && !Util::String(text).Trim().empty()))
             notTaken.OtherKind(product, path, isFolder, text);
         if (!only || (!isFolder && only(*target))) {
             // The pass that sets every item tells; the pass of a few only takes back.
             const CItem::InitialText taken = target->SetInitialText(text);
-            if (taken == CItem::InitialText::Taken)
+            if (taken == CItem::InitialText::Taken && !only && !isFolder && TakenOtherwise(*target, text))
+                notTaken.Changed(*target, product, path, text);
+            else if (taken == CItem::InitialText::Taken)
                 notTaken.Taken(*target);
             else if (!only && taken == CItem::InitialText::Refused)
                 notTaken.Refused(*target, product, path, text);
@@ -345,6 +394,8 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
     std::unordered_map<Util::String, std::vector<Util::XMLElement>> byName;
     for (auto node = settings.Begin(); node != settings.End(); ++node)
         byName[NameOf(node)].push_back(node);
+    // The nodes a product took, to tell those none took.
+    std::set<const TiXmlElement*> taken;
     const Util::Vector<CProduct*> system = SystemProducts();
     for (auto at = system.rbegin(); at != system.rend(); ++at) {
         CProduct* product = *at;
@@ -364,8 +415,15 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
             }
             if (auto* presets = dynamic_cast<CPresetProduct*>(product))
                 RebuildUserPresets(*presets, node);
-            if (matched)
+            if (matched) {
+                taken.insert(node.GetNode());
                 MatchSettings(*product, node, rootItem);
+            }
         }
     }
+    if (only)
+        return;
+    for (auto node = settings.Begin(); node != settings.End(); ++node)
+        if (!taken.count(node.GetNode()))
+            settingsNotTaken.NoProduct(NameOf(node), TextAttribute(node, "id"));
 }

@@ -55,6 +55,23 @@ void SettingsNotTaken::Clamped(const CItem& item, const CProduct& product, const
     Add(&item, Line(product, path, Quoted(text) + " is out of range; read as " + Quoted(item.GetText())));
 }
 
+void SettingsNotTaken::Changed(const CItem& item, const CProduct& product, const Util::String& path,
+                               const Util::String& text)
+{
+    Add(&item, Line(product, path, Quoted(text) + " is read as " + Quoted(item.GetText())));
+}
+
+void SettingsNotTaken::NoProduct(const Util::String& name, const Util::String& id)
+{
+    Add(nullptr, Util::String::Format("Settings \"%s\" (id \"%s\"): no product of the system has them; left out",
+                                      name.c_str(), id.c_str()));
+}
+
+void SettingsNotTaken::Repeated(const CProduct& product, const Util::String& path, const Util::String& text)
+{
+    Add(nullptr, Line(product, path, "set twice; the second value " + LeftOut(text)));
+}
+
 void SettingsNotTaken::Add(const CItem* item, Util::String line)
 {
     if (item)

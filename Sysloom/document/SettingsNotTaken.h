@@ -23,7 +23,14 @@ public:
     void OtherKind(const CProduct& product, const Util::String& path, bool storedFolder, const Util::String& text);
     void Refused(const CItem& item, const CProduct& product, const Util::String& path, const Util::String& text);
     void Clamped(const CItem& item, const CProduct& product, const Util::String& path, const Util::String& text);
+    // A text the item took otherwise than the file holds it (cut to its length).
+    void Changed(const CItem& item, const CProduct& product, const Util::String& path, const Util::String& text);
     void Taken(const CItem& item);
+    // A product's settings no product of the system takes: the name and id
+    // the file gives them match none.
+    void NoProduct(const Util::String& name, const Util::String& id);
+    // A second value for a setting already set from the file: the first is kept.
+    void Repeated(const CProduct& product, const Util::String& path, const Util::String& text);
 
     // The lines, in the order the file holds the settings.
     std::vector<Util::String> Lines() const;

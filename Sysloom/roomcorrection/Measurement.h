@@ -12,6 +12,7 @@
 #include "foundation/String.h"
 #include "foundation/Vector.h"
 
+#include <set>
 #include <vector>
 
 namespace Util {
@@ -103,7 +104,8 @@ private:
     // The record serving the layout's channel, or null for an index outside them.
     CChannelRecord* Resolve(int layout, int channel);
     const CChannelRecord* Resolve(int layout, int channel) const;
-    void ReadLayout(const Util::XMLElement& element);
+    // read: the channels the measurement's earlier layouts set.
+    void ReadLayout(const Util::XMLElement& element, std::set<const CChannelRecord*>& read);
 
     Util::Vector<CPlotMeasurementForm*> plots;
     CChannelRecord records[CLayout::maxLayouts][CLayout::channelCount];

@@ -103,18 +103,21 @@ CMeasurement* CMeasurement::ReadXml(const Util::XMLElement& element)
     const char* name = element.GetAttribute("name");
     // A document that fails part way leaves no half-read measurement behind.
     std::unique_ptr<CMeasurement> measurement(Create(name ? name : ""));
+    // The channels read so far: a file may give one twice.
+    std::set<const CChannelRecord*> read;
     for (auto layout = element.Children("layout"); layout != element.End(); ++layout)
-        measurement->ReadLayout(*layout);
+        measurement->ReadLayout(*layout, read);
     return measurement.release();
 }
 
-void CMeasurement::ReadLayout(const Util::XMLElement& element)
+void CMeasurement::ReadLayout(const Util::XMLElement& element, std::set<const CChannelRecord*>& read)
 {
     if (!element.GetAttribute("index"))
         throw Util::Exception("Illegal room correction data -- bad layout number");
     const int layout = element.GetIntAttribute("index");
     if (layout < 0 || layout >= CLayout::maxLayouts)
         throw Util::Exception("Illegal room correction data -- bad layout number");
+
     for (auto it = element.Children("output"); it != element.End(); ++it) {
         const Util::XMLElement& output = *it;
         if (!output.GetAttribute("channel"))
@@ -127,14 +130,21 @@ void CMeasurement::ReadLayout(const Util::XMLElement& element)
         const char* rateText = output.GetAttribute("Fs");
         const double rate = rateText ? std::strtod(rateText, nullptr) : 0.0;
         // Told here unless the reader of a sample file told why already.
-        const auto leftEmpty = [&](const char* reason, bool told = false) {
-            const Util::String text = Util::String::Format(
-                "Measurement \"%s\", layout %d, channel %d: %s, so the channel is left empty.", name.c_str(), layout,
-                channel, reason);
+        const auto tell = [&](const Util::String& what, bool told = false) {
+            const Util::String text = Util::String::Format("Measurement \"%s\", layout %d, channel %d: %s",
+                                                           name.c_str(), layout, channel, what.c_str());
             if (!told)
                 Util::ReportWarning(text.c_str());
             GetModelDocument().NoteLeftOut(text);
         };
+        const auto leftEmpty = [&](const char* reason, bool told = false) {
+            tell(Util::String::Format("%s, so the channel is left empty.", reason), told);
+        };
+        if (layout >= CLayout::GetCount() || !CLayout::At(layout).HasChannel(channel))
+            tell("the system has no loudspeaker for it, so the channel is not kept.");
+        for (const char* attribute : {"SNR", "power"})
+            if (!output.GetAttribute(attribute))
+                tell(Util::String::Format("the %s is missing, so it reads as 0.", attribute));
         if (!IsAcceptable(0, rate)) {
             leftEmpty("the sample rate is missing or not between 1000 and 192000 Hz");
             continue;
@@ -150,6 +160,10 @@ void CMeasurement::ReadLayout(const Util::XMLElement& element)
             continue;
         }
         CChannelRecord* record = Resolve(layout, channel);
+        if (!read.insert(record).second) {
+            tell("the channel is given twice; the second is left out.");
+            continue;
+        }
         record->samples = samples;
         record->Fs = rate;
         record->SNR = snr;

@@ -19,24 +19,39 @@ namespace Tulme {
 
 namespace {
 
-// A number attribute as strtod reads it; a missing or non-finite one reads as
-// the fallback.
-double NumberAttribute(const Util::XMLElement& element, const char* name, double fallback = 0.0)
+// What a filter was read with that its element did not say as written: a
+// line for the parts the document lost.
+void TellFilter(const CProfile& profile, int filter, const Util::String& what)
 {
-    const char* text = element.GetAttribute(name);
-    if (!text)
-        return fallback;
-    const double value = std::strtod(text, nullptr);
-    return std::isfinite(value) ? value : fallback;
+    const Util::String text =
+        Util::String::Format("Profile \"%s\", filter %d: %s", profile.GetName().c_str(), filter, what.c_str());
+    Util::ReportWarning(text.c_str());
+    GetModelDocument().NoteLeftOut(text);
 }
 
-int WholeNumberAttribute(const Util::XMLElement& element, const char* name)
+// A filter's number attribute; a missing or unreadable one reads as 0, told.
+double FilterNumber(const Util::XMLElement& element, const char* name, const CProfile& profile, int filter)
 {
     const char* text = element.GetAttribute(name);
+    double value = 0.0;
     if (!text)
-        return 0;
-    const long value = std::strtol(text, nullptr, 10);
-    return int(std::clamp<long>(value, INT_MIN, INT_MAX));
+        TellFilter(profile, filter, Util::String::Format("the %s is missing, so it reads as 0.", name));
+    else if (!Util::TryParseDouble(text, value) || !std::isfinite(value))
+        TellFilter(profile, filter, Util::String::Format("the %s \"%s\" is not a number, so it reads as 0.", name, text));
+    else
+        return value;
+    return 0.0;
+}
+
+// The centre frequency, a whole number of hertz.
+int FilterFrequency(const Util::XMLElement& element, const CProfile& profile, int filter)
+{
+    const double value = FilterNumber(element, "Fc", profile, filter);
+    const double whole = std::trunc(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+    if (whole != value)
+        TellFilter(profile, filter, Util::String::Format("the Fc \"%s\" is not a whole number, so it reads as %d.",
+                                                         element.GetAttribute("Fc"), int(whole)));
+    return int(whole);
 }
 
 Util::String Fixed(double value)
@@ -51,27 +66,45 @@ CProfile* CProfile::ReadXml(const Util::XMLElement& element)
     const int layout = element.GetAttribute("layout") ? element.GetIntAttribute("layout") : -1;
     const char* name = element.GetAttribute("name");
     CProfile* profile = Create(layout, name ? name : "");
-    profile->targetDecay = NumberAttribute(element, "TRT60", noTargetDecay);
+    // An older profile holds no target decay.
+    profile->targetDecay = noTargetDecay;
+    if (const char* text = element.GetAttribute("TRT60")) {
+        double decay = 0.0;
+        if (Util::TryParseDouble(text, decay) && std::isfinite(decay)) {
+            profile->targetDecay = decay;
+        } else {
+            const Util::String told = Util::String::Format(
+                "Profile \"%s\": the TRT60 \"%s\" is not a number, so the profile has no target decay.",
+                profile->name.c_str(), text);
+            Util::ReportWarning(told.c_str());
+            GetModelDocument().NoteLeftOut(told);
+        }
+    }
     for (auto it = element.Children("filter"); it != element.End(); ++it) {
         const Util::XMLElement& child = *it;
         CBiquad& filter = *profile->filters[profile->AddBiquad()];
-        filter.Fc = WholeNumberAttribute(child, "Fc");
-        filter.Fe = NumberAttribute(child, "Fe");
-        filter.Fp = NumberAttribute(child, "Fp");
-        filter.Fr = NumberAttribute(child, "Fr");
-        filter.G = NumberAttribute(child, "G");
-        filter.RT60 = NumberAttribute(child, "RT60");
-        filter.TRT60 = NumberAttribute(child, "TRT60");
+        const int at = profile->GetBiquadCount() - 1;
+        filter.Fc = FilterFrequency(child, *profile, at);
+        filter.Fe = FilterNumber(child, "Fe", *profile, at);
+        filter.Fp = FilterNumber(child, "Fp", *profile, at);
+        filter.Fr = FilterNumber(child, "Fr", *profile, at);
+        filter.G = FilterNumber(child, "G", *profile, at);
+        filter.RT60 = FilterNumber(child, "RT60", *profile, at);
+        filter.TRT60 = FilterNumber(child, "TRT60", *profile, at);
         const char* channels = child.GetAttribute("channels");
         int mask = 0;
-        if (channels && !Util::TryParseInt(channels, mask)) {
-            const Util::String text =
-                Util::String::Format("Profile \"%s\", filter %d: the channels \"%s\" are not a number, so the filter "
-                                     "acts on no channel.",
-                                     profile->name.c_str(), profile->GetBiquadCount() - 1, channels);
-            Util::ReportWarning(text.c_str());
-            GetModelDocument().NoteLeftOut(text);
+        if (!channels) {
+            TellFilter(*profile, at, "the channels are missing, so the filter acts on no channel.");
+        } else if (!Util::TryParseInt(channels, mask)) {
+            TellFilter(*profile, at,
+                       Util::String::Format("the channels \"%s\" are not a number, so the filter acts on no channel.",
+                                            channels));
             mask = 0;
+        } else if (std::uint32_t(mask) > 0xFFu) {
+            TellFilter(*profile, at,
+                       Util::String::Format("the channels \"%s\" name channels beyond the eighth, which are left "
+                                            "out.",
+                                            channels));
         }
         filter.channels = std::uint32_t(mask) & 0xFFu;
     }

@@ -9,6 +9,7 @@
 #include "model/system/Card.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "model/products/SystemState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -396,6 +397,32 @@ TEST_F(DocumentReaderTest, AFalvosTunerPartIsMadeFromItsAttributesAndWrittenBack
     EXPECT_NE(saved.find("int=\"Radio\" intname=\"FM\""), std::string::npos) << saved.substr(0, 400);
     EXPECT_EQ(saved.find("type=\"" + std::string(ProductRoles::FalvoTuner()->GetCode()) + "\""), std::string::npos)
         << "the tuner part is no element of its own";
+    // The file it wrote reads back silently.
+    reports.entries.clear();
+    ASSERT_TRUE(Open(saved));
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR), std::vector<std::string>{});
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_WARNING), std::vector<std::string>{});
+}
+
+// A source on the key a Falvo's tuner part or another source holds is kept
+// without a key, and named: the file is not read whole.
+TEST_F(DocumentReaderTest, ASourceOnAKeyAnotherHoldsIsKeptWithoutOneAndNamed)
+{
+    ASSERT_TRUE(Open(Document("<source id=\"1\" type=\"" + std::string(ProductRoles::Falvo()->GetCode()) +
+                              "\" int=\"Radio\" intname=\"FM\" />\n"
+                              "<source Pexil=\"Radio\" id=\"2\" name=\"CD\" type=\"CDP10\" />\n"
+                              "<source Pexil=\"Radio\" id=\"3\" name=\"Deck\" type=\"Other...\" />\n")));
+    const CProduct* tuner = GetFirstProduct()->GetTunerProduct();
+    ASSERT_NE(tuner, nullptr);
+    EXPECT_EQ(tuner->GetSourceIndex(), 1);
+    const CProduct* player = ProductOfType("CDP10");
+    ASSERT_NE(player, nullptr) << "the player is kept";
+    EXPECT_EQ(player->GetSourceIndex(), kNoSourceKey);
+    ASSERT_NE(ProductOfType("Other..."), nullptr) << "the second source is kept";
+    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+              (std::vector<std::string>{
+                  "Product CD (CDP10): its source key Radio is held by the FM; read without a source key",
+                  "Product Deck (Other...): its source key Radio is held by the FM; read without a source key"}));
 }
 
 TEST_F(DocumentReaderTest, ARefusedOpenLeavesTheDocumentAsANewOne)

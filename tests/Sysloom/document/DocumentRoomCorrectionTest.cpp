@@ -132,7 +132,9 @@ TEST_F(DocumentRoomCorrectionTest, AMeasurementsSampleFileIsFoundBesideTheDocume
                                    "</layout></measurement></tulme>\n"));
     ReportCollectorScope reports;
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
-    EXPECT_TRUE(reports.Warnings().empty()) << ::testing::PrintToString(reports.Warnings());
+    // The system has no loudspeaker for the channel, which is told too.
+    for (const std::string& warning : reports.Warnings())
+        EXPECT_EQ(warning.find("measurement data file"), std::string::npos) << warning;
     ASSERT_EQ(Tulme::CMeasurement::GetCount(), 1);
     const Tulme::CMeasurement& measurement = *Tulme::CMeasurement::GetAt(0);
     ASSERT_EQ(measurement.GetSampleCount(0, 0), 4);

@@ -381,6 +381,59 @@ TEST_F(SettingsMatchingTest, ASourceKeysLabelIsWrittenInDecimalAndGivesTheKeyBac
     EXPECT_EQ(keysRead(earlier, "earlier.ovl"), kept);
 }
 
+// A soft key whose source or command is not a number, or whose command this
+// version does not know, is named as left out, not read as an empty key; the
+// keys beside it come back.
+TEST_F(SettingsMatchingTest, ASoftKeyTheFileDoesNotSayAsWrittenIsNamed)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    using Key = CSoftButtons::Key;
+    CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, true);
+    ASSERT_NE(controller, nullptr);
+    auto* keys = dynamic_cast<CSoftButtons*>(controller);
+    ASSERT_GE(keys->GetRowCount(), 1);
+    const Key stored[] = {Key::ForSource(8), Key::ForCommand(34), Key::ForCommand(93)};
+    for (int cell = 0; cell < 3; ++cell)
+        keys->AssignKey(0, cell, stored[cell]);
+    int unknown = 0;
+    while (!Key::ForCommand(static_cast<unsigned>(unknown)).IsEmpty())
+        ++unknown;
+    const std::string written = ReadBytes(Save("keys.ovl"));
+    struct Damage {
+        const char* pattern;
+        std::string replacement;
+        int cell;
+        const char* told;
+    };
+    const Damage damages[] = {
+        {"(<item name=\"Source\">\\s*)1\\b", "$1x", 0, "names its source by no number"},
+        {"<item name=\"Command\">34</item>", "<item name=\"Command\">3x4</item>", 1,
+         "holds a command that is no number"},
+        {"<item name=\"Command\">93</item>", "<item name=\"Command\">" + std::to_string(unknown) + "</item>", 2,
+         "holds a command this version does not know"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.told);
+        const std::string text = TestSupport::RegexReplace(written, damage.pattern, damage.replacement);
+        ASSERT_NE(text, written);
+        const fs::path path = Scratch() / "damaged-keys.ovl";
+        WriteBytes(path, text);
+        ReportCollectorScope reports;
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        const std::vector<std::string> warnings = reports.Warnings();
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find(damage.told), std::string::npos) << warnings[0];
+        EXPECT_EQ(warnings[0].rfind("The soft key \"", 0), 0u) << warnings[0];
+        auto* opened = dynamic_cast<CSoftButtons*>(SystemProducts().front());
+        ASSERT_NE(opened, nullptr);
+        for (int cell = 0; cell < 3; ++cell) {
+            if (cell != damage.cell) {
+                EXPECT_EQ(opened->GetKey(0, cell), stored[cell]) << cell;
+            }
+        }
+    }
+}
+
 TEST_F(SettingsMatchingTest, GivingUpAKeyClearsItsInputsForEveryKindTheModelKeeps)
 {
     // Inputs that can be undefined, so that a cleared input shows.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -161,10 +162,17 @@ TEST_F(RecordsTest, DamagedElementsFailOrReadAsDocumented)
                "</output></layout></measurement>";
     };
     const auto firstFilter = []() -> const CBiquad& { return *CProfile::GetAt(0)->GetBiquad(0); };
-    const auto channelEmptyWithWarning = [](ReportLog& log) {
+    // Whether a warning holds each of the texts.
+    const auto warned = [](ReportLog& log, std::initializer_list<const char*> texts) {
+        const std::vector<std::string> lines = log.At(1);
+        for (const char* text : texts)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.find(text) != std::string::npos; }))
+                << text << " in " << ::testing::PrintToString(lines);
+    };
+    const auto channelEmptyWithWarning = [&](ReportLog& log) {
         EXPECT_EQ(CMeasurement::GetAt(0)->GetSampleCount(0, 0), 0);
-        ASSERT_EQ(log.At(1).size(), 1u);
-        EXPECT_NE(log.At(1)[0].find("\"m\", layout 0, channel 0"), std::string::npos) << log.At(1)[0];
+        warned(log, {"\"m\", layout 0, channel 0: the sample rate is missing or not between"});
     };
     const std::string cases[][3] = {
         {output(R"(Fs="3000" channel="0")", "12g456"), "Invalid measurement data \"0x12g456\".", ""},
@@ -226,10 +234,30 @@ TEST_F(RecordsTest, DamagedElementsFailOrReadAsDocumented)
         number.check(firstFilter());
     }
     {
+        // Each value the filter does not say as written is told.
+        ReportLog log;
+        ReadTulmeText(R"(<profile layout="0" name="p"><filter Fc="45.5" Fe="abc" G="inf" channels="261"/></profile>)");
+        EXPECT_EQ(firstFilter().Fc, 45);
+        warned(log, {"filter 0: the Fc \"45.5\" is not a whole number, so it reads as 45.",
+                     "filter 0: the Fe \"abc\" is not a number", "filter 0: the G \"inf\" is not a number",
+                     "filter 0: the Fp is missing", "filter 0: the Fr is missing", "filter 0: the RT60 is missing",
+                     "filter 0: the TRT60 is missing", "the channels \"261\" name channels beyond the eighth"});
+        EXPECT_EQ(log.At(1).size(), 8u) << ::testing::PrintToString(log.At(1));
+    }
+    {
+        ReportLog log;
+        ReadTulmeText(R"(<measurement name="m"><layout index="0"><output Fs="3000" channel="0">000000</output>)"
+                      R"(<output Fs="3000" channel="0" SNR="1" power="2">000001</output></layout></measurement>)");
+        warned(log, {"\"m\", layout 0, channel 0: the SNR is missing, so it reads as 0.",
+                     "\"m\", layout 0, channel 0: the power is missing, so it reads as 0.",
+                     "\"m\", layout 0, channel 0: the channel is given twice; the second is left out."});
+        EXPECT_EQ(CMeasurement::GetAt(0)->GetChannelRecord(0, 0).samples, std::vector<double>{0.0}) << "the first kept";
+    }
+    {
         ReportLog log;
         ReadTulmeText(R"(<profile name="p" TRT60="nan"><filter channels="zz"/></profile>)");
         EXPECT_EQ(firstFilter().channels, 0u);
-        EXPECT_EQ(log.At(1).size(), 1u);
+        warned(log, {"Profile \"p\": the TRT60 \"nan\" is not a number", "the channels \"zz\" are not a number"});
         EXPECT_EQ(CProfile::GetAt(0)->GetLayout(), -1);
         EXPECT_EQ(CProfile::GetAt(0)->GetTargetDecay(), CProfile::noTargetDecay);
     }

@@ -31,6 +31,17 @@ void WriteFloats(const std::filesystem::path& file, const std::vector<float>& va
     TestSupport::WriteFile(file, out);
 }
 
+// The warnings about the sample files: the channels, read with no
+// loudspeakers placed, are told besides.
+std::vector<std::string> FileWarnings(const ReportLog& log)
+{
+    std::vector<std::string> found;
+    for (const std::string& warning : log.At(1))
+        if (warning.starts_with("Could not read measurement data file\n"))
+            found.push_back(warning);
+    return found;
+}
+
 class SampleFileTest : public RoomCorrectionTest {
 protected:
     void SetUp() override
@@ -91,8 +102,8 @@ TEST_F(SampleFileTest, OnlyRegularFilesInsideTheDocumentsFolderAreRead)
     for (const Refused& r : refused) {
         ReportLog log;
         EXPECT_TRUE(Read(r.name).empty()) << r.name;
-        ASSERT_EQ(log.At(1).size(), 1u) << r.name;
-        const std::string warning = log.At(1)[0];
+        ASSERT_EQ(FileWarnings(log).size(), 1u) << r.name;
+        const std::string warning = FileWarnings(log)[0];
         EXPECT_TRUE(warning.starts_with("Could not read measurement data file\n")) << warning;
         EXPECT_NE(warning.find(r.reason), std::string::npos) << r.name << ": " << warning;
     }
@@ -105,12 +116,12 @@ TEST_F(SampleFileTest, AFileTheUserPicksMayLieAnywhere)
     prompt.measurementFile = (outside / "secret.raw").string();
     ReportLog log;
     EXPECT_EQ(Read("missing.raw"), (std::vector<double>{1.0 / 32768, 2.0 / 32768}));
-    EXPECT_EQ(log.At(1).size(), 1u);
+    EXPECT_EQ(FileWarnings(log).size(), 1u);
 
     prompt.measurementFile = (folder / "pipe.raw").string();  // still only regular files
     ReportLog again;
     EXPECT_TRUE(Read("missing.raw").empty());
-    EXPECT_EQ(again.At(1).size(), 2u);
+    EXPECT_EQ(FileWarnings(again).size(), 2u);
 }
 
 }  // namespace

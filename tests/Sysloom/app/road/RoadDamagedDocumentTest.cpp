@@ -62,6 +62,61 @@ const Damage kDamages[] = {
      "<tulme><measurement name=\"Room\"><layout index=\"0\"><output SNR=\"20\" channel=\"0\" "
      "power=\"1\">000100000200</output></layout></measurement></tulme>",
      "Measurement \"Room\", layout 0, channel 0: the sample rate is missing"},
+    // A product on a key another holds is kept without one.
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "Pexil=\"CD\" name=\"Turntable\" type=\"Other...\"",
+     "its source key CD is held by the"},
+    // A second loudspeaker at a place one holds.
+    {"cards-and-speakers.ovl", "<connections>",
+     "<speaker angle=\"0\" channel=\"6\" id=\"0x99\" large=\"false\" pos=\"Side right\" style=\"true\" "
+     "type=\"Brenna\" />\n    <connections>",
+     "Loudspeaker Brenna at \"Side right\": the"},
+    // Room correction values a filter or a channel does not say as written.
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><profile TRT60=\"0.5\" layout=\"0\" name=\"P1\"><filter Fc=\"100\" Fe=\"10\" Fp=\"10\" Fr=\"10\" "
+     "RT60=\"0.4\" TRT60=\"0.3\" channels=\"0x1\" /></profile></tulme>",
+     "Profile \"P1\", filter 0: the G is missing"},
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><profile TRT60=\"0.5\" layout=\"0\" name=\"P1\"><filter Fc=\"100\" Fe=\"10\" Fp=\"10\" Fr=\"10\" "
+     "G=\"-3\" RT60=\"0.4\" TRT60=\"0.3\" channels=\"0x100\" /></profile></tulme>",
+     "Profile \"P1\", filter 0: the channels \"0x100\" name channels beyond the eighth"},
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><measurement name=\"Room\"><layout index=\"0\"><output Fs=\"48000\" channel=\"0\" "
+     "power=\"1\">000100000200</output></layout></measurement></tulme>",
+     "Measurement \"Room\", layout 0, channel 0: the SNR is missing"},
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><measurement name=\"Room\"><layout index=\"0\"><output Fs=\"48000\" SNR=\"20\" channel=\"7\" "
+     "power=\"1\">000100000200</output></layout></measurement></tulme>",
+     "Measurement \"Room\", layout 0, channel 7: the system has no loudspeaker for it"},
+    {"cards-and-speakers.ovl", "<tulme />",
+     "<tulme><measurement name=\"Room\"><layout index=\"0\"><output Fs=\"48000\" SNR=\"20\" channel=\"0\" "
+     "power=\"1\">000100000200</output><output Fs=\"48000\" SNR=\"20\" channel=\"0\" "
+     "power=\"1\">000300000400</output></layout></measurement></tulme>",
+     "Measurement \"Room\", layout 0, channel 0: the channel is given twice"},
+    // The pages reached, not a number.
+    {"system.ovl", "<LastPage>", "<LastPage>abc", "The last page reached \"abc"},
+    // A product's settings no product takes, by their name or their id.
+    {"system.ovl", "<node id=\"0x00000001\" name=\"Jultz\">", "<node id=\"0x00000001\" name=\"Jultx\">",
+     "Settings \"Jultx\" (id \"0x00000001\"): no product of the system has them"},
+    {"system.ovl", "<node id=\"0x00000001\" name=\"Jultz\">", "<node id=\"0x00000002\" name=\"Jultz\">",
+     "Settings \"Jultz\" (id \"0x00000002\"): no product of the system has them"},
+    // A second value for one setting.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>",
+     "<item name=\"Display brightness\">5</item><item name=\"Display brightness\">4</item>",
+     "Setting \"Setup\\Display brightness\" of the JLT11: set twice; the second value \"4\" left out"},
+    // A text longer than its setting keeps.
+    {"system.ovl", "<item name=\"Legend\">Tape</item>", "<item name=\"Legend\">CassetteDeck</item>",
+     "\"CassetteDeck\" is read as \"Casse\""},
+    // What a newer version may add: elements and attributes this one does not know.
+    {"system.ovl", "<connections>", "<zone name=\"Kitchen\" />\n    <connections>",
+     "The element <zone> in <document> at line"},
+    {"system.ovl", "name=\"Turntable\" type=\"Other...\"", "colour=\"red\" name=\"Turntable\" type=\"Other...\"",
+     "The attribute \"colour\" of <source> at line"},
+    {"system.ovl", "</LastPage>", "</LastPage><Zoom>2</Zoom>", "The element <Zoom> in <State>"},
+    {"cards-and-speakers.ovl", "pos=\"Side right\"", "height=\"2\" pos=\"Side right\"",
+     "The attribute \"height\" of <speaker>"},
+    {"cards-and-speakers.ovl", "<card instance=\"0\" name=\"RC52\"", "<card instance=\"0\" name=\"RC52\" slot=\"3\"",
+     "The attribute \"slot\" of <card>"},
+    {"cards-and-speakers.ovl", "<tulme />", "<tulme><equaliser /></tulme>", "The element <equaliser> in <tulme>"},
     // Stored settings no item takes as the file holds them.
     {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Zq\">5</item>",
      "Setting \"Setup\\Zq\" of the JLT11: no such setting; \"5\" left out"},
