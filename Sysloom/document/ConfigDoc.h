@@ -8,6 +8,7 @@
 
 #include "platform/BoundedFile.h"
 #include "document/MeasurementCards.h"
+#include "document/ReportCollector.h"
 #include "document/SettingsNotTaken.h"
 #include "foundation/String.h"
 #include "model/products/ModelDocument.h"
@@ -297,6 +298,7 @@ private:
     std::vector<Util::String> unknownTypes;
     // What the reader of the last file left out, as it reported it.
     std::vector<Util::String> unreadParts;
+    SeenReports unreadSeen;
     // The stored settings of the file being read that no item took as the
     // file holds them; told once the file's settings have all been applied.
     SettingsNotTaken settingsNotTaken;

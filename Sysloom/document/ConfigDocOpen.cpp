@@ -43,7 +43,7 @@ Util::String CConfigDoc::UnknownTypesText() const
 
 void CConfigDoc::NoteLeftOut(const Util::String& text)
 {
-    if (std::find(unreadParts.begin(), unreadParts.end(), text) == unreadParts.end())
+    if (unreadSeen.IsNew(text.c_str(), Util::Stream::LEVEL_ERROR))
         unreadParts.push_back(text);
 }
 
@@ -180,6 +180,8 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
         if (!autoWiringRunning)
             ClearAutoWiring();
         {
+            // Every loss of the file is told in one message once it is read.
+            OneMessageReports oneMessage;
             CItem::CForceValidOn forceValid;
             Util::XMLDoc document;
             ProductIdMap products;
@@ -272,6 +274,7 @@ void CConfigDoc::RestoreSnapshot(const Util::String& file)
     CWaitCursor wait;
     OnNewDocument();
     {
+        OneMessageReports oneMessage;
         CItem::CForceValidOn forceValid;
         Util::XMLDoc document;
         ProductIdMap products;

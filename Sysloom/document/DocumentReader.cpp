@@ -193,6 +193,7 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
 
     unknownTypes.clear();
     unreadParts.clear();
+    unreadSeen = {};
     refusedLinks.clear();
     settingsNotTaken.Clear();
     // A save killed while writing left its temporary file beside the document.

@@ -3,10 +3,13 @@
 // The state of the installation that the whole model shares: the system
 // product list (controller first, no loudspeakers), the twelve system sources
 // of the system remote, the loudspeaker places, the automatic-wiring mark and
-// the master-loudspeaker cache. It lives on the user-interface thread.
+// the master-loudspeaker cache, the bass management of the surround
+// controllers. It lives on the user-interface thread; a new or opened document
+// starts from it reset.
 
 #include "foundation/String.h"
 #include "foundation/Vector.h"
+#include "model/system/BassConfig.h"
 
 #include <array>
 
@@ -36,6 +39,11 @@ struct SystemState {
     bool autoWiringDone = false;
     bool masterSpeakerKnown = false;
     CProduct* masterSpeaker = nullptr;
+    // The rows of the three speaker layouts and the two size flags, as the
+    // loudspeakers of this system have set them.
+    std::array<CBassConfig, CBassConfig::kLayoutCount> bassConfigs = CBassConfig::MakeLayouts();
+    bool bassRearsLarge = false;
+    bool bassSidesLarge = false;
 
     // Forgets everything without deleting a product (the document owns them):
     // the new-document path and the tests start from here.

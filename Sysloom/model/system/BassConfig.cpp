@@ -4,6 +4,7 @@
 #include "model/items/Item.h"
 #include "model/products/MissingItems.h"
 #include "model/products/Product.h"
+#include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 
 #include <array>
@@ -50,9 +51,6 @@ constexpr BassLayoutItems kBassLayouts[CBassConfig::kLayoutCount] = {
     {"Multichannel Movie", "5.1 layout", "LFE sub 5.1 exists"},
 };
 
-bool bassRearsLarge = false;
-bool bassSidesLarge = false;
-
 bool BassSharesVariantKey(int row)
 {
     return row == kRowB || row == kRowGLfe || row == kRowN;
@@ -88,44 +86,27 @@ CItem* BassTopFolder(const CProduct* controller, const char* name)
 
 }  // namespace
 
-class BassConfigs {
-public:
-    static std::array<CBassConfig, CBassConfig::kLayoutCount> Make()
-    {
-        return {CBassConfig(0), CBassConfig(1), CBassConfig(2)};
-    }
-};
-
-namespace {
-
-std::array<CBassConfig, CBassConfig::kLayoutCount>& BassConfigList()
-{
-    static std::array<CBassConfig, CBassConfig::kLayoutCount> configs = BassConfigs::Make();
-    return configs;
-}
-
-}  // namespace
-
 CBassConfig& CBassConfig::Get(int layout)
 {
-    return BassConfigList()[layout >= 0 && layout < kLayoutCount ? layout : 0];
+    return GetSystemState().bassConfigs[layout >= 0 && layout < kLayoutCount ? layout : 0];
 }
 
 void CBassConfig::ResetAll()
 {
-    BassConfigList() = BassConfigs::Make();
-    bassRearsLarge = false;
-    bassSidesLarge = false;
+    SystemState& state = GetSystemState();
+    state.bassConfigs = MakeLayouts();
+    state.bassRearsLarge = false;
+    state.bassSidesLarge = false;
 }
 
 bool CBassConfig::AreRearsLarge()
 {
-    return bassRearsLarge;
+    return GetSystemState().bassRearsLarge;
 }
 
 bool CBassConfig::AreSidesLarge()
 {
-    return bassSidesLarge;
+    return GetSystemState().bassSidesLarge;
 }
 
 const char* CBassConfig::GetLayoutName(int layout)
@@ -153,8 +134,8 @@ bool CBassConfig::Find(int front, int centre, int subwooferOption, int variant)
 
 bool CBassConfig::Select(int front, int centre, int subwooferOption, bool rears, bool sides, int variant)
 {
-    bassRearsLarge = rears;
-    bassSidesLarge = sides;
+    GetSystemState().bassRearsLarge = rears;
+    GetSystemState().bassSidesLarge = sides;
     return Find(front, centre, subwooferOption, variant);
 }
 
@@ -165,13 +146,13 @@ bool CBassConfig::SetFrontMode(int front)
 
 bool CBassConfig::SetSidesLarge(int value)
 {
-    bassSidesLarge = value == 1;
+    GetSystemState().bassSidesLarge = value == 1;
     return Row() && Find(GetFrontMode(), GetCentreMode(), GetSubwooferOption(), GetOwnVariant());
 }
 
 bool CBassConfig::SetRearsLarge(int value)
 {
-    bassRearsLarge = value == 1;
+    GetSystemState().bassRearsLarge = value == 1;
     return Row() && Find(GetFrontMode(), GetCentreMode(), GetSubwooferOption(), GetOwnVariant());
 }
 
@@ -283,9 +264,9 @@ void CBassConfig::ReadFromProduct()
     }
     // Side subwoofers never make the sides large: only main loudspeakers count.
     CItem* rearsSmall = BassChildItem(outputs, "Rears small");
-    bassRearsLarge = HasRearSpeakers() && rearsSmall && rearsSmall->GetValue() == 0;
+    GetSystemState().bassRearsLarge = HasRearSpeakers() && rearsSmall && rearsSmall->GetValue() == 0;
     CItem* sidesSmall = BassChildItem(outputs, "Sides small");
-    bassSidesLarge = HasSideSpeakers() && sidesSmall && sidesSmall->GetValue() == 0;
+    GetSystemState().bassSidesLarge = HasSideSpeakers() && sidesSmall && sidesSmall->GetValue() == 0;
 }
 
 void CBassConfig::WriteToProduct() const
@@ -300,8 +281,8 @@ void CBassConfig::WriteToProduct() const
         if (items.lfeItem)
             SetBassItem(outputs, items.lfeItem, IsLfeVariant() ? 1 : 0);
     }
-    SetBassItem(outputs, "Rears small", bassRearsLarge ? 0 : 1);
-    SetBassItem(outputs, "Sides small", bassSidesLarge ? 0 : 1);
+    SetBassItem(outputs, "Rears small", AreRearsLarge() ? 0 : 1);
+    SetBassItem(outputs, "Sides small", AreSidesLarge() ? 0 : 1);
     // Without loudspeakers there the sizes are small whatever was set.
     MarkSmallWithoutSpeakers(BassChildItem(outputs, "Rears small"), HasRearSpeakers(),
                              "The program keeps this value on while no loudspeaker stands at a rear position.");
@@ -322,6 +303,6 @@ void CBassConfig::WriteToProduct() const
         SetBassItem(info, "Front Large", GetFrontMode() == Large);
         SetBassItem(info, "Centre Large", GetCentreMode() == Large);
     }
-    SetBassItem(info, "Sides Large", bassSidesLarge);
-    SetBassItem(info, "Rears Large", bassRearsLarge);
+    SetBassItem(info, "Sides Large", AreSidesLarge());
+    SetBassItem(info, "Rears Large", AreRearsLarge());
 }

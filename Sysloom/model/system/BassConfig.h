@@ -4,10 +4,12 @@
 // 2-channel Movie, Multichannel Movie) one row of a fixed table of fifteen
 // configurations, chosen by search rules, read from and written to the
 // controller's "Outputs" items. The three configurations and the rears-large
-// and sides-large flags are process-wide and outlive documents.
+// and sides-large flags belong to the system (SystemState): a new or opened
+// document starts from rows M, M, M and both flags false.
 
 #include "foundation/String.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -35,8 +37,9 @@ public:
 
     // The configuration of a layout (0..2; anything else gives the Music one).
     static CBassConfig& Get(int layout);
-    // Rows M, M, M and both flags false. For tests: documents never reset them.
+    // Rows M, M, M and both flags false, as a new system has them.
     static void ResetAll();
+    static std::array<CBassConfig, kLayoutCount> MakeLayouts() { return {CBassConfig(0), CBassConfig(1), CBassConfig(2)}; }
     static bool AreRearsLarge();
     static bool AreSidesLarge();
     // The display name of a layout.
@@ -78,7 +81,6 @@ public:
     void WriteToProduct() const;
 
 private:
-    friend class BassConfigs;
     explicit CBassConfig(int layout) : layout(layout) {}
     const BassConfigRow* Row() const { return row < kBassConfigRowCount ? &BassConfigTable[row] : nullptr; }
     // Tries each front (the current one first), then each centre in order.

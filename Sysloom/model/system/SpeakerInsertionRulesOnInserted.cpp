@@ -101,16 +101,25 @@ void OfferAmplifier(CSpeaker& speaker, CSpeaker* partner)
     const int answer = prompt.AskRemembered(
         Util::String::Format("Do you wish to insert an amplifier to drive the %s?", speaker.GetDisplayName().c_str()),
         "Insert Amp for Passive Speaker", WinUtil::MB_YESNO | WinUtil::MB_ICONQUESTION, 0);
-    if (answer != WinUtil::IDYES) {
+    const auto tellNotWired = [&prompt] {
         prompt.AskRemembered("The speaker wiring could not be completed.\nPlease add an amplifier to complete the "
                              "speaker configuration.",
                              "Could not Wire Speakers", WinUtil::MB_OK | WinUtil::MB_ICONEXCLAMATION, 0);
+    };
+    if (answer != WinUtil::IDYES) {
+        tellNotWired();
         return;
     }
     const CProductType* type = nullptr;
     bool autoConnect = false;
-    if (!prompt.ChooseAmplifier(speaker, type, autoConnect) || !type)
+    if (!prompt.ChooseAmplifier(speaker, type, autoConnect))
         return;
+    // OK with no amplifier type (none in the list drives this loudspeaker)
+    // inserts nothing: the loudspeaker is left unwired, as after No.
+    if (!type) {
+        tellNotWired();
+        return;
+    }
     CProduct* first = CProduct::Create(type, false, true);
     CProduct* second = type->HasFlag(TypeFlags::MonoAmplifier) && partner ? CProduct::Create(type, false, true) : nullptr;
     if (!autoConnect)

@@ -4,6 +4,7 @@
 #include "foundation/ProductID.h"
 #include "model/items/Item.h"
 #include "model/products/ModelApplication.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/SourceTable.h"
 #include "model/products/SystemState.h"
@@ -303,7 +304,7 @@ void CIdentificationPage::DoDataExchange(CDataExchange* exchange)
 CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* sheet, CTypeable& typeable)
     : CIdentificationPage(sheet, *typeable.GetProduct(), "Identification", IDD_TYPEABLE), typeable(typeable),
       dealer(new CLatin1Edit(MAX_NAME, this)), customer(new CLatin1Edit(MAX_NAME, this)),
-      description(new QPlainTextEdit(this)),
+      description(new QPlainTextEdit(this)), descriptionNote(new QLabel(this)),
       refresh(new QPushButton(tr("Re&fresh..."), this))
 {
     SetControlId(dealer, IDC_DEALER);
@@ -328,6 +329,9 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
     grid->addWidget(customer, 2, 4);
     grid->addWidget(descriptionLabel, 3, 1, Qt::AlignTop);
     grid->addWidget(description, 3, 2, 1, 3);
+    descriptionNote->setWordWrap(true);
+    descriptionNote->hide();
+    grid->addWidget(descriptionNote, 4, 2, 1, 2);
     grid->addWidget(refresh, 4, 4, Qt::AlignRight);
     directoryControls = {dealer, customer, description, dealerLabel, customerLabel, descriptionLabel};
 
@@ -337,6 +341,7 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
         const QString text = description->toPlainText();
         if (text == acceptedDescription || CTypeable::KeepsDescription(NormaliseDescription(ToLatin1(text)))) {
             acceptedDescription = text;
+            descriptionNote->hide();
             return;
         }
         const int typed = static_cast<int>(text.size() - acceptedDescription.size());
@@ -346,6 +351,10 @@ CTypeableIdentificationPage::CTypeableIdentificationPage(CPropertySheetBase* she
         QTextCursor restored = description->textCursor();
         restored.setPosition(std::clamp(cursor, 0, static_cast<int>(acceptedDescription.size())));
         description->setTextCursor(restored);
+        descriptionNote->setText(tr("The product shows the description on five lines of 15 characters, "
+                                    "broken between words: this text does not fit them."));
+        descriptionNote->show();
+        description->setAccessibleDescription(descriptionNote->text());
         MessageBeep();
     });
 }
@@ -442,6 +451,10 @@ void CTypeableIdentificationPage::DoDataExchange(CDataExchange* exchange)
                        MB_OK | MB_ICONEXCLAMATION);
         exchange->Fail();
     }
+    // The texts live in the product's type directory until they are stored
+    // into it: an edit is a change of the document, or New would drop it.
+    if (changed || dealerText != typeable.GetDealer() || customerText != typeable.GetCustomer())
+        GetModelDocument().SetModifiedFlag();
     typeable.SetDealer(dealerText);
     typeable.SetCustomer(customerText);
     if (changed)

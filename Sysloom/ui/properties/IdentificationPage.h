@@ -120,6 +120,9 @@ public:
     QLineEdit* GetDealerEdit() const { return dealer; }
     QLineEdit* GetCustomerEdit() const { return customer; }
     QPlainTextEdit* GetDescriptionEdit() const { return description; }
+    // Says why the last character typed into the description was refused;
+    // hidden while the text fits.
+    QLabel* GetDescriptionNote() const { return descriptionNote; }
     // The description as stored: line breaks become spaces, runs of spaces one.
     static Util::String NormaliseDescription(const Util::String& text);
 
@@ -133,6 +136,7 @@ private:
     QLineEdit* dealer;
     QLineEdit* customer;
     QPlainTextEdit* description;
+    QLabel* descriptionNote;
     QPushButton* refresh;
     std::vector<QWidget*> directoryControls;
     // The description as the product holds it, and the field's last text the

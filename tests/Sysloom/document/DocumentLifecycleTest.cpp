@@ -6,6 +6,11 @@
 #include "model/items/Item.h"
 #include "model/products/ProductClass.h"
 #include "model/products/SystemState.h"
+#include "catalogues/Catalogues.h"
+#include "model/products/TypeFlags.h"
+#include "model/system/BassConfig.h"
+#include "model/system/Speaker.h"
+#include "model/system/SpeakerInsertionRules.h"
 #include "platform/Folders.h"
 #include "platform/InPlaceFile.h"
 #include "support/ChildRun.h"
@@ -418,4 +423,59 @@ TEST_F(DocumentTest, AutoKeepsTheLastPageTheFileNames)
     // A save the user asks for writes the pages as they stand.
     ASSERT_TRUE(doc->OnSaveDocument(path.string()));
     EXPECT_NE(ReadBytes(path).find("<LastPage>0</LastPage>"), std::string::npos);
+}
+
+namespace {
+
+// A loudspeaker type that runs large and needs no amplifier of its own.
+const CSpeakerType* LargeActiveSpeaker()
+{
+    for (const CSpeakerType* row : SpeakerTypes())
+        if (row->HasFlag(SpeakerTypeFlags::FullRange) && !row->IsSubwoofer() &&
+            !row->HasFlag(SpeakerTypeFlags::AmplifierDriven) && !row->HasFlag(SpeakerTypeFlags::CentreModel) &&
+            !row->IsVariant() && (row->GetFlags2() & 0x800000) == 0)
+            return row;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DocumentTest, ASecondSystemInOneRunIsSavedAsTheSameSystemMadeFirst)
+{
+    const CSpeakerType* large = LargeActiveSpeaker();
+    ASSERT_NE(large, nullptr);
+    Util::PushCurrentStream quiet(Util::GetNullStream());
+    const auto makeSecond = [&] {
+        MakeOfCode("H2VN22");
+        ASSERT_NE(InsertSpeaker(large, CSpeakerType::FrontLeft, true, false), nullptr);
+    };
+
+    makeSecond();
+    const std::string madeFirst = ReadBytes(Save("first.ovl"));
+
+    // A Tavin with fronts and rears whose bass management the user changed,
+    // then File > New and the same second system: nothing of the Tavin's
+    // system may reach it.
+    ASSERT_TRUE(doc->OnNewDocument());
+    MakeOfCode("9TV40");
+    ASSERT_NE(InsertSpeaker(large, CSpeakerType::FrontLeft, true, false), nullptr);
+    ASSERT_NE(InsertSpeaker(large, CSpeakerType::RearLeft, true, false), nullptr);
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
+        CBassConfig& config = CBassConfig::Get(layout);
+        config.SetRearsLarge(1);
+        config.SetSidesLarge(1);
+        config.SetSubwooferOption(2, 2);
+    }
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_FALSE(CBassConfig::AreRearsLarge());
+    EXPECT_FALSE(CBassConfig::AreSidesLarge());
+    for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+        EXPECT_EQ(CBassConfig::Get(layout).GetName(), "M") << layout;
+    makeSecond();
+    const std::filesystem::path second = Save("second.ovl");
+    EXPECT_EQ(ReadBytes(second), madeFirst);
+
+    // And it reads back as it was written.
+    ASSERT_TRUE(doc->OnOpenDocument(second.string()));
+    EXPECT_EQ(ReadBytes(Save("reopened.ovl")), madeFirst);
 }

@@ -26,12 +26,16 @@ std::string Document(const std::string& body, const std::string& root = "configv
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document " + root + ">\n" + body + "</document>\n";
 }
 
+// The lines of the reports of that level: an open tells all it lost in one.
 std::vector<std::string> Texts(const ReportCollector& reports, int level)
 {
     std::vector<std::string> texts;
     for (const ReportCollector::Entry& entry : reports.entries)
         if (entry.level == level)
-            texts.push_back(entry.text);
+            for (std::size_t at = 0, end = 0; at <= entry.text.size(); at = end + 1) {
+                end = std::min(entry.text.find('\n', at), entry.text.size());
+                texts.push_back(entry.text.substr(at, end - at));
+            }
     return texts;
 }
 
@@ -148,8 +152,14 @@ TEST_F(DocumentReaderTest, OlderElementAndAttributeFormsAreRead)
     EXPECT_TRUE(ConnectorNamed(deck, "Out")->IsOutput());
     EXPECT_FALSE(ConnectorNamed(deck, "In")->IsConnected()) << "an incompatible pair stays unlinked";
 
-    // Each part left out is named, and one that names no connector too.
-    EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
+    // Each part left out is named, and one that names no connector too, and
+    // the link the rules refused after them: all in one message.
+    ASSERT_EQ(reports.entries.size(), 1u);
+    std::vector<std::string> told = Texts(reports, Util::Stream::LEVEL_ERROR);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().rfind("Cannot connect ", 0), 0u) << told.back();
+    told.pop_back();
+    EXPECT_EQ(told,
               (std::vector<std::string>{"Place x=\"101\" y=\"5\" of the JLT11: outside the diagram",
                                         "Illegal Pexil legend attribute 13",
                                         "Unrecognized product class \"product\" type \"Nonsense\"",
@@ -157,9 +167,6 @@ TEST_F(DocumentReaderTest, OlderElementAndAttributeFormsAreRead)
                                         "Illegal \"kind\" attribute for connection Two of the Deck",
                                         "Link from Deck[Out] to connector \"0x55\": the document has no such connector",
                                         "Link from connector \"0x99\" to Deck[In]: the document has no such connector"}));
-    const std::vector<std::string> warnings = Texts(reports, Util::Stream::LEVEL_WARNING);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("Cannot connect ", 0), 0u) << warnings[0];
 }
 
 // A tuner part that no Falvo takes is named among the parts left out: one
@@ -173,6 +180,27 @@ TEST_F(DocumentReaderTest, ATunerPartNoFalvoTakesIsNamedAsLeftOut)
     EXPECT_EQ(Texts(reports, Util::Stream::LEVEL_ERROR),
               (std::vector<std::string>{"Product FM (" + tuner + "): a tuner part without a source key",
                                         "Product AM (" + tuner + "): no Falvo without a tuner part takes it"}));
+}
+
+TEST_F(DocumentReaderTest, ManyLostPartsAreToldInOneMessageNamingTheFirst)
+{
+    std::string links;
+    for (int link = 0; link < 200; ++link)
+        links += "  <connection from=\"6\" to=\"0x" + std::to_string(1000 + link) + "\" />\n";
+    ASSERT_TRUE(Open(Document("<controller id=\"1\" type=\"JLT11\" />\n"
+                              "<source id=\"4\" type=\"Other...\" name=\"Deck\">\n"
+                              "  <connector id=\"6\" kind=\"0x1\" name=\"Out\" output=\"true\" />\n"
+                              "</source>\n"
+                              "<connections>\n" +
+                              links + "</connections>\n")));
+    ASSERT_EQ(reports.entries.size(), 1u);
+    EXPECT_EQ(reports.entries.front().level, Util::Stream::LEVEL_ERROR);
+    const std::vector<std::string> lines = Texts(reports, Util::Stream::LEVEL_ERROR);
+    ASSERT_EQ(lines.size(), OneMessageReports::kMostNamed + 1);
+    EXPECT_EQ(lines.front(), "Link from Deck[Out] to connector \"0x1000\": the document has no such connector");
+    EXPECT_EQ(lines[OneMessageReports::kMostNamed - 1],
+              "Link from Deck[Out] to connector \"0x1019\": the document has no such connector");
+    EXPECT_EQ(lines.back(), "and 180 more");
 }
 
 TEST_F(DocumentReaderTest, AProductElementAddsAtMostSoManyConnectors)

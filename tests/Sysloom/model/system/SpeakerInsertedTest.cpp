@@ -24,20 +24,32 @@ protected:
 
 }  // namespace
 
+// No to the amplifier question, or Yes and OK in an "Insert Amplifier" that
+// lists no amplifier for it (an AM5's): either way the user is told.
 TEST_F(SpeakerInsertedTest, APassiveLoudspeakerWithoutAmplifierAsksAndStaysUnwired)
 {
-    MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight))});
-    CSpeaker* left = Place(Roles::GenericPassive(), SP::FrontLeft);
-    prompt.Expect("Insert Amp for Passive Speaker", WinUtil::IDNO);
-    prompt.Expect("Could not Wire Speakers", WinUtil::IDOK);
-    EXPECT_TRUE(left->OnInserted(kNoSourceKey, ""));
-    ASSERT_EQ(prompt.asked.size(), 2u);
-    EXPECT_EQ(prompt.asked[0].text, "Do you wish to insert an amplifier to drive the " + left->GetDisplayName() + "?");
-    EXPECT_EQ(prompt.asked[1].text,
-              "The speaker wiring could not be completed.\nPlease add an amplifier to complete the speaker "
-              "configuration.");
-    EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), left) << "the loudspeaker stays";
-    EXPECT_FALSE(HasConnectedNonCommsInput(left));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes, no amplifier listed" : "No");
+        DestroySystem();
+        prompt.asked.clear();
+        MakeController({Descriptor(Analogue, Out | Channel(SP::FrontLeft) | Channel(SP::FrontRight))});
+        CSpeaker* left = Place(Roles::GenericPassive(), SP::FrontLeft);
+        prompt.Expect("Insert Amp for Passive Speaker", yes ? WinUtil::IDYES : WinUtil::IDNO);
+        if (yes)
+            prompt.amplifierChoice.emplace(nullptr, true);
+        prompt.Expect("Could not Wire Speakers", WinUtil::IDOK);
+        const std::size_t productsBefore = SystemProducts().size();
+        EXPECT_TRUE(left->OnInserted(kNoSourceKey, ""));
+        ASSERT_EQ(prompt.asked.size(), 2u);
+        EXPECT_EQ(prompt.asked[0].text,
+                  "Do you wish to insert an amplifier to drive the " + left->GetDisplayName() + "?");
+        EXPECT_EQ(prompt.asked[1].text,
+                  "The speaker wiring could not be completed.\nPlease add an amplifier to complete the speaker "
+                  "configuration.");
+        EXPECT_EQ(CSpeaker::GetSpeakerAt(SP::FrontLeft), left) << "the loudspeaker stays";
+        EXPECT_EQ(SystemProducts().size(), productsBefore);
+        EXPECT_FALSE(HasConnectedNonCommsInput(left));
+    }
 }
 
 TEST_F(SpeakerInsertedTest, ADigitalPairIsWiredAndItsOutputsSetAlike)

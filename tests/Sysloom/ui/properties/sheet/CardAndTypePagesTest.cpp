@@ -799,7 +799,15 @@ TEST_F(CardAndTypePagesTest, TheDescriptionShowsAndComesBackAsTheProductHoldsIt)
         QTest::keyClicks(edit, QString::fromLatin1(each.typed));
         EXPECT_EQ(emptied, 0);
         EXPECT_EQ(CTypeableIdentificationPage::NormaliseDescription(MFCUtil::ToLatin1(edit->toPlainText())), each.kept);
+        // A refused character is explained beside the field, not only beeped.
+        const bool cut = std::string(each.kept) != each.typed;
+        EXPECT_EQ(page.GetDescriptionNote()->isVisible(), cut);
+        if (cut) {
+            EXPECT_TRUE(page.GetDescriptionNote()->text().contains("five lines of 15 characters"));
+        }
+        doc->SetModifiedFlag(false);
         ASSERT_TRUE(page.UpdateData(true));
+        EXPECT_TRUE(doc->IsModified()) << "the edit is a change New and Open ask about";
         EXPECT_EQ(typeable->GetDescription(), each.kept);
         EXPECT_EQ(shown(), each.kept);
     }
