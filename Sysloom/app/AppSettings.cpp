@@ -4,8 +4,6 @@
 #include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
 
-#include <algorithm>
-
 namespace {
 
 // The port a start takes when none was chosen and none is found.
@@ -40,12 +38,8 @@ Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util:
 {
     // The port the user chose stays while its device is unplugged: the
     // options page and every connection attempt say that it is not present.
-    // Until one is chosen, the start takes the first port found. Earlier
-    // versions saved the fallback at every start that found no port, so an
-    // absent "COM1" gives way to a port found as a port never chosen does.
-    Util::String chosen = WinUtil::TypedPortName(saved);
-    const bool fallback = chosen == kUnfoundPort && std::find(ports.begin(), ports.end(), chosen) == ports.end();
-    if (!chosen.empty() && !fallback)
+    // Until one is chosen, the start takes the first port found.
+    if (Util::String chosen = WinUtil::TypedPortName(saved); !chosen.empty())
         return chosen;
     return ports.empty() ? Util::String(kUnfoundPort) : ports.front();
 }

@@ -173,6 +173,8 @@ void InstallStatusTreeAccessibility()
 
 void TellTickChanged(CStatusTree& tree, QTreeWidgetItem* item)
 {
+    if (!MFCUtil::ReaderListens())
+        return;
     auto* view = dynamic_cast<StatusTreeAccessible*>(QAccessible::queryAccessibleInterface(&tree));
     if (!view || !view->IsShown(item))
         return;

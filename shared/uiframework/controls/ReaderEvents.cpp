@@ -19,6 +19,11 @@ void TellReader(QAccessibleEvent& event)
     QAccessible::updateAccessibility(&event);
 }
 
+bool ReaderListens()
+{
+    return QAccessible::isActive() || Listener();
+}
+
 void ListenToReader(ReaderListener listener)
 {
     Listener() = std::move(listener);

@@ -13,6 +13,9 @@ namespace MFCUtil {
 using ReaderListener = std::function<void(QAccessibleEvent&)>;
 
 void TellReader(QAccessibleEvent& event);
+// Whether a reader or a listener hears the events: the rest of the time an
+// event need not be made at all.
+bool ReaderListens();
 // Hears every event told from now on, besides the reader; an empty listener
 // stops listening.
 void ListenToReader(ReaderListener listener);

@@ -87,17 +87,15 @@ TEST(StartOptionsTest, TheRestOfTheProgramSeesOnlyTheDocument)
     EXPECT_EQ(RewrittenArguments("Sysloom", Parse({"-m"})), (std::vector<Util::String>{"Sysloom"}));
 }
 
-// A saved port is the user's choice; only with none saved does the start
-// take the first port found. A "COM1" not found is the fallback earlier
-// versions saved at a start that found no port: it gives way too.
+// A saved port is the user's choice, COM1 as any other; only with none saved
+// does the start take the first port found.
 TEST(StartOptionsTest, TheStartPortIsTheSavedOneAndOnlyAnUnchosenPortGivesWay)
 {
     const Util::Vector<Util::String> ports{"COM2", "COM3", "USB1"};
     EXPECT_EQ(ChooseStartPort("COM3", ports), "COM3");
     EXPECT_EQ(ChooseStartPort("COM7", ports), "COM7");
     EXPECT_EQ(ChooseStartPort("com3", ports), "COM3");
-    EXPECT_EQ(ChooseStartPort("COM1", ports), "COM2");
-    EXPECT_EQ(ChooseStartPort("COM1", {"COM2", "COM1"}), "COM1");
+    EXPECT_EQ(ChooseStartPort("COM1", ports), "COM1");
     EXPECT_EQ(ChooseStartPort("", ports), "COM2");
     EXPECT_EQ(ChooseStartPort("", {}), "COM1");
     EXPECT_EQ(ChooseStartPort("COM1", {}), "COM1");
