@@ -11,6 +11,7 @@
 #include "uiframework/status/StatusListBox.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -108,12 +109,31 @@ bool CProgressPage::OnInitDialog()
         delete placeholder;
     }
     dialog->show();
+    dialog->installEventFilter(this);
     if (QPushButton* start = dialog->GetStartButton()) {
         start->setDefault(true);
         start->setFocus();
     }
     complete = false;
     return true;
+}
+
+bool CProgressPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key reaches the dialog only when the focused control inside it did not
+    // take it. The default mark alone does not do: Start loses it to a button
+    // that had the focus.
+    if (watched == dialog && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QPushButton* start = dialog->GetStartButton();
+        if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && start && start->isVisible() && start->isEnabled() &&
+            !dialog->IsRunning()) {
+            start->click();
+            return true;
+        }
+    }
+    return CWizardPage::eventFilter(watched, event);
 }
 
 bool CProgressPage::OnSetActive()

@@ -53,6 +53,9 @@ public:
     CProgressDialog* GetDialog() const { return dialog; }
 
 protected:
+    // Enter that no control of the page takes starts the operation while
+    // Start is offered.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The name the operation dialog gets when the page is first shown.
     virtual const char* OperationName() const { return ""; }
     void AddLine(const Util::String& text, int level);

@@ -3,6 +3,7 @@
 #include "setup/engine/InstallInfo.h"
 #include "setup/wizard/SimplePages.h"
 #include "setup/wizard/StatusPage.h"
+#include "setup/wizard/StatusTreeAccessible.h"
 #include "uiframework/app/Menus.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyledItemDelegate>
 
 #include <memory>
 
@@ -24,26 +24,6 @@ constexpr unsigned yesNoToAllStyle = 7 | MFCUtil::MB_DEFBUTTON2;
 // A group with some members ticked shows an enabled box with a partial mark.
 constexpr int checkImages[] = {MFCUtil::IDB_CHECK_OFF, MFCUtil::IDB_CHECK_ON, MFCUtil::IDB_CHECK_PARTLY};
 constexpr int stateRole = Qt::UserRole + 7;
-constexpr Qt::CheckState checkStates[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
-
-// The tick is the item's image; the check state an item also carries (for a
-// screen reader) draws no box of its own and takes no clicks or keys, which
-// are the tree's.
-class CheckImageDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
-    }
-    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
-    {
-        return false;
-    }
-};
 
 // The downgrade answer shared by both trees for one outermost SetCheck.
 int rememberedAnswer = MFCUtil::IDYES;
@@ -55,14 +35,24 @@ CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase
 {
     MFCUtil::SetControlId(this, local ? IDC_LOCAL : IDC_DOWNLOADABLE);
     setHeaderHidden(true);
-    setItemDelegate(new CheckImageDelegate(this));
     setAccessibleName(local ? QStringLiteral("Local components") : QStringLiteral("Downloadable components"));
     Setup::RegisterMenuImages();
+    InstallStatusTreeAccessibility();
 }
 
 CInstallInfo* CStatusTree::GetRecord(const QTreeWidgetItem* item)
 {
     return item ? static_cast<CInstallInfo*>(GetItemData(item)) : nullptr;
+}
+
+QModelIndex CStatusTree::IndexOf(QTreeWidgetItem* item) const
+{
+    return indexFromItem(item);
+}
+
+QTreeWidgetItem* CStatusTree::ItemAt(const QModelIndex& index) const
+{
+    return itemFromIndex(index);
 }
 
 int CStatusTree::GetCheck(const QTreeWidgetItem* item) const
@@ -72,11 +62,11 @@ int CStatusTree::GetCheck(const QTreeWidgetItem* item) const
 
 void CStatusTree::SetImage(QTreeWidgetItem* item, int state)
 {
+    const bool changed = item->data(0, stateRole) != state;
     item->setData(0, stateRole, state);
-    item->setData(0, Qt::CheckStateRole, checkStates[state]);
-    // A screen reader tells a partly ticked group by its description.
-    item->setData(0, Qt::AccessibleDescriptionRole, state == CHECK_PARTLY ? QStringLiteral("Partly ticked") : QVariant());
     SetItemIconId(item, checkImages[state]);
+    if (changed)
+        TellTickChanged(*this, item);
 }
 
 CStatusTree& CStatusTree::Other() const
@@ -90,7 +80,6 @@ QTreeWidgetItem* CStatusTree::AddItem(QTreeWidgetItem* parent, CInstallInfo& rec
     if (!(record.installedVersion == Util::Version(0, 0, 0, 0)) && record.installedVersion == record.version)
         text += " [up-to-date]";
     QTreeWidgetItem* item = InsertItem(text, &record, checkImages[CHECK_OFF], parent);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     SetImage(item, CHECK_OFF);
     SetCheck(item, record.selected ? CHECK_ON : CHECK_OFF);
     return item;

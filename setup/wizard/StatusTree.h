@@ -22,6 +22,8 @@ public:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, CInstallInfo& record);
     void SetCheck(QTreeWidgetItem* item, int state);
     int GetCheck(const QTreeWidgetItem* item) const;
+    QModelIndex IndexOf(QTreeWidgetItem* item) const;
+    QTreeWidgetItem* ItemAt(const QModelIndex& index) const;
     static CInstallInfo* GetRecord(const QTreeWidgetItem* item);
     // The first item below start (the root when null), depth first, whose
     // record's key is key.

@@ -98,6 +98,9 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     connect(spin, &CSpinButtonCtrl::DeltaPos, this, &CCommPortSettingsPage::StepInterval);
     connect(ports, &QComboBox::currentIndexChanged, this, [this] { OnKickIdle(); });
     connect(ports, &QComboBox::currentTextChanged, this, [this] { OnKickIdle(); });
+    connect(ports, &QComboBox::activated, this, [this] { picked = true; });
+    if (ports->lineEdit())
+        connect(ports->lineEdit(), &QLineEdit::textEdited, this, [this] { picked = true; });
     portNote->setObjectName(QStringLiteral("PortNote"));
     portState->setObjectName(QStringLiteral("PortState"));
     portState->setWordWrap(true);
@@ -187,8 +190,11 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
         exchange->Fail();
     }
     PacketDelay() = delay;
+    // Only a port the user picked is stored: the one shown because it was in
+    // use (the start's pick, or the fallback when no port was found) is not
+    // made a choice by OK.
     const Util::String chosen = ports->GetSelectedPortName();
-    if (!chosen.empty()) {
+    if (!chosen.empty() && (picked || chosen != portName)) {
         GetModelDocument().SetCommPort(chosen);
         // The next start begins on the port chosen here.
         ProgramSettings::CommsPort() = chosen;

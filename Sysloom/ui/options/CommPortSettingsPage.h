@@ -57,6 +57,7 @@ private:
     Util::String portName;  // the port when the page was made
     Util::String portProblem;  // why it did not open when the page was loaded
     bool preselect = false;  // selected once the chooser is filled
+    bool picked = false;  // the user chose or typed a port in the chooser
     QLabel* portNote;  // what a marked port usually means
     QLabel* portState;  // why the chosen port cannot be opened
     MFCUtil::CSerialPortCombo* ports;

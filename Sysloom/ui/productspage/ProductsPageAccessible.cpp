@@ -97,8 +97,12 @@ public:
         if (kind == QAccessible::Description)
             return static_cast<CWndNovraSlots*>(widget())->DescribeSlots();
         // The card the arrow keys chose.
+        const QString chosen = static_cast<CWndNovraSlots*>(widget())->DescribeKeyboardCard();
         if (kind == QAccessible::Value)
-            return static_cast<CWndNovraSlots*>(widget())->DescribeKeyboardCard();
+            return chosen;
+        // The value of a picture does not reach a reader: its name does.
+        if (kind == QAccessible::Name && !chosen.isEmpty())
+            return QAccessibleWidget::text(kind) + QStringLiteral(", ") + chosen;
         return QAccessibleWidget::text(kind);
     }
 };

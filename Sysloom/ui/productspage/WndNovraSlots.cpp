@@ -10,6 +10,7 @@
 #include "ui/productspage/ProductsPageAccessible.h"
 #include "ui/productspage/WndProduct.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/Text.h"
 
 #include <QAccessible>
@@ -72,6 +73,9 @@ void CWndNovraSlots::paintEvent(QPaintEvent*)
     const int slot = KeyboardSlot();
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    // Marked however the focus came (Ctrl+Tab to the page too), not only
+    // after Tab: the mark is the card the keys act on.
+    focus.state |= QStyle::State_KeyboardFocusChange;
     focus.rect = slot < 0 ? rect().adjusted(1, 1, -1, -1) : hitRects[static_cast<std::size_t>(slot)].adjusted(-2, -2, 2, 2);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
@@ -135,18 +139,39 @@ void CWndNovraSlots::DrawVerticalText(QPainter& painter, const QString& text, co
     }
 }
 
+int CWndNovraSlots::FirstSlotOf(int slot) const
+{
+    // A card is kept at the last of the slots it fills.
+    const CCard* card = container.FindCardInSlot(slot);
+    return card ? std::max(slot - std::max(card->GetType()->GetSlotWidth(), 1) + 1, 0) : slot;
+}
+
 QString CWndNovraSlots::SlotLine(int slot) const
 {
     const CCard* card = container.FindCardInSlot(slot);
-    return QStringLiteral("%1: %2").arg(slot + 1).arg(card ? MFCUtil::ToQString(CCard::GetCodeOf(card)) : tr("empty"));
+    const int first = FirstSlotOf(slot);
+    const QString where = first == slot ? tr("slot %1").arg(slot + 1) : tr("slots %1-%2").arg(first + 1).arg(slot + 1);
+    return QStringLiteral("%1: %2").arg(where, card ? MFCUtil::ToQString(CCard::GetCodeOf(card)) : tr("empty"));
 }
 
 QString CWndNovraSlots::DescribeSlots() const
 {
-    QStringList slotTexts;
-    for (int slot = 0; slot < slotCount; ++slot)
-        slotTexts.push_back((slot == 0 ? tr("Slot ") : tr("slot ")) + SlotLine(slot));
-    return slotTexts.join(QStringLiteral(", "));
+    // As the picture draws them: each card over the slots it fills, then the
+    // half-height cards inside its span; a slot no card fills is empty.
+    QStringList spans;
+    for (int slot = slotCount - 1; slot >= 0;) {
+        const int first = FirstSlotOf(slot);
+        QStringList span{SlotLine(slot)};
+        for (int inner = first; inner < slot; ++inner)
+            if (container.FindCardInSlot(inner))
+                span.push_back(SlotLine(inner));
+        spans.prepend(span.join(QStringLiteral(", ")));
+        slot = first - 1;
+    }
+    QString text = spans.join(QStringLiteral(", "));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 std::vector<int> CWndNovraSlots::CardSlots() const
@@ -176,7 +201,11 @@ CCard* CWndNovraSlots::GetKeyboardCard() const
 QString CWndNovraSlots::DescribeKeyboardCard() const
 {
     const int slot = KeyboardSlot();
-    return slot < 0 ? QString() : tr("Slot ") + SlotLine(slot);
+    if (slot < 0)
+        return {};
+    QString text = SlotLine(slot);
+    text[0] = text[0].toUpper();
+    return text;
 }
 
 void CWndNovraSlots::ChooseSlot(int slot)
@@ -185,8 +214,12 @@ void CWndNovraSlots::ChooseSlot(int slot)
         return;
     keyboardSlot = slot;
     update();
+    // The picture's name tells the chosen card: a reader announces a change
+    // of the focused picture's name.
     QAccessibleValueChangeEvent changed(this, DescribeKeyboardCard());
-    QAccessible::updateAccessibility(&changed);
+    MFCUtil::TellReader(changed);
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    MFCUtil::TellReader(renamed);
 }
 
 void CWndNovraSlots::Draw(QPainter& painter)

@@ -61,6 +61,10 @@ private:
     // The slot of the card the keys chose; -1 with no card.
     int KeyboardSlot() const;
     void ChooseSlot(int slot);
+    // The first of the slots the card kept at the slot fills; the slot itself
+    // when it holds none.
+    int FirstSlotOf(int slot) const;
+    // "slots 1-3: AI61", "slot 4: empty".
     QString SlotLine(int slot) const;
     void ShowMenu(QPoint client, CCard* card);
     void DrawVerticalText(QPainter& painter, const QString& text, const QRect& area) const;

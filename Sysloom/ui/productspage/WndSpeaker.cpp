@@ -116,7 +116,7 @@ void CWndSpeaker::BuildContextMenu(QMenu& menu, int x, int y)
                 const bool removable = !current->IsConnected() && current->IsAudioKind() &&
                                        speaker.GetConnections().CountMatching(AnalogueInputPattern()) > 1;
                 AppendMenuItem(connection, GrayedIf(!removable), ID_CONNECTION_REMOVE, tr("Remo&ve"));
-                AppendMenuItem(connection, MF_STRING, ID_CONNECTION_RENAME, tr("Re&name"));
+                AppendMenuItem(connection, MF_STRING, ID_CONNECTION_RENAME, tr("Rena&me"));
             }
         }
         if (canAdd)

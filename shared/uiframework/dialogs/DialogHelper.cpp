@@ -302,10 +302,24 @@ void CDialogHelper::SortTabOrder()
         QWidget* focusTaker = control->focusPolicy() == Qt::NoFocus ? control->focusProxy() : control;
         if (!focusTaker || focusTaker->focusPolicy() == Qt::NoFocus)
             continue;
-        if (previous)
+        if (focusTaker != control) {
+            // The compound control goes just before the part that takes its
+            // focus: left behind later in the chain, Tab from the control
+            // before it would go back to that part and never get past.
+            control->setFocusProxy(nullptr);
+            control->setFocusPolicy(Qt::TabFocus);
+            if (previous)
+                QWidget::setTabOrder(previous, control);
+            else
+                PutFirstInTabOrder(window, control);
+            QWidget::setTabOrder(control, focusTaker);
+            control->setFocusPolicy(Qt::NoFocus);
+            control->setFocusProxy(focusTaker);
+        } else if (previous) {
             QWidget::setTabOrder(previous, focusTaker);
-        else
+        } else {
             PutFirstInTabOrder(window, focusTaker);
+        }
         previous = focusTaker;
     }
     window->setProperty("orvaneTabOrder", QVariant::fromValue(QList<QWidget*>(order.begin(), order.end())));

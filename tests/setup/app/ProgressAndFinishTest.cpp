@@ -95,6 +95,21 @@ protected:
         Setup::ForEachRecord(Setup::GetLocalRoot(), [](CInstallInfo& record) { record.selected = true; });
     }
 
+    // The removal page of an empty install folder, shown and active.
+    CInstallProgressPage* OpenRemovalPage()
+    {
+        CInstallProgressPage::isProgramRunning = [](int) { return false; };
+        app.mode = CSetupEngine::MODE_REMOVE;
+        app.installFolder = TestSupport::MakeScratchFolder("nothing-installed").c_str();
+        auto* page = new CInstallProgressPage(nullptr);
+        Open({page, new CFinishPage(nullptr)});
+        sheet->activateWindow();
+        if (!QTest::qWaitForWindowActive(sheet.get()))
+            return nullptr;
+        QApplication::processEvents();
+        return page;
+    }
+
     std::unique_ptr<CSetupSheet> sheet;
 };
 
@@ -216,14 +231,8 @@ TEST_F(ProgressAndFinishTest, EnterAfterAFailedRunGoesOnRatherThanRunningAgain)
 // greyed Next.
 TEST_F(ProgressAndFinishTest, EnterOnTheRemovalPageStartsTheRemoval)
 {
-    CInstallProgressPage::isProgramRunning = [](int) { return false; };
-    app.mode = CSetupEngine::MODE_REMOVE;
-    app.installFolder = TestSupport::MakeScratchFolder("nothing-installed").c_str();
-    auto* page = new CInstallProgressPage(nullptr);
-    Open({page, new CFinishPage(nullptr)});
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
-    QApplication::processEvents();
+    CInstallProgressPage* page = OpenRemovalPage();
+    ASSERT_NE(page, nullptr);
     ASSERT_EQ(sheet->GetActiveIndex(), 0);
     ASSERT_FALSE(Enabled(MFCUtil::ID_WIZNEXT));
     QWidget* focused = QApplication::focusWidget();
@@ -232,6 +241,31 @@ TEST_F(ProgressAndFinishTest, EnterOnTheRemovalPageStartsTheRemoval)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->GetDialog()->IsRunning() && !page->GetDialog()->HasWorker(); },
                                 60000));
     EXPECT_NE(StatusLines(*page).size(), 1u) << "the removal did not run";
+}
+
+// Tab reaches every control of the removal page, Cancel too, and from
+// wherever Enter does not belong to the focused control it starts the removal.
+TEST_F(ProgressAndFinishTest, TabReachesCancelAndEnterStartsTheRemovalFromTheList)
+{
+    CInstallProgressPage* page = OpenRemovalPage();
+    ASSERT_NE(page, nullptr);
+    QWidget* cancel = MFCUtil::GetDlgItem(sheet.get(), MFCUtil::IDCANCEL);
+    ASSERT_NE(cancel, nullptr);
+    bool reached = false;
+    QWidget* list = nullptr;
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached = reached || QApplication::focusWidget() == cancel;
+        if (page->GetDialog()->GetStatusPane()->isAncestorOf(QApplication::focusWidget()))
+            list = QApplication::focusWidget();
+    }
+    EXPECT_TRUE(reached) << "Tab never reaches Cancel";
+    ASSERT_NE(list, nullptr) << "Tab never reaches the status list";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->GetDialog()->IsRunning() && !page->GetDialog()->HasWorker(); },
+                                60000));
+    EXPECT_NE(StatusLines(*page).size(), 1u) << "Enter on the list did not start the removal";
 }
 
 // A run that reported errors ends setup unsuccessfully, whatever the user

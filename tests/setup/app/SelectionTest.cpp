@@ -10,6 +10,7 @@
 #include "support/Sandbox.h"
 #include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 
@@ -198,10 +199,15 @@ TEST_F(SelectionTest, OnlyDownloadableComponentsNeedNoTabs)
     EXPECT_EQ(QApplication::focusWidget(), &page->GetTree(false));
 }
 
-// What a screen reader finds in the tree: every group and component under its
-// name as an item that can be ticked, ticked as the tree shows it, and the
-// tick following the space bar.
-TEST_F(SelectionTest, AScreenReaderReadsTheComponentTreeWithItsTicks)
+// What a screen reader hears of the tree, read as the desktop's bridge reads
+// it: each shown group and component as a check box, ticked, unticked or
+// partly ticked, one that opens only where it is a group, a toggle as its
+// action, and a tick by the space bar told as a change of its tick.
+namespace {
+std::vector<QAccessibleInterface*> ticksTold;
+}  // namespace
+
+TEST_F(SelectionTest, AScreenReaderHearsTheComponentTicks)
 {
     Load(nullptr);
     CStatusPage* page = Open();
@@ -210,34 +216,59 @@ TEST_F(SelectionTest, AScreenReaderReadsTheComponentTreeWithItsTicks)
     tree.SetCheck(tree.FindItem("Tools"), CStatusTree::CHECK_OFF);
     tree.SetCheck(tree.FindItem("a"), CStatusTree::CHECK_ON);
     tree.expandAll();
-    const auto read = [&tree] {
+    const auto heard = [](QAccessibleInterface* item) {
+        const QAccessible::State state = item->state();
+        const QAccessibleActionInterface* actions = item->actionInterface();
+        return item->text(QAccessible::Name).toStdString() +
+               (item->role() == QAccessible::CheckBox ? " check box" : " (role " + std::to_string(item->role()) + ")") +
+               (state.checked ? " ticked" : state.checkStateMixed ? " partly ticked" : " unticked") +
+               (state.expanded ? " expanded" : "") +
+               (actions && actions->actionNames().contains(QAccessibleActionInterface::toggleAction()) ? " toggles"
+                                                                                                       : "");
+    };
+    const auto read = [&tree, &heard] {
         std::vector<std::string> items;
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
         EXPECT_NE(view, nullptr);
         if (!view)
             return items;
         EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
-        for (int index = 0; index < view->childCount(); ++index) {
-            QAccessibleInterface* item = view->child(index);
-            if (!item || item->role() != QAccessible::TreeItem)
-                continue;
-            const QAccessible::State state = item->state();
-            const QString description = item->text(QAccessible::Description);
-            items.push_back(item->text(QAccessible::Name).toStdString() + (state.checkable ? " checkable" : "") +
-                            (state.checked ? " ticked" : "") +
-                            (description.isEmpty() ? "" : " (" + description.toStdString() + ")"));
-        }
+        for (int index = 0; index < view->childCount(); ++index)
+            if (QAccessibleInterface* item = view->child(index); item && !item->state().invisible)
+                items.push_back(heard(item));
         return items;
     };
-    EXPECT_EQ(read(), (std::vector<std::string>{"Tools checkable (Partly ticked)", "A checkable ticked", "B checkable",
-                                                "C checkable"}));
+    EXPECT_EQ(read(), (std::vector<std::string>{"Tools check box partly ticked expanded toggles",
+                                                "A check box ticked toggles", "B check box unticked toggles",
+                                                "C check box unticked toggles"}));
+
+    ticksTold.clear();
+    MFCUtil::ListenToReader([](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::StateChanged &&
+            static_cast<QAccessibleStateChangeEvent&>(event).changedStates().checked)
+            ticksTold.push_back(event.accessibleInterface());
+    });
     tree.setFocus();
     tree.setCurrentItem(tree.FindItem("b"));
     QTest::keyClick(&tree, Qt::Key_Space);
-    EXPECT_EQ(read(), (std::vector<std::string>{"Tools checkable (Partly ticked)", "A checkable ticked", "B checkable ticked",
-                                                "C checkable"}));
-    tree.SetCheck(tree.FindItem("c"), CStatusTree::CHECK_ON);
-    EXPECT_EQ(read().front(), "Tools checkable ticked");
+    MFCUtil::ListenToReader({});
+    std::vector<std::string> told;
+    for (QAccessibleInterface* item : ticksTold)
+        told.push_back(item ? heard(item) : "nothing");
+    EXPECT_EQ(told, (std::vector<std::string>{"B check box ticked toggles"}));
+    EXPECT_EQ(read(), (std::vector<std::string>{"Tools check box partly ticked expanded toggles",
+                                                "A check box ticked toggles", "B check box ticked toggles",
+                                                "C check box unticked toggles"}));
+
+    // The reader's own toggle ticks as the space bar does.
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+    ASSERT_NE(view, nullptr);
+    QAccessibleInterface* last = view->child(view->childCount() - 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(last->actionInterface(), nullptr);
+    last->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(read().front(), "Tools check box ticked expanded toggles");
+    EXPECT_EQ(Selected(true), (std::vector<bool>{true, true, true}));
 }
 
 // Every control of the wizard's pages is named for a screen reader, and the

@@ -223,6 +223,34 @@ TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)
     EXPECT_EQ(WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55), 70);
 }
 
+// OK stores only a port the user picked: with no port found the page shows the
+// start's fallback, which must not become the user's choice; one picked is.
+TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
+{
+    const std::filesystem::path dev = std::filesystem::path(std::getenv("ORVANE_SANDBOX")) / "dev";
+    std::filesystem::create_directories(dev);
+    const Platform::SerialRoots roots = Platform::CurrentSerialRoots();
+    Platform::SetSerialRoots({dev.string(), (dev.parent_path() / "sys").string()});
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = true;
+    document.port = "COM1";
+    auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    EXPECT_EQ(page->GetPortChooser().GetSelectedPortName(), "COM1");
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(ProgramSettings::CommsPort(), "") << "no port found stores none";
+    EXPECT_EQ(document.port, "COM1");
+    sheet.reset();
+
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    CSerialPortCombo& ports = page->GetPortChooser();
+    ports.setFocus();
+    QTest::keyClick(&ports, Qt::Key_Down);
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(ProgramSettings::CommsPort(), "COM2") << "a port picked by the keys is stored";
+    EXPECT_EQ(document.port, "COM2");
+    Platform::SetSerialRoots(roots);
+}
+
 TEST_F(OptionsSheetTest, SerialPortPageRefusesAnIntervalOutside0To100AndGreysTheRateForUsb)
 {
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;

@@ -36,6 +36,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/resources/BitmapResource.h"
+#include "uiframework/controls/ReaderEvents.h"
 #include "uicheck/MenuKeys.h"
 #include "uicheck/MessageBoxKey.h"
 #include "uicheck/WindowCheck.h"
@@ -265,6 +266,57 @@ TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
         CResponder::Instance().SetUnattended(true);
     });
     sheet.DoModal();
+}
+
+// A card over several slots is read over all of them, not as empty slots
+// before it; the card the arrows choose is told by the picture's name, with
+// the change announced.
+TEST_F(CardAndTypePagesTest, TheCardsPictureReadsAWideCardOverItsSlotsAndTellsTheChosenCard)
+{
+    CProduct* controller = Make(ProductRoles::TavinV6());
+    ASSERT_NE(controller, nullptr);
+    auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
+    ASSERT_NE(container, nullptr);
+    const CCardType* wide = nullptr;
+    for (const CCardType* const* type = container->GetAllowedCardTypes(); type && *type && !wide; ++type)
+        if ((*type)->GetSlotWidth() > 1 && container->AddCard(*type, 0))
+            wide = *type;
+    ASSERT_NE(wide, nullptr) << "no card over several slots fits a Tavin";
+    const CCard* card = container->FindCard(wide, 0);
+    ASSERT_NE(card, nullptr);
+    const QString code = MFCUtil::ToQString(CCard::GetCodeOf(card));
+    const QString filled = QString::fromStdString(container->DescribeSlotsOf(*card));
+    const int last = container->GetSlotOf(card) + 1;
+    ASSERT_NE(filled.indexOf(QLatin1Char('-')), -1);
+
+    CWndNovraSlots picture(*container, 28);
+    picture.resize(560, 300);
+    picture.show();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&picture);
+    ASSERT_NE(reader, nullptr);
+    const QString description = reader->text(QAccessible::Description);
+    EXPECT_NE(description.indexOf(QStringLiteral("slots %1: %2").arg(filled, code), 0, Qt::CaseInsensitive), -1)
+        << description.toStdString();
+    EXPECT_EQ(description.indexOf(QStringLiteral("slot %1: empty").arg(last - 1), 0, Qt::CaseInsensitive), -1)
+        << description.toStdString();
+
+    // A second card to choose between.
+    const CCardType* plain = PlainCardTypeOf(*container);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(container->AddCard(plain, 0));
+    std::vector<std::string> names;
+    MFCUtil::ListenToReader([&names](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::NameChanged && event.accessibleInterface())
+            names.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
+    });
+    picture.setFocus();
+    QTest::keyClick(&picture, Qt::Key_End);
+    QTest::keyClick(&picture, Qt::Key_Home);
+    MFCUtil::ListenToReader({});
+    ASSERT_FALSE(names.empty()) << "no change of the chosen card was told";
+    const std::string chosen = "Card slots, " + reader->text(QAccessible::Value).toStdString();
+    EXPECT_EQ(names.back(), chosen);
+    EXPECT_NE(QString::fromStdString(chosen).indexOf(MFCUtil::ToQString(CCard::GetCodeOf(picture.GetKeyboardCard()))), -1);
 }
 
 TEST_F(CardAndTypePagesTest, TheCardAndTypeRowsShowTheirPicturesDrawnForEachPixelRatio)
