@@ -93,7 +93,7 @@ bool CSetupApp::ActivateRunningInstance() const
         running->Activate();
         return true;
     }
-    return !HoldsInstanceMark();
+    return AnotherInstanceHeldTheMark();
 }
 
 CSetupApp::Switches CSetupApp::TakeSwitches()

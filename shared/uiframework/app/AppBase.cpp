@@ -240,9 +240,9 @@ bool CAppBase::ChooseUpdateChecks(bool& automatic, bool& checkNow)
     return true;
 }
 
-bool CAppBase::HoldsInstanceMark() const
+bool CAppBase::AnotherInstanceHeldTheMark() const
 {
-    return instanceMark && instanceMark->IsFirst();
+    return instanceMark && !instanceMark->IsFirst();
 }
 
 int CAppBase::Run()

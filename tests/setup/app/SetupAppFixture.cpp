@@ -58,6 +58,7 @@ void SetupAppTest::SetUp()
     fresh.leftBehind.clear();
     fresh.keptForOthers.clear();
     fresh.setupNoteKept.clear();
+    fresh.handedOver = false;
     fresh.softwareRemoved = false;
     fresh.installationChanged = false;
     fresh.saveSettingsOnExit = true;

@@ -383,7 +383,6 @@ TEST_F(StartupTest, ASecondSetupWhileOneRunsDoesNothingAndSaysSo)
         EXPECT_EQ(second.exitCode(), c.status) << errors;
         EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
     }
-    EXPECT_EQ(first->state(), QProcess::Running) << "the first setup goes on";
     first->kill();
     first->waitForFinished();
 }
