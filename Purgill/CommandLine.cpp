@@ -1,9 +1,14 @@
 #include "CommandLine.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <climits>
+#include <system_error>
 #include <string_view>
 
 namespace {
+
+// A process id is a positive int.
+constexpr long kLargestProcessId = INT_MAX;
 
 // The arguments joined with blanks, and for every offset of that text whether
 // an argument starts or ends there.
@@ -64,12 +69,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     while (pos < line.size()) {
         const std::string_view rest = line.substr(pos);
         if (rest.starts_with(waitSwitch)) {
-            const char* digits = joined.text.c_str() + pos + waitSwitch.size();
-            char* end = nullptr;
-            result.processToWaitFor = std::strtol(digits, &end, 10);
-            if (end == digits)
+            const std::size_t digits = pos + waitSwitch.size();
+            std::size_t end = digits;
+            while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+                ++end;
+            long id = 0;
+            const auto [stop, error] = std::from_chars(line.data() + digits, line.data() + end, id);
+            // Only a whole process id: a number cut short by other characters,
+            // 0, a sign or an id out of range would let the folder go at once.
+            const bool whole = end == line.size() || line[end] == ' ' || line[end] == '-';
+            if (end == digits || error != std::errc() || !whole || id <= 0 || id > kLargestProcessId) {
                 result.waitsWithoutId.emplace_back(joined.ArgumentAt(pos));
-            pos = static_cast<std::size_t>(end - joined.text.c_str());
+                pos += joined.ArgumentAt(pos).size();
+            } else {
+                result.processToWaitFor = id;
+                pos = end;
+            }
         } else if (rest.starts_with(dirSwitch)) {
             const std::size_t start = pos + dirSwitch.size();
             const std::size_t stop = joined.ClosingQuote(start);

@@ -12,8 +12,9 @@
 //                        of the path
 //   -recurse             delete the folder's contents too
 // An argument that starts with "-" where no switch matches (and that is not
-// part of a path) is an unknown switch; "--help" is one too. A -wait= that no
-// digits (or a sign and digits) follow names no process.
+// part of a path) is an unknown switch; "--help" is one too. A -wait= that is
+// not followed by a whole process id (digits only, above 0 and within an int,
+// ended by the argument or the next switch) names no process.
 struct CommandLine {
     long processToWaitFor = 0;
     std::string folder;

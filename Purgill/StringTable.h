@@ -26,7 +26,7 @@ inline constexpr const char* Caption = "Purgill";
 inline constexpr const char* UnknownSwitch = "unknown switch \"%s\"";
 
 // A -wait= switch without a process id.
-inline constexpr const char* NoProcessId = "\"%s\" names no process: -wait= takes a process id, a decimal number";
+inline constexpr const char* NoProcessId = "\"%s\" names no process: -wait= takes a process id, a whole decimal number above 0";
 
 // How the program is started.
 inline constexpr const char* Usage =

@@ -2,6 +2,7 @@
 #include "platform/PendingFileOperations.h"
 #include "setup/app/SetupApp.h"
 #include "setup/engine/DesktopIntegration.h"
+#include "uiframework/app/WindowlessStart.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
             [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         return run ? 0 : 1;
     }
+    if (!MFCUtil::DisplayNamed(argc, argv))
+        return CSetupApp::RunWithoutDisplay(argc, argv);
+    MFCUtil::TellUnattendedMessagesOnStandardError();
     CSetupApp app(argc, argv);
     return app.Run();
 }

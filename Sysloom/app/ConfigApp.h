@@ -67,6 +67,8 @@ public:
     void PostExit(int status);
     // Set when the program should end with this status after start-up.
     int GetExitStatus() const { return exitStatus; }
+    // The status the program ends with, whenever it ends.
+    void SetExitStatus(int status) { exitStatus = status; }
 
 private:
     bool StartMainWindow();

@@ -334,10 +334,15 @@ void CMainFrameShell::RunAutoStore()
                 CAutoStoreDialog dialog(&frame);
                 result = dialog.DoModal();
             }
+            if (result == MFCUtil::IDOK)
+                return;
             // The main window shows the document after a store that did not
-            // happen; with no one to see it, the program ends unsuccessfully
-            // rather than wait for ever.
-            if (result == MFCUtil::IDOK || !MFCUtil::CResponder::Instance().IsUnattended())
+            // happen, and the program ends unsuccessfully whenever the user
+            // closes it; with no one to see it, it ends at once rather than
+            // wait for ever. A store that could not start is said either way.
+            app.SetExitStatus(1);
+            const bool unattended = MFCUtil::CResponder::Instance().IsUnattended();
+            if (!unattended && GetFirstProduct())
                 return;
             MFCUtil::ShowMessageBox(
                 MFCUtil::ToQString(GetFirstProduct()
@@ -346,7 +351,8 @@ void CMainFrameShell::RunAutoStore()
                                        : Util::String::Format("\"%s\" was not stored: it holds no controller.",
                                                               document.c_str())),
                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
-            app.PostExit(1);
+            if (unattended)
+                app.PostExit(1);
         },
         Qt::QueuedConnection);
 }

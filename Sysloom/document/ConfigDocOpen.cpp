@@ -227,6 +227,12 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 const Util::Push<std::optional<int>> keepLastPage(lastPageToWrite, lastPageRead);
                 // A save that failed has said why; the caller sees it in the status.
                 run.PostExit(OnSaveDocument(path) ? 0 : 1);
+            } else {
+                // Nothing to save again: the run ends, and says so.
+                GetModelPrompt().Ask(
+                    Util::String::Format("\"%s\" was not saved again: it holds no controller.", path.c_str()), "",
+                    WinUtil::MB_OK | WinUtil::MB_ICONERROR);
+                run.PostExit(1);
             }
         } else if (action == DocumentAction::StoreToController) {
             SetPathName(path, true);

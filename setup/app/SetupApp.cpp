@@ -22,6 +22,7 @@
 #include "setup/wizard/SimplePages.h"
 #include "setup/wizard/StartWindow.h"
 #include "uiframework/app/SingleInstance.h"
+#include "uiframework/app/WindowlessStart.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -88,37 +89,64 @@ void CSetupApp::SetOwnProgram()
 
 bool CSetupApp::ActivateRunningInstance() const
 {
-    const auto running = GetAppInfo().FindRunningInstance();
-    return running && running->Activate();
+    if (const auto running = GetAppInfo().FindRunningInstance()) {
+        running->Activate();
+        return true;
+    }
+    return AnotherInstanceHeldTheMark();
+}
+
+CSetupApp::Switches CSetupApp::TakeSwitches()
+{
+    Switches found;
+    if (MFCUtil::FindSwitch("u", nullptr, true))
+        found.mode = MODE_REMOVE;
+    else if (MFCUtil::FindSwitch("h", nullptr, false))
+        found.mode = MODE_HIDDEN_CHECK;
+    else if (MFCUtil::FindSwitch("c", nullptr, false))
+        found.mode = MODE_CHECK_NOW;
+
+    Util::String value;
+    if (MFCUtil::FindSwitch("d", &value, true))
+        found.basePath = value + "/";
+    value.clear();
+    if (MFCUtil::FindSwitch("w", &value, true))
+        found.localFolder = value;
+    value.clear();
+    if (MFCUtil::FindSwitch("l", &value, true)) {
+        found.manifest = value;
+        // "-l /x": a word of one "/" is a switch of its own, not the list.
+        found.listNotNamed = value.empty();
+    }
+    value.clear();
+    if (MFCUtil::FindSwitch(selectionSwitch, &value, true))
+        found.selection = value;
+    return found;
+}
+
+void CSetupApp::TakeLosingModeSwitches()
+{
+    // The first mode switch found won; the others given are known all the same.
+    while (MFCUtil::FindSwitch("u", nullptr, true) || MFCUtil::FindSwitch("h", nullptr, false) ||
+           MFCUtil::FindSwitch("c", nullptr, false)) {
+    }
 }
 
 void CSetupApp::ReadCommandLine()
 {
-    if (MFCUtil::FindSwitch("u", nullptr, true))
-        mode = MODE_REMOVE;
-    else if (MFCUtil::FindSwitch("h", nullptr, false))
-        mode = MODE_HIDDEN_CHECK;
-    else if (MFCUtil::FindSwitch("c", nullptr, false))
-        mode = MODE_CHECK_NOW;
-    else
-        mode = installFolder.empty() ? MODE_INSTALL : MODE_MAINTENANCE;
-
-    Util::String value;
-    if (MFCUtil::FindSwitch("d", &value, true))
-        basePath = value + "/";
-    value.clear();
-    if (MFCUtil::FindSwitch("w", &value, true))
-        localFolder = value;
-    value.clear();
-    if (MFCUtil::FindSwitch("l", &value, true)) {
-        manifest = value;
-        // "-l /x": a word of one "/" is a switch of its own, not the list.
-        listNotNamed = value.empty();
+    const Switches found = TakeSwitches();
+    mode = found.mode >= 0 ? found.mode : installFolder.empty() ? MODE_INSTALL : MODE_MAINTENANCE;
+    if (found.basePath)
+        basePath = *found.basePath;
+    if (found.localFolder)
+        localFolder = *found.localFolder;
+    if (found.manifest) {
+        manifest = *found.manifest;
+        listNotNamed = found.listNotNamed;
     }
-    value.clear();
-    if (MFCUtil::FindSwitch(selectionSwitch, &value, true)) {
+    if (found.selection) {
         carriedSelection.clear();
-        std::istringstream keys(value);
+        std::istringstream keys(*found.selection);
         for (std::string key; std::getline(keys, key, ',');)
             carriedSelection.push_back(QByteArray::fromPercentEncoding(QByteArray::fromStdString(key)).toStdString());
         selectionCarried = true;
@@ -195,6 +223,7 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     // elevated one ran, whose result is this one's.
     const bool nothingDone = code < 0 || code == Setup::elevationRefused || code == Setup::elevationDismissed;
     exitStatus = nothingDone ? 1 : code;
+    handedOver = !nothingDone;
     // The elevated setup did the work and kept (or, removing, deleted) the
     // settings: this one writes none back over them.
     if (!nothingDone)
@@ -211,26 +240,46 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     return true;
 }
 
-bool CSetupApp::CommandLineUnderstood()
+int CSetupApp::UsageStatus(const std::vector<std::string>& rest, bool listNotNamed)
 {
-    // The first mode switch found won; the others given are known all the same.
-    while (MFCUtil::FindSwitch("u", nullptr, true) || MFCUtil::FindSwitch("h", nullptr, false) ||
-           MFCUtil::FindSwitch("c", nullptr, false)) {
-    }
-    const std::vector<std::string> rest = MFCUtil::RemainingArguments();
     // "-l /folder": the list the user meant stands apart; ChooseManifest says so.
     if (rest.empty() || listNotNamed)
-        return true;
+        return -1;
     if (rest == std::vector<std::string>{"--help"}) {
         std::fputs(usageText, stdout);
-        exitStatus = 0;
-        return false;
+        return 0;
     }
     for (const std::string& argument : rest)
         std::fprintf(stderr, "unknown option %s\n", argument.c_str());
     std::fputs(usageText, stderr);
-    exitStatus = 2;
+    return 2;
+}
+
+bool CSetupApp::CommandLineUnderstood()
+{
+    TakeLosingModeSwitches();
+    const int status = UsageStatus(MFCUtil::RemainingArguments(), listNotNamed);
+    if (status < 0)
+        return true;
+    exitStatus = status;
     return false;
+}
+
+int CSetupApp::RunWithoutDisplay(int argc, char** argv)
+{
+    // The same lookups as a run with the application, on a copy of the
+    // arguments: only what needs no window can be done here.
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+    int count = argc;
+    MFCUtil::SetProgramArguments(&count, arguments.data());
+    MFCUtil::FindSwitch("qqq", nullptr, true);
+    MFCUtil::FindSwitch("nocheck", nullptr, false);
+    const Switches found = TakeSwitches();
+    TakeLosingModeSwitches();
+    const int status = UsageStatus(MFCUtil::RemainingArguments(), found.listNotNamed);
+    MFCUtil::SetProgramArguments(nullptr, nullptr);
+    return status >= 0 ? status : MFCUtil::RefuseWithoutDisplay("setup");
 }
 
 bool CSetupApp::ChooseLocalFolder()
@@ -472,12 +521,17 @@ bool CSetupApp::InitInstance()
     if (!CAppBase::InitInstance())
         return false;
     SetOwnProgram();
-    if (ActivateRunningInstance())
-        return false;
     FindInstallation();
     ReadCommandLine();
     if (!CommandLineUnderstood())
         return false;
+    // The running setup is brought forward; what this one was asked to do is
+    // not done, and a script that started it learns so.
+    if (ActivateRunningInstance()) {
+        std::fputs(anotherRunningText, stderr);
+        exitStatus = 1;
+        return false;
+    }
     // Rights are tested once the mode is known: the hidden check ends silently.
     if (!CheckRights())
         return false;
@@ -490,23 +544,30 @@ bool CSetupApp::InitInstance()
     }
     // A list or folder named on the command line that cannot be opened or
     // read ends a run no one attends: what it was told to do cannot be done.
+    // Attended, the user was told and may still go on; the run did not do
+    // what its command line asked all the same.
     const bool unattended = MFCUtil::CResponder::Instance().IsUnattended();
-    if ((!ChooseManifest() || !ChooseLocalFolder()) && unattended) {
+    if (!ChooseManifest() || !ChooseLocalFolder()) {
         exitStatus = 1;
-        return false;
+        if (unattended)
+            return false;
     }
     FindCompanyAndUser();
     UseOwnFolderForRemoval();
-    if (!LoadLocalManifest() && unattended) {
+    if (!LoadLocalManifest()) {
         exitStatus = 1;
-        return false;
+        if (unattended)
+            return false;
     }
     const std::vector<Page> pages = PagesForMode();
     const std::time_t lastCheck = UpdateLastCheckTime(std::time(nullptr));
     if (mode == MODE_HIDDEN_CHECK && !HiddenCheckWantsWizard(lastCheck))
         return false;
     starting.reset();
-    RunWizard(pages);
+    // A wizard cancelled (or, unattended, never shown) did nothing; a wizard
+    // that handed over to an elevated setup ends with that setup's status.
+    if (RunWizard(pages) == MFCUtil::IDCANCEL && !handedOver && exitStatus == 0)
+        exitStatus = 1;
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace MFCUtil {
@@ -44,10 +45,31 @@ public:
     // Start-up steps.
     // The running program's own path.
     void SetOwnProgram();
-    // Brings a running setup forward; true when there is one (this one ends).
+    // Brings a running setup forward; true when there is one, starting or
+    // with its window (this one ends).
     bool ActivateRunningInstance() const;
+    // The switches setup takes, each taken out of the argument list; the
+    // first mode switch decides (-1: none given) and the others stay.
+    struct Switches {
+        int mode = -1;
+        std::optional<Util::String> basePath, localFolder, manifest, selection;
+        bool listNotNamed = false;
+    };
+    static Switches TakeSwitches();
+    // Takes the mode switches given after the one that decided.
+    static void TakeLosingModeSwitches();
     // Mode, update-area base path, "-w" folder and "-l" manifest from the switches.
     void ReadCommandLine();
+    // For the arguments left over once the switches are taken: -1 when there
+    // are none (or a list meant for "-l" that ChooseManifest tells); else the
+    // usage is printed and the answer is the exit status (0 for "--help"
+    // alone, on standard output; 2 on standard error after naming what was
+    // not understood).
+    static int UsageStatus(const std::vector<std::string>& rest, bool listNotNamed);
+    // With no display to show the wizard on, before the application is made:
+    // "--help" and a command line not understood are answered as with one;
+    // anything else is refused in one line. Answers the exit status.
+    static int RunWithoutDisplay(int argc, char** argv);
     // True when the switches read left nothing over but mode switches that
     // lost to the first (or a list meant for "-l" that ChooseManifest tells).
     // Otherwise the usage is printed (on standard output for "--help" alone,
@@ -119,6 +141,7 @@ public:
     // the end, or the elevated setup's own.
     bool listNotNamed = false;  // "-l" was given without a list after it
     int exitStatus = 0;
+    bool handedOver = false;    // an elevated setup ran in this one's place
 
     // The components ticked before an elevation, carried by "-select=".
     static constexpr const char* selectionSwitch = "select=";
@@ -160,6 +183,8 @@ public:
         "\n"
         "Exit status: 0 when setup did what it was asked, 1 when it did not, 2 when\n"
         "the command line was not understood.\n";
+    static constexpr const char* anotherRunningText =
+        "Another setup is running: its window has been brought to the front, and this one has done nothing.\n";
     static constexpr const char* listNotNamedText =
         "No component list follows \"-l\". A name of one \"/\" alone is read as a switch: give the list or its "
         "release folder with more of its path, or joined to the switch (-l/folder).";

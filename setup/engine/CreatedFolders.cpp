@@ -74,7 +74,7 @@ void EnsureNotedFolder(const Platform::InstallFolders& folders, const fs::path& 
     WriteNote(note, noted);
 }
 
-std::vector<fs::path> RemoveNotedFolders(const Platform::InstallFolders& folders)
+NotedFoldersLeft RemoveNotedFolders(const Platform::InstallFolders& folders)
 {
     const fs::path note = NoteFile(folders);
     const std::set<fs::path> noted = ReadNote(note);
@@ -95,13 +95,20 @@ std::vector<fs::path> RemoveNotedFolders(const Platform::InstallFolders& folders
             kept.insert(folder);
     }
     if (!kept.empty()) {
-        std::vector<fs::path> staying(kept.begin(), kept.end());
-        staying.push_back(note);
-        // The note's own folders, highest first.
-        staying.insert(staying.end(), holdingTheNote.rbegin(), holdingTheNote.rend());
+        NotedFoldersLeft left;
+        left.keptForOthers.assign(kept.begin(), kept.end());
+        // The note, then the folders that hold it up to the settings folder,
+        // which stays for it whoever made it.
+        left.note.push_back(note);
+        for (fs::path folder = note.parent_path(); Platform::LiesBelow(note.c_str(), folder.c_str());
+             folder = folder.parent_path()) {
+            left.note.push_back(folder);
+            if (folder == folders.setupState.parent_path())
+                break;
+        }
         kept.insert(holdingTheNote.begin(), holdingTheNote.end());
         WriteNote(note, kept);
-        return staying;
+        return left;
     }
     unlink(note.c_str());
     for (const fs::path& folder : holdingTheNote)

@@ -283,9 +283,11 @@ void CSetupEngine::RemoveSystemEntries()
     Setup::RemoveBootUnit(folders);
     Setup::RemovePolkitPolicy(folders);
     // Last, once the files in them are gone.
-    for (bool forAllUsers : {false, true})
-        for (const std::filesystem::path& staying : Setup::RemoveNotedFolders(InstallFoldersFor(forAllUsers)))
-            keptForOthers.push_back(staying.string());
+    for (bool forAllUsers : {false, true}) {
+        const Setup::NotedFoldersLeft left = Setup::RemoveNotedFolders(InstallFoldersFor(forAllUsers));
+        keptForOthers.insert(keptForOthers.end(), left.keptForOthers.begin(), left.keptForOthers.end());
+        setupNoteKept.insert(setupNoteKept.end(), left.note.begin(), left.note.end());
+    }
 }
 
 bool CSetupEngine::MatchesInstallFolder(const Util::String& text) const

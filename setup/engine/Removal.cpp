@@ -45,12 +45,23 @@ void CSetupEngine::Uninstall()
 {
     leftBehind.clear();
     keptForOthers.clear();
+    setupNoteKept.clear();
     softwareRemoved = false;
     const bool usable = IsUsableInstallFolder(installFolder);
     if (!usable && !installFolder.empty())
         Util::ReportError(
             Util::String::Format("The folder %s cannot be used as an installation folder.", installFolder.c_str())
                 .c_str());
+    // The menu's entries and the desktop's other ties go before the programs
+    // they start: a removal ended part-way leaves no entry that starts nothing.
+    // The desktop entries go before the desktop's caches are refreshed, so no
+    // cache names them afterwards.
+    if (WinUtil::CFileName(startMenuName).IsValidName()) {
+        DeleteTree(GetStartMenuFolder(false));
+        DeleteTree(GetStartMenuFolder(true));
+    }
+    RemoveSystemEntries();
+    ReportFoldersKeptForOthers();
     if (usable && IsRealDirectory(installFolder)) {
         Util::GetCurrentStream().PrintLine("Removing files...");
         // What a setup killed while unpacking left goes with the files it was writing.
@@ -74,14 +85,6 @@ void CSetupEngine::Uninstall()
         ReportWhatStays(removerStarted);
     }
     RemoveRegistryEntries();
-    // The desktop entries go before the desktop's caches are refreshed, so no
-    // cache names them afterwards.
-    if (WinUtil::CFileName(startMenuName).IsValidName()) {
-        DeleteTree(GetStartMenuFolder(false));
-        DeleteTree(GetStartMenuFolder(true));
-    }
-    RemoveSystemEntries();
-    ReportFoldersKeptForOthers();
 
     DeleteKeyTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvane");
     DeleteKeyTree(HKEY_CURRENT_USER, "SOFTWARE\\Orvane");
@@ -164,9 +167,12 @@ void CSetupEngine::ReportFoldersKeptForOthers()
     if (keptForOthers.empty())
         return;
     Util::String text = "These folders that the installation made stay, because other programs keep files in "
-                        "them; setup's note of them stays too, so that a later removal takes them once they are "
-                        "empty:";
+                        "them:";
     for (const Util::String& name : keptForOthers)
+        text += "\n" + name;
+    text += "\nSetup's note of them stays too, so that a later removal takes them once they are empty, with the "
+            "folders that hold it:";
+    for (const Util::String& name : setupNoteKept)
         text += "\n" + name;
     Util::ReportWarning(text.c_str());
 }

@@ -139,9 +139,11 @@ public:
     // what stays then is not the software.
     bool softwareRemoved = false;
     // The folders outside the install folder that the last removal kept because
-    // other programs keep files in them, and the note that names them for a
-    // later removal (see CreatedFolders.h). Empty when none stays.
+    // other programs keep files in them, and setup's note that names them for
+    // a later removal with the folders that hold it (see CreatedFolders.h).
+    // Empty when none stays.
     std::vector<Util::String> keptForOthers;
+    std::vector<Util::String> setupNoteKept;
     // Whether the last installation run began to write a component into the
     // installation: a run that failed before it did changed nothing.
     bool installationChanged = false;

@@ -59,6 +59,10 @@ void CCheckProgressPage::OnRunComplete()
     CSetupApp& app = App();
     app.ApplyCarriedSelection();
     if (app.mode == CSetupEngine::MODE_CHECK_NOW) {
+        // The check was what this run was started for: a failed one ends it
+        // unsuccessfully, whichever button closes the wizard.
+        if (GetDialog()->GetWorstReportLevel() >= 2 && app.exitStatus == 0)
+            app.exitStatus = 1;
         if (!app.FindNewerDownloadable()) {
             GetDialog()->SetShowPrompt(false);
             // A check that failed has said why; it found nothing to compare.

@@ -67,9 +67,11 @@ Util::String FoldersKeptText(const CSetupApp& app)
 {
     if (app.keptForOthers.empty())
         return {};
-    return WithList("\n\nThese folders stay because other programs keep files in them; a later removal takes them "
-                    "once they are empty:",
-                    app.keptForOthers);
+    return WithList(WithList("\n\nThese folders stay because other programs keep files in them; a later removal "
+                             "takes them once they are empty:",
+                             app.keptForOthers) +
+                        "\nSetup's note of them stays for that, with the folders that hold it:",
+                    app.setupNoteKept);
 }
 
 Util::String RemovalText(const CSetupApp& app)
@@ -111,19 +113,22 @@ Util::String FailedInstallationText(const CSetupApp& app)
 }
 
 // Whether every component the run installed was there before: the run updated them.
+// Every component the run put in place was there before in an older version.
+// A repair, which puts a component in place again at the version it had, is
+// told as an installation.
 bool UpdatedOnly()
 {
     bool any = false;
-    bool allThere = true;
+    bool allOlder = true;
     for (CInstallInfo* root : {&Setup::GetLocalRoot(), &Setup::GetDownloadableRoot()}) {
         Setup::ForEachRecord(*root, [&](CInstallInfo& record) {
             if (record.isComponent && record.selected) {
                 any = true;
-                allThere = allThere && record.IsInstalled();
+                allOlder = allOlder && record.IsInstalled() && record.version > record.installedVersion;
             }
         });
     }
-    return any && allThere;
+    return any && allOlder;
 }
 
 }  // namespace

@@ -37,11 +37,8 @@ const CommandLineCase commandLineCases[] = {
     {"recurse after dir", {"-dir=\"{F}\"", "-recurse"}, Contents::HoldsFile, false, 0},
     {"recurse inside the quoted path", {"-dir=\"{F}\""}, Contents::HoldsFile, true, 1, "a -recurse b"},
     {"later dir replaces earlier", {"-dir=\"{S}/other\"", "-dir=\"{F}\""}, Contents::Empty, false, 0},
-    {"wait for id 0", {"-wait=0", "-dir=\"{F}\""}, Contents::Empty, false, 0},
     {"wait for a process that is gone", {"-wait=2147483647", "-dir=\"{F}\""}, Contents::Empty, false, 0},
-    {"negative id", {"-wait=-1", "-dir=\"{F}\""}, Contents::Empty, false, 0},
-    {"id beyond 32 bits", {"-wait=99999999999", "-dir=\"{F}\""}, Contents::Empty, false, 0},
-    {"switches without blanks", {"-wait=0-recurse-dir=\"{F}\""}, Contents::HoldsFile, false, 0},
+    {"switches without blanks", {"-wait=2147483647-recurse-dir=\"{F}\""}, Contents::HoldsFile, false, 0},
     {"missing folder", {"-dir=\"{F}\""}, Contents::Missing, false, 1},
     {"help inside the quoted path", {"-dir=\"{S}/target", "--help\""}, Contents::Empty, true, 1},
 };
@@ -96,7 +93,7 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         {"help", {"--help"}, nullptr, true},
         {"help beside a folder", {"-dir=\"{F}\"", "--help"}, nullptr, true},
         {"a plain path", {"{F}"}, nullptr, false},
-        {"no folder", {"-wait=0", "-recurse"}, nullptr, false},
+        {"no folder", {"-wait={P}", "-recurse"}, nullptr, false},
         {"an empty folder name", {"-dir=\"\""}, nullptr, false},
         {"an empty folder name, recursive", {"-recurse", "-dir=\"\""}, nullptr, false},
         {"a lone opening quote", {"-recurse", "-dir=\""}, nullptr, false},
@@ -107,6 +104,13 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         // The folder would go at once, before the process ends.
         {"wait for a name", {"-wait=abc", "-dir=\"{F}\""}, nullptr, false, "-wait=abc"},
         {"wait for nothing", {"-wait=", "-dir=\"{F}\""}, nullptr, false, "-wait="},
+        {"wait for a number cut short", {"-wait={P}abc", "-dir=\"{F}\""}, nullptr, false, "-wait={P}abc"},
+        {"wait for id 0", {"-wait=0", "-dir=\"{F}\""}, nullptr, false, "-wait=0"},
+        {"wait for a negative id", {"-wait=-5", "-dir=\"{F}\""}, nullptr, false, "-wait=-5"},
+        {"wait for an id beyond an int", {"-wait=2147483648", "-dir=\"{F}\""}, nullptr, false, "-wait=2147483648"},
+        {"wait for an overflowing id", {"-wait=99999999999999999999999", "-dir=\"{F}\""}, nullptr, false,
+         "-wait=99999999999999999999999"},
+        {"wait for a large id cut short", {"-wait=999999abc", "-dir=\"{F}\""}, nullptr, false, "-wait=999999abc"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -125,8 +129,8 @@ TEST(PurgillCommandLineTest, UsageForHelpUnknownSwitchesAndNoFolder)
         const std::string& shown = row.onOutput ? outcome.outputText : outcome.errorText;
         const std::string named =
             row.unknown  ? "Purgill: unknown switch \"" + fill({row.unknown}).front() + "\"\n"
-            : row.noId   ? "Purgill: \"" + std::string(row.noId) +
-                             "\" names no process: -wait= takes a process id, a decimal number\n"
+            : row.noId   ? "Purgill: \"" + fill({row.noId}).front() +
+                             "\" names no process: -wait= takes a process id, a whole decimal number above 0\n"
                          : "";
         EXPECT_EQ(shown.substr(0, named.size() + usage.size()), named + usage);
         EXPECT_NE(shown.find("Exit status: 0 when the folder was removed"), std::string::npos) << shown;

@@ -3,8 +3,10 @@
 
 #include "app/ConfigApp.h"
 #include "app/StartOptions.h"
+#include "uiframework/app/WindowlessStart.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -27,6 +29,15 @@ int main(int argc, char** argv)
         return kUsageShown;
     }
     std::vector<Util::String> kept = RewrittenArguments(argv[0], options);
+    if (!MFCUtil::DisplayNamed(argc, argv)) {
+        // Saving again and writing the parameters need no window: they run
+        // without one, as a run no one attends.
+        const DocumentAction action = DocumentActionOf(options);
+        if (action != DocumentAction::WriteParameters && action != DocumentAction::SaveAndExit)
+            return MFCUtil::RefuseWithoutDisplay("Sysloom");
+        kept.insert(kept.end(), std::begin(MFCUtil::offscreenSwitch), std::end(MFCUtil::offscreenSwitch));
+    }
+    MFCUtil::TellUnattendedMessagesOnStandardError();
     std::vector<char*> arguments;
     for (Util::String& argument : kept)
         arguments.push_back(argument.data());

@@ -240,6 +240,11 @@ bool CAppBase::ChooseUpdateChecks(bool& automatic, bool& checkNow)
     return true;
 }
 
+bool CAppBase::AnotherInstanceHeldTheMark() const
+{
+    return instanceMark && !instanceMark->IsFirst();
+}
+
 int CAppBase::Run()
 {
     int code = 0;

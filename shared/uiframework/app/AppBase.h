@@ -75,6 +75,10 @@ public:
     virtual int ExitInstance();
     // InitInstance, the event loop, ExitInstance; answers the exit code.
     int Run();
+    // True when another instance held the program's single-instance mark as
+    // this one started: one that is still starting, with no window to bring
+    // forward yet, holds it too.
+    bool AnotherInstanceHeldTheMark() const;
     // False while a print preview runs; otherwise the document manager's
     // answer (true without one).
     virtual bool SaveAllModified();

@@ -46,6 +46,11 @@ void CResponder::SetHook(Hook hook)
     this->hook = std::move(hook);
 }
 
+void CResponder::SetUnattendedListener(std::function<void(const Question&)> listener)
+{
+    unattendedListener = std::move(listener);
+}
+
 void CResponder::SetUnattended(bool unattended)
 {
     this->unattended = unattended;
@@ -73,6 +78,8 @@ std::optional<Answer> CResponder::Take(const Question& question)
     if (!IsUnattended())
         return std::nullopt;
     ++unanswered;
+    if (unattendedListener)
+        unattendedListener(question);
     Answer answer;
     answer.result = question.defaultAnswer;
     return answer;

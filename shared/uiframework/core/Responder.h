@@ -60,6 +60,10 @@ public:
     using Hook = std::function<std::optional<Answer>(const Question&)>;
     void SetHook(Hook hook);
 
+    // Told of each question that gets its default answer because no one
+    // attends (a program that runs without a window passes the texts on).
+    void SetUnattendedListener(std::function<void(const Question&)> listener);
+
     void SetUnattended(bool unattended);
     bool IsUnattended() const;
 
@@ -86,6 +90,7 @@ private:
     Hook hook;
     std::optional<bool> unattended;
     std::vector<Question> asked;
+    std::function<void(const Question&)> unattendedListener;
     int unanswered = 0;
 };
 

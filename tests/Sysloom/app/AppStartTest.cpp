@@ -78,6 +78,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <typeindex>
@@ -1589,6 +1590,92 @@ TEST_F(AppStartTest, AnUnattendedStoreThatDidNotHappenEndsUnsuccessfully)
         EXPECT_TRUE(ended) << "the program waits for ever";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
+    }
+}
+
+// "-d" before a user: a store that could not start is said, the window stays
+// for the user, and the program ends unsuccessfully whenever it is closed.
+TEST_F(AppStartTest, AnAttendedStoreThatDidNotHappenEndsUnsuccessfullyWhenClosed)
+{
+    const fs::path empty = sandbox / "empty.ovl";
+    std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
+    MFCUtil::CResponder::Instance().SetUnattended(false);
+    MFCUtil::CResponder::Instance().SetHook([](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
+        if (question.kind != MFCUtil::Question::Kind::MessageBox)
+            return std::nullopt;
+        MFCUtil::Answer answer;
+        answer.result = MFCUtil::IDOK;
+        return answer;
+    });
+    bool windowStayed = false;
+    const Outcome outcome = Start({"-d", empty.string()}, [&](CConfigApp& app) {
+        QApplication::processEvents();
+        windowStayed = app.GetMainFrame() && app.GetMainFrame()->isVisible();
+    });
+    EXPECT_TRUE(windowStayed);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.questions, std::vector<std::string>{"\"" + empty.string() + "\" was not stored: it holds no controller."});
+}
+
+// Each command line of the program as a script or a terminal starts it: with
+// no one to see a window (offscreen) or with no display at all. What needs no
+// window runs without one; what needs one says so; each ends with the status
+// that tells how it went.
+TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
+{
+    const fs::path empty = sandbox / "empty.ovl";
+    std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
+    const fs::path document = Sample();
+    enum class Screen { Offscreen, None };
+    const std::string noDisplay = "Sysloom: no display to show a window on (DISPLAY is not set); nothing was done.\n";
+    const struct {
+        std::vector<std::string> arguments;
+        Screen screen;
+        int status;
+        std::string onStandardError;
+    } cases[] = {
+        {{"--help"}, Screen::None, 0, ""},
+        {{"--bogus"}, Screen::None, 2, "unknown option --bogus"},
+        {{"-auto", empty.string()}, Screen::Offscreen, 1, "was not saved again: it holds no controller."},
+        {{"-auto", empty.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
+        {{"-auto", document.string()}, Screen::None, 0, ""},
+        {{"-convert-OVL", document.string()}, Screen::None, 0, ""},
+        {{"-d", empty.string()}, Screen::Offscreen, 1, "was not stored: it holds no controller."},
+        {{"-d", document.string()}, Screen::None, 1, noDisplay},
+        {{document.string()}, Screen::None, 1, noDisplay},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.screen == Screen::None ? "no display:" : "offscreen:";
+        QStringList arguments;
+        for (const std::string& argument : c.arguments) {
+            line += " " + argument;
+            arguments << QString::fromStdString(argument);
+        }
+        SCOPED_TRACE(line);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(variable));
+        if (c.screen == Screen::Offscreen)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(SYSLOOM_PROGRAM), arguments);
+        const bool ended = program.waitForFinished(120000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "the program waits for ever";
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(program.exitCode(), c.status) << errors;
+        EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
+        if (c.onStandardError == noDisplay) {
+            EXPECT_EQ(errors, noDisplay) << "one line";
+        }
+        if (c.arguments.front() == "--help") {
+            EXPECT_EQ(program.readAllStandardOutput().toStdString().rfind("Usage: Sysloom", 0), 0u);
+        }
     }
 }
 

@@ -233,4 +233,29 @@ TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)
               "Failed to access the Orvane web site update area.\nPlease check your Internet connection.");
 }
 
+// "setup -c": the check is what the run was started for. One that failed ends
+// the run unsuccessfully though Finish closes the wizard; one that went
+// through does not.
+TEST_F(CheckPageTest, ACheckNowThatFailedEndsTheRunUnsuccessfully)
+{
+    app.mode = CSetupEngine::MODE_CHECK_NOW;
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failed" : "nothing newer");
+        Serve("1.0.0.0");
+        Setup::ResetComponentTrees();
+        app.exitStatus = 0;
+        client.failures = fails ? 1 : 0;
+        MFCUtil::CResponder::Instance().Reset();
+        if (fails)
+            MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDCANCEL);
+        CCheckProgressPage* page = Open({Page::CheckProgress, Page::Status, Page::Finish});
+        ASSERT_NE(page, nullptr);
+        WaitForEnd(*page);
+        if (fails) {
+            EXPECT_TRUE(Shown(MFCUtil::ID_WIZFINISH)) << "the run ends with Finish";
+        }
+        EXPECT_EQ(app.exitStatus, fails ? 1 : 0);
+    }
+}
+
 }  // namespace

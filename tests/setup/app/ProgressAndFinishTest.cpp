@@ -372,8 +372,9 @@ TEST_F(ProgressAndFinishTest, TheFinishTextWrapsTheInstallFolderOnlyAfterASlash)
     }
 }
 
-// After a run that installed only components that were there before (a check
-// for updates, an update from a newer list) the page says they were updated.
+// After a run that installed only components that were there before in an
+// older version (a check for updates, an update from a newer list) the page
+// says they were updated; a repair at the same version says installed.
 TEST_F(ProgressAndFinishTest, AfterAnUpdateTheFinishPageSaysUpdated)
 {
     const fs::path folder = TestSupport::MakeScratchFolder("updated");
@@ -386,8 +387,11 @@ TEST_F(ProgressAndFinishTest, AfterAnUpdateTheFinishPageSaysUpdated)
             .toStdString();
     };
     Setup::ForEachRecord(Setup::GetLocalRoot(),
-                         [](CInstallInfo& record) { record.installedVersion = Util::Version(1, 0, 0, 0); });
+                         [](CInstallInfo& record) { record.installedVersion = Util::Version(0, 9, 0, 0); });
     EXPECT_EQ(text(), "The components have been successfully updated in\n" + folder.string() + ".");
+    // One of them repaired at the version it had.
+    Setup::GetLocalRoot().GetFirstChild()->installedVersion = Util::Version(1, 0, 0, 0);
+    EXPECT_EQ(text(), "The components have been successfully installed in\n" + folder.string() + ".");
     // One of them new: installed.
     Setup::GetLocalRoot().GetFirstChild()->installedVersion = Util::Version(0, 0, 0, 0);
     EXPECT_EQ(text(), "The components have been successfully installed in\n" + folder.string() + ".");
@@ -436,6 +440,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
                                                "The downloaded file is damaged: its SHA-256 digest does not match."};
     const std::string kept = (folder / "applications").string();
     const std::string note = (folder / "setup" / "CreatedFolders.txt").string();
+    const std::string noteFolder = (folder / "setup").string();
     const struct {
         int mode;
         bool restart;
@@ -446,6 +451,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         std::vector<Util::String> errors = {};
         bool changed = false;
         std::vector<Util::String> keptForOthers = {};
+        std::vector<Util::String> setupNoteKept = {};
     } cases[] = {
         {CSetupEngine::MODE_REMOVE, false, 0, {}, "The components have been successfully removed from your computer."},
         {CSetupEngine::MODE_INSTALL, true, 0, {}, "A reboot is required to complete the installation."},
@@ -482,8 +488,9 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         // Folders another program keeps files in stay, with setup's note of them.
         {CSetupEngine::MODE_REMOVE, false, 1, {},
          "The components have been removed from your computer.\n\nThese folders stay because other programs keep "
-         "files in them; a later removal takes them once they are empty:\n" + kept + "\n" + note,
-         true, {}, false, {kept, note}},
+         "files in them; a later removal takes them once they are empty:\n" + kept +
+             "\nSetup's note of them stays for that, with the folders that hold it:\n" + note + "\n" + noteFolder,
+         true, {}, false, {kept}, {note, noteFolder}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
@@ -495,6 +502,7 @@ TEST_F(ProgressAndFinishTest, FinishTextsForRestartRemovalAndErrors)
         app.runErrors = test.errors;
         app.installationChanged = test.changed;
         app.keptForOthers = test.keptForOthers;
+        app.setupNoteKept = test.setupNoteKept;
         auto* finish = new CFinishPage(nullptr);
         Open({finish});
         const std::string text =

@@ -57,6 +57,8 @@ void SetupAppTest::SetUp()
     fresh.runErrors.clear();
     fresh.leftBehind.clear();
     fresh.keptForOthers.clear();
+    fresh.setupNoteKept.clear();
+    fresh.handedOver = false;
     fresh.softwareRemoved = false;
     fresh.installationChanged = false;
     fresh.saveSettingsOnExit = true;

@@ -1,5 +1,6 @@
 #include "MenuEntries.h"
 #include "SetupAppFixture.h"
+#include "VirtualDisplay.h"
 
 #include "../engine/FakeDownloadClient.h"
 #include "../engine/Files.h"
@@ -9,6 +10,7 @@
 #include "setup/app/Elevation.h"
 #include "platform/Clock.h"
 #include "setup/engine/InstallInfo.h"
+#include "setup/wizard/SetupSheet.h"
 #include "setup/wizard/StartWindow.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
@@ -225,13 +227,14 @@ TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
         {{"-l", files.list.string(), "stray"}, 2, "unknown option stray\n"},
         {{"-d", "/x"}, 2, "unknown option /x\n"},
         {{"--help"}, 0, ""},
-        {{"-l", files.text.string()}, 1, ""},
-        {{"-l", files.deep.string()}, 1, ""},
-        {{"-l", files.pipe.string()}, 1, ""},
-        {{"-l", "/dev/null"}, 1, ""},
-        {{"-l", files.page.string()}, 1, ""},
-        {{"-l", "/nonexistent/components.xml"}, 1, ""},
-        {{"-w", "/nonexistent/x", "-l", files.list.string()}, 1, ""},
+        // No one attends: the reason is said on standard error.
+        {{"-l", files.text.string()}, 1, "Failed to load information from " + files.text.string()},
+        {{"-l", files.deep.string()}, 1, "nested more than"},
+        {{"-l", files.pipe.string()}, 1, "is a pipe, not a file."},
+        {{"-l", "/dev/null"}, 1, "is a device, not a file."},
+        {{"-l", files.page.string()}, 1, files.page.string() + " is not a component list"},
+        {{"-l", "/nonexistent/components.xml"}, 1, "Cannot open \"/nonexistent/components.xml\""},
+        {{"-w", "/nonexistent/x", "-l", files.list.string()}, 1, "Cannot open \"/nonexistent/x\""},
         {{"-l", files.list.string()}, 0, ""},
     };
     for (const auto& c : cases) {
@@ -251,6 +254,137 @@ TEST_F(StartupTest, TheExitStatusTellsEachFailureOfTheCommandLine)
             EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
         }
     }
+}
+
+// With no display (a console, ssh without X): what needs no window is
+// answered as with one, and what needs the wizard says in one line that there
+// is no display and ends unsuccessfully, having done nothing.
+TEST_F(StartupTest, WithNoDisplayTheCommandLineIsAnsweredOrRefusedInOneLine)
+{
+    const UnreadableLists files;
+    const std::string noDisplay = "setup: no display to show a window on (DISPLAY is not set); nothing was done.\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string onStandardError;
+    } cases[] = {
+        {{"--help"}, 0, ""},
+        {{"--bogus"}, 2, "unknown option --bogus\nUsage: setup "},
+        {{"-l", files.list.string(), "stray"}, 2, "unknown option stray\n"},
+        {{"-u"}, 1, noDisplay},
+        {{"-c"}, 1, noDisplay},
+        {{"-l", files.list.parent_path().string()}, 1, noDisplay},
+        {{}, 1, noDisplay},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(variable));
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += argument + " ";
+        SCOPED_TRACE(line);
+        const std::unique_ptr<QProcess> setup = SetupTest::StartSetup(
+            SETUP_EXECUTABLE, c.arguments, TestSupport::SandboxPath(), environment, {}, QProcess::SeparateChannels);
+        ASSERT_TRUE(setup->waitForFinished(120000)) << "setup does not end";
+        const std::string errors = setup->readAllStandardError().toStdString();
+        EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(setup->exitCode(), c.status) << errors;
+        if (c.onStandardError == noDisplay) {
+            EXPECT_EQ(errors, noDisplay);
+        } else {
+            EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
+        }
+        if (line == "--help ") {
+            EXPECT_EQ(setup->readAllStandardOutput().toStdString().rfind("Usage: setup ", 0), 0u);
+        }
+    }
+}
+
+// Before a user: a list or folder that cannot be read is said and the user
+// may go on, but a run that did not do what it was asked, or whose wizard was
+// cancelled, ends unsuccessfully.
+TEST_F(StartupTest, AnAttendedRunThatWasNotDoneEndsUnsuccessfully)
+{
+    const UnreadableLists files;
+    const std::vector<std::string> cases[] = {
+        {"-l", "/nonexistent/components.xml"},
+        {"-w", "/nonexistent/x", "-l", files.list.string()},
+        {"-l", files.text.string()},
+        {"-l", files.list.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back());
+        MFCUtil::CResponder::Instance().Reset();
+        MFCUtil::CResponder::Instance().SetUnattended(false);
+        bool wizardShown = false;
+        // Each message read and dismissed; the wizard cancelled.
+        MFCUtil::CResponder::Instance().SetHook(
+            [&](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
+                MFCUtil::Answer answer;
+                answer.result = MFCUtil::IDOK;
+                if (question.dialogClass == &CSetupSheet::staticMetaObject) {
+                    wizardShown = true;
+                    answer.result = MFCUtil::IDCANCEL;
+                }
+                return answer;
+            });
+        app.manifest.clear();
+        app.localFolder.clear();
+        app.exitStatus = 0;
+        Setup::ResetComponentTrees();
+        Arguments arguments(c);
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_TRUE(wizardShown) << "the user goes on to the wizard";
+        EXPECT_EQ(app.ExitInstance(), 1);
+    }
+}
+
+// A second setup started while one runs brings the running one forward, but
+// it reads its own command line first: what it was asked to do is not done,
+// and it says so and ends unsuccessfully; a command line it does not
+// understand or a request for help is answered as ever.
+TEST_F(StartupTest, ASecondSetupWhileOneRunsDoesNothingAndSaysSo)
+{
+    if (const std::string missing = SetupTest::VirtualDisplay::Missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    SetupTest::VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "the virtual display did not start";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display.Name());
+    // The first waits before its user on a message: an update check from a
+    // folder that is not there needs no rights.
+    const std::unique_ptr<QProcess> first = SetupTest::StartSetup(
+        SETUP_EXECUTABLE, {"-c", "-w", "/nonexistent/x"}, TestSupport::SandboxPath(), environment);
+    ASSERT_TRUE(display.TypeInto(first->processId(), QStringLiteral("."), QStringLiteral("shift")))
+        << "the first setup shows no window";
+    const struct {
+        QStringList arguments;
+        int status;
+        std::string onStandardError;
+    } cases[] = {
+        {{"-u"}, 1, CSetupApp::anotherRunningText},
+        {{"-l", "/nonexistent"}, 1, CSetupApp::anotherRunningText},
+        {{"--bogus"}, 2, "unknown option --bogus\n"},
+        {{"--help"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        // Started as is: the first setup's mark stays where it is.
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(QString::fromStdString(TestSupport::SandboxPath().string()));
+        second.start(QStringLiteral(SETUP_EXECUTABLE), c.arguments);
+        ASSERT_TRUE(second.waitForFinished(120000)) << "the second setup does not end";
+        const std::string errors = second.readAllStandardError().toStdString();
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(second.exitCode(), c.status) << errors;
+        EXPECT_NE(errors.find(c.onStandardError), std::string::npos) << errors;
+    }
+    first->kill();
+    first->waitForFinished();
 }
 
 // Setup's window is up and painted before the component list is read: a list

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sstream>
+#include <string_view>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -231,15 +233,16 @@ TEST_F(RemovalTest, FoldersThatOtherProgramsUseStayWithTheNoteAndAreNamed)
     ASSERT_TRUE(fs::exists(note));
     WriteText(folders.applications / "other.desktop", "another program's entry");
     engine.Uninstall();
-    ASSERT_FALSE(engine.keptForOthers.empty());
-    EXPECT_EQ(engine.keptForOthers.front(), folders.applications.string());
-    EXPECT_NE(std::find(engine.keptForOthers.begin(), engine.keptForOthers.end(), note.string()),
-              engine.keptForOthers.end())
-        << testing::PrintToString(engine.keptForOthers);
+    EXPECT_EQ(engine.keptForOthers, std::vector<Util::String>{folders.applications.string()});
+    // The note, and every folder that stays for it, the settings folder too.
+    EXPECT_EQ(engine.setupNoteKept, (std::vector<Util::String>{note.string(), folders.setupState.string(),
+                                                                folders.setupState.parent_path().string()}));
     EXPECT_TRUE(fs::exists(note));
     EXPECT_TRUE(stream.Reported("1 These folders that the installation made stay, because other programs keep "
-                                "files in them; setup's note of them stays too, so that a later removal takes them "
-                                "once they are empty:\n" + folders.applications.string() + "\n"))
+                                "files in them:\n" + folders.applications.string() +
+                                "\nSetup's note of them stays too, so that a later removal takes them once they are "
+                                "empty, with the folders that hold it:\n" + note.string() + "\n" +
+                                folders.setupState.string() + "\n" + folders.setupState.parent_path().string()))
         << testing::PrintToString(stream.reports);
     EXPECT_FALSE(fs::exists(folders.applications / "Orvane"));
 
@@ -247,8 +250,63 @@ TEST_F(RemovalTest, FoldersThatOtherProgramsUseStayWithTheNoteAndAreNamed)
     fs::remove(folders.applications / "other.desktop");
     engine.Uninstall();
     EXPECT_TRUE(engine.keptForOthers.empty());
+    EXPECT_TRUE(engine.setupNoteKept.empty());
     EXPECT_FALSE(fs::exists(folders.applications));
     EXPECT_FALSE(fs::exists(note));
+}
+
+// A removal killed once the programs' files have gone (here as it reports
+// the user's file that stays) leaves no menu entry that starts nothing: the
+// entries went before the programs did.
+TEST_F(RemovalTest, ARemovalKilledAfterTheProgramWentLeavesNoEntryThatStartsNothing)
+{
+    InstallTool();
+    // Each entry's program (the first word of its command).
+    const auto entryPrograms = [&] {
+        std::vector<fs::path> programs;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folders.applications, error)) {
+            if (entry.path().extension() != ".desktop")
+                continue;
+            std::istringstream text(ReadText(entry.path()));
+            for (std::string line; std::getline(text, line);) {
+                if (!line.starts_with("Exec="))
+                    continue;
+                std::string command = line.substr(5);
+                programs.emplace_back(command.starts_with('"') ? command.substr(1, command.find('"', 1) - 1)
+                                                               : command.substr(0, command.find(' ')));
+            }
+        }
+        return programs;
+    };
+    const std::vector<fs::path> before = entryPrograms();
+    ASSERT_NE(std::find(before.begin(), before.end(), Installed("bin/tool")), before.end())
+        << "the tool has its entry: " << testing::PrintToString(before);
+    WriteText(Installed("notes.txt"), "the user's own");
+
+    const pid_t run = ::fork();
+    ASSERT_GE(run, 0);
+    if (run == 0) {
+        struct KilledAtWhatStays : ScriptedStream {
+            void Report(const char* text, int level) override
+            {
+                if (std::string_view(text).starts_with("These stay in"))
+                    ::raise(SIGKILL);
+                ScriptedStream::Report(text, level);
+            }
+        } killing;
+        try {
+            engine.Uninstall();
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(run, &status, 0), run);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the removal was not killed";
+    ASSERT_FALSE(fs::exists(Installed("bin/tool"))) << "the program went";
+    for (const fs::path& program : entryPrograms())
+        EXPECT_TRUE(fs::exists(program)) << "an entry starts " << program << ", which is gone";
 }
 
 // An install and an update killed while unpacking a chosen file (a file-size

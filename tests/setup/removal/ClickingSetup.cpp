@@ -15,6 +15,7 @@
 #include "setup/wizard/FinishPage.h"
 #include "setup/wizard/ProgressPages.h"
 #include "setup/wizard/SetupSheet.h"
+#include "uiframework/app/WindowlessStart.h"
 #include "uiframework/core/Responder.h"
 
 #include <QCheckBox>
@@ -84,6 +85,8 @@ void ClickThrough(QWidget* window)
 int main(int argc, char** argv)
 {
     const Platform::ScopedAdministrativeRights administrator(true);
+    // As setup's own start does: what no one answers is said on standard error.
+    MFCUtil::TellUnattendedMessagesOnStandardError();
     CSetupApp app(argc, argv);
     MFCUtil::CResponder::Instance().SetHook([](const MFCUtil::Question& question) -> std::optional<MFCUtil::Answer> {
         if (question.dialogClass != &CSetupSheet::staticMetaObject)

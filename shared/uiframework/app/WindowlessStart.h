@@ -1,0 +1,27 @@
+#pragma once
+
+// What a program decides before it makes its application object, which needs
+// a display: Qt ends the process with an abort when the platform it would use
+// has none. A run that needs no window takes the offscreen platform instead;
+// a run that needs one says so in one line and ends.
+
+namespace MFCUtil {
+
+// True when a display is named (DISPLAY or WAYLAND_DISPLAY) or a platform is
+// chosen (QT_QPA_PLATFORM, or "-platform" on the command line).
+bool DisplayNamed(int argc, const char* const* argv);
+
+// Says on standard error that the program has no display to show its window
+// on and that it did nothing; answers the exit status for that (1).
+int RefuseWithoutDisplay(const char* program);
+
+// The platform switch that runs the application without a window, for the
+// arguments the application object is made with.
+inline constexpr const char* offscreenSwitch[] = {"-platform", "offscreen"};
+
+// In a run that no one attends (no display to ask on), the text of each
+// message box that gets its default answer is written on standard error: the
+// reason a run failed reaches whoever started it.
+void TellUnattendedMessagesOnStandardError();
+
+}  // namespace MFCUtil
