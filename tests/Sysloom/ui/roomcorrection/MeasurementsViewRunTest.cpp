@@ -486,11 +486,15 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         CMeasurementsView& view = Page();
         CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
         ClickStart();
-        if (c.stop) {
+        if (c.stop)
             moment.Stop(view);
-            EXPECT_TRUE(HasLine("Successfully aborted measurement."));
-        }
         WaitForLine(c.finalLine);
+        if (c.stop) {
+            // Start stored the settings first, whole: the lines say so, not
+            // that the run was simply aborted.
+            EXPECT_TRUE(HasLine(storeWrittenBeforeStopText)) << ::testing::PrintToString(StatusLines());
+            EXPECT_FALSE(HasLine("Successfully aborted measurement.")) << ::testing::PrintToString(StatusLines());
+        }
         EXPECT_TRUE(HasLine(c.cleanupLine)) << ::testing::PrintToString(StatusLines());
         EXPECT_EQ(view.GetOperation(), CMeasurementsView::OP_CLEANUP);
 
