@@ -8,6 +8,8 @@
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 
+#include <memory>
+
 namespace {
 
 const unsigned char kEmptyMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
@@ -40,6 +42,8 @@ Util::Buffer BuildCheckedRecord(const CProduct& product, const StoredDocumentPla
     return record;
 }
 
+// Within the store's hold: the stored document's record (built and checked
+// first) goes to its place; a product that is no controller marks it empty.
 void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool eraseFirst, const Util::Buffer& record)
 {
     IProductLink& link = GetProductLink();
@@ -47,13 +51,8 @@ void StoreDocument(CProduct& product, const StoredDocumentPlace& place, bool era
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);
         return;
     }
-    if (!eraseFirst) {
-        GetModelDocument().StoreToProduct(place.area, place.offset);
-        return;
-    }
-    // A Stop waits for the erased segment to be written back.
-    const StoreHold hold(link);
-    link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
+    if (eraseFirst)
+        link.EraseSegments(place.area, Util::Vector<int>{kLurvoDocumentSegment});
     if (record.empty())
         link.Write(place.area, place.offset, kEmptyMark, sizeof kEmptyMark, nullptr);
     else
@@ -88,19 +87,21 @@ Util::Buffer TakeImageForStore(CProduct& product, const std::function<void()>& p
     return copy;
 }
 
-void RunStoreSequence(CProduct& product, const StoreSequence& sequence, int share,
-                      const std::function<void()>& prepare)
+CProduct::StoreWrites PrepareStoreSequence(CProduct& product, const StoreSequence& sequence, int share,
+                                           const std::function<void()>& prepare)
 {
-    ThirdsOfShare progress(sequence.reportProgress, share);
-    const Util::Buffer record = sequence.document && product.IsController()
-                                    ? BuildCheckedRecord(product, *sequence.document)
-                                    : Util::Buffer();
+    auto progress = std::make_shared<ThirdsOfShare>(sequence.reportProgress, share);
+    Util::Buffer record = sequence.document && product.IsController()
+                              ? BuildCheckedRecord(product, *sequence.document)
+                              : Util::Buffer();
     Util::Buffer image = TakeImageForStore(product, prepare);
     product.PrepareStoreImage(sequence.area, sequence.offset, product.GetRootItem(), image);
-    progress.Step();
-    GetProductLink().WriteBuffer(sequence.area, sequence.offset, image, nullptr);
-    progress.Step();
-    if (sequence.document)
-        StoreDocument(product, *sequence.document, sequence.eraseBeforeDocument, record);
-    progress.Step();
+    progress->Step();
+    return [&product, sequence, progress, record = std::move(record), image = std::move(image)] {
+        GetProductLink().WriteBuffer(sequence.area, sequence.offset, image, nullptr);
+        progress->Step();
+        if (sequence.document)
+            StoreDocument(product, *sequence.document, sequence.eraseBeforeDocument, record);
+        progress->Step();
+    };
 }

@@ -5,13 +5,13 @@
 // and store sequences of the models whose settings travel as one image.
 
 #include "foundation/Vector.h"
+#include "model/products/Product.h"
 #include "model/products/ProductLink.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-class CProduct;
 
 // Reads as many bytes as the buffer holds from the area at the offset; an
 // empty buffer reads nothing. Answers the bytes read.
@@ -53,8 +53,9 @@ void FetchSettingsArea(CProduct& product, int area, int offset, bool withProgres
 Util::Buffer TakeImageForStore(CProduct& product, const std::function<void()>& prepare = {});
 
 // The store sequence of the memory-area models: the product's memory merged
-// under the image, the image written, then the stored document (controller)
-// or the empty mark.
+// under the image and the controller's document record built and checked,
+// then the writes: the image, then the stored document (controller) or the
+// empty mark.
 struct StoreSequence {
     int area = 0;
     int offset = 0;
@@ -62,5 +63,5 @@ struct StoreSequence {
     bool eraseBeforeDocument = false;
     bool reportProgress = false;
 };
-void RunStoreSequence(CProduct& product, const StoreSequence& sequence, int share,
-                      const std::function<void()>& prepare = {});
+CProduct::StoreWrites PrepareStoreSequence(CProduct& product, const StoreSequence& sequence, int share,
+                                           const std::function<void()>& prepare = {});

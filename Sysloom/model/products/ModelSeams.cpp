@@ -181,6 +181,10 @@ namespace {
 
 // How many store holds the calling thread is inside.
 thread_local int storeHoldDepth = 0;
+// What the calling thread's run has written: a store that went in whole, and
+// whether a line has said so.
+thread_local bool storeWentInWhole = false;
+thread_local bool storeWrittenTold = false;
 
 }  // namespace
 
@@ -208,8 +212,33 @@ StoreHold::~StoreHold()
     Util::SetCurrentCancelToken(previous);
     const bool stopWaited = previous->IsCancelled() || link.IsStopAsked();
     link.HoldStops(false);
-    if (outermost && stopWaited && std::uncaught_exceptions() == exceptionsAtStart)
+    if (!outermost || std::uncaught_exceptions() != exceptionsAtStart)
+        return;
+    storeWentInWhole = true;
+    if (stopWaited) {
+        storeWrittenTold = true;
         Util::ReportWarning(storeWrittenBeforeStopText);
+    }
+}
+
+StoreOutcomeAtStop::StoreOutcomeAtStop(IProductLink& link) : link(link)
+{
+    storeWentInWhole = false;
+    storeWrittenTold = false;
+}
+
+StoreOutcomeAtStop::~StoreOutcomeAtStop()
+{
+    const bool stopped = Util::GetCurrentCancelToken()->IsCancelled() || link.IsStopAsked();
+    if (stopped && storeWentInWhole && !std::exchange(storeWrittenTold, true)) {
+        try {
+            Util::ReportWarning(storeWrittenBeforeStopText);
+        } catch (...) {
+            // The line is lost, never the run's own way out.
+        }
+    }
+    storeWentInWhole = false;
+    storeWrittenTold = false;
 }
 
 Util::String CClosedSerialLine::Command(const Util::String&, int)

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -325,7 +326,20 @@ public:
     // share is the part of the operation's progress, in percent, it may use.
     // The defaults take the identity the link read.
     virtual void Fetch(int share);
-    virtual void Store(int share);
+    // Worker thread, link open: writes the document's settings into the
+    // product: first everything the store needs is taken (PrepareStore), then
+    // its writes go in, and from the first to the last a Stop waits
+    // (StoreHold), so that the product is left as it was or written whole.
+    void Store(int share);
+    // The writes of a store, which use the link (or the serial line) alone:
+    // nothing they do waits for the user-interface thread. Empty when the
+    // store writes nothing.
+    using StoreWrites = std::function<void()>;
+    // Worker thread: the model's store up to its first write: the images
+    // taken from the user-interface thread and merged with the product's
+    // memory, the records built and checked. The default takes the identity
+    // the link read and writes nothing.
+    virtual StoreWrites PrepareStore(int share);
     // User-interface thread, after a fetch: commits what the fetch read and
     // brings the system in line. storedDocument names the product's stored
     // system document (a temporary file, removed here) or is empty.

@@ -114,9 +114,10 @@ void CProduct::Fetch(int /*share*/)
                           "Please check that the product's operating firmware is up to date.");
 }
 
-void CProduct::Store(int share)
+CProduct::StoreWrites CProduct::PrepareStore(int share)
 {
     CProduct::Fetch(share);
+    return {};
 }
 
 bool CProduct::HasStoredTypes() const

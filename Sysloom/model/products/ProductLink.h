@@ -94,6 +94,21 @@ private:
 
 extern const char* const storeWrittenBeforeStopText;
 
+// For the scope of an operation's run, on its worker: a run that ends at a
+// Stop after a store went in whole (an outermost StoreHold ended with its
+// writes done) says so (storeWrittenBeforeStopText, a warning) unless a hold
+// said it already, so that it is never said to have been simply aborted.
+class StoreOutcomeAtStop {
+public:
+    explicit StoreOutcomeAtStop(IProductLink& link);
+    ~StoreOutcomeAtStop();
+    StoreOutcomeAtStop(const StoreOutcomeAtStop&) = delete;
+    StoreOutcomeAtStop& operator=(const StoreOutcomeAtStop&) = delete;
+
+private:
+    IProductLink& link;
+};
+
 // The link of a program without a port: closed; every transfer fails with
 // "Port is not open.".
 class CClosedProductLink : public IProductLink {

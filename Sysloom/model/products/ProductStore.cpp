@@ -11,6 +11,7 @@
 #include "model/products/MemoryAreas.h"
 #include "model/products/UiThread.h"
 #include "model/products/Product.h"
+#include "model/products/ProductLink.h"
 #include "model/products/SoftButtons.h"
 #include "model/products/SoftKeyCells.h"
 #include "model/products/Typeable.h"
@@ -61,6 +62,26 @@ bool FindStoredDocument(CProduct& product, int userType, StoredDocumentPlace& pl
 }
 
 }  // namespace
+
+void CProduct::Store(int share)
+{
+    const StoreWrites writes = PrepareStore(share);
+    if (!writes)
+        return;
+    // The one hold of every model's writes.
+    const StoreHold hold(GetProductLink());
+    writes();
+}
+
+void StoreProductSettings(CProduct& product, CTypeable* types, int type, const Util::String& label, int weight)
+{
+    if (!types) {
+        product.Store(100);
+        return;
+    }
+    // The model's writes go in within the type's hold.
+    types->WriteUserType(type, label, weight, product.PrepareStore(100));
+}
 
 void CProduct::PrepareStoreImage(int area, int offset, CItem* tree, Util::Buffer& image,
                                  const Util::Buffer* onlyItemsOf)

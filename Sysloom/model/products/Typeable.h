@@ -149,8 +149,10 @@ public:
     // Type -1 (current settings only) or 6 to 17; the name names a new type.
     // The items must already be written into the image; the product sends a
     // merged copy of it. A controller whose type has room correction takes
-    // its profiles along, within the same hold.
-    void WriteUserType(int type, const Util::String& name, int weight = 0);
+    // its profiles along, within the same hold, and then the model's own
+    // writes (alongWith, from CProduct::PrepareStore) when given.
+    void WriteUserType(int type, const Util::String& name, int weight = 0,
+                       const std::function<void()>& alongWith = {});
     void RenameUserType(int type, const Util::String& name);
     // Type 6 to 17, or allUserTypes.
     void DeleteUserType(int type);
@@ -249,3 +251,8 @@ bool IsPrintableLatin1(unsigned char byte);
 Util::String FixedFieldToString(const unsigned char* field, int width);
 // The text left-aligned in the field, padded with spaces, longer texts cut.
 void StringToFixedField(unsigned char* field, int width, const Util::String& text);
+
+// Worker thread, link open: the store of a product's settings. A product
+// that keeps user types (types: its directory) writes the type and, within
+// the same hold, its model's writes; any other product its model's store.
+void StoreProductSettings(CProduct& product, CTypeable* types, int type, const Util::String& label, int weight);

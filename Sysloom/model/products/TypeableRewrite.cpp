@@ -192,7 +192,8 @@ void CTypeable::FillFDIEntry0(const Util::Buffer& document, const Util::String& 
     StringToFixedField(entry + fdiNameOffset, documentNameWidth, shown);
 }
 
-void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/)
+void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/,
+                              const std::function<void()>& alongWith)
 {
     RequireProduct();
     if (type != -1 && (type < firstUserType || type > lastUserType || type - firstUserType > GetStoredCount()))
@@ -270,6 +271,8 @@ void CTypeable::WriteUserType(int type, const Util::String& name, int /*weight*/
     });
     if (controller && product->HasTypeFlag(TypeFlags::RoomCorrection))
         GetModelRoomCorrection().StoreProfiles(10);
+    if (alongWith)
+        alongWith();
     hold.reset();
     GetUiThread().RunOnUiThread([&] { SetCurrentType(typeInUse); });
 }

@@ -48,16 +48,16 @@ void CAutoStoreDialog::IdentifyProduct()
     if (!product)
         return;
     WriteItemsToImage(*this, *product);
+    CTypeable* types = nullptr;
     if (product->HasTypeFlag(TypeFlags::UserTypes)) {
         // The types the product holds are read first, so that storing type 6
         // keeps the others.
         GetTypes().ReadTypeDirectory(&currentType, nullptr);
-        CTypeable& types = GetProductTypes();
-        if (&types != &GetTypes())
-            types.CopyFrom(GetTypes(), true);
-        types.WriteUserType(CTypeable::firstUserType, label, 50);
+        types = &GetProductTypes();
+        if (types != &GetTypes())
+            types->CopyFrom(GetTypes(), true);
     }
-    product->Store(100);
+    StoreProductSettings(*product, types, CTypeable::firstUserType, label, 50);
     GetProductLink().ReturnToCommandMode(CStoreDialog::kResetTimeoutMs);
 }
 

@@ -179,6 +179,7 @@ void COrletDialog::Run()
 
     Util::DoubleStream both(&WinUtil::CSerial::GetLog(), &Util::GetCurrentStream());
     Util::PushCurrentStream reports(both);
+    const StoreOutcomeAtStop storeOutcome(GetProductLink());
 
     IdentifyProduct();
     if (RunOnUiThread(&COrletDialog::RunUiPhase, 1) != 1)

@@ -182,9 +182,8 @@ void CStoreDialog::StoreSettings()
         product->Fetch(100);
     WriteItemsToImage(*this, *product);
     ReportOperationLine("Storing...");
-    if (product->HasTypeFlag(TypeFlags::UserTypes))
-        GetProductTypes().WriteUserType(chosenType, storeLabel, 50);
-    product->Store(100);
+    StoreProductSettings(*product, product->HasTypeFlag(TypeFlags::UserTypes) ? &GetProductTypes() : nullptr, chosenType,
+                         storeLabel, 50);
     GetProductLink().ReturnToCommandMode(kResetTimeoutMs);
 }
 

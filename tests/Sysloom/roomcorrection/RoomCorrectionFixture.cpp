@@ -66,12 +66,14 @@ void RoomCorrectionTest::SetUp()
     UseController(ProductRoles::Hovan());
 }
 
-void RoomCorrectionTest::UseController(const CProductType* row)
+void RoomCorrectionTest::UseController(const CProductType* row, ProductMaker maker)
 {
     DestroySystem();
     TestSupport::WriteFile(dataFolder / std::string(Util::String(row->GetFileName())), ControllerDefinition());
     makers.push_back(ClassifyProductType(row));
-    SetProductMaker(makers.back(), [](const CProductType* type) { return new TypeableController(type); });
+    if (!maker)
+        maker = [](const CProductType* type) { return new TypeableController(type); };
+    SetProductMaker(makers.back(), std::move(maker));
     controller = Make(row);
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->GetRootItem(), nullptr);

@@ -6,6 +6,7 @@
 // before and after each test.
 
 #include "model/ModelTest.h"
+#include "model/products/ProductClass.h"
 #include "model/system/Speaker.h"
 #include "roomcorrection/Windows.h"
 
@@ -70,8 +71,9 @@ protected:
     // measurement layout.
     static void PlaceThreeFronts();
     CTypeable& Controller() const;
-    // Replaces the controller by one of another row (its class keeps user types).
-    void UseController(const CProductType* row);
+    // Replaces the controller by one of another row (its class keeps user
+    // types), made by the maker when one is given.
+    void UseController(const CProductType* row, ProductMaker maker = {});
 
     std::filesystem::path dataFolder;
     CProduct* controller = nullptr;

@@ -157,16 +157,21 @@ void CBralo::OnFetched(const Util::String& /*storedDocument*/, bool /*checkSpeak
     CommitFetch();
 }
 
-void CBralo::Store(int /*share*/)
+CProduct::StoreWrites CBralo::PrepareStore(int /*share*/)
 {
-    ISerialLine& line = GetSerialLine();
-    line.SetBaudRate(kBraloBaudRate);
+    GetSerialLine().SetBaudRate(kBraloBaudRate);
     Util::Vector<Util::String> commands;
     GetUiThread().RunOnUiThread([&] {
         for (CItem* item : ValueItems(GetRootItem()))
             if (item->IsVisible())
                 commands.push_back(StoreCommand(*item));
     });
+    return [this, commands] { SendStoreCommands(commands); };
+}
+
+void CBralo::SendStoreCommands(const Util::Vector<Util::String>& commands)
+{
+    ISerialLine& line = GetSerialLine();
     std::size_t done = 0;
     for (const Util::String& command : commands) {
         const Util::String sent = "qtx," + command + "\r";

@@ -11,9 +11,13 @@ public:
     CBralo();
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     // Only takes over what the fetch read; the shared hook does not run.
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     bool IsSelectableSource() const override { return false; }
     bool OnInsert() override { return CProduct::OnInsert(); }
+
+private:
+    // One command a value, each answer judged.
+    static void SendStoreCommands(const Util::Vector<Util::String>& commands);
 };

@@ -50,7 +50,7 @@ void CCindro::Fetch(int /*share*/)
     SetFetchedValues(std::move(values));
 }
 
-void CCindro::Store(int /*share*/)
+CProduct::StoreWrites CCindro::PrepareStore(int /*share*/)
 {
     Util::String command = "%T";
     GetUiThread().RunOnUiThread([&] {
@@ -58,5 +58,5 @@ void CCindro::Store(int /*share*/)
             command += Util::String::Format("%d", item ? item->GetValue() : 0);
     });
     command += "\r";
-    GetSerialLine().Command(command, kCindroTimeoutMs);
+    return [command] { GetSerialLine().Command(command, kCindroTimeoutMs); };
 }

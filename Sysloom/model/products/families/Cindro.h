@@ -10,7 +10,7 @@ public:
     CCindro();
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     bool IsSelectableSource() const override { return false; }
     bool OnInsert() override { return CProduct::OnInsert(); }
 

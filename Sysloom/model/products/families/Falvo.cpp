@@ -119,12 +119,12 @@ void CFalvo::ApplyDefaults(bool save, bool updateConnections)
             SetTunerProduct(tuner, true);
 }
 
-void CFalvo::Store(int share)
+CProduct::StoreWrites CFalvo::PrepareStore(int share)
 {
     StoreSequence sequence;
     sequence.offset = 0xF8000;
     sequence.document = FixedStoredDocumentPlace(*this);
-    RunStoreSequence(*this, sequence, share);
+    return PrepareStoreSequence(*this, sequence, share);
 }
 
 int CFalvo::CheckFetchedApplication()

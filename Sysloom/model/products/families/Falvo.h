@@ -12,7 +12,7 @@ class CFalvo : public CSoftKeyModel<CQuenra> {
 public:
     explicit CFalvo(const CProductType* type);
 
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     bool OnInserted(int key, Util::String legend) override;
     // The shared defaults; a Falvo without its tuner part gets one.

@@ -59,14 +59,14 @@ void CGrelt::CorrectApplication()
     }
 }
 
-void CGrelt::Store(int share)
+CProduct::StoreWrites CGrelt::PrepareStore(int share)
 {
-    CProduct::Store(share);
+    CProduct::PrepareStore(share);
     StoreSequence sequence;
     sequence.offset = kGreltSettingsOffset;
     sequence.document = FixedStoredDocumentPlace(*this);
     sequence.reportProgress = true;
-    RunStoreSequence(*this, sequence, share, [this] {
+    return PrepareStoreSequence(*this, sequence, share, [this] {
         if (!moduleVariant)
             CorrectApplication();
     });

@@ -11,7 +11,7 @@ public:
     explicit CGrelt(const CProductType* type);
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     // Takes over the fetch and learns whether the unit is a module variant;
     // the shared hook does not run.
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;

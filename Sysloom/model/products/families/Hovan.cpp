@@ -15,6 +15,8 @@
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kSettingsArea = 2;
@@ -109,7 +111,7 @@ void CHovan::Fetch(int /*share*/)
     GetUiThread().RunOnUiThread([&] { fetchedTuner = std::move(scratch); });
 }
 
-void CHovan::Store(int /*share*/)
+CProduct::StoreWrites CHovan::PrepareStore(int /*share*/)
 {
     // The items write themselves into the images on the user-interface
     // thread; the worker sends copies.
@@ -118,24 +120,38 @@ void CHovan::Store(int /*share*/)
         WriteItemValuesToImage(*this);
         tuner = tunerImage;
     });
-    IProductLink& link = GetProductLink();
     // Only the items that live in each image: the tuner's items hang under
     // the product's root but map onto the tuner image.
     PrepareStoreImage(kSettingsArea, 0, GetRootItem(), image, &GetImage());
-    link.Write(kSettingsArea, 0, image.data(), static_cast<int>(kImageSize), nullptr);
-
-    if (!HasTunerPart())
-        return;
-    Status("Writing tuner settings...");
-    try {
-        CItem* root = GetRootItem();
-        PrepareStoreImage(kTunerArea, 0, root ? root->Find("Tuner") : nullptr, tuner, &tunerImage);
-        link.WriteBuffer(kTunerArea, 0, tuner, nullptr);
-    } catch (const Util::CancelException&) {
-        throw;
-    } catch (const Util::Exception& error) {
-        Util::ReportWarning((Util::String("Error writing to tuner: ") + error.GetMessage()).c_str());
+    // The tuner's image is merged before anything is written: a tuner that
+    // cannot be read is only warned about.
+    std::optional<Util::String> tunerFailure;
+    if (HasTunerPart()) {
+        try {
+            CItem* root = GetRootItem();
+            PrepareStoreImage(kTunerArea, 0, root ? root->Find("Tuner") : nullptr, tuner, &tunerImage);
+        } catch (const Util::CancelException&) {
+            throw;
+        } catch (const Util::Exception& error) {
+            tunerFailure = error.GetMessage();
+        }
     }
+    return [this, image = std::move(image), tuner = std::move(tuner), tunerFailure] {
+        IProductLink& link = GetProductLink();
+        link.Write(kSettingsArea, 0, image.data(), static_cast<int>(kImageSize), nullptr);
+        if (!HasTunerPart())
+            return;
+        Status("Writing tuner settings...");
+        try {
+            if (tunerFailure)
+                throw Util::Exception(tunerFailure->c_str());
+            link.WriteBuffer(kTunerArea, 0, tuner, nullptr);
+        } catch (const Util::CancelException&) {
+            throw;
+        } catch (const Util::Exception& error) {
+            Util::ReportWarning((Util::String("Error writing to tuner: ") + error.GetMessage()).c_str());
+        }
+    };
 }
 
 void CHovan::OnFetched(const Util::String& storedDocument, bool checkSpeakers)

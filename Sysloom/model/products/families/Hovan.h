@@ -38,7 +38,7 @@ public:
     bool OnInsert() override;
     bool OnInserted(int key, Util::String legend) override;
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     void ApplyDefaults(bool save, bool updateConnections) override;
 

@@ -22,7 +22,11 @@ public:
     void ApplyDefaults(bool save, bool updateConnections) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     void Fetch(int share) override;
-    void Store(int share) override { Fetch(share); }
+    StoreWrites PrepareStore(int share) override
+    {
+        Fetch(share);
+        return {};
+    }
     void OfferVideoLoopback(CConnection& linked) override;
 
 protected:

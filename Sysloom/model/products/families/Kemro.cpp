@@ -30,10 +30,10 @@ void CKemro::Fetch(int /*share*/)
     FetchSettingsArea(*this, kKemroSettingsArea, 0, true);
 }
 
-void CKemro::Store(int /*share*/)
+CProduct::StoreWrites CKemro::PrepareStore(int /*share*/)
 {
-    const Util::Buffer image = TakeImageForStore(*this, [this] { SetChecksums(); });
-    GetProductLink().WriteBuffer(kKemroSettingsArea, 0, image, nullptr);
+    Util::Buffer image = TakeImageForStore(*this, [this] { SetChecksums(); });
+    return [image = std::move(image)] { GetProductLink().WriteBuffer(kKemroSettingsArea, 0, image, nullptr); };
 }
 
 void CKemro::ApplyDefaults(bool /*save*/, bool /*updateConnections*/)

@@ -11,7 +11,7 @@ public:
     explicit CKemro(const CProductType* type);
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     // Replaces the shared defaults: the key folders follow the system's keys
     // (another product) or their own "Enabled" items (the controller).
     void ApplyDefaults(bool save, bool updateConnections) override;

@@ -45,14 +45,14 @@ void CLurvo::Fetch(int share)
     FetchSettingsArea(*this, kLurvoSettingsArea, 0, true);
 }
 
-void CLurvo::Store(int share)
+CProduct::StoreWrites CLurvo::PrepareStore(int share)
 {
     StoreSequence sequence;
     sequence.area = kLurvoSettingsArea;
     sequence.document = FixedStoredDocumentPlace(*this);
     sequence.eraseBeforeDocument = true;
     sequence.reportProgress = true;
-    RunStoreSequence(*this, sequence, share);
+    return PrepareStoreSequence(*this, sequence, share);
 }
 
 void CLurvo::OnFetched(const Util::String& storedDocument, bool checkSpeakers)

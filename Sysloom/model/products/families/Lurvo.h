@@ -13,7 +13,7 @@ public:
     bool HasDABTuner() const;
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     bool OnInsert() override { return CProduct::OnInsert(); }
 

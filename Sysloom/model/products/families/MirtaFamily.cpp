@@ -54,9 +54,10 @@ void CMirtaFamily::Fetch(int share)
     CProduct::Fetch(share);
 }
 
-void CMirtaFamily::Store(int share)
+CProduct::StoreWrites CMirtaFamily::PrepareStore(int share)
 {
     Fetch(share);
+    return {};
 }
 
 void CMirtaFamily::AddCards(std::initializer_list<const CCardType*> types)

@@ -23,7 +23,7 @@ public:
     // Both refuse a link plugged into the DVD controller card, then take the
     // identity the link read.
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
 
 protected:
     // modelName names the model in the serial-cable message. Each model's

@@ -17,9 +17,9 @@ void CQuenra::Fetch(int share)
     FetchSettingsArea(*this, 0, kQuenraSettingsOffset, FetchesWithProgress());
 }
 
-void CQuenra::Store(int share)
+CProduct::StoreWrites CQuenra::PrepareStore(int share)
 {
     StoreSequence sequence;
     sequence.offset = kQuenraSettingsOffset;
-    RunStoreSequence(*this, sequence, share);
+    return PrepareStoreSequence(*this, sequence, share);
 }

@@ -10,7 +10,7 @@ public:
     explicit CQuenra(const CProductType* type);
 
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     bool OnInsert() override { return CProduct::OnInsert(); }
 
 protected:

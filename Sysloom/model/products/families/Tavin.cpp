@@ -111,7 +111,7 @@ void CTavin::Fetch(int /*share*/)
 {
 }
 
-void CTavin::Store(int share)
+CProduct::StoreWrites CTavin::PrepareStore(int share)
 {
     // The items write into the image on the user-interface thread; the
     // worker sends a copy.
@@ -126,8 +126,10 @@ void CTavin::Store(int share)
     const unsigned progress = Util::GetProgressReporter().GetLastPercent() + static_cast<unsigned>(share / 2);
     Util::ReportProgress(progress, 100);
     image.resize(kImageSize);
-    GetProductLink().WriteBuffer(kSettingsArea, 0, image, nullptr);
-    Util::ReportProgress(progress, 100);
+    return [image = std::move(image), progress] {
+        GetProductLink().WriteBuffer(kSettingsArea, 0, image, nullptr);
+        Util::ReportProgress(progress, 100);
+    };
 }
 
 void CTavin::OnFetched(const Util::String& storedDocument, bool checkSpeakers)

@@ -47,7 +47,7 @@ public:
     void ApplyDefaults(bool save, bool updateConnections) override;
     // The settings arrive as user types: nothing of its own to read.
     void Fetch(int share) override;
-    void Store(int share) override;
+    StoreWrites PrepareStore(int share) override;
     void OnFetched(const Util::String& storedDocument, bool checkSpeakers) override;
     bool OnCreated() override;
     bool OnInserted(int key, Util::String legend) override;

@@ -53,7 +53,7 @@ TEST_F(FetchHooksTest, DefaultFetchTakesTheLinksIdentity)
     }
     CapturedReports reports;
     link.identity = Util::ProductID("product");
-    lurvo->CProduct::Store(0);
+    EXPECT_FALSE(lurvo->CProduct::PrepareStore(0)) << "the default store writes nothing";
     ASSERT_EQ(reports.reports.size(), 1u);
     EXPECT_EQ(reports.reports[0].first, 2);
     EXPECT_EQ(reports.reports[0].second, "The full identity of the product could not be determined.\n"

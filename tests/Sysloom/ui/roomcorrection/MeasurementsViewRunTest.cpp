@@ -23,6 +23,8 @@
 #include "roomcorrection/RoomCorrectionSeam.h"
 #include "roomcorrection/SimulatedMeasuring.h"
 #include "catalogues/Roles.h"
+#include "model/products/Product.h"
+#include "model/products/ProductClass.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
 #include "support/TestFiles.h"
@@ -484,11 +486,15 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         CMeasurementsView& view = Page();
         CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
         ClickStart();
-        if (c.stop) {
+        if (c.stop)
             moment.Stop(view);
-            EXPECT_TRUE(HasLine("Successfully aborted measurement."));
-        }
         WaitForLine(c.finalLine);
+        if (c.stop) {
+            // Start stored the settings first, whole: the lines say so, not
+            // that the run was simply aborted.
+            EXPECT_TRUE(HasLine(storeWrittenBeforeStopText)) << ::testing::PrintToString(StatusLines());
+            EXPECT_FALSE(HasLine("Successfully aborted measurement.")) << ::testing::PrintToString(StatusLines());
+        }
         EXPECT_TRUE(HasLine(c.cleanupLine)) << ::testing::PrintToString(StatusLines());
         EXPECT_EQ(view.GetOperation(), CMeasurementsView::OP_CLEANUP);
 
@@ -1167,6 +1173,60 @@ TEST_F(MeasurementsViewRunTest, AStopOrACloseInAStoreWaitsForItsLastWriteAndTheL
             // Every hold ended with its store.
             EXPECT_FALSE(line->link.AreStopsHeld());
         }
+}
+
+// A controller whose own store writes its settings image, of eight blocks,
+// filled with one mark, into area 2.
+class StoringController : public CProduct, public CTypeable {
+public:
+    static constexpr unsigned char mark = 0x5A;
+    explicit StoringController(const CProductType* type)
+        : CProduct(type, ImageSizeOf(ClassifyProductType(type))), CTypeable(this)
+    {
+    }
+    StoreWrites PrepareStore(int share) override
+    {
+        CProduct::PrepareStore(share);
+        return [] {
+            const std::vector<unsigned char> image(1024, mark);
+            GetProductLink().Write(2, 0, image.data(), int(image.size()), nullptr);
+        };
+    }
+};
+
+// Measurements > New, with the settings to be stored first: a Stop at a block
+// of that store waits for its last write, and the lines say that the
+// product's memory was written, not that the measurement was aborted.
+TEST_F(MeasurementsViewRunTest, AStopInTheStoreBeforeANewMeasurementWaitsForItsLastWrite)
+{
+    for (int block : {1, 3, 5}) {
+        SCOPED_TRACE(block);
+        TearDown();
+        SetUp();
+        UseController(ProductRoles::Hovan(), [](const CProductType* type) { return new StoringController(type); });
+        configDoc->SetRoomCorrectionReset(true);
+        StopMoment moment;
+        line->loader.OnStoredBlock(
+            [&](int count) {
+                if (count == block)
+                    moment.Hold();
+            },
+            Maintenance::FindArea(2)->code);
+        CMeasurementsView& view = Page();
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        CResponder::Instance().ScriptDialog(MFCUtil::IDOK, {});
+        view.OnCommand(CMeasurementsListCtrl::ID_NEW);
+        moment.Stop(view);
+        WaitForLine("Cleanup completed successfully.");
+        const std::vector<std::string> lines = StatusLines();
+
+        std::vector<unsigned char> settings = line->loader.Memory(Maintenance::FindArea(2)->code);
+        settings.resize(1024, 0);
+        EXPECT_EQ(std::count(settings.begin(), settings.end(), StoringController::mark), 1024) << "written whole";
+        EXPECT_TRUE(HasLine(storeWrittenBeforeStopText)) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(HasLine("Successfully aborted measurement.")) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(line->link.AreStopsHeld());
+    }
 }
 
 // A Stop at the opening store's erase waits for the writes after it; when the

@@ -388,7 +388,8 @@ TEST_F(MemoryAreaModelsTest, GreltWithoutTheModuleStoresOnlyTheApplicationsItKno
         grelt->Store(0);
         EXPECT_EQ(link.areas[0][0xF8000 + 200] & 7, c.stored);
     }
-    EXPECT_EQ(document.CountCalls("StoreToProduct"), static_cast<int>(std::size(cases)));
+    // Each store builds the controller's record once, before it writes.
+    EXPECT_EQ(document.CountCalls("GetStoredRecord"), static_cast<int>(std::size(cases)));
 }
 
 TEST_F(MemoryAreaModelsTest, GreltControllerTellsAnAnalogueFrontByItsModuleVariant)
