@@ -344,7 +344,7 @@ TEST_F(AsyncOpDialogTest, ADialogDestroyedAsItsRunStartsHasNoWorkerInIt)
              delete parent;
          }},
         {"after a close", [](TestOperation* operation) {
-             operation->done(IDCANCEL);
+             operation->reject();
              delete operation;
          }},
     };
