@@ -121,6 +121,7 @@ void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_del
 {
     // Before the most derived destructor: the workers' Run and whatever it
     // reaches are whole until every worker has ended.
+    dialog->OnDeleting();
     dialog->StopForDestruction();
     void* block = dynamic_cast<void*>(dialog);
     dialog->~CAsyncOpDialog();
@@ -139,8 +140,10 @@ void CAsyncOpDialog::StopOperationsWithin(const QWidget* window)
         const QWidget* widget = dialog;
         while (widget && widget != window)
             widget = widget->parentWidget();
-        if (widget)
+        if (widget) {
+            dialog->OnDeleting();
             dialog->StopForDestruction();
+        }
     }
 }
 

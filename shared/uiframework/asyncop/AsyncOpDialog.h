@@ -121,6 +121,12 @@ public:
     virtual bool RequestCancel();
     // 10. Begins a run; phase 999 continues the previous run's judgement.
     virtual bool Start(int phase);
+    // 11. A deletion of the dialog (or of the window holding it) begins: the
+    // whole object is still there and its run not yet stopped for good. An
+    // operation that must end its own way on the way out (waiting for its
+    // workers and bringing something back) does it here; it may be called
+    // more than once.
+    virtual void OnDeleting() {}
 
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).

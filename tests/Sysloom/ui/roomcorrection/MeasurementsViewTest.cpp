@@ -481,10 +481,12 @@ TEST_F(MeasurementsViewTest, StoppingABuildOfFiltersEndsItAndThePageGoesOn)
              Command(CProfilesListCtrl::ID_BUILD);
          },
          [&] { QTest::keyClick(&view, Qt::Key_Escape); }, "Successfully aborted build."},
-        {"Start then Escape", [&] { Command(MFCUtil::CAsyncOpDialog::IDC_START); },
-         [&] { QTest::keyClick(&view, Qt::Key_Escape); }, "Successfully aborted measurement."},
-        {"Start then closing the window", [&] { Command(MFCUtil::CAsyncOpDialog::IDC_START); },
-         [&] { view.close(); }, "Successfully aborted measurement."},
+        {"Build... then closing the window",
+         [&] {
+             CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // overwrite the filters
+             Command(CProfilesListCtrl::ID_BUILD);
+         },
+         [&] { view.close(); }, "Successfully aborted build."},
     };
     for (const auto& stop : cases) {
         SCOPED_TRACE(stop.name);
