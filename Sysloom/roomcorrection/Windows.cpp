@@ -1,5 +1,7 @@
 #include "roomcorrection/Windows.h"
 
+#include "foundation/Exception.h"
+#include "foundation/Stream.h"
 #include "model/products/UiThread.h"
 
 #include <algorithm>
@@ -32,13 +34,21 @@ void Deliver(int code)
 
 }  // namespace
 
-void CPlotMeasurementForm::NotifyProfileChange(int code)
+void CPlotMeasurementForm::NotifyProfileChange(int code) noexcept
 {
     IUiThread& shell = GetUiThread();
-    if (shell.IsUiThread())
-        Deliver(code);
-    else
-        shell.RunOnUiThread([code] { Deliver(code); });
+    try {
+        if (shell.IsUiThread())
+            Deliver(code);
+        else
+            shell.RunOnUiThread([code] { Deliver(code); });
+    } catch (const Util::CancelException&) {
+        // The operation stops: it goes on to its end and tells nothing more.
+    } catch (const Util::Exception& exception) {
+        Util::ReportError(exception.GetMessage());
+    } catch (...) {
+        Util::ReportError("An unexpected error occurred");
+    }
 }
 
 void CPlotMeasurementForm::AddListener(IProfileListener* listener)

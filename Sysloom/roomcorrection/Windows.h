@@ -33,8 +33,10 @@ public:
 class CPlotMeasurementForm : public IClosableWindow, public IProfileListener {
 public:
     // Tells every registered listener, on the user-interface thread (handed
-    // over through the shell when raised on a worker).
-    static void NotifyProfileChange(int code);
+    // over through the shell when raised on a worker). Never throws: profiles
+    // and filters tell it from their destructors. A stopped operation's
+    // worker tells nothing (its window thread takes no more from it).
+    static void NotifyProfileChange(int code) noexcept;
     // Listeners stay registered until removed; the caller keeps them alive.
     static void AddListener(IProfileListener* listener);
     static void RemoveListener(IProfileListener* listener);

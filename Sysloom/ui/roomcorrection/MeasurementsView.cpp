@@ -170,6 +170,16 @@ CMeasurementsView::CMeasurementsView(CProduct* controller, QWidget* parent)
 
 CMeasurementsView::~CMeasurementsView()
 {
+    StopAndBringTheProductBack();
+}
+
+void CMeasurementsView::OnDeleting()
+{
+    StopAndBringTheProductBack();
+}
+
+void CMeasurementsView::StopAndBringTheProductBack()
+{
     CPlotMeasurementForm::RemoveListener(this);
     // A run still going is stopped first: its worker hands steps to this
     // window, which would wait for it while it waits for the window. The

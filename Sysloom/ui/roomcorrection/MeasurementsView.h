@@ -138,6 +138,7 @@ public:
     // Settings that follow from the system are made valid first when the
     // document asks for it.
     bool Start(int phase) override;
+    void OnDeleting() override;
     bool OnCommand(int id) override;
     void RunOperation();
 
@@ -232,6 +233,9 @@ private:
     // The clean-up a run owes when the page goes away under it, run here on
     // the window's thread once the run's workers have ended.
     void CleanUpOnTheWayOut();
+    // Stops a run still going, waits for it and brings the product back,
+    // before anything of the page goes.
+    void StopAndBringTheProductBack();
     // The page's lists laid out one after another over the printed pages.
     std::vector<PrintedList> LayOutPrintout();
 

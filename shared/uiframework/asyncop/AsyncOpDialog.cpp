@@ -41,6 +41,25 @@ std::vector<CAsyncOpDialog*>& Dialogs()
     return dialogs;
 }
 
+// Whether an exception is on its way out of this thread: what is called now
+// runs in a destructor and must not throw.
+bool Unwinding()
+{
+    return std::uncaught_exceptions() > 0;
+}
+
+void ReportFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Util::CancelException&) {
+    } catch (const Util::Exception& exception) {
+        Util::ReportError(exception.GetMessage());
+    } catch (...) {
+        Util::ReportError("An unexpected error occurred");
+    }
+}
+
 Util::String Lowered(const Util::String& text)
 {
     Util::String lowered(text);
@@ -83,17 +102,63 @@ CAsyncOpDialog::CAsyncOpDialog(int templateId, QWidget* parent, const char* oper
 CAsyncOpDialog::~CAsyncOpDialog()
 {
     std::erase(Dialogs(), this);
-    // What is left of an operation here is this class's: its own end does
-    // not run on the way out (an operation that needs it waits for its
-    // workers in its own destructor).
+    // Run is this object's: it must not outlive it. What is left of an
+    // operation here is this class's: its own end does not run on the way
+    // out, and the window is left idle.
+    StopForDestruction();
+    if (running) {
+        progressGlide.stop();
+        CAsyncOpDialog::EnableControls(false, true);
+    }
+}
+
+void* CAsyncOpDialog::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_delete_t)
+{
+    // Before the most derived destructor: the workers' Run and whatever it
+    // reaches are whole until every worker has ended.
+    dialog->OnDeleting();
+    dialog->StopForDestruction();
+    void* block = dynamic_cast<void*>(dialog);
+    dialog->~CAsyncOpDialog();
+    ::operator delete(block);
+}
+
+void CAsyncOpDialog::operator delete(void* block)
+{
+    ::operator delete(block);
+}
+
+void CAsyncOpDialog::StopOperationsWithin(const QWidget* window)
+{
+    const std::vector<CAsyncOpDialog*> dialogs = Dialogs();
+    for (CAsyncOpDialog* dialog : dialogs) {
+        const QWidget* widget = dialog;
+        while (widget && widget != window)
+            widget = widget->parentWidget();
+        if (widget) {
+            dialog->OnDeleting();
+            dialog->StopForDestruction();
+        }
+    }
+}
+
+void CAsyncOpDialog::StopForDestruction()
+{
     finishAtEnd.reset();
-    if (running)
-        Cancel();
+    closeResult.reset();
+    if (!workers.empty()) {
+        cancelling = true;
+        continueFlag = false;
+    }
     for (Worker& worker : workers) {
         worker.run->DetachDialog();
         worker.run->Cancel();
     }
-    // Run is this object's: it must not outlive it.
     ReapWorkers(true);
 }
 
@@ -163,8 +228,11 @@ void CAsyncOpDialog::WorkerThread(CAsyncOpDialog* dialog, std::shared_ptr<AsyncO
         std::shared_ptr<Util::CancelToken> previousToken = Util::SetCurrentCancelToken(run->GetCancelToken());
         try {
             Util::ReportProgress(0, 100);
-            dialog->Run();
-            dialog->progressReporter.Report(100, 100, nullptr);
+            // A run stopped before its worker got here never begins.
+            if (run->BeginBody()) {
+                dialog->Run();
+                dialog->progressReporter.Report(100, 100, nullptr);
+            }
         } catch (const Util::CancelException& exception) {
             // The cancel's own way out; one the run took by itself is a failure.
             if (!run->IsCancelling())
@@ -246,7 +314,7 @@ int CAsyncOpDialog::RunOnUiThread(StepFunction function, int value)
             const AnsweringWorker answering(dialog);
             return dialog.OnInvoke(function, value);
         });
-    if (run->IsCancelling())
+    if (run->IsCancelling() && !Unwinding())
         Util::ThrowCancel();
     return result.value_or(-1);
 }
@@ -266,6 +334,13 @@ bool CAsyncOpDialog::HandOverFromWorker(const std::function<void()>& work)
         }
         return 0;
     });
+    // From a destructor as the worker unwinds nothing may be thrown: the
+    // stopped run's step is left out, a failure of the work is reported.
+    if (Unwinding()) {
+        if (failure)
+            ReportFailure(failure);
+        return true;
+    }
     if (failure)
         std::rethrow_exception(failure);
     if (!result || run->IsCancelling())
@@ -737,6 +812,11 @@ void CAsyncOpDialog::done(int result)
         closeResult = result;
         return;
     }
+    // A modal dialog goes once it is closed: no worker it left is still in
+    // Run when its destructors begin. (A close from the run's own end leaves
+    // a worker that no longer enters the dialog's parts.)
+    if (GetMode() == MODAL && answeringWorker == 0)
+        ReapWorkers(true);
     CDialogBase::done(result);
 }
 

@@ -16,6 +16,14 @@
 // way on the user-interface thread (a question it asked) closes that call's
 // windows and finishes the run only once the worker has ended: nothing the
 // call works on goes while it is still on the stack.
+//
+// No worker runs in a dialog whose destruction has begun. Deleting a dialog
+// (by delete, a parent window or deleteLater) first stops its run and joins its
+// workers, before any destructor runs; a window of the framework stops the
+// operations inside it before its own destructor lets its pages go; a modal
+// dialog's close waits for its worker's end. A worker that starts after its
+// run was stopped never enters Run. While an exception is on its way out of
+// the worker (destructors running as it unwinds), hand-overs never throw.
 
 #include "foundation/CancelToken.h"
 #include "foundation/Progress.h"
@@ -28,10 +36,12 @@
 #include <QVariantAnimation>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -79,6 +89,16 @@ public:
     CAsyncOpDialog(int templateId, QWidget* parent, const char* operationName);
     ~CAsyncOpDialog() override;
 
+    // A deletion stops the run and joins the workers before the most derived
+    // destructor begins.
+    static void* operator new(std::size_t size);
+    static void operator delete(CAsyncOpDialog* dialog, std::destroying_delete_t);
+    // Frees what a constructor that threw leaves.
+    static void operator delete(void* block);
+    // Stops and joins the operations of the dialogs that are the window or
+    // inside it: a window calls it before anything inside it goes.
+    static void StopOperationsWithin(const QWidget* window);
+
     // 1. The idle prompt.
     virtual Util::String GetPrompt();
     // 2. The operation's body, on the worker thread.
@@ -101,6 +121,12 @@ public:
     virtual bool RequestCancel();
     // 10. Begins a run; phase 999 continues the previous run's judgement.
     virtual bool Start(int phase);
+    // 11. A deletion of the dialog (or of the window holding it) begins: the
+    // whole object is still there and its run not yet stopped for good. An
+    // operation that must end its own way on the way out (waiting for its
+    // workers and bringing something back) does it here; it may be called
+    // more than once.
+    virtual void OnDeleting() {}
 
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).
@@ -197,6 +223,9 @@ private:
     // Joins workers that have ended; closes the files of the runs once every
     // worker of this dialog has ended. With wait, first waits for every worker.
     void ReapWorkers(bool wait);
+    // Stops the run for good and joins every worker; the end of the run
+    // does not run.
+    void StopForDestruction();
     void OnDestroy();
     void SetProgressBar(unsigned percent);
     // Puts a gliding bar at its target now.

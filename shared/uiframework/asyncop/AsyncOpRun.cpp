@@ -91,6 +91,12 @@ void AsyncOpRun::RunPending(const std::shared_ptr<PendingCall>& pending)
     changed.notify_all();
 }
 
+bool AsyncOpRun::BeginBody()
+{
+    std::lock_guard lock(mutex);
+    return dialog && !IsCancelling();
+}
+
 void AsyncOpRun::MarkEnded()
 {
     std::lock_guard lock(mutex);

@@ -36,6 +36,9 @@ public:
     // dialog is gone or a cancel came before the call began; a call that has
     // begun is always waited for, so the worker never runs beside it.
     std::optional<int> CallAndWait(Call call);
+    // Whether the worker may begin the operation's body: false once the run
+    // was stopped or the dialog is going.
+    bool BeginBody();
     // The worker's last act: wakes whoever waits for its end.
     void MarkEnded();
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Settings.h"
 #include "uiframework/app/FrameworkSettings.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
@@ -158,6 +159,9 @@ CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* par
 CPropertySheetBase::~CPropertySheetBase()
 {
     RememberActivePage();
+    // The pages go with the window once this has run: an operation of a page
+    // (whose run may reach into the page) ends first.
+    CAsyncOpDialog::StopOperationsWithin(this);
 }
 
 void CPropertySheetBase::SetWizardMode()

@@ -203,6 +203,22 @@ TEST_F(CheckPageTest, TheTicksOfTheUsersCheckComeThroughTheElevation)
     }
 }
 
+// The wizard ending as the check's worker starts (an unattended check), again
+// and again, never has that worker in a page or dialog already destroyed.
+TEST_F(CheckPageTest, AWizardThatEndsAsTheCheckStartsLeavesNoWorkerInIt)
+{
+    Serve("2.0.0.0");
+    app.localFolder = web.c_str();
+    for (int round = 0; round < 300; ++round) {
+        app.startAtOnce = true;
+        CCheckProgressPage* page = Open({Page::CheckProgress, Page::Finish});
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->GetDialog()->IsInProgress());
+        sheet.reset();
+    }
+    EXPECT_TRUE(MFCUtil::CAsyncOpDialog::OperationsInProgress().empty());
+}
+
 TEST_F(CheckPageTest, AFoundUpdateMovesOnAndAFailureStays)
 {
     Serve("2.0.0.0");

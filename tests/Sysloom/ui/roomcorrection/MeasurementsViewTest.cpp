@@ -21,6 +21,7 @@
 
 #include "foundation/Settings.h"
 #include "model/products/Typeable.h"
+#include "foundation/CancelToken.h"
 #include "platform/Clock.h"
 #include "support/Sandbox.h"
 #include "uicheck/WaitUntil.h"
@@ -40,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <semaphore>
+#include <thread>
 
 using namespace Tulme;
 using MFCUtil::CResponder;
@@ -430,6 +432,85 @@ TEST_F(MeasurementsViewTest, WhileABuildRunsTheProfileShowsItsEarlierFiltersUnti
         heldClock.go.release();
         WaitForOperations();
     }
+    EXPECT_TRUE(AnyLineHas("Build completed successfully."));
+    EXPECT_EQ(profile.GetBiquadCount(), filters);
+}
+
+// A clock that holds the build in the pause after the second channel's design
+// (the first channel's cuts are in the profile being built by then) until the
+// run is stopped; every other sleep passes at once.
+class StopInSecondPauseClock : public Platform::Clock {
+public:
+    std::int64_t NowMicroseconds() override { return now.load(); }
+    void Sleep(std::int64_t microseconds) override
+    {
+        constexpr int stepsOfAPause = 20;
+        if (microseconds == HeldPauseClock::pauseStep && ++steps == stepsOfAPause + 1) {
+            const std::shared_ptr<Util::CancelToken> token = Util::GetCurrentCancelToken();
+            reached.release();
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (token && !token->IsCancelled() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        now += std::max<std::int64_t>(microseconds, 1);
+    }
+    std::atomic<std::int64_t> now{0};
+    std::atomic<int> steps{0};
+    std::binary_semaphore reached{0};
+};
+
+// Stopping a build of filters, from the Profiles tab or at the automatic
+// operation's "Building filters...", by Escape or by closing the window, ends
+// the build: the profile keeps the filters it had and the page works on.
+TEST_F(MeasurementsViewTest, StoppingABuildOfFiltersEndsItAndThePageGoesOn)
+{
+    CProfile& profile = BuildLoungeProfile();
+    MeasureWithTheFixtureRoom();
+    CMeasurementsView& view = Page();
+    const int filters = profile.GetBiquadCount();
+    ASSERT_GT(filters, 0);
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> stop;
+        const char* aborted;
+    } cases[] = {
+        {"Build... then Escape",
+         [&] {
+             CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // overwrite the filters
+             Command(CProfilesListCtrl::ID_BUILD);
+         },
+         [&] { QTest::keyClick(&view, Qt::Key_Escape); }, "Successfully aborted build."},
+        {"Build... then closing the window",
+         [&] {
+             CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // overwrite the filters
+             Command(CProfilesListCtrl::ID_BUILD);
+         },
+         [&] { view.close(); }, "Successfully aborted build."},
+    };
+    for (const auto& stop : cases) {
+        SCOPED_TRACE(stop.name);
+        StopInSecondPauseClock heldClock;
+        {
+            Platform::ScopedClock held(heldClock);
+            stop.start();
+            ASSERT_TRUE(heldClock.reached.try_acquire_for(std::chrono::seconds(60)));
+            CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+            stop.stop();
+            WaitForOperations();
+        }
+        EXPECT_TRUE(AnyLineHas(stop.aborted)) << ::testing::PrintToString(StatusLines());
+        EXPECT_EQ(profile.GetBiquadCount(), filters);
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        view.show();
+    }
+    // The page builds again.
+    CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // overwrite the filters
+    Page().ShowTab(CMeasurementsView::PROFILES_TAB);
+    SelectRow(view.GetProfilesList(), &profile);
+    Command(CProfilesListCtrl::ID_BUILD);
+    WaitForOperations();
     EXPECT_TRUE(AnyLineHas("Build completed successfully."));
     EXPECT_EQ(profile.GetBiquadCount(), filters);
 }

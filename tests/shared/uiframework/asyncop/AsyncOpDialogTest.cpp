@@ -305,6 +305,60 @@ TEST_F(CancelTest, AFailureThatEndsTheRunAfterACancelIsShown)
     }
 }
 
+// A hand-over made from a destructor while the cancel unwinds the worker
+// (a model object that tells the window it goes) throws nothing: the step is
+// left out and the run ends as a stopped one.
+TEST_F(CancelTest, AHandOverFromADestructorAsTheCancelUnwindsIsLeftOut)
+{
+    static bool stepRan = false;
+    struct TellsTheWindowItGoes {
+        ~TellsTheWindowItGoes()
+        {
+            CAsyncOpDialog::HandOverFromWorker([] { stepRan = true; });
+        }
+    };
+    TestOperation operation([&](TestOperation& self) {
+        const TellsTheWindowItGoes goes;
+        reached.set_value();
+        self.RunOnUiThread([](CAsyncOpDialog*, int) { return stepRan = true, 1; }, 0);
+    });
+    CancelWhenReached(operation);
+    EXPECT_FALSE(stepRan);
+}
+
+// An operation dialog destroyed at once after its run started, however it
+// goes, never has a worker in a part of it already destroyed (the worker
+// reads the body the test class keeps).
+TEST_F(AsyncOpDialogTest, ADialogDestroyedAsItsRunStartsHasNoWorkerInIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(TestOperation*)> destroy;
+    } ways[] = {
+        {"deleted", [](TestOperation* operation) { delete operation; }},
+        {"deleted as a window", [](TestOperation* operation) { delete static_cast<QObject*>(operation); }},
+        {"with its parent",
+         [](TestOperation* operation) {
+             auto* parent = new QWidget;
+             operation->setParent(parent);
+             delete parent;
+         }},
+        {"after a close", [](TestOperation* operation) {
+             operation->reject();
+             delete operation;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (int round = 0; round < 300; ++round) {
+            auto* operation = new TestOperation([](TestOperation&) { Util::Info("ran"); });
+            operation->Start(0);
+            way.destroy(operation);
+        }
+    }
+    EXPECT_TRUE(CAsyncOpDialog::OperationsInProgress().empty());
+}
+
 TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
 {
     std::promise<void> reached;
