@@ -9,6 +9,7 @@
 #include "foundation/Stream.h"
 #include "foundation/XHTML.h"
 #include "foundation/XML.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
@@ -60,6 +61,10 @@ void WriteSpeaker(Util::XHTML::Writer& writer, DocumentIds& ids, const CSpeaker&
     attributes["channel"] =
         Util::String::Format("%d", GetOutputChannelIndex(speaker.GetPosition(), speaker.IsSubwoofer()) + 1);
     attributes["id"] = Util::HexToString(static_cast<unsigned>(ids.Of(&speaker)));
+    // The digital chain starts at the master: one chosen other than the
+    // loudspeaker an open would pick is kept, so the chain comes back as it was.
+    if (&speaker == CSpeaker::GetMasterSpeaker() && &speaker != CSpeaker::FindFirstMasterCandidate())
+        attributes["master"] = "true";
     if (bassKnown && !speaker.IsSubwoofer())
         attributes["large"] = Bool(IsLarge(speaker));
     attributes["pos"] = SpeakerPositionNames[speaker.GetPosition()];
@@ -157,6 +162,10 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         TakeType(*speaker, type, highRes);
     }
     speaker->SetAngle(angle);
+    if (element.GetBoolAttribute("master")) {
+        GetSystemState().masterSpeaker = speaker;
+        GetSystemState().masterSpeakerKnown = true;
+    }
     if (CSpeaker* partner = speaker->GetPartner()) {
         if (applies && partner->GetSpeakerType() != type)
             ChangeSpeakerType(partner, type);

@@ -95,6 +95,9 @@ public:
     static int GetLayoutAspectIndex();
     static void SetMasterSpeaker(CSpeaker* speaker);
     static CSpeaker* GetMasterSpeaker();
+    // The loudspeaker that would be master when none was chosen: the first
+    // digital one in the search order, else the first digital subwoofer.
+    static CSpeaker* FindFirstMasterCandidate();
     // Where this main loudspeaker's bass goes in the speaker layout.
     CSpeaker* GetBassDestination(int layout, bool direct) const;
     // After a loudspeaker of the place was inserted, changed or removed.

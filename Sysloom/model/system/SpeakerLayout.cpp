@@ -442,6 +442,11 @@ CSpeaker* CSpeaker::GetMasterSpeaker()
     }
     if (auto* cached = dynamic_cast<CSpeaker*>(system.masterSpeaker))
         return cached;
+    return FindFirstMasterCandidate();
+}
+
+CSpeaker* CSpeaker::FindFirstMasterCandidate()
+{
     CSpeaker* digitalSubwoofer = nullptr;
     for (int position : kMasterSpeakerSearchOrder) {
         CSpeaker* speaker = GetSpeakerAt(position);

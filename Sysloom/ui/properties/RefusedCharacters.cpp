@@ -53,8 +53,12 @@ bool ExplainRefusedCharacters(const CItemType* type, const QString& refused, QWi
             outside += character;
     if (outside.isEmpty())
         return false;
-    MFCUtil::ShowMessageBox(QStringLiteral("\"%1\" cannot be stored: this text takes only these characters: %2.")
-                                .arg(outside, DescribeCharacters(taken)),
+    // The masked edit types the letter O for a 0 the text refuses: the list
+    // says so, as the user sees a 0 taken.
+    const bool zeroAsLetterO = !taken.contains(QLatin1Char('0')) && taken.contains(QLatin1Char('O'));
+    MFCUtil::ShowMessageBox(QStringLiteral("\"%1\" cannot be stored: this text takes only these characters: %2%3.")
+                                .arg(outside, DescribeCharacters(taken),
+                                     zeroAsLetterO ? QStringLiteral(" (a 0 becomes the letter O)") : QString()),
                             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONEXCLAMATION, owner);
     return true;
 }

@@ -6,6 +6,12 @@
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
+#include "model/system/SpeakerWiring.h"
+#include "model/products/SystemState.h"
+#include "catalogues/Roles.h"
+#include "model/products/ProductType.h"
+
+#include <tuple>
 
 TEST_F(DocumentTest, SystemIsWrittenAsTheGoldenFileTwiceAlike)
 {
@@ -47,4 +53,44 @@ TEST_F(DocumentTest, CardsAndLoudspeakersAreWrittenAsTheGoldenFileAndReadBack)
 
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
     EXPECT_EQ(ReadBytes(Save("again.ovl")), first);
+}
+
+// A 9KL40's digital chain with a slave patch box, laid from the front pair
+// the user placed first, comes back linked as it was saved and not from the
+// centre.
+TEST_F(DocumentTest, ADigitalLoudspeakerChainComesBackInItsOrder)
+{
+    CProduct::Create(CProductType::Find("9KL40"), false, true);
+    for (const auto& [type, position, mirror] : {std::tuple{"Brenna", int(CSpeakerType::FrontLeft), true},
+                                                 std::tuple{"Brenna C", int(CSpeakerType::FrontCentre), false}}) {
+        const CSpeakerType* row = CSpeakerType::Find(type);
+        ASSERT_NE(row, nullptr) << type;
+        ASSERT_NE(InsertSpeaker(row, position, mirror, false), nullptr) << type;
+    }
+    CProduct::Create(ProductRoles::SlavePatchBox(), false, true);
+    // The front pair went in first: its insertion made it the master.
+    GetSystemState().masterSpeaker = CSpeaker::GetSpeakerAt(CSpeakerType::FrontLeft);
+    GetSystemState().masterSpeakerKnown = true;
+    GetSystemState().autoWiringDone = false;
+    RewireAllSpeakers();
+    const auto links = [] {
+        std::string all;
+        std::vector<const CProduct*> products(SystemProducts().begin(), SystemProducts().end());
+        for (const auto& place : SpeakerTable())
+            for (const CProduct* speaker : place)
+                if (speaker)
+                    products.push_back(speaker);
+        for (const CProduct* product : products)
+            for (const CConnection* connector : product->GetConnections())
+                for (const CConnection* peer : connector->GetConnections())
+                    if (connector->IsOutput())
+                        all += std::string(connector->GetFullName(true).c_str()) + " -> " +
+                               peer->GetFullName(true).c_str() + "\n";
+        return all;
+    };
+    const std::string before = links();
+    const auto path = Save("chain.ovl");
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    doc->AutoWire();
+    EXPECT_EQ(links(), before);
 }

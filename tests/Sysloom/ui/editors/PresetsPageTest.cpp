@@ -271,7 +271,7 @@ TEST_F(PresetsPageTest, ANameRefusesWhatTheProductCannotKeepWithOneMessage)
     const auto type = [&](const QString& character) {
         QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, character, Qt::NoModifier);
     };
-    const QString takes = QStringLiteral("space, -, ., 1 to 9, A to Z, a to z");
+    const QString takes = QStringLiteral("space, -, ., 1 to 9, A to Z, a to z (a 0 becomes the letter O)");
     for (const char* refused : {"\u00e0", "\u00e9", "\u0152", "_"}) {
         const QString character = QString::fromUtf8(refused);
         SCOPED_TRACE(character.toStdString());

@@ -480,3 +480,35 @@ TEST_F(SourcesPageTest, LeavingThePageRemembersTheRow)
 }
 
 }  // namespace
+
+// The Rename Source dialog's legend: a 0 typed there becomes the letter O,
+// and the refusal of another character names the digits it takes and says so.
+TEST_F(SourcesPageTest, TheRenameDialogsRefusalTellsWhatBecomesOfAZero)
+{
+    auto page = ShowPage();
+    CPexilList& keys = *page->GetKeyList();
+    const int row = keys.FindRow(3);
+    keys.SelectRow(row);
+    QString typed;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&typed](QWidget* dialog) {
+        auto* edit = dialog->findChild<CLabelEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "A0B");
+        CResponder::Instance().ScriptResult(IDOK);
+        QTest::keyClicks(edit, "#");
+        typed = edit->text();
+    });
+    const std::size_t asked = CResponder::Instance().Asked().size();
+    QTest::mouseDClick(keys.viewport(), Qt::LeftButton, Qt::NoModifier, keys.GetCellRect(row, 0).center());
+    (void)QTest::qWaitFor([&] { return !typed.isEmpty(); }, 30000);
+    EXPECT_EQ(typed, "AOB");
+    std::string told;
+    for (std::size_t at = asked; at < CResponder::Instance().Asked().size(); ++at)
+        told += CResponder::Instance().Asked()[at].text.toStdString() + "\n";
+    EXPECT_NE(told.find("\"#\" cannot be stored: this text takes only these characters: space, -, ., 1 to 9, "
+                        "A to Z, a to z (a 0 becomes the letter O)."),
+              std::string::npos)
+        << told;
+    CResponder::Instance().Reset();
+}
