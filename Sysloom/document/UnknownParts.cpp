@@ -28,7 +28,7 @@ const Known kKnown[] = {
     {"controller", {"Pexil", "id", "int", "intname", "name", "type", "x", "y"}, {"connector", "card"}},
     {"card", {"instance", "name"}, {"connector"}},
     {"connector", {"flags", "id", "input", "kind", "name", "output"}, {}},
-    {"speaker", {"S9624", "angle", "channel", "dsp", "id", "large", "pos", "style", "type"}, {}},
+    {"speaker", {"S9624", "angle", "channel", "dsp", "id", "large", "master", "pos", "style", "type"}, {}},
     {"connections", {}, {"connection"}},
     {"connection", {"from", "multichannel", "to"}, {}},
     {"State", {}, {"LastPage"}},

@@ -93,4 +93,6 @@ TEST_F(DocumentTest, ADigitalLoudspeakerChainComesBackInItsOrder)
     ASSERT_TRUE(doc->OnOpenDocument(path.string()));
     doc->AutoWire();
     EXPECT_EQ(links(), before);
+    EXPECT_TRUE(docPrompt.asked.empty()) << "the file this version wrote reads back silently: "
+                                         << docPrompt.asked.front().text;
 }
