@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/Exception.h"
+#include "foundation/OwnerClosedFiles.h"
 #include "foundation/XHTML.h"
 #include "platform/AtomicFile.h"
 #include "platform/InPlaceFile.h"
@@ -11,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -29,6 +31,7 @@ constexpr char xhtmlBodyEnd[] = "    </body>";
 
 std::mutex fileTableMutex;
 File* fileTable[fileTableSize] = {};
+std::set<const File*> ownerClosed;  // open files left to their owner
 unsigned openCounter = 0;
 
 const char* Verb(unsigned mode)
@@ -490,6 +493,14 @@ void File::Unregister()
     std::lock_guard lock(fileTableMutex);
     if (descriptor >= 0 && descriptor < fileTableSize && fileTable[descriptor] == this)
         fileTable[descriptor] = nullptr;
+    ownerClosed.erase(this);
+}
+
+void LeaveToItsOwner(File& file)
+{
+    std::lock_guard lock(fileTableMutex);
+    if (file.IsOpen())
+        ownerClosed.insert(&file);
 }
 
 unsigned File::GetOpenCounter()
@@ -504,7 +515,8 @@ void File::CloseFilesOpenedSince(unsigned sequence)
     {
         std::lock_guard lock(fileTableMutex);
         for (File* file : fileTable) {
-            if (file && file->openSequence >= sequence && !(file->flags & STANDARD_DESCRIPTOR))
+            if (file && file->openSequence >= sequence && !(file->flags & STANDARD_DESCRIPTOR) &&
+                !ownerClosed.contains(file))
                 files.push_back(file);
         }
     }

@@ -1,6 +1,7 @@
 #include "foundation/SerialLog.h"
 
 #include "foundation/Exception.h"
+#include "foundation/OwnerClosedFiles.h"
 #include "foundation/TimeStamp.h"
 #include "foundation/Version.h"
 #include "foundation/WinUtil.h"
@@ -119,6 +120,9 @@ void CSerial::LogStream::Start()
         std::filesystem::create_directories(path.GetDirectory().c_str(), ignored);
         MakePrivate(path);
         Open(path, UPDATE);
+        // The link closes its log: an operation's end leaves it open for the
+        // clean-up that follows a Stop, which still talks to the product.
+        Util::LeaveToItsOwner(*this);
         SetPosition(GetBitSize());
         pendingText.clear();
         Print(Util::String::Format("\n*** Logging started %s\n", started.Format("%Y-%m-%d %H:%M:%S").c_str()).c_str());

@@ -55,6 +55,7 @@ void CSpeakerDistanceCtrl::CreateCells()
     MakeCells();
     ScaleToFit();
     PlaceCells();
+    followFit = !isVisible();
 }
 
 void CSpeakerDistanceCtrl::MakeCells()
@@ -182,6 +183,7 @@ bool CSpeakerDistanceCtrl::Zoom(int delta)
     if (scale > 0.75 && AllCellsFit()) {
         const double accepted = scale;
         scale = kept;
+        followFit = false;
         SetScale(accepted);
         PlaceCells();
         return true;
@@ -409,7 +411,9 @@ void CSpeakerDistanceCtrl::resizeEvent(QResizeEvent*)
     if (GetCells().empty() || printLayout)
         return;
     PlaceCells();
-    if (!AllCellsFit())
+    if (followFit)
+        SetScale(FittingScale());
+    else if (!AllCellsFit())
         ScaleToFit();
 }
 

@@ -161,4 +161,7 @@ private:
     std::array<std::array<Info, 2>, 10> cells{};
     // While the plan is laid out for the sheet, resizing it moves nothing.
     bool printLayout = false;
+    // Cells made while the plan was not on the screen, before it took its
+    // size: the plan is scaled to fit each size it takes until the user zooms.
+    bool followFit = false;
 };

@@ -182,10 +182,10 @@ void COrletDialog::Run()
     const StoreOutcomeAtStop storeOutcome(GetProductLink());
 
     IdentifyProduct();
-    if (RunOnUiThread(&COrletDialog::RunUiPhase, 1) != 1)
+    if (!UiPhaseDone(RunOnUiThread(&COrletDialog::RunUiPhase, 1)))
         return;
     WorkerPhase2();
-    if (RunOnUiThread(&COrletDialog::RunUiPhase, 2) != 1)
+    if (!UiPhaseDone(RunOnUiThread(&COrletDialog::RunUiPhase, 2)))
         return;
     WorkerPhase3();
     RunOnUiThread(&COrletDialog::RunUiPhase, 3);
@@ -206,9 +206,7 @@ int COrletDialog::RunUiPhase(CAsyncOpDialog* dialog, int phase)
     } catch (const Util::CancelException&) {
         // The user declined a question of the phase (a chooser's Cancel, a
         // refused save), or a Stop closed it and says so itself.
-        if (!self->IsCancelling())
-            self->EndDeclined();
-        return 0;
+        return self->IsCancelling() ? 0 : phaseDeclined;
     } catch (const Util::Exception& exception) {
         Util::ReportError(exception.GetMessage());
     } catch (...) {
@@ -216,6 +214,24 @@ int COrletDialog::RunUiPhase(CAsyncOpDialog* dialog, int phase)
     }
     if (phase == 1)
         self->SetProgressGlideTime(0);
+    return 0;
+}
+
+bool COrletDialog::UiPhaseDone(int outcome)
+{
+    if (outcome == phaseDeclined) {
+        // The cancel line is the run's last: what closing the link reports
+        // (the product brought back) comes before it.
+        GetProductLink().CloseLink(false);
+        RunOnUiThread(&COrletDialog::EndDeclinedOnUiThread, 0);
+    }
+    return outcome == 1;
+}
+
+int COrletDialog::EndDeclinedOnUiThread(CAsyncOpDialog* dialog, int)
+{
+    if (!dialog->IsCancelling())
+        dialog->EndDeclined();
     return 0;
 }
 

@@ -92,7 +92,11 @@ protected:
     int currentType = 0;
 
 private:
+    static constexpr int phaseDeclined = 2;
     static int RunUiPhase(MFCUtil::CAsyncOpDialog* dialog, int phase);
+    static int EndDeclinedOnUiThread(MFCUtil::CAsyncOpDialog* dialog, int);
+    // Whether the worker goes on after a phase on the user-interface thread.
+    bool UiPhaseDone(int outcome);
 
     CProduct* product;
     std::unique_ptr<CTypeable> types;

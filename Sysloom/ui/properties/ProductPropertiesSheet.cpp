@@ -17,6 +17,7 @@
 #include "model/products/ModelApplication.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 using namespace MFCUtil;
@@ -90,7 +91,7 @@ int CProductPropertiesSheet::DoModal()
     if (product.IsFalvoFamily())
         if (CConfigDoc* document = CConfigDoc::GetCurrent())
             document->OnSystemChanged();
-    if (QWidget* main = GetMainWnd())
+    if (QWidget* main = GetMainWnd(); main && !QApplication::focusWidget())
         main->setFocus();
     return result;
 }

@@ -8,6 +8,7 @@
 #include "uiframework/core/Text.h"
 #include "uiframework/core/WindowUtil.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QFrame>
@@ -473,9 +474,13 @@ bool CPropertySheetBase::OnAppCommand(int command)
 
 int CPropertySheetBase::DoModal()
 {
+    // The focus goes back where it was, so that the keys work there again.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     const int result = CDialogBase::DoModal();
     while (GetPageCount() > 0)
         RemovePage(0);
+    if (focused && focused->isVisible())
+        focused->setFocus(Qt::OtherFocusReason);
     return result;
 }
 

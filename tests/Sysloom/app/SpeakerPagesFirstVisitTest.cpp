@@ -160,6 +160,24 @@ TEST_F(SpeakerPagesFirstVisitTest, TheDistancesPlanIsScaledToThePageOnItsFirstVi
     EXPECT_GT(Reach(plan), 0.6);
 }
 
+// The page entered while the main window is not yet on the screen (a document
+// opened as the program starts) is scaled to fit once the window shows.
+TEST_F(SpeakerPagesFirstVisitTest, TheDistancesPlanEnteredBeforeTheWindowShowsIsScaledToFit)
+{
+    frame.reset();
+    frame = std::make_unique<CMainFrame>(AppTest::App(), [] { return nullptr; });
+    CProduct* hovan = MakeSystem();
+    auto* page = Add<CSpeakerDistanceSplitter>(PageKind::SpeakerDistance, hovan);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(frame->ShowPage(page));
+    frame->resize(1100, 800);
+    frame->show();
+    QApplication::processEvents();
+    CSpeakerDistanceCtrl& plan = page->GetPlan();
+    EXPECT_GT(plan.GetScale(), 0.5) << "not the scale of a window too small for any";
+    EXPECT_GT(Reach(plan), 0.6) << "the farthest loudspeaker near the edge of the plan";
+}
+
 TEST_F(SpeakerPagesFirstVisitTest, ATunerInsertedOnTheProductsPageSaysWhyItHasNoPresetsHere)
 {
     // A tuner without settings of its own: no "Tuner" folder.

@@ -6,6 +6,7 @@
 
 #include "document/ConfigDoc.h"
 #include "foundation/Exception.h"
+#include "foundation/Stream.h"
 #include "model/ModelTest.h"
 #include "platform/Clock.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The link of the tests: transfers can be made to fail or to cancel the run
@@ -31,7 +33,16 @@ public:
             beforeRead(area, offset);
         return FakeLink::Read(area, offset, data, count, progress);
     }
-    void CloseLink(bool) override { ++closes; }
+    // What the next close reports, as a product brought back from
+    // maintenance does; closing again finds the port closed and says nothing.
+    std::string closeReport;
+    void CloseLink(bool quiet) override
+    {
+        ++closes;
+        const std::string report = std::exchange(closeReport, {});
+        if (!quiet && !report.empty())
+            Util::ReportInfo(report.c_str());
+    }
     void AwaitCommandMode(int timeoutMs) override { commandModeWaits.push_back(timeoutMs); }
     void LeaveMaintenanceAndAwaitCommandMode(int timeoutMs) override { maintenanceLeaves.push_back(timeoutMs); }
     // What the end of a store throws; empty: the product answers again.

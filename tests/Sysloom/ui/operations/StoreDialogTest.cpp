@@ -222,6 +222,8 @@ TEST_F(StoreDialogTest, ADeclinedStoreLocationOrSaveEndsWithTheCancelLineAlone)
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.declined);
         CResponder::Instance().Reset();
+        const std::string waiting = "Waiting for product to reset...";
+        operationLink.closeReport = waiting;
         CStoreDialog store(controller, nullptr);
         Show(store);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
@@ -231,6 +233,8 @@ TEST_F(StoreDialogTest, ADeclinedStoreLocationOrSaveEndsWithTheCancelLineAlone)
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "Cancelled") << ::testing::PrintToString(lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cancelled"), 1) << ::testing::PrintToString(lines);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), waiting), lines.end())
+            << "the link's close is told before the run's end";
         for (const char* untrue : {"Cancelled.", "Store failed.", "Store completed successfully."})
             EXPECT_EQ(std::find(lines.begin(), lines.end(), untrue), lines.end()) << untrue;
         EXPECT_EQ(store.GetCompletedRuns(), 0);

@@ -14,6 +14,7 @@
 #include "document/ConfigDoc.h"
 #include "document/MeasurementCards.h"
 #include "foundation/CancelToken.h"
+#include "foundation/SerialLog.h"
 #include "platform/Clock.h"
 #include "roomcorrection/Biquad.h"
 #include "roomcorrection/Layout.h"
@@ -438,6 +439,14 @@ TEST_F(MeasurementsViewRunTest, ANewMeasurementMeasuresTheChosenLoudspeakerOnly)
     EXPECT_EQ(CProfile::GetCount(), 0);
 }
 
+// The serial log from its last "*** Aborted" on; empty without one.
+std::string LogFromTheAbort()
+{
+    const std::string log = TestSupport::ReadFile(WinUtil::CSerial::LogStream::GetPath().c_str());
+    const std::size_t aborted = log.rfind("*** Aborted");
+    return aborted == std::string::npos ? std::string() : log.substr(aborted);
+}
+
 TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUpFollows)
 {
     struct Case {
@@ -512,6 +521,12 @@ TEST_F(MeasurementsViewRunTest, AStopOrACutLineKeepsWhatWasMeasuredAndTheCleanUp
         EXPECT_TRUE(std::all_of(stored.begin(), stored.end(), [](unsigned char b) { return b == 0; }));
         EXPECT_EQ(ProductBackToNormal(), c.productRestored);
         EXPECT_FALSE(line->link.IsOpen());
+        if (c.stop) {
+            // The log goes on past the abort with the clean-up and the link's close.
+            const std::string afterAbort = LogFromTheAbort();
+            for (const char* told : {"Cleanup...", "End cleanup", "Closing "})
+                EXPECT_NE(afterAbort.find(told), std::string::npos) << told << " in:\n" << afterAbort;
+        }
     }
 }
 
@@ -779,6 +794,13 @@ TEST_F(MeasurementsViewRunTest, APageThatGoesAwayMidRunBringsTheProductBack)
         page.reset();
         EXPECT_TRUE(ProductBackToNormal());
         EXPECT_FALSE(line->link.IsOpen());
+        if (c.hold == Hold::Line) {
+            // Stopped while measuring: the log goes on past the abort with the
+            // clean-up and the link's close.
+            const std::string afterAbort = LogFromTheAbort();
+            for (const char* told : {"End cleanup", "Closing "})
+                EXPECT_NE(afterAbort.find(told), std::string::npos) << told << " in:\n" << afterAbort;
+        }
     }
 }
 

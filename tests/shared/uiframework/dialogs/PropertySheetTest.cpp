@@ -158,6 +158,28 @@ TEST_F(PropertySheetTest, TabGoesFromTheTabsThroughThePageToTheButtons)
     sheet.DoModal();
 }
 
+// However the sheet ends, the focus goes back to what had it, where the keys
+// work again.
+TEST_F(PropertySheetTest, TheFocusGoesBackWhereItWasWhenTheSheetCloses)
+{
+    QWidget window;
+    auto* owner = new QPushButton(QStringLiteral("Owner"), &window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const int end : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(end);
+        owner->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), owner);
+        CPropertySheetBase sheet("Focus back", &window, 0);
+        AddPages(sheet, {true});
+        CResponder::Instance().ScriptDialog(end, [&](QWidget*) { QApplication::setActiveWindow(&sheet); });
+        sheet.DoModal();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), owner);
+    }
+}
+
 class WizardTest : public PropertySheetTest {
 protected:
     void SetUp() override
