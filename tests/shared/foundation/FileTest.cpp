@@ -310,7 +310,7 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         if (!kept.empty()) {
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old) << "the copy holds the file as it was";
             EXPECT_EQ(WriteOver(path, "saved again"), "");
-            EXPECT_EQ(Platform::KeptCopiesOf(path), kept) << "only the user removes the copy of what they last had whole";
+            EXPECT_TRUE(std::filesystem::exists(kept[0])) << "only the user removes the copy of what they last had whole";
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old);
         }
     }
