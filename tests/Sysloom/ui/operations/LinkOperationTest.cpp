@@ -9,26 +9,20 @@
 #include "comms/OrletFile.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
-#include "foundation/CancelToken.h"
 #include "foundation/Exception.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
 #include "model/products/Typeable.h"
 #include "platform/Clock.h"
-#include "uiframework/core/Responder.h"
-#include "uiframework/core/StandardIds.h"
+#include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
-
-#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <mutex>
-#include <thread>
+
+using TestSupport::StopMoment;
 
 namespace {
 
@@ -47,43 +41,23 @@ public:
     }
 };
 
-class LinkOperationTest : public OperationTest {};
-
-// Holds the product at the moment a test stops a run (from the boot
-// loader's handler, under the product's lock) until the run's Stop has gone
-// out; the first time only.
-class StopMoment {
-public:
-    void Hold()
+class LinkOperationTest : public OperationTest {
+protected:
+    // A new document, in place of the fixture's, whose link opens the
+    // product's pseudo-terminal; it is the model's link from now on. Null
+    // when the document cannot start.
+    LinkDocument* UseLinkDocument(const std::string& path)
     {
-        if (reached.exchange(true))
-            return;
-        // A ceiling for a Stop that never comes, not a pace.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Stopped() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        doc.reset();
+        auto linked = std::make_unique<LinkDocument>();
+        linked->path = path;
+        LinkDocument& document = *linked;
+        doc = std::move(linked);
+        if (!doc->OnNewDocument())
+            return nullptr;
+        SetProductLink(&document.link);
+        return &document;
     }
-    // Waits for the moment, then presses the dialog's Stop and answers Yes.
-    void Stop(MFCUtil::CAsyncOpDialog& dialog)
-    {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
-        {
-            std::lock_guard lock(mutex);
-            token = dialog.GetCancelToken();
-        }
-        MFCUtil::CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
-        dialog.GetStartButton()->click();
-    }
-    std::atomic<bool> reached = false;
-
-private:
-    bool Stopped()
-    {
-        std::lock_guard lock(mutex);
-        return token && token->IsCancelled();
-    }
-    std::mutex mutex;
-    std::shared_ptr<Util::CancelToken> token;
 };
 
 // File > Store of every model that stores over the link, stopped while the
@@ -123,13 +97,8 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
             return all;
         };
 
-        doc.reset();
-        auto linked = std::make_unique<LinkDocument>();
-        linked->path = simulated.SlavePath();
-        LinkDocument& document = *linked;
-        doc = std::move(linked);
-        ASSERT_TRUE(doc->OnNewDocument());
-        SetProductLink(&document.link);
+        LinkDocument* document = UseLinkDocument(simulated.SlavePath());
+        ASSERT_NE(document, nullptr);
         // The controllers are stored on their Store page (which asks about no
         // loudspeakers), the others as sources of a controller.
         const bool controller = c.row == ProductRoles::Kemro() || c.row == ProductRoles::TavinV4();
@@ -200,7 +169,7 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         const bool told = std::find(lines.begin(), lines.end(), storeWrittenBeforeStopText) != lines.end();
         EXPECT_EQ(aborted, untouched) << ::testing::PrintToString(lines);
         EXPECT_EQ(told, !untouched) << ::testing::PrintToString(lines);
-        EXPECT_FALSE(document.link.AreStopsHeld());
+        EXPECT_FALSE(document->link.AreStopsHeld());
         SetProductLink(&operationLink);
     }
 }
@@ -224,13 +193,8 @@ TEST_F(LinkOperationTest, RefreshReadsTheDirectoryAndSerialNumberOverTheLink)
     std::memcpy(eeprom.data() + CTypeable::serialNumberOffset, "AB1234567", 9);
     loader.SetMemory(0x0003, std::move(eeprom));
 
-    doc.reset();
-    auto linked = std::make_unique<LinkDocument>();
-    linked->path = simulated.SlavePath();
-    LinkDocument& document = *linked;
-    doc = std::move(linked);
-    ASSERT_TRUE(doc->OnNewDocument());
-    SetProductLink(&document.link);
+    LinkDocument* document = UseLinkDocument(simulated.SlavePath());
+    ASSERT_NE(document, nullptr);
 
     CProduct* product = Make(ProductRoles::Mirta());
     CTypeable types(product);
@@ -238,7 +202,7 @@ TEST_F(LinkOperationTest, RefreshReadsTheDirectoryAndSerialNumberOverTheLink)
     Show(refresh);
     RunToEnd(refresh);
     EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
-    EXPECT_FALSE(document.link.IsOpen());
+    EXPECT_FALSE(document->link.IsOpen());
     EXPECT_EQ(types.GetStoredCount(), 2);
     EXPECT_EQ(types.GetTypeName(7), "Music");
     EXPECT_EQ(product->GetIdentity().GetModelName(), "9MR10");

@@ -28,6 +28,7 @@
 #include "model/products/ProductClass.h"
 #include "model/products/ProductLink.h"
 #include "model/products/Typeable.h"
+#include "support/StopMoment.h"
 #include "support/TestFiles.h"
 #include "ui/roomcorrection/MeasurementsListCtrl.h"
 #include "ui/roomcorrection/MeasurementsView.h"
@@ -66,6 +67,7 @@
 using namespace Tulme;
 using MFCUtil::CResponder;
 using TestSupport::RoomProduct;
+using TestSupport::StopMoment;
 
 namespace {
 
@@ -112,50 +114,6 @@ struct RoomLine {
     TestSupport::BootLoader loader{simulated, LoaderOptions()};
     RoomProduct product{simulated, loader, true, Room()};
     MFCUtil::COrletFile link;
-};
-
-// The moment a test stops a run at: the product, under its own lock, holds on
-// to the run there until the page's Stop has gone out.
-class StopMoment {
-public:
-    // From the product's handler: holds, the first time only, until the Stop.
-    void Hold()
-    {
-        if (reached.exchange(true))
-            return;
-        // A ceiling for a Stop that never comes, as long as the test waits
-        // for the moment, not a pace a busy machine must keep.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!Stopped() && !released && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // Lets the run go on without a Stop.
-    void Release() { released = true; }
-    std::atomic<bool> reached = false;
-    // Waits for the moment; from then on the run's Stop ends the hold.
-    void Reach(CMeasurementsView& view)
-    {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
-        std::lock_guard lock(mutex);
-        token = view.GetCancelToken();
-    }
-    // Waits for the moment, then the page's Stop button, answered Yes.
-    void Stop(CMeasurementsView& view)
-    {
-        Reach(view);
-        CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
-        QTest::mouseClick(view.GetStartButton(), Qt::LeftButton);
-    }
-
-private:
-    bool Stopped()
-    {
-        std::lock_guard lock(mutex);
-        return token && token->IsCancelled();
-    }
-    std::mutex mutex;
-    std::shared_ptr<Util::CancelToken> token;
-    std::atomic<bool> released = false;
 };
 
 // Holds the run at the count-th command line the product takes that begins
