@@ -192,9 +192,6 @@ public:
     Util::Buffer GetStoredCopy() override;
     // The copy after its 32-bit little-endian length.
     Util::Buffer GetStoredRecord() override;
-    // Worker thread: writes the record into the connected product's memory,
-    // refused before anything is written when it does not fit its place.
-    void StoreToProduct(int area, int offset) override;
 
     // --- the settings that describe the system ---
     // Writes every product's "Internal" items, its card items and the

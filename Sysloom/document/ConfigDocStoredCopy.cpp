@@ -13,11 +13,8 @@
 #include "foundation/Exception.h"
 #include "foundation/Version.h"
 #include "foundation/XHTML.h"
-#include "model/products/MemoryAreas.h"
 #include "model/products/MainWindowPages.h"
-#include "model/products/UiThread.h"
 #include "model/products/Product.h"
-#include "model/products/ProductLink.h"
 
 namespace {
 
@@ -84,24 +81,4 @@ Util::Buffer CConfigDoc::GetStoredRecord()
         record[i] = static_cast<unsigned char>(length >> (8 * i));
     std::copy(compressed.begin(), compressed.end(), record.begin() + kLengthBytes);
     return record;
-}
-
-void CConfigDoc::StoreToProduct(int area, int offset)
-{
-    const std::optional<int> capacity = StoredDocumentCapacityAt(area, offset);
-    if (!capacity)
-        throw Util::Exception(
-            Util::String::Format("No copy of the document can be stored in area %d at offset 0x%X.", area, offset)
-                .c_str());
-    // The model lives on the user-interface thread; its reports are told here.
-    ReportCollector reports;
-    Util::Buffer record;
-    GetUiThread().RunOnUiThread([&] {
-        Util::PushCurrentStream collect(reports);
-        record = GetStoredRecord();
-    });
-    reports.Replay(Util::GetCurrentStream());
-    if (const CProduct* controller = GetFirstProduct())
-        CheckStoredRecordFits(*controller, record.size(), *capacity);
-    GetProductLink().WriteBuffer(area, offset, record, nullptr);
 }

@@ -34,9 +34,6 @@ inline constexpr std::size_t kLargestInflatedDocument = std::size_t{16} << 20;
 // The fixed place of the models that keep their document without a type
 // directory; none for every other model.
 std::optional<StoredDocumentPlace> FixedStoredDocumentPlace(const CProduct& product);
-// The capacity of the fixed place at the area and offset; none when no model
-// keeps its document there.
-std::optional<int> StoredDocumentCapacityAt(int area, int offset);
 // Throws, naming the product and both sizes, when a record of the size does
 // not fit the capacity.
 void CheckStoredRecordFits(const CProduct& product, std::size_t recordSize, int capacity);

@@ -32,8 +32,6 @@ public:
     // Reads a stored system document (the system part of a document file).
     virtual void ReadSystem(const std::map<Util::String, Util::String>& attributes,
                             const Util::String& fileName) = 0;
-    // Writes the document's compressed copy into the product's memory.
-    virtual void StoreToProduct(int area, int offset) = 0;
     virtual void ResetRoomCorrection() = 0;
     // After settings were fetched from the controller: room correction's
     // check for profiles the controller names that the document lacks.
@@ -57,9 +55,8 @@ public:
     // that keeps user types stores as each type's document. Empty without a
     // document.
     virtual Util::Buffer GetStoredCopy() = 0;
-    // The record StoreToProduct writes (the compressed copy after its 4-byte
-    // little-endian length), built without writing it; empty without a
-    // document.
+    // The record a controller's store writes into its product (the compressed
+    // copy after its 4-byte little-endian length); empty without a document.
     virtual Util::Buffer GetStoredRecord() = 0;
     // The document file's path; empty for a document never saved.
     virtual Util::String GetPathName() const = 0;
@@ -83,7 +80,6 @@ public:
     void ApplyPexilKey(int /*key*/) override {}
     void ReadSystem(const std::map<Util::String, Util::String>& /*attributes*/,
                     const Util::String& /*fileName*/) override {}
-    void StoreToProduct(int /*area*/, int /*offset*/) override {}
     void ResetRoomCorrection() override {}
     void WarnMissingRoomCorrectionData() override;
     bool CheckRoomCorrectionCards(bool /*interactive*/) override { return true; }

@@ -40,14 +40,6 @@ std::optional<StoredDocumentPlace> FixedStoredDocumentPlace(const CProduct& prod
     return std::nullopt;
 }
 
-std::optional<int> StoredDocumentCapacityAt(int area, int offset)
-{
-    for (const PlaceRow& row : kPlaces)
-        if (row.place.area == area && row.place.offset == offset)
-            return row.place.capacity;
-    return std::nullopt;
-}
-
 void CheckStoredRecordFits(const CProduct& product, std::size_t recordSize, int capacity)
 {
     if (recordSize > static_cast<std::size_t>(capacity))

@@ -12,6 +12,7 @@
 #include "model/products/Product.h"
 #include "model/products/ProductClass.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <random>
@@ -157,7 +158,11 @@ TEST_F(StoredCopyTest, StoredCopyRoundTripsThroughTheSimulatedProduct)
     CProduct* controller = GetFirstProduct();
     const std::optional<StoredDocumentPlace> place = FixedStoredDocumentPlace(*controller);
     ASSERT_TRUE(place);
-    doc->StoreToProduct(place->area, place->offset);
+    // The golden controller only reads a copy back: the record a store
+    // writes is put in its place as a controller that stores would.
+    const Util::Buffer record = doc->GetStoredRecord();
+    ASSERT_LE(record.size(), static_cast<std::size_t>(place->capacity));
+    std::copy(record.begin(), record.end(), link.areas[place->area].begin() + place->offset);
 
     const Util::String file = controller->ReadStoredConfigFile(-1);
     ASSERT_FALSE(file.empty());
@@ -174,7 +179,7 @@ TEST_F(StoredCopyTest, FalvoAndGreltKeepTheCopyAtTheEndOfTheFlash)
         const std::optional<StoredDocumentPlace> place = FixedStoredDocumentPlace(*controller);
         ASSERT_TRUE(place) << code;
         EXPECT_EQ(place->offset, kFlashPlace) << code;
-        doc->StoreToProduct(0, kFlashPlace);
+        controller->Store(0);
         const Util::String file = controller->ReadStoredConfigFile(-1);
         EXPECT_FALSE(file.empty()) << code;
         Util::FileName(file).Delete();
@@ -185,32 +190,29 @@ TEST_F(StoredCopyTest, FalvoAndGreltKeepTheCopyAtTheEndOfTheFlash)
 
 TEST_F(StoredCopyTest, FailedCopyWritesNothingAndLeavesNothingBehind)
 {
-    MakeOfCode("FLV10");
+    CProduct* falvo = MakeOfCode("FLV10");
     MakeSourceOfClass<FailingNameProduct>();
     const Util::Buffer before = link.areas[0];
     const std::size_t temporaries = CountTemporaries();
     try {
-        doc->StoreToProduct(0, kFlashPlace);
+        falvo->Store(0);
         ADD_FAILURE() << "stored";
     } catch (const Util::Exception& error) {
         EXPECT_STREQ(error.what(), "The name of the recorder cannot be written.");
     }
     EXPECT_EQ(link.areas[0], before);
     EXPECT_EQ(CountTemporaries(), temporaries);
-
-    EXPECT_THROW(doc->StoreToProduct(0, 0x20000), Util::Exception) << "no model keeps a copy there";
-    EXPECT_EQ(link.areas[0], before);
 }
 
 TEST_F(StoredCopyTest, OversizeCopyIsRefusedBeforeTheProductIsTouched)
 {
-    MakeOfCode("FLV10");
+    CProduct* falvo = MakeOfCode("FLV10");
     MakeSourceOfClass<RandomNameProduct>();
     const std::size_t size = doc->GetStoredRecord().size();
     ASSERT_GT(size, static_cast<std::size_t>(kFlashCapacity));
     link.nextFault = FakeLink::Fault::Error;  // any transfer would fail the other way
     try {
-        doc->StoreToProduct(0, kFlashPlace);
+        falvo->Store(0);
         ADD_FAILURE() << "stored";
     } catch (const Util::Exception& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -235,7 +237,7 @@ TEST_F(StoredCopyTest, ControllerStoreWithAnOversizeCopyWritesNothingAtAll)
 TEST_F(StoredCopyTest, StoredLengthsOutsideThePlaceMeanNoCopy)
 {
     CProduct* controller = MakeOfCode("FLV10");
-    doc->StoreToProduct(0, kFlashPlace);
+    controller->Store(0);
     const std::int32_t lengths[] = {0, -1, -2, INT_MIN, kFlashCapacity - 3, INT_MAX};
     for (const std::int32_t length : lengths) {
         const auto raw = static_cast<std::uint32_t>(length);

@@ -26,7 +26,6 @@ public:
     void OnSystemChanged() override { ++systemChanges; }
     void UpdateSystemFlags() override { calls.push_back("UpdateSystemFlags"); }
     void ApplyPexilKey(int key) override { appliedKeys.push_back(key); }
-    void StoreToProduct(int, int) override { calls.push_back("StoreToProduct"); }
     void ResetRoomCorrection() override { calls.push_back("ResetRoomCorrection"); }
     bool CheckRoomCorrectionCards(bool) override
     {

@@ -174,7 +174,7 @@ TEST_F(MemoryAreaModelsTest, NonControllersMarkTheDocumentsPlaceEmpty)
         product->Store(0);
         EXPECT_EQ(Raw32(link.areas[0], c.offset), 0xFFFFFFFFu);
         EXPECT_TRUE(link.erased.empty());
-        EXPECT_EQ(document.CountCalls("StoreToProduct"), 0);
+        EXPECT_EQ(document.CountCalls("GetStoredRecord"), 0);
         CProduct::Destroy(product);
     }
 }
@@ -190,7 +190,7 @@ TEST_F(MemoryAreaModelsTest, MavetStoresItsAreaWithoutADocument)
     EXPECT_EQ(link.areas[0][0xF8000], 33);
     EXPECT_EQ(link.areas[0][0xF8000 + 1000], 0xEE);
     EXPECT_EQ(Raw32(link.areas[0], 0xFA000), 0xEEEEEEEEu);
-    EXPECT_EQ(document.CountCalls("StoreToProduct"), 0);
+    EXPECT_EQ(document.CountCalls("GetStoredRecord"), 0);
 }
 
 class FalvoTest : public MemoryAreaModelsTest {
