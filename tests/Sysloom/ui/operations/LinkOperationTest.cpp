@@ -76,6 +76,7 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         {"LR15", ProductRoles::LurvoModel1(), 2, 10}, {"Quenra", ProductRoles::Mavet1(), 0, 5},
         {"Falvo", ProductRoles::FalvoModel2(), 0, 5}, {"Grelt", ProductRoles::Grelt(), 0, 5},
         {"Kemro", ProductRoles::Kemro(), 2, 3},       {"9TV40", ProductRoles::TavinV4(), 2, 1},
+        {"Hovan", ProductRoles::Hovan(), 2, 1},       {"Hovan's tuner", ProductRoles::Hovan(), 7, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +102,7 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         ASSERT_NE(document, nullptr);
         // The controllers are stored on their Store page (which asks about no
         // loudspeakers), the others as sources of a controller.
-        const bool controller = c.row == ProductRoles::Kemro() || c.row == ProductRoles::TavinV4();
+        const bool controller = c.row == ProductRoles::Kemro() || c.row == ProductRoles::TavinV4() || c.row == ProductRoles::Hovan();
         if (!controller)
             Make(ProductRoles::Mirta());
         CProduct* product = Make(c.row);
