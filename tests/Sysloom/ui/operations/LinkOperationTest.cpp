@@ -2,11 +2,13 @@
 // pseudo-terminal, the link opened by the document's connection.
 
 #include "OperationFixture.h"
+#include "ProductTestSupport.h"
 
 #include "BootLoader.h"
 #include "catalogues/Roles.h"
 #include "comms/MaintenanceData.h"
 #include "comms/OrletFile.h"
+#include "comms/SerialLineAdapter.h"
 #include "ui/operations/StoreDialog.h"
 #include "ui/operations/TypeOperationDialogs.h"
 #include "foundation/Exception.h"
@@ -21,6 +23,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using TestSupport::StopMoment;
 
@@ -40,6 +48,89 @@ public:
             throw Util::Exception("The product connected is not the product selected.");
     }
 };
+
+// A Bralo at the far end of the line: at its rate it takes one
+// "qtx,<setting>" line at a time, keeps the last value of each setting (by
+// the setting's letters) and answers with the setting.
+class SimulatedBralo {
+public:
+    explicit SimulatedBralo(TestSupport::SimulatedProduct& product) : product(product)
+    {
+        product.SetRate(19200);
+        previous = product.SetByteHandler([this](unsigned char byte, std::int64_t) {
+            Take(byte);
+            return true;
+        });
+    }
+    ~SimulatedBralo() { product.SetByteHandler(previous); }
+    SimulatedBralo(const SimulatedBralo&) = delete;
+    SimulatedBralo& operator=(const SimulatedBralo&) = delete;
+
+    // Every setting given the value.
+    void SetAll(const std::vector<std::string>& names, const std::string& value)
+    {
+        const auto lock = product.Lock();
+        for (const std::string& name : names)
+            settings[name] = value;
+    }
+    // The settings as "name=value", in the order of their names.
+    std::vector<std::vector<unsigned char>> Settings()
+    {
+        const auto lock = product.Lock();
+        std::vector<std::vector<unsigned char>> all;
+        for (const auto& [name, value] : settings) {
+            const std::string text = name + "=" + value;
+            all.emplace_back(text.begin(), text.end());
+        }
+        return all;
+    }
+    // Called, under the product's lock and before the setting is taken, with
+    // the count of settings taken since the watch was set.
+    void OnSetting(std::function<void(int count)> newWatch)
+    {
+        const auto lock = product.Lock();
+        watch = std::move(newWatch);
+        taken = 0;
+    }
+
+private:
+    void Take(unsigned char byte)
+    {
+        if (byte != '\r') {
+            line += static_cast<char>(byte);
+            return;
+        }
+        const std::string command = std::exchange(line, {});
+        if (command.rfind("qtx,", 0) != 0)
+            return;
+        const std::string setting = command.substr(4);
+        const std::size_t digits = setting.find_first_of("0123456789");
+        if (watch)
+            watch(++taken);
+        settings[setting.substr(0, digits)] = digits == std::string::npos ? "" : setting.substr(digits);
+        product.Reply(setting + "\r\n");
+    }
+
+    TestSupport::SimulatedProduct& product;
+    TestSupport::SimulatedProduct::ByteHandler previous;
+    std::string line;
+    std::map<std::string, std::string> settings;
+    std::function<void(int)> watch;
+    int taken = 0;
+};
+
+// The Bralo row names no definition file: the table gives it one.
+const std::vector<std::string> braloSettings = {"BRT", "CON", "HUE", "SAT"};
+std::string BraloDefinition()
+{
+    std::string items;
+    for (std::size_t i = 0; i < braloSettings.size(); ++i)
+        items += "<item name=\"" + braloSettings[i] + "\" type=\"int\" min=\"0\" max=\"99\" fcommand=\"" +
+                 braloSettings[i] + "\"><address byte=\"" + std::to_string(i) +
+                 "\" bit=\"0\" length=\"7\"/>4" + std::to_string(i) + "</item>";
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<product><xinclude href=\"Common.ovl\" once=\"true\"/>"
+           "<node name=\"Bralo\"><node name=\"Setup\">" + items + "</node></node></product>\n";
+}
 
 class LinkOperationTest : public OperationTest {
 protected:
@@ -69,33 +160,56 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
     struct Case {
         const char* name;
         const CProductType* row;
-        int area;   // the settings' area
-        int block;  // of the settings' write, the one the Stop comes at
+        int area;   // the settings' area (none for the Bralo, which takes text)
+        int block;  // of the settings' write (the Bralo's: its setting), the one the Stop comes at
     };
     const Case cases[] = {
         {"LR15", ProductRoles::LurvoModel1(), 2, 10}, {"Quenra", ProductRoles::Mavet1(), 0, 5},
         {"Falvo", ProductRoles::FalvoModel2(), 0, 5}, {"Grelt", ProductRoles::Grelt(), 0, 5},
         {"Kemro", ProductRoles::Kemro(), 2, 3},       {"9TV40", ProductRoles::TavinV4(), 2, 1},
         {"Hovan", ProductRoles::Hovan(), 2, 1},       {"Hovan's tuner", ProductRoles::Hovan(), 7, 1},
+        {"Bralo", ProductRoles::Bralo(), -1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::SimulatedProduct simulated(c.row->GetCode());
         Platform::ScopedClock clock{simulated.Clock()};
-        TestSupport::BootLoader loader(simulated, TestSupport::BootLoader::Options{});
-        const int code = Maintenance::FindArea(c.area)->code;
+        // The Bralo takes its settings as text; every other product's boot
+        // loader takes them into its memory areas.
+        const bool text = c.row == ProductRoles::Bralo();
+        std::optional<TestSupport::BootLoader> loader;
+        std::optional<SimulatedBralo> bralo;
+        std::optional<DefinitionFolder> definitions;
+        if (text) {
+            bralo.emplace(simulated);
+            CProductType::SetDeveloperMode(true);  // the row is hidden otherwise
+        } else {
+            loader.emplace(simulated, TestSupport::BootLoader::Options{});
+        }
         const int areas[] = {0, 2, 7};
         auto setOld = [&] {
+            if (bralo) {
+                bralo->SetAll(braloSettings, "0");
+                return;
+            }
             for (int area : areas)
-                loader.SetMemory(Maintenance::FindArea(area)->code,
-                                 area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
-                                           : std::vector<unsigned char>(0x10000, 0xEE));
+                loader->SetMemory(Maintenance::FindArea(area)->code,
+                                  area == 0 ? std::vector<unsigned char>(0x100000, 0xFF)
+                                            : std::vector<unsigned char>(0x10000, 0xEE));
         };
         auto memory = [&] {
+            if (bralo)
+                return bralo->Settings();
             std::vector<std::vector<unsigned char>> all;
             for (int area : areas)
-                all.push_back(loader.Memory(Maintenance::FindArea(area)->code));
+                all.push_back(loader->Memory(Maintenance::FindArea(area)->code));
             return all;
+        };
+        auto watch = [&](std::function<void(int count)> atCount) {
+            if (bralo)
+                bralo->OnSetting(std::move(atCount));
+            else
+                loader->OnStoredBlock(std::move(atCount), Maintenance::FindArea(c.area)->code);
         };
 
         LinkDocument* document = UseLinkDocument(simulated.SlavePath());
@@ -107,6 +221,18 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
             Make(ProductRoles::Mirta());
         CProduct* product = Make(c.row);
         ASSERT_NE(product, nullptr);
+        // The Bralo's text goes over the document's link, as the program's
+        // serial line sends it.
+        ISerialLine& fixtureLine = GetSerialLine();
+        std::optional<CSerialLineAdapter> line;
+        if (text) {
+            line.emplace(document->link);
+            SetSerialLine(&*line);
+            // Its own definitions only: the others' files are not copied.
+            definitions.emplace(std::map<std::string, std::string>{{"Bralo.ovl", BraloDefinition()}});
+            CItem::CPushForceValid forceValid;
+            CItem::LoadDefinitionFile(product, "ovl\\Bralo.ovl", CItem::GetRoot(), &product->GetImage());
+        }
         if (controller)
             UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
 
@@ -147,31 +273,33 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
 
         setOld();
         StopMoment moment;
-        loader.OnStoredBlock(
-            [&](int count) {
-                if (count == c.block)
-                    moment.Hold();
-            },
-            code);
+        watch([&](int count) {
+            if (count == c.block)
+                moment.Hold();
+        });
         std::vector<std::string> lines;
         store(&moment, lines);
-        loader.OnStoredBlock({});
+        watch({});
         EXPECT_TRUE(moment.reached);
         const auto after = memory();
         const bool untouched = after == old;
-        // Written whole, but for the time a type's document is stamped with.
+        // Written whole, but for the time a type's document is stamped with
+        // (the Bralo keeps none).
+        const std::size_t stamped = text ? 0 : 8;
         std::size_t differences = 0;
         for (std::size_t area = 0; area < after.size(); ++area)
             for (std::size_t at = 0; at < std::max(after[area].size(), meant[area].size()); ++at)
                 differences += (at < after[area].size() ? after[area][at] : 0) !=
                                (at < meant[area].size() ? meant[area][at] : 0);
-        EXPECT_TRUE(untouched || differences <= 8) << "the product is half written: " << differences << " bytes";
+        EXPECT_TRUE(untouched || differences <= stamped) << "the product is half written: " << differences << " bytes";
         const bool aborted = std::find(lines.begin(), lines.end(), "Successfully aborted store.") != lines.end();
         const bool told = std::find(lines.begin(), lines.end(), storeWrittenBeforeStopText) != lines.end();
         EXPECT_EQ(aborted, untouched) << ::testing::PrintToString(lines);
         EXPECT_EQ(told, !untouched) << ::testing::PrintToString(lines);
         EXPECT_FALSE(document->link.AreStopsHeld());
         SetProductLink(&operationLink);
+        SetSerialLine(&fixtureLine);
+        CProductType::SetDeveloperMode(false);
     }
 }
 
