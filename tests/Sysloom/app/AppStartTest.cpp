@@ -1627,23 +1627,30 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
     std::ofstream(empty) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<document schema=\"5\"/>\n";
     const fs::path document = Sample();
     enum class Screen { Offscreen, None };
+    // What a run that went well has written: the document again, or the
+    // conversion's parameter texts beside it.
+    enum class Writes { Nothing, Document, Parameters };
     const std::string noDisplay = "Sysloom: no display to show a window on (DISPLAY is not set); nothing was done.\n";
     const struct {
         std::vector<std::string> arguments;
         Screen screen;
         int status;
         std::string onStandardError;
+        Writes writes = Writes::Nothing;
     } cases[] = {
         {{"--help"}, Screen::None, 0, ""},
         {{"--bogus"}, Screen::None, 2, "unknown option --bogus"},
         {{"-auto", empty.string()}, Screen::Offscreen, 1, "was not saved again: it holds no controller."},
         {{"-auto", empty.string()}, Screen::None, 1, "was not saved again: it holds no controller."},
-        {{"-auto", document.string()}, Screen::None, 0, ""},
-        {{"-convert-OVL", document.string()}, Screen::None, 0, ""},
+        {{"-auto", document.string()}, Screen::None, 0, "", Writes::Document},
+        {{"-convert-OVL", document.string()}, Screen::None, 0, "", Writes::Parameters},
         {{"-d", empty.string()}, Screen::Offscreen, 1, "was not stored: it holds no controller."},
         {{"-d", document.string()}, Screen::None, 1, noDisplay},
         {{document.string()}, Screen::None, 1, noDisplay},
     };
+    auto parameterText = [&](int layout) { return fs::path(document.string() + std::to_string(layout)); };
+    // A time long past, that a document written again no longer has.
+    const fs::file_time_type longAgo = fs::last_write_time(document) - std::chrono::hours(24);
     for (const auto& c : cases) {
         std::string line = c.screen == Screen::None ? "no display:" : "offscreen:";
         QStringList arguments;
@@ -1659,6 +1666,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         if (c.screen == Screen::Offscreen)
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(environment);
+        fs::last_write_time(document, longAgo);
+        for (int layout = 0; layout < 3; ++layout)
+            fs::remove(parameterText(layout));
         program.start(QStringLiteral(SYSLOOM_PROGRAM), arguments);
         const bool ended = program.waitForFinished(120000);
         if (!ended) {
@@ -1676,6 +1686,9 @@ TEST_F(AppStartTest, EachCommandLineEndsWithTheStatusThatSaysHowItWent)
         if (c.arguments.front() == "--help") {
             EXPECT_EQ(program.readAllStandardOutput().toStdString().rfind("Usage: Sysloom", 0), 0u);
         }
+        EXPECT_EQ(fs::last_write_time(document) != longAgo, c.writes == Writes::Document) << "the document saved again";
+        for (int layout = 0; layout < 3; ++layout)
+            EXPECT_EQ(fs::exists(parameterText(layout)), c.writes == Writes::Parameters) << "parameter text " << layout;
     }
 }
 
