@@ -198,6 +198,7 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
         GetModelDocument().SetCommPort(chosen);
         // The next start begins on the port chosen here.
         ProgramSettings::CommsPort() = chosen;
+        ProgramSettings::CommsPortPicked() = true;
     }
     if (rates->currentIndex() >= 0)
         TransferRate() = static_cast<int>(GetComboSelectedData(rates));

@@ -237,6 +237,7 @@ TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
     EXPECT_EQ(page->GetPortChooser().GetSelectedPortName(), "COM1");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(ProgramSettings::CommsPort(), "") << "no port found stores none";
+    EXPECT_FALSE(ProgramSettings::CommsPortPicked());
     EXPECT_EQ(document.port, "COM1");
     sheet.reset();
 
@@ -247,6 +248,7 @@ TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
     QTest::keyClick(&ports, Qt::Key_Down);
     ASSERT_TRUE(Ok());
     EXPECT_EQ(ProgramSettings::CommsPort(), "COM2") << "a port picked by the keys is stored";
+    EXPECT_TRUE(ProgramSettings::CommsPortPicked()) << "and marked as the user's, so that a later start keeps it";
     EXPECT_EQ(document.port, "COM2");
     Platform::SetSerialRoots(roots);
 }
