@@ -182,6 +182,9 @@ bool CCardPage::OnSetActive()
 void CCardPage::ShowGraphic(bool on)
 {
     const bool shown = on && graphic;
+    // The view that goes keeps the focus in the page: the one shown takes it.
+    QWidget* going = shown ? static_cast<QWidget*>(list) : graphic;
+    const bool hadFocus = going && window()->focusWidget() == going;
     if (graphic)
         graphic->setVisible(shown);
     const CProduct* controller = GetFirstProduct();
@@ -192,6 +195,8 @@ void CCardPage::ShowGraphic(bool on)
                                 : " Right-click within the list to add or remove cards, or to switch to a graphical view.";
     text->setText(ToQString(Util::String(opening) + closing));
     list->setVisible(!shown);
+    if (hadFocus)
+        (shown ? static_cast<QWidget*>(graphic) : list)->setFocus(Qt::OtherFocusReason);
     // A product without the picture shows its list whatever was chosen for
     // the others.
     if (graphic)

@@ -611,7 +611,19 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     EXPECT_NE(frame->GetHelpViewer()->GetBrowser()->toPlainText().toStdString().find("Help contents"),
               std::string::npos);
     EXPECT_TRUE(UiCheck::LooksRight(*frame->GetHelpViewer()));
-    frame->GetHelpViewer()->close();
+    // Escape closes it, from the text as from the buttons.
+    for (const bool fromText : {true, false}) {
+        CHelpViewer& help = *frame->GetHelpViewer();
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(frame.get(), Qt::Key_F1);
+        QApplication::setActiveWindow(&help);
+        QWidget* focus = fromText ? static_cast<QWidget*>(help.GetBrowser()) : help.findChild<QPushButton*>();
+        focus->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(help.isVisible());
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(help.isVisible()) << (fromText ? "from the text" : "from a button");
+        help.close();
+    }
     AppTest::App().startDirectory = savedStart;
 
     opened.clear();

@@ -262,6 +262,14 @@ TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
         EXPECT_TRUE(choose("Remove " + MFCUtil::ToQString(plain->GetCode()) + " Card"));
         EXPECT_EQ(container->FindCard(plain, 0), nullptr);
         EXPECT_EQ(page->GetList()->GetRowCount(), container->GetCardCount());
+
+        // Details: the list takes the picture's place and its focus.
+        QApplication::setActiveWindow(&sheet);  // as the desktop does once the dialogs have gone
+        ASSERT_EQ(QApplication::focusWidget(), picture);
+        EXPECT_TRUE(choose("Details"));
+        EXPECT_TRUE(page->GetList()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), page->GetList())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         CResponder::Instance().SetHook({});
         CResponder::Instance().SetUnattended(true);
     });
