@@ -145,6 +145,7 @@ CCardPage::CCardPage(CPropertySheetBase* sheet, CCardContainer& container)
     SetControlId(text, IDC_TEXT);
     text->setWordWrap(true);
     SetControlId(list, IDC_LIST);
+    list->setAccessibleName(tr("Cards"));
     auto* insertable = dynamic_cast<CCardInsertable*>(&container);
     if (insertable && container.GetProduct()->HasTypeFlag(TypeFlags::CardSlots)) {
         graphic = new CWndNovraSlots(*insertable, SLOT_COUNT, this);

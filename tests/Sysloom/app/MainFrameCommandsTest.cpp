@@ -32,6 +32,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/printing/PrintView.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -611,6 +612,7 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     EXPECT_NE(frame->GetHelpViewer()->GetBrowser()->toPlainText().toStdString().find("Help contents"),
               std::string::npos);
     EXPECT_TRUE(UiCheck::LooksRight(*frame->GetHelpViewer()));
+    EXPECT_EQ(UiCheck::UnnamedFocusable(*frame->GetHelpViewer()), std::vector<std::string>{});
     // Escape closes it, from the text as from the buttons.
     for (const bool fromText : {true, false}) {
         CHelpViewer& help = *frame->GetHelpViewer();

@@ -19,6 +19,7 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/options/OrvaneOptionsPage.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/SerialPortCombo.h"
 #include "uiframework/core/Responder.h"
@@ -26,6 +27,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -142,6 +144,30 @@ TEST_F(OptionsSheetTest, PagesInOrderWithTheDeveloperPageOnlyInDeveloperMode)
     OptionsTest::App().developerMode = true;
     COptionsDialog developer(COptionsDialog::LastShown, nullptr);
     EXPECT_EQ(TabTitles(developer), (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
+}
+
+// Every control the keys reach on the Options pages of developer mode has a
+// name a reader tells: the port box's list too, and the "..." button.
+TEST_F(OptionsSheetTest, EveryControlTheKeysReachHasAName)
+{
+    OptionsTest::App().developerMode = true;
+    COptionsDialog sheet(COptionsDialog::LastShown, nullptr);
+    std::vector<std::string> unnamed;
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            sheet.SetActivePage(page);
+            for (const std::string& control : UiCheck::UnnamedFocusable(*sheet.GetActivePage()))
+                unnamed.push_back(sheet.GetActivePage()->GetTitle() + std::string(": ") + control);
+            if (auto* serial = dynamic_cast<CCommPortSettingsPage*>(sheet.GetActivePage())) {
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(serial->GetPortChooser().view())
+                              ->text(QAccessible::Name).toStdString(),
+                          "Port")
+                    << "the list the port box pops up";
+            }
+        }
+    });
+    sheet.DoModal();
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 
 // The sheet's keys step through every page from the control that has the
