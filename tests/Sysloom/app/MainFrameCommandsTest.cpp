@@ -600,7 +600,7 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     // The program's own viewer shows the page (no web browser is needed),
     // opened by F1 as by the menu.
     std::filesystem::create_directories(start / "help");
-    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1></body></html>");
+    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1><p><a href=\"pages.html\">The pages</a></p></body></html>");
     frame->show();
     QApplication::setActiveWindow(frame.get());
     frame->OnIdleUpdate();
@@ -621,8 +621,12 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
         QApplication::setActiveWindow(&help);
         QWidget* focus = fromText ? static_cast<QWidget*>(help.GetBrowser()) : help.findChild<QPushButton*>();
         focus->setFocus(Qt::TabFocusReason);
+        if (fromText)
+            QTest::keyClick(focus, Qt::Key_Tab);  // to the link in the text
         ASSERT_TRUE(help.isVisible());
-        QTest::keyClick(focus, Qt::Key_Escape);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), &help);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(help.isVisible()) << (fromText ? "from the text" : "from a button");
         help.close();
     }
