@@ -4,6 +4,8 @@
 #include "model/products/ProgramSettings.h"
 #include "ui/options/ColourTable.h"
 
+#include <algorithm>
+
 namespace {
 
 // The port a start takes when none was chosen and none is found.
@@ -23,6 +25,7 @@ AppSettings::AppSettings()
     : checkPort(ProgramSettings::CheckPort()),
       transferRate(ProgramSettings::TransferRate()),
       commsPort(ProgramSettings::CommsPort()),
+      commsPortPicked(ProgramSettings::CommsPortPicked()),
       autoToolTip(ProgramSettings::AutoToolTip()),
       followDocument(ProgramSettings::FollowDocument()),
       useOvfs(ProgramSettings::UseOvfs()),
@@ -34,12 +37,15 @@ AppSettings::AppSettings()
     ProgramSettings::UnconnectedSources();
 }
 
-Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports)
+Util::String ChooseStartPort(const Util::String& saved, bool picked, const Util::Vector<Util::String>& ports)
 {
     // The port the user chose stays while its device is unplugged: the
     // options page and every connection attempt say that it is not present.
     // Until one is chosen, the start takes the first port found.
-    if (Util::String chosen = WinUtil::TypedPortName(saved); !chosen.empty())
+    const Util::String chosen = WinUtil::TypedPortName(saved);
+    const bool earlierFallback =
+        !picked && chosen == kUnfoundPort && std::find(ports.begin(), ports.end(), chosen) == ports.end();
+    if (!chosen.empty() && !earlierFallback)
         return chosen;
     return ports.empty() ? Util::String(kUnfoundPort) : ports.front();
 }

@@ -15,6 +15,7 @@ struct AppSettings {
     bool& checkPort;
     int& transferRate;
     Util::String& commsPort;
+    bool& commsPortPicked;
     bool& autoToolTip;
     bool& followDocument;
     bool& useOvfs;
@@ -29,8 +30,10 @@ struct AppSettings {
 
 // The port the program starts with: the one the user chose, in the system's
 // own form (TypedPortName), kept also while it is absent; with none chosen
-// (the setting empty) the first port found, else "COM1".
-Util::String ChooseStartPort(const Util::String& saved, const Util::Vector<Util::String>& ports);
+// (the setting empty) the first port found, else "COM1". Earlier versions
+// saved that "COM1" at every first start: unless `picked` says the user chose
+// it, an absent "COM1" counts as none chosen.
+Util::String ChooseStartPort(const Util::String& saved, bool picked, const Util::Vector<Util::String>& ports);
 
 // The flash base and layout value of a simulated product's model number, by
 // the groups of the maker's models; (0, 0) for a model outside them.

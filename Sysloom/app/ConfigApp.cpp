@@ -186,7 +186,7 @@ bool CConfigApp::InitInstance()
 
     // The setting keeps what the user chose; a port the start picks while
     // none is chosen is used but not stored as the user's.
-    SetCommPort(ChooseStartPort(settings.commsPort, WinUtil::EnumerateSerialPorts()));
+    SetCommPort(ChooseStartPort(settings.commsPort, settings.commsPortPicked, WinUtil::EnumerateSerialPorts()));
 
     if (const Util::String problem = CheckDocumentSwitches(options); !problem.empty())
         return fail(problem);

@@ -10,6 +10,7 @@ CHelpViewer::CHelpViewer(QWidget* parent) : QDialog(parent), browser(new QTextBr
 {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(tr("Configuration Program Help"));
+    browser->setAccessibleName(windowTitle());
     browser->setOpenExternalLinks(false);
     browser->setOpenLinks(false);
     connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {

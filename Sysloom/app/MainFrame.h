@@ -150,9 +150,12 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The keys go to the page's window: its second pane when it is split.
+    static void FocusPageWindow(QWidget& window);
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();

@@ -111,10 +111,7 @@ bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
             return false;
         if (QWidget* window = page->GetWnd()) {
             pageArea->setCurrentWidget(window);
-            if (auto* splitter = qobject_cast<QSplitter*>(window); splitter && splitter->count() > 1)
-                splitter->widget(1)->setFocus();
-            else
-                window->setFocus();
+            FocusPageWindow(*window);
         }
         page->SetShownInfoText(topBar->SetInformationText(page->GetInfoText()));
     }
@@ -124,6 +121,24 @@ bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
     MFCUtil::InvalidateTree(this);
     RequestIdleUpdate();
     return true;
+}
+
+void CMainFrame::FocusPageWindow(QWidget& window)
+{
+    if (auto* splitter = qobject_cast<QSplitter*>(&window); splitter && splitter->count() > 1)
+        splitter->widget(1)->setFocus();
+    else
+        window.setFocus();
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event)
+{
+    QMainWindow::focusInEvent(event);
+    // The window itself takes no keys: when the focus falls back to it (a
+    // dialog closed after the control that had the focus went), it goes on to
+    // the page, so that the Menu key and the arrows work there again.
+    if (QWidget* window = currentPage ? currentPage->GetWnd() : nullptr; window && window->isVisible())
+        FocusPageWindow(*window);
 }
 
 void CMainFrame::ExchangePageData(const CProduct& owner, bool save)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace UiCheck {
 
 AccessibleWalk::AccessibleWalk(QWidget& window)
@@ -50,6 +52,24 @@ void AccessibleWalk::Visit(QAccessibleInterface* node, const std::string& path)
     const bool view = role == QAccessible::List || role == QAccessible::Tree || role == QAccessible::Table;
     for (int index = 0; index < children && (!view || index < 12); ++index)
         Visit(node->child(index), here);
+}
+
+std::vector<std::string> UnnamedFocusable(QWidget& window)
+{
+    std::vector<std::string> unnamed;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        // What Tab reaches; a box's popup list is left to the box's own tests.
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() ||
+            control->inherits("QComboBoxListView"))
+            continue;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        const QString name = node ? node->text(QAccessible::Name) : QString();
+        if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            unnamed.push_back(std::string(control->metaObject()->className()) + " \"" +
+                              control->objectName().toStdString() + "\" in \"" +
+                              control->window()->windowTitle().toStdString() + "\"");
+    }
+    return unnamed;
 }
 
 }  // namespace UiCheck

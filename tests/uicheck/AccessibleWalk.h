@@ -37,4 +37,11 @@ struct AccessibleWalk {
     std::vector<QAccessibleInterface*> nodes;
 };
 
+// Every control of the window that Tab reaches, shown or not (a page shows
+// some only for some products, a list only in one view), whose accessible
+// interface has no name, or one without a letter or digit ("..."): its
+// class, object name and the caption of its window. A combo box's popup list
+// is not counted.
+std::vector<std::string> UnnamedFocusable(QWidget& window);
+
 }  // namespace UiCheck

@@ -12,6 +12,7 @@ constexpr SettingWriter Hand = SettingWriter::Hand;
 const CSetting<bool> CheckPort{"Options", "Check Port", true, User};
 const CSetting<int> TransferRate{"Options", "Transfer rate", 38400, User};
 const CSetting<Util::String> CommsPort{"Options", "Comms Port", "", User};
+const CSetting<bool> CommsPortPicked{"Options", "Comms Port Picked", false, User};
 const CSetting<int> PacketDelay{"Options", "Packet Delay", 55, User};
 const CSetting<bool> AutoToolTip{"Options", "AutoToolTip", false, User};
 const CSetting<bool> UseLandscape{"Options", "Use landscape as necessary", true, User};

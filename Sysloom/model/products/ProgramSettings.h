@@ -18,6 +18,8 @@ using WinUtil::CSettingFamily;
 extern const CSetting<bool> CheckPort;                // scan the ports at start
 extern const CSetting<int> TransferRate;              // bits per second
 extern const CSetting<Util::String> CommsPort;        // the port the user chose; "" until one is
+extern const CSetting<bool> CommsPortPicked;          // CommsPort was picked by this version, not saved
+                                                      // as the fallback by an earlier one
 extern const CSetting<int> PacketDelay;               // milliseconds
 // "Options": pages and dialogs.
 extern const CSetting<bool> AutoToolTip;              // hover help

@@ -125,6 +125,7 @@ void CSpeakerPropertiesPage::CreateList()
     delete placeholder;
     placeholder = nullptr;
     SetControlId(list, IDC_LIST);
+    list->setAccessibleName(QStringLiteral("Speaker properties"));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     const CProduct* controller = GetFirstProduct();
     if (controller && controller->IsFalvoFamily())

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -112,6 +113,8 @@ CCommPortSettingsPage::CCommPortSettingsPage(CPropertySheetBase* sheet)
     ports->setAccessibleName(QStringLiteral("Port"));
     // The box's own text field, where a device is typed by its path.
     ports->lineEdit()->setAccessibleName(QStringLiteral("Port"));
+    // And the list it pops up, which has the focus while it is open.
+    ports->view()->setAccessibleName(QStringLiteral("Port"));
     spin->setAccessibleName(QStringLiteral("Interval"));
     auto* rateLabel = new QLabel(QStringLiteral("Data transfer rate:"), this);
     rateLabel->setBuddy(rates);
@@ -198,6 +201,7 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
         GetModelDocument().SetCommPort(chosen);
         // The next start begins on the port chosen here.
         ProgramSettings::CommsPort() = chosen;
+        ProgramSettings::CommsPortPicked() = true;
     }
     if (rates->currentIndex() >= 0)
         TransferRate() = static_cast<int>(GetComboSelectedData(rates));

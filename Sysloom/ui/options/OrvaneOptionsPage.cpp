@@ -73,6 +73,8 @@ COrvaneOptionsPage::COrvaneOptionsPage(CPropertySheetBase* sheet)
 {
     SetControlId(product, IDC_SIMULATED_PRODUCT);
     SetControlId(file, IDC_FILE);
+    // The button says only "...": a reader tells what it is for.
+    browse->setAccessibleName(QStringLiteral("Browse for the OVF file"));
     // Room for the text with the mnemonic the dialog adds, and the margins.
     speakers12->setMinimumWidth(speakers12->fontMetrics().horizontalAdvance(speakers12->text()) +
                                 DialogUnitsToPixelsX(14));

@@ -145,6 +145,7 @@ CCardPage::CCardPage(CPropertySheetBase* sheet, CCardContainer& container)
     SetControlId(text, IDC_TEXT);
     text->setWordWrap(true);
     SetControlId(list, IDC_LIST);
+    list->setAccessibleName(tr("Cards"));
     auto* insertable = dynamic_cast<CCardInsertable*>(&container);
     if (insertable && container.GetProduct()->HasTypeFlag(TypeFlags::CardSlots)) {
         graphic = new CWndNovraSlots(*insertable, SLOT_COUNT, this);
@@ -182,6 +183,9 @@ bool CCardPage::OnSetActive()
 void CCardPage::ShowGraphic(bool on)
 {
     const bool shown = on && graphic;
+    // The view that goes keeps the focus in the page: the one shown takes it.
+    QWidget* going = shown ? static_cast<QWidget*>(list) : graphic;
+    const bool hadFocus = going && window()->focusWidget() == going;
     if (graphic)
         graphic->setVisible(shown);
     const CProduct* controller = GetFirstProduct();
@@ -192,6 +196,8 @@ void CCardPage::ShowGraphic(bool on)
                                 : " Right-click within the list to add or remove cards, or to switch to a graphical view.";
     text->setText(ToQString(Util::String(opening) + closing));
     list->setVisible(!shown);
+    if (hadFocus)
+        (shown ? static_cast<QWidget*>(graphic) : list)->setFocus(Qt::OtherFocusReason);
     // A product without the picture shows its list whatever was chosen for
     // the others.
     if (graphic)

@@ -80,6 +80,7 @@ CIdentificationPage::CIdentificationPage(CPropertySheetBase* sheet, CProduct& pr
     SetControlId(informationGroup, IDC_INFORMATION_GROUP);
     SetControlId(serial, IDC_SERIAL);
     SetControlId(properties, IDC_PROPERTIES);
+    properties->setAccessibleName(informationGroup->title());
     SetControlId(note, IDC_NOTE);
     auto* noteIcon = new QWidget(this);
     SetControlId(noteIcon, IDC_NOTE_ICON);

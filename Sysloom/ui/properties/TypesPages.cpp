@@ -47,6 +47,7 @@ CTypesList::CTypesList(CProduct& product, QWidget* parent)
     : CListCtrlBase(parent), product(product), typeable(dynamic_cast<CTypeable*>(&product))
 {
     RegisterPageListPictures();
+    setAccessibleName(tr("Types"));
     setSelectionMode(QAbstractItemView::SingleSelection);
     InsertColumn(0, "Type");
     if (typeable) {

@@ -195,6 +195,7 @@ CPrintPreviewDialog::CPrintPreviewDialog(std::vector<std::unique_ptr<CPreviewPag
         column->addWidget(sheet, 0, Qt::AlignHCenter);
     }
     scroller = new QScrollArea(this);
+    scroller->setAccessibleName(tr("Pages"));
     scroller->setBackgroundRole(QPalette::Dark);
     scroller->setWidget(sheetsArea);
     scroller->setWidgetResizable(true);

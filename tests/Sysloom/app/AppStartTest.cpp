@@ -1710,7 +1710,8 @@ TEST_F(AppStartTest, RefusedCommandLinesEndWithTheirMessage)
 // The port the user chose stays, also while its device is unplugged (the
 // options page and a connection attempt say it is not present), COM1 as any
 // other; with none chosen the start takes a port that exists, and a start
-// stores no port the user did not choose.
+// stores no port the user did not choose. A "COM1" saved by an earlier
+// version, which stored that fallback at every first start, is not a choice.
 TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyAnUnchosenPortGivesWay)
 {
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
@@ -1719,30 +1720,35 @@ TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyAnUnchosenPortGivesW
     const std::string device = (sandbox / "dev" / "ttyUSB0").string();
     const struct {
         const char* saved;  // null: nothing stored, as before a first start
+        bool picked;        // false: stored by an earlier version
         std::string port;
     } cases[] = {
-        {nullptr, "COM9"},
-        {"COM1", "COM1"},
-        {"COM3", "COM3"},
-        {"COM10", "COM10"},
-        {"COM9", "COM9"},
-        {"com9", "COM9"},
-        {"ttyUSB0", device},
-        {"/dev/serial/by-id/usb-FTDI_unplugged-if00-port0", "/dev/serial/by-id/usb-FTDI_unplugged-if00-port0"},
-        {"/dev/pts/7", "/dev/pts/7"},
+        {nullptr, false, "COM9"},
+        {"COM1", true, "COM1"},
+        {"COM1", false, "COM9"},
+        {"COM3", true, "COM3"},
+        {"COM3", false, "COM3"},
+        {"COM10", true, "COM10"},
+        {"COM9", true, "COM9"},
+        {"com9", true, "COM9"},
+        {"ttyUSB0", true, device},
+        {"/dev/serial/by-id/usb-FTDI_unplugged-if00-port0", true, "/dev/serial/by-id/usb-FTDI_unplugged-if00-port0"},
+        {"/dev/pts/7", true, "/dev/pts/7"},
     };
     for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.saved ? entry.saved : "(nothing stored)");
+        SCOPED_TRACE(std::string(entry.saved ? entry.saved : "(nothing stored)") + (entry.picked ? " picked" : ""));
         // As the last run left it in the user's settings.
         WinUtil::CStaticObject::ResetAll();
         const Util::String saved = entry.saved ? entry.saved : "";
         ProgramSettings::CommsPort() = saved;
+        ProgramSettings::CommsPortPicked() = entry.picked;
         WinUtil::CStaticObject::SaveAll();
-        if (!entry.saved) {
-            WinUtil::CRegistryKey options(HKEY_CURRENT_USER,
-                                          WinUtil::CStaticObject::Find("Options", "Comms Port")->GetKeyName());
+        WinUtil::CRegistryKey options(HKEY_CURRENT_USER,
+                                      WinUtil::CStaticObject::Find("Options", "Comms Port")->GetKeyName());
+        if (!entry.saved)
             options.DeleteValue("Comms Port");
-        }
+        if (!entry.picked)
+            options.DeleteValue("Comms Port Picked");
         const Outcome outcome = Start({"-nocheck"});
         EXPECT_EQ(outcome.port, entry.port.c_str());
         WinUtil::CStaticObject::LoadAll();
@@ -1751,36 +1757,50 @@ TEST_F(AppStartTest, TheUsersPortStaysWhileItIsAbsentAndOnlyAnUnchosenPortGivesW
 }
 
 // COM1 chosen, no serial chip behind it and a USB adapter present: the
-// program keeps COM1, and its options say that the port is not there.
+// program keeps COM1, and its options say that the port is not there. The
+// COM1 an earlier version saved as its fallback gives way to the adapter and
+// is not told as absent.
 TEST_F(AppStartTest, AnAbsentPortTheUserChoseIsKeptAndTheOptionsSayItIsNotPresent)
 {
     WinUtil::CStaticObject::SetProgramName("Configuration Program");
     std::ofstream(sandbox / "dev" / "ttyUSB0").put('\n');
-    WinUtil::CStaticObject::ResetAll();
-    ProgramSettings::CommsPort() = "COM1";
-    WinUtil::CStaticObject::SaveAll();
-    QString told;
-    bool shown = false;
-    const Outcome outcome = Start({"-nocheck"}, [&](CConfigApp& app) {
-        ASSERT_NE(app.GetMainFrame(), nullptr);
-        MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* dialog) {
-            auto* sheet = qobject_cast<COptionsDialog*>(dialog);
-            ASSERT_NE(sheet, nullptr);
-            sheet->SetActivePage(COptionsDialog::SerialPort);
-            QApplication::processEvents();
-            if (auto* state = sheet->findChild<QLabel*>(QStringLiteral("PortState"))) {
-                shown = state->isVisibleTo(sheet);
-                told = state->text();
-            }
+    for (const bool picked : {true, false}) {
+        SCOPED_TRACE(picked ? "COM1 picked" : "COM1 saved by an earlier version");
+        WinUtil::CStaticObject::ResetAll();
+        ProgramSettings::CommsPort() = "COM1";
+        ProgramSettings::CommsPortPicked() = picked;
+        WinUtil::CStaticObject::SaveAll();
+        if (!picked)
+            WinUtil::CRegistryKey(HKEY_CURRENT_USER, WinUtil::CStaticObject::Find("Options", "Comms Port")->GetKeyName())
+                .DeleteValue("Comms Port Picked");
+        QString told;
+        bool shown = false;
+        const Outcome outcome = Start({"-nocheck"}, [&](CConfigApp& app) {
+            ASSERT_NE(app.GetMainFrame(), nullptr);
+            MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget* dialog) {
+                auto* sheet = qobject_cast<COptionsDialog*>(dialog);
+                ASSERT_NE(sheet, nullptr);
+                sheet->SetActivePage(COptionsDialog::SerialPort);
+                QApplication::processEvents();
+                if (auto* state = sheet->findChild<QLabel*>(QStringLiteral("PortState"))) {
+                    shown = state->isVisibleTo(sheet);
+                    told = state->text();
+                }
+            });
+            app.GetMainFrame()->RunCommand(AppCommand::Options);
         });
-        app.GetMainFrame()->RunCommand(AppCommand::Options);
-    });
-    EXPECT_EQ(outcome.port, "COM1");
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("COM1 (%1) cannot be opened now: ")
-                                    .arg(QString::fromStdString((sandbox / "dev" / "ttyS0").string()))))
-        << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("The device is not present"))) << told.toStdString();
+        if (!picked) {
+            EXPECT_EQ(outcome.port, "COM9");
+            EXPECT_FALSE(shown && told.contains(QStringLiteral("COM1"))) << told.toStdString();
+            continue;
+        }
+        EXPECT_EQ(outcome.port, "COM1");
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("COM1 (%1) cannot be opened now: ")
+                                        .arg(QString::fromStdString((sandbox / "dev" / "ttyS0").string()))))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("The device is not present"))) << told.toStdString();
+    }
 }
 
 TEST_F(AppStartTest, TheConversionWritesTheParameterTextWithoutAWindow)

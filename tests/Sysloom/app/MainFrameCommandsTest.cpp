@@ -32,6 +32,7 @@
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/dialogs/MessageBox.h"
 #include "uiframework/printing/PrintView.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -599,7 +600,7 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     // The program's own viewer shows the page (no web browser is needed),
     // opened by F1 as by the menu.
     std::filesystem::create_directories(start / "help");
-    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1></body></html>");
+    TestSupport::WriteFile(start / "help" / "index.html", "<html><body><h1>Help contents</h1><p><a href=\"pages.html\">The pages</a></p></body></html>");
     frame->show();
     QApplication::setActiveWindow(frame.get());
     frame->OnIdleUpdate();
@@ -611,7 +612,24 @@ TEST_F(MainFrameCommandsTest, HelpOpensTheHelpPagesAndWebCommandsTheMakersSite)
     EXPECT_NE(frame->GetHelpViewer()->GetBrowser()->toPlainText().toStdString().find("Help contents"),
               std::string::npos);
     EXPECT_TRUE(UiCheck::LooksRight(*frame->GetHelpViewer()));
-    frame->GetHelpViewer()->close();
+    EXPECT_EQ(UiCheck::UnnamedFocusable(*frame->GetHelpViewer()), std::vector<std::string>{});
+    // Escape closes it, from the text as from the buttons.
+    for (const bool fromText : {true, false}) {
+        CHelpViewer& help = *frame->GetHelpViewer();
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(frame.get(), Qt::Key_F1);
+        QApplication::setActiveWindow(&help);
+        QWidget* focus = fromText ? static_cast<QWidget*>(help.GetBrowser()) : help.findChild<QPushButton*>();
+        focus->setFocus(Qt::TabFocusReason);
+        if (fromText)
+            QTest::keyClick(focus, Qt::Key_Tab);  // to the link in the text
+        ASSERT_TRUE(help.isVisible());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), &help);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(help.isVisible()) << (fromText ? "from the text" : "from a button");
+        help.close();
+    }
     AppTest::App().startDirectory = savedStart;
 
     opened.clear();

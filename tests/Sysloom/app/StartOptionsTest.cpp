@@ -87,19 +87,37 @@ TEST(StartOptionsTest, TheRestOfTheProgramSeesOnlyTheDocument)
     EXPECT_EQ(RewrittenArguments("Sysloom", Parse({"-m"})), (std::vector<Util::String>{"Sysloom"}));
 }
 
-// A saved port is the user's choice, COM1 as any other; only with none saved
-// does the start take the first port found.
+// A saved port is the user's choice, COM1 picked as any other; only with none
+// saved, or with the COM1 earlier versions saved as their fallback while it is
+// absent, does the start take the first port found.
 TEST(StartOptionsTest, TheStartPortIsTheSavedOneAndOnlyAnUnchosenPortGivesWay)
 {
     const Util::Vector<Util::String> ports{"COM2", "COM3", "USB1"};
-    EXPECT_EQ(ChooseStartPort("COM3", ports), "COM3");
-    EXPECT_EQ(ChooseStartPort("COM7", ports), "COM7");
-    EXPECT_EQ(ChooseStartPort("com3", ports), "COM3");
-    EXPECT_EQ(ChooseStartPort("COM1", ports), "COM1");
-    EXPECT_EQ(ChooseStartPort("", ports), "COM2");
-    EXPECT_EQ(ChooseStartPort("", {}), "COM1");
-    EXPECT_EQ(ChooseStartPort("COM1", {}), "COM1");
-    EXPECT_EQ(ChooseStartPort("COM7", {}), "COM7");
+    const struct {
+        const char* saved;
+        bool picked;
+        Util::Vector<Util::String> ports;
+        const char* start;
+    } cases[] = {
+        {"COM3", true, ports, "COM3"},
+        {"COM7", true, ports, "COM7"},
+        {"com3", true, ports, "COM3"},
+        {"COM1", true, ports, "COM1"},
+        {"", false, ports, "COM2"},
+        {"", false, {}, "COM1"},
+        {"COM1", true, {}, "COM1"},
+        {"COM7", true, {}, "COM7"},
+        // Saved by an earlier version, which marked no port as picked.
+        {"COM3", false, ports, "COM3"},
+        {"COM7", false, {}, "COM7"},
+        {"COM1", false, ports, "COM2"},
+        {"com1", false, ports, "COM2"},
+        {"COM1", false, {}, "COM1"},
+        {"COM1", false, {"COM1", "COM2"}, "COM1"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(ChooseStartPort(entry.saved, entry.picked, entry.ports), entry.start)
+            << entry.saved << (entry.picked ? " picked" : " unmarked") << " among " << entry.ports.size();
 }
 
 TEST(StartOptionsTest, SimulatedModelsOutsideTheTableHaveNoFlashLayout)

@@ -161,6 +161,16 @@ void RunWithKeys(QWidget& dialog, RunByKeys& outcome)
 
 class RoadKeys : public RoadTest {
 protected:
+    // Once the dialogs have closed the keys work in the main window again: a
+    // control of the page has the focus (not the window itself, which takes
+    // no keys), so the Menu key and the arrows act there.
+    void ExpectKeysWorkInTheWindow(const char* when)
+    {
+        EXPECT_EQ(QApplication::activeWindow(), &Frame()) << when;
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && focus != &Frame() && focus->window() == &Frame() && focus->isVisible())
+            << when << ": " << (focus ? focus->metaObject()->className() : "no focus");
+    }
     // Alt+I K: generic passive loudspeakers with the arrows, the front
     // pair's place with Tab and the arrows, Enter; the amplifier offered for
     // them with Enter.
@@ -219,6 +229,7 @@ TEST_F(RoadKeys, ThePagesTheMenusAndTheDialogsAnswerTheKeys)
     Idle();
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
     EXPECT_EQ(SystemProducts().front()->GetProductType(), CProductType::Find("9TV40"));
+    ExpectKeysWorkInTheWindow("after Insert > Controller");
 
     // Insert > Speaker..., then Escape: nothing is inserted.
     OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
@@ -298,6 +309,7 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     ChooseFromMenu(Qt::Key_I, "&Controller...");
     Idle();
     ASSERT_EQ(SystemProducts().size(), 1u) << ::testing::PrintToString(TakeAsked());
+    ExpectKeysWorkInTheWindow("after Insert > Controller and its fetch question");
 
     // 4: Alt+I O, the CDP10 with the arrows, Enter; Enter in the Connection
     // Wizard finishes: the player is linked to the controller.

@@ -22,6 +22,7 @@
 #include "ui/editors/SpeakerPropertyList.h"
 #include "ui/editors/SpeakerTypeChoices.h"
 #include "ui/productspage/ProductWindowDialogs.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -131,6 +132,7 @@ TEST_F(SpeakerPropertiesTest, EachPositionOffersItsKindAndShowsWhereItStands)
         EXPECT_TRUE(Open(speaker, [&](CSpeakerPropertiesSheet& sheet, CSpeakerPropertiesPage& page) {
             EXPECT_EQ(sheet.windowTitle(), "Speaker Properties");
             EXPECT_TRUE(UiCheck::LooksRight(sheet));
+            EXPECT_EQ(UiCheck::UnnamedFocusable(sheet), std::vector<std::string>{});
             const QStringList entries = Entries(*page.GetTypeCombo());
             EXPECT_EQ(page.GetTypeCombo()->currentText().toStdString(), CProductType::GetName(own));
             EXPECT_GT(entries.size(), 1);

@@ -19,6 +19,7 @@
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/options/OrvaneOptionsPage.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/WindowCheck.h"
 #include "uiframework/controls/SerialPortCombo.h"
 #include "uiframework/core/Responder.h"
@@ -26,6 +27,7 @@
 #include "uiframework/core/WindowUtil.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +146,30 @@ TEST_F(OptionsSheetTest, PagesInOrderWithTheDeveloperPageOnlyInDeveloperMode)
     EXPECT_EQ(TabTitles(developer), (std::vector<std::string>{"General", "Serial Port", "Colours", "Orvane"}));
 }
 
+// Every control the keys reach on the Options pages of developer mode has a
+// name a reader tells: the port box's list too, and the "..." button.
+TEST_F(OptionsSheetTest, EveryControlTheKeysReachHasAName)
+{
+    OptionsTest::App().developerMode = true;
+    COptionsDialog sheet(COptionsDialog::LastShown, nullptr);
+    std::vector<std::string> unnamed;
+    MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            sheet.SetActivePage(page);
+            for (const std::string& control : UiCheck::UnnamedFocusable(*sheet.GetActivePage()))
+                unnamed.push_back(sheet.GetActivePage()->GetTitle() + std::string(": ") + control);
+            if (auto* serial = dynamic_cast<CCommPortSettingsPage*>(sheet.GetActivePage())) {
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(serial->GetPortChooser().view())
+                              ->text(QAccessible::Name).toStdString(),
+                          "Port")
+                    << "the list the port box pops up";
+            }
+        }
+    });
+    sheet.DoModal();
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+}
+
 // The sheet's keys step through every page from the control that has the
 // focus, forward and back, round past the ends.
 TEST_F(OptionsSheetTest, CtrlTabAndCtrlPageKeysStepThroughEveryPage)
@@ -237,6 +263,7 @@ TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
     EXPECT_EQ(page->GetPortChooser().GetSelectedPortName(), "COM1");
     ASSERT_TRUE(Ok());
     EXPECT_EQ(ProgramSettings::CommsPort(), "") << "no port found stores none";
+    EXPECT_FALSE(ProgramSettings::CommsPortPicked());
     EXPECT_EQ(document.port, "COM1");
     sheet.reset();
 
@@ -247,6 +274,7 @@ TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
     QTest::keyClick(&ports, Qt::Key_Down);
     ASSERT_TRUE(Ok());
     EXPECT_EQ(ProgramSettings::CommsPort(), "COM2") << "a port picked by the keys is stored";
+    EXPECT_TRUE(ProgramSettings::CommsPortPicked()) << "and marked as the user's, so that a later start keeps it";
     EXPECT_EQ(document.port, "COM2");
     Platform::SetSerialRoots(roots);
 }

@@ -262,10 +262,54 @@ TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
         EXPECT_TRUE(choose("Remove " + MFCUtil::ToQString(plain->GetCode()) + " Card"));
         EXPECT_EQ(container->FindCard(plain, 0), nullptr);
         EXPECT_EQ(page->GetList()->GetRowCount(), container->GetCardCount());
+
+        // Details: the list takes the picture's place and its focus.
+        QApplication::setActiveWindow(&sheet);  // as the desktop does once the dialogs have gone
+        ASSERT_EQ(QApplication::focusWidget(), picture);
+        EXPECT_TRUE(choose("Details"));
+        EXPECT_TRUE(page->GetList()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), page->GetList())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         CResponder::Instance().SetHook({});
         CResponder::Instance().SetUnattended(true);
     });
     sheet.DoModal();
+}
+
+// Reached by Ctrl+Tab from another page, the picture shows which card the
+// keys act on at once, not only once Tab has drawn a focus frame: the focused
+// picture differs from the same picture without the focus.
+TEST_F(CardAndTypePagesTest, TheCardsPictureMarksTheChosenCardWhenCtrlTabReachesIt)
+{
+    const FittedCard fitted = TavinWithAPlainCard();
+    ASSERT_NE(fitted.card, nullptr);
+    WinUtil::_CStatic<bool>::Get("View", "Graphic", true) = true;
+    CProductPropertiesSheet sheet(*fitted.controller, nullptr, {});
+    bool reached = false;
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
+        QApplication::setActiveWindow(&sheet);
+        ASSERT_EQ(dynamic_cast<CCardPage*>(sheet.GetActivePage()), nullptr) << "the sheet opens on another page";
+        for (int step = 0; step < sheet.GetPageCount() && !dynamic_cast<CCardPage*>(sheet.GetActivePage()); ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &sheet, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        auto* page = dynamic_cast<CCardPage*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr) << "Ctrl+Tab never reached the cards page";
+        CWndNovraSlots* picture = page->GetGraphic();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([picture] { return QApplication::focusWidget() == picture; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        ASSERT_EQ(picture->GetKeyboardCard(), fitted.card);
+        ASSERT_FALSE(sheet.testAttribute(Qt::WA_KeyboardFocusChange)) << "no key but Ctrl+Tab moved the focus";
+        const QImage marked = picture->grab().toImage();
+        sheet.findChild<QTabBar*>()->setFocus(Qt::OtherFocusReason);
+        ASSERT_FALSE(picture->hasFocus());
+        const QImage unmarked = picture->grab().toImage();
+        EXPECT_TRUE(marked != unmarked) << "the chosen card shows no mark";
+        reached = true;
+    });
+    sheet.DoModal();
+    EXPECT_TRUE(reached);
 }
 
 // A card over several slots is read over all of them, not as empty slots
