@@ -106,6 +106,9 @@ const Damage kDamages[] = {
     // A text longer than its setting keeps.
     {"system.ovl", "<item name=\"Legend\">Tape</item>", "<item name=\"Legend\">CassetteDeck</item>",
      "\"CassetteDeck\" is read as \"Casse\""},
+    // A number with more after it than its units.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Display brightness\">4x</item>",
+     "Setting \"Setup\\Display brightness\" of the JLT11: \"4x\" is read as \"4\""},
     // What a newer version may add: elements and attributes this one does not know.
     {"system.ovl", "<connections>", "<zone name=\"Kitchen\" />\n    <connections>",
      "The element <zone> in <document> at line"},
