@@ -272,6 +272,69 @@ protected:
     }
 };
 
+// Windows the user moved off the whole percentages of the area: an area of
+// another size shows each where it stood, within a pixel.
+TEST_F(RoadPlaces, AnAreaOfAnotherSizeShowsEachMovedWindowWhereItStood)
+{
+    // Each window's place as the canvas holds it, as fractions of the area.
+    const auto places = [this] {
+        Idle();
+        if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+            ClickTool(AppCommand::NextPage);
+        std::map<std::string, Diagram::Fractions> held;
+        for (CProduct* product : SystemProducts())
+            if (const CWndProduct* window = Canvas().GetProductWindow(product); window && !product->IsSpeaker()) {
+                EXPECT_TRUE(Canvas().GetProductWindowPlace(*window, held[product->GetDisplayName().c_str()]));
+            }
+        return held;
+    };
+    const fs::path saved = sandbox / "moved.ovl";
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    PlaceControllerAndPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    InsertFrontPair();
+    Idle();
+    // Each window dragged by the mouse a few pixels right and down.
+    for (CProduct* product : SystemProducts()) {
+        CWndProduct* window = Canvas().GetProductWindow(product);
+        if (!window || product->IsSpeaker())
+            continue;
+        const QPoint before = window->pos();
+        const QPoint grip = window->geometry().topLeft() + QPoint(4, 4);
+        QTest::mousePress(&Canvas(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&Canvas(), grip + QPoint(3, 2));
+        QTest::mouseMove(&Canvas(), grip + QPoint(7, 5));
+        QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, grip + QPoint(7, 5));
+        ASSERT_EQ(window->pos(), before + QPoint(7, 5)) << product->GetDisplayName().c_str();
+    }
+    const auto built = places();
+    ASSERT_EQ(built.size(), 3u);
+    SaveAs(saved);
+    Quit();
+
+    for (const QSize frame : {QSize(1900, 1150), QSize(1000, 700)}) {
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        Frame().resize(frame);
+        Open(saved);
+        const auto reopened = places();
+        const Diagram::Box area = Canvas().GetEquipmentRect();
+        ASSERT_EQ(reopened.size(), built.size());
+        for (const auto& [name, place] : built) {
+            SCOPED_TRACE(name + " in an area of " + std::to_string(area.Width()) + "x" +
+                         std::to_string(area.Height()));
+            const auto product = std::find_if(SystemProducts().begin(), SystemProducts().end(),
+                                              [&](CProduct* each) { return each->GetDisplayName() == name.c_str(); });
+            ASSERT_NE(product, SystemProducts().end());
+            const QPoint shown = Canvas().GetProductWindow(*product)->pos();
+            EXPECT_NEAR(shown.x() - area.left, place.left * area.Width(), 1.0);
+            EXPECT_NEAR(shown.y() - area.top, place.top * area.Height(), 1.0);
+        }
+        Quit();
+    }
+}
+
 TEST_F(RoadPlaces, EveryRoadShowsTheSavedPlacesAt1x)
 {
     Walk("1");
