@@ -15,6 +15,7 @@
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -479,6 +480,66 @@ TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
     }
 }
 
+// A pair of digital/analogue subwoofers at the sides of a controller that
+// feeds them by their analogue inputs: the digital link a first wiring lays
+// between them gives way to those inputs, which loses nothing. Neither the
+// insertion nor an open tells of a link taken away.
+TEST_F(RoadNothingLost, ASideSubwooferPairFedByItsAnalogueInputsTellsOfNoLinkTakenAway)
+{
+    const auto takenAway = [this] {
+        std::vector<std::string> told;
+        for (const std::string& question : TakeAsked())
+            if (question.find("was taken away") != std::string::npos)
+                told.push_back(question);
+        return told;
+    };
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    PlaceControllerAndPlayer(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    InsertFrontPair();
+    Idle();
+    TakeAsked();
+
+    // A double-click on the side place offers the loudspeakers it takes.
+    const QRect room = Canvas().GetRoomRect().ToRect();
+    std::optional<QPoint> side;
+    for (int y = room.top(); y < room.bottom() && !side; y += 3)
+        for (int x = room.left(); x < room.right() && !side; x += 3)
+            if (Canvas().SpeakerPositionFromPoint({x, y}) == CSpeakerType::SideLeft &&
+                !Canvas().ProductWindowFromPoint({x, y}))
+                side = QPoint(x, y);
+    ASSERT_TRUE(side);
+    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
+        auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(types->findText(QStringLiteral("Hybra")));
+        ASSERT_EQ(types->currentText(), QStringLiteral("Hybra"));
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, *side);
+    Idle();
+    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the insertion";
+    for (const int position : {CSpeakerType::SideLeft, CSpeakerType::SideRight}) {
+        const CSpeaker* subwoofer = CSpeaker::GetSubwooferAt(position);
+        ASSERT_NE(subwoofer, nullptr) << SpeakerPositionNames[position];
+        const CConnections& connectors = subwoofer->GetConnections();
+        EXPECT_TRUE(std::any_of(connectors.begin(), connectors.end(),
+                                [](const CConnection* c) { return c->IsInput() && c->IsConnected(); }))
+            << SpeakerPositionNames[position] << " is fed";
+    }
+
+    const fs::path saved = sandbox / "side-subwoofers.ovl";
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
+    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the open";
+    Quit();
+}
+
 // Escape in the dialogs of an insertion never leaves a third outcome:
 // "Insert Tavin", which has only OK, applies the set it shows; closing the
 // Connection Wizard takes the insertion it follows back.
@@ -627,3 +688,4 @@ TEST_F(RoadNothingLost, PagesShownLeaveASavedDocumentUnmodified)
 
 }  // namespace
 }  // namespace Road
+
