@@ -9,6 +9,7 @@
 #include "catalogues/Roles.h"
 #include "app/AppCommands.h"
 #include "model/products/ProductType.h"
+#include "model/system/BassConfig.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "ui/productspage/Palettes.h"
@@ -537,6 +538,74 @@ TEST_F(RoadNothingLost, ASideSubwooferPairFedByItsAnalogueInputsTellsOfNoLinkTak
     Idle();
     EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
     EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the open";
+    Quit();
+}
+
+// A new or opened document starts from nothing of the one before: not its
+// products, its pages or their state (the plan's zoom), nor the bass
+// management the loudspeakers had set.
+TEST_F(RoadNothingLost, ANewOrOpenedDocumentKeepsNothingOfThePagesBefore)
+{
+    // The plan's scale of the system as built, and as a fresh program opens it.
+    const fs::path saved = sandbox / "before.ovl";
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    const double built = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(fs::exists(saved));
+    Quit();
+    Start({saved.string()});
+    const double opened = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+    Quit();
+
+    // The plan zoomed and the bass management changed, then saved.
+    const auto changeAndSave = [&](const char* name) {
+        CSpeakerDistanceCtrl& plan = GoTo<CSpeakerDistanceSplitter>().GetPlan();
+        const double before = plan.GetScale();
+        ASSERT_TRUE(plan.Zoom(1) || plan.Zoom(-1));
+        ASSERT_NE(plan.GetScale(), before);
+        GetSystemState().bass.rearsLarge = true;
+        ASSERT_TRUE(CBassConfig::Get(CBassConfig::Movie).Find(1, 0, 1, 0));
+        ASSERT_NE(CBassConfig::Get(CBassConfig::Movie).GetName(), "M");
+        AnswerFileName(sandbox / name);
+        ClickMenu("FileMenu", "Save &As...");
+    };
+    const auto expectNewBassManagement = [] {
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            EXPECT_EQ(CBassConfig::Get(layout).GetName(), "M") << layout;
+        EXPECT_FALSE(CBassConfig::AreRearsLarge());
+        EXPECT_FALSE(CBassConfig::AreSidesLarge());
+    };
+
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    changeAndSave("changed.ovl");
+    ASSERT_FALSE(HasFatalFailure());
+    ClickMenu("FileMenu", "&New");
+    Idle();
+    EXPECT_TRUE(SystemProducts().empty());
+    {
+        SCOPED_TRACE("File > New");
+        expectNewBassManagement();
+    }
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), built) << "the system built again";
+
+    changeAndSave("changed-again.ovl");
+    ASSERT_FALSE(HasFatalFailure());
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
+    EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), opened) << "File > Open";
+    EXPECT_FALSE(CBassConfig::AreRearsLarge()) << "no rear loudspeaker stands";
+    EXPECT_FALSE(CBassConfig::AreSidesLarge()) << "no side loudspeaker stands";
     Quit();
 }
 
