@@ -254,6 +254,9 @@ private:
     // Moves the product's window to the element's place; a place outside the
     // diagram is left out.
     void ReadPlace(const Util::XMLElement& element, CProduct& product);
+    // The place along the axis ("x" or "y") as a fraction of the area: the
+    // finer place when the file holds one within the whole percent.
+    double FinePlace(const Util::XMLElement& element, const char* axis, int percent, const CProduct& product);
     void ApplyProductElement(const Util::XMLElement& element, CProduct& product, ConnectorIdMap& connectorIds,
                              const Util::String& fileName, bool keyHeld = false);
     void WriteFile(const Util::String& path);

@@ -22,6 +22,10 @@ class Writer;
 // lower ones (outside developer mode).
 inline constexpr int kDocumentSchema = 5;
 
+// The unit of a window's finer place ("xfine", "yfine"): millionths of the
+// equipment area's width or height.
+inline constexpr int kPlaceMillionths = 1000000;
+
 // A "connector" element and the comment naming it; only the id when the
 // owner's connectors are fixed.
 void WriteConnector(Util::XHTML::Writer& writer, DocumentIds& ids, const CConnection& connector, bool fixed);

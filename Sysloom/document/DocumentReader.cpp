@@ -402,11 +402,31 @@ void CConfigDoc::ReadPlace(const Util::XMLElement& element, CProduct& product)
     const int x = IntAttributeOr(element, "x", -1);
     const int y = IntAttributeOr(element, "y", -1);
     if (x >= 0 && x <= 100 && y >= 0 && y <= 100)
-        GetDiagramWindows().MoveProductWindow(product, x / 100.0, y / 100.0);
+        GetDiagramWindows().MoveProductWindow(product, FinePlace(element, "x", x, product),
+                                              FinePlace(element, "y", y, product));
     else
         ReportUnread(Util::String::Format("Place x=\"%s\" y=\"%s\" of the %s: outside the diagram",
                                           TextAttribute(element, "x").c_str(), TextAttribute(element, "y").c_str(),
                                           product.GetDisplayName().c_str()));
+}
+
+double CConfigDoc::FinePlace(const Util::XMLElement& element, const char* axis, int percent, const CProduct& product)
+{
+    const Util::String name = Util::String(axis) + "fine";
+    const Util::String text = TextAttribute(element, name.c_str());
+    if (text.empty())
+        return percent / 100.0;
+    // The finer place lies within the whole percent the file gives: a window
+    // an earlier reader placed by that percent stands where it did.
+    constexpr int perPercent = kPlaceMillionths / 100;
+    int millionths = -1;
+    if (Util::TryParseInt(text.c_str(), millionths) && millionths >= percent * perPercent &&
+        millionths <= (percent + 1) * perPercent && millionths <= kPlaceMillionths)
+        return static_cast<double>(millionths) / kPlaceMillionths;
+    ReportUnread(Util::String::Format("Place %s=\"%s\" of the %s: not within %s=\"%d\"; read as %d percent",
+                                      name.c_str(), text.c_str(), product.GetDisplayName().c_str(), axis, percent,
+                                      percent));
+    return percent / 100.0;
 }
 
 void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,

@@ -41,6 +41,20 @@ int Percent(double fraction)
     return static_cast<int>(std::trunc(fraction * 100.0 + 1e-9));
 }
 
+// The window's place along one axis: "x" or "y" in whole percent, as every
+// reader takes it, and "xfine" or "yfine" in millionths of the area where
+// the window stands between two whole percentages, so that an area of
+// another size shows it where it was. Truncated like the percent: the first
+// pixel at or past it is the window's own.
+void WritePlace(Attributes& attributes, const char* axis, double fraction)
+{
+    const int percent = Percent(fraction);
+    attributes[axis] = Util::String::Format("%d", percent);
+    const long millionths = static_cast<long>(std::floor(fraction * kPlaceMillionths + 1e-5));
+    if (millionths != long{percent} * (kPlaceMillionths / 100))
+        attributes[Util::String(axis) + "fine"] = Util::String::Format("%ld", millionths);
+}
+
 void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
 {
     Attributes attributes;
@@ -57,8 +71,8 @@ void WriteProduct(Writer& writer, DocumentIds& ids, CProduct& product)
     attributes["type"] = CProductType::GetName(product.GetProductType());
     double left = 0, top = 0;
     if (GetDiagramWindows().GetProductWindowPlace(product, left, top)) {
-        attributes["x"] = Util::String::Format("%d", Percent(left));
-        attributes["y"] = Util::String::Format("%d", Percent(top));
+        WritePlace(attributes, "x", left);
+        WritePlace(attributes, "y", top);
     }
     Element element(writer, "source", std::move(attributes));
     if (product.GetCardContainer()) {

@@ -346,7 +346,9 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         if (!only || (!isFolder && only(*target))) {
             // The pass that sets every item tells; the pass of a few only takes back.
             const CItem::InitialText taken = target->SetInitialText(text);
-            if (taken == CItem::InitialText::Taken && !only && !isFolder && TakenOtherwise(*target, text))
+            const bool takenOtherwise = taken == CItem::InitialText::TakenInPart ||
+                                        (taken == CItem::InitialText::Taken && TakenOtherwise(*target, text));
+            if (takenOtherwise && !only && !isFolder)
                 notTaken.Changed(*target, product, path, text);
             else if (taken == CItem::InitialText::Taken)
                 notTaken.Taken(*target);

@@ -23,9 +23,9 @@ struct Known {
 const Known kKnown[] = {
     {"document", {"configversion", "schema"}, {"source", "product", "controller", "speaker", "connections", "State",
                                                "Settings", "tulme"}},
-    {"source", {"Pexil", "id", "int", "intname", "name", "type", "x", "y"}, {"connector", "card"}},
-    {"product", {"Pexil", "id", "int", "intname", "name", "type", "x", "y"}, {"connector", "card"}},
-    {"controller", {"Pexil", "id", "int", "intname", "name", "type", "x", "y"}, {"connector", "card"}},
+    {"source", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
+    {"product", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
+    {"controller", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
     {"card", {"instance", "name"}, {"connector"}},
     {"connector", {"flags", "id", "input", "kind", "name", "output"}, {}},
     {"speaker", {"S9624", "angle", "channel", "dsp", "id", "large", "master", "pos", "style", "type"}, {}},

@@ -154,7 +154,7 @@ void ShowBassManagement(Pictures& pictures)
     using SP = CSpeakerType;
     for (const auto& [type, name] : {std::pair{ProductRoles::Hovan(), "bass-management-hovan"},
                                      std::pair{ProductRoles::TavinV6(), "bass-management-tavin"}}) {
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         CProduct* controller = CProduct::Create(type, false, false);
         if (!controller)
             continue;

@@ -10,7 +10,7 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/DynamicTypes.h"
-#include "model/system/BassConfig.h"
+#include "model/products/SystemState.h"
 #include "ui/properties/ItemEditorFactory.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -39,7 +39,7 @@ public:
         CItemType::ClearRegistry();
         SetDynamicTypeResolver(nullptr);
         DefinitionFiles::SetDataFolder({});
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     PageModel(const PageModel&) = delete;
     PageModel& operator=(const PageModel&) = delete;

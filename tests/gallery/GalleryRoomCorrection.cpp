@@ -21,6 +21,7 @@
 #include "model/items/Item.h"
 #include "model/items/ItemType.h"
 #include "model/products/Product.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "roomcorrection/Biquad.h"
@@ -323,7 +324,7 @@ void ShowRoomCorrection(Pictures& pictures)
     CItemType::RegisterBuiltInTypes();
     DefinitionFiles::SetDataFolder(ORVANE_OVL_FOLDER);
     CItem::CreateRoot("Products");
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     if (CProduct::Create(ProductRoles::Hovan(), false, false)) {
         for (int position : {int(CSpeakerType::FrontLeft), int(CSpeakerType::FrontRight),
                              int(CSpeakerType::FrontCentre)})
@@ -351,7 +352,7 @@ void ShowRoomCorrection(Pictures& pictures)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ShowTavinPreferences(pictures);
     DestroySystem();
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     CItem::DeleteRoot();
     CItemType::ClearRegistry();
     DefinitionFiles::SetDataFolder({});

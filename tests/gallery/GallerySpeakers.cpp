@@ -16,6 +16,7 @@
 #include "app/MainWindowParts.h"
 #include "model/ModelTest.h"
 #include "model/products/Product.h"
+#include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "model/products/ProductType.h"
@@ -51,7 +52,7 @@ using SP = CSpeakerType;
 
 CProduct* MakeRoom()
 {
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, false);
     if (!controller)
         return nullptr;
@@ -209,7 +210,7 @@ void ShowFirstVisits(Pictures& pictures)
                          {PageKind::BassManagement, "bass-management-first-visit"}});
         DestroySystem();
     }
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     if (CProduct* controller = CProduct::Create(ProductRoles::Hovan(), false, false)) {
         for (int position : {SP::FrontLeft, SP::FrontRight, SP::RearLeft, SP::RearRight})
             CSpeaker::CreateAt(SpeakerRoles::GenericActive(), position);
@@ -218,7 +219,7 @@ void ShowFirstVisits(Pictures& pictures)
         SaveFirstVisits(pictures, controller, {{PageKind::BassManagement, "bass-management-three-subwoofers"}});
         DestroySystem();
     }
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     if (CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, false)) {
         // A front pair of passive loudspeakers, large in every layout.
         for (int position : {SP::FrontLeft, SP::FrontRight}) {

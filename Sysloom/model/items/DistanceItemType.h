@@ -22,6 +22,9 @@ public:
     // Metres ("1.5m", "2"), feet ("10'") or feet and inches ("5' 6\""), in
     // either display system; false when nothing fits or out of range.
     bool Parse(const Util::String& text, int32_t& value, Util::String* error) const override;
+    // Not told: a distance is stored as its raw number ("0x..."), and its
+    // display readings end where what they fit ends.
+    bool ReadsWholeText(const Util::String&) const override { return true; }
 
     int32_t GetUnitVariant() const { return unitVariant; }
 

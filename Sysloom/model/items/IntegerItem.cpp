@@ -356,6 +356,8 @@ CItem::InitialText CIntegerItem::SetInitialText(const Util::String& text)
         if (plain->Parse(initial, parsed, nullptr)) {
             value = parsed;
             WriteToImage();
+            if (!plain->ReadsWholeText(initial))
+                result = InitialText::TakenInPart;
         } else {
             result = InitialText::Refused;
         }

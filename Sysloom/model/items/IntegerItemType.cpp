@@ -56,7 +56,7 @@ struct DecimalNumber {
     Util::String movedFraction;
 };
 
-bool ReadDecimal(const char* text, DecimalNumber& number)
+bool ReadDecimal(const char* text, DecimalNumber& number, const char** end = nullptr)
 {
     const char* p = text;
     while (std::isspace(static_cast<unsigned char>(*p)))
@@ -102,6 +102,8 @@ bool ReadDecimal(const char* text, DecimalNumber& number)
         number.whole = whole;
         number.fraction = fraction;
     }
+    if (end)
+        *end = p;
     return true;
 }
 
@@ -275,6 +277,26 @@ bool CIntegerItemType::Parse(const Util::String& text, int32_t& value, Util::Str
             *error += Util::String::Format(" [undefined value=%d]", undefined).c_str();
     }
     return false;
+}
+
+bool CIntegerItemType::ReadsWholeText(const Util::String& text) const
+{
+    if (HasUndefinedValue() && text == undefinedName)
+        return true;
+    DecimalNumber number;
+    const char* rest = nullptr;
+    if (!ReadDecimal(text.c_str(), number, &rest))
+        return false;
+    const auto skipBlanks = [&rest] {
+        while (std::isspace(static_cast<unsigned char>(*rest)))
+            ++rest;
+    };
+    skipBlanks();
+    if (!units.empty() && std::string_view(rest).starts_with(units.c_str())) {
+        rest += units.size();
+        skipBlanks();
+    }
+    return *rest == '\0';
 }
 
 bool CIntegerItemType::IsValidText(const Util::String& text, Util::String* error) const

@@ -31,6 +31,10 @@ public:
     // The stored value of a display text; false (with error, when given) when
     // the text is unreadable or out of range.
     virtual bool Parse(const Util::String& text, int32_t& value, Util::String* error) const;
+    // Whether Parse reads all of the text: the undefined name, or a number
+    // followed by nothing but blanks and the units. A typed text may go on
+    // after its number; a stored one never does.
+    virtual bool ReadsWholeText(const Util::String& text) const;
 
     // The value one step up or down from value, as the property lists step
     // it: the undefined value sits next to the limit it lies beyond. False

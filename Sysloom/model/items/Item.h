@@ -173,8 +173,9 @@ public:
     virtual void SetType(CItemType* type);
     // What an item made of a text given to SetInitialText: its value now
     // (Taken, also for an empty text, which sets nothing), the value it had
-    // (Refused), or the nearest value the item allows (Clamped).
-    enum class InitialText { Taken, Refused, Clamped };
+    // (Refused), the nearest value the item allows (Clamped), or the number
+    // the text begins with, what follows it ignored (TakenInPart).
+    enum class InitialText { Taken, Refused, Clamped, TakenInPart };
     virtual InitialText SetInitialText(const Util::String& text);
     // Writes GetText as escaped text into the writer's current element.
     virtual void AddToReport(Util::XHTML::Writer& writer);

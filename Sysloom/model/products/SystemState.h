@@ -40,10 +40,13 @@ struct SystemState {
     bool masterSpeakerKnown = false;
     CProduct* masterSpeaker = nullptr;
     // The rows of the three speaker layouts and the two size flags, as the
-    // loudspeakers of this system have set them.
-    std::array<CBassConfig, CBassConfig::kLayoutCount> bassConfigs = CBassConfig::MakeLayouts();
-    bool bassRearsLarge = false;
-    bool bassSidesLarge = false;
+    // loudspeakers of this system have set them; {} is a new system's.
+    struct Bass {
+        std::array<CBassConfig, CBassConfig::kLayoutCount> configs = CBassConfig::MakeLayouts();
+        bool rearsLarge = false;
+        bool sidesLarge = false;
+    };
+    Bass bass;
 
     // Forgets everything without deleting a product (the document owns them):
     // the new-document path and the tests start from here.

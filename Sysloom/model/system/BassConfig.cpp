@@ -88,25 +88,17 @@ CItem* BassTopFolder(const CProduct* controller, const char* name)
 
 CBassConfig& CBassConfig::Get(int layout)
 {
-    return GetSystemState().bassConfigs[layout >= 0 && layout < kLayoutCount ? layout : 0];
-}
-
-void CBassConfig::ResetAll()
-{
-    SystemState& state = GetSystemState();
-    state.bassConfigs = MakeLayouts();
-    state.bassRearsLarge = false;
-    state.bassSidesLarge = false;
+    return GetSystemState().bass.configs[layout >= 0 && layout < kLayoutCount ? layout : 0];
 }
 
 bool CBassConfig::AreRearsLarge()
 {
-    return GetSystemState().bassRearsLarge;
+    return GetSystemState().bass.rearsLarge;
 }
 
 bool CBassConfig::AreSidesLarge()
 {
-    return GetSystemState().bassSidesLarge;
+    return GetSystemState().bass.sidesLarge;
 }
 
 const char* CBassConfig::GetLayoutName(int layout)
@@ -134,8 +126,8 @@ bool CBassConfig::Find(int front, int centre, int subwooferOption, int variant)
 
 bool CBassConfig::Select(int front, int centre, int subwooferOption, bool rears, bool sides, int variant)
 {
-    GetSystemState().bassRearsLarge = rears;
-    GetSystemState().bassSidesLarge = sides;
+    GetSystemState().bass.rearsLarge = rears;
+    GetSystemState().bass.sidesLarge = sides;
     return Find(front, centre, subwooferOption, variant);
 }
 
@@ -146,13 +138,13 @@ bool CBassConfig::SetFrontMode(int front)
 
 bool CBassConfig::SetSidesLarge(int value)
 {
-    GetSystemState().bassSidesLarge = value == 1;
+    GetSystemState().bass.sidesLarge = value == 1;
     return Row() && Find(GetFrontMode(), GetCentreMode(), GetSubwooferOption(), GetOwnVariant());
 }
 
 bool CBassConfig::SetRearsLarge(int value)
 {
-    GetSystemState().bassRearsLarge = value == 1;
+    GetSystemState().bass.rearsLarge = value == 1;
     return Row() && Find(GetFrontMode(), GetCentreMode(), GetSubwooferOption(), GetOwnVariant());
 }
 
@@ -264,9 +256,9 @@ void CBassConfig::ReadFromProduct()
     }
     // Side subwoofers never make the sides large: only main loudspeakers count.
     CItem* rearsSmall = BassChildItem(outputs, "Rears small");
-    GetSystemState().bassRearsLarge = HasRearSpeakers() && rearsSmall && rearsSmall->GetValue() == 0;
+    GetSystemState().bass.rearsLarge = HasRearSpeakers() && rearsSmall && rearsSmall->GetValue() == 0;
     CItem* sidesSmall = BassChildItem(outputs, "Sides small");
-    GetSystemState().bassSidesLarge = HasSideSpeakers() && sidesSmall && sidesSmall->GetValue() == 0;
+    GetSystemState().bass.sidesLarge = HasSideSpeakers() && sidesSmall && sidesSmall->GetValue() == 0;
 }
 
 void CBassConfig::WriteToProduct() const

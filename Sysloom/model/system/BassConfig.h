@@ -37,8 +37,6 @@ public:
 
     // The configuration of a layout (0..2; anything else gives the Music one).
     static CBassConfig& Get(int layout);
-    // Rows M, M, M and both flags false, as a new system has them.
-    static void ResetAll();
     static std::array<CBassConfig, kLayoutCount> MakeLayouts() { return {CBassConfig(0), CBassConfig(1), CBassConfig(2)}; }
     static bool AreRearsLarge();
     static bool AreSidesLarge();

@@ -177,9 +177,24 @@ void FeedPartner(const CSpeaker& speaker, const CSpeaker& partner)
     }
 }
 
+// Whether another input of the connector's loudspeaker is linked.
+bool FedOtherwise(const CConnection& connector)
+{
+    const CProduct* speaker = connector.GetProduct();
+    if (!speaker)
+        return false;
+    const CConnections& connectors = speaker->GetConnections();
+    return std::any_of(connectors.begin(), connectors.end(), [&connector](const CConnection* other) {
+        return other != &connector && other->IsInput() && !other->IsComms() && other->IsConnected();
+    });
+}
+
 // Tells the user of every loudspeaker link the wiring could not lay again
 // (a loudspeaker's amplifier no longer fed by the controller): the wiring is
-// automatic, so nothing else would say that the link went.
+// automatic, so nothing else would say that the link went. A link from
+// another loudspeaker is the wiring's own, laid by a pass of one kind while
+// the loudspeaker is fed by another: it is lost only when nothing feeds the
+// loudspeaker now.
 void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnections>>& before)
 {
     std::vector<Util::String> lines;
@@ -191,8 +206,9 @@ void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnectio
         const int position = speaker ? int(speaker->GetPosition()) : kPositionCount;
         const Util::String place =
             position >= 0 && position < kPositionCount ? Util::String(SpeakerPositionNames[position]) + " " : "";
+        const bool fedOtherwise = FedOtherwise(*connector);
         for (const CConnection* peer : peers) {
-            if (!peer->GetProduct())
+            if (!peer->GetProduct() || (peer->GetProduct()->IsSpeaker() && fedOtherwise))
                 continue;
             const Util::String line = Util::String::Format(
                 "The link between the %s (%s) and the %s%s (%s) was taken away.", peer->GetProduct()->GetDefaultName().c_str(),

@@ -12,7 +12,7 @@
 #include "foundation/Settings.h"
 #include "model/ModelTest.h"
 #include "model/items/Item.h"
-#include "model/system/BassConfig.h"
+#include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "ui/editors/SpeakerCalibrationList.h"
@@ -51,7 +51,7 @@ protected:
     {
         AppTest::App();
         ModelTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         MFCUtil::CResponder::Instance().Reset();
         MFCUtil::CResponder::Instance().SetUnattended(true);
         RegisterItemEditors();
@@ -65,7 +65,7 @@ protected:
         frame.reset();
         MFCUtil::CResponder::Instance().Reset();
         ModelTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     // A page of the product as the main window adds it.
     template <class Page>

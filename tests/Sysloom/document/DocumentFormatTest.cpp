@@ -3,7 +3,6 @@
 
 #include "model/CardProducts.h"
 #include "model/items/DefinitionFiles.h"
-#include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerWiring.h"
@@ -43,7 +42,7 @@ TEST_F(DocumentTest, CardsAndLoudspeakersAreWrittenAsTheGoldenFileAndReadBack)
     std::filesystem::copy(ORVANE_OVL_FOLDER, data);
     WriteBytes(data / "Tavin.ovl", ReadBytes(std::filesystem::path(DOCUMENT_FIXTURE_FOLDER) / "SmallTavin.ovl"));
     DefinitionFiles::SetDataFolder(data);
-    CBassConfig::ResetAll();  // the layouts earlier tests chose are no part of this system
+    GetSystemState().bass = {};  // the layouts earlier tests chose are no part of this system
     CardMakers makers({ProductClass::Tavin}, true);
     BuildCardAndSpeakerSystem(docShell);
     const auto path = Save("first.ovl");

@@ -5,6 +5,7 @@
 #include "model/items/Item.h"
 #include "model/products/ProductClass.h"
 #include "model/products/Typeable.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "roomcorrection/Layout.h"
 #include "roomcorrection/RoomCorrection.h"
@@ -57,7 +58,7 @@ std::vector<std::string> ReportLog::At(int level) const
 void RoomCorrectionTest::SetUp()
 {
     ModelTest::SetUp();
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     Tulme::ResetRoomCorrection();
     dataFolder = TestSupport::MakeScratchFolder("ovl");
     for (const char* shipped : {"Common.ovl", "RoomCorrection.img"})
@@ -85,7 +86,7 @@ void RoomCorrectionTest::TearDown()
     ModelTest::TearDown();
     for (ProductClass productClass : makers)
         SetProductMaker(productClass, {});
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
 }
 
 void RoomCorrectionTest::SetBass(int layout, const char* name)

@@ -42,7 +42,10 @@ const Damage kDamages[] = {
     {"system.ovl", "from=\"0x1a\"", "from=\"0x9999\"", "connector \"0x9999\""},
     {"system.ovl", "from=\"0x1a\"", "from=\"0\"", "connector \"0\""},
     {"system.ovl", "Pexil=\"CD\"", "Pexil=\"13\"", "Illegal Pexil legend attribute 13"},
-    {"system.ovl", "x=\"55\" y=\"99\"", "x=\"101\" y=\"99\"", "Place x=\"101\" y=\"99\" of the Turntable"},
+    {"system.ovl", "x=\"55\" xfine=\"555000\" y=\"99\"", "x=\"101\" xfine=\"555000\" y=\"99\"",
+     "Place x=\"101\" y=\"99\" of the Turntable"},
+    {"system.ovl", "xfine=\"555000\"", "xfine=\"777000\"",
+     "Place xfine=\"777000\" of the Turntable: not within x=\"55\""},
     {"system.ovl", "<connections>", "<product type=\"Nonsense\" />\n    <connections>",
      "Unrecognized product class \"product\" type \"Nonsense\""},
     {"cards-and-speakers.ovl", "name=\"RC52\"", "name=\"ZZ99\"", "Unrecognized card type \"ZZ99\""},
@@ -106,6 +109,9 @@ const Damage kDamages[] = {
     // A text longer than its setting keeps.
     {"system.ovl", "<item name=\"Legend\">Tape</item>", "<item name=\"Legend\">CassetteDeck</item>",
      "\"CassetteDeck\" is read as \"Casse\""},
+    // A number with more after it than its units.
+    {"system.ovl", "<item name=\"Display brightness\">5</item>", "<item name=\"Display brightness\">4x</item>",
+     "Setting \"Setup\\Display brightness\" of the JLT11: \"4x\" is read as \"4\""},
     // What a newer version may add: elements and attributes this one does not know.
     {"system.ovl", "<connections>", "<zone name=\"Kitchen\" />\n    <connections>",
      "The element <zone> in <document> at line"},

@@ -9,12 +9,14 @@
 #include "catalogues/Roles.h"
 #include "app/AppCommands.h"
 #include "model/products/ProductType.h"
+#include "model/system/BassConfig.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "ui/productspage/Palettes.h"
 #include "ui/productspage/ResourceBar.h"
 #include "ui/productspage/ProductsPagePart.h"
 #include "ui/productspage/insert/ConfigurationDialogs.h"
+#include "ui/productspage/insert/InsertSpeakerDialog.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "model/system/Connection.h"
 #include "model/system/Speaker.h"
@@ -272,6 +274,69 @@ protected:
     }
 };
 
+// Windows the user moved off the whole percentages of the area: an area of
+// another size shows each where it stood, within a pixel.
+TEST_F(RoadPlaces, AnAreaOfAnotherSizeShowsEachMovedWindowWhereItStood)
+{
+    // Each window's place as the canvas holds it, as fractions of the area.
+    const auto places = [this] {
+        Idle();
+        if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
+            ClickTool(AppCommand::NextPage);
+        std::map<std::string, Diagram::Fractions> held;
+        for (CProduct* product : SystemProducts())
+            if (const CWndProduct* window = Canvas().GetProductWindow(product); window && !product->IsSpeaker()) {
+                EXPECT_TRUE(Canvas().GetProductWindowPlace(*window, held[product->GetDisplayName().c_str()]));
+            }
+        return held;
+    };
+    const fs::path saved = sandbox / "moved.ovl";
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    PlaceControllerAndPlayer();
+    ASSERT_FALSE(HasFatalFailure());
+    InsertFrontPair();
+    Idle();
+    // Each window dragged by the mouse a few pixels right and down.
+    for (CProduct* product : SystemProducts()) {
+        CWndProduct* window = Canvas().GetProductWindow(product);
+        if (!window || product->IsSpeaker())
+            continue;
+        const QPoint before = window->pos();
+        const QPoint grip = window->geometry().topLeft() + QPoint(4, 4);
+        QTest::mousePress(&Canvas(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&Canvas(), grip + QPoint(3, 2));
+        QTest::mouseMove(&Canvas(), grip + QPoint(7, 5));
+        QTest::mouseRelease(&Canvas(), Qt::LeftButton, {}, grip + QPoint(7, 5));
+        ASSERT_EQ(window->pos(), before + QPoint(7, 5)) << product->GetDisplayName().c_str();
+    }
+    const auto built = places();
+    ASSERT_EQ(built.size(), 3u);
+    SaveAs(saved);
+    Quit();
+
+    for (const QSize frame : {QSize(1900, 1150), QSize(1000, 700)}) {
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        Frame().resize(frame);
+        Open(saved);
+        const auto reopened = places();
+        const Diagram::Box area = Canvas().GetEquipmentRect();
+        ASSERT_EQ(reopened.size(), built.size());
+        for (const auto& [name, place] : built) {
+            SCOPED_TRACE(name + " in an area of " + std::to_string(area.Width()) + "x" +
+                         std::to_string(area.Height()));
+            const auto product = std::find_if(SystemProducts().begin(), SystemProducts().end(),
+                                              [&](CProduct* each) { return each->GetDisplayName() == name.c_str(); });
+            ASSERT_NE(product, SystemProducts().end());
+            const QPoint shown = Canvas().GetProductWindow(*product)->pos();
+            EXPECT_NEAR(shown.x() - area.left, place.left * area.Width(), 1.0);
+            EXPECT_NEAR(shown.y() - area.top, place.top * area.Height(), 1.0);
+        }
+        Quit();
+    }
+}
+
 TEST_F(RoadPlaces, EveryRoadShowsTheSavedPlacesAt1x)
 {
     Walk("1");
@@ -414,6 +479,134 @@ TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << "told twice: " << line;
         lines.push_back(line);
     }
+}
+
+// A pair of digital/analogue subwoofers at the sides of a controller that
+// feeds them by their analogue inputs: the digital link a first wiring lays
+// between them gives way to those inputs, which loses nothing. Neither the
+// insertion nor an open tells of a link taken away.
+TEST_F(RoadNothingLost, ASideSubwooferPairFedByItsAnalogueInputsTellsOfNoLinkTakenAway)
+{
+    const auto takenAway = [this] {
+        std::vector<std::string> told;
+        for (const std::string& question : TakeAsked())
+            if (question.find("was taken away") != std::string::npos)
+                told.push_back(question);
+        return told;
+    };
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    PlaceControllerAndPlayer(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    InsertFrontPair();
+    Idle();
+    TakeAsked();
+
+    // A double-click on the side place offers the loudspeakers it takes.
+    const QRect room = Canvas().GetRoomRect().ToRect();
+    std::optional<QPoint> side;
+    for (int y = room.top(); y < room.bottom() && !side; y += 3)
+        for (int x = room.left(); x < room.right() && !side; x += 3)
+            if (Canvas().SpeakerPositionFromPoint({x, y}) == CSpeakerType::SideLeft &&
+                !Canvas().ProductWindowFromPoint({x, y}))
+                side = QPoint(x, y);
+    ASSERT_TRUE(side);
+    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
+        auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(types->findText(QStringLiteral("Hybra")));
+        ASSERT_EQ(types->currentText(), QStringLiteral("Hybra"));
+        ClickId(dialog, MFCUtil::IDOK);
+    }, true);
+    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, *side);
+    Idle();
+    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the insertion";
+    for (const int position : {CSpeakerType::SideLeft, CSpeakerType::SideRight}) {
+        const CSpeaker* subwoofer = CSpeaker::GetSubwooferAt(position);
+        ASSERT_NE(subwoofer, nullptr) << SpeakerPositionNames[position];
+        const CConnections& connectors = subwoofer->GetConnections();
+        EXPECT_TRUE(std::any_of(connectors.begin(), connectors.end(),
+                                [](const CConnection* c) { return c->IsInput() && c->IsConnected(); }))
+            << SpeakerPositionNames[position] << " is fed";
+    }
+
+    const fs::path saved = sandbox / "side-subwoofers.ovl";
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
+    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the open";
+    Quit();
+}
+
+// A new or opened document starts from nothing of the one before: not its
+// products, its pages or their state (the plan's zoom), nor the bass
+// management the loudspeakers had set.
+TEST_F(RoadNothingLost, ANewOrOpenedDocumentKeepsNothingOfThePagesBefore)
+{
+    // The plan's scale of the system as built, and as a fresh program opens it.
+    const fs::path saved = sandbox / "before.ovl";
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    const double built = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "Save &As...");
+    ASSERT_TRUE(fs::exists(saved));
+    Quit();
+    Start({saved.string()});
+    const double opened = GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale();
+    Quit();
+
+    // The plan zoomed and the bass management changed, then saved.
+    const auto changeAndSave = [&](const char* name) {
+        CSpeakerDistanceCtrl& plan = GoTo<CSpeakerDistanceSplitter>().GetPlan();
+        const double before = plan.GetScale();
+        ASSERT_TRUE(plan.Zoom(1) || plan.Zoom(-1));
+        ASSERT_NE(plan.GetScale(), before);
+        GetSystemState().bass.rearsLarge = true;
+        ASSERT_TRUE(CBassConfig::Get(CBassConfig::Movie).Find(1, 0, 1, 0));
+        ASSERT_NE(CBassConfig::Get(CBassConfig::Movie).GetName(), "M");
+        AnswerFileName(sandbox / name);
+        ClickMenu("FileMenu", "Save &As...");
+    };
+    const auto expectNewBassManagement = [] {
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            EXPECT_EQ(CBassConfig::Get(layout).GetName(), "M") << layout;
+        EXPECT_FALSE(CBassConfig::AreRearsLarge());
+        EXPECT_FALSE(CBassConfig::AreSidesLarge());
+    };
+
+    Start();
+    OnMessage("Fetch from Product", MFCUtil::IDNO);
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    changeAndSave("changed.ovl");
+    ASSERT_FALSE(HasFatalFailure());
+    ClickMenu("FileMenu", "&New");
+    Idle();
+    EXPECT_TRUE(SystemProducts().empty());
+    {
+        SCOPED_TRACE("File > New");
+        expectNewBassManagement();
+    }
+    BuildSmallSystem();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), built) << "the system built again";
+
+    changeAndSave("changed-again.ovl");
+    ASSERT_FALSE(HasFatalFailure());
+    AnswerFileName(saved);
+    ClickMenu("FileMenu", "&Open...");
+    Idle();
+    EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
+    EXPECT_EQ(GoTo<CSpeakerDistanceSplitter>().GetPlan().GetScale(), opened) << "File > Open";
+    EXPECT_FALSE(CBassConfig::AreRearsLarge()) << "no rear loudspeaker stands";
+    EXPECT_FALSE(CBassConfig::AreSidesLarge()) << "no side loudspeaker stands";
+    Quit();
 }
 
 // Escape in the dialogs of an insertion never leaves a third outcome:
@@ -564,3 +757,4 @@ TEST_F(RoadNothingLost, PagesShownLeaveASavedDocumentUnmodified)
 
 }  // namespace
 }  // namespace Road
+

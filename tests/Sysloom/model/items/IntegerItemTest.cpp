@@ -110,6 +110,25 @@ TEST(IntegerTypeTest, ParsesDisplayTextsWithoutLosingDigits)
     }
 }
 
+// What a page takes as typed, a stored text holds whole: nothing after its
+// number but its units.
+TEST(IntegerTypeTest, TellsATextWithMoreAfterItsNumberThanItsUnits)
+{
+    struct WholeCase {
+        TypeShape type;
+        const char* text;
+        bool whole;
+    };
+    const WholeCase cases[] = {
+        {kWide, " 12 ", true},         {kWide, "12abc", false},          {kWide, "5x", false},
+        {kWide, "1e2", true},          {kHalfDecibels, "+1.5 dB", true}, {kHalfDecibels, "-1.5dB", true},
+        {kHalfDecibels, "1.5 dBx", false}, {kHalfDecibels, "1.5 %", false}, {kWithOff, "Off", true},
+        {kWithOff, "42 %", true},      {kWithOff, "", false},
+    };
+    for (const WholeCase& c : cases)
+        EXPECT_EQ(MakeType(c.type)->ReadsWholeText(c.text), c.whole) << c.text;
+}
+
 TEST(IntegerTypeTest, RefusedTextsSayWhy)
 {
     struct ErrorCase {
@@ -295,7 +314,9 @@ TEST_F(IntegerItemTest, InitialTextsAreRawWithAHexPrefixAndDisplayTextsOtherwise
     const InitialCase cases[] = {{"0x10", 16, Taken}, {" 16 ", 160, Taken}, {"0X1f", 31, Taken},
                                  {"1.5", 15, Taken},  {"", -1000, Taken},   {"junk", -1000, Refused},
                                  {"0x7d0", 1000, Clamped},  // forced valid: the maximum
-                                 {" 0x10\n", 16, Taken}};
+                                 {" 0x10\n", 16, Taken},
+                                 // a number with more after it: read, and said so
+                                 {"5x", 50, TakenInPart},   {"0x5z", 0, TakenInPart}};
     for (const InitialCase& c : cases) {
         CIntegerItem& item = Make(kTenths, 16);
         EXPECT_EQ(item.SetInitialText(c.text), c.outcome) << c.text;

@@ -4,7 +4,7 @@
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
 #include "model/products/ModelPrompt.h"
-#include "model/system/BassConfig.h"
+#include "model/products/SystemState.h"
 #include "model/system/CardContainer.h"
 #include "model/system/CardType.h"
 #include "model/system/Connection.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         SpeakerSystemTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
 };
 

@@ -3,6 +3,7 @@
 #include "catalogues/Roles.h"
 #include "foundation/Stream.h"
 #include "model/items/Item.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         SpeakerSystemTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     // The four corners at 10 units and the given angles (degrees) of front
     // left, front right, rear left and rear right.

@@ -3,6 +3,7 @@
 #include "catalogues/Catalogues.h"
 #include "catalogues/Roles.h"
 #include "model/items/Item.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Connection.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         SpeakerSystemTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
 };
 
@@ -200,7 +201,7 @@ TEST_F(SpeakerPlacementTest, OnlySubwoofersAndLoudspeakersSmallSomewhereNeedACro
             ForEachSpeaker([&](CSpeaker& speaker) { placed = placed ? placed : &speaker; });
             CProduct::Destroy(placed);
         }
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         CSpeaker* speaker = Put(c.type, c.position);
         ASSERT_NE(speaker, nullptr);
         if (c.digital) {

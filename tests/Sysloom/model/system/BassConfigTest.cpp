@@ -1,3 +1,4 @@
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 
 #include "catalogues/Roles.h"
@@ -17,12 +18,12 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     void TearDown() override
     {
         ModelTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
 
     static CSpeaker* Place(SP position, bool subwoofer = false)
@@ -84,7 +85,7 @@ TEST_F(BassConfigTest, VariantsOfTheSharedKeyAndTheLogicLayout)
     };
     for (const Case& c : {Case{0, 0, "B"}, Case{0, 1, "G+LFE"}, Case{0, 2, "N"}, Case{2, 1, "G+LFE"},
                           Case{1, 0, "B"}, Case{1, 1, "N"}, Case{1, 2, "N"}}) {
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         ASSERT_TRUE(Config(c.layout).Find(1, 0, 1, c.variant));
         EXPECT_EQ(Config(c.layout).GetName(), c.name) << "layout " << c.layout << " variant " << c.variant;
     }
@@ -106,14 +107,14 @@ TEST_F(BassConfigTest, SubwooferOptionFromMGivesWayOnCentreThenFront)
     ASSERT_TRUE(Config(1).SetSubwooferOption(1, 2));
     EXPECT_EQ(Config(1).GetName(), "D") << "no front-centre loudspeaker: small fronts without centre";
 
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     Place(SP::FrontCentre);
     ASSERT_TRUE(Config(1).SetSubwooferOption(1, 2));
     EXPECT_EQ(Config(1).GetName(), "N") << "L+LFE passed over, then centre small with the counter";
 
     // A front-centre subwoofer is no front-centre loudspeaker.
     DestroySystem();
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     Place(SP::FrontCentre, true);
     ASSERT_TRUE(Config(1).SetSubwooferOption(1, 2));
     EXPECT_EQ(Config(1).GetName(), "D");
@@ -236,7 +237,7 @@ TEST_F(BassConfigTest, WritingTheItemsOfATavin)
 
     // Written back, read again: the same rows.
     Config(0).WriteToProduct();
-    CBassConfig::ResetAll();
+    GetSystemState().bass = {};
     Place(SP::RearLeft);
     Config(2).ReadFromProduct();
     Config(0).ReadFromProduct();

@@ -5,6 +5,7 @@
 #include "EditorsFixture.h"
 
 #include "catalogues/Roles.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "ui/editors/BassFlow.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         EditorsTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         for (SP position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
             Place(position);
         Place(SP::FrontCentre, true);
@@ -36,7 +37,7 @@ protected:
     void TearDown() override
     {
         EditorsTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     static CSpeaker* Place(SP position, bool subwoofer = false)
     {

@@ -13,6 +13,7 @@
 #include "model/items/ItemEditor.h"
 #include "model/products/ModelRoomCorrection.h"
 #include "model/products/Product.h"
+#include "model/products/SystemState.h"
 #include "model/system/BassConfig.h"
 #include "model/system/Speaker.h"
 #include "support/Sandbox.h"
@@ -55,7 +56,7 @@ protected:
     // The controller with five main loudspeakers.
     void MakeSystem()
     {
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         controller = Make(controllerType);
         ASSERT_NE(controller, nullptr);
         for (SP position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
@@ -65,7 +66,7 @@ protected:
     {
         page.reset();
         EditorsTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     static CSpeaker* Place(SP position, bool subwoofer = false)
     {

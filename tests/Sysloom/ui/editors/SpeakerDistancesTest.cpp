@@ -9,7 +9,7 @@
 #include "model/items/EnumItem.h"
 #include "model/items/Item.h"
 #include "model/products/Product.h"
-#include "model/system/BassConfig.h"
+#include "model/products/SystemState.h"
 #include "model/system/Speaker.h"
 #include "model/system/SpeakerPositions.h"
 #include "ui/editors/SpeakerDistanceBar.h"
@@ -166,7 +166,7 @@ protected:
     {
         EditorsTest::SetUp();
         shell.metric = false;
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         controller = Make(ProductRoles::Hovan());
         ASSERT_NE(controller, nullptr);
         for (SP position : {SP::FrontLeft, SP::FrontCentre, SP::FrontRight, SP::RearLeft, SP::RearRight})
@@ -178,7 +178,7 @@ protected:
     {
         page.reset();
         EditorsTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     static CSpeaker* Place(SP position, bool subwoofer)
     {

@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         EditorsTest::SetUp();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         controller = Make(ProductRoles::TavinV4());
         ASSERT_NE(controller, nullptr);
         // Digital loudspeakers, which the controller wires itself.
@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         EditorsTest::TearDown();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
     }
     // Opens the sheet from the loudspeaker window's command; look runs while
     // it is up, then Close ends it.

@@ -66,7 +66,7 @@ protected:
         SetSerialLine(&serial);
         port.Close();
         controllerClock.reset();
-        CBassConfig::ResetAll();
+        GetSystemState().bass = {};
         OperationTest::TearDown();
     }
     CProduct* MakeSystem(const CProductType* type)
