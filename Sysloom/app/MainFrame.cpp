@@ -17,6 +17,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/core/Text.h"
 #include "uiframework/dialogs/MessageBox.h"
@@ -363,26 +364,7 @@ bool CMainFrame::ConfirmClose()
 
 void CMainFrame::CountAsOperation(const char* name, std::function<bool()> holds)
 {
-    countedOperations.push_back({name, std::move(holds)});
-}
-
-bool CMainFrame::RefuseWhileOperationRuns()
-{
-    Util::String name;
-    if (const std::vector<MFCUtil::CAsyncOpDialog*> running = MFCUtil::CAsyncOpDialog::OperationsInProgress();
-        !running.empty())
-        name = running.front()->GetOperationName();
-    for (auto counted = countedOperations.begin(); name.empty() && counted != countedOperations.end(); ++counted)
-        if (counted->holds())
-            name = counted->name;
-    if (name.empty())
-        return false;
-    name.MakeLower();
-    MFCUtil::ShowMessageBox(
-        MFCUtil::ToQString(Util::String::Format(
-            "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
-        MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()), MFCUtil::MB_OK | MFCUtil::MB_ICONEXCLAMATION, this);
-    return true;
+    MFCUtil::CountAsOperation(this, name, std::move(holds));
 }
 
 bool CMainFrame::StopAnsweredOperations()

@@ -134,10 +134,11 @@ public:
 
     // Runs a command as the menu would; false when nothing handles it.
     bool RunCommand(int command);
-    // Something besides the operation dialogs that counts as an operation to
-    // the command gate, under its name: holds answers, when a command that
-    // waits for operations comes, whether it holds the command back (it may
-    // end itself there and let the command go).
+    // Something besides the operation dialogs that counts as an operation, to
+    // the command gate and to an operation's start, under its name, while the
+    // window lives: holds answers, when a command that waits for operations or
+    // a start comes, whether it holds it back (it may end itself there and
+    // let it go).
     void CountAsOperation(const char* name, std::function<bool()> holds);
     // The options sheet on the page (COptionsDialog's page numbers; -1 the
     // page shown last).
@@ -171,7 +172,6 @@ private:
     // that would change or replace the document, start another operation or
     // take the port are refused, with a word: true when refused.
     bool RefusesCommand(int command, QObject* context);
-    bool RefuseWhileOperationRuns();
     // Stops the operations that wait on a call beneath this one (a question
     // their worker asked); true when there were any.
     bool StopAnsweredOperations();
@@ -240,11 +240,6 @@ private:
     std::unique_ptr<IPrintAllPart> printAll;
     std::vector<QAction*> pageToolbarActions;
     CRecentFileList recentFiles;
-    struct CountedOperation {
-        const char* name;
-        std::function<bool()> holds;
-    };
-    std::vector<CountedOperation> countedOperations;
 
     QPointer<QWidget> dragSource;
     QPointer<QWidget> dragTarget;

@@ -14,6 +14,7 @@
 #include "ui/productspage/ProductCtrl.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/app/Menus.h"
+#include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/app/StringTable.h"
 #include "uiframework/controls/ToolButtonAccessible.h"
 #include "uiframework/core/StandardIds.h"
@@ -386,7 +387,7 @@ bool CMainFrame::RefusesCommand(int command, QObject* context)
     // has commands of its own, whatever their ids.
     if (auto* widget = qobject_cast<QWidget*>(context); widget && widget->window() != this)
         return false;
-    return WaitsForOperations(command) && RefuseWhileOperationRuns();
+    return WaitsForOperations(command) && MFCUtil::RefuseWhileOperationRuns(this);
 }
 
 void CMainFrame::UpdateCommand(int command, std::function<void(MFCUtil::CCmdUI&)> handler)

@@ -373,6 +373,8 @@ void CSpeakerCalibrationStoreCtrl::OnExit()
 
 bool CSpeakerCalibrationStoreCtrl::Start(int phase)
 {
+    if (RefusedByAnotherOperation())
+        return false;
     if (CConfigDoc* document = CConfigDoc::GetCurrent())
         document->UpdateProducts(true, true);
     const int before = state.exchange(EnteringCalibration);

@@ -88,6 +88,8 @@ bool CFetchDialog::OnInitDialog()
 
 bool CFetchDialog::Start(int phase)
 {
+    if (RefusedByAnotherOperation())
+        return false;
     DeleteTemporaryFiles();
     return CFetchStoreDialog::Start(phase);
 }

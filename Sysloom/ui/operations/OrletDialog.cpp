@@ -164,6 +164,8 @@ Util::String COrletDialog::GetPrompt()
 
 bool COrletDialog::Start(int phase)
 {
+    if (RefusedByAnotherOperation())
+        return false;
     if (HasWorker() && IsCancelling())
         return false;
     TakePort();

@@ -88,6 +88,8 @@ CStoreDialog::CStoreDialog(CProduct* product, QWidget* parent, int templateId)
 
 bool CStoreDialog::Start(int phase)
 {
+    if (RefusedByAnotherOperation())
+        return false;
     if (!CheckBeforeStore())
         return false;
     return CFetchStoreDialog::Start(phase);

@@ -395,6 +395,10 @@ void CMeasurementsView::SelectProfileRow(CProfile* profile)
 
 bool CMeasurementsView::OnCommand(int id)
 {
+    // The page's commands start operations and change what another one may
+    // be working on: while one is in progress they wait for it.
+    if (!IsRunning() && RefusedByAnotherOperation())
+        return true;
     switch (id) {
     case CMeasurementsListCtrl::ID_NEW: NewMeasurement(); return true;
     case CMeasurementsListCtrl::ID_DELETE: DeleteMeasurement(); return true;
@@ -651,6 +655,8 @@ bool CMeasurementsView::StartOperation(int code, const char* name)
 
 bool CMeasurementsView::Start(int phase)
 {
+    if (RefusedByAnotherOperation())
+        return false;
     if (CConfigDoc* doc = CConfigDoc::GetCurrent(); doc && doc->IsRoomCorrectionReset())
         doc->UpdateProducts(true, true);
     return CAsyncOpDialog::Start(phase);

@@ -5,6 +5,7 @@
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/MainDialog.h"
 #include "uiframework/asyncop/AsyncOpRun.h"
+#include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/resources/Icon.h"
 #include "uiframework/status/ScrollableStatic.h"
@@ -191,6 +192,11 @@ std::shared_ptr<Util::CancelToken> CAsyncOpDialog::GetCancelToken() const
 
 bool CAsyncOpDialog::Start(int phase)
 {
+    // One operation at a time, however its start was reached: another one in
+    // progress refuses it with a word. This dialog's own (a worker left to
+    // end, a run whose end starts its clean-up) is not another.
+    if (RefusedByAnotherOperation())
+        return false;
     // A worker left behind by a cancel ends before a new one starts.
     const bool stoppedRunToFinish = finishAtEnd != nullptr;
     for (Worker& worker : workers)
@@ -769,8 +775,24 @@ bool CAsyncOpDialog::OnCommand(int id)
     return true;
 }
 
+bool CAsyncOpDialog::TakesPressBehindModalWindow(int id) const
+{
+    // While it runs the start button is the Stop; a close stops the run too.
+    if (running && (id == IDC_START || id == IDC_STOP))
+        return true;
+    return IsInProgress() && (id == IDOK || id == IDCANCEL);
+}
+
+bool CAsyncOpDialog::RefusedByAnotherOperation()
+{
+    return RefuseWhileOperationRuns(this, this);
+}
+
 void CAsyncOpDialog::OnStartCommand()
 {
+    // Before what the start takes from the controls and prepares.
+    if (RefusedByAnotherOperation())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool exchanged = UpdateData(true);
     QApplication::restoreOverrideCursor();

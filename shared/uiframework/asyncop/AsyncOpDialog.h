@@ -120,6 +120,8 @@ public:
     // 9. The user's cancel: asks, then Cancel. True when the cancel went ahead.
     virtual bool RequestCancel();
     // 10. Begins a run; phase 999 continues the previous run's judgement.
+    // Refused (false) while another operation is in progress: an override
+    // that prepares before it asks RefusedByAnotherOperation first.
     virtual bool Start(int phase);
     // 11. A deletion of the dialog (or of the window holding it) begins: the
     // whole object is still there and its run not yet stopped for good. An
@@ -128,6 +130,9 @@ public:
     // more than once.
     virtual void OnDeleting() {}
 
+    // Whether another operation in progress (not this dialog's own run)
+    // refuses a start of this one; the user has been told why.
+    bool RefusedByAnotherOperation();
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).
     bool Cancel();
@@ -186,6 +191,9 @@ public:
     void OnStartCommand();
     void OnCancelCommand();
     bool OnCommand(int id) override;
+    // A run's Stop and the dialog's close are taken even while a question of
+    // the run is open: they stop the run, which closes the question.
+    bool TakesPressBehindModalWindow(int id) const override;
 
 protected:
     bool OnInitDialog() override;

@@ -1,6 +1,7 @@
 #include "uiframework/dialogs/DialogBase.h"
 
 #include "uiframework/app/Commands.h"
+#include "uiframework/asyncop/OperationGate.h"
 #include "uiframework/core/Framework.h"
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
@@ -136,7 +137,16 @@ void CDialogBase::ConnectCommandButtons()
         if (!button || id == 0 || button->property("orvaneCommandConnected").toBool())
             continue;
         button->setProperty("orvaneCommandConnected", true);
-        connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            // Only a screen reader's press gets past a modal window: the
+            // press waits for that window, told while an operation runs.
+            if (IsBehindModalWindow(this) && !TakesPressBehindModalWindow(id)) {
+                if (!RefuseWhileOperationRuns(this))
+                    QApplication::beep();
+                return;
+            }
+            OnCommand(id);
+        });
     }
 }
 

@@ -9,8 +9,9 @@
 //    dialog; the dialog deletes itself when closed and clears that variable;
 //  - embedded: CreateEmbedded as a child window of its parent (a page of a tab
 //    control); OK and Cancel do nothing there.
-// Buttons with control ids send their id to OnCommand; IDOK and IDCANCEL go to
-// OnOK and OnCancel, other ids to the command handlers. A modal dialog that
+// Buttons with control ids send their id to OnCommand (unless pressed behind
+// a modal window, as a screen reader may); IDOK and IDCANCEL go to OnOK and
+// OnCancel, other ids to the command handlers. A modal dialog that
 // ends while it is initialised (nothing to choose) is never shown: DoModal
 // answers that result at once.
 
@@ -43,6 +44,11 @@ public:
     virtual void OnCancel();
     // A command from one of the dialog's controls or its menu; true when handled.
     virtual bool OnCommand(int id);
+
+    // Whether the control's press is taken while a modal window stands in
+    // front of the dialog (one it or its work opened), as a screen reader
+    // may press it; by default it waits for that window.
+    virtual bool TakesPressBehindModalWindow(int /*id*/) const { return false; }
 
     // Called once when the dialog is initialised, after the layout work;
     // answers true.

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -119,6 +120,44 @@ protected:
         ASSERT_FALSE(entry->state().disabled) << entry->text(QAccessible::Name).toStdString();
         entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QApplication::processEvents();
+    }
+    // File > Store started from the toolbar and held at its first block, the
+    // store dialog modal: during runs there, then the store goes on to its
+    // end and the dialog closes.
+    void WhileTheStoreWrites(const std::function<void()>& during)
+    {
+        Moment storing;
+        controller->Loader().OnStoredBlock([&](int count) {
+            if (count == 1)
+                storing.Hold();
+        });
+        bool ran = false;
+        OnDialog<CStoreDialog>([&](CStoreDialog& dialog) {
+            ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
+            ASSERT_TRUE(storing.Reach());
+            during();
+            storing.Release();
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsInProgress(); }, 120000));
+            ran = true;
+            if (dialog.isVisible())
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        }, true);
+        OnMessage("Store to Product", MFCUtil::IDNO);
+        ClickTool(AppCommand::Store);
+        EXPECT_TRUE(ran);
+        storing.Release();
+        controller->Loader().OnStoredBlock(nullptr);
+    }
+    // File > Print Preview open, modal: during runs there, then it closes.
+    void UnderThePrintPreview(const std::function<void()>& during)
+    {
+        bool ran = false;
+        OnDialog<MFCUtil::CPrintPreviewDialog>([&](MFCUtil::CPrintPreviewDialog&) {
+            during();
+            ran = true;
+        }, true, MFCUtil::IDCANCEL);
+        ClickMenu("FileMenu", "Print Pre&view");
+        EXPECT_TRUE(ran);
     }
     // Whether the program refused what was asked since the last look, saying
     // that the operation named is in progress.
@@ -293,37 +332,52 @@ TEST_F(RoadOperations, ThePagesCommandsAndTheMainWindowsWaitForTheStoreAndThePri
         }
     };
 
-    // The store, held at its first block.
-    Moment storing;
-    controller->Loader().OnStoredBlock([&](int count) {
-        if (count == 1)
-            storing.Hold();
-    });
-    bool ran = false;
-    OnDialog<CStoreDialog>([&](CStoreDialog& dialog) {
-        ClickId(dialog, MFCUtil::CAsyncOpDialog::IDC_START);
-        ASSERT_TRUE(storing.Reach());
-        pressEach("store");
-        storing.Release();
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsInProgress(); }, 120000));
-        ran = true;
-        if (dialog.isVisible())
-            QTest::keyClick(&dialog, Qt::Key_Escape);
-    }, true);
-    OnMessage("Store to Product", MFCUtil::IDNO);
-    ClickTool(AppCommand::Store);
-    EXPECT_TRUE(ran);
-    storing.Release();
+    WhileTheStoreWrites([&] { pressEach("store"); });
+    UnderThePrintPreview([&] { pressEach("print preview"); });
+    EXPECT_EQ(SystemProducts().size(), products);
+}
 
-    // The preview of the printout, open.
-    ran = false;
-    OnDialog<MFCUtil::CPrintPreviewDialog>([&](MFCUtil::CPrintPreviewDialog&) {
-        pressEach("print preview");
+// A page's own buttons are not the menus' commands, and a screen reader
+// presses them past a modal window: the Measurements page's Start, pressed so
+// while File > Store writes into the controller and under the Print Preview,
+// is refused with a word; under the options sheet, with no operation, it
+// waits for that window unsaid. No measurement begins either way.
+TEST_F(RoadOperations, ThePagesStartPressedPastAModalWindowWaitsForIt)
+{
+    controller = std::make_unique<ControllerOnLine>("9TV40");
+    Start();
+    BuildSmallSystem(kAnalogueTheatre);
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = GoTo<CMeasurementsView>();
+    QAbstractButton* startButton = page.GetStartButton();
+    ASSERT_NE(startButton, nullptr);
+    const int measurements = CMeasurement::GetCount();
+    const std::size_t products = SystemProducts().size();
+    // The press lands once the button has come up again.
+    const auto pressStart = [&](const char* operation) {
+        TakeAsked();
+        Press(QAccessible::queryAccessibleInterface(startButton));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !startButton->isDown(); }, 10000));
+        QApplication::processEvents();
+        if (operation)
+            EXPECT_TRUE(Refused(operation)) << "Start while the " << operation << " runs";
+        else
+            EXPECT_EQ(TakeAsked(), std::vector<std::string>{}) << "Start under the options sheet";
+        EXPECT_FALSE(page.IsInProgress());
+        EXPECT_EQ(CMeasurement::GetCount(), measurements);
+        EXPECT_EQ(SystemProducts().size(), products);
+    };
+
+    WhileTheStoreWrites([&] { pressStart("store"); });
+    UnderThePrintPreview([&] { pressStart("print preview"); });
+
+    bool ran = false;
+    OnDialog<COptionsDialog>([&](COptionsDialog&) {
+        pressStart(nullptr);
         ran = true;
     }, true, MFCUtil::IDCANCEL);
-    ClickMenu("FileMenu", "Print Pre&view");
+    Frame().RunCommand(AppCommand::Options);
     EXPECT_TRUE(ran);
-    EXPECT_EQ(SystemProducts().size(), products);
 }
 
 }  // namespace

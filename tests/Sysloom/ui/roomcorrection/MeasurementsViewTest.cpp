@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -513,6 +514,70 @@ TEST_F(MeasurementsViewTest, StoppingABuildOfFiltersEndsItAndThePageGoesOn)
     WaitForOperations();
     EXPECT_TRUE(AnyLineHas("Build completed successfully."));
     EXPECT_EQ(profile.GetBiquadCount(), filters);
+}
+
+// The window thread as the program's shell has it: a step from an
+// operation's worker is handed over through the operation, whose stopped run
+// makes the hand-over throw (or leaves it out while the worker unwinds).
+class HandingOverShell : public FakeShell {
+public:
+    bool IsUiThread() const override { return QThread::currentThread() == qApp->thread(); }
+    void RunOnUiThread(const std::function<void()>& work) override
+    {
+        if (!IsUiThread() && MFCUtil::CAsyncOpDialog::HandOverFromWorker(work)) {
+            ++handedOver;
+            return;
+        }
+        work();
+    }
+    std::atomic<int> handedOver = 0;
+};
+
+// The Start route's build of filters ("Building filters..."), stopped by
+// Escape and Yes or by closing the window, with the profiles' and filters'
+// notices handed to the window thread as the program hands them: the run
+// ends with the word of a stop, the product is brought back, and the page
+// measures and builds again.
+TEST_F(MeasurementsViewTest, StoppingTheStartWhileItBuildsFiltersEndsItThroughTheWindowThread)
+{
+    MeasureWithTheFixtureRoom();
+    CMeasurementsView& view = Page();
+    HandingOverShell handing;
+    SetModelShell(&handing);
+    const std::shared_ptr<void> registered(nullptr, [this](void*) { SetModelShell(&shell); });
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Escape", [&] { QTest::keyClick(&view, Qt::Key_Escape); }},
+        {"closing the window", [&] { view.close(); }},
+    };
+    for (const auto& stop : cases) {
+        SCOPED_TRACE(stop.name);
+        const int profiles = CProfile::GetCount();
+        const int cleanupsBefore = cleanups;
+        StopInSecondPauseClock heldClock;
+        {
+            Platform::ScopedClock held(heldClock);
+            Command(MFCUtil::CAsyncOpDialog::IDC_START);
+            // The window thread takes the run's steps meanwhile.
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return heldClock.reached.try_acquire(); }, 60000));
+            CResponder::Instance().ScriptResult(MFCUtil::IDYES);  // "Are you sure you wish to cancel ...?"
+            stop.stop();
+            WaitForOperations();
+        }
+        EXPECT_TRUE(AnyLineHas("Successfully aborted measurement.")) << ::testing::PrintToString(StatusLines());
+        EXPECT_EQ(CProfile::GetCount(), profiles) << "the unfinished profile goes";
+        EXPECT_EQ(cleanups, cleanupsBefore + 1);
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        view.show();
+    }
+    EXPECT_GT(handing.handedOver, 0);
+    Command(MFCUtil::CAsyncOpDialog::IDC_START);
+    WaitForOperations();
+    EXPECT_TRUE(AnyLineHas("Measurement completed successfully.")) << ::testing::PrintToString(StatusLines());
+    EXPECT_EQ(CProfile::GetCount(), CLayout::GetCount());
 }
 
 TEST_F(MeasurementsViewTest, AnOversizedBuildOffersARebuildWithinTheLipSyncBudget)

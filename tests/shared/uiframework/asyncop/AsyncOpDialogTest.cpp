@@ -1,4 +1,5 @@
 #include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/asyncop/OperationGate.h"
 
 #include "foundation/Exception.h"
 #include "foundation/File.h"
@@ -28,11 +29,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -134,6 +137,62 @@ TEST_F(AsyncOpDialogTest, RunEndsWithTheResultOfItsReports)
         EXPECT_FALSE(operation.GetStatusPane()->IsProgressVisible());
         EXPECT_EQ(operation.GetStatusPane()->GetProgress(), 100);
     }
+}
+
+// One operation at a time, however its start is reached (Start, or its
+// button): while another runs, or something counted as one holds, the start
+// is refused with a word and the body never runs; once that has ended it
+// starts.
+TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAWord)
+{
+    const std::string waitLine = " is in progress.\nWait until it has ended, or stop it, and try again.";
+    std::atomic<bool> release = false;
+    TestOperation running([&](TestOperation&) {
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    });
+    auto owner = std::make_unique<QObject>();
+    bool previewOpen = false;
+    CountAsOperation(owner.get(), "Print preview", [&] { return previewOpen; });
+    const struct {
+        const char* name;
+        std::function<void()> begin;
+        std::function<void()> end;
+        const char* said;
+    } cases[] = {
+        {"another operation runs", [&] { running.Start(0); },
+         [&] {
+             release = true;
+             WaitForEnd(running);
+         },
+         "The test operation"},
+        {"something counted as one holds", [&] { previewOpen = true; }, [&] { previewOpen = false; },
+         "The print preview"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::atomic<int> runs = 0;
+        TestOperation other([&](TestOperation&) { ++runs; });
+        test.begin();
+        CResponder::Instance().Reset();
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_FALSE(other.Start(0));
+        QTest::mouseClick(other.GetStartButton(), Qt::LeftButton);
+        EXPECT_FALSE(other.IsInProgress());
+        const std::vector<Question> asked = CResponder::Instance().Asked();
+        ASSERT_EQ(asked.size(), 2u);
+        for (const Question& question : asked)
+            EXPECT_EQ(ToLatin1(question.text), test.said + waitLine);
+        test.end();
+        RunToEnd(other);
+        EXPECT_EQ(runs, 1);
+    }
+    // What was counted goes with its owner.
+    previewOpen = true;
+    owner.reset();
+    TestOperation after;
+    EXPECT_TRUE(after.Start(0));
+    WaitForEnd(after);
 }
 
 TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)

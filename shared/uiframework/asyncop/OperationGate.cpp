@@ -1,0 +1,83 @@
+#include "uiframework/asyncop/OperationGate.h"
+
+#include "uiframework/app/AppBase.h"
+#include "uiframework/asyncop/AsyncOpDialog.h"
+#include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace MFCUtil {
+
+namespace {
+
+struct CountedOperation {
+    QPointer<QObject> owner;
+    const char* name;
+    std::function<bool()> holds;
+};
+
+std::vector<CountedOperation>& Counted()
+{
+    static std::vector<CountedOperation> counted;
+    return counted;
+}
+
+}  // namespace
+
+void CountAsOperation(QObject* owner, const char* name, std::function<bool()> holds)
+{
+    Counted().push_back({owner, name, std::move(holds)});
+}
+
+Util::String OperationInProgress(const CAsyncOpDialog* besides)
+{
+    for (const CAsyncOpDialog* dialog : CAsyncOpDialog::OperationsInProgress())
+        if (dialog != besides)
+            return dialog->GetOperationName();
+    std::erase_if(Counted(), [](const CountedOperation& counted) { return !counted.owner; });
+    // Copied: a holds may end something that takes its entry away.
+    const std::vector<CountedOperation> counted = Counted();
+    for (const CountedOperation& operation : counted)
+        if (operation.owner && operation.holds())
+            return operation.name;
+    return {};
+}
+
+bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides)
+{
+    Util::String name = OperationInProgress(besides);
+    if (name.empty())
+        return false;
+    name.MakeLower();
+    ShowMessageBox(ToQString(Util::String::Format(
+                       "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
+                   ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONEXCLAMATION, owner);
+    return true;
+}
+
+bool IsBehindModalWindow(const QWidget* widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !widget)
+        return false;
+    // Inside the modal window, or in a window standing on it.
+    for (const QWidget* window = widget->window(); window; window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (window == modal)
+            return false;
+    if (modal->windowModality() != Qt::WindowModal)
+        return true;
+    // A window-modal one holds back only the windows it stands on.
+    for (const QWidget* under = modal->parentWidget(); under; under = under->parentWidget())
+        if (under->window() == widget->window())
+            return true;
+    return false;
+}
+
+}  // namespace MFCUtil
