@@ -34,6 +34,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace Gallery {
@@ -220,19 +221,19 @@ public:
 
 void Operation(Pictures& pictures)
 {
-    FetchOperation operation;
-    operation.show();
+    auto operation = std::make_unique<FetchOperation>();
+    operation->show();
     QApplication::processEvents();
-    operation.Start(0);
-    if (!QTest::qWaitFor([&] { return operation.reached.load(); }, 60000))
+    operation->Start(0);
+    if (!QTest::qWaitFor([&] { return operation->reached.load(); }, 60000))
         return;
     QTest::qWait(600);  // the bar glides to its value
-    pictures.Save(operation, "operation-running");
-    operation.released = true;
-    if (!QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 60000))
+    pictures.Save(*operation, "operation-running");
+    operation->released = true;
+    if (!QTest::qWaitFor([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000))
         return;
     QApplication::processEvents();
-    pictures.Save(operation, "operation-finished");
+    pictures.Save(*operation, "operation-finished");
 }
 
 class InstallerWindow : public CDialogBase, public CMainDialog {

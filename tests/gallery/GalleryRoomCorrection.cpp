@@ -58,6 +58,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -214,16 +215,16 @@ void ShowMeasuring(Pictures& pictures, Tulme::CMeasurementsView& page)
 // The page with both tabs filled, and measuring.
 void ShowMeasurementsView(Pictures& pictures)
 {
-    Tulme::CMeasurementsView page(GetFirstProduct(), nullptr);
-    page.resize(760, 460);
-    page.OnEnter(1);
-    page.show();
-    page.GetMeasurementsList().SelectRow(0);
-    pictures.Save(page, "roomcorrection-page-measurements");
-    page.ShowTab(Tulme::CMeasurementsView::PROFILES_TAB);
-    page.GetProfilesList().SelectRow(0);
-    pictures.Save(page, "roomcorrection-page-profiles");
-    ShowMeasuring(pictures, page);
+    auto page = std::make_unique<Tulme::CMeasurementsView>(GetFirstProduct(), nullptr);
+    page->resize(760, 460);
+    page->OnEnter(1);
+    page->show();
+    page->GetMeasurementsList().SelectRow(0);
+    pictures.Save(*page, "roomcorrection-page-measurements");
+    page->ShowTab(Tulme::CMeasurementsView::PROFILES_TAB);
+    page->GetProfilesList().SelectRow(0);
+    pictures.Save(*page, "roomcorrection-page-profiles");
+    ShowMeasuring(pictures, *page);
 }
 
 void ShowRoomLists(Pictures& pictures)

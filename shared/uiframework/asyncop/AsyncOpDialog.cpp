@@ -21,10 +21,12 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -34,6 +36,14 @@ namespace {
 
 // The run of the worker on this thread; none on other threads.
 thread_local AsyncOpRun* workerRun = nullptr;
+
+// The block the class's operator new last gave on this thread, until the
+// constructor of the dialog made in it takes it.
+struct NewBlock {
+    const std::byte* begin = nullptr;
+    std::size_t size = 0;
+};
+thread_local NewBlock lastNewBlock;
 
 // Every dialog of the process (user-interface thread only).
 std::vector<CAsyncOpDialog*>& Dialogs()
@@ -98,6 +108,9 @@ CAsyncOpDialog::CAsyncOpDialog(int templateId, QWidget* parent, const char* oper
             statusPane->SetProgress(value.toInt());
     });
     Dialogs().push_back(this);
+    const auto* address = reinterpret_cast<const std::byte*>(this);
+    madeByNew = address >= lastNewBlock.begin && address < lastNewBlock.begin + lastNewBlock.size;
+    lastNewBlock = {};
 }
 
 CAsyncOpDialog::~CAsyncOpDialog()
@@ -115,7 +128,9 @@ CAsyncOpDialog::~CAsyncOpDialog()
 
 void* CAsyncOpDialog::operator new(std::size_t size)
 {
-    return ::operator new(size);
+    void* block = ::operator new(size);
+    lastNewBlock = {static_cast<const std::byte*>(block), size};
+    return block;
 }
 
 void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_delete_t)
@@ -132,6 +147,20 @@ void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_del
 void CAsyncOpDialog::operator delete(void* block)
 {
     ::operator delete(block);
+}
+
+int CAsyncOpDialog::DoModal()
+{
+    ++modalDepth;
+    const auto leave = qScopeGuard([this] { --modalDepth; });
+    return CDialogBase::DoModal();
+}
+
+int CAsyncOpDialog::exec()
+{
+    ++modalDepth;
+    const auto leave = qScopeGuard([this] { --modalDepth; });
+    return CDialogBase::exec();
 }
 
 void CAsyncOpDialog::StopOperationsWithin(const QWidget* window)
@@ -192,6 +221,12 @@ std::shared_ptr<Util::CancelToken> CAsyncOpDialog::GetCancelToken() const
 
 bool CAsyncOpDialog::Start(int phase)
 {
+    // Without a deletion that stops the run first, a worker could still be
+    // in Run while the derived destructors run: only a modal loop, whose
+    // close waits for the worker, is safe then.
+    if (!madeByNew && modalDepth == 0)
+        qFatal("%s started outside its modal loop while not made by new: its worker could outlive it",
+               metaObject()->className());
     // One operation at a time, however its start was reached: another one in
     // progress refuses it with a word. This dialog's own (a worker left to
     // end, a run whose end starts its clean-up) is not another.

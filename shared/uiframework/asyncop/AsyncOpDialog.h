@@ -24,6 +24,10 @@
 // dialog's close waits for its worker's end. A worker that starts after its
 // run was stopped never enters Run. While an exception is on its way out of
 // the worker (destructors running as it unwinds), hand-overs never throw.
+// A dialog not made by new (on the stack, or inside another object) has no
+// such deletion: it may run only inside its own modal loop, whose close waits
+// for the worker's end; any other start of it is a programming error that
+// ends the program at once.
 
 #include "foundation/CancelToken.h"
 #include "foundation/Progress.h"
@@ -95,6 +99,9 @@ public:
     static void operator delete(CAsyncOpDialog* dialog, std::destroying_delete_t);
     // Frees what a constructor that threw leaves.
     static void operator delete(void* block);
+    // The modal loop, inside which a dialog not made by new may run.
+    int DoModal() override;
+    int exec() override;
     // Stops and joins the operations of the dialogs that are the window or
     // inside it: a window calls it before anything inside it goes.
     static void StopOperationsWithin(const QWidget* window);
@@ -121,7 +128,8 @@ public:
     virtual bool RequestCancel();
     // 10. Begins a run; phase 999 continues the previous run's judgement.
     // Refused (false) while another operation is in progress: an override
-    // that prepares before it asks RefusedByAnotherOperation first.
+    // that prepares before it asks RefusedByAnotherOperation first. A dialog
+    // not made by new started outside its own modal loop ends the program.
     virtual bool Start(int phase);
     // 11. A deletion of the dialog (or of the window holding it) begins: the
     // whole object is still there and its run not yet stopped for good. An
@@ -264,6 +272,11 @@ private:
         CAsyncOpDialog& dialog;
     };
 
+    // Whether this object was made by the class's operator new, so that its
+    // deletion stops the run before any destructor; else how deep its own
+    // modal loops are.
+    bool madeByNew = false;
+    int modalDepth = 0;
     Util::String operationName;
     CScrollableStatic* statusPane = nullptr;
     CWndIcon* iconWindow = nullptr;

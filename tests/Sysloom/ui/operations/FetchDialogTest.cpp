@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -85,11 +86,11 @@ protected:
 // then there is neither.
 TEST_F(FetchDialogTest, ThePromptTalksOfACableOnlyForARealProduct)
 {
-    CFetchDialog fetch(nullptr, nullptr, "COM4");
-    const std::string real = fetch.GetPrompt();
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "COM4");
+    const std::string real = fetch->GetPrompt();
     EXPECT_NE(real.find("serial cable"), std::string::npos) << real;
     operationLink.simulating = true;
-    const std::string simulated = fetch.GetPrompt();
+    const std::string simulated = fetch->GetPrompt();
     operationLink.simulating = false;
     EXPECT_EQ(simulated.find("serial cable"), std::string::npos) << simulated;
     EXPECT_EQ(simulated.find("COM"), std::string::npos) << simulated;
@@ -104,9 +105,9 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     CountReads();
     operationPrompt.Expect("No IR Controller", IDNO);
     const std::int64_t start = operationClock.NowMicroseconds();
-    CFetchDialog fetch(nullptr, nullptr, "");
-    EXPECT_TRUE(fetch.IsFirstProductFetch());
-    EXPECT_EQ(RunModal(fetch,
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+    EXPECT_TRUE(fetch->IsFirstProductFetch());
+    EXPECT_EQ(RunModal(*fetch,
                        [] {
                            CResponder::Instance().ScriptDialog(IDOK, [](QWidget* chooser) {
                                auto* list = qobject_cast<QComboBox*>(GetDlgItem(chooser, 2249));
@@ -124,7 +125,7 @@ TEST_F(FetchDialogTest, AControllerWithUserTypesIsFetchedIntoAnEmptyDocument)
     EXPECT_EQ(controller->GetIdentity().GetProperty("Serial number"), "SN123456");
     EXPECT_TRUE(controller->IsFetched());
     EXPECT_GE(operationClock.NowMicroseconds() - start, 10'000'000) << "the product settles before its cards are listed";
-    EXPECT_EQ(fetch.GetChosenType(), 8);
+    EXPECT_EQ(fetch->GetChosenType(), 8);
     EXPECT_EQ((reads[{0, TypeAddress(8)}]), 1) << "the chosen type is read once";
     EXPECT_EQ((reads[{2, 0}]), 0) << "the current settings are not read";
     EXPECT_EQ(Captions(), (std::vector<std::string>{"", "Choose Type", "Connect Speakers"}));
@@ -141,11 +142,11 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
     CountReads();
     operationShell.autoAutoPosition = false;
     operationPrompt.Expect("No IR Controller", IDNO);
-    CFetchDialog fetch(nullptr, nullptr, "COM3");
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "COM3");
     EXPECT_EQ(doc->port, "COM3");
-    EXPECT_EQ(RunModal(fetch, [] { CResponder::Instance().ScriptResult(IDNO); }), IDOK)
+    EXPECT_EQ(RunModal(*fetch, [] { CResponder::Instance().ScriptResult(IDNO); }), IDOK)
         << ::testing::PrintToString(lines);
-    EXPECT_EQ(fetch.GetChosenType(), -1);
+    EXPECT_EQ(fetch->GetChosenType(), -1);
     EXPECT_EQ((reads[{2, 0}]), 1);
     EXPECT_EQ((reads[{0, TypeAddress(6)}]), 0);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"", "Connect Speakers"}));
@@ -156,8 +157,8 @@ TEST_F(FetchDialogTest, WithoutTheUseTypesBoxTheCurrentSettingsAreFetched)
 TEST_F(FetchDialogTest, ASourceCannotStartASystem)
 {
     Connect(ProductRoles::FmTuner());
-    CFetchDialog fetch(nullptr, nullptr, "");
-    EXPECT_EQ(RunModal(fetch), IDCANCEL);
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+    EXPECT_EQ(RunModal(*fetch), IDCANCEL);
     const std::string name = CProductType::GetName(ProductRoles::FmTuner());
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "You cannot insert an Orvane " + name +
@@ -210,28 +211,28 @@ TEST_F(FetchDialogTest, AFailedOrCancelledFetchLeavesTheDocumentAsItWas)
         doc->connectError.clear();
         operationLink.beforeRead = nullptr;
         operationLink.nextFault = FakeLink::Fault::None;
-        CFetchDialog fetch(GetFirstProduct(), nullptr, "");
-        Show(fetch);
-        running = &fetch;
+        auto fetch = std::make_unique<CFetchDialog>(GetFirstProduct(), nullptr, "");
+        Show(*fetch);
+        running = fetch.get();
         test.fault();
-        RunToEnd(fetch);
+        RunToEnd(*fetch);
         running = nullptr;
-        EXPECT_EQ(fetch.GetCompletedRuns(), 0) << ::testing::PrintToString(StatusLines(fetch));
+        EXPECT_EQ(fetch->GetCompletedRuns(), 0) << ::testing::PrintToString(StatusLines(*fetch));
         EXPECT_EQ(SavedBytes("after.ovl"), before);
-        EXPECT_EQ(fetch.GetProduct(), GetFirstProduct()) << "the dialog follows the product put back";
-        fetch.DestroyWindow();
+        EXPECT_EQ(fetch->GetProduct(), GetFirstProduct()) << "the dialog follows the product put back";
+        fetch->DestroyWindow();
     }
     // Undisturbed, the controller's fetch brings the whole system: the tuner goes.
     CResponder::Instance().Reset();
     operationLink.beforeRead = nullptr;
-    CFetchDialog fetch(GetFirstProduct(), nullptr, "");
-    Show(fetch);
+    auto fetch = std::make_unique<CFetchDialog>(GetFirstProduct(), nullptr, "");
+    Show(*fetch);
     CResponder::Instance().ScriptResult(IDOK);  // the type chooser
     operationPrompt.Expect("No IR Controller", IDNO);
-    RunToEnd(fetch);
-    EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
+    RunToEnd(*fetch);
+    EXPECT_EQ(fetch->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*fetch));
     EXPECT_EQ(SystemProducts().size(), 1u);
-    fetch.DestroyWindow();
+    fetch->DestroyWindow();
 }
 
 // A failed fetch tells of its failure in a box while its worker waits for
@@ -251,8 +252,8 @@ TEST_F(FetchDialogTest, CloseWhileTheFailuresBoxIsUpClosesAtOnce)
     operationShell.onDisplayMode = [] {
         ShowMessageBox(QStringLiteral("The fetch failed."), QStringLiteral("Fetch"), MB_OK | MB_ICONERROR);
     };
-    CFetchDialog fetch(GetFirstProduct(), nullptr, "");
-    // The fetch dialog and the failure's box are the real windows.
+    auto fetch = std::make_unique<CFetchDialog>(GetFirstProduct(), nullptr, "");
+    // The *fetch dialog and the failure's box are the real windows.
     CResponder::Instance().SetUnattended(false);
     bool started = false;
     bool closed = false;
@@ -262,20 +263,20 @@ TEST_F(FetchDialogTest, CloseWhileTheFailuresBoxIsUpClosesAtOnce)
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
         QWidget* top = QApplication::activeModalWidget();
-        if (!started && top == &fetch) {
+        if (!started && top == fetch.get()) {
             started = true;
-            qobject_cast<QAbstractButton*>(GetDlgItem(&fetch, CAsyncOpDialog::IDC_START))->click();
+            qobject_cast<QAbstractButton*>(GetDlgItem(fetch.get(), CAsyncOpDialog::IDC_START))->click();
         } else if (!closed && qobject_cast<QMessageBox*>(top)) {
             closed = true;
-            qobject_cast<QAbstractButton*>(GetDlgItem(&fetch, IDOK))->click();
-            closedAtOnce = !fetch.isVisible() && top->isVisible();
+            qobject_cast<QAbstractButton*>(GetDlgItem(fetch.get(), IDOK))->click();
+            closedAtOnce = !fetch->isVisible() && top->isVisible();
         } else if (closed && !answered && qobject_cast<QMessageBox*>(top)) {
             answered = true;
             QTest::keyClick(top, Qt::Key_Return);
         }
     });
     user.start();
-    fetch.DoModal();
+    fetch->DoModal();
     user.stop();
     CResponder::Instance().SetUnattended(true);
     operationShell.onDisplayMode = nullptr;
@@ -283,8 +284,8 @@ TEST_F(FetchDialogTest, CloseWhileTheFailuresBoxIsUpClosesAtOnce)
     EXPECT_TRUE(closed) << "the failure's box was shown";
     EXPECT_TRUE(closedAtOnce) << "the dialog closed while the box stayed up";
     EXPECT_TRUE(answered);
-    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !fetch.HasWorker(); }, 60000)) << "the worker ends";
-    EXPECT_EQ(fetch.GetCompletedRuns(), 0);
+    EXPECT_TRUE(UiCheck::WaitUntil([&] { return !fetch->HasWorker(); }, 60000)) << "the worker ends";
+    EXPECT_EQ(fetch->GetCompletedRuns(), 0);
     EXPECT_EQ(SavedBytes("after.ovl"), before);
 }
 
@@ -299,12 +300,12 @@ TEST_F(FetchDialogTest, AStopWhileTheFetchAsksClosesTheQuestionAndEndsTheFetchAf
     Connect(ProductRoles::Mirta(), {"Film"}, 6);
     ExpectCardDetection();
     operationPrompt.Expect("No IR Controller", IDNO);
-    CFetchDialog fetch(nullptr, nullptr, "");
-    const StoppedDuringQuestion met = StopDuringQuestion(fetch, QStringLiteral("Connect Speakers"));
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+    const StoppedDuringQuestion met = StopDuringQuestion(*fetch, QStringLiteral("Connect Speakers"));
     ExpectTheStopWaitedForTheQuestion(met);
-    EXPECT_EQ(fetch.GetCompletedRuns(), 0);
+    EXPECT_EQ(fetch->GetCompletedRuns(), 0);
     EXPECT_TRUE(SystemProducts().empty()) << "the cancelled fetch leaves the document as it was";
-    const std::vector<std::string> shown = StatusLines(fetch);
+    const std::vector<std::string> shown = StatusLines(*fetch);
     EXPECT_NE(std::find(shown.begin(), shown.end(), "Cancelling fetch..."), shown.end())
         << ::testing::PrintToString(shown);
 }
@@ -314,9 +315,9 @@ TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)
     Make(ProductRoles::Mirta());
     Make(ProductRoles::FmTuner());
     Make(ProductRoles::Cindro());
-    CFetchDialog fetch(nullptr, nullptr, "");
-    Show(fetch);
-    auto* chooser = qobject_cast<QComboBox*>(GetDlgItem(&fetch, COrletDialog::IDC_CHOOSER));
+    auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+    Show(*fetch);
+    auto* chooser = qobject_cast<QComboBox*>(GetDlgItem(fetch.get(), COrletDialog::IDC_CHOOSER));
     ASSERT_NE(chooser, nullptr);
     QStringList entries;
     std::vector<std::string> expected;
@@ -329,10 +330,10 @@ TEST_F(FetchDialogTest, TheChooserListsCommsProductsByDescriptionFirstSelected)
         listed.push_back(chooser->itemText(index).toStdString());
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(chooser->currentIndex(), 0);
-    ASSERT_NE(fetch.GetProduct(), nullptr);
-    EXPECT_EQ(fetch.GetProduct()->GetDescription(), expected.front());
-    EXPECT_EQ(GetDlgItem(&fetch, COrletDialog::IDC_CHOOSER_LABEL)->property("text").toString(), "&Fetch from:");
-    fetch.DestroyWindow();
+    ASSERT_NE(fetch->GetProduct(), nullptr);
+    EXPECT_EQ(fetch->GetProduct()->GetDescription(), expected.front());
+    EXPECT_EQ(GetDlgItem(fetch.get(), COrletDialog::IDC_CHOOSER_LABEL)->property("text").toString(), "&Fetch from:");
+    fetch->DestroyWindow();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -258,10 +259,10 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
                 delete page;
                 return;
             }
-            CStoreDialog dialog(product, nullptr);
-            Show(dialog);
-            run(dialog, stop, lines);
-            dialog.DestroyWindow();
+            auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
+            Show(*dialog);
+            run(*dialog, stop, lines);
+            dialog->DestroyWindow();
         };
         // What the store writes, seen once without a Stop.
         setOld();
@@ -327,10 +328,10 @@ TEST_F(LinkOperationTest, RefreshReadsTheDirectoryAndSerialNumberOverTheLink)
 
     CProduct* product = Make(ProductRoles::Mirta());
     CTypeable types(product);
-    CRefreshTypeInfoDialog refresh(&types, nullptr);
-    Show(refresh);
-    RunToEnd(refresh);
-    EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
+    auto refresh = std::make_unique<CRefreshTypeInfoDialog>(&types, nullptr);
+    Show(*refresh);
+    RunToEnd(*refresh);
+    EXPECT_EQ(refresh->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*refresh));
     EXPECT_FALSE(document->link.IsOpen());
     EXPECT_EQ(types.GetStoredCount(), 2);
     EXPECT_EQ(types.GetTypeName(7), "Music");
@@ -338,7 +339,7 @@ TEST_F(LinkOperationTest, RefreshReadsTheDirectoryAndSerialNumberOverTheLink)
     CItem* serial = product->GetItem("Serial number");
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->GetText(), "AB123456");
-    refresh.DestroyWindow();
+    refresh->DestroyWindow();
     SetProductLink(&operationLink);
 }
 

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -66,13 +67,13 @@ TEST_F(OperationFrameTest, ACleanModalRunClosesTheDialogAWarningOrAnErrorKeepsIt
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         operationShell.displayMode = -1;
-        PhaseOperation operation(controller);
-        operation.inPhase = test.report;
-        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) { RunToEnd(operation); });
-        EXPECT_EQ(operation.DoModal(), test.result);
-        EXPECT_EQ(operation.phases.size(), 6u);
+        auto operation = std::make_unique<PhaseOperation>(controller);
+        operation->inPhase = test.report;
+        CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) { RunToEnd(*operation); });
+        EXPECT_EQ(operation->DoModal(), test.result);
+        EXPECT_EQ(operation->phases.size(), 6u);
         EXPECT_EQ(operationShell.displayMode, test.displayMode);
-        EXPECT_EQ(operation.GetCompletedRuns(), test.displayMode == 0 ? 0 : 1);
+        EXPECT_EQ(operation->GetCompletedRuns(), test.displayMode == 0 ? 0 : 1);
     }
     // The link is closed on every way out of the worker.
     EXPECT_EQ(operationLink.closes, 3);
@@ -90,19 +91,19 @@ TEST_F(OperationFrameTest, AFailedUserInterfacePhaseEndsTheRun)
         {2, {"worker 1", "ui 1", "worker 2", "ui 2"}},
     };
     for (const auto& test : cases) {
-        PhaseOperation operation(controller);
-        Show(operation);
-        operation.inPhase = [&](int phase) {
+        auto operation = std::make_unique<PhaseOperation>(controller);
+        Show(*operation);
+        operation->inPhase = [&](int phase) {
             if (phase == test.failing)
                 throw Util::Exception("Refused.");
         };
-        RunToEnd(operation);
-        EXPECT_EQ(operation.phases, test.phases);
-        const std::vector<std::string> lines = StatusLines(operation);
+        RunToEnd(*operation);
+        EXPECT_EQ(operation->phases, test.phases);
+        const std::vector<std::string> lines = StatusLines(*operation);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "Refused.");
         EXPECT_EQ(lines.back(), "Test failed.");
-        operation.DestroyWindow();
+        operation->DestroyWindow();
     }
 }
 
@@ -110,23 +111,23 @@ TEST_F(OperationFrameTest, ConnectsWithoutIdentificationOnlyWhenTheCatalogueSays
 {
     Connect(ProductRoles::Mirta());
     CProduct* controller = Make(ProductRoles::Mirta());
-    PhaseOperation operation(controller);
-    Show(operation);
-    RunToEnd(operation);
+    auto operation = std::make_unique<PhaseOperation>(controller);
+    Show(*operation);
+    RunToEnd(*operation);
     CProduct* bralo = Make(ProductRoles::Bralo());
     ASSERT_TRUE(bralo->HasTypeFlag(0x80000));
-    PhaseOperation looking(bralo);
-    Show(looking);
-    RunToEnd(looking);
+    auto looking = std::make_unique<PhaseOperation>(bralo);
+    Show(*looking);
+    RunToEnd(*looking);
     EXPECT_EQ(doc->identified, (std::vector<bool>{true, false}));
 
     doc->connectError = "No product was detected.";
-    RunToEnd(operation);
-    EXPECT_EQ(operation.phases.size(), 6u) << "no phase runs without a connection";
-    EXPECT_EQ(StatusLines(operation).back(), "Test failed.");
+    RunToEnd(*operation);
+    EXPECT_EQ(operation->phases.size(), 6u) << "no phase runs without a connection";
+    EXPECT_EQ(StatusLines(*operation).back(), "Test failed.");
     EXPECT_EQ(operationLink.closes, 3);
-    operation.DestroyWindow();
-    looking.DestroyWindow();
+    operation->DestroyWindow();
+    looking->DestroyWindow();
 }
 
 
@@ -147,23 +148,23 @@ protected:
 TEST_F(OperationFrameTest, TheUseTypesBoxGoesAfterACleanRunAndComesBackAfterAWarning)
 {
     Connect(ProductRoles::Mirta());
-    ReportingOperation operation(Make(ProductRoles::Mirta()));
-    Show(operation);
-    QWidget* box = GetDlgItem(&operation, COrletDialog::IDC_USE_TYPES);
+    auto operation = std::make_unique<ReportingOperation>(Make(ProductRoles::Mirta()));
+    Show(*operation);
+    QWidget* box = GetDlgItem(operation.get(), COrletDialog::IDC_USE_TYPES);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
-    RunToEnd(operation);
+    RunToEnd(*operation);
     EXPECT_FALSE(box->isVisible());
-    operation.report = [] { Util::Warning("Check the cable"); };
-    RunToEnd(operation);
+    operation->report = [] { Util::Warning("Check the cable"); };
+    RunToEnd(*operation);
     EXPECT_TRUE(box->isVisible());
 
     // Options: the serial-port page, then the port as the application has it now.
     doc->port = "COM7";
-    operation.OnCommand(COrletDialog::IDC_OPTIONS);
+    operation->OnCommand(COrletDialog::IDC_OPTIONS);
     EXPECT_EQ(operationShell.optionSheets, 1);
-    EXPECT_EQ(operation.GetPort(), "COM7");
-    operation.DestroyWindow();
+    EXPECT_EQ(operation->GetPort(), "COM7");
+    operation->DestroyWindow();
 }
 
 TEST_F(OperationFrameTest, TheSerialPortChooserTakesTheCurrentPortWithoutShowingItself)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -97,10 +98,10 @@ TEST_F(ProductDirectoryTest, AStoreWritesTheProductsTextsAndAFetchReadsThemBack)
     own.SetDescription("Living room");
     PutProfile(own.GetProfileBlock().data(), 0, 2, "Cinema");
     {
-        CStoreDialog store(controller, nullptr);
+        auto store = std::make_unique<CStoreDialog>(controller, nullptr);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
-        RunOnce(store);
-        EXPECT_EQ(store.GetChosenType(), 6);
+        RunOnce(*store);
+        EXPECT_EQ(store->GetChosenType(), 6);
     }
     // The product keeps the types it held, type 6 under the label, and the
     // product object's own texts and profiles.
@@ -136,8 +137,8 @@ TEST_F(ProductDirectoryTest, AStoreWritesTheProductsTextsAndAFetchReadsThemBack)
     CResponder::Instance().Reset();
     CResponder::Instance().ScriptResult(IDNO);  // "Connect Speakers"
     {
-        CFetchDialog fetch(nullptr, nullptr, "");
-        RunOnce(fetch);
+        auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+        RunOnce(*fetch);
     }
     CProduct* fetched = GetFirstProduct();
     ASSERT_NE(fetched, nullptr);
@@ -163,11 +164,11 @@ TEST_F(ProductDirectoryTest, TheAutomaticStoreKeepsTheOtherTypesAndWritesTheProd
     CProduct* controller = StorableController();
     Own(controller).SetDealer("Hifi corner");
     doc->SetPathName((TestSupport::MakeScratchFolder("automatic") / "Living room.ovl").string(), false);
-    CAutoStoreDialog store(nullptr);
+    auto store = std::make_unique<CAutoStoreDialog>(nullptr);
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
     });
-    EXPECT_EQ(store.DoModal(), IDOK) << ::testing::PrintToString(StatusLines(store));
+    EXPECT_EQ(store->DoModal(), IDOK) << ::testing::PrintToString(StatusLines(*store));
     CTypeable& stored = HeldByProduct();
     EXPECT_EQ(stored.GetStoredCount(), 3);
     EXPECT_EQ(stored.GetTypeName(6), "Living room");
@@ -185,14 +186,14 @@ TEST_F(ProductDirectoryTest, AUserTypeOperationLeavesTheProductsDirectoryAsThePr
     controller->GetImage()[CTypeable::typeInUseOffset] = 8;
     CTypeable& own = Own(controller);
     {
-        CRefreshTypeInfoDialog refresh(&own, nullptr);
-        RunOnce(refresh);
+        auto refresh = std::make_unique<CRefreshTypeInfoDialog>(&own, nullptr);
+        RunOnce(*refresh);
     }
     EXPECT_EQ(own.GetStoredCount(), 3);
     EXPECT_EQ(own.GetTypeName(6), "Film");
     {
-        CDeleteTypeDialog remove(&own, 6, nullptr);
-        RunOnce(remove);
+        auto remove = std::make_unique<CDeleteTypeDialog>(&own, 6, nullptr);
+        RunOnce(*remove);
     }
     EXPECT_EQ(own.GetStoredCount(), 2);
     EXPECT_EQ(own.GetTypeName(6), "Music");
@@ -200,14 +201,14 @@ TEST_F(ProductDirectoryTest, AUserTypeOperationLeavesTheProductsDirectoryAsThePr
     EXPECT_EQ(own.GetCurrentType(), 7) << "the type in use moves down with its type";
     EXPECT_EQ(HeldByProduct().GetTypeName(6), "Music");
     {
-        CRenameTypeDialog rename(&own, 7, "Party", nullptr);
-        Show(rename);
-        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&rename, COrletDialog::IDC_NEW_NAME));
+        auto rename = std::make_unique<CRenameTypeDialog>(&own, 7, "Party", nullptr);
+        Show(*rename);
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(rename.get(), COrletDialog::IDC_NEW_NAME));
         ASSERT_NE(edit, nullptr);
         edit->setText("Dance");
-        RunToEnd(rename);
-        EXPECT_EQ(rename.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(rename));
-        rename.DestroyWindow();
+        RunToEnd(*rename);
+        EXPECT_EQ(rename->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*rename));
+        rename->DestroyWindow();
     }
     EXPECT_EQ(own.GetTypeName(7), "Dance");
     EXPECT_EQ(HeldByProduct().GetTypeName(7), "Dance");

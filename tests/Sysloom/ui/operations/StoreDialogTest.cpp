@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -77,13 +78,13 @@ TEST_F(StoreDialogTest, TheChecksBeforeAStore)
     // No source: refused, unless the controller is of the Grelt family.
     CProduct* controller = Make(ProductRoles::Mirta());
     {
-        CStoreDialog store(controller, nullptr);
-        Show(store);
-        EXPECT_FALSE(store.Start(0));
+        auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+        Show(*store);
+        EXPECT_FALSE(store->Start(0));
         EXPECT_EQ(Captions(), std::vector<std::string>{"No Sources Enabled"});
         EXPECT_EQ(CResponder::Instance().Asked()[0].text.toStdString(),
                   "You must enable at least one source.\nPlease add a source from the sources tab.");
-        store.DestroyWindow();
+        store->DestroyWindow();
     }
     CProduct::Destroy(controller);
     CResponder::Instance().Reset();
@@ -91,12 +92,12 @@ TEST_F(StoreDialogTest, TheChecksBeforeAStore)
     ASSERT_TRUE(grelt->IsController());
     {
         // Past the source check, the modal dialog asks about the loudspeakers; No keeps it idle.
-        CStoreDialog store(grelt, nullptr);
-        Show(store);
+        auto store = std::make_unique<CStoreDialog>(grelt, nullptr);
+        Show(*store);
         CResponder::Instance().ScriptResult(IDNO);
-        EXPECT_FALSE(store.Start(0));
+        EXPECT_FALSE(store->Start(0));
         EXPECT_EQ(Captions(), std::vector<std::string>{"No Front Speakers"});
-        store.DestroyWindow();
+        store->DestroyWindow();
     }
     CResponder::Instance().Reset();
     {
@@ -128,13 +129,13 @@ TEST_F(StoreDialogTest, AUsedKeyWhoseControllerInputIsSetCountsAsASource)
     }
     ASSERT_NE(input, nullptr) << "no controller with source inputs";
     input->SetText("Analogue 1");
-    CStoreDialog store(controller, nullptr);
-    Show(store);
+    auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+    Show(*store);
     CResponder::Instance().ScriptResult(IDNO);
-    EXPECT_FALSE(store.Start(0));
+    EXPECT_FALSE(store->Start(0));
     ASSERT_FALSE(Captions().empty());
     EXPECT_NE(Captions()[0], "No Sources Enabled");
-    store.DestroyWindow();
+    store->DestroyWindow();
 }
 
 TEST_F(StoreDialogTest, WithoutUserTypesAnUntitledDocumentStoresAsUserTypeOne)
@@ -142,12 +143,12 @@ TEST_F(StoreDialogTest, WithoutUserTypesAnUntitledDocumentStoresAsUserTypeOne)
     Connect(ProductRoles::Mirta(), {"Film"}, 3);
     CProduct* controller = StorableController(ProductRoles::Mirta());
     controller->GetImage()[CTypeable::typeInUseOffset] = 3;
-    CStoreDialog store(controller, nullptr);
-    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) { RunToEnd(store); });
+    auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) { RunToEnd(*store); });
     CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
-    EXPECT_EQ(store.DoModal(), IDOK) << ::testing::PrintToString(StatusLines(store));
-    EXPECT_EQ(store.GetChosenType(), 6);
-    EXPECT_EQ(store.GetStoreLabel(), "User type 1");
+    EXPECT_EQ(store->DoModal(), IDOK) << ::testing::PrintToString(StatusLines(*store));
+    EXPECT_EQ(store->GetChosenType(), 6);
+    EXPECT_EQ(store->GetStoreLabel(), "User type 1");
     CTypeable& directory = Directory();
     EXPECT_EQ(directory.GetStoredCount(), 1);
     EXPECT_EQ(directory.GetTypeName(6), "User type 1");
@@ -168,30 +169,30 @@ TEST_F(StoreDialogTest, AnotherUserTypeRenamesTheDocumentWhichMustBeSaved)
 
     // The save refused: nothing is stored and the title stays.
     {
-        CStoreDialog store(controller, nullptr);
-        Show(store);
+        auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+        Show(*store);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
         chooseMusic();
-        RunToEnd(store);
-        EXPECT_EQ(store.GetCompletedRuns(), 0);
+        RunToEnd(*store);
+        EXPECT_EQ(store->GetCompletedRuns(), 0);
         EXPECT_EQ(doc->GetTitle(), "Untitled");
         EXPECT_EQ(operationPrompt.saveAsPrompts, 1);
         EXPECT_EQ(Directory().GetTypeName(7), "Music");
-        store.DestroyWindow();
+        store->DestroyWindow();
     }
     // Saved: the document is named after the type, which is stored under its name.
     operationPrompt.saveAsName = (TestSupport::MakeScratchFolder("store") / "Music.ovl").string();
-    CStoreDialog store(controller, nullptr);
-    Show(store);
+    auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+    Show(*store);
     CResponder::Instance().ScriptResult(IDYES);
     chooseMusic();
-    RunToEnd(store);
-    EXPECT_EQ(store.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(store));
-    EXPECT_EQ(store.GetChosenType(), 7);
-    EXPECT_EQ(store.GetStoreLabel(), "Music");
+    RunToEnd(*store);
+    EXPECT_EQ(store->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*store));
+    EXPECT_EQ(store->GetChosenType(), 7);
+    EXPECT_EQ(store->GetStoreLabel(), "Music");
     EXPECT_EQ(doc->GetPathName(), operationPrompt.saveAsName);
     EXPECT_EQ(operationLink.areas[2][CTypeable::typeInUseOffset], 7);
-    store.DestroyWindow();
+    store->DestroyWindow();
 }
 
 // Cancelling where to store, or the save that a new user type asks for,
@@ -224,12 +225,12 @@ TEST_F(StoreDialogTest, ADeclinedStoreLocationOrSaveEndsWithTheCancelLineAlone)
         CResponder::Instance().Reset();
         const std::string waiting = "Waiting for product to reset...";
         operationLink.closeReport = waiting;
-        CStoreDialog store(controller, nullptr);
-        Show(store);
+        auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+        Show(*store);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
         entry.answer();
-        RunToEnd(store);
-        const std::vector<std::string> lines = StatusLines(store);
+        RunToEnd(*store);
+        const std::vector<std::string> lines = StatusLines(*store);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "Cancelled") << ::testing::PrintToString(lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "Cancelled"), 1) << ::testing::PrintToString(lines);
@@ -237,11 +238,11 @@ TEST_F(StoreDialogTest, ADeclinedStoreLocationOrSaveEndsWithTheCancelLineAlone)
             << "the link's close is told before the run's end";
         for (const char* untrue : {"Cancelled.", "Store failed.", "Store completed successfully."})
             EXPECT_EQ(std::find(lines.begin(), lines.end(), untrue), lines.end()) << untrue;
-        EXPECT_EQ(store.GetCompletedRuns(), 0);
-        EXPECT_EQ(store.GetWorstReportLevel(), 2) << "the store did not complete";
+        EXPECT_EQ(store->GetCompletedRuns(), 0);
+        EXPECT_EQ(store->GetWorstReportLevel(), 2) << "the store did not complete";
         EXPECT_TRUE(std::equal(before.begin(), before.end(), operationLink.areas[2].begin()))
             << "the product's settings were written";
-        store.DestroyWindow();
+        store->DestroyWindow();
     }
 }
 
@@ -256,15 +257,15 @@ TEST_F(StoreDialogTest, AStopWhileTheStoreAsksClosesTheQuestionAndStoresNothing)
     CProduct* controller = StorableController(ProductRoles::Mirta());
     controller->GetImage()[CTypeable::typeInUseOffset] = 6;
     const std::vector<unsigned char> before(operationLink.areas[2].begin(), operationLink.areas[2].end());
-    CStoreDialog store(controller, nullptr);
+    auto store = std::make_unique<CStoreDialog>(controller, nullptr);
     CResponder::Instance().SetHook([](const Question& question) -> std::optional<Answer> {
         if (question.caption == "No Front Speakers")
             return Answer{IDYES, {}, {}};
         return std::nullopt;
     });
-    const StoppedDuringQuestion met = StopDuringQuestion(store, QStringLiteral("Choose Store Location"));
+    const StoppedDuringQuestion met = StopDuringQuestion(*store, QStringLiteral("Choose Store Location"));
     ExpectTheStopWaitedForTheQuestion(met);
-    EXPECT_EQ(store.GetCompletedRuns(), 0);
+    EXPECT_EQ(store->GetCompletedRuns(), 0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), operationLink.areas[2].begin()))
         << "the product's settings were written";
     EXPECT_EQ(Directory().GetTypeName(7), "Music");
@@ -276,11 +277,11 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
     StorableController(ProductRoles::Mirta());
     doc->SetPathName((TestSupport::MakeScratchFolder("auto") / "Living room.ovl").string(), false);
     {
-        CAutoStoreDialog store(nullptr);
+        auto store = std::make_unique<CAutoStoreDialog>(nullptr);
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-            ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+            ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
         });
-        EXPECT_EQ(store.DoModal(), IDOK) << ::testing::PrintToString(StatusLines(store));
+        EXPECT_EQ(store->DoModal(), IDOK) << ::testing::PrintToString(StatusLines(*store));
         EXPECT_EQ(operationShell.exits, 1);
         EXPECT_EQ(operationShell.mainWindowShown, std::vector<bool>{false});
         CTypeable& directory = Directory();
@@ -290,11 +291,11 @@ TEST_F(StoreDialogTest, TheAutomaticStoreStoresTheDocumentAsUserTypeSixAndEndsTh
     // After an error the main window shows again and the program stays.
     operationShell.mainWindowShown.clear();
     doc->connectError = "No product was detected.";
-    CAutoStoreDialog store(nullptr);
+    auto store = std::make_unique<CAutoStoreDialog>(nullptr);
     CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store.IsRunning() && !store.HasWorker(); }, 60000));
+        ASSERT_TRUE(UiCheck::WaitUntil([&] { return !store->IsRunning() && !store->HasWorker(); }, 60000));
     });
-    EXPECT_EQ(store.DoModal(), IDCANCEL);
+    EXPECT_EQ(store->DoModal(), IDCANCEL);
     EXPECT_EQ(operationShell.exits, 1);
     EXPECT_EQ(operationShell.mainWindowShown, (std::vector<bool>{false, true}));
     EXPECT_EQ(CAutoStoreDialog::MakeLabel("/docs/A very long document name.ovl"), "A very long docu");
@@ -372,16 +373,16 @@ TEST_F(StoreDialogTest, AStoreWhoseProductDoesNotAnswerAfterItsResetFailsWithIts
         SCOPED_TRACE(answers ? "the product answers" : "the product is silent");
         operationLink.returnFailure = answers ? "" : failure;
         operationLink.commandModeReturns.clear();
-        CStoreDialog store(controller, nullptr);
-        Show(store);
+        auto store = std::make_unique<CStoreDialog>(controller, nullptr);
+        Show(*store);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
-        RunToEnd(store);
-        const std::vector<std::string> lines = StatusLines(store);
+        RunToEnd(*store);
+        const std::vector<std::string> lines = StatusLines(*store);
         EXPECT_EQ(operationLink.commandModeReturns, std::vector<int>{20000}) << "after the product's own store";
-        EXPECT_EQ(store.GetCompletedRuns(), answers ? 1 : 0) << ::testing::PrintToString(lines);
+        EXPECT_EQ(store->GetCompletedRuns(), answers ? 1 : 0) << ::testing::PrintToString(lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), failure), answers ? 0 : 1) << ::testing::PrintToString(lines);
         EXPECT_TRUE(doc->IsModified()) << "the document is still not saved";
-        store.DestroyWindow();
+        store->DestroyWindow();
     }
 }
 
@@ -391,12 +392,12 @@ TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
     StorableController(ProductRoles::Mirta());
     operationShell.lastDonePage = 4;
     {
-        CStoreDialog store(GetFirstProduct(), nullptr);
-        Show(store);
+        auto store = std::make_unique<CStoreDialog>(GetFirstProduct(), nullptr);
+        Show(*store);
         CResponder::Instance().ScriptResult(IDYES);  // "No Front Speakers"
-        RunToEnd(store);
-        ASSERT_EQ(store.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(store));
-        store.DestroyWindow();
+        RunToEnd(*store);
+        ASSERT_EQ(store->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*store));
+        store->DestroyWindow();
     }
     ASSERT_TRUE(doc->OnNewDocument());
     ASSERT_TRUE(SystemProducts().empty());
@@ -405,11 +406,11 @@ TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
     CResponder::Instance().Reset();
     operationLink.simulating = true;  // no cards to detect
     {
-        CFetchDialog fetch(nullptr, nullptr, "");
-        Show(fetch);
-        RunToEnd(fetch);
-        EXPECT_EQ(fetch.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(fetch));
-        fetch.DestroyWindow();
+        auto fetch = std::make_unique<CFetchDialog>(nullptr, nullptr, "");
+        Show(*fetch);
+        RunToEnd(*fetch);
+        EXPECT_EQ(fetch->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*fetch));
+        fetch->DestroyWindow();
     }
     ASSERT_EQ(SystemProducts().size(), 2u);
     EXPECT_EQ(SystemProducts()[1]->GetProductType(), ProductRoles::FmTuner());
@@ -426,21 +427,21 @@ TEST_F(StoreDialogTest, AStoredSystemComesBackWithTheFetchIntoAnEmptyDocument)
         return names;
     };
     const std::vector<std::string> filesBefore = temporaryFiles();
-    CFetchDialog cancelled(GetFirstProduct(), nullptr, "");
-    Show(cancelled);
+    auto cancelled = std::make_unique<CFetchDialog>(GetFirstProduct(), nullptr, "");
+    Show(*cancelled);
     operationLink.beforeRead = [&](int area, int offset) {
         if (area != 2 || offset != 0)
             return;
         const auto token = Util::GetCurrentCancelToken();
-        QMetaObject::invokeMethod(&cancelled, [&] { cancelled.Cancel(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(cancelled.get(), [&] { cancelled->Cancel(); }, Qt::QueuedConnection);
         while (!token->IsCancelled())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Util::ThrowCancel();
     };
-    RunToEnd(cancelled);
+    RunToEnd(*cancelled);
     operationLink.beforeRead = nullptr;
-    EXPECT_EQ(cancelled.GetCompletedRuns(), 0);
-    cancelled.DestroyWindow();
+    EXPECT_EQ(cancelled->GetCompletedRuns(), 0);
+    cancelled->DestroyWindow();
     EXPECT_EQ(SavedBytes("after.ovl"), before);
     EXPECT_EQ(temporaryFiles(), filesBefore);
 }

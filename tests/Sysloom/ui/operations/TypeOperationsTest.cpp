@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -59,41 +60,41 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
 {
     CTypeable& typeable = Typed({"Film", "Music", "Party"});
     {
-        CDeleteTypeDialog remove(&typeable, 7, nullptr);
-        Show(remove);
+        auto remove = std::make_unique<CDeleteTypeDialog>(&typeable, 7, nullptr);
+        Show(*remove);
         // It opens showing the status area's whole minimum.
-        EXPECT_GE(remove.GetStatusPane()->height(), 200);
-        EXPECT_TRUE(UiCheck::LooksRight(remove));
-        EXPECT_EQ(remove.GetPrompt().substr(0, 55), "The user type \"Music\" will be deleted from the product.");
-        RunToEnd(remove);
-        EXPECT_EQ(remove.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(remove));
-        EXPECT_TRUE(UiCheck::LooksRight(remove));
+        EXPECT_GE(remove->GetStatusPane()->height(), 200);
+        EXPECT_TRUE(UiCheck::LooksRight(*remove));
+        EXPECT_EQ(remove->GetPrompt().substr(0, 55), "The user type \"Music\" will be deleted from the product.");
+        RunToEnd(*remove);
+        EXPECT_EQ(remove->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*remove));
+        EXPECT_TRUE(UiCheck::LooksRight(*remove));
         // The type to delete is named before Start.
-        EXPECT_EQ(remove.windowTitle(), "Delete user type \"Music\"");
-        remove.DestroyWindow();
+        EXPECT_EQ(remove->windowTitle(), "Delete user type \"Music\"");
+        remove->DestroyWindow();
         EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Film", "Party"}));
     }
     {
-        CRenameTypeDialog rename(&typeable, 6, "Film", nullptr);
-        Show(rename);
-        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&rename, COrletDialog::IDC_NEW_NAME));
+        auto rename = std::make_unique<CRenameTypeDialog>(&typeable, 6, "Film", nullptr);
+        Show(*rename);
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(rename.get(), COrletDialog::IDC_NEW_NAME));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), "Film");
         EXPECT_EQ(edit->maxLength(), 15);
         edit->setText("Cinema");
-        RunToEnd(rename);
-        EXPECT_EQ(rename.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(rename));
-        rename.DestroyWindow();
+        RunToEnd(*rename);
+        EXPECT_EQ(rename->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*rename));
+        rename->DestroyWindow();
         EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Cinema", "Party"}));
     }
     {
         std::memcpy(operationLink.areas[2].data() + CTypeable::serialNumberOffset, "SN1234567", 9);
         operationLink.identity.SetProperty("Serial number", "SN12345678");
-        CRefreshTypeInfoDialog refresh(&typeable, nullptr);
-        Show(refresh);
-        RunToEnd(refresh);
-        EXPECT_EQ(refresh.GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(refresh));
-        refresh.DestroyWindow();
+        auto refresh = std::make_unique<CRefreshTypeInfoDialog>(&typeable, nullptr);
+        Show(*refresh);
+        RunToEnd(*refresh);
+        EXPECT_EQ(refresh->GetCompletedRuns(), 1) << ::testing::PrintToString(StatusLines(*refresh));
+        refresh->DestroyWindow();
         EXPECT_EQ(product->GetIdentity().GetProperty("Serial number"), "SN12345678");
         CItem* serial = product->GetItem("Serial number");
         ASSERT_NE(serial, nullptr);
@@ -106,17 +107,17 @@ TEST_F(TypeOperationsTest, DeleteRenameAndRefreshWorkOnTheProductsTypes)
 TEST_F(TypeOperationsTest, ARenameIsTypedAndStartedWithEnter)
 {
     CTypeable& typeable = Typed({"Film", "Music"});
-    CRenameTypeDialog rename(&typeable, 6, "Film", nullptr);
-    Show(rename);
-    QApplication::setActiveWindow(&rename);
-    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(&rename, COrletDialog::IDC_NEW_NAME));
+    auto rename = std::make_unique<CRenameTypeDialog>(&typeable, 6, "Film", nullptr);
+    Show(*rename);
+    QApplication::setActiveWindow(rename.get());
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(rename.get(), COrletDialog::IDC_NEW_NAME));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), edit);
     QTest::keyClicks(QApplication::focusWidget(), "Cinema");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(UiCheck::WaitUntil([&] { return rename.GetCompletedRuns() > 0 && !rename.HasWorker(); }, 60000))
-        << ::testing::PrintToString(StatusLines(rename));
-    rename.DestroyWindow();
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return rename->GetCompletedRuns() > 0 && !rename->HasWorker(); }, 60000))
+        << ::testing::PrintToString(StatusLines(*rename));
+    rename->DestroyWindow();
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Cinema", "Music"}));
 }
 
@@ -146,13 +147,13 @@ TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
         serial.Expect("TY8\r", test.reply);
         if (test.accepted)
             operationPrompt.Expect("No IR Controller", IDNO);
-        CResetTypeDialog reset(resetting, 8, nullptr);
-        Show(reset);
-        EXPECT_EQ(reset.windowTitle(), "Reset");
-        EXPECT_EQ(StatusLines(reset),
+        auto reset = std::make_unique<CResetTypeDialog>(resetting, 8, nullptr);
+        Show(*reset);
+        EXPECT_EQ(reset->windowTitle(), "Reset");
+        EXPECT_EQ(StatusLines(*reset),
                   std::vector<std::string>{"Resetting the product to a type will overwrite any unsaved changes."});
-        RunToEnd(reset);
-        const std::vector<std::string> lines = StatusLines(reset);
+        RunToEnd(*reset);
+        const std::vector<std::string> lines = StatusLines(*reset);
         EXPECT_TRUE(Contains(lines, test.line)) << ::testing::PrintToString(lines);
         // The result line names the reset, not the fetch it goes on with.
         EXPECT_EQ(Contains(lines, "Reset failed."), !test.accepted) << ::testing::PrintToString(lines);
@@ -161,7 +162,7 @@ TEST_F(TypeOperationsTest, ResetAcceptsOnlyAnAnswerThatIsNotAnError)
         EXPECT_EQ(serial.baudRate, 9600);
         EXPECT_EQ(operationLink.commandModeWaits, test.reply.empty() && !test.accepted ? std::vector<int>{}
                                                                                        : std::vector<int>{20000});
-        reset.DestroyWindow();
+        reset->DestroyWindow();
         serial.ExpectScriptDone();
     }
 }

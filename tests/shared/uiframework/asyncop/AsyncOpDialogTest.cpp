@@ -33,6 +33,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -131,11 +132,11 @@ TEST_F(AsyncOpDialogTest, RunEndsWithTheResultOfItsReports)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        TestOperation operation(test.body);
-        RunToEnd(operation);
-        EXPECT_EQ(Lines(operation), test.lines);
-        EXPECT_FALSE(operation.GetStatusPane()->IsProgressVisible());
-        EXPECT_EQ(operation.GetStatusPane()->GetProgress(), 100);
+        auto operation = std::make_unique<TestOperation>(test.body);
+        RunToEnd(*operation);
+        EXPECT_EQ(Lines(*operation), test.lines);
+        EXPECT_FALSE(operation->GetStatusPane()->IsProgressVisible());
+        EXPECT_EQ(operation->GetStatusPane()->GetProgress(), 100);
     }
 }
 
@@ -147,7 +148,7 @@ TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAW
 {
     const std::string waitLine = " is in progress.\nWait until it has ended, or stop it, and try again.";
     std::atomic<bool> release = false;
-    TestOperation running([&](TestOperation&) {
+    auto running = std::make_unique<TestOperation>([&](TestOperation&) {
         while (!release)
             std::this_thread::sleep_for(1ms);
     });
@@ -160,10 +161,10 @@ TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAW
         std::function<void()> end;
         const char* said;
     } cases[] = {
-        {"another operation runs", [&] { running.Start(0); },
+        {"another operation runs", [&] { running->Start(0); },
          [&] {
              release = true;
-             WaitForEnd(running);
+             WaitForEnd(*running);
          },
          "The test operation"},
         {"something counted as one holds", [&] { previewOpen = true; }, [&] { previewOpen = false; },
@@ -172,32 +173,67 @@ TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAW
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         std::atomic<int> runs = 0;
-        TestOperation other([&](TestOperation&) { ++runs; });
+        auto other = std::make_unique<TestOperation>([&](TestOperation&) { ++runs; });
         test.begin();
         CResponder::Instance().Reset();
         CResponder::Instance().SetUnattended(true);
-        EXPECT_FALSE(other.Start(0));
-        QTest::mouseClick(other.GetStartButton(), Qt::LeftButton);
-        EXPECT_FALSE(other.IsInProgress());
+        EXPECT_FALSE(other->Start(0));
+        QTest::mouseClick(other->GetStartButton(), Qt::LeftButton);
+        EXPECT_FALSE(other->IsInProgress());
         const std::vector<Question> asked = CResponder::Instance().Asked();
         ASSERT_EQ(asked.size(), 2u);
         for (const Question& question : asked)
             EXPECT_EQ(ToLatin1(question.text), test.said + waitLine);
         test.end();
-        RunToEnd(other);
+        RunToEnd(*other);
         EXPECT_EQ(runs, 1);
     }
     // What was counted goes with its owner.
     previewOpen = true;
     owner.reset();
-    TestOperation after;
-    EXPECT_TRUE(after.Start(0));
-    WaitForEnd(after);
+    auto after = std::make_unique<TestOperation>();
+    EXPECT_TRUE(after->Start(0));
+    WaitForEnd(*after);
+}
+
+// A dialog runs only where its worker cannot outlive it: made by new (its
+// deletion stops the run before any destructor) or inside its own modal loop
+// (whose close waits for the worker). Any other start ends the program at once.
+TEST_F(AsyncOpDialogTest, ADialogNotMadeByNewRunsOnlyInsideItsModalLoop)
+{
+    auto madeByNew = std::make_unique<TestOperation>([](TestOperation&) { Util::Info("made by new"); });
+    RunToEnd(*madeByNew);
+    EXPECT_EQ(Lines(*madeByNew).back(), (Line{"Test operation completed successfully.", 0}));
+
+    TestOperation modal([](TestOperation&) { Util::Info("modal"); });
+    CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) { RunToEnd(modal); });
+    modal.DoModal();
+    EXPECT_EQ(Lines(modal).back(), (Line{"Test operation completed successfully.", 0}));
+
+    const char* refused = "started outside its modal loop while not made by new";
+    EXPECT_DEATH(
+        {
+            TestOperation onTheStack([](TestOperation&) {});
+            onTheStack.Start(0);
+        },
+        refused);
+    // Inside an object made by the global new, it is not made by its own.
+    struct Holder {
+        TestOperation operation;
+    };
+    EXPECT_DEATH(
+        {
+            auto holder = std::make_unique<Holder>();
+            holder->operation.Start(0);
+        },
+        refused);
+    // After its modal loop has ended.
+    EXPECT_DEATH(modal.Start(0), refused);
 }
 
 TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)
 {
-    TestOperation operation([](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([](TestOperation&) {
         for (int round = 0; round < 20; ++round) {
             Util::Info("info %d", round);
             Util::Warning("warning %d", round);
@@ -206,7 +242,7 @@ TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)
             Util::ReportStatus("  ");
         }
     });
-    RunToEnd(operation);
+    RunToEnd(*operation);
     std::vector<Line> expected;
     for (int round = 0; round < 20; ++round) {
         expected.push_back({"Info " + std::to_string(round) + ".", 0});
@@ -215,14 +251,14 @@ TEST_F(AsyncOpDialogTest, StatusLinesArriveInOrderWithTheirLevels)
         expected.push_back({"Printed.", 3});
     }
     expected.push_back({"Test operation failed.", 2});
-    EXPECT_EQ(Lines(operation), expected);
+    EXPECT_EQ(Lines(*operation), expected);
 }
 
 TEST_F(AsyncOpDialogTest, StepsRunOnTheUserInterfaceThread)
 {
     static QThread* stepThread = nullptr;
     int result = 0;
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         result = self.RunOnUiThread(
             [](CAsyncOpDialog*, int value) {
                 stepThread = QThread::currentThread();
@@ -234,23 +270,23 @@ TEST_F(AsyncOpDialogTest, StepsRunOnTheUserInterfaceThread)
             self.RunOnUiThread([](CAsyncOpDialog*, int) -> int { throw Util::Exception("no such product"); }, 1);
         Util::Info("step answered %d", failed);
     });
-    RunToEnd(operation);
+    RunToEnd(*operation);
     EXPECT_EQ(result, 42);
     EXPECT_EQ(stepThread, QCoreApplication::instance()->thread());
     ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
     EXPECT_EQ(ToLatin1(CResponder::Instance().Asked()[0].text), "No such product.");
-    EXPECT_EQ(Lines(operation).front(), (Line{"Step answered 0.", 0}));
+    EXPECT_EQ(Lines(*operation).front(), (Line{"Step answered 0.", 0}));
 }
 
 TEST_F(AsyncOpDialogTest, WorkerQuestionWaitsForTheAnswer)
 {
-    TestOperation operation([](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([](TestOperation&) {
         const int answer = Util::GetCurrentStream().Ask("Replace the stored type?", "Replace type", MB_YESNO);
         Util::Info("answer %d", answer);
     });
     CResponder::Instance().ScriptResult(IDNO);
-    RunToEnd(operation);
-    EXPECT_EQ(Lines(operation).front(), (Line{"Answer 7.", 0}));
+    RunToEnd(*operation);
+    EXPECT_EQ(Lines(*operation).front(), (Line{"Answer 7.", 0}));
     ASSERT_EQ(CResponder::Instance().Asked().size(), 1u);
     EXPECT_EQ(ToLatin1(CResponder::Instance().Asked()[0].caption), "Replace type");
 }
@@ -284,12 +320,12 @@ TEST_F(CancelTest, CancelDuringHandOverSkipsTheStep)
 {
     static bool stepRan = false;
     bool afterHandOver = false;
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         reached.set_value();
         self.RunOnUiThread([](CAsyncOpDialog*, int) { return stepRan = true, 1; }, 0);
         afterHandOver = true;
     });
-    CancelWhenReached(operation);
+    CancelWhenReached(*operation);
     EXPECT_FALSE(stepRan);
     EXPECT_FALSE(afterHandOver);
 }
@@ -298,14 +334,14 @@ TEST_F(CancelTest, CancelWakesABlockingWait)
 {
     bool afterWait = false;
     std::shared_ptr<Util::CancelToken> runToken;
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         runToken = self.GetCancelToken();
         EXPECT_EQ(runToken, Util::GetCurrentCancelToken());
         reached.set_value();
         Util::CancellableSleep(24h);
         afterWait = true;
     });
-    CancelWhenReached(operation);
+    CancelWhenReached(*operation);
     EXPECT_FALSE(afterWait);
     EXPECT_TRUE(runToken->IsCancelled());
 }
@@ -315,7 +351,7 @@ TEST_F(CancelTest, CancelWakesABlockingWait)
 // simply aborted.
 TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
 {
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         reached.set_value();
         try {
             Util::CancellableSleep(24h);
@@ -326,14 +362,14 @@ TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
             throw;
         }
     });
-    StartAndCancel(operation);
+    StartAndCancel(*operation);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"Cancelling test operation...", 3},
+    EXPECT_EQ(Lines(*operation), (std::vector<Line>{{"Cancelling test operation...", 3},
                                                    {"Stopping once the writes are done...", 3},
                                                    {"The writes went on to their end.", 1},
                                                    {"The product was left as it was.", 2}}));
     // A stopped run is not a finished one: its bar is not filled.
-    EXPECT_LT(operation.GetStatusPane()->GetProgress(), 100);
+    EXPECT_LT(operation->GetStatusPane()->GetProgress(), 100);
 }
 
 // A failure that ends the run after a cancel is shown, as any failure is; the
@@ -344,7 +380,7 @@ TEST_F(CancelTest, AFailureThatEndsTheRunAfterACancelIsShown)
         SCOPED_TRACE(failing ? "failing" : "ending by the cancel");
         reached = {};
         CResponder::Instance().Reset();
-        TestOperation operation([&](TestOperation&) {
+        auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
             reached.set_value();
             try {
                 Util::CancellableSleep(24h);
@@ -354,13 +390,13 @@ TEST_F(CancelTest, AFailureThatEndsTheRunAfterACancelIsShown)
                 throw;
             }
         });
-        StartAndCancel(operation);
+        StartAndCancel(*operation);
         QCoreApplication::sendPostedEvents();
         const std::vector<Line> ended =
             failing ? std::vector<Line>{{"Cancelling test operation...", 3},
                                         {"The product stopped answering half way through its writes.", 2}}
                     : std::vector<Line>{{"Cancelling test operation...", 3}, {"Successfully aborted test operation.", 3}};
-        EXPECT_EQ(Lines(operation), ended);
+        EXPECT_EQ(Lines(*operation), ended);
     }
 }
 
@@ -376,12 +412,12 @@ TEST_F(CancelTest, AHandOverFromADestructorAsTheCancelUnwindsIsLeftOut)
             CAsyncOpDialog::HandOverFromWorker([] { stepRan = true; });
         }
     };
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         const TellsTheWindowItGoes goes;
         reached.set_value();
         self.RunOnUiThread([](CAsyncOpDialog*, int) { return stepRan = true, 1; }, 0);
     });
-    CancelWhenReached(operation);
+    CancelWhenReached(*operation);
     EXPECT_FALSE(stepRan);
 }
 
@@ -423,34 +459,34 @@ TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
     std::promise<void> reached;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    TestOperation operation([&](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
         reached.set_value();
         released.wait();  // nothing wakes this but the test
         Util::Info("too late");
     });
-    operation.SetCancelTimeout(0);
-    operation.Start(0);
+    operation->SetCancelTimeout(0);
+    operation->Start(0);
     reached.get_future().wait();
     CResponder::Instance().ScriptResult(IDYES);
-    EXPECT_TRUE(operation.RequestCancel());
-    EXPECT_FALSE(operation.IsRunning());
-    EXPECT_TRUE(operation.HasWorker());
-    EXPECT_EQ(operation.GetWorstReportLevel(), 2);
-    const std::vector<Line> lines = Lines(operation);
+    EXPECT_TRUE(operation->RequestCancel());
+    EXPECT_FALSE(operation->IsRunning());
+    EXPECT_TRUE(operation->HasWorker());
+    EXPECT_EQ(operation->GetWorstReportLevel(), 2);
+    const std::vector<Line> lines = Lines(*operation);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], (Line{"Cancelling test operation...", 3}));
     EXPECT_EQ(lines[1], (Line{"Cancelled", -1}));  // the cancel icon
 
     // What it reports as it ends still reaches the user.
     release.set_value();
-    WaitForEnd(operation);
+    WaitForEnd(*operation);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Lines(operation).back(), (Line{"Too late.", 0}));
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Too late.", 0}));
 
     // The dialog runs again once the old worker has gone.
-    operation.body = [](TestOperation&) { Util::Info("again"); };
-    RunToEnd(operation);
-    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+    operation->body = [](TestOperation&) { Util::Info("again"); };
+    RunToEnd(*operation);
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Test operation completed successfully.", 0}));
 }
 
 TEST_F(AsyncOpDialogTest, FilesOfTheRunCloseOnlyAfterItsWorkerEnded)
@@ -461,19 +497,19 @@ TEST_F(AsyncOpDialogTest, FilesOfTheRunCloseOnlyAfterItsWorkerEnded)
     std::promise<void> reached;
     std::promise<void> release;
     bool openAfterCancel = false;
-    TestOperation operation([&](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
         left = std::make_unique<Util::File>((folder + "/left.txt").c_str(), Util::Stream::CREATE);
         reached.set_value();
         release.get_future().wait();
         openAfterCancel = left->IsOpen();
     });
-    operation.SetCancelTimeout(0);
-    operation.Start(0);
+    operation->SetCancelTimeout(0);
+    operation->Start(0);
     reached.get_future().wait();
-    operation.Cancel();
+    operation->Cancel();
     EXPECT_TRUE(left->IsOpen());  // the worker still has it
     release.set_value();
-    WaitForEnd(operation);
+    WaitForEnd(*operation);
     EXPECT_TRUE(openAfterCancel);
     EXPECT_FALSE(left->IsOpen());
     EXPECT_TRUE(before->IsOpen());
@@ -483,22 +519,22 @@ TEST_F(AsyncOpDialogTest, EscapeAsksAndNoLetsTheRunGoOn)
 {
     std::promise<void> reached;
     std::promise<void> release;
-    TestOperation operation([&](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
         reached.set_value();
         release.get_future().wait();
     });
-    operation.Start(0);
+    operation->Start(0);
     reached.get_future().wait();
-    EXPECT_EQ(SendMessage(&operation, CAsyncOpDialog::WM_ISBUSY), 1);
+    EXPECT_EQ(SendMessage(operation.get(), CAsyncOpDialog::WM_ISBUSY), 1);
     CResponder::Instance().ScriptResult(IDNO);
-    QTest::keyClick(&operation, Qt::Key_Escape);
+    QTest::keyClick(operation.get(), Qt::Key_Escape);
     EXPECT_EQ(CResponder::Instance().Asked().size(), 1u);
-    EXPECT_TRUE(operation.IsRunning());
-    EXPECT_TRUE(operation.isVisible());
+    EXPECT_TRUE(operation->IsRunning());
+    EXPECT_TRUE(operation->isVisible());
     release.set_value();
-    WaitForEnd(operation);
-    EXPECT_EQ(SendMessage(&operation, CAsyncOpDialog::WM_ISBUSY), 0);
-    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+    WaitForEnd(*operation);
+    EXPECT_EQ(SendMessage(operation.get(), CAsyncOpDialog::WM_ISBUSY), 0);
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Test operation completed successfully.", 0}));
 }
 
 // A Stop pressed as the run ends: the question whether to cancel, shown for
@@ -507,11 +543,11 @@ TEST_F(AsyncOpDialogTest, TheRunsEndClosesTheQuestionWhetherToCancelIt)
 {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    TestOperation operation([&](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
         released.wait();
         Util::Info("done");
     });
-    operation.Start(0);
+    operation->Start(0);
     CResponder::Instance().SetUnattended(false);
     bool shown = false;
     bool closedByTheTest = false;
@@ -530,54 +566,54 @@ TEST_F(AsyncOpDialogTest, TheRunsEndClosesTheQuestionWhetherToCancelIt)
         }
     });
     ceiling.start(60000);
-    EXPECT_FALSE(operation.RequestCancel());
+    EXPECT_FALSE(operation->RequestCancel());
     ceiling.stop();
     CResponder::Instance().SetUnattended(true);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(closedByTheTest);
-    WaitForEnd(operation);
-    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+    WaitForEnd(*operation);
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Test operation completed successfully.", 0}));
 }
 
 TEST_F(AsyncOpDialogTest, ContinuationIsJudgedWithTheEarlierPhase)
 {
-    TestOperation operation([](TestOperation&) { Util::Warning("first phase"); });
-    RunToEnd(operation);
-    operation.body = [](TestOperation&) { Util::Info("second phase"); };
-    RunToEnd(operation, CAsyncOpDialog::CONTINUATION_PHASE);
-    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed with warnings.", 1}));
-    RunToEnd(operation, 0);
-    EXPECT_EQ(Lines(operation).back(), (Line{"Test operation completed successfully.", 0}));
+    auto operation = std::make_unique<TestOperation>([](TestOperation&) { Util::Warning("first phase"); });
+    RunToEnd(*operation);
+    operation->body = [](TestOperation&) { Util::Info("second phase"); };
+    RunToEnd(*operation, CAsyncOpDialog::CONTINUATION_PHASE);
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Test operation completed with warnings.", 1}));
+    RunToEnd(*operation, 0);
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Test operation completed successfully.", 0}));
 }
 
 TEST_F(AsyncOpDialogTest, StartButtonCarriesStartAndStop)
 {
     std::promise<void> reached;
     std::promise<void> release;
-    TestOperation operation([&](TestOperation&) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation&) {
         reached.set_value();
         release.get_future().wait();
     });
-    QPushButton* button = operation.GetStartButton();
+    QPushButton* button = operation->GetStartButton();
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().remove('&'), "Start");
-    EXPECT_EQ(operation.GetPrompt(), "When you are ready to begin the test operation, click Start.");
+    EXPECT_EQ(operation->GetPrompt(), "When you are ready to begin the test operation, click Start.");
 
     button->click();
     reached.get_future().wait();
     EXPECT_EQ(GetControlId(button), CAsyncOpDialog::IDC_STOP);
     EXPECT_EQ(button->text(), "&Stop");
-    EXPECT_TRUE(operation.GetStatusPane()->IsProgressVisible());
+    EXPECT_TRUE(operation->GetStatusPane()->IsProgressVisible());
     release.set_value();
-    WaitForEnd(operation);
+    WaitForEnd(*operation);
     EXPECT_EQ(GetControlId(button), CAsyncOpDialog::IDC_START);
     EXPECT_EQ(button->text().remove('&'), "Start");
 }
 
 TEST_F(AsyncOpDialogTest, ProgressShowsAsBarAndTransientLine)
 {
-    TestOperation operation;
-    CScrollableStatic& pane = *operation.GetStatusPane();
+    auto operation = std::make_unique<TestOperation>();
+    CScrollableStatic& pane = *operation->GetStatusPane();
     const struct {
         std::uint64_t done;
         std::uint64_t total;
@@ -593,18 +629,18 @@ TEST_F(AsyncOpDialogTest, ProgressShowsAsBarAndTransientLine)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.done);
-        operation.OnProgress(step.done, step.total, step.text);
-        EXPECT_EQ(Lines(operation), step.lines);
+        operation->OnProgress(step.done, step.total, step.text);
+        EXPECT_EQ(Lines(*operation), step.lines);
         EXPECT_EQ(pane.GetProgress(), step.percent);
     }
 
     // Only the last line may be a progress line; other lines stay.
-    operation.OnProgress(1, 10, "First");
-    operation.AddStatus("note", 0);
-    operation.OnProgress(2, 10, "Second");
-    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}, {"Second 2/10", 0}}));
-    operation.OnProgress(3, 10, nullptr);
-    EXPECT_EQ(Lines(operation), (std::vector<Line>{{"note", 0}}));
+    operation->OnProgress(1, 10, "First");
+    operation->AddStatus("note", 0);
+    operation->OnProgress(2, 10, "Second");
+    EXPECT_EQ(Lines(*operation), (std::vector<Line>{{"note", 0}, {"Second 2/10", 0}}));
+    operation->OnProgress(3, 10, nullptr);
+    EXPECT_EQ(Lines(*operation), (std::vector<Line>{{"note", 0}}));
 }
 
 TEST_F(AsyncOpDialogTest, ProgressIsPostedSoThatABusyWindowThreadHoldsNoWorker)
@@ -617,7 +653,7 @@ TEST_F(AsyncOpDialogTest, ProgressIsPostedSoThatABusyWindowThreadHoldsNoWorker)
     bool windowBusy = false;
     int steps = 0;
     int stepsWhileBusy = -1;
-    TestOperation operation([&](TestOperation& self) {
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
         Util::Info("Fetching...");
         QMetaObject::invokeMethod(
             &self,
@@ -640,20 +676,20 @@ TEST_F(AsyncOpDialogTest, ProgressIsPostedSoThatABusyWindowThreadHoldsNoWorker)
             changed.notify_all();
         }
     });
-    CScrollableStatic& pane = *operation.GetStatusPane();
+    CScrollableStatic& pane = *operation->GetStatusPane();
     const int paintsBefore = pane.GetProgressPaints();
-    RunToEnd(operation);
+    RunToEnd(*operation);
     EXPECT_EQ(stepsWhileBusy, 100);
     EXPECT_EQ(pane.GetProgress(), 100);
     EXPECT_LE(pane.GetProgressPaints() - paintsBefore, 3) << "the steps that came meanwhile are shown as one";
-    ASSERT_FALSE(Lines(operation).empty());
-    EXPECT_EQ(Lines(operation).front().text.rfind("Fetching", 0), 0u) << "no progress line comes before it";
+    ASSERT_FALSE(Lines(*operation).empty());
+    EXPECT_EQ(Lines(*operation).front().text.rfind("Fetching", 0), 0u) << "no progress line comes before it";
 }
 
 TEST_F(AsyncOpDialogTest, TheBarFollowsAtMostAboutThirtyTimesASecond)
 {
-    TestOperation operation;
-    CScrollableStatic& pane = *operation.GetStatusPane();
+    auto operation = std::make_unique<TestOperation>();
+    CScrollableStatic& pane = *operation->GetStatusPane();
     pane.ShowProgress(true);
     const QProgressBar* bar = pane.findChild<QProgressBar*>();
     ASSERT_NE(bar, nullptr);
@@ -669,22 +705,22 @@ TEST_F(AsyncOpDialogTest, TheBarFollowsAtMostAboutThirtyTimesASecond)
 
 TEST_F(AsyncOpDialogTest, CancelWithoutWorkerOnlyConsultsConfirmCancel)
 {
-    TestOperation operation;
-    operation.SetProgressGlideTime(2000);
-    EXPECT_TRUE(operation.Cancel());
-    EXPECT_FALSE(operation.IsCancelling());
-    EXPECT_FALSE(operation.RequestCancel());  // nothing runs: not confirmed
+    auto operation = std::make_unique<TestOperation>();
+    operation->SetProgressGlideTime(2000);
+    EXPECT_TRUE(operation->Cancel());
+    EXPECT_FALSE(operation->IsCancelling());
+    EXPECT_FALSE(operation->RequestCancel());  // nothing runs: not confirmed
 }
 
 TEST_F(AsyncOpDialogTest, ProgressGlidesWithoutHoldingTheUserInterfaceThread)
 {
-    TestOperation operation;
-    CScrollableStatic& pane = *operation.GetStatusPane();
-    operation.SetProgressGlideTime(2000);
+    auto operation = std::make_unique<TestOperation>();
+    CScrollableStatic& pane = *operation->GetStatusPane();
+    operation->SetProgressGlideTime(2000);
 
     // The step returns at once; the bar then climbs to its target while
     // events are processed.
-    operation.OnProgress(60, 100, nullptr);
+    operation->OnProgress(60, 100, nullptr);
     EXPECT_LT(pane.GetProgress(), 60);
     std::vector<int> seen;
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -694,15 +730,15 @@ TEST_F(AsyncOpDialogTest, ProgressGlidesWithoutHoldingTheUserInterfaceThread)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 
     // A step back is set at once.
-    operation.OnProgress(20, 100, nullptr);
+    operation->OnProgress(20, 100, nullptr);
     EXPECT_EQ(pane.GetProgress(), 20);
 
     // Confirming a cancel puts a gliding bar at its target and ends gliding.
-    operation.OnProgress(90, 100, nullptr);
+    operation->OnProgress(90, 100, nullptr);
     EXPECT_LT(pane.GetProgress(), 90);
-    EXPECT_TRUE(operation.ConfirmCancel());
+    EXPECT_TRUE(operation->ConfirmCancel());
     EXPECT_EQ(pane.GetProgress(), 90);
-    operation.OnProgress(95, 100, nullptr);
+    operation->OnProgress(95, 100, nullptr);
     EXPECT_EQ(pane.GetProgress(), 95);
 }
 
@@ -761,12 +797,12 @@ public:
 TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScreen)
 {
     int freedItems = 0;
-    LaidOutOperation operation(freedItems);
-    operation.show();
+    auto operation = std::make_unique<LaidOutOperation>(freedItems);
+    operation->show();
     EXPECT_EQ(freedItems, 1);  // the placeholder's layout item
 
-    EXPECT_TRUE(UiCheck::LooksRight(operation));
-    CScrollableStatic& pane = *operation.GetStatusPane();
+    EXPECT_TRUE(UiCheck::LooksRight(*operation));
+    CScrollableStatic& pane = *operation->GetStatusPane();
     EXPECT_GE(pane.height(), pane.sizeHint().height());
     EXPECT_GE(pane.width(), pane.sizeHint().width());
     CStatusListBox& list = pane.GetStatusList();
@@ -779,18 +815,18 @@ TEST_F(AsyncOpDialogTest, StatusPaneTakesItsNaturalSizeAndTabOrderFollowsTheScre
     EXPECT_FALSE(bar->geometry().isEmpty());
     EXPECT_TRUE(pane.rect().contains(bar->geometry()));
     EXPECT_GT(list.height(), 2 * list.fontMetrics().height());
-    EXPECT_TRUE(UiCheck::LooksRight(operation));
+    EXPECT_TRUE(UiCheck::LooksRight(*operation));
     // A screen reader finds the lines and the bar under names.
     pane.AddStatus("Reading the settings", 0);
-    EXPECT_EQ(UiCheck::AccessibleWalk(operation).unnamed, std::vector<std::string>{});
+    EXPECT_EQ(UiCheck::AccessibleWalk(*operation).unnamed, std::vector<std::string>{});
     pane.ShowProgress(false);
 
     // Tab goes from top to bottom, left to right, starting at the top.
     std::vector<QWidget*> order;
-    for (QWidget* next = operation.nextInFocusChain(); next != &operation; next = next->nextInFocusChain())
+    for (QWidget* next = operation->nextInFocusChain(); next != operation.get(); next = next->nextInFocusChain())
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled())
             order.push_back(next);
-    EXPECT_EQ(order, (std::vector<QWidget*>{&list, operation.check, operation.start, operation.close}));
+    EXPECT_EQ(order, (std::vector<QWidget*>{&list, operation->check, operation->start, operation->close}));
 }
 
 
@@ -829,14 +865,14 @@ TEST_F(AsyncOpDialogTest, LabelAboveTheStatusPaneNamesItOnlyWhenItAsks)
     } cases[] = {{"Fetches the settings of every product of the document.", false}, {"&Report:", true}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.text);
-        IntroducedOperation operation(test.text);
-        operation.show();
+        auto operation = std::make_unique<IntroducedOperation>(test.text);
+        operation->show();
         for (int pass = 0; pass < 2; ++pass) {
-            EXPECT_EQ(operation.label->text().toStdString(), test.text);
-            EXPECT_EQ(operation.label->buddy(), test.namesPane ? operation.GetStatusPane() : nullptr);
-            EXPECT_EQ(operation.check->text().toStdString(), "&Close when the operation has completed");
-            operation.Start(0);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !operation.IsRunning() && !operation.HasWorker(); }, 60000));
+            EXPECT_EQ(operation->label->text().toStdString(), test.text);
+            EXPECT_EQ(operation->label->buddy(), test.namesPane ? operation->GetStatusPane() : nullptr);
+            EXPECT_EQ(operation->check->text().toStdString(), "&Close when the operation has completed");
+            operation->Start(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !operation->IsRunning() && !operation->HasWorker(); }, 60000));
         }
     }
 }
