@@ -12,6 +12,7 @@
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory_resource>
 #include <span>
@@ -45,9 +46,11 @@ int Percent(double fraction)
 // reader takes it, and "xfine" or "yfine" in millionths of the area where
 // the window stands between two whole percentages, so that an area of
 // another size shows it where it was. Truncated like the percent: the first
-// pixel at or past it is the window's own.
+// pixel at or past it is the window's own. A window dragged past the area's
+// edge is kept at the edge: a reader refuses a place outside the area.
 void WritePlace(Attributes& attributes, const char* axis, double fraction)
 {
+    fraction = std::clamp(fraction, 0.0, 1.0);
     const int percent = Percent(fraction);
     attributes[axis] = Util::String::Format("%d", percent);
     const long millionths = static_cast<long>(std::floor(fraction * kPlaceMillionths + 1e-5));

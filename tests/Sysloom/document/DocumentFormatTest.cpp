@@ -95,3 +95,32 @@ TEST_F(DocumentTest, ADigitalLoudspeakerChainComesBackInItsOrder)
     EXPECT_TRUE(docPrompt.asked.empty()) << "the file this version wrote reads back silently: "
                                          << docPrompt.asked.front().text;
 }
+
+// A window's place reads back silently wherever the user left it: on the
+// whole percentages, between them, and dragged past the area's edges (where
+// the file keeps the nearest whole percent).
+TEST_F(DocumentTest, EveryWindowPlaceThisVersionWritesReadsBackSilently)
+{
+    struct Case {
+        double left, top;
+        double readLeft, readTop;
+    };
+    for (const Case& place : {Case{0.25, 0.5, 0.25, 0.5}, Case{0.555, 0.999, 0.555, 0.999},
+                              Case{-0.0004, -0.0123, 0.0, 0.0}, Case{1.0004, 1.0005, 1.0, 1.0},
+                              Case{0.0, 0.9999, 0.0, 0.9999}}) {
+        SCOPED_TRACE(testing::Message() << place.left << ", " << place.top);
+        CProduct* controller = CProduct::Create(ProductRoles::TavinV4(), false, true);
+        ASSERT_NE(controller, nullptr);
+        docShell.places[controller] = {place.left, place.top};
+        const auto path = Save("place.ovl");
+        docPrompt.asked.clear();
+        ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+        EXPECT_TRUE(docPrompt.asked.empty()) << docPrompt.asked.front().text;
+        ASSERT_EQ(SystemProducts().size(), 1u);
+        double left = -1, top = -1;
+        ASSERT_TRUE(docShell.GetProductWindowPlace(*SystemProducts().front(), left, top));
+        EXPECT_NEAR(left, place.readLeft, 1e-6);
+        EXPECT_NEAR(top, place.readTop, 1e-6);
+        doc->OnNewDocument();
+    }
+}
