@@ -220,7 +220,15 @@ void CCommPortSettingsPage::showEvent(QShowEvent* event)
 bool CCommPortSettingsPage::OnCommand(int id)
 {
     if (id == IDC_CHECK_PORT) {
+        // Refilling selects the first entry; the port shown before stays
+        // shown (listed again if it is gone), so OK does not take the first
+        // one for a choice the user made.
+        const Util::String shown = ports->GetSelectedPortName();
         ports->Refresh(checkPort->isChecked());
+        if (shown.empty())
+            ports->setCurrentIndex(-1);
+        else
+            ports->KeepPort(shown);
         OnKickIdle();
         return true;
     }

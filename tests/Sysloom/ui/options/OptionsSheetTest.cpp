@@ -276,6 +276,26 @@ TEST_F(OptionsSheetTest, SerialPortPageStoresOnlyAPortTheUserPicked)
     EXPECT_EQ(ProgramSettings::CommsPort(), "COM2") << "a port picked by the keys is stored";
     EXPECT_TRUE(ProgramSettings::CommsPortPicked()) << "and marked as the user's, so that a later start keeps it";
     EXPECT_EQ(document.port, "COM2");
+    sheet.reset();
+
+    // Ticking and unticking "Check port" refills the list but keeps the port
+    // shown; OK then stores nothing the user did not pick.
+    ProgramSettings::CommsPort() = "COM2";
+    ProgramSettings::CommsPortPicked() = false;
+    document.port = "COM3";
+    page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
+    CSerialPortCombo& refilled = page->GetPortChooser();
+    Click(CCommPortSettingsPage::IDC_CHECK_PORT);
+    ASSERT_TRUE(refilled.IsMonitoring());
+    EXPECT_EQ(refilled.GetSelectedPortName(), "COM3") << "kept while no port is found";
+    Control(CCommPortSettingsPage::IDC_CHECK_PORT)->setFocus();
+    QTest::keyClick(Control(CCommPortSettingsPage::IDC_CHECK_PORT), Qt::Key_Space);
+    ASSERT_FALSE(refilled.IsMonitoring());
+    EXPECT_EQ(refilled.GetSelectedPortName(), "COM3") << "not moved to COM1";
+    ASSERT_TRUE(Ok());
+    EXPECT_EQ(ProgramSettings::CommsPort(), "COM2");
+    EXPECT_FALSE(ProgramSettings::CommsPortPicked());
+    EXPECT_EQ(document.port, "COM3");
     Platform::SetSerialRoots(roots);
 }
 
