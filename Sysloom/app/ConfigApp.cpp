@@ -248,9 +248,9 @@ bool CConfigApp::StartMainWindow()
     portScan = std::make_unique<CPortScan>(this);
     // The scan uses the ports; it gives way to a command that waits for
     // operations, unless its question waits for the user's answer.
-    mainFrame->CountAsOperation("port scan", [this] {
-        return portScan && !portScan->GiveWay(CMainFrameShell::kScanStopTimeoutMs);
-    });
+    mainFrame->CountAsOperation(
+        "port scan", [this] { return portScan && portScan->IsAsking(); },
+        [this] { return !portScan || portScan->GiveWay(CMainFrameShell::kScanStopTimeoutMs); });
 
     // The program ends when the document it was started with is refused.
     document->SetOpenRefusalNote(ClosingNote(GetAppInfo().displayName));

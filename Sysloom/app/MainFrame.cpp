@@ -362,9 +362,10 @@ bool CMainFrame::ConfirmClose()
     return app.SaveAllModified();
 }
 
-void CMainFrame::CountAsOperation(const char* name, std::function<bool()> holds)
+void CMainFrame::CountAsOperation(const char* name, std::function<bool()> holds,
+                                  std::function<bool()> giveWay)
 {
-    MFCUtil::CountAsOperation(this, name, std::move(holds));
+    MFCUtil::CountAsOperation(this, name, std::move(holds), std::move(giveWay));
 }
 
 bool CMainFrame::StopAnsweredOperations()

@@ -139,7 +139,7 @@ public:
     // window lives: holds answers, when a command that waits for operations or
     // a start comes, whether it holds it back (it may end itself there and
     // let it go).
-    void CountAsOperation(const char* name, std::function<bool()> holds);
+    void CountAsOperation(const char* name, std::function<bool()> holds, std::function<bool()> giveWay = {});
     // The options sheet on the page (COptionsDialog's page numbers; -1 the
     // page shown last).
     void ShowOptions(int page);

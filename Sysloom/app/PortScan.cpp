@@ -96,6 +96,14 @@ bool CPortScan::GiveWay(int timeoutMs)
     return Stop(timeoutMs);
 }
 
+bool CPortScan::IsAsking() const
+{
+    if (!state)
+        return false;
+    std::lock_guard lock(state->mutex);
+    return state->asking;
+}
+
 bool CPortScan::IsRunning() const
 {
     if (!state)

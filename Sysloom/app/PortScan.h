@@ -43,6 +43,8 @@ public:
     // end; true when no scan runs any more.
     bool Stop(int timeoutMs);
     bool IsRunning() const;
+    // Whether its question waits for the user's answer.
+    bool IsAsking() const;
     // Gives way to the user's work: stops the scan as Stop does, unless its
     // question waits for the user's answer (then it goes on). True when no
     // scan runs any more.

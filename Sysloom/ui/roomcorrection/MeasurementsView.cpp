@@ -396,8 +396,9 @@ void CMeasurementsView::SelectProfileRow(CProfile* profile)
 bool CMeasurementsView::OnCommand(int id)
 {
     // The page's commands start operations and change what another one may
-    // be working on: while one is in progress they wait for it.
-    if (!IsRunning() && RefusedByAnotherOperation())
+    // be working on: while one is in progress they wait for it. (A start
+    // among them is asked again where it begins.)
+    if (!IsRunning() && WaitsForAnotherOperation())
         return true;
     switch (id) {
     case CMeasurementsListCtrl::ID_NEW: NewMeasurement(); return true;

@@ -146,6 +146,8 @@ void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_del
 
 void CAsyncOpDialog::operator delete(void* block)
 {
+    // A constructor that threw: its block is no dialog's to claim.
+    lastNewBlock = {};
     ::operator delete(block);
 }
 
@@ -823,6 +825,11 @@ bool CAsyncOpDialog::RefusedByAnotherOperation()
     return RefuseWhileOperationRuns(this, this);
 }
 
+bool CAsyncOpDialog::WaitsForAnotherOperation()
+{
+    return TellWhileOperationRuns(this, this);
+}
+
 void CAsyncOpDialog::OnStartCommand()
 {
     // Before what the start takes from the controls and prepares.
@@ -869,10 +876,11 @@ void CAsyncOpDialog::done(int result)
         closeResult = result;
         return;
     }
-    // A modal dialog goes once it is closed: no worker it left is still in
-    // Run when its destructors begin. (A close from the run's own end leaves
-    // a worker that no longer enters the dialog's parts.)
-    if (GetMode() == MODAL && answeringWorker == 0)
+    // A dialog closed in its own modal loop goes once it is closed: no
+    // worker it left is still in Run when its destructors begin. (A close
+    // from the run's own end leaves a worker that no longer enters the
+    // dialog's parts.)
+    if ((GetMode() == MODAL || modalDepth > 0) && answeringWorker == 0)
         ReapWorkers(true);
     CDialogBase::done(result);
 }

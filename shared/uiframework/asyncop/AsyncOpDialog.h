@@ -139,8 +139,12 @@ public:
     virtual void OnDeleting() {}
 
     // Whether another operation in progress (not this dialog's own run)
-    // refuses a start of this one; the user has been told why.
+    // refuses a start of this one; the user has been told why. When nothing
+    // refuses, what counts as an operation has given way to the start.
     bool RefusedByAnotherOperation();
+    // The same question for a command that starts nothing itself: nothing is
+    // asked to give way.
+    bool WaitsForAnotherOperation();
     // Stops the worker. True when it ended within the cancel time-out (or
     // there was none and ConfirmCancel agreed).
     bool Cancel();

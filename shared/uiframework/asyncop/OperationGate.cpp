@@ -21,6 +21,7 @@ struct CountedOperation {
     QPointer<QObject> owner;
     const char* name;
     std::function<bool()> holds;
+    std::function<bool()> giveWay;
 };
 
 std::vector<CountedOperation>& Counted()
@@ -31,28 +32,23 @@ std::vector<CountedOperation>& Counted()
 
 }  // namespace
 
-void CountAsOperation(QObject* owner, const char* name, std::function<bool()> holds)
+void CountAsOperation(QObject* owner, const char* name, std::function<bool()> holds,
+                      std::function<bool()> giveWay)
 {
-    Counted().push_back({owner, name, std::move(holds)});
+    Counted().push_back({owner, name, std::move(holds), std::move(giveWay)});
 }
 
-Util::String OperationInProgress(const CAsyncOpDialog* besides)
+namespace {
+
+std::vector<CountedOperation> LiveCounted()
 {
-    for (const CAsyncOpDialog* dialog : CAsyncOpDialog::OperationsInProgress())
-        if (dialog != besides)
-            return dialog->GetOperationName();
     std::erase_if(Counted(), [](const CountedOperation& counted) { return !counted.owner; });
-    // Copied: a holds may end something that takes its entry away.
-    const std::vector<CountedOperation> counted = Counted();
-    for (const CountedOperation& operation : counted)
-        if (operation.owner && operation.holds())
-            return operation.name;
-    return {};
+    // Copied: a giveWay may end something that takes its entry away.
+    return Counted();
 }
 
-bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides)
+bool TellInProgress(QWidget* owner, Util::String name)
 {
-    Util::String name = OperationInProgress(besides);
     if (name.empty())
         return false;
     name.MakeLower();
@@ -60,6 +56,34 @@ bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides)
                        "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
                    ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONEXCLAMATION, owner);
     return true;
+}
+
+}  // namespace
+
+Util::String OperationInProgress(const CAsyncOpDialog* besides)
+{
+    for (const CAsyncOpDialog* dialog : CAsyncOpDialog::OperationsInProgress())
+        if (dialog != besides)
+            return dialog->GetOperationName();
+    for (const CountedOperation& operation : LiveCounted())
+        if (operation.owner && operation.holds())
+            return operation.name;
+    return {};
+}
+
+bool TellWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides)
+{
+    return TellInProgress(owner, OperationInProgress(besides));
+}
+
+bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides)
+{
+    if (TellWhileOperationRuns(owner, besides))
+        return true;
+    for (const CountedOperation& operation : LiveCounted())
+        if (operation.owner && operation.giveWay && !operation.giveWay())
+            return TellInProgress(owner, operation.name);
+    return false;
 }
 
 bool IsBehindModalWindow(const QWidget* widget)

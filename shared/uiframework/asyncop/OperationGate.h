@@ -17,16 +17,24 @@ namespace MFCUtil {
 class CAsyncOpDialog;
 
 // Counts something besides the operation dialogs as an operation, under its
-// name, for as long as the owner lives: holds answers, when asked, whether it
-// holds the asker back (it may end itself there and let the asker go).
-void CountAsOperation(QObject* owner, const char* name, std::function<bool()> holds);
+// name, for as long as the owner lives: holds answers, without changing
+// anything, whether it holds back a start; giveWay, called only when a start
+// (or a command that waits for operations) goes ahead, may end it and answers
+// whether it has let the start go.
+void CountAsOperation(QObject* owner, const char* name, std::function<bool()> holds,
+                      std::function<bool()> giveWay = {});
 
 // The name of an operation in progress other than the one given; empty when
-// none.
+// none. Asking changes nothing.
 Util::String OperationInProgress(const CAsyncOpDialog* besides = nullptr);
 
 // When an operation other than the one given is in progress, tells the user
-// so (over the owner's window) and answers true.
+// so (over the owner's window) and answers true; asking changes nothing.
+bool TellWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides = nullptr);
+
+// For a start that goes ahead unless refused: as TellWhileOperationRuns, and
+// when nothing refuses, what counts as an operation gives way to the start
+// (refused after all, and told, when one does not).
 bool RefuseWhileOperationRuns(QWidget* owner, const CAsyncOpDialog* besides = nullptr);
 
 // Whether a modal window other than the widget's own window (or one it

@@ -141,7 +141,7 @@ void CDialogBase::ConnectCommandButtons()
             // Only a screen reader's press gets past a modal window: the
             // press waits for that window, told while an operation runs.
             if (IsBehindModalWindow(this) && !TakesPressBehindModalWindow(id)) {
-                if (!RefuseWhileOperationRuns(this))
+                if (!TellWhileOperationRuns(this))
                     QApplication::beep();
                 return;
             }

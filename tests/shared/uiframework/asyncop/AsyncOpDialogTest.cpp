@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -194,6 +196,49 @@ TEST_F(AsyncOpDialogTest, AStartWhileAnotherOperationIsInProgressIsRefusedWithAW
     auto after = std::make_unique<TestOperation>();
     EXPECT_TRUE(after->Start(0));
     WaitForEnd(*after);
+}
+
+// Asking whether an operation is in progress changes nothing: a press
+// refused behind a modal window leaves what counts as an operation running;
+// only a start that goes ahead asks it to give way, and one that does not give
+// way refuses the start with its name.
+TEST_F(AsyncOpDialogTest, OnlyAStartThatGoesAheadAsksWhatCountsAsAnOperationToGiveWay)
+{
+    auto owner = std::make_unique<QObject>();
+    int givenWay = 0;
+    bool willGiveWay = true;
+    CountAsOperation(owner.get(), "Port scan", [] { return false; }, [&] {
+        ++givenWay;
+        return willGiveWay;
+    });
+    auto operation = std::make_unique<TestOperation>();
+    operation->show();
+    CResponder::Instance().Reset();
+    CResponder::Instance().SetUnattended(true);
+
+    EXPECT_TRUE(OperationInProgress().empty());
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    QTest::mouseClick(operation->GetStartButton(), Qt::LeftButton);
+    modal.hide();
+    EXPECT_FALSE(operation->IsInProgress());
+    EXPECT_TRUE(CResponder::Instance().Asked().empty());
+    EXPECT_EQ(givenWay, 0);
+
+    willGiveWay = false;
+    EXPECT_FALSE(operation->Start(0));
+    EXPECT_EQ(givenWay, 1);
+    const std::vector<Question> asked = CResponder::Instance().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(ToLatin1(asked.front().text),
+              "The port scan is in progress.\nWait until it has ended, or stop it, and try again.");
+
+    willGiveWay = true;
+    EXPECT_TRUE(operation->Start(0));
+    EXPECT_EQ(givenWay, 2);
+    WaitForEnd(*operation);
 }
 
 // A dialog runs only where its worker cannot outlive it: made by new (its
