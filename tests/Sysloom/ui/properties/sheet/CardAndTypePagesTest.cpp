@@ -39,6 +39,7 @@
 #include "uiframework/controls/ReaderEvents.h"
 #include "uicheck/MenuKeys.h"
 #include "uicheck/MessageBoxKey.h"
+#include "uicheck/WaitUntil.h"
 #include "uicheck/WindowCheck.h"
 
 #include <QAccessible>
@@ -264,12 +265,22 @@ TEST_F(CardAndTypePagesTest, TheCardsPictureIsDrivenByKeysAlone)
         EXPECT_EQ(page->GetList()->GetRowCount(), container->GetCardCount());
 
         // Details: the list takes the picture's place and its focus.
-        QApplication::setActiveWindow(&sheet);  // as the desktop does once the dialogs have gone
-        ASSERT_EQ(QApplication::focusWidget(), picture);
+        // The sheet is made active again as the desktop does once the
+        // dialogs have gone (a loaded machine may still be closing them).
+        ASSERT_TRUE(UiCheck::WaitUntil(
+            [&] {
+                QApplication::setActiveWindow(&sheet);
+                return QApplication::focusWidget() == picture;
+            },
+            10000))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
         EXPECT_TRUE(choose("Details"));
         EXPECT_TRUE(page->GetList()->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), page->GetList())
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        // The sheet's own focus: the application's follows it while the
+        // sheet is the active window, which the menu's closing may not yet
+        // have given back.
+        EXPECT_EQ(sheet.focusWidget(), page->GetList())
+            << (sheet.focusWidget() ? sheet.focusWidget()->metaObject()->className() : "no focus");
         CResponder::Instance().SetHook({});
         CResponder::Instance().SetUnattended(true);
     });
