@@ -1,5 +1,7 @@
 #include "uicheck/AccessibleWalk.h"
 
+#include "uiframework/dialogs/PropertySheet.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -68,6 +70,21 @@ std::vector<std::string> UnnamedFocusable(QWidget& window)
             unnamed.push_back(std::string(control->metaObject()->className()) + " \"" +
                               control->objectName().toStdString() + "\" in \"" +
                               control->window()->windowTitle().toStdString() + "\"");
+    }
+    return unnamed;
+}
+
+std::vector<std::string> UnnamedFocusableOnEveryPage(MFCUtil::CPropertySheetBase& sheet,
+                                                     const std::function<void(QWidget& page)>& shown)
+{
+    std::vector<std::string> unnamed;
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        sheet.SetActivePage(index);
+        MFCUtil::CPropertyPageBase& page = *sheet.GetActivePage();
+        if (shown)
+            shown(page);
+        for (const std::string& control : UnnamedFocusable(page))
+            unnamed.push_back(page.GetTitle() + std::string(": ") + control);
     }
     return unnamed;
 }

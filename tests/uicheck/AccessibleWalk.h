@@ -16,11 +16,16 @@
 
 #include <QAccessible>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 class QWidget;
+
+namespace MFCUtil {
+class CPropertySheetBase;
+}
 
 namespace UiCheck {
 
@@ -43,5 +48,11 @@ struct AccessibleWalk {
 // class, object name and the caption of its window. A combo box's popup list
 // is not counted.
 std::vector<std::string> UnnamedFocusable(QWidget& window);
+
+// UnnamedFocusable over every page of the sheet, each led by its page's
+// title; shown runs on each page once it is active (to switch its view, or
+// to check it further).
+std::vector<std::string> UnnamedFocusableOnEveryPage(MFCUtil::CPropertySheetBase& sheet,
+                                                     const std::function<void(QWidget& page)>& shown = {});
 
 }  // namespace UiCheck

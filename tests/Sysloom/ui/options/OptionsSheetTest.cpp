@@ -154,17 +154,14 @@ TEST_F(OptionsSheetTest, EveryControlTheKeysReachHasAName)
     COptionsDialog sheet(COptionsDialog::LastShown, nullptr);
     std::vector<std::string> unnamed;
     MFCUtil::CResponder::Instance().ScriptDialog(MFCUtil::IDCANCEL, [&](QWidget*) {
-        for (int page = 0; page < sheet.GetPageCount(); ++page) {
-            sheet.SetActivePage(page);
-            for (const std::string& control : UiCheck::UnnamedFocusable(*sheet.GetActivePage()))
-                unnamed.push_back(sheet.GetActivePage()->GetTitle() + std::string(": ") + control);
-            if (auto* serial = dynamic_cast<CCommPortSettingsPage*>(sheet.GetActivePage())) {
+        unnamed = UiCheck::UnnamedFocusableOnEveryPage(sheet, [](QWidget& page) {
+            if (auto* serial = dynamic_cast<CCommPortSettingsPage*>(&page)) {
                 EXPECT_EQ(QAccessible::queryAccessibleInterface(serial->GetPortChooser().view())
                               ->text(QAccessible::Name).toStdString(),
                           "Port")
                     << "the list the port box pops up";
             }
-        }
+        });
     });
     sheet.DoModal();
     EXPECT_EQ(unnamed, std::vector<std::string>{});

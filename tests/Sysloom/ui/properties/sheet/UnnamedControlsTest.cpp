@@ -46,13 +46,10 @@ protected:
         std::vector<std::string> unnamed;
         CProductPropertiesSheet sheet(product, nullptr, {});
         CResponder::Instance().ScriptDialog(IDCANCEL, [&](QWidget*) {
-            for (int page = 0; page < sheet.GetPageCount(); ++page) {
-                sheet.SetActivePage(page);
-                if (auto* cards = dynamic_cast<CCardPage*>(sheet.GetActivePage()))
+            unnamed = UiCheck::UnnamedFocusableOnEveryPage(sheet, [](QWidget& page) {
+                if (auto* cards = dynamic_cast<CCardPage*>(&page))
                     cards->ShowGraphic(false);
-                for (const std::string& control : UiCheck::UnnamedFocusable(*sheet.GetActivePage()))
-                    unnamed.push_back(sheet.GetActivePage()->GetTitle() + std::string(": ") + control);
-            }
+            });
         });
         sheet.DoModal();
         return unnamed;
