@@ -20,12 +20,16 @@ struct Known {
     Names children;
 };
 
+// Sources, products and controllers are written alike.
+const Names kProductAttributes = {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"};
+const Names kProductChildren = {"connector", "card"};
+
 const Known kKnown[] = {
     {"document", {"configversion", "schema"}, {"source", "product", "controller", "speaker", "connections", "State",
                                                "Settings", "tulme"}},
-    {"source", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
-    {"product", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
-    {"controller", {"Pexil", "id", "int", "intname", "name", "type", "x", "xfine", "y", "yfine"}, {"connector", "card"}},
+    {"source", kProductAttributes, kProductChildren},
+    {"product", kProductAttributes, kProductChildren},
+    {"controller", kProductAttributes, kProductChildren},
     {"card", {"instance", "name"}, {"connector"}},
     {"connector", {"flags", "id", "input", "kind", "name", "output"}, {}},
     {"speaker", {"S9624", "angle", "channel", "dsp", "id", "large", "master", "pos", "style", "type"}, {}},

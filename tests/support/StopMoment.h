@@ -40,10 +40,13 @@ public:
     // Lets the run go on without a Stop.
     void Release() { released = true; }
     std::atomic<bool> reached = false;
-    // Waits for the moment; from then on the run's Stop ends the hold.
+    // Waits for the moment; false when it never came. Only Release ends the
+    // hold then.
+    bool Reach() { return UiCheck::WaitUntil([&] { return reached.load(); }, 60000); }
+    // Waits for the moment; from then on the run's Stop ends the hold too.
     void Reach(MFCUtil::CAsyncOpDialog& run)
     {
-        ASSERT_TRUE(UiCheck::WaitUntil([&] { return reached.load(); }, 60000));
+        ASSERT_TRUE(Reach());
         std::lock_guard lock(mutex);
         token = run.GetCancelToken();
     }

@@ -32,6 +32,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/WindowUtil.h"
 #include "uiframework/printing/PrintPreview.h"
+#include "support/StopMoment.h"
 #include "uicheck/WaitUntil.h"
 
 #include <QAccessible>
@@ -46,10 +47,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Road {
@@ -57,25 +55,7 @@ namespace {
 
 using namespace Tulme;
 
-// Holds the product where the test wants the run, the first time it gets
-// there, until the test lets it go on (a ceiling for a test that never does,
-// not a pace).
-class Moment {
-public:
-    void Hold()
-    {
-        if (reached.exchange(true))
-            return;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!released && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    void Release() { released = true; }
-    bool Reach() { return UiCheck::WaitUntil([this] { return reached.load(); }, 60000); }
-
-    std::atomic<bool> reached = false;
-    std::atomic<bool> released = false;
-};
+using TestSupport::StopMoment;
 
 class RoadOperations : public RoadSteps {
 protected:
@@ -126,7 +106,7 @@ protected:
     // end and the dialog closes.
     void WhileTheStoreWrites(const std::function<void()>& during)
     {
-        Moment storing;
+        StopMoment storing;
         controller->Loader().OnStoredBlock([&](int count) {
             if (count == 1)
                 storing.Hold();
@@ -217,7 +197,7 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
         if (CLayout::At(0).HasChannel(channel) && seen++ == 1)
             second = channel;
     const std::string chooseSecond = Util::String::Format("%%900%02X", 1u << second).c_str();
-    Moment measuring;
+    StopMoment measuring;
     room.OnLine([&](const std::string& line) {
         if (line == chooseSecond)
             measuring.Hold();
@@ -233,7 +213,7 @@ TEST_F(RoadOperations, TheDocumentStaysWhileTheRoomIsMeasuredAndTheRunsEndCloses
     EXPECT_TRUE(Refused()) << "the mouse's back button while a loudspeaker is measured";
     EXPECT_EQ(Frame().GetCurrentPage(), static_cast<CPropertyPageInfo*>(&page));
     // 3, set up now: the first block the closing store writes.
-    Moment storing;
+    StopMoment storing;
     controller->Loader().OnStoredBlock([&](int count) {
         if (count == 1)
             storing.Hold();
