@@ -61,11 +61,21 @@ int SerialPort::Open(const std::string& path)
         error = errno == EWOULDBLOCK ? EBUSY : errno;
     if (!error && ioctl(opened, TIOCEXCL) != 0)
         error = errno;
+    std::optional<termios> before;
+    if (!error) {
+        before.emplace();
+        if (tcgetattr(opened, &*before) != 0) {
+            error = errno;
+            before.reset();
+        }
+    }
     if (!error)
         error = ConfigureRaw(opened);
     if (!error)
         error = SetTermiosRate(opened, 9600);
     if (error) {
+        if (before)
+            tcsetattr(opened, TCSANOW, &*before);
         ::close(opened);
         return error;
     }
@@ -75,6 +85,7 @@ int SerialPort::Open(const std::string& path)
     ioctl(opened, TIOCMBIC, &lines);
     tcflush(opened, TCIOFLUSH);
     fd = opened;
+    settingsBefore = before;
     counted = Counts();
     TakeLineErrors();
     return 0;
@@ -105,6 +116,9 @@ void SerialPort::Close()
 {
     if (fd < 0)
         return;
+    if (settingsBefore)
+        tcsetattr(fd, TCSANOW, &*settingsBefore);
+    settingsBefore.reset();
     ioctl(fd, TIOCNXCL);
     ::close(fd);
     fd = -1;

@@ -3,11 +3,15 @@
 // A serial device opened the way the product links need it: exclusively
 // (TIOCEXCL and an flock), raw 8N1 without flow control, modem lines low, at
 // 9600 baud; any rate the driver takes (termios2, so 14400 and 28800 too).
+// Close gives the device back with the settings it had before the open, so a
+// terminal opened by mistake keeps its echo and line editing.
 // Failures answer errno values; nothing here throws.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <termios.h>
 
 namespace Platform {
 
@@ -58,6 +62,7 @@ public:
 
 private:
     int fd = -1;
+    std::optional<termios> settingsBefore;
     struct Counts {
         int brk = 0, frame = 0, overrun = 0, bufferOverrun = 0, parity = 0;
     } counted;

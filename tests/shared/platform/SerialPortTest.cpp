@@ -1,15 +1,17 @@
 #include "platform/SerialPort.h"
 #include "platform/SerialPortNames.h"
+#include "support/PseudoTerminal.h"
 #include "support/Sandbox.h"
 #include "support/TestFiles.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -81,21 +83,7 @@ TEST(SerialPortNames, ListsOnlyPortsWithADeviceAndBuiltInUartsOnlyWithAChipBehin
     EXPECT_EQ(Platform::PortDevicePath("USB1", roots), "");
 }
 
-struct PseudoTerminal {
-    PseudoTerminal()
-    {
-        char name[256];
-        EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        path = name;
-    }
-    ~PseudoTerminal()
-    {
-        close(master);
-        close(slave);
-    }
-    int master = -1, slave = -1;
-    std::string path;
-};
+using TestSupport::PseudoTerminal;
 
 TEST(SerialPort, OpensExclusivelyAndTakesRatesWithoutATermiosConstant)
 {
@@ -112,6 +100,37 @@ TEST(SerialPort, OpensExclusivelyAndTakesRatesWithoutATermiosConstant)
     port.Close();
     EXPECT_EQ(second.Open(terminal.path), 0) << "closing releases the port";
     EXPECT_EQ(Platform::SerialPort().Open("/nonexistent/ttyS0"), ENOENT);
+}
+
+// A terminal opened as a port (a wrong path typed, a test's slip) gets its
+// echo, line editing and signals back when the port closes.
+TEST(SerialPort, GivesADeviceBackWithTheSettingsItHadBeforeTheOpen)
+{
+    PseudoTerminal terminal;
+    termios before {};
+    ASSERT_EQ(tcgetattr(terminal.slave, &before), 0);
+    ASSERT_NE(before.c_lflag & (ECHO | ICANON | ISIG), 0u) << "a new pseudo-terminal is a cooked terminal";
+    const auto same = [&] {
+        termios now {};
+        EXPECT_EQ(tcgetattr(terminal.slave, &now), 0);
+        EXPECT_EQ(now.c_lflag, before.c_lflag);
+        EXPECT_EQ(now.c_iflag, before.c_iflag);
+        EXPECT_EQ(now.c_oflag, before.c_oflag);
+        EXPECT_EQ(now.c_cflag, before.c_cflag);
+        EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0);
+    };
+    {
+        Platform::SerialPort port;
+        ASSERT_EQ(port.Open(terminal.path), 0);
+        termios raw {};
+        ASSERT_EQ(tcgetattr(terminal.slave, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u) << "the port itself runs raw";
+        ASSERT_EQ(port.SetBaudRate(115200), 0);
+        port.Close();
+        same();
+        ASSERT_EQ(port.Open(terminal.path), 0);
+    }
+    same();
 }
 
 TEST(SerialPort, ReadsWhatCameAndEndsAWaitOnItsWakeDescriptor)

@@ -12,6 +12,7 @@
 #include "model/products/ProgramSettings.h"
 #include "model/system/Speaker.h"
 #include "platform/SerialPortNames.h"
+#include "support/PseudoTerminal.h"
 #include "ui/options/ColorBox.h"
 #include "ui/options/ColorPage.h"
 #include "ui/options/ColourTable.h"
@@ -417,17 +418,20 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
         sheet.reset();
     }
 
-    // A path typed into the box is the port OK stores.
+    // A path typed into the box is the port OK stores: a pseudo-terminal of
+    // the test's own, never one of the machine's.
+    const TestSupport::PseudoTerminal terminal;
+    const std::string& typedPath = terminal.path;
     WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = true;
     document.port = "COM9";
     auto* page = Open<CCommPortSettingsPage>(COptionsDialog::SerialPort);
     QLineEdit* edit = page->GetPortChooser().lineEdit();
     ASSERT_NE(edit, nullptr) << "the port can be typed";
     edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("/dev/pts/3"));
+    QTest::keyClicks(edit, QString::fromStdString(typedPath));
     ASSERT_TRUE(Ok());
-    EXPECT_EQ(document.port, "/dev/pts/3");
-    EXPECT_EQ(ProgramSettings::CommsPort(), "/dev/pts/3");
+    EXPECT_EQ(document.port, typedPath.c_str());
+    EXPECT_EQ(ProgramSettings::CommsPort(), typedPath);
 
     // A device typed by its bare name is the device of that name, and a COM
     // name is read in any case.
@@ -440,6 +444,7 @@ TEST_F(OptionsSheetTest, SerialPortPageKeepsThePortInUseAndSaysWhyItCannotBeOpen
         ASSERT_TRUE(Ok());
         EXPECT_EQ(document.port, stored.c_str());
     }
+    sheet.reset();
     Platform::SetSerialRoots(roots);
 }
 
