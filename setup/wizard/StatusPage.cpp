@@ -162,8 +162,21 @@ void CStatusPage::SelectTab(int index)
 void CStatusPage::ShowVisibleTree()
 {
     CStatusTree& visible = GetVisibleTree();
+    CStatusTree& other = &visible == localTree ? *downloadableTree : *localTree;
+    const bool comingIntoView = visible.isHidden() && !other.isHidden();
     MFCUtil::HideWindow(localTree, &visible != localTree);
     MFCUtil::HideWindow(downloadableTree, &visible != downloadableTree);
+    // The tree coming into view stands on the component the other one stood
+    // on. Only then: a hidden tree that moved along with every arrow would
+    // tell a screen reader of focus on a cell nobody sees.
+    if (comingIntoView) {
+        const CInstallInfo* record = CStatusTree::GetRecord(other.currentItem());
+        QTreeWidgetItem* twin = record ? visible.FindItem(record->GetKey()) : nullptr;
+        if (twin && visible.currentItem() != twin) {
+            const QSignalBlocker quiet(&visible);
+            visible.setCurrentItem(twin);
+        }
+    }
     PageText()->setBuddy(tabs->isHidden() ? static_cast<QWidget*>(&visible) : tabs);
 }
 
@@ -294,16 +307,6 @@ void CStatusPage::OnTreeSelChanged(CStatusTree& tree)
         return;
     UpdateDetails();
     (void)tree;
-    CStatusTree& visible = GetVisibleTree();
-    const CInstallInfo* record = CStatusTree::GetRecord(visible.currentItem());
-    if (!record)
-        return;
-    CStatusTree& other = &visible == localTree ? *downloadableTree : *localTree;
-    QTreeWidgetItem* twin = other.FindItem(record->GetKey());
-    if (twin && other.currentItem() != twin) {
-        const QSignalBlocker quiet(&other);
-        other.setCurrentItem(twin);
-    }
 }
 
 bool CStatusPage::IsPageComplete()

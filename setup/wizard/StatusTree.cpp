@@ -37,7 +37,7 @@ CStatusTree::CStatusTree(CStatusPage& page, bool local) : MFCUtil::CTreeCtrlBase
     setHeaderHidden(true);
     setAccessibleName(local ? QStringLiteral("Local components") : QStringLiteral("Downloadable components"));
     Setup::RegisterMenuImages();
-    InstallStatusTreeAccessibility();
+    InstallStatusTreeAccessibility(*this);
 }
 
 CInstallInfo* CStatusTree::GetRecord(const QTreeWidgetItem* item)

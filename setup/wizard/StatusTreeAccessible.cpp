@@ -165,10 +165,15 @@ QAccessibleInterface* StatusTreeFactory(const QString&, QObject* object)
 
 }  // namespace
 
-void InstallStatusTreeAccessibility()
+void InstallStatusTreeAccessibility(CStatusTree& tree)
 {
     // A factory already installed is not added twice.
     QAccessible::installFactory(StatusTreeFactory);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&tree);
+    if (made && !dynamic_cast<StatusTreeAccessible*>(made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::queryAccessibleInterface(&tree);
+    }
 }
 
 void TellTickChanged(CStatusTree& tree, QTreeWidgetItem* item)

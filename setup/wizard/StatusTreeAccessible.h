@@ -7,7 +7,10 @@
 class CStatusTree;
 class QTreeWidgetItem;
 
-void InstallStatusTreeAccessibility();
+// Gives the tree its interface. Qt may have made a plain tree's interface for
+// it while the tree was still being built (an item view tells a listening
+// reader of its model then, before the tree is a CStatusTree): that one goes.
+void InstallStatusTreeAccessibility(CStatusTree& tree);
 
 // Tells a reader that the item's tick changed (an item not shown is not told).
 void TellTickChanged(CStatusTree& tree, QTreeWidgetItem* item);
