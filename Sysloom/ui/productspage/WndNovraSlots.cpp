@@ -158,13 +158,17 @@ QString CWndNovraSlots::DescribeSlots() const
 {
     // As the picture draws them: each card over the slots it fills, then the
     // half-height cards inside its span; a slot no card fills is empty.
+    // A half-height card that reaches left past the wider card takes the
+    // slots it fills with it: they are not read again as empty.
     QStringList spans;
     for (int slot = slotCount - 1; slot >= 0;) {
-        const int first = FirstSlotOf(slot);
+        int first = FirstSlotOf(slot);
         QStringList span{SlotLine(slot)};
-        for (int inner = first; inner < slot; ++inner)
-            if (container.FindCardInSlot(inner))
+        for (int inner = slot - 1; inner >= first; --inner)
+            if (container.FindCardInSlot(inner)) {
                 span.push_back(SlotLine(inner));
+                first = std::min(first, FirstSlotOf(inner));
+            }
         spans.prepend(span.join(QStringLiteral(", ")));
         slot = first - 1;
     }
@@ -245,6 +249,7 @@ void CWndNovraSlots::Draw(QPainter& painter)
     const int n = QFontMetrics(painter.font()).height() + 1;
     const QColor cardText = lightGrey;
 
+    std::vector<int> halfCards;
     for (int o = slotCount - 1; o >= 0;) {
         CCard* card = container.FindCardInSlot(o);
         const int w = card ? std::max(card->GetType()->GetSlotWidth(), 1) : 1;
@@ -296,25 +301,27 @@ void CWndNovraSlots::Draw(QPainter& painter)
         const QString label = w == 1 ? QString::number(o + 1) : QString("%1-%2").arg(first + 1).arg(o + 1);
         painter.drawText(numbers.Inflated(-1).ToRect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
         painter.setFont(CWndProduct::TitleFont());
-        // Lower-half cards inside the span of a wider card.
-        for (int i = o - 1; i >= first; --i) {
-            CCard* inner = container.FindCardInSlot(i);
-            if (!inner)
-                continue;
-            const int wi = std::max(inner->GetType()->GetSlotWidth(), 1);
-            const Diagram::Box half{area.left + m + (i - wi + 1) * s, (area.top + area.bottom - n) / 2,
-                                    area.left + m + (i + 1) * s, area.bottom - n};
-            hitRects[static_cast<std::size_t>(i)] = half.ToRect();
-            const Diagram::Box inset{half.left + 1, half.top + 3, half.right - 1, half.bottom - 3};
-            painter.setPen(QPen(Qt::white, 1));
-            painter.setBrush(Qt::NoBrush);
-            Diagram::FrameBox(painter, inset);
-            painter.setFont(CWndProduct::SmallFont());
-            DrawVerticalText(painter, MFCUtil::ToQString(CCard::GetCodeOf(inner)),
-                             Diagram::Box{inset.left, inset.top + 4, inset.right, inset.bottom}.ToRect());
-            painter.setFont(CWndProduct::TitleFont());
-        }
+        // Lower-half cards inside the span of a wider card are drawn after
+        // every slot: one may reach left past the wider card, over slots
+        // drawn later.
+        for (int i = o - 1; i >= first; --i)
+            if (container.FindCardInSlot(i))
+                halfCards.push_back(i);
         o = first - 1;
+    }
+    for (int i : halfCards) {
+        CCard* inner = container.FindCardInSlot(i);
+        const Diagram::Box half{area.left + m + FirstSlotOf(i) * s, (area.top + area.bottom - n) / 2,
+                                area.left + m + (i + 1) * s, area.bottom - n};
+        hitRects[static_cast<std::size_t>(i)] = half.ToRect();
+        const Diagram::Box inset{half.left + 1, half.top + 3, half.right - 1, half.bottom - 3};
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(Qt::NoBrush);
+        Diagram::FrameBox(painter, inset);
+        painter.setFont(CWndProduct::SmallFont());
+        DrawVerticalText(painter, MFCUtil::ToQString(CCard::GetCodeOf(inner)),
+                         Diagram::Box{inset.left, inset.top + 4, inset.right, inset.bottom}.ToRect());
+        painter.setFont(CWndProduct::TitleFont());
     }
     painter.restore();
 }

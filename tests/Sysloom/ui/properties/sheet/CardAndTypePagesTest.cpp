@@ -374,6 +374,74 @@ TEST_F(CardAndTypePagesTest, TheCardsPictureReadsAWideCardOverItsSlotsAndTellsTh
     EXPECT_NE(QString::fromStdString(chosen).indexOf(MFCUtil::ToQString(CCard::GetCodeOf(picture.GetKeyboardCard()))), -1);
 }
 
+// A half-height card that reaches left past the wider card it stands in
+// (the theatre sets' DSP card beside the video switch card) is read once over
+// its own slots, never also as empty slots, and no empty slot is painted over
+// its code.
+TEST_F(CardAndTypePagesTest, TheCardsPictureReadsAndDrawsAHalfCardReachingPastAWiderCard)
+{
+    for (int set : {1, 2}) {
+        SCOPED_TRACE(set);
+        CProduct* controller = Make(ProductRoles::TavinV4());
+        ASSERT_NE(controller, nullptr);
+        auto* container = dynamic_cast<CCardInsertable*>(controller->GetCardContainer());
+        ASSERT_NE(container, nullptr);
+        for (const auto& [type, instance] : CardRoles::TavinConfigurationCards(set))
+            if (!container->FindCard(type, instance)) {
+                EXPECT_TRUE(container->AddCard(type, instance)) << CCardType::GetCode(type);
+            }
+        const CCard* half = nullptr;
+        for (int slot = 0; slot < 28 && !half; ++slot)
+            if (const CCard* card = container->FindCardInSlot(slot); card && card->GetType()->GetSlotWidth() > 1) {
+                const int first = slot - card->GetType()->GetSlotWidth() + 1;
+                for (int wider = slot + 1; wider < 28 && !half; ++wider)
+                    if (const CCard* other = container->FindCardInSlot(wider))
+                        if (wider - other->GetType()->GetSlotWidth() + 1 <= slot &&
+                            wider - other->GetType()->GetSlotWidth() + 1 > first)
+                            half = card;
+            }
+        ASSERT_NE(half, nullptr) << "no half card reaches past a wider one in this set";
+        const QString code = MFCUtil::ToQString(CCard::GetCodeOf(half));
+        const int last = container->GetSlotOf(half);
+        const int first = last - half->GetType()->GetSlotWidth() + 1;
+
+        auto* picture = new CWndNovraSlots(*container, 28);
+        picture->resize(560, 300);
+        picture->show();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(picture);
+        ASSERT_NE(reader, nullptr);
+        const QString description = reader->text(QAccessible::Description);
+        EXPECT_NE(description.indexOf(QStringLiteral("slots %1-%2: %3").arg(first + 1).arg(last + 1).arg(code), 0,
+                                      Qt::CaseInsensitive),
+                  -1)
+            << description.toStdString();
+        for (int slot = first; slot <= last; ++slot)
+            EXPECT_EQ(description.indexOf(QStringLiteral("slot %1: empty").arg(slot + 1), 0, Qt::CaseInsensitive), -1)
+                << description.toStdString();
+
+        // The half card's white frame shows across every slot it fills: each
+        // column of the area that answers for it holds some of its white.
+        const QImage image = picture->grab().toImage();
+        QRect area;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (picture->CardFromPoint({x, y}) == half)
+                    area |= QRect(x, y, 1, 1);
+        ASSERT_GT(area.width(), 20);
+        std::vector<int> bare;
+        for (int x = area.left() + 4; x < area.right() - 4; ++x) {
+            bool white = false;
+            for (int y = area.top(); y <= area.bottom() && !white; ++y)
+                white = image.pixelColor(x, y) == QColor(Qt::white);
+            if (!white)
+                bare.push_back(x);
+        }
+        EXPECT_EQ(bare, std::vector<int>{}) << "columns of " << area.left() << "-" << area.right();
+        delete picture;
+        DestroySystem();
+    }
+}
+
 TEST_F(CardAndTypePagesTest, TheCardAndTypeRowsShowTheirPicturesDrawnForEachPixelRatio)
 {
     CProduct* controller = Make(ProductRoles::TavinV6());
