@@ -125,10 +125,12 @@ bool CMainFrame::ShowPage(CPropertyPageInfo* page, bool skipLeaveCheck)
 
 void CMainFrame::FocusPageWindow(QWidget& window)
 {
+    // A control of the page, never the page's own container, which takes no
+    // keys and has no name for a screen reader.
     if (auto* splitter = qobject_cast<QSplitter*>(&window); splitter && splitter->count() > 1)
-        splitter->widget(1)->setFocus();
+        MFCUtil::FocusInside(splitter->widget(1));
     else
-        window.setFocus();
+        MFCUtil::FocusInside(&window);
 }
 
 void CMainFrame::focusInEvent(QFocusEvent* event)

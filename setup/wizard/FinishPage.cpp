@@ -226,8 +226,14 @@ bool CFinishPage::OnSetActive()
         text = removing ? RemovalText(app) : FailedInstallationText(app);
     SetPageText(text);
     GetSheet()->SetWizardButtons(MFCUtil::PSWIZB_FINISH);
-    if (QPushButton* finish = SheetButton(MFCUtil::ID_WIZFINISH))
+    QPushButton* finish = SheetButton(MFCUtil::ID_WIZFINISH);
+    if (finish)
         finish->setText(QStringLiteral("&Finish"));
+    // The controls shown only now take the keys, or Finish when none shows
+    // (the one that had them went with the template).
+    MFCUtil::FocusInside(this);
+    if (finish && window()->focusWidget() == this)
+        finish->setFocus(Qt::OtherFocusReason);
     return result;
 }
 

@@ -55,6 +55,9 @@ CInstallChooseFolderPage::CInstallChooseFolderPage(MFCUtil::CPropertySheetBase* 
     auto* folder = new QLineEdit(this);
     folder->setMaxLength(folderMaxChars);
     MFCUtil::SetControlId(folder, IDC_FOLDER);
+    // The page's text above explains the folder in sentences; a reader hears
+    // the field by what it holds.
+    folder->setAccessibleName(QStringLiteral("Installation folder"));
     connect(folder, &QLineEdit::textEdited, this, [this] { OnFolderChanged(); });
     auto* browse = new QPushButton(QStringLiteral("B&rowse"), this);
     MFCUtil::SetControlId(browse, IDC_BROWSE);

@@ -59,7 +59,11 @@ void AccessibleWalk::Visit(QAccessibleInterface* node, const std::string& path)
 std::vector<std::string> UnnamedFocusable(QWidget& window)
 {
     std::vector<std::string> unnamed;
-    for (QWidget* control : window.findChildren<QWidget*>()) {
+    // An area of a window (a page) may take the focus itself.
+    QList<QWidget*> controls = window.findChildren<QWidget*>();
+    if (!window.isWindow())
+        controls.prepend(&window);
+    for (QWidget* control : controls) {
         // What Tab reaches; a box's popup list is left to the box's own tests.
         if (!(control->focusPolicy() & Qt::TabFocus) || control->focusProxy() ||
             control->inherits("QComboBoxListView"))

@@ -42,7 +42,8 @@ struct AccessibleWalk {
     std::vector<QAccessibleInterface*> nodes;
 };
 
-// Every control of the window that Tab reaches, shown or not (a page shows
+// Every control of the window (or of an area of one, the area too) that Tab
+// reaches, shown or not (a page shows
 // some only for some products, a list only in one view), whose accessible
 // interface has no name, or one without a letter or digit ("..."): its
 // class, object name and the caption of its window. A combo box's popup list

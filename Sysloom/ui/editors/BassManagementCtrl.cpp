@@ -87,6 +87,7 @@ CBassManagementCtrl::CBassManagementCtrl(CProduct& controller, QWidget* parent)
       bassFlowSetting(ProgramSettings::BassFlow())
 {
     list->setParent(this);
+    list->setAccessibleName(QStringLiteral("Bass management"));
     list->resize(0, 0);
     list->hide();
     LookUpItems();

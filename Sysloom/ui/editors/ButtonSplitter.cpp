@@ -33,6 +33,7 @@ CButtonSplitter::CButtonSplitter(CProduct& product, CSoftButtons& keys, QWidget*
 {
     keyList->setParent(this);
     keyList->setWindowTitle(MFCUtil::ToQString(Util::String::Format("%s Soft Keys", product.GetDefaultName().c_str())));
+    keyList->setAccessibleName(keyList->windowTitle());
     keyList->resize(0, 0);
     keyList->hide();
     grid = new CButtonCtrl(nullptr, this, keys);

@@ -50,6 +50,8 @@ CPresetView::CPresetView(CProduct& controller, CPresetProduct& presets, QWidget*
     const auto addPane = [this, layout](int column, const char* caption, QWidget* pane) {
         auto* label = new QLabel(QString::fromLatin1(caption), this);
         label->setBuddy(pane);
+        // A list is not named by its label for a screen reader: "Preset".
+        pane->setAccessibleName(label->text().remove(QLatin1Char('&')).chopped(1));
         layout->addWidget(label, 0, column);
         layout->addWidget(pane, 1, column);
     };

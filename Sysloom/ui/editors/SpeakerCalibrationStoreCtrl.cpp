@@ -163,6 +163,8 @@ void CSpeakerCalibrationStoreCtrl::BuildControls(bool falvo)
         auto* button = new CSimpleBitmapButton(kArrowBitmaps[index], this);
         button->setFixedSize(28, 24);
         button->setToolTip(QString::fromLatin1(kArrowKeys[index].help));
+        // The tip without its key: "Menu up".
+        button->setAccessibleName(button->toolTip().section(QStringLiteral(" ["), 0, 0));
         SetControlId(button, kArrowKeys[index].id);
         arrows->addWidget(button, places[index].y(), places[index].x());
         keys[kArrowKeys[index].id] = button;
@@ -213,6 +215,7 @@ void CSpeakerCalibrationStoreCtrl::BuildControls(bool falvo)
     list->setParent(this);
     SetControlId(list, IDC_LIST);
     list->setWindowTitle(QStringLiteral("Speaker Calibration"));
+    list->setAccessibleName(list->windowTitle());
     list->setMinimumHeight(140);
     GetMainColumn()->addWidget(list, 2);
 }

@@ -15,6 +15,7 @@ CSpeakerDistanceSplitter::CSpeakerDistanceSplitter(CProduct* controller, QWidget
     plan->SetBar(bar);
     MFCUtil::SetControlId(bar, 1);
     MFCUtil::SetControlId(plan, 2);
+    plan->setAccessibleName(QStringLiteral("Speaker distances plan"));
     SetLeftPane(bar);
     SetRightPane(plan);
     SetSplitPos(BAR_HEIGHT);

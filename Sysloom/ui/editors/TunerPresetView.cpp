@@ -67,6 +67,7 @@ CTunerPresetView::CTunerPresetView(CProduct& product, QWidget* parent)
 {
     list->setParent(this);
     SetControlId(list, IDC_LIST);
+    list->setAccessibleName(QStringLiteral("Tuner presets"));
     list->Create();
     list->setWindowTitle(ToQString(Util::String::Format("%s Tuner Presets", product.GetDefaultName().c_str())));
     // Shown only in the list's place: it names no control.

@@ -73,6 +73,8 @@ COrvaneOptionsPage::COrvaneOptionsPage(CPropertySheetBase* sheet)
 {
     SetControlId(product, IDC_SIMULATED_PRODUCT);
     SetControlId(file, IDC_FILE);
+    // Named by the radio button beside it, not by its group's title.
+    file->setAccessibleName(QStringLiteral("OVF file"));
     // The button says only "...": a reader tells what it is for.
     browse->setAccessibleName(QStringLiteral("Browse for the OVF file"));
     // Room for the text with the mnemonic the dialog adds, and the margins.

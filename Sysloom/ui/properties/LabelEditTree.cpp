@@ -45,6 +45,7 @@ void CLabelEditTree::OpenLabelEditor(QTreeWidgetItem* entry, CItem* item, const 
     area.setRight(std::min(area.right(), viewport()->rect().right()));
     labelEditor->setGeometry(area);
     labelEditor->SetText(text);
+    labelEditor->setAccessibleName(QStringLiteral("Name"));
     labelEditor->BeginEdit();
     labelEditor->selectAll();
     labelEditor->setFocus();

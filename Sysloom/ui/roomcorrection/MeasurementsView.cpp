@@ -252,6 +252,8 @@ void CMeasurementsView::BuildControls()
     SetControlId(measurements, CMeasurementsListCtrl::IDC_LIST);
     profiles = new CProfilesListCtrl(this);
     SetControlId(profiles, CProfilesListCtrl::IDC_LIST);
+    measurements->setAccessibleName(QStringLiteral("Measurements"));
+    profiles->setAccessibleName(QStringLiteral("Room profiles"));
     lists = new QStackedLayout;
     lists->addWidget(measurements);
     lists->addWidget(profiles);

@@ -56,6 +56,7 @@ void CSplitterView::Create()
     closeButtonWindow->setAutoRaise(true);
     closeButtonWindow->setIconSize(QSize(CLOSE_BUTTON_SIZE - 2, CLOSE_BUTTON_SIZE - 2));
     closeButtonWindow->setToolTip("Close the pane.");
+    closeButtonWindow->setAccessibleName(tr("Close pane"));
     CIcon cross;
     if (cross.LoadShared(IDI_CLOSE_PANE))
         closeButtonWindow->setIcon(cross.GetHandle());

@@ -211,6 +211,30 @@ void EnableWindow(QWidget* window, bool enable)
         window->setEnabled(enable);
 }
 
+void FocusInside(QWidget* area)
+{
+    if (!area)
+        return;
+    const auto takesKeys = [area](QWidget* control) {
+        return control->isEnabled() && control->isVisibleTo(area) && (control->focusPolicy() & Qt::TabFocus);
+    };
+    QWidget* last = area->focusWidget();
+    if (last && area->isAncestorOf(last) && takesKeys(last)) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (area->focusPolicy() & Qt::TabFocus) {
+        area->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* next = area->nextInFocusChain(); next && next != area; next = next->nextInFocusChain())
+        if (area->isAncestorOf(next) && takesKeys(next)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    area->setFocus(Qt::OtherFocusReason);
+}
+
 bool ForEachWindow(QWidget* start, const WindowCallback& callback, unsigned flags)
 {
     const auto ends = [flags](bool answer) {

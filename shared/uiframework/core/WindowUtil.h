@@ -59,6 +59,10 @@ void InvalidateTree(QWidget* window);
 void ShowWindow(QWidget* window, bool show);
 void HideWindow(QWidget* window, bool hide);
 void EnableWindow(QWidget* window, bool enable);
+// Puts the focus where the keys act in an area of a window: on the control
+// inside it that last had the focus, else the area itself when Tab stops on
+// it, else its first control Tab reaches; the area itself when it holds none.
+void FocusInside(QWidget* area);
 
 // Walks. ForEachWindow flags:
 enum : unsigned {

@@ -40,6 +40,7 @@ int CDialogBase::DoModal()
     mode = MODAL;
     CTooltipBase::Instance().Hide();
     QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusedBefore = QApplication::focusWidget();
 
     Question question;
     question.kind = Question::Kind::Dialog;
@@ -61,7 +62,13 @@ int CDialogBase::DoModal()
     QPointer<QWidget> next = parentWindow ? parentWindow.data() : activeBefore ? activeBefore.data() : GetMainWnd();
     if (next) {
         next->activateWindow();
-        next->setFocus();
+        // The keys go back to the control that had them, while it is still
+        // there to take them.
+        if (focusedBefore && focusedBefore->window() == next->window() && focusedBefore->isVisible() &&
+            focusedBefore->isEnabled())
+            focusedBefore->setFocus(Qt::OtherFocusReason);
+        else
+            next->setFocus();
     }
     return result;
 }

@@ -68,18 +68,6 @@ private:
     QSize least;
 };
 
-void FocusFirstControl(QWidget* page)
-{
-    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
-        if (page->isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(page)
-            && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus();
-            return;
-        }
-    }
-    page->setFocus();
-}
-
 }  // namespace
 
 CPropertySheetBase::CPropertySheetBase(const Util::String& caption, QWidget* parent, int selectPage)
@@ -474,13 +462,9 @@ bool CPropertySheetBase::OnAppCommand(int command)
 
 int CPropertySheetBase::DoModal()
 {
-    // The focus goes back where it was, so that the keys work there again.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
     const int result = CDialogBase::DoModal();
     while (GetPageCount() > 0)
         RemovePage(0);
-    if (focused && focused->isVisible())
-        focused->setFocus(Qt::OtherFocusReason);
     return result;
 }
 
@@ -559,7 +543,7 @@ bool CPropertyPageBase::OnSetActive()
     else
         result = UpdateData(false);
     if (result)
-        FocusFirstControl(this);
+        FocusInside(this);
     OnKickIdle();
     return result;
 }

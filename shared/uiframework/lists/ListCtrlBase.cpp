@@ -628,6 +628,10 @@ void CListCtrlBase::BeginCellEdit(CCellEdit* editor, int row, int column, const 
     editor->BeginEdit();
     if (QWidget* window = editor->GetEditorWindow()) {
         window->setFont(font());
+        // A reader hears what is edited: the row by its first cell, or the
+        // column by its heading when the first cell itself is edited.
+        const Util::String edited = column > 0 ? GetCellText(row, 0) : headerCtrl->GetItemText(column);
+        window->setAccessibleName(ToQString(edited));
         window->setFocus();
     }
     editRow = row;

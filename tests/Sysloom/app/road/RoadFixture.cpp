@@ -43,6 +43,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,6 +351,21 @@ CProductCtrl& RoadTest::Canvas() const
 CResourceBar& RoadTest::Bar() const
 {
     return ProductsPart().GetView().GetResourceBar();
+}
+
+void RoadTest::ExpectFocusOnANamedControl(const char* when)
+{
+    // The desktop activates the window that is left when a question closes;
+    // the test's display does not.
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(&Frame());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus != &Frame() && focus->window() == &Frame() && focus->isVisible())
+        << when << ": " << (focus ? focus->metaObject()->className() : "no focus");
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focus);
+    EXPECT_TRUE(node && !node->text(QAccessible::Name).trimmed().isEmpty())
+        << when << ": the focus is on an unnamed " << focus->metaObject()->className() << " \""
+        << focus->objectName().toStdString() << "\"";
 }
 
 void RoadTest::Idle()

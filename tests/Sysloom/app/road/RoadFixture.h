@@ -104,6 +104,9 @@ protected:
 
     // The main window's idle pass and the events waiting.
     void Idle();
+    // The focus is on a control of the main window's page that a screen
+    // reader names (not the window or a page's container, which take no keys).
+    void ExpectFocusOnANamedControl(const char* when);
     // Opens the main window's menu with the mouse and clicks the entry.
     void ClickMenu(const char* menuName, const QString& entry);
     // Clicks the toolbar button of the command.

@@ -6,7 +6,10 @@
 
 #include "RoadFixture.h"
 
+#include "support/TestFiles.h"
+
 #include "app/ConfigApp.h"
+#include "app/HelpViewer.h"
 #include "app/MainFrame.h"
 #include "model/products/Product.h"
 #include "model/products/ProductType.h"
@@ -25,6 +28,7 @@
 #include "ui/productspage/insert/TypeChooserDialogs.h"
 #include "ui/productspage/wizard/ConnectSheet.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uiframework/dialogs/AboutDialog.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/status/ScrollableStatic.h"
 #include "uiframework/status/StatusListBox.h"
@@ -167,9 +171,7 @@ protected:
     void ExpectKeysWorkInTheWindow(const char* when)
     {
         EXPECT_EQ(QApplication::activeWindow(), &Frame()) << when;
-        QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && focus != &Frame() && focus->window() == &Frame() && focus->isVisible())
-            << when << ": " << (focus ? focus->metaObject()->className() : "no focus");
+        ExpectFocusOnANamedControl(when);
     }
     // Alt+I K: generic passive loudspeakers with the arrows, the front
     // pair's place with Tab and the arrows, Enter; the amplifier offered for
@@ -333,6 +335,7 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     // amplifier offered for them, Enter.
     InsertFrontPairWithKeys();
     ASSERT_FALSE(HasFailure());
+    ExpectKeysWorkInTheWindow("after Insert > Speaker");
 
     // 6: Alt+V O, Ctrl+Tab to the Orvane page, Tab to "Simulated product:",
     // 9TV40 typed, Enter.
@@ -366,6 +369,7 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     ASSERT_FALSE(store.status.empty());
     EXPECT_EQ(store.status.back().rfind("Store complete", 0), 0u) << ::testing::PrintToString(store.status);
     EXPECT_TRUE(SimulatedMemoryWritten());
+    ExpectKeysWorkInTheWindow("after Store");
     const SystemImage stored = CurrentSystem(true);
 
     // 8: Alt+F A saves the document; Ctrl+N a new one; Alt+F H, Enter fetches
@@ -382,10 +386,37 @@ TEST_F(RoadKeys, TheReadmesFirstWalkIsDoneFromTheKeyboard)
     ChooseFromMenu(Qt::Key_F, "Fetc&h...");
     Idle();
     EXPECT_EQ(fetch.completedRuns, 1) << ::testing::PrintToString(fetch.status);
+    ExpectKeysWorkInTheWindow("after Fetch");
     const SystemImage fetched = CurrentSystem(true);
     EXPECT_EQ(fetched.products, stored.products);
     EXPECT_EQ(fetched.links, stored.links);
     EXPECT_EQ(Differences(stored, fetched), std::vector<std::string>{}) << "the settings came back as stored";
+
+    // About and Help, each closed with Escape, give the keys back to the page.
+    OnDialog<MFCUtil::CAboutDialog>([](QWidget& dialog) {
+        Activate(dialog);
+        Press(Qt::Key_Escape);
+    }, true);
+    ChooseFromMenu(Qt::Key_H, "&About the Orvane Configuration Program...");
+    Idle();
+    ExpectKeysWorkInTheWindow("after About");
+    // The help pages are found in the start folder.
+    const std::filesystem::path savedStart = App().startDirectory;
+    App().startDirectory = sandbox / "start";
+    std::filesystem::create_directories(sandbox / "start" / "help");
+    TestSupport::WriteFile(sandbox / "start" / "help" / "index.html", "<html><body><h1>Help contents</h1></body></html>");
+    ChooseFromMenu(Qt::Key_H, "Configuration Program &Help");
+    Idle();
+    App().startDirectory = savedStart;
+    ASSERT_NE(Frame().GetHelpViewer(), nullptr);
+    ASSERT_TRUE(UiCheck::WaitUntil([&] { return Frame().GetHelpViewer()->isVisible(); }, 10000));
+    Activate(*Frame().GetHelpViewer());
+    Press(Qt::Key_Escape);
+    Idle();
+    EXPECT_FALSE(Frame().GetHelpViewer()->isVisible());
+    // The desktop activates the window that is left.
+    Activate(Frame());
+    ExpectKeysWorkInTheWindow("after Help");
 
     // 9: Ctrl+P prints every page (the desktop's print dialog answered OK,
     // the printer a PDF file).

@@ -38,6 +38,7 @@
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/printing/PrintView.h"
 #include "uiframework/core/WindowUtil.h"
+#include "uicheck/AccessibleWalk.h"
 #include "uicheck/PdfWords.h"
 
 #include <QApplication>
@@ -437,6 +438,11 @@ TEST_F(RoadChild, TheSavedFileOpensAsItWasSavedAndPrintsEveryPage)
         ClickTool(AppCommand::NextPage);
         ASSERT_EQ(Frame().GetCurrentPage(), next) << next->GetTitle().c_str();
         EXPECT_TRUE(next->GetWnd()->isVisible()) << next->GetTitle().c_str();
+        // A screen reader finds a name on every control the keys reach,
+        // starting with the one the page gives the focus to.
+        EXPECT_EQ(UiCheck::UnnamedFocusable(*next->GetWnd()), std::vector<std::string>{}) << next->GetTitle().c_str();
+        Idle();
+        ExpectFocusOnANamedControl(next->GetTitle().c_str());
         reached.push_back(next);
     }
     EXPECT_GT(reached.size(), 3u);

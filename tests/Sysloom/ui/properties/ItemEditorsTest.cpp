@@ -10,7 +10,9 @@
 #include "uiframework/lists/CellEdit.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTest>
@@ -49,11 +51,23 @@ protected:
 
 TEST_F(ItemEditorsTest, EachKindOfValueGetsItsEditor)
 {
-    EXPECT_NE(Open<CStringEdit>("Setup", "Name"), nullptr);
-    EXPECT_NE(Open<CIntegerEdit>("Setup", "Volume"), nullptr);
-    EXPECT_NE(Open<CIntegerEdit>("Outputs\\1", "Distance"), nullptr);
-    EXPECT_NE(Open<CComboEdit>("Outputs", "Aspect"), nullptr);
-    EXPECT_NE(Open<CComboEdit>("Setup\\Audio", "Multi-channel"), nullptr);  // two choices in a list: a drop list
+    // Each editor is named for a screen reader by the row it edits (on this
+    // desktop a drop list tells its value in place of its name).
+    const auto named = [](MFCUtil::CCellEdit* editor, const char* name) {
+        ASSERT_NE(editor, nullptr) << name;
+        QWidget* window = editor->GetEditorWindow();
+        EXPECT_EQ(window->accessibleName().toStdString(), name);
+        if (!qobject_cast<QComboBox*>(window)) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(window);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->text(QAccessible::Name).toStdString(), name);
+        }
+    };
+    named(Open<CStringEdit>("Setup", "Name"), "Name");
+    named(Open<CIntegerEdit>("Setup", "Volume"), "Volume");
+    named(Open<CIntegerEdit>("Outputs\\1", "Distance"), "Distance");
+    named(Open<CComboEdit>("Outputs", "Aspect"), "Aspect");
+    named(Open<CComboEdit>("Setup\\Audio", "Multi-channel"), "Multi-channel");  // two choices in a list: a drop list
     list->SetFolder(&At("Orvane"));
     ClickAt(*list->viewport(), list->GetCellRect(RowOf("Firmware key"), 1).center());
     EXPECT_FALSE(MFCUtil::CListCtrlBase::IsCellEditActive());  // binary values have none
