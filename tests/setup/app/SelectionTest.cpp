@@ -151,9 +151,13 @@ TEST_F(SelectionTest, TabsDetailsAndTheDetailsMenu)
         sheet->grab().save(QString::fromLatin1(folder) + "/components.png");
 
     CStatusTree& web = page->GetTree(false);
+    // The hidden tree stays where it was while the arrows move in the shown
+    // one: a screen reader would be told of focus on its cells.
+    QTreeWidgetItem* hiddenCurrent = page->GetTree(true).currentItem();
     web.setCurrentItem(web.FindItem("Tools"));
     EXPECT_EQ(page->DetailLines(), (QStringList{"Properties:", "", "(select a sub-component)"}));
     web.setCurrentItem(web.FindItem("a"));
+    EXPECT_EQ(page->GetTree(true).currentItem(), hiddenCurrent);
     const QStringList lines = page->DetailLines();
     EXPECT_FALSE(lines.join('\n').contains("Date:")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Installed version:\tNone"));
