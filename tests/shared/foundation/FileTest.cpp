@@ -311,8 +311,8 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         {"closed without a commit", RLIM_INFINITY, false, false, "", &old, 0},
         {"out of room part way", 30000, false, true, ": Write error\nFile too large\nThe file was put back as it was.",
          &old, 0},
-        {"killed while its copy is made", 5000, true, true, nullptr, &old, 0},
         {"killed part way", 30000, true, true, nullptr, nullptr, 1},
+        {"killed while its copy is made", 5000, true, true, nullptr, &old, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,8 +350,9 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old) << "the copy holds the file as it was";
             EXPECT_EQ(kept[0].parent_path().parent_path(), Platform::UserDataFolder() / "kept")
                 << "where it outlives a restart";
-            // Another file of the same inode is not the one the copy was made of.
-            const auto other = folder / "other.ovl";
+            // Another file of the same inode, even of the same name, is not the
+            // one the copy was made of.
+            const auto other = TestSupport::MakeScratchFolder("inplace-other") / path.filename();
             std::filesystem::create_hard_link(path, other);
             EXPECT_TRUE(Platform::KeptCopiesOf(other).empty());
             std::filesystem::remove(other);
