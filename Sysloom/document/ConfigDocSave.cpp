@@ -155,7 +155,7 @@ void CConfigDoc::WriteFile(const Util::String& path)
             // elsewhere meanwhile (and put back when the write fails).
             Util::File file(path, unsigned{Util::Stream::CREATE} | Util::Stream::FORMAT_TEXT);
             file.WriteBytes(bytes.data(), bytes.size());
-            file.Close();
+            file.Commit();
         } else {
             // A new document appears whole and on the disk, or not at all.
             Platform::WriteFileAtomically(std::filesystem::path(path.c_str()),

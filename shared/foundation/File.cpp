@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -121,7 +120,6 @@ void File::Open(const String& path, unsigned newFlags)
         flags = CLOSED;
         throw FileError(base.c_str(), code);
     }
-    exceptionsAtOpen = std::uncaught_exceptions();
     writeFailed = false;
     Register();
 
@@ -245,12 +243,12 @@ String File::AbandonRewrite()
     return "\n" + RewriteOutcome();
 }
 
-void File::CloseRewrite(bool failed)
+String File::CloseRewrite(bool commit)
 {
     String problem;
-    if (failed) {
-        // A failed write told what became of the file; a writer that failed
-        // otherwise hears of it only when the old content is not back.
+    if (!commit) {
+        // A failed write told what became of the file; a writer that did not
+        // commit hears of it only when the old content is not back.
         if (!RewriteAbandoned() && !rewrite->Discard())
             problem = RewriteOutcome();
     } else {
@@ -262,14 +260,7 @@ void File::CloseRewrite(bool failed)
         }
     }
     rewrite.reset();
-    if (problem.empty())
-        return;
-    try {
-        ReportError(problem.c_str());
-    } catch (...) {
-        // Closing never fails; with no stream to tell, the file's next reader
-        // is told of the copy.
-    }
+    return problem;
 }
 
 void File::ContinueDocument()
@@ -412,40 +403,104 @@ void File::Truncate()
     }
 }
 
-void File::Close()
+// Said once, when the file was written whole after saves that did not finish.
+void File::TellSettled(const std::vector<std::filesystem::path>& copies) const
 {
-    if (descriptor < 0) {
-        flags = CLOSED;
-        return;
+    for (const std::filesystem::path& copy : copies) {
+        try {
+            ReportWarning(String::Format("%s was saved whole. The copy of it as it was before an earlier save that "
+                                         "did not finish, kept in %s, is no longer needed and is not named again. "
+                                         "Delete that copy once you no longer need it.",
+                                         name.c_str(), copy.c_str())
+                              .c_str());
+        } catch (...) {
+            // The file is saved; with no stream to tell, the copy simply stays.
+        }
     }
-    const unsigned openFlags = flags;
-    Stream::Close();
-    Unregister();
+}
+
+String File::CloseDescriptor(bool commit)
+{
+    const auto failure = [this](int code) {
+        return String::Format("Cannot write %s.\n%s", name.c_str(), GetWin32ErrorText(code).c_str());
+    };
+    String problem;
+    // Copies that earlier saves of the file, which did not finish, kept of it
+    // are settled once it is written whole again.
+    std::vector<std::filesystem::path> older;
+    if (commit && (replacement || rewrite))
+        older = Platform::KeptCopiesOf(replacement ? replacement->Target() : rewrite->Target());
     if (replacement) {
-        if (writeFailed || std::uncaught_exceptions() > exceptionsAtOpen) {
-            replacement->Discard();
-        } else {
+        if (commit) {
             try {
                 replacement->Commit();
             } catch (const std::system_error& error) {
-                try {
-                    ReportError(String::Format("Cannot write %s.\n%s", name.c_str(),
-                                               GetWin32ErrorText(error.code().value()).c_str()).c_str());
-                } catch (...) {
-                    // Closing never fails; with no stream to tell, the old file simply stays.
-                }
+                problem = failure(error.code().value());
             }
+        } else {
+            replacement->Discard();
         }
         replacement.reset();
     } else {
         if (rewrite)
-            CloseRewrite(writeFailed || std::uncaught_exceptions() > exceptionsAtOpen);
-        ::close(descriptor);
+            problem = CloseRewrite(commit);
+        // A file that is not a disk's (a pipe, a terminal) takes no flush.
+        if (commit && problem.empty() && ::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS)
+            problem = failure(errno);
+        if (::close(descriptor) != 0 && commit && problem.empty())
+            problem = failure(errno);
     }
+    if (problem.empty() && !older.empty())
+        TellSettled(Platform::SettleKeptCopies(older));
+    return problem;
+}
+
+void File::Commit()
+{
+    if (descriptor < 0)
+        throw FileError(String::Format("Cannot write %s.\nIt is not open.", name.c_str()).c_str());
+    try {
+        WritePending();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    const bool whole = !writeFailed;
+    String problem = CloseAndTell(whole);
+    if (!whole && problem.empty())
+        problem = String::Format("Cannot write %s.\nA write to it failed; it was not finished.", name.c_str());
+    if (!problem.empty())
+        throw FileError(problem.c_str());
+}
+
+void File::Close()
+{
+    const String problem = CloseAndTell(false);
+    if (problem.empty())
+        return;
+    try {
+        ReportError(problem.c_str());
+    } catch (...) {
+        // Closing never fails; with no stream to tell, the file's next reader
+        // is told of the copy.
+    }
+}
+
+String File::CloseAndTell(bool commit)
+{
+    if (descriptor < 0) {
+        flags = CLOSED;
+        return {};
+    }
+    const unsigned openFlags = flags;
+    Stream::Close();
+    Unregister();
+    const String problem = CloseDescriptor(commit);
     if (openFlags & DELETE_ON_CLOSE)
         unlink(name.c_str());
     descriptor = -1;
     progressLineLength = 0;
+    return problem;
 }
 
 void File::Reset()

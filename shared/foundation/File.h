@@ -7,11 +7,12 @@
 // operation that was stopped can close what it left open.
 //
 // A file opened in mode CREATE over an existing regular file is written to a new
-// file beside it and renamed into place when it is closed, so a failure part way
-// leaves the old file as it was. Where its folder takes no new file, the file is
-// rewritten in place, its old content kept in a copy elsewhere meanwhile and put
-// back on failure (platform/InPlaceFile.h); a full disk or quota, or a process
-// out of files, makes the open fail with the old file untouched. Opening an existing XML or XHTML file for
+// file beside it, which takes the old one's name only when the writer commits
+// it (Commit): closing it otherwise drops what was written and leaves the old
+// file as it was. Where its folder takes no new file, the file is rewritten in
+// place, its old content kept in a copy elsewhere meanwhile and put back unless
+// the writer commits (platform/InPlaceFile.h); a full disk or quota, or a
+// process out of files, makes the open fail with the old file untouched. Opening an existing XML or XHTML file for
 // writing continues the document: no second head is written, and XHTML output
 // goes in front of the closing body tag (or at the end when there is none).
 
@@ -20,7 +21,9 @@
 #include "platform/BoundedFile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 class AtomicFile;
@@ -63,8 +66,18 @@ public:
     void WriteAt(std::uint64_t bytePosition, const void* bytes, std::size_t count) override;
     // The file ends at the current position.
     void Truncate() override;
-    // Never throws. A replaced file that cannot be put in place is reported as
-    // an error on the current stream and the old file stays.
+    // Writes what is pending, flushes the file to the disk and closes it; a
+    // file that replaces another takes its place. Throws
+    // Util::DerivedException<Util::Exception> "Cannot write <path>.\n<reason>"
+    // (telling what became of the old file) when any of it failed, or when a
+    // write failed before; the old file then stays as it was. The file is
+    // closed afterwards either way. Copies of the file that earlier rewrites,
+    // which did not finish, kept (platform/InPlaceFile.h) are named no more once
+    // it is written whole; a warning on the current stream says so once.
+    void Commit();
+    // Never throws. A file that replaces another and was not committed is
+    // dropped, the old file left (or put back) as it was; an old file that
+    // could not be put back is reported as an error on the current stream.
     void Close() override;
     void Reset() override;
 
@@ -94,7 +107,12 @@ private:
     // Puts the old content of a file rewritten in place back; answers the
     // line that tells what became of it (empty when nothing was abandoned).
     String AbandonRewrite();
-    void CloseRewrite(bool failed);
+    // Closes the file, committing it or not; answers what went wrong (empty
+    // when nothing did).
+    String CloseAndTell(bool commit);
+    String CloseDescriptor(bool commit);
+    void TellSettled(const std::vector<std::filesystem::path>& copies) const;
+    String CloseRewrite(bool commit);
     void ContinueDocument();
     void Register();
     void Unregister();
@@ -108,9 +126,6 @@ private:
     // beside it, or in place where its folder takes no new file.
     std::unique_ptr<Platform::AtomicFile> replacement;
     std::unique_ptr<Platform::InPlaceFile> rewrite;
-    // Exceptions in flight when the file was opened; more at destruction means
-    // the writer failed and a replacement must not be put in place.
-    int exceptionsAtOpen = 0;
     bool writeFailed = false;
 };
 

@@ -110,7 +110,7 @@ bool FileName::CopyTo(const String& destination, bool refuseOverwrite) const
         File source(*this, File::OPEN);
         File target(destination, File::CREATE);
         source.CopyTo(target, nullptr);
-        target.Close();
+        target.Commit();
         return true;
     } catch (const Exception& error) {
         ReportError(error.GetMessage());

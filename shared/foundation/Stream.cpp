@@ -72,16 +72,21 @@ void Stream::Close()
 {
     if (IsOpen()) {
         try {
-            if (!pendingLine.empty())
-                EndLine();
-            if (IsMarkup())
-                GetWriter().EndDocument();
-            FlushCache();
+            WritePending();
         } catch (...) {
             // Closing never fails; what could not be written is lost.
         }
     }
     flags = CLOSED;
+}
+
+void Stream::WritePending()
+{
+    if (!pendingLine.empty())
+        EndLine();
+    if (IsMarkup())
+        GetWriter().EndDocument();
+    FlushCache();
 }
 
 std::uint64_t Stream::GetPosition() const

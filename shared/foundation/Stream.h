@@ -66,6 +66,9 @@ public:
     // Virtual operations.
     virtual bool IsOpen() const;
     virtual void Close();  // never throws; the stream is closed afterwards
+    // Writes what is pending: the pending line, the end of a markup document
+    // and the cache window. Throws when the device refuses it.
+    void WritePending();
     virtual std::uint64_t GetPosition() const;  // whole bytes
     virtual void EndLine();
     virtual void Indent();

@@ -212,7 +212,7 @@ void Writer::WriteHead()
         if (!styleSheetFile.empty()) {
             File styleSheet(styleSheetFile, Stream::CREATE);
             WriteStyle(styleSheet);
-            styleSheet.Close();
+            styleSheet.Commit();
             WriteElement("link", nullptr, MakeAttributes({"href", MakeLink(styleSheetFile)}, {"type", "text/css"}));
         } else {
             Element style(*this, "style", Attributes("type", "text/css"));

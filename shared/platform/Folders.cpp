@@ -206,6 +206,13 @@ std::filesystem::path TempFolder()
     return PrivateFolderOrStandIn(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
 }
 
+std::filesystem::path LastingTempFolder()
+{
+    if (auto root = SandboxRoot(); !root.empty())
+        return PrivateFolderOrStandIn(root / "lasting-temp");
+    return PrivateFolderOrStandIn(std::filesystem::path("/var/tmp") / ("orvane-" + std::to_string(getuid())));
+}
+
 FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler)
 {
     return FolderWarnings().Replace(std::move(handler));

@@ -60,6 +60,10 @@ std::filesystem::path FolderForNewFile(const std::filesystem::path& beside);
 // hears of it once.
 std::filesystem::path TempFolder();
 
+// A temporary folder private to this user, as TempFolder, whose files outlive
+// a restart: /var/tmp/orvane-<uid>, or <sandbox>/lasting-temp.
+std::filesystem::path LastingTempFolder();
+
 // Where that notice goes; the default writes a line to stderr. Returns the
 // handler it replaces.
 FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler);

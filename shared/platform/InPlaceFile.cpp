@@ -22,12 +22,12 @@ namespace {
     throw std::system_error(code, std::generic_category(), what);
 }
 
-// Where kept copies go, in the order tried: a folder that outlives a restart
-// first.
+// Where kept copies go, in the order tried: folders whose files outlive a
+// restart, so that a copy lasts as long as the cut file it stands for.
 std::vector<std::filesystem::path> KeptFolders()
 {
     std::vector<std::filesystem::path> folders;
-    for (std::filesystem::path (*folder)() : {UserDataFolder, TempFolder}) {
+    for (std::filesystem::path (*folder)() : {UserDataFolder, LastingTempFolder}) {
         try {
             folders.push_back(folder() / "kept");
         } catch (const std::exception&) {
@@ -43,6 +43,38 @@ std::string KeptNamePrefix(const struct stat& file)
 {
     return std::to_string(static_cast<unsigned long long>(file.st_dev)) + "-" +
            std::to_string(static_cast<unsigned long long>(file.st_ino)) + "-";
+}
+
+// Beside a copy, in its folder: which file it is of; and, once that file was
+// written whole again, the mark that it is settled. The copy has a name of its
+// own until it is whole.
+constexpr char identityName[] = "document";
+constexpr char settledName[] = "settled";
+constexpr char copyingName[] = "copying";
+
+// What tells the file at path (a full path) from another that gets its inode
+// once it is gone: its path, and its birth where the file system keeps it.
+std::string IdentityOf(const std::filesystem::path& path)
+{
+    std::string identity = path.string() + "\n";
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME))
+        identity += std::to_string(info.stx_btime.tv_sec) + "." + std::to_string(info.stx_btime.tv_nsec) + "\n";
+    return identity;
+}
+
+std::string ReadSmallFile(const std::filesystem::path& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 65536)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return text;
 }
 
 bool WriteAll(int fd, const char* bytes, size_t count, off_t at)
@@ -93,11 +125,23 @@ bool SyncFolder(const std::filesystem::path& folder)
     return synced;
 }
 
-void RemoveKeptCopy(const std::filesystem::path& copy)
+bool WriteSmallFile(const std::filesystem::path& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, text.data(), text.size(), 0) && ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    errno = code;
+    return written;
+}
+
+// Removes a copy's folder with what is in it.
+void RemoveKeptFolder(const std::filesystem::path& folder)
 {
     std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
-    std::filesystem::remove(copy.parent_path(), ignored);
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
@@ -109,6 +153,9 @@ bool FolderTakesNoNewFile(int error)
 
 InPlaceFile::InPlaceFile(std::filesystem::path target) : target_(std::move(target))
 {
+    std::error_code error;
+    if (std::filesystem::path full = std::filesystem::weakly_canonical(target_, error); !error)
+        target_ = std::move(full);
     fd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
         ThrowError(errno, "cannot open " + target_.string());
@@ -142,15 +189,21 @@ void InPlaceFile::KeepCopy(const std::filesystem::path& keptFolder)
     std::string pattern = (keptFolder / (KeptNamePrefix(file) + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data()))
         ThrowError(errno, "cannot make a folder in " + keptFolder.string());
-    const std::filesystem::path copy = std::filesystem::path(pattern) / target_.filename();
-    keptFd_ = ::open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool made = keptFd_ >= 0 && ::flock(keptFd_, LOCK_EX) == 0 && CopyBytes(fd_, keptFd_, oldSize_) &&
-                ::fsync(keptFd_) == 0 && SyncFolder(pattern) && SyncFolder(keptFolder);
+    const std::filesystem::path folder(pattern);
+    const std::filesystem::path copying = folder / copyingName;
+    const std::filesystem::path copy = folder / target_.filename();
+    // The copy takes the file's name only once it is whole and on the disk: a
+    // writer killed while copying leaves nothing that is named as the file.
+    keptFd_ = ::open(copying.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool made = keptFd_ >= 0 && ::flock(keptFd_, LOCK_EX) == 0 &&
+                WriteSmallFile(folder / identityName, IdentityOf(target_)) && CopyBytes(fd_, keptFd_, oldSize_) &&
+                ::fsync(keptFd_) == 0 && ::rename(copying.c_str(), copy.c_str()) == 0 && SyncFolder(folder) &&
+                SyncFolder(keptFolder);
     if (!made) {
         const int code = errno;
         if (keptFd_ >= 0)
             ::close(std::exchange(keptFd_, -1));
-        RemoveKeptCopy(copy);
+        RemoveKeptFolder(folder);
         ThrowError(code, "cannot keep a copy of " + target_.string());
     }
     kept_ = copy;
@@ -166,7 +219,7 @@ void InPlaceFile::RemoveCopy()
     if (keptFd_ >= 0)
         ::close(std::exchange(keptFd_, -1));
     if (!kept_.empty())
-        RemoveKeptCopy(std::exchange(kept_, {}));
+        RemoveKeptFolder(std::exchange(kept_, {}).parent_path());
 }
 
 void InPlaceFile::Commit()
@@ -200,28 +253,42 @@ bool InPlaceFile::Discard()
 std::vector<std::filesystem::path> KeptCopiesOf(const std::filesystem::path& target)
 {
     std::vector<std::filesystem::path> copies;
-    struct stat file {};
-    if (::stat(target.c_str(), &file) != 0)
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(target, error);
+    struct stat info {};
+    if (error || ::stat(file.c_str(), &info) != 0)
         return copies;
-    const std::string prefix = KeptNamePrefix(file);
+    const std::string prefix = KeptNamePrefix(info);
+    const std::string identity = IdentityOf(file);
     for (const std::filesystem::path& keptFolder : KeptFolders()) {
-        std::error_code error;
         for (std::filesystem::directory_iterator it(keptFolder, error), end; !error && it != end; it.increment(error)) {
-            if (!it->path().filename().string().starts_with(prefix))
-                continue;
+            const std::filesystem::path folder = it->path();
             std::error_code ignored;
-            for (const auto& entry : std::filesystem::directory_iterator(it->path(), ignored)) {
-                // A copy whose lock can be taken belongs to a writer that is gone.
-                const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-                if (fd < 0)
-                    continue;
-                if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
-                    copies.push_back(entry.path());
-                ::close(fd);
-            }
+            if (!folder.filename().string().starts_with(prefix) ||
+                std::filesystem::exists(folder / settledName, ignored) || ReadSmallFile(folder / identityName) != identity)
+                continue;
+            // A copy whose lock can be taken belongs to a writer that is gone.
+            const std::filesystem::path copy = folder / file.filename();
+            const int fd = ::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+                copies.push_back(copy);
+            ::close(fd);
         }
     }
     return copies;
+}
+
+std::vector<std::filesystem::path> SettleKeptCopies(const std::vector<std::filesystem::path>& copies)
+{
+    std::vector<std::filesystem::path> settled;
+    for (const std::filesystem::path& copy : copies) {
+        const std::filesystem::path folder = copy.parent_path();
+        if (WriteSmallFile(folder / settledName, {}) && SyncFolder(folder))
+            settled.push_back(copy);
+    }
+    return settled;
 }
 
 }  // namespace Platform

@@ -2,11 +2,14 @@
 
 // Rewriting a file in place, for a file whose folder takes no new file, so that
 // no AtomicFile can replace it. The old content is first copied out of harm's
-// way (a kept copy in the user's data folder, else in the temporary folder) and
-// flushed to the disk; only then is the file emptied for the new content.
-// Commit finishes the file and removes the copy; Discard puts the old content
-// back and removes the copy. A copy whose content could not be put back stays,
-// and so does the copy of a writer that was killed: KeptCopiesOf finds them.
+// way (a kept copy in the user's data folder, else in a temporary folder whose
+// files outlive a restart) and flushed to the disk; only then is the file
+// emptied for the new content. Commit finishes the file and removes the copy;
+// Discard puts the old content back and removes the copy. A copy whose content
+// could not be put back stays, and so does the copy of a writer that was
+// killed: KeptCopiesOf finds them. A copy is named only for the file it was
+// made of (its path, and its device, inode and birth, so that another file
+// that later gets the inode is not taken for it), and only once it is whole.
 
 #include <filesystem>
 #include <vector>
@@ -34,6 +37,7 @@ public:
     int Descriptor() const { return fd_; }
     // The copy of the old content; empty once it is removed.
     const std::filesystem::path& KeptCopy() const { return kept_; }
+    const std::filesystem::path& Target() const { return target_; }
 
     // Flushes the file to the disk and removes the copy. Copies that earlier,
     // interrupted rewrites left stay: they hold what the user last had whole,
@@ -55,8 +59,14 @@ private:
     off_t oldSize_ = 0;
 };
 
-// The copies that rewrites of target left because they were interrupted or
-// could not put the old content back (their writers are gone).
+// The whole copies that rewrites of target left because they were interrupted
+// or could not put the old content back (their writers are gone), and that
+// were not settled since.
 std::vector<std::filesystem::path> KeptCopiesOf(const std::filesystem::path& target);
+
+// Once the file they were made of was written whole again: the copies are no
+// longer named by KeptCopiesOf. They stay where they are; only the user
+// removes them. Answers those that were settled.
+std::vector<std::filesystem::path> SettleKeptCopies(const std::vector<std::filesystem::path>& copies);
 
 }  // namespace Platform

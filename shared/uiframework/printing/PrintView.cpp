@@ -12,6 +12,7 @@
 #include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
@@ -43,6 +44,30 @@ std::unique_ptr<QPrinter> DefaultPrinter()
     if (const QPageSize paper = queue.defaultPageSize(); paper.isValid())
         printer->setPageSize(paper);
     return printer;
+}
+
+// Whether path holds a whole PDF file as the toolkit writes one: it begins as
+// one, and its end names where its cross-reference table begins, which is
+// there. The toolkit's PDF output tells of no write that fails after its first
+// part (a full disk, a size limit), so a printout to a file is judged by what
+// reached the file.
+bool IsWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(5).startsWith("%PDF-"))
+        return false;
+    constexpr qint64 tailSize = 64;
+    const qint64 size = file.size();
+    if (size < tailSize || !file.seek(size - tailSize))
+        return false;
+    const QByteArray tail = file.read(tailSize);
+    const qsizetype start = tail.lastIndexOf("startxref");
+    const qsizetype end = tail.lastIndexOf("%%EOF");
+    if (start < 0 || end < start || !tail.mid(end + 5).trimmed().isEmpty())
+        return false;
+    bool isNumber = false;
+    const qint64 table = tail.mid(start + 9, end - start - 9).trimmed().toLongLong(&isNumber);
+    return isNumber && table > 0 && table < size - tailSize + start && file.seek(table) && file.read(4) == "xref";
 }
 
 CPrintView::PrinterSource& PrinterSourceSlot()
@@ -323,6 +348,8 @@ bool CPrintView::Print()
         printer->outputFormat() == QPrinter::NativeFormat ? Platform::LastPrintJobRefusal() : std::string();
     if (file) {
         printer->setOutputFileName(fileName);
+        if (ran && printer->outputFormat() == QPrinter::PdfFormat)
+            ran = IsWholePdf(QString::fromStdString(file->WrittenPath().string()));
         ran = file->Finish(ran && refusal.empty()) && ran;
     }
     if (ran && refusal.empty())

@@ -176,6 +176,7 @@ void CStatusListBox::SaveToFile(const Util::String& path)
     try {
         Util::File file(path, Util::Stream::CREATE);
         file.Print(GetAllText().c_str());
+        file.Commit();
     } catch (const Util::Exception& error) {
         Util::ReportError(error.what());
     }

@@ -190,7 +190,8 @@ TEST_F(DocumentTest, FailedSaveLeavesTheOldFileAsItWas)
 
 // A document whose folder takes no new file is rewritten in place: a save that
 // fails part way puts the old text back and says so; one killed part way
-// leaves the old text in a copy that the next open names.
+// leaves the old text in a copy that the next open names, until the document
+// is saved whole again.
 TEST_F(DocumentTest, ASaveInPlaceThatFailsKeepsTheOldDocument)
 {
     for (const bool killed : {false, true}) {
@@ -235,6 +236,9 @@ TEST_F(DocumentTest, ASaveInPlaceThatFailsKeepsTheOldDocument)
             << docPrompt.asked.back().text;
         EXPECT_TRUE(doc->OnOpenDocument(kept[0].string())) << "the copy is the document as it was";
         EXPECT_EQ(ReadBytes(kept[0]), old);
+        ASSERT_TRUE(doc->OnSaveDocument(path.string()));
+        EXPECT_TRUE(Platform::KeptCopiesOf(path).empty()) << "saved whole: the copy is named no more";
+        EXPECT_TRUE(fs::exists(kept[0])) << "and it stays";
     }
 }
 

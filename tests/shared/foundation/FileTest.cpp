@@ -2,6 +2,7 @@
 #include "foundation/File.h"
 #include "foundation/XHTML.h"
 #include "MemoryStream.h"
+#include "platform/Folders.h"
 #include "platform/InPlaceFile.h"
 #include "support/ChildRun.h"
 #include "support/Sandbox.h"
@@ -50,11 +51,11 @@ TEST(File, ModesTreatExistingAndMissingFilesAsTheySay)
     const struct {
         unsigned mode;
         const char* existingError;  // message start, or "" when the open succeeds
-        const char* existingAfter;  // content after opening and closing
+        const char* existingAfter;  // content after opening and closing (without a commit)
         const char* missingError;
     } cases[] = {
         {File::OPEN, "", "old", "Cannot open "},
-        {File::CREATE, "", "", ""},
+        {File::CREATE, "", "old", ""},
         {File::CREATE_NOCLOBBER, "Cannot create ", "old", ""},
         {File::UPDATE, "", "old", ""},
         {File::UPDATE_EXISTING, "", "old", "Cannot update "},
@@ -168,12 +169,21 @@ TEST(File, ClosesWhatAnOperationLeftOpen)
     File before((folder / "before.txt").c_str(), File::UPDATE);
     unsigned mark = File::GetOpenCounter();
     File during((folder / "during.txt").c_str(), File::UPDATE);
+    // A file the operation was replacing when it was stopped keeps its old content.
+    WriteBytes((folder / "replaced.txt").string(), "as it was");
+    File replacing((folder / "replaced.txt").c_str(), File::CREATE);
+    replacing.PrintLine("the start of a new one");
     File::CloseFilesOpenedSince(mark);
     EXPECT_FALSE(during.IsOpen());
+    EXPECT_FALSE(replacing.IsOpen());
+    EXPECT_EQ(TestSupport::ReadFile(folder / "replaced.txt"), "as it was");
     EXPECT_TRUE(before.IsOpen());
     EXPECT_TRUE(File::StandardOutput().IsOpen());
 }
 
+// A file written over an existing one takes its place only when the writer
+// commits it: a writer that failed, or closed without committing, leaves the
+// old file as it was and nothing beside it.
 TEST(File, ReplacingAFileIsAllOrNothing)
 {
     auto folder = TestSupport::MakeScratchFolder("replace");
@@ -192,8 +202,18 @@ TEST(File, ReplacingAFileIsAllOrNothing)
     {
         File file(path.c_str(), File::CREATE | unsigned(File::FORMAT_TEXT));
         file.PrintLine("new document");
+        file.Close();
+    }
+    EXPECT_EQ(TestSupport::ReadFile(path), "good old document") << "closed without a commit";
+    EXPECT_EQ(CountEntries(folder), 1u);
+
+    {
+        File file(path.c_str(), File::CREATE | unsigned(File::FORMAT_TEXT));
+        file.PrintLine("new document");
         EXPECT_EQ(TestSupport::ReadFile(path), "good old document")
             << "the old file stays until the new one is complete";
+        file.Commit();
+        EXPECT_FALSE(file.IsOpen());
     }
     EXPECT_EQ(TestSupport::ReadFile(path), "new document\r\n");
     EXPECT_EQ(CountEntries(folder), 1u);
@@ -217,10 +237,17 @@ TEST(File, AFailedWriteLeavesTheOldFileIntact)
         } catch (const Util::Exception& failure) {
             error = failure.GetMessage();
         }
-        file.Close();
+        // A writer that goes on to commit after its failure is refused.
+        try {
+            file.Commit();
+            error += "\ncommitted";
+        } catch (const Util::Exception& failure) {
+            error += "\n" + std::string(failure.GetMessage());
+        }
     }
 
     EXPECT_EQ(error.rfind(path + ": Write error\n", 0), 0u) << error;
+    EXPECT_NE(error.find("\nCannot write " + path + ".\n"), std::string::npos) << error;
     EXPECT_EQ(TestSupport::ReadFile(path), "the report that was there");
     EXPECT_EQ(CountEntries(folder), 1u);
 }
@@ -230,27 +257,32 @@ TEST(File, AReplacementThatCannotBePutInPlaceIsReported)
     auto folder = TestSupport::MakeScratchFolder("noreplace");
     std::filesystem::path path = folder / "doc.ovl";
     WriteBytes(path.string(), "old");
-    TestSupport::MemoryStream reports;
-    Util::PushCurrentStream current(reports);
-    {
+    std::string error;
+    try {
         File file(path.c_str(), File::CREATE);
         file.PrintLine("new");
         // Something else takes the name meanwhile: the rename must fail.
         std::filesystem::remove(path);
         std::filesystem::create_directories(path / "in the way");
+        file.Commit();
+    } catch (const Util::Exception& failure) {
+        error = failure.GetMessage();
     }
-    EXPECT_EQ(reports.bytes.rfind("Error:   Cannot write " + path.string() + ".\r\n", 0), 0u) << reports.bytes;
+    EXPECT_EQ(error.rfind("Cannot write " + path.string() + ".\n", 0), 0u) << error;
     EXPECT_EQ(CountEntries(folder), 1u) << "the temporary file is gone";
 }
 
-// Writes the new content over an existing file in mode CREATE and closes it;
-// answers the message of a failure, or "".
-std::string WriteOver(const std::filesystem::path& path, const std::string& content)
+// Writes the new content over an existing file in mode CREATE and commits it
+// (or only closes it); answers the message of a failure, or "".
+std::string WriteOver(const std::filesystem::path& path, const std::string& content, bool commit = true)
 {
     try {
         File file(path.c_str(), File::CREATE);
         file.Write(content.data(), content.size());
-        file.Close();
+        if (commit)
+            file.Commit();
+        else
+            file.Close();
     } catch (const Util::Exception& error) {
         return error.GetMessage();
     }
@@ -258,8 +290,10 @@ std::string WriteOver(const std::filesystem::path& path, const std::string& cont
 }
 
 // The file's folder takes no new file, so it is rewritten in place: its old
-// content is kept safe elsewhere meanwhile and put back when the write fails,
-// or kept for the file's next reader when the writer is killed part way.
+// content is kept safe elsewhere meanwhile and put back when the write fails
+// or the writer does not commit, or kept for the file's next reader when the
+// writer is killed part way. A copy is named only for its own file, only once
+// it is whole, and no longer once the file was saved whole again.
 TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
 {
     const std::string old(10000, 'o');
@@ -268,14 +302,17 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         const char* name;
         rlim_t sizeLimit;     // RLIM_INFINITY, or where a write stops as on a full disk
         bool killedAtLimit;   // the writer is killed there rather than told
+        bool commit;          // the writer commits, or only closes the file
         const char* error;    // after the file's name; "" when the write succeeds
         const std::string* after;
         size_t keptCopies;
     } cases[] = {
-        {"written whole", RLIM_INFINITY, false, "", &written, 0},
-        {"out of room part way", 30000, false, ": Write error\nFile too large\nThe file was put back as it was.",
+        {"written whole", RLIM_INFINITY, false, true, "", &written, 0},
+        {"closed without a commit", RLIM_INFINITY, false, false, "", &old, 0},
+        {"out of room part way", 30000, false, true, ": Write error\nFile too large\nThe file was put back as it was.",
          &old, 0},
-        {"killed part way", 30000, true, nullptr, nullptr, 1},
+        {"killed part way", 30000, true, true, nullptr, nullptr, 1},
+        {"killed while its copy is made", 5000, true, true, nullptr, &old, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +326,7 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
             if (!TestSupport::KeepToPermissions())
                 return "skip: root cannot give up passing over permissions";
             const TestSupport::FileSizeLimit full(c.sizeLimit, c.killedAtLimit);
-            return "said: " + WriteOver(path, written);
+            return "said: " + WriteOver(path, written, c.commit);
         });
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         if (outcome.said.starts_with("skip: "))
@@ -299,6 +336,8 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         } else {
             EXPECT_EQ(outcome.signal, 0);
             EXPECT_EQ(outcome.said, "said: " + (*c.error ? path.string() + c.error : std::string()));
+        }
+        if (c.after) {
             EXPECT_TRUE(TestSupport::ReadFile(path) == *c.after) << TestSupport::ReadFile(path).size() << " bytes";
         }
         struct stat after {};
@@ -309,7 +348,26 @@ TEST(File, AFileInAFolderThatTakesNoNewFileIsRewrittenWithItsOldContentKeptSafe)
         ASSERT_EQ(kept.size(), c.keptCopies);
         if (!kept.empty()) {
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old) << "the copy holds the file as it was";
-            EXPECT_EQ(WriteOver(path, "saved again"), "");
+            EXPECT_EQ(kept[0].parent_path().parent_path(), Platform::UserDataFolder() / "kept")
+                << "where it outlives a restart";
+            // Another file of the same inode, even of the same name, is not the
+            // one the copy was made of.
+            const auto other = TestSupport::MakeScratchFolder("inplace-other") / path.filename();
+            std::filesystem::create_hard_link(path, other);
+            EXPECT_TRUE(Platform::KeptCopiesOf(other).empty());
+            std::filesystem::remove(other);
+            // Saved whole again: said once, and the copy is no longer named.
+            TestSupport::MemoryStream reports;
+            {
+                Util::PushCurrentStream current(reports);
+                EXPECT_EQ(WriteOver(path, "saved again"), "");
+                EXPECT_EQ(WriteOver(path, "saved once more"), "");
+            }
+            const std::string told = path.string() + " was saved whole. The copy of it as it was before an earlier "
+                                                     "save that did not finish, kept in " + kept[0].string();
+            EXPECT_NE(reports.bytes.find(told), std::string::npos) << reports.bytes;
+            EXPECT_EQ(reports.bytes.find(told), reports.bytes.rfind(told)) << "said once";
+            EXPECT_TRUE(Platform::KeptCopiesOf(path).empty());
             EXPECT_TRUE(std::filesystem::exists(kept[0])) << "only the user removes the copy of what they last had whole";
             EXPECT_TRUE(TestSupport::ReadFile(kept[0]) == old);
         }

@@ -447,35 +447,56 @@ TEST_F(PrintTest, AJobThePrintSystemRefusesIsReported)
 }
 
 // A printout to a file that fails part way (a full disk) leaves the file that
-// was there before, or none: never a cut file under the name asked for.
+// was there before, or none: never a cut file under the name asked for. The
+// toolkit tells of a failure within its first part only; later ones (after the
+// first page, within the file's last lines) are found in what was written.
 TEST_F(PrintTest, APrintoutThatFailsPartWayLeavesNoCutFile)
 {
-    for (const bool earlier : {false, true}) {
-        SCOPED_TRACE(earlier ? "over an earlier printout" : "a new file");
-        const std::filesystem::path folder = TestSupport::MakeScratchFolder("fullprint");
-        const std::filesystem::path file = folder / "job.pdf";
-        if (earlier)
-            TestSupport::WriteFile(file, "the earlier printout");
-        CResponder::Instance().Reset();
-        CResponder::Instance().SetUnattended(true);
+    const std::filesystem::path whole = TestSupport::MakeScratchFolder("wholeprint") / "job.pdf";
+    {
         TestList list;
         list.Fill(Rows(200));
-        {
-            const TestSupport::FileSizeLimit full(4096);
-            ASSERT_TRUE(full.Set());
-            PrintCommandToPdf(list, QString::fromStdString(file.string()));
+        CResponder::Instance().SetUnattended(true);
+        ASSERT_NE(PrintCommandToPdf(list, QString::fromStdString(whole.string())), -1);
+    }
+    const rlim_t wholeSize = std::filesystem::file_size(whole);
+    ASSERT_GT(CountPdfPages(QString::fromStdString(whole.string())), 2);
+    const struct {
+        const char* name;
+        rlim_t limit;
+    } failures[] = {
+        {"within the first part", 4096},
+        {"after the first page", wholeSize / 2},
+        {"within the last lines", wholeSize - 8},
+    };
+    for (const auto& failure : failures) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(failure.name) + (earlier ? ", over an earlier printout" : ", a new file"));
+            const std::filesystem::path folder = TestSupport::MakeScratchFolder("fullprint");
+            const std::filesystem::path file = folder / "job.pdf";
+            if (earlier)
+                TestSupport::WriteFile(file, "the earlier printout");
+            CResponder::Instance().Reset();
+            CResponder::Instance().SetUnattended(true);
+            TestList list;
+            list.Fill(Rows(200));
+            {
+                const TestSupport::FileSizeLimit full(failure.limit);
+                ASSERT_TRUE(full.Set());
+                PrintCommandToPdf(list, QString::fromStdString(file.string()));
+            }
+            ASSERT_EQ(CResponder::Instance().Asked().size(), 2u) << "the print dialog, then the message";
+            EXPECT_TRUE(CResponder::Instance().Asked()[1].text.startsWith("Printing failed. The file " +
+                                                                          QString::fromStdString(file.string())))
+                << CResponder::Instance().Asked()[1].text.toStdString();
+            if (earlier) {
+                EXPECT_EQ(TestSupport::ReadFile(file), "the earlier printout");
+            }
+            size_t entries = 0;
+            for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+                ++entries;
+            EXPECT_EQ(entries, earlier ? 1u : 0u) << "nothing else is left in the folder";
         }
-        ASSERT_EQ(CResponder::Instance().Asked().size(), 2u) << "the print dialog, then the message";
-        EXPECT_TRUE(CResponder::Instance().Asked()[1].text.startsWith("Printing failed. The file " +
-                                                                      QString::fromStdString(file.string())))
-            << CResponder::Instance().Asked()[1].text.toStdString();
-        if (earlier) {
-            EXPECT_EQ(TestSupport::ReadFile(file), "the earlier printout");
-        }
-        size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-            ++entries;
-        EXPECT_EQ(entries, earlier ? 1u : 0u) << "nothing else is left in the folder";
     }
 }
 
