@@ -208,10 +208,13 @@ bool CAsyncOpDialog::StopRuns()
     // A worker waiting on a call that runs beneath this one (a question it
     // asked, a step it handed over) ends only once that call returns: waiting
     // for it here would wait for ever, and the call still works on what the
-    // run's end may take away. The call's windows close instead.
+    // run's end may take away. The call's windows close instead, unless the
+    // call is the run's own end (its failure told in a box): that stays for
+    // the user to read.
     if (answeringWorker == 0)
         return true;
-    CloseWindowsOfWorkerCall();
+    if (!finished)
+        CloseWindowsOfWorkerCall();
     return false;
 }
 
