@@ -17,6 +17,10 @@
 
 namespace MFCUtil {
 
+const char* const notBackInCommandModeText =
+    "The product did not return from its maintenance mode and may not respond. Turn the power to the product off "
+    "and on again, wait until the front panel is blank, and then retry.";
+
 namespace {
 
 std::atomic<bool> countOnly = false;
@@ -273,12 +277,22 @@ void COrletFile::Close(bool quiet)
     SimulatedAreas().Close();
     if (CSerial::IsOpen()) {
         try {
+            // Whatever ended the run, a Stop among them: the product is
+            // brought back before the port goes.
+            const Util::UncancelledScope cleanUp;
             if (mode == maintenanceMode)
                 LeaveMaintenanceMode(quiet, false);
             else if (mode == measurementMode)
                 ResetToNormal(true);
-        } catch (const std::exception&) {
-            // Closing goes on: the port is released whatever the product did.
+        } catch (const std::exception& error) {
+            // Closing goes on: the port is released whatever the product did,
+            // and the user learns what to do about the product.
+            WinUtil::Trace("*** %s ***\n", error.what());
+            try {
+                Util::ReportWarning(notBackInCommandModeText);
+            } catch (...) {
+                // The line is lost, never the close.
+            }
         }
         CSerial::Close();
     }
@@ -356,28 +370,36 @@ void COrletFile::EnterMeasurementMode()
     ReadIdentity(true);
 }
 
+bool COrletFile::LeaveMaintenance(int timeoutMs, bool quiet)
+{
+    // The way back to command mode runs whole: a Stop that came meanwhile
+    // (the one that asked for it among them) ends the run after it.
+    const Util::UncancelledScope whole;
+    IssueCommand(5, nullptr, 0);
+    const bool answered = WaitForCommandMode(timeoutMs, quiet);
+    mode = normalMode;
+    return answered;
+}
+
 void COrletFile::LeaveMaintenanceMode(bool quiet, bool fast)
 {
-    IssueCommand(5, nullptr, 0);
-    WaitForCommandMode(fast ? 2000 : 20000, quiet);
-    mode = normalMode;
+    LeaveMaintenance(fast ? 2000 : 20000, quiet);
 }
 
 void COrletFile::ReturnToCommandMode(int timeoutMs)
 {
     if (mode != maintenanceMode)
         return;
-    IssueCommand(5, nullptr, 0);
-    const bool answered = WaitForCommandMode(timeoutMs, false);
-    mode = normalMode;
-    if (!answered)
+    if (!LeaveMaintenance(timeoutMs, false))
         Fail("No response from the product after its reset: the settings may not have been stored.");
 }
 
 void COrletFile::LeaveMaintenanceAndAwaitCommandMode(int timeoutMs)
 {
-    if (mode == maintenanceMode)
-        IssueCommand(5, nullptr, 0);
+    if (mode == maintenanceMode) {
+        LeaveMaintenance(timeoutMs, true);
+        return;
+    }
     WaitForCommandMode(timeoutMs, true);
     mode = normalMode;
 }

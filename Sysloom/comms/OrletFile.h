@@ -20,6 +20,10 @@ class CancelToken;
 
 namespace MFCUtil {
 
+// What closing the link says when the product could not be brought back to
+// command mode.
+extern const char* const notBackInCommandModeText;
+
 // A block transfer that a block-end Stop ended: the boot loader listens for
 // commands again.
 class StoppedAtBlockEnd : public Util::CancelException {};
@@ -148,6 +152,9 @@ private:
     void SendBlock(const unsigned char* data, int number);
     void HandOverPort(const char* portName);
     bool UsesAreaFiles() const { return IsSimulated() && !onSimulatedLine; }
+    // Command 5, then the wait for command mode: answers whether the product
+    // answered in time. No Stop cuts it short.
+    bool LeaveMaintenance(int timeoutMs, bool quiet);
     bool IsStoppedAtBlockEnd() const;
 
     int packetDelayMs = 55;

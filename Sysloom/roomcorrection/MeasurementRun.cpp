@@ -50,27 +50,12 @@ int SecondsPerChannel(int rate)
     return 0;
 }
 
-// Makes a token the thread's current one for a scope.
-class CurrentTokenScope {
-public:
-    explicit CurrentTokenScope(std::shared_ptr<Util::CancelToken> token)
-        : previous(Util::SetCurrentCancelToken(std::move(token)))
-    {
-    }
-    ~CurrentTokenScope() { Util::SetCurrentCancelToken(previous); }
-    CurrentTokenScope(const CurrentTokenScope&) = delete;
-    CurrentTokenScope& operator=(const CurrentTokenScope&) = delete;
-
-private:
-    std::shared_ptr<Util::CancelToken> previous;
-};
-
 // A step that a Stop must not cut short: a Stop waits for its end rather
 // than leaving the worker behind in it, and the run's next check ends the run.
 class StopWaits {
 public:
     StopWaits(IMeasurementRunHost& host, bool& shielded)
-        : host(host), shielded(shielded), outer(shielded), whole(std::make_shared<Util::CancelToken>())
+        : host(host), shielded(shielded), outer(shielded)
     {
         host.SetCancelTimeout(-1);
         shielded = true;
@@ -87,7 +72,7 @@ private:
     IMeasurementRunHost& host;
     bool& shielded;
     bool outer;
-    CurrentTokenScope whole;
+    Util::UncancelledScope whole;
 };
 
 // The run's way out at a Stop: a cancel, which its operation does not report
@@ -197,7 +182,7 @@ Util::String CMeasurementRun::SendCommand(const Util::String& command, const Uti
         WinUtil::Trace("%s\n", description.c_str());
     // A Stop ends the run before the next exchange, never inside one: a reply
     // left half read would arrive in the middle of the cleanup's commands.
-    CurrentTokenScope whole(std::make_shared<Util::CancelToken>());
+    const Util::UncancelledScope whole;
     return Link().Command(command.c_str(), timeoutMs < 0 ? defaultTimeoutMs : timeoutMs);
 }
 
@@ -585,7 +570,7 @@ void CMeasurementRun::Cleanup()
     // The cleanup runs after a Stop too: its own token keeps the commands
     // below from being refused.
     cancel = std::make_shared<Util::CancelToken>();
-    CurrentTokenScope uncancelled(cancel);
+    const Util::CurrentTokenScope uncancelled(cancel);
     WinUtil::Trace("Cleanup...\n");
     // The link identified no product when it opened: the run never reached one.
     const bool everAnswered = link.GetProductID().IsIdentified();

@@ -128,4 +128,18 @@ void CancellableSleep(CancelToken::Duration duration)
     GetCurrentCancelToken()->Sleep(duration);
 }
 
+CurrentTokenScope::CurrentTokenScope(std::shared_ptr<CancelToken> token)
+    : previous(SetCurrentCancelToken(std::move(token)))
+{
+}
+
+CurrentTokenScope::~CurrentTokenScope()
+{
+    SetCurrentCancelToken(previous);
+}
+
+UncancelledScope::UncancelledScope() : CurrentTokenScope(std::make_shared<CancelToken>())
+{
+}
+
 }  // namespace Util

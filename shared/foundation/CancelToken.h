@@ -88,4 +88,31 @@ std::shared_ptr<CancelToken> SetCurrentCancelToken(std::shared_ptr<CancelToken> 
 // Sleeps on the calling thread's current token.
 void CancellableSleep(CancelToken::Duration duration);
 
+// While it lives, the token given is the calling thread's current one; the
+// previous one is current again afterwards.
+class CurrentTokenScope {
+public:
+    explicit CurrentTokenScope(std::shared_ptr<CancelToken> token);
+    ~CurrentTokenScope();
+    CurrentTokenScope(const CurrentTokenScope&) = delete;
+    CurrentTokenScope& operator=(const CurrentTokenScope&) = delete;
+
+    // The token that was current before the scope: the run's own.
+    const std::shared_ptr<CancelToken>& GetPrevious() const { return previous; }
+
+private:
+    std::shared_ptr<CancelToken> previous;
+};
+
+// A stretch that a Stop must not cut short: the clean-up a Stop asks for
+// (bringing a product back to command mode) or one exchange that must not be
+// left half done. While it lives, the calling thread's current token is one
+// of its own that nothing cancels, so the Stop that ended the run refuses
+// neither its commands nor its waits; the run's token, still cancelled, ends
+// the run at its next check after the scope.
+class UncancelledScope : public CurrentTokenScope {
+public:
+    UncancelledScope();
+};
+
 }  // namespace Util

@@ -202,15 +202,15 @@ StoreHold::StoreHold(IProductLink& link)
         link.HoldStops(false);
         Util::ThrowCancel();
     }
-    previous = Util::SetCurrentCancelToken(std::make_shared<Util::CancelToken>());
+    writes.emplace();
     ++storeHoldDepth;
 }
 
 StoreHold::~StoreHold()
 {
     --storeHoldDepth;
-    Util::SetCurrentCancelToken(previous);
-    const bool stopWaited = previous->IsCancelled() || link.IsStopAsked();
+    const bool stopWaited = writes->GetPrevious()->IsCancelled() || link.IsStopAsked();
+    writes.reset();
     link.HoldStops(false);
     if (!outermost || std::uncaught_exceptions() != exceptionsAtStart)
         return;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The bytes of a whole operation and how many have moved; a transfer adds to
 // done as it goes.
@@ -87,7 +88,7 @@ public:
 
 private:
     IProductLink& link;
-    std::shared_ptr<Util::CancelToken> previous;
+    std::optional<Util::UncancelledScope> writes;
     bool outermost;
     int exceptionsAtStart;
 };

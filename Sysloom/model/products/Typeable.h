@@ -207,6 +207,8 @@ private:
     // claimed one).
     void BoundHeader(bool countValid);
     Util::String ProductText() const;
+    // What a rewrite that stopped half way says about the product.
+    Util::String PartlyWrittenText() const;
     void RequireProduct() const;
     // The directory and FDI header copies read from the product, leaving the
     // product's image alone; answers the type in use, none while counting.

@@ -154,6 +154,15 @@ void CTypeable::WriteBackup(const TypeBackup& backup)
     }
 }
 
+Util::String CTypeable::PartlyWrittenText() const
+{
+    // The erase has happened: what the region held is stored again from the
+    // documents, the one remedy the user has in hand.
+    return Util::String::Format("The user types of %s were only partly written, so the product may have lost some "
+                                "of them. Store each of its user types again.",
+                                ProductText().c_str());
+}
+
 void CTypeable::RewriteRegion(const std::function<void()>& edit, const std::function<void()>& writes)
 {
     IProductLink& link = GetProductLink();
@@ -168,15 +177,10 @@ void CTypeable::RewriteRegion(const std::function<void()>& edit, const std::func
     try {
         writes();
     } catch (const Util::CancelException&) {
-        Util::ReportError(Util::String::Format(
-            "The user types of %s were only partly written. What the product held before is kept in \"%s\".",
-            ProductText().c_str(), lastBackup.string().c_str()).c_str());
+        Util::ReportError(PartlyWrittenText().c_str());
         throw;
     } catch (const Util::Exception& error) {
-        throw Util::Exception(Util::String::Format(
-            "%s\n\nThe user types of %s were only partly written. What the product held before is kept in "
-            "\"%s\".",
-            error.what(), ProductText().c_str(), lastBackup.string().c_str()).c_str());
+        throw Util::Exception(Util::String::Format("%s\n\n%s", error.what(), PartlyWrittenText().c_str()).c_str());
     }
 }
 

@@ -135,6 +135,18 @@ void* CAsyncOpDialog::operator new(std::size_t size)
 
 void CAsyncOpDialog::operator delete(CAsyncOpDialog* dialog, std::destroying_delete_t)
 {
+    // From beneath a call for the worker (the window holding the dialog went
+    // while the worker's question was open): the worker waits for that call,
+    // which cannot return before this deletion does. The run stops as a Stop
+    // stops it, the dialog leaves its holder now and goes once the call has
+    // returned.
+    if (dialog->answeringWorker > 0) {
+        dialog->StopRuns();
+        dialog->deleteAfterWorkerCall = true;
+        dialog->hide();
+        dialog->setParent(nullptr);
+        return;
+    }
     // Before the most derived destructor: the workers' Run and whatever it
     // reaches are whole until every worker has ended.
     dialog->OnDeleting();
@@ -172,25 +184,47 @@ void CAsyncOpDialog::StopOperationsWithin(const QWidget* window)
         const QWidget* widget = dialog;
         while (widget && widget != window)
             widget = widget->parentWidget();
-        if (widget) {
-            dialog->OnDeleting();
-            dialog->StopForDestruction();
+        if (!widget)
+            continue;
+        // Beneath a call for its worker the run only stops: the dialog's
+        // own deletion waits for that call to return.
+        if (dialog->answeringWorker > 0) {
+            dialog->StopRuns();
+            continue;
         }
+        dialog->OnDeleting();
+        dialog->StopForDestruction();
     }
+}
+
+bool CAsyncOpDialog::StopRuns()
+{
+    if (!workers.empty()) {
+        cancelling = true;
+        continueFlag = false;
+    }
+    for (Worker& worker : workers)
+        worker.run->Cancel();
+    // A worker waiting on a call that runs beneath this one (a question it
+    // asked, a step it handed over) ends only once that call returns: waiting
+    // for it here would wait for ever, and the call still works on what the
+    // run's end may take away. The call's windows close instead, unless the
+    // call is the run's own end (its failure told in a box): that stays for
+    // the user to read.
+    if (answeringWorker == 0)
+        return true;
+    if (!finished)
+        CloseWindowsOfWorkerCall();
+    return false;
 }
 
 void CAsyncOpDialog::StopForDestruction()
 {
     finishAtEnd.reset();
     closeResult.reset();
-    if (!workers.empty()) {
-        cancelling = true;
-        continueFlag = false;
-    }
-    for (Worker& worker : workers) {
+    StopRuns();
+    for (Worker& worker : workers)
         worker.run->DetachDialog();
-        worker.run->Cancel();
-    }
     ReapWorkers(true);
 }
 
@@ -327,6 +361,7 @@ void CAsyncOpDialog::ReapWorkers(bool wait)
         if (finishAtEnd == worker->run) {
             finishAtEnd.reset();
             stoppedRunEnded = true;
+            worker->run->EndPosting();
         }
         worker = workers.erase(worker);
         if (workers.empty())
@@ -339,6 +374,7 @@ void CAsyncOpDialog::ReapWorkers(bool wait)
 
 void CAsyncOpDialog::FinishStoppedRun()
 {
+    AddCancelledLine();
     if (!finished)
         OnFinished();
     if (const std::optional<int> result = std::exchange(closeResult, std::nullopt))
@@ -600,30 +636,27 @@ bool CAsyncOpDialog::Cancel()
     bool ok = ConfirmCancel();
     if (!ok || !currentRun)
         return ok;
-    cancelling = true;
-    continueFlag = false;
     const std::shared_ptr<AsyncOpRun> run = currentRun;
-    run->Cancel();
     std::optional<Util::CancelToken::Duration> timeout;
     if (const int limit = cancelTimeout; limit >= 0)
         timeout = Util::CancelToken::Duration(limit);
-    // A worker waiting on a call that runs beneath this one (a question it
-    // asked, a step it handed over) ends only once that call returns: waiting
-    // for it here would wait for ever, and the call still works on what the
-    // run's end may take away. The call's windows close instead, and the run
-    // finishes once its worker has ended (ReapWorkers).
-    const bool underCall = answeringWorker > 0;
-    if (underCall && !finished) {
-        CloseWindowsOfWorkerCall();
+    // Under a call for the worker, the run finishes once its worker has
+    // ended (ReapWorkers).
+    const bool underCall = !StopRuns();
+    if (underCall && !finished)
         finishAtEnd = run;
-    }
     const bool ended = underCall ? run->HasEnded() : run->WaitForEnd(timeout);
-    if (!ended) {
+    if (!ended)
         // Counted as an error so that callers judging the run see a failure.
         reportStream.Report("", Util::Stream::LEVEL_ERROR);
-        AddCancelledLine();
-        ok = false;
+    // The line that tells how the run ended is its last: what the worker
+    // reported on its way out shows before it, nothing after it.
+    if (finishAtEnd != run) {
+        run->EndPosting();
+        if (!ended)
+            AddCancelledLine();
     }
+    ok = ok && ended;
     currentRun.reset();
     ReapWorkers(false);
     // Last: the end of a stopped run may start another (a clean-up).
@@ -791,9 +824,11 @@ bool CAsyncOpDialog::OnInitDialog()
 
 void CAsyncOpDialog::OnKickIdle()
 {
-    const Util::String prompt = GetPrompt();
+    // The prompt is asked for only when it shows: while a run is under way
+    // its worker may be changing what the prompt reads.
     if (!statusPane || !showPrompt)
         return;
+    const Util::String prompt = GetPrompt();
     CStatusListBox& list = statusPane->GetStatusList();
     if (list.GetLineCount() == 0 || list.GetLineText(0) != prompt)
         list.SetStatus(0, prompt.c_str(), 0, 0);

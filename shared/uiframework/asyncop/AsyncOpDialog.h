@@ -11,16 +11,21 @@
 // run's cancel token (the worker's current token) and any question the worker
 // is waiting on. The dialog waits for the worker's end for the cancel time-out;
 // a worker that has not ended by then is left to end on its own (it is never
-// killed) and is joined later. Files the run opened are closed only after its
-// worker has ended. A cancel that comes while a call for the worker is under
+// killed) and is joined later. The line that tells how a run ended is the last
+// it shows: what its worker reported before it ended shows before that line,
+// what a worker left to end reports later is not shown. Files the run opened
+// are closed only after its worker has ended. A cancel that comes while a call for the worker is under
 // way on the user-interface thread (a question it asked) closes that call's
 // windows and finishes the run only once the worker has ended: nothing the
 // call works on goes while it is still on the stack.
 //
 // No worker runs in a dialog whose destruction has begun. Deleting a dialog
 // (by delete, a parent window or deleteLater) first stops its run and joins its
-// workers, before any destructor runs; a window of the framework stops the
-// operations inside it before its own destructor lets its pages go; a modal
+// workers, before any destructor runs; a deletion that comes while a call for
+// the worker is under way (its question open) stops the run, takes the dialog
+// out of its holder and deletes it once the call has returned. A window of the
+// framework stops the operations inside it before its own destructor lets its
+// pages go; a modal
 // dialog's close waits for its worker's end. A worker that starts after its
 // run was stopped never enters Run. While an exception is on its way out of
 // the worker (destructors running as it unwinds), hand-overs never throw.
@@ -243,6 +248,11 @@ private:
     // Joins workers that have ended; closes the files of the runs once every
     // worker of this dialog has ended. With wait, first waits for every worker.
     void ReapWorkers(bool wait);
+    // The one way a run stops, for a Stop, a close and a deletion alike:
+    // every worker's run is cancelled. False when a call for a worker is
+    // under way beneath this one: its windows close, and the worker ends only
+    // once it has returned, so it must not be waited for here.
+    bool StopRuns();
     // Stops the run for good and joins every worker; the end of the run
     // does not run.
     void StopForDestruction();
@@ -268,8 +278,14 @@ private:
         }
         ~AnsweringWorker()
         {
-            if (--dialog.answeringWorker == 0)
-                dialog.workerCallWindows.reset();
+            if (--dialog.answeringWorker != 0)
+                return;
+            dialog.workerCallWindows.reset();
+            // A deletion that came beneath the call goes on now that it has
+            // returned, once the worker's wait has ended too.
+            if (dialog.deleteAfterWorkerCall)
+                QMetaObject::invokeMethod(
+                    &dialog, [target = &dialog] { delete target; }, Qt::QueuedConnection);
         }
         AnsweringWorker(const AnsweringWorker&) = delete;
         AnsweringWorker& operator=(const AnsweringWorker&) = delete;
@@ -281,6 +297,8 @@ private:
     // modal loops are.
     bool madeByNew = false;
     int modalDepth = 0;
+    // Deleted beneath a call for its worker: the deletion waits for the call.
+    bool deleteAfterWorkerCall = false;
     Util::String operationName;
     CScrollableStatic* statusPane = nullptr;
     CWndIcon* iconWindow = nullptr;

@@ -23,23 +23,38 @@ AsyncOpRun::AsyncOpRun(CAsyncOpDialog* dialog) : dialog(dialog)
 bool AsyncOpRun::Post(Action action)
 {
     // A cancel does not drop what the worker reports while it ends: the
-    // user reads every line.
+    // user reads every line, up to the one that tells how the run ended.
     std::lock_guard lock(mutex);
-    if (!dialog)
+    if (!dialog || postingEnded)
         return false;
-    QMetaObject::invokeMethod(
-        dialog,
-        [self = shared_from_this(), action = std::move(action)] {
-            CAsyncOpDialog* target;
-            {
-                std::lock_guard lock(self->mutex);
-                target = self->dialog;
-            }
-            if (target)
-                action(*target);
-        },
-        Qt::QueuedConnection);
+    posted.push_back(std::move(action));
+    QMetaObject::invokeMethod(dialog, [self = shared_from_this()] { self->RunPosted(); }, Qt::QueuedConnection);
     return true;
+}
+
+void AsyncOpRun::RunPosted()
+{
+    for (;;) {
+        Action action;
+        CAsyncOpDialog* target;
+        {
+            std::lock_guard lock(mutex);
+            if (posted.empty() || !dialog)
+                return;
+            action = std::move(posted.front());
+            posted.pop_front();
+            target = dialog;
+        }
+        action(*target);
+    }
+}
+
+void AsyncOpRun::EndPosting()
+{
+    RunPosted();
+    std::lock_guard lock(mutex);
+    postingEnded = true;
+    posted.clear();
 }
 
 std::optional<int> AsyncOpRun::CallAndWait(Call call)
@@ -130,6 +145,7 @@ void AsyncOpRun::DetachDialog()
 {
     std::lock_guard lock(mutex);
     dialog = nullptr;
+    posted.clear();
     changed.notify_all();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/CancelToken.h"
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,7 +31,8 @@ public:
 
     // Worker side.
     // Queues an action for the user-interface thread without waiting; answers
-    // false when the dialog is gone. A cancel does not drop it.
+    // false when the dialog is gone or the run's lines have ended. A cancel
+    // does not drop it.
     bool Post(Action action);
     // Queues a call and waits for its result. No result (nullopt) when the
     // dialog is gone or a cancel came before the call began; a call that has
@@ -50,16 +52,24 @@ public:
     bool HasEnded() const;
     // The dialog's window is going away: nothing reaches it from now on.
     void DetachDialog();
+    // Runs, in order, the actions posted and not yet run, before the line
+    // that tells how the run ended: from then on nothing posted reaches the
+    // dialog, so that line is the last the run shows.
+    void EndPosting();
 
 private:
     struct PendingCall;
     void RunPending(const std::shared_ptr<PendingCall>& pending);
+    // Runs the posted actions in order (user-interface thread).
+    void RunPosted();
 
     std::shared_ptr<Util::CancelToken> cancelToken = std::make_shared<Util::CancelToken>();
 
     mutable std::mutex mutex;
     std::condition_variable changed;
     CAsyncOpDialog* dialog;
+    std::deque<Action> posted;
+    bool postingEnded = false;
     bool ended = false;
 };
 

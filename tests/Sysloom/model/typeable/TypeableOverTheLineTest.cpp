@@ -78,7 +78,8 @@ TEST_F(TypeableOverTheLineTest, ALineThatFallsSilentAfterTheEraseLeavesABackupTh
             FAIL() << "no error";
         } catch (const Util::Exception& error) {
             backup = types.GetLastBackup();
-            EXPECT_NE(std::string(error.what()).find(backup.string()), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("Store each of its user types again."), std::string::npos)
+                << error.what();
         }
         EXPECT_EQ(line.loader.ErasedSegments(), std::vector<int>{10});
     }

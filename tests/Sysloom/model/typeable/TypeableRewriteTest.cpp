@@ -262,7 +262,7 @@ TEST_F(TypeableRewriteTest, DocumentsThatDoNotFitAreRefusedBeforeTheErase)
     }
 }
 
-TEST_F(TypeableRewriteTest, AFailureAfterTheEraseNamesTheBackupThatRestoresTheRegion)
+TEST_F(TypeableRewriteTest, AFailureAfterTheEraseSaysToStoreTheTypesAgainAndKeepsABackupThatRestoresTheRegion)
 {
     CTypeable& types = Controller({"A", "B"}, {100, 120, 140}, 7);
     const Util::Buffer before = RegionBytes();
@@ -273,7 +273,12 @@ TEST_F(TypeableRewriteTest, AFailureAfterTheEraseNamesTheBackupThatRestoresTheRe
     } catch (const Util::Exception& error) {
         const std::string text = error.what();
         EXPECT_NE(text.find("The product did not answer."), std::string::npos);
-        EXPECT_NE(text.find(types.GetLastBackup().string()), std::string::npos) << text;
+        // The remedy the user has in hand; no file that nothing in the program reads.
+        EXPECT_NE(text.find("were only partly written, so the product may have lost some of them. Store each of its "
+                            "user types again."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find(types.GetLastBackup().string()), std::string::npos) << text;
     }
     EXPECT_FALSE(RegionBytes() == before);
     struct stat status {};

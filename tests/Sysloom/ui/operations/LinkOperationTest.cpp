@@ -152,10 +152,11 @@ protected:
     }
 };
 
-// File > Store of every model that stores over the link, stopped while the
-// settings go in (at a block of the settings' area): the product's memory is
-// left as it was or written whole, and the lines say which: "Successfully
-// aborted store." only when nothing was written.
+// File > Store of every model that stores over the link, stopped or closed
+// while the settings go in (at a block of the settings' area): the product's
+// memory is left as it was or written whole, and the lines say which:
+// "Successfully aborted store." only when nothing was written. Either way the
+// product is back in command mode, ready for the next operation.
 TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWritten)
 {
     struct Case {
@@ -237,8 +238,14 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
         if (controller)
             UseKey(0, "Radio", Make(ProductRoles::FmTuner()));
 
-        auto run = [&](MFCUtil::CAsyncOpDialog& dialog, StopMoment* stop, std::vector<std::string>& lines) {
+        // A close deletes the store's window while its run goes on, as the
+        // main window's close does; the window's lines go with it.
+        auto run = [&](MFCUtil::CAsyncOpDialog& dialog, StopMoment* stop, bool close, std::vector<std::string>& lines) {
             ASSERT_TRUE(dialog.Start(0));
+            if (stop && close) {
+                stop->Reach(dialog);
+                return;
+            }
             if (stop)
                 stop->Stop(dialog);
             ASSERT_TRUE(UiCheck::WaitUntil([&] { return !dialog.IsRunning() && !dialog.HasWorker(); }, 60000));
@@ -250,53 +257,88 @@ TEST_F(LinkOperationTest, AStopDuringAStoreLeavesTheProductWholeAndSaysWhatWasWr
                 },
                 10000);
         };
-        auto store = [&](StopMoment* stop, std::vector<std::string>& lines) {
+        auto store = [&](StopMoment* stop, bool close, std::vector<std::string>& lines) {
             if (product->IsController()) {
                 QWidget mainWindow;
                 auto* page = new CStoreCtrl(product, &mainWindow);
                 ASSERT_TRUE(page->CreateEmbedded());
-                run(*page, stop, lines);
+                run(*page, stop, close, lines);
                 delete page;
                 return;
             }
             auto dialog = std::make_unique<CStoreDialog>(product, nullptr);
             Show(*dialog);
-            run(*dialog, stop, lines);
+            run(*dialog, stop, close, lines);
+            if (close) {
+                dialog.reset();
+                return;
+            }
             dialog->DestroyWindow();
+        };
+        // Written whole, but for the time a type's document is stamped with
+        // (the Bralo keeps none).
+        const std::size_t stamped = text ? 0 : 8;
+        auto differencesFrom = [&](const std::vector<std::vector<unsigned char>>& meant) {
+            const auto after = memory();
+            std::size_t differences = 0;
+            for (std::size_t area = 0; area < after.size(); ++area)
+                for (std::size_t at = 0; at < std::max(after[area].size(), meant[area].size()); ++at)
+                    differences += (at < after[area].size() ? after[area][at] : 0) !=
+                                   (at < meant[area].size() ? meant[area][at] : 0);
+            return differences;
         };
         // What the store writes, seen once without a Stop.
         setOld();
         const auto old = memory();
         std::vector<std::string> whole;
-        store(nullptr, whole);
+        store(nullptr, false, whole);
         const auto meant = memory();
         ASSERT_NE(meant, old) << ::testing::PrintToString(whole);
 
-        setOld();
-        StopMoment moment;
-        watch([&](int count) {
-            if (count == c.block)
-                moment.Hold();
-        });
-        std::vector<std::string> lines;
-        store(&moment, lines);
-        watch({});
-        EXPECT_TRUE(moment.reached);
-        const auto after = memory();
-        const bool untouched = after == old;
-        // Written whole, but for the time a type's document is stamped with
-        // (the Bralo keeps none).
-        const std::size_t stamped = text ? 0 : 8;
-        std::size_t differences = 0;
-        for (std::size_t area = 0; area < after.size(); ++area)
-            for (std::size_t at = 0; at < std::max(after[area].size(), meant[area].size()); ++at)
-                differences += (at < after[area].size() ? after[area][at] : 0) !=
-                               (at < meant[area].size() ? meant[area][at] : 0);
-        EXPECT_TRUE(untouched || differences <= stamped) << "the product is half written: " << differences << " bytes";
-        const bool aborted = std::find(lines.begin(), lines.end(), "Successfully aborted store.") != lines.end();
-        const bool told = std::find(lines.begin(), lines.end(), storeWrittenBeforeStopText) != lines.end();
-        EXPECT_EQ(aborted, untouched) << ::testing::PrintToString(lines);
-        EXPECT_EQ(told, !untouched) << ::testing::PrintToString(lines);
+        for (bool close : {false, true}) {
+            SCOPED_TRACE(close ? "closed" : "stopped");
+            setOld();
+            StopMoment moment;
+            watch([&](int count) {
+                if (count == c.block)
+                    moment.Hold();
+            });
+            std::vector<std::string> lines;
+            store(&moment, close, lines);
+            watch({});
+            EXPECT_TRUE(moment.reached);
+            const bool untouched = memory() == old;
+            EXPECT_TRUE(untouched || differencesFrom(meant) <= stamped) << "the product is half written";
+            if (!close) {
+                const bool aborted = std::find(lines.begin(), lines.end(), "Successfully aborted store.") != lines.end();
+                const bool told = std::find(lines.begin(), lines.end(), storeWrittenBeforeStopText) != lines.end();
+                EXPECT_EQ(aborted, untouched) << ::testing::PrintToString(lines);
+                // The line that tells how the store ended is its last.
+                if (aborted) {
+                    EXPECT_EQ(lines.back(), "Successfully aborted store.") << ::testing::PrintToString(lines);
+                }
+                EXPECT_EQ(told, !untouched) << ::testing::PrintToString(lines);
+            }
+            // The product was brought back to command mode: the last command
+            // its boot loader took left maintenance mode, and the same product
+            // takes a whole store and the identification a fetch begins with
+            // at once.
+            if (loader) {
+                const auto commands = loader->Commands();
+                ASSERT_FALSE(commands.empty());
+                EXPECT_EQ(commands.back().number, 5) << commands.size() << " commands";
+            }
+            std::vector<std::string> again;
+            store(nullptr, false, again);
+            ASSERT_FALSE(again.empty());
+            EXPECT_EQ(again.back(), "Store completed successfully.") << ::testing::PrintToString(again);
+            EXPECT_LE(differencesFrom(meant), stamped);
+            if (!text) {
+                EXPECT_NO_THROW(document->ConnectToProduct(product, "", true));
+                EXPECT_TRUE(document->link.GetProductID().IsIdentified());
+                document->link.Close(false);
+            }
+        }
         EXPECT_FALSE(document->link.AreStopsHeld());
         SetProductLink(&operationLink);
         SetSerialLine(&fixtureLine);

@@ -1211,9 +1211,9 @@ TEST_F(MeasurementsViewRunTest, AStopInTheStoreBeforeANewMeasurementWaitsForItsL
 
 // A Stop at the opening store's erase waits for the writes after it; when the
 // product stops answering there, the lines say that the user types were only
-// partly written and where the backup of what the product held is, and not
-// that the run was aborted.
-TEST_F(MeasurementsViewRunTest, AHeldWriteThatFailsAfterAStopSaysWhatWasLeftAndWhereTheBackupIs)
+// partly written and that they are to be stored again (no backup file that
+// nothing in the program reads), and not that the run was aborted.
+TEST_F(MeasurementsViewRunTest, AHeldWriteThatFailsAfterAStopSaysWhatWasLeftAndWhatToDo)
 {
     for (bool close : {false, true}) {
         SCOPED_TRACE(close ? "closed" : "stopped");
@@ -1238,8 +1238,9 @@ TEST_F(MeasurementsViewRunTest, AHeldWriteThatFailsAfterAStopSaysWhatWasLeftAndW
         const std::filesystem::path backup = Controller().GetLastBackup();
         ASSERT_TRUE(std::filesystem::is_regular_file(backup)) << backup;
         const auto partial = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
-            return text.find("were only partly written. What the product held before is kept in \"" + backup.string() +
-                             "\".") != std::string::npos;
+            return text.find("were only partly written, so the product may have lost some of them. Store each of its "
+                             "user types again.") != std::string::npos &&
+                   text.find(".typebackup") == std::string::npos;
         });
         EXPECT_NE(partial, lines.end()) << ::testing::PrintToString(lines);
         EXPECT_TRUE(HasLine(CMeasurementsView::stoppingAfterWritesText)) << ::testing::PrintToString(lines);

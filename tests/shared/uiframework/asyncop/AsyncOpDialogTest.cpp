@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -417,6 +418,29 @@ TEST_F(CancelTest, WhatTheWorkerReportsWhileItEndsReachesTheWindow)
     EXPECT_LT(operation->GetStatusPane()->GetProgress(), 100);
 }
 
+// The line that tells how a stopped run ended is its last: what the worker
+// reported on its way out, however late it reached the window's queue, shows
+// before it.
+TEST_F(CancelTest, TheOutcomeLineIsTheLastLineAfterAStop)
+{
+    auto operation = std::make_unique<TestOperation>([&](TestOperation& self) {
+        reached.set_value();
+        try {
+            Util::CancellableSleep(24h);
+        } catch (const Util::CancelException&) {
+            for (const char* line : {"Resetting product...", "Waiting for product to reset..."})
+                self.GetReportStream().Report(line, 3);
+            throw;
+        }
+    });
+    StartAndCancel(*operation);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Lines(*operation), (std::vector<Line>{{"Cancelling test operation...", 3},
+                                                   {"Resetting product...", 3},
+                                                   {"Waiting for product to reset...", 3},
+                                                   {"Successfully aborted test operation.", 3}}));
+}
+
 // A failure that ends the run after a cancel is shown, as any failure is; the
 // cancel's own way out (Util::CancelException) is not.
 TEST_F(CancelTest, AFailureThatEndsTheRunAfterACancelIsShown)
@@ -499,6 +523,46 @@ TEST_F(AsyncOpDialogTest, ADialogDestroyedAsItsRunStartsHasNoWorkerInIt)
     EXPECT_TRUE(CAsyncOpDialog::OperationsInProgress().empty());
 }
 
+// An operation dialog deleted while its worker's question is open (the window
+// that holds it goes, or the dialog itself) stops its run: the question
+// closes, the dialog goes once it has returned, and nothing waits for ever.
+TEST_F(AsyncOpDialogTest, ADialogDeletedWhileItsWorkersQuestionIsAnsweredEnds)
+{
+    for (bool holderGoes : {true, false}) {
+        SCOPED_TRACE(holderGoes ? "its holder deleted" : "deleted itself");
+        auto* holder = new QWidget;
+        auto* operation = new TestOperation([&](TestOperation&) {
+            Util::GetCurrentStream().Ask("Replace the stored type?", "Replace type", MB_YESNO);
+            Util::CancellableSleep(24h);
+        });
+        operation->setParent(holder, Qt::Dialog);
+        QPointer<TestOperation> alive(operation);
+        CResponder::Instance().SetUnattended(false);
+        bool deleted = false;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (deleted || !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                return;
+            deleted = true;
+            if (holderGoes)
+                delete holder;
+            else
+                delete operation;
+        });
+        user.start();
+        operation->Start(0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 60000));
+        user.stop();
+        CResponder::Instance().SetUnattended(true);
+        EXPECT_TRUE(deleted);
+        if (!holderGoes)
+            delete holder;
+        EXPECT_TRUE(CAsyncOpDialog::OperationsInProgress().empty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
 {
     std::promise<void> reached;
@@ -522,11 +586,12 @@ TEST_F(AsyncOpDialogTest, WorkerThatDoesNotEndInTimeIsLeftToEnd)
     EXPECT_EQ(lines[0], (Line{"Cancelling test operation...", 3}));
     EXPECT_EQ(lines[1], (Line{"Cancelled", -1}));  // the cancel icon
 
-    // What it reports as it ends still reaches the user.
+    // What it reports after the line that told how the run ended does not
+    // show: that line stays the last.
     release.set_value();
     WaitForEnd(*operation);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(Lines(*operation).back(), (Line{"Too late.", 0}));
+    EXPECT_EQ(Lines(*operation).back(), (Line{"Cancelled", -1}));
 
     // The dialog runs again once the old worker has gone.
     operation->body = [](TestOperation&) { Util::Info("again"); };
