@@ -21,7 +21,7 @@ int CAppPrompt::AskRemembered(const Util::String& text, const Util::String& capt
 
 int CAppPrompt::Ask(const Util::String& text, const Util::String& caption, unsigned style)
 {
-    return MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), MFCUtil::ToQString(caption), style);
+    return MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), MFCUtil::ToQString(caption), style);
 }
 
 FetchOutcome CAppPrompt::RunFetchDialog(CProduct& product, const Util::String& port)

@@ -170,7 +170,7 @@ bool CConfigApp::InitInstance()
 {
     auto fail = [this](const Util::String& message) {
         if (!message.empty())
-            MFCUtil::ShowMessageBox(MFCUtil::ToQString(message), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
+            MFCUtil::ShowMessageBox(MFCUtil::ShownText(message), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
         exitStatus = kStartFailed;
         saveSettingsOnExit = false;
         return false;
@@ -195,7 +195,7 @@ bool CConfigApp::InitInstance()
         if (std::unique_ptr<MFCUtil::CRunningInstance> running = GetAppInfo().FindRunningInstance()) {
             const Util::String question = Util::String::Format(
                 "The Orvane %s is already running.\nDo you wish to create a new instance?", GetAppInfo().displayName);
-            if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), QString(),
+            if (MFCUtil::ShowMessageBox(MFCUtil::ShownText(question), QString(),
                                         MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION | MFCUtil::MB_DEFBUTTON2) !=
                 MFCUtil::IDYES) {
                 running->Activate();

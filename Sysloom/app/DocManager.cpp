@@ -16,7 +16,7 @@ bool CConfigDocManager::SaveAllModified()
         return true;
     }
     const Util::String question = Util::String::Format("Save changes to %s?", doc->GetTitle().c_str());
-    switch (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), QString(),
+    switch (MFCUtil::ShowMessageBox(MFCUtil::ShownText(question), QString(),
                                     MFCUtil::MB_YESNOCANCEL | MFCUtil::MB_ICONEXCLAMATION)) {
     case MFCUtil::IDYES:
         return doc->DoSave(doc->GetPathName(), true);

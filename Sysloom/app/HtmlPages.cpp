@@ -6,6 +6,7 @@
 #include "uiframework/app/AppBase.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/controls/Hyperlink.h"
+#include "uiframework/core/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ bool CConfigHtmlView::focusNextPrevChild(bool next)
 
 bool CConfigHtmlView::Navigate(const Util::String& path)
 {
-    const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+    const QFileInfo file(MFCUtil::PathToQString(path));
     if (!file.isFile() || !file.isReadable())
         return false;
     folder = file.absolutePath();

@@ -255,7 +255,7 @@ void CMainFrame::UpdateTitle()
     const Util::String title = Util::String::Format(
         "%s - %s [%s%s]", "Orvane Configuration Program", doc ? doc->GetTitle().c_str() : "",
         pageTitle.c_str(), doc && doc->IsModified() ? "*" : "");
-    const QString text = QString::fromLatin1(title.c_str());
+    const QString text = MFCUtil::ShownText(title);
     if (windowTitle() != text)
         setWindowTitle(text);
 }
@@ -401,7 +401,7 @@ void CMainFrame::StopOperations()
 
 void CMainFrame::ReportSettleFailure(const char* cause)
 {
-    MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String("Error updating the products' settings: ") + cause),
+    MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String("Error updating the products' settings: ") + cause),
                             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
 }
 

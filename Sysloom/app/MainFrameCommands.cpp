@@ -180,11 +180,11 @@ void CMainFrame::OnIdentify()
             text = IdentifyText(port, link.Identify());
         }
         QApplication::restoreOverrideCursor();
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), QStringLiteral("Connected Product"),
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QStringLiteral("Connected Product"),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION, this);
     } catch (const Util::Exception& failure) {
         QApplication::restoreOverrideCursor();
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(failure.GetMessage()), QStringLiteral("Open Error"),
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(failure.GetMessage()), QStringLiteral("Open Error"),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONEXCLAMATION, this);
     }
 }
@@ -287,9 +287,9 @@ void CMainFrame::CheckForUpdates()
 void CMainFrame::OnHelp()
 {
     const Util::String help = app.LocateFile("help/index.html");
-    if (!QFileInfo(MFCUtil::ToQString(help)).isFile()) {
+    if (!QFileInfo(MFCUtil::PathToQString(help)).isFile()) {
         MFCUtil::ShowMessageBox(
-            MFCUtil::ToQString(Util::String::Format(
+            MFCUtil::ShownText(Util::String::Format(
                 "Failed to load the help file \"%s\".\nPlease check the Configuration Program installation and repair "
                 "if necessary.\nIf the problem persists, please contact Orvane support.",
                 help.c_str())),
@@ -300,7 +300,7 @@ void CMainFrame::OnHelp()
     // that is started may fail without a word.
     if (!helpViewer)
         helpViewer = new CHelpViewer(this);
-    helpViewer->Open(QFileInfo(MFCUtil::ToQString(help)).absoluteFilePath());
+    helpViewer->Open(QFileInfo(MFCUtil::PathToQString(help)).absoluteFilePath());
 }
 
 void CMainFrame::OnFind()
@@ -317,7 +317,7 @@ void CMainFrame::OnFindNext(const Util::String& text, unsigned flags)
 {
     QRect found;
     if (!GetExplorer().FindNext(text, flags, findFromStart, found)) {
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Cannot find \"%s\"", text.c_str())),
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String::Format("Cannot find \"%s\"", text.c_str())),
                                 MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONINFORMATION, findDialog);
         return;
@@ -347,7 +347,7 @@ void CMainFrame::OpenRecentFile(int index)
     if (path == doc->GetPathName()) {
         const Util::String question = Util::String::Format("Do you wish to revert to the saved version of\n%s?",
                                                            path.c_str());
-        if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+        if (MFCUtil::ShowMessageBox(MFCUtil::ShownText(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
                                     MFCUtil::MB_YESNO | MFCUtil::MB_ICONQUESTION, this) != MFCUtil::IDYES)
             return;
         // The changes go without a question: that is what reverting means.
@@ -367,14 +367,14 @@ bool CMainFrame::CanOpenRecentFile(const Util::String& path)
         const Util::String question = Util::String::Format(
             "Could not load \"%s\".\nThe file no longer exists.\n\nDo you want to remove it from the recent files?",
             path.c_str());
-        if (MFCUtil::ShowMessageBox(MFCUtil::ToQString(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
+        if (MFCUtil::ShowMessageBox(MFCUtil::ShownText(question), MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()),
                                     MFCUtil::MB_YESNO | MFCUtil::MB_ICONEXCLAMATION, this) == MFCUtil::IDYES)
             recentFiles.Remove(path);
         return false;
     }
     if (!std::filesystem::is_regular_file(file, error) || !std::ifstream(file).is_open()) {
         MFCUtil::ShowMessageBox(
-            MFCUtil::ToQString(Util::String::Format("Could not load \"%s\".\nThe file cannot be read.", path.c_str())),
+            MFCUtil::ShownText(Util::String::Format("Could not load \"%s\".\nThe file cannot be read.", path.c_str())),
             MFCUtil::ToQString(MFCUtil::CAppBase::GetAppName()), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR, this);
         return false;
     }

@@ -328,7 +328,7 @@ void CMainFrame::FillRecentFilesMenu(QMenu* menu) const
     menu->clear();
     const std::vector<Util::String>& entries = recentFiles.GetEntries();
     for (size_t index = 0; index < entries.size(); ++index) {
-        QString path = MFCUtil::ToQString(entries[index]);
+        QString path = MFCUtil::ShownText(entries[index]);
         path.replace(QLatin1Char('&'), QLatin1String("&&"));
         MFCUtil::AppendMenuItem(menu, MFCUtil::MF_STRING, AppCommand::RecentFile + static_cast<int>(index),
                                 QStringLiteral("&%1 %2").arg(index + 1).arg(path));

@@ -345,7 +345,7 @@ void CMainFrameShell::RunAutoStore()
             if (!unattended && GetFirstProduct())
                 return;
             MFCUtil::ShowMessageBox(
-                MFCUtil::ToQString(GetFirstProduct()
+                MFCUtil::ShownText(GetFirstProduct()
                                        ? Util::String::Format("\"%s\" was not stored into the controller.",
                                                               document.c_str())
                                        : Util::String::Format("\"%s\" was not stored: it holds no controller.",

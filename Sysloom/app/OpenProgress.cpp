@@ -129,7 +129,7 @@ void COpenProgress::Report(std::uint64_t done, std::uint64_t total, const char* 
         window->setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(window.get());
         const std::string name = std::filesystem::path(path.c_str()).filename().string();
-        layout->addWidget(new QLabel(MFCUtil::ToQString(Util::String::Format("Opening \"%s\"...", name.c_str()))));
+        layout->addWidget(new QLabel(MFCUtil::ShownText(Util::String::Format("Opening \"%s\"...", name.c_str()))));
         bar = new COpenProgressBar;
         bar->setRange(0, 100);
         bar->setMinimumWidth(window->fontMetrics().averageCharWidth() * 48);

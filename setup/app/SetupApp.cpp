@@ -233,7 +233,7 @@ bool CSetupApp::Elevate(const std::vector<std::string>& arguments)
     if (code < 0 || code == Setup::elevationRefused) {
         const Util::String advice = Setup::ElevationAdvice(program, absolute, findSudoUse());
         const Util::String why = code < 0 ? "No program was found to ask for it from here." : "";
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String(rightsText) + "\n" + why + "\n" + advice), QString(),
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String(rightsText) + "\n" + why + "\n" + advice), QString(),
                                 MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
         return false;
     }
@@ -292,7 +292,7 @@ bool CSetupApp::ChooseLocalFolder()
     if (error == 0)
         return true;
     MFCUtil::ShowMessageBox(
-        MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\":\n%s", localFolder.c_str(),
+        MFCUtil::ShownText(Util::String::Format("Cannot open \"%s\":\n%s", localFolder.c_str(),
                                                 Util::GetWin32ErrorText(error).c_str())),
         QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     return false;
@@ -301,7 +301,8 @@ bool CSetupApp::ChooseLocalFolder()
 bool CSetupApp::ChooseManifest()
 {
     if (listNotNamed) {
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(listNotNamedText), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(listNotNamedText), QString(),
+                                MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
         listNotNamed = false;
         return false;
     }
@@ -310,7 +311,7 @@ bool CSetupApp::ChooseManifest()
         // Without a list beside it setup can only ask the update server: say
         // where a list comes from.
         if (mode == MODE_INSTALL && !manifest.Exists())
-            MFCUtil::ShowMessageBox(MFCUtil::ToQString(noManifestText), QString(),
+            MFCUtil::ShowMessageBox(MFCUtil::ShownText(noManifestText), QString(),
                                     MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
         return true;
     }
@@ -324,7 +325,7 @@ bool CSetupApp::ChooseManifest()
         // that is none.
         const Util::String reason = Util::GetWin32ErrorText(errno);
         MFCUtil::ShowMessageBox(
-            MFCUtil::ToQString(Util::String::Format("Cannot open \"%s\"", manifest.c_str()) +
+            MFCUtil::ShownText(Util::String::Format("Cannot open \"%s\"", manifest.c_str()) +
                                (reason.empty() ? Util::String() : ":\n" + reason)),
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
         manifest.clear();
@@ -376,12 +377,12 @@ bool CSetupApp::LoadLocalManifest()
         Setup::CStartWindow::RunBehind([this] { LoadManifest(manifest, true); });
         loaded = true;
     } catch (const Util::Exception& exception) {
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to load information from %s:\n%s",
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String::Format("Failed to load information from %s:\n%s",
                                                                         manifest.c_str(), exception.what())),
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     } catch (...) {
         MFCUtil::ShowMessageBox(
-            MFCUtil::ToQString(Util::String::Format("Failed to load information from %s", manifest.c_str())),
+            MFCUtil::ShownText(Util::String::Format("Failed to load information from %s", manifest.c_str())),
             QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     }
     QApplication::restoreOverrideCursor();
@@ -511,7 +512,7 @@ bool CSetupApp::RunWaitingFileOperations()
     Util::String text = "Setup could not finish replacing or deleting these files:";
     for (const std::string& line : failures)
         text += "\n" + line;
-    MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
+    MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONWARNING);
     return false;
 }
 

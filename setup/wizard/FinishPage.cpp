@@ -41,7 +41,7 @@ void StartForUser(const std::vector<std::string>& command, const Util::String& f
     if (!Platform::InvokingUser())
         return;
     if (!Platform::StartForInvokingUser(command, folder))
-        MFCUtil::ShowMessageBox(MFCUtil::ToQString(Util::String::Format("Failed to invoke %s.\n%s",
+        MFCUtil::ShowMessageBox(MFCUtil::ShownText(Util::String::Format("Failed to invoke %s.\n%s",
                                                                         command.front().c_str(), std::strerror(errno))),
                                 QString(), MFCUtil::MB_OK | MFCUtil::MB_ICONERROR);
 }

@@ -2,6 +2,7 @@
 
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/dialogs/FileDialogBase.h"
 
 #include <QFileDialog>
 
@@ -11,11 +12,11 @@ Util::String BrowseForFolder(QWidget* owner, const Util::String& start)
 {
     MFCUtil::Question question;
     question.kind = MFCUtil::Question::Kind::Folder;
-    question.fileName = MFCUtil::ToQString(start);
+    question.fileName = MFCUtil::PathToQString(start);
     if (const std::optional<MFCUtil::Answer> answer = MFCUtil::CResponder::Instance().Take(question))
-        return answer->fileName.toStdString();
-    return QFileDialog::getExistingDirectory(owner, QString(), question.fileName, QFileDialog::ShowDirsOnly)
-        .toStdString();
+        return MFCUtil::ChosenPath(answer->fileName);
+    return MFCUtil::ChosenPath(
+        QFileDialog::getExistingDirectory(owner, QString(), question.fileName, QFileDialog::ShowDirsOnly));
 }
 
 }  // namespace Setup

@@ -32,7 +32,7 @@ constexpr const char* invalidFolderCaption = "Invalid Installation Folder";
 
 int Ask(QWidget* owner, const Util::String& text, const char* caption, unsigned type)
 {
-    return MFCUtil::ShowMessageBox(MFCUtil::ToQString(text), caption ? QString::fromLatin1(caption) : QString(),
+    return MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), caption ? QString::fromLatin1(caption) : QString(),
                                    type, owner);
 }
 
@@ -91,16 +91,18 @@ void CInstallChooseFolderPage::DoDataExchange(MFCUtil::CDataExchange* exchange)
     CWizardPage::DoDataExchange(exchange);
     CSetupApp& app = App();
     Util::String folder = app.installFolder;
-    MFCUtil::DDX_Text(exchange, IDC_FOLDER, folder);
+    MFCUtil::DDX_Path(exchange, IDC_FOLDER, folder);
     MFCUtil::DDV_MaxChars(exchange, folder, folderMaxChars);
     app.installFolder = folder;
     if (exchange->saveAndValidate) {
         app.allUsers = Setup::IsChecked(this, IDC_ALL_USERS) ? 1 : 0;
-        app.startMenuName = MFCUtil::GetWindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME));
+        app.startMenuName =
+            MFCUtil::EditedPath(MFCUtil::WindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME)), app.startMenuName);
         app.createStartMenuEntries = Setup::IsChecked(this, IDC_CREATE_START_MENU);
     } else {
         Setup::SetChecked(this, IDC_ALL_USERS, app.allUsers != 0);
-        MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME), MFCUtil::ToQString(app.startMenuName));
+        MFCUtil::SetWindowText(MFCUtil::GetDlgItem(this, IDC_START_MENU_NAME),
+                               MFCUtil::PathToQString(app.startMenuName));
         Setup::SetChecked(this, IDC_CREATE_START_MENU, app.createStartMenuEntries);
     }
     UpdateNameEdit();

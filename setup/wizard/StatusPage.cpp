@@ -279,7 +279,7 @@ Util::String CStatusPage::InstallFolder()
 
 void CStatusPage::SetInstallLocation(const Util::String& path)
 {
-    location = MFCUtil::ToQString(path);
+    location = MFCUtil::PathToQString(path);
     ShowInstallLocation();
 }
 

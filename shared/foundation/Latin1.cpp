@@ -6,9 +6,24 @@
 namespace Util {
 namespace {
 
-// The length of the UTF-8 sequence that starts at text[at] and its code point;
-// 0 when the bytes there are not a well-formed sequence.
-size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint)
+// The end of the run of ASCII bytes that starts at text[at], found eight
+// bytes at a time: files are mostly ASCII.
+size_t AsciiRunEnd(std::string_view text, size_t at)
+{
+    constexpr uint64_t highBits = 0x8080808080808080u;
+    for (uint64_t eight; at + sizeof eight <= text.size(); at += sizeof eight) {
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        if (eight & highBits)
+            break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+}  // namespace
+
+size_t Utf8SequenceAt(std::string_view text, size_t at, char32_t& codePoint)
 {
     unsigned char lead = static_cast<unsigned char>(text[at]);
     size_t length;
@@ -44,28 +59,11 @@ size_t DecodeUtf8(std::string_view text, size_t at, char32_t& codePoint)
     return length;
 }
 
-// The end of the run of ASCII bytes that starts at text[at], found eight
-// bytes at a time: files are mostly ASCII.
-size_t AsciiRunEnd(std::string_view text, size_t at)
-{
-    constexpr uint64_t highBits = 0x8080808080808080u;
-    for (uint64_t eight; at + sizeof eight <= text.size(); at += sizeof eight) {
-        std::memcpy(&eight, text.data() + at, sizeof eight);
-        if (eight & highBits)
-            break;
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
-        ++at;
-    return at;
-}
-
-}  // namespace
-
 bool IsUtf8(std::string_view text)
 {
     char32_t codePoint;
     for (size_t at = AsciiRunEnd(text, 0); at < text.size(); at = AsciiRunEnd(text, at)) {
-        size_t length = DecodeUtf8(text, at, codePoint);
+        size_t length = Utf8SequenceAt(text, at, codePoint);
         if (length == 0)
             return false;
         at += length;
@@ -84,7 +82,7 @@ String Utf8ToLatin1(std::string_view text, char replacement)
         at = asciiEnd;
         if (at == text.size())
             break;
-        size_t length = DecodeUtf8(text, at, codePoint);
+        size_t length = Utf8SequenceAt(text, at, codePoint);
         if (length == 0) {
             result += replacement;
             ++at;

@@ -152,7 +152,7 @@ bool CChooseDABStation::LoadStationList()
         stationList.Load(Util::String(DefinitionFiles::Locate(kStationList).string()), kStationListFile);
         return true;
     } catch (const Util::Exception& failure) {
-        ShowMessageBox(ToQString(Util::String::Format("The list of DAB stations could not be read.\n%s",
+        ShowMessageBox(ShownText(Util::String::Format("The list of DAB stations could not be read.\n%s",
                                                       failure.GetMessage())),
                        QStringLiteral("Choose DAB Station"), MB_OK | MB_ICONEXCLAMATION, this);
         return false;

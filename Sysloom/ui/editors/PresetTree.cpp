@@ -60,7 +60,7 @@ void RestoreDefaults(CItem& preset)
 
 int Ask(const Util::String& text, const char* caption, unsigned type, QWidget* owner)
 {
-    return ShowMessageBox(ToQString(text), QString::fromLatin1(caption), type, owner);
+    return ShowMessageBox(ShownText(text), QString::fromLatin1(caption), type, owner);
 }
 
 }  // namespace

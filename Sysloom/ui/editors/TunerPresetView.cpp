@@ -336,7 +336,7 @@ bool CTunerPresetView::CheckPresetFile(const Util::XMLElement& root)
     for (auto preset = root.Children("preset"); !preset.IsNull(); preset.Next()) {
         const Util::String waveband = PresetAttribute(preset, "waveband");
         if (kFileWavebands.find(waveband) == kFileWavebands.end()) {
-            ShowMessageBox(ToQString(Util::String::Format("Unrecognized waveband \"%s\".", waveband.c_str())),
+            ShowMessageBox(ShownText(Util::String::Format("Unrecognized waveband \"%s\".", waveband.c_str())),
                            QStringLiteral("Load Tuner Presets"), MB_OK | MB_ICONEXCLAMATION, this);
             return false;
         }
@@ -366,7 +366,7 @@ bool CTunerPresetView::LoadPresets(const Util::String& fileName, bool keepExisti
         while (row < list->GetRowCount() && list->GetItemCheck(row))
             ++row;
         if (row >= list->GetRowCount()) {
-            ShowMessageBox(ToQString(Util::String::Format("Not enough free presets were available to load from \"%s\".",
+            ShowMessageBox(ShownText(Util::String::Format("Not enough free presets were available to load from \"%s\".",
                                                           fileName.c_str())),
                            QStringLiteral("Load Tuner Presets"), MB_OK | MB_ICONEXCLAMATION, this);
             list->viewport()->update();

@@ -84,7 +84,7 @@ void CChooseStoreTypeDialog::OnOK()
     if (IsButtonChecked(this, IDC_NEW_TYPE)) {
         for (int type = CTypeable::firstUserType; type < CTypeable::firstUserType + stored; ++type) {
             if (name.CompareNoCase(typeable->GetTypeName(type).c_str()) == 0) {
-                ShowMessageBox(ToQString(Util::String::Format(
+                ShowMessageBox(ShownText(Util::String::Format(
                                    "The type \"%s\" is already in use.\nPlease choose a different name for the new type.",
                                    name.c_str())),
                                QStringLiteral("Type Name in Use"), MB_OK | MB_ICONEXCLAMATION, this);

@@ -62,7 +62,7 @@ bool HasEnabledSource(const CProduct& controller)
 
 void ShowError(QWidget* owner, const char* text, const char* caption)
 {
-    ShowMessageBox(QString::fromLatin1(text), QString::fromLatin1(caption), MB_OK | MB_ICONERROR, owner);
+    ShowMessageBox(ShownText(text), QString::fromLatin1(caption), MB_OK | MB_ICONERROR, owner);
 }
 
 int WriteItemsStep(CAsyncOpDialog* dialog, int)

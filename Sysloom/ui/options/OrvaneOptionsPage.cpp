@@ -157,12 +157,12 @@ void COrvaneOptionsPage::DoDataExchange(CDataExchange* exchange)
         useOvfs->setChecked(UseOvfs());
         followDocument->setChecked(FollowDocument());
         useFile->setChecked(!FollowDocument());
-        file->setText(ToQString(OvfFile()));
+        file->setText(PathToQString(OvfFile()));
         product->setText(ToQString(SimulatedProduct()));
         UpdateDialogControls();
         return;
     }
-    OvfFile() = ToLatin1(file->text());
+    OvfFile() = EditedPath(file->text(), OvfFile());
     const Util::String identity = ToLatin1(product->text());
     if (!identity.empty() && useOvfs->isChecked() && !followDocument->isChecked() && OvfFile().empty()) {
         exchange->PrepareCtrl(IDC_FILE);
@@ -206,7 +206,7 @@ void COrvaneOptionsPage::OnBrowse()
 {
     CFileDialogBase dialog(true, nullptr, nullptr, 0, CFileDialogBase::FT_RAW | CFileDialogBase::FT_FIRMWARE, this);
     if (dialog.DoModal() == IDOK)
-        file->setText(ToQString(dialog.GetPathName()));
+        file->setText(PathToQString(dialog.GetPathName()));
 }
 
 void COrvaneOptionsPage::OnSpeakers12()

@@ -49,7 +49,7 @@ bool HasOnlyUnconnectedOutputs(const CProduct& product, std::uint32_t kinds)
 
 int Ask(const char* text, const char* caption, unsigned type, QWidget* owner)
 {
-    return MFCUtil::ShowMessageBox(QString::fromLatin1(text), QString::fromLatin1(caption), type, owner);
+    return MFCUtil::ShowMessageBox(MFCUtil::ShownText(text), QString::fromLatin1(caption), type, owner);
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ int CChooseCardInstance::DoModal()
 {
     if (jumper->count() == 0) {
         CProduct* product = container.GetProduct();
-        ShowMessageBox(ToQString(Util::String::Format(
+        ShowMessageBox(ShownText(Util::String::Format(
                            "No further %s card can be fitted to the %s: every jumper setting is taken.",
                            type.GetCode().c_str(), product ? product->GetDefaultName().c_str() : "product")),
                        windowTitle(), MB_OK | MB_ICONEXCLAMATION, parentWidget());

@@ -269,7 +269,7 @@ bool CPexilList::ValidateCellText(int row, int, const Util::String& text)
         valid = type->IsValidText(text, &reason);
     }
     if (!valid) {
-        ShowMessageBox(ToQString(reason + "."), QString(), MB_OK | MB_ICONEXCLAMATION, this);
+        ShowMessageBox(ShownText(reason + "."), QString(), MB_OK | MB_ICONEXCLAMATION, this);
         return false;
     }
     return IsSourceNameUnique(key, text);

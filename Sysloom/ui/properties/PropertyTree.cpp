@@ -371,7 +371,7 @@ void CPropertyTree::EndRename(const Util::String& name)
     if (clash) {
         const Util::String text =
             Util::String::Format("The name \"%s\" is already in use.\nPlease choose a unique name.", name.c_str());
-        if (ShowMessageBox(ToQString(text), QString(), MB_OKCANCEL | MB_ICONEXCLAMATION, this) == IDOK) {
+        if (ShowMessageBox(ShownText(text), QString(), MB_OKCANCEL | MB_ICONEXCLAMATION, this) == IDOK) {
             // The rename starts again with the saved name.
             RetryLabelEdit([this] { BeginRename(); });
             return;

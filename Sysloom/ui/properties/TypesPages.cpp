@@ -35,7 +35,7 @@ void* TypeRowObject(int type)
 
 bool AskConfirmDelete(const char* question)
 {
-    return ShowMessageBox(ToQString(question), QStringLiteral("Confirm Delete"),
+    return ShowMessageBox(ShownText(question), QStringLiteral("Confirm Delete"),
                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -169,7 +169,7 @@ CAppBase::CAppBase(int& argc, char** argv, int row)
     // Foundation code that shows a message box reaches the user (and the
     // tests' responder) through the framework.
     WinUtil::SetMessageBoxFunction([](const Util::String& text, const Util::String& caption, unsigned type) {
-        return ShowMessageBox(ToQString(text), ToQString(caption), type);
+        return ShowMessageBox(ShownText(text), ToQString(caption), type);
     });
 }
 
@@ -371,7 +371,7 @@ void CAppBase::ReportFatal(const Util::String& text)
                 "The program has encountered a problem.\n%s\nPlease check on the Orvane website (%s)\nfor an updated "
                 "version of the %s and, if necessary,\nreport the circumstances of this problem to %s.\n",
                 text.c_str(), kSupportPage, GetAppName().c_str(), kSupportMail);
-        ShowMessageBox(ToQString(message), QStringLiteral("Error"), MB_OK | MB_ICONERROR, nullptr);
+        ShowMessageBox(ShownText(message), QStringLiteral("Error"), MB_OK | MB_ICONERROR, nullptr);
         if (GetMainWnd())
             SaveAllModified();
     }

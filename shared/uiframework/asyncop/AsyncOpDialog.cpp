@@ -471,7 +471,7 @@ void CAsyncOpDialog::ShowStatus(const Util::String& line, int level)
 
 int CAsyncOpDialog::AskUser(const char* question, const char* caption, unsigned type)
 {
-    const QString text = ToQString(question);
+    const QString text = ShownText(question);
     const QString title = ToQString(caption);
     if (IsOnUiThread())
         return cancelling ? 0 : ShowMessageBox(text, title, type, this);

@@ -52,7 +52,7 @@ bool TellInProgress(QWidget* owner, Util::String name)
     if (name.empty())
         return false;
     name.MakeLower();
-    ShowMessageBox(ToQString(Util::String::Format(
+    ShowMessageBox(ShownText(Util::String::Format(
                        "The %s is in progress.\nWait until it has ended, or stop it, and try again.", name.c_str())),
                    ToQString(CAppBase::GetAppName()), MB_OK | MB_ICONEXCLAMATION, owner);
     return true;

@@ -231,7 +231,7 @@ void CDoubleEdit::ShowError(const Util::String& text)
     }
     const Util::String caption =
         valueName.empty() ? Util::String("Illegal Value") : Util::String::Format("Illegal %s Value", valueName.c_str());
-    ShowMessageBox(ToQString(message), ToQString(caption), MB_OK | MB_ICONEXCLAMATION, this);
+    ShowMessageBox(ShownText(message), ToQString(caption), MB_OK | MB_ICONEXCLAMATION, this);
     selectAll();
 }
 

@@ -64,7 +64,7 @@ void CHtmlCtrl::OnLinkClicked(const QUrl& link)
 {
     const QString scheme = link.scheme().toLower();
     if (scheme == "http" || scheme == "https" || scheme == "file")
-        WinUtil::OpenUrl(ToLatin1(link.toString()).c_str());
+        WinUtil::OpenUrl(link.toEncoded().constData());
 }
 
 }  // namespace MFCUtil

@@ -32,6 +32,15 @@ void DDX_Text(CDataExchange* exchange, int id, Util::String& text)
         SetWindowText(control, ToQString(text));
 }
 
+void DDX_Path(CDataExchange* exchange, int id, Util::String& path)
+{
+    QWidget* control = exchange->PrepareCtrl(id);
+    if (exchange->saveAndValidate)
+        path = EditedPath(WindowText(control), path);
+    else
+        SetWindowText(control, PathToQString(path));
+}
+
 void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum)
 {
     Util::Check(maximum > 0);

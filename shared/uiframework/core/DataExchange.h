@@ -30,6 +30,9 @@ public:
 
 // Saving copies the control's whole text into text; loading sets the control's text.
 void DDX_Text(CDataExchange* exchange, int id, Util::String& text);
+// The same for a file name: the control shows it decoded, and saving keeps
+// the file system's bytes (see EditedPath).
+void DDX_Path(CDataExchange* exchange, int id, Util::String& path);
 // While saving, a text longer than the maximum (positive) fails the exchange.
 void DDV_MaxChars(CDataExchange* exchange, const Util::String& text, int maximum);
 

@@ -1,8 +1,16 @@
 #pragma once
 
-// Conversions between the programs' 8-bit Latin-1 text and Qt's QString. All
-// text crosses into and out of Qt through these two functions only.
+// Conversions between the programs' 8-bit text and Qt's QString. All text
+// crosses into and out of Qt through the functions here:
+// - ToQString and ToLatin1 for the programs' own text, which is Latin-1 (the
+//   documents' texts, names, numbers typed in edits);
+// - PathToQString and QStringToPath for file names, which are the file
+//   system's bytes (nearly always UTF-8), as Qt's file classes and dialogs
+//   take and give them;
+// - ShownText for a text that is only shown and may quote a file name among
+//   Latin-1 text (a message, a title, a menu entry).
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -21,6 +29,31 @@ inline std::string ToLatin1(const QString& text)
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
+
+// A file name as Qt's file classes and dialogs take it. Bytes that are not
+// UTF-8 come out as U+FFFD, as in Qt's own listings of a folder.
+inline QString PathToQString(std::string_view path)
+{
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+// The file system's bytes of a file name that Qt gave.
+inline std::string QStringToPath(const QString& path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// The file name an edit holds that was given shown: shown itself while the
+// text is still what PathToQString made of it (its bytes need not be UTF-8).
+inline std::string EditedPath(const QString& text, std::string_view shown)
+{
+    return text == PathToQString(shown) ? std::string(shown) : QStringToPath(text);
+}
+
+// A text to show: every well-formed UTF-8 sequence of two bytes or more (a
+// file name's character) as its character, every other byte as Latin-1.
+QString ShownText(std::string_view text);
 
 // Whether every character of the text has a place in Latin-1; ToLatin1 would
 // turn any other into "?".

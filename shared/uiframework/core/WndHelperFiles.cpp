@@ -63,7 +63,7 @@ Util::String CWndHelper::GetDlgItemTextNoMnemonic(int id) const
 
 Util::FileName CWndHelper::GetWindowFileName(const char* defaultExtension) const
 {
-    Util::String text = GetWindowText();
+    Util::String text = QStringToPath(WindowText(hostWindow));
     text.Trim();
     // A quoted name is taken as it stands, without the default extension.
     bool addExtension = defaultExtension != nullptr;
@@ -84,7 +84,7 @@ Util::FileName CWndHelper::GetWindowFileName(const char* defaultExtension) const
 void CWndHelper::SetWindowFileName(const Util::FileName& name)
 {
     const bool quoted = !name.empty() && name.GetExtension().empty();
-    SetWindowText(hostWindow, ToQString(quoted ? "\"" + name + "\"" : Util::String(name)));
+    SetWindowText(hostWindow, PathToQString(quoted ? "\"" + name + "\"" : Util::String(name)));
 }
 
 Util::String CWndHelper::GetClipboardText() const

@@ -6,11 +6,13 @@
 #include "uiframework/core/Responder.h"
 #include "uiframework/core/StandardIds.h"
 #include "uiframework/core/Text.h"
+#include "uiframework/dialogs/SystemMessageBox.h"
 
 #include <QFileDialog>
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 namespace MFCUtil {
 
@@ -55,7 +57,41 @@ Util::FileName& LastFolder()
     return folder;
 }
 
+// Asks before a save dialog's choice replaces a file; true to go on.
+bool MayReplace(const Util::FileName& path, QWidget* owner)
+{
+    if (!path.Exists())
+        return true;
+    const QString text = ShownText(path.GetFileName()) + QStringLiteral(" already exists.\nDo you want to replace it?");
+    const unsigned type = MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2;
+    return ShowMessageBox(text, QStringLiteral("Confirm Save As"), type, owner) == IDYES;
+}
+
 }  // namespace
+
+Util::String ChosenPath(const QString& chosen)
+{
+    if (!chosen.contains(QChar::ReplacementCharacter))
+        return QStringToPath(chosen);
+    namespace fs = std::filesystem;
+    fs::path resolved = chosen.startsWith(QLatin1Char('/')) ? fs::path("/") : fs::path();
+    for (const QString& part : chosen.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        fs::path next = resolved / QStringToPath(part);
+        std::error_code error;
+        if (part.contains(QChar::ReplacementCharacter) && !fs::exists(fs::symlink_status(next, error))) {
+            std::vector<fs::path> alike;
+            for (fs::directory_iterator entries(resolved.empty() ? fs::path(".") : resolved, error), end;
+                 !error && entries != end; entries.increment(error)) {
+                if (PathToQString(entries->path().filename().native()) == part)
+                    alike.push_back(resolved / entries->path().filename());
+            }
+            if (alike.size() == 1)
+                next = alike.front();
+        }
+        resolved = std::move(next);
+    }
+    return resolved.native();
+}
 
 CFileDialogBase::CFileDialogBase(bool openDialog, const char* defaultExtension, const char* fileName, unsigned flags,
                                  unsigned types, QWidget* parent)
@@ -126,37 +162,44 @@ int CFileDialogBase::DoModal()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(openDialog && (flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!(flags & OFN_OVERWRITEPROMPT) && !openDialog)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // The question before a file is replaced is the framework's own, asked of
+    // the name the file system has (see MayReplace).
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(ToQString(defaultExtension));
     dialog.setNameFilters(GetFilterText().split(";;"));
     const QStringList nameFilters = dialog.nameFilters();
     if (filterIndex >= 1 && filterIndex <= nameFilters.size())
         dialog.selectNameFilter(nameFilters[filterIndex - 1]);
-    dialog.setDirectory(ToQString(GetStartFolder()));
+    dialog.setDirectory(PathToQString(GetStartFolder()));
     if (!fileName.empty())
-        dialog.selectFile(ToQString(fileName));
+        dialog.selectFile(PathToQString(fileName));
     SetCurrentDialog(&dialog);
 
     Question question;
     question.kind = openDialog ? Question::Kind::OpenFile : Question::Kind::SaveFile;
     question.caption = dialog.windowTitle();
     question.filter = GetFilterText();
-    question.fileName = ToQString(fileName);
+    question.fileName = PathToQString(fileName);
     question.defaultAnswer = IDCANCEL;
     int result = IDCANCEL;
     Util::String chosen;
-    if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
-        if (answer->fill)
-            answer->fill(&dialog);
-        result = answer->result;
-        chosen = ToLatin1(answer->fileName);
-        if (result == IDOK && chosen.empty())
-            result = IDCANCEL;
-    } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        result = IDOK;
-        chosen = ToLatin1(dialog.selectedFiles().first());
-    }
+    // A "No" to replacing a file goes back to the dialog.
+    do {
+        result = IDCANCEL;
+        chosen.clear();
+        if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
+            if (answer->fill)
+                answer->fill(&dialog);
+            result = answer->result;
+            chosen = ChosenPath(answer->fileName);
+            if (result == IDOK && chosen.empty())
+                result = IDCANCEL;
+        } else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            result = IDOK;
+            chosen = ChosenPath(dialog.selectedFiles().first());
+        }
+    } while (result == IDOK && !openDialog && (flags & OFN_OVERWRITEPROMPT) &&
+             !MayReplace(Util::FileName(chosen), parent ? parent : GetMainWnd()));
     SetCurrentDialog(dialogBefore);
 
     if (result != IDOK)

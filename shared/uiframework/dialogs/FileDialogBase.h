@@ -18,6 +18,12 @@ class QWidget;
 
 namespace MFCUtil {
 
+// The file system's name of a path that a Qt file dialog gave. Qt shows a name
+// whose bytes are not UTF-8 with U+FFFD in their place and gives it back so:
+// each such part of the path is the one entry of its folder that Qt shows
+// alike (a name with no such entry, or several, stays as Qt gave it).
+Util::String ChosenPath(const QString& chosen);
+
 class CFileDialogBase {
 public:
     // OFN_ flags the dialog reads.

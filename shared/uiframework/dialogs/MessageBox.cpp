@@ -122,7 +122,7 @@ int CMessageBox::DoModal()
     Question question;
     question.kind = Question::Kind::MessageBox;
     question.caption = ToQString(caption);
-    question.text = ToQString(text);
+    question.text = ShownText(text);
     question.type = type;
     question.defaultAnswer = GetDefaultAnswer();
     if (std::optional<Answer> answer = CResponder::Instance().Take(question)) {
@@ -172,9 +172,11 @@ bool CMessageBox::OnInitDialog()
     const Util::Vector<Util::String> lines = text.Split('\n');
     // A label measures its text by the glyphs' ink, which can stand a pixel
     // past the advance: the wider of the two.
-    for (const Util::String& line : lines)
-        textWidth = std::max({textWidth, metrics.horizontalAdvance(ToQString(line)),
-                              metrics.boundingRect(QRect(0, 0, 1 << 20, height), Qt::TextSingleLine, ToQString(line)).width()});
+    for (const Util::String& line : lines) {
+        const QString shown = ShownText(line);
+        textWidth = std::max({textWidth, metrics.horizontalAdvance(shown),
+                              metrics.boundingRect(QRect(0, 0, 1 << 20, height), Qt::TextSingleLine, shown).width()});
+    }
     // A long line wraps rather than stretching the box across the screen.
     const int wrapWidth = std::max(buttonsWidth - iconSpace, average * MAX_LINE_CHARACTERS);
     const bool wraps = textWidth > std::max(wrapWidth, average * MAX_WHOLE_LINE_CHARACTERS);
@@ -182,7 +184,7 @@ bool CMessageBox::OnInitDialog()
     if (wraps) {
         // A word longer than the wrap width widens the text to fit it.
         const QRect wrapped =
-            metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, ToQString(text));
+            metrics.boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::TextWordWrap, ShownText(text));
         textWidth = std::max(wrapWidth, wrapped.width());
         textHeight = wrapped.height();
     }
@@ -197,7 +199,7 @@ bool CMessageBox::OnInitDialog()
         iconControl->setGeometry(marginX, marginY, MESSAGE_ICON_SIZE, MESSAGE_ICON_SIZE);
         iconControl->setPixmap(icon.Pixmap(MESSAGE_ICON_SIZE));
     }
-    textControl = new QLabel(ToQString(text), this);
+    textControl = new QLabel(ShownText(text), this);
     textControl->setTextFormat(Qt::PlainText);
     textControl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     textControl->setWordWrap(wraps);

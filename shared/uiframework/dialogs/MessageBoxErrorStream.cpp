@@ -22,12 +22,12 @@ void CMessageBoxErrorStream::Report(const char* text, int level)
     if (level < LEVEL_PLAIN)
         Util::Stream::Report("", level);
     const unsigned icon = level == LEVEL_WARNING || level == LEVEL_ERROR ? MB_ICONEXCLAMATION : MB_ICONINFORMATION;
-    ShowMessageBox(ToQString(MakeReportSentence(text)), ToQString(CAppBase::GetAppName()), MB_OK | icon);
+    ShowMessageBox(ShownText(MakeReportSentence(text)), ToQString(CAppBase::GetAppName()), MB_OK | icon);
 }
 
 int CMessageBoxErrorStream::Ask(const char* question, const char* caption, unsigned type)
 {
-    return ShowMessageBox(ToQString(question ? question : ""), ToQString(caption ? caption : ""),
+    return ShowMessageBox(ShownText(question ? question : ""), ToQString(caption ? caption : ""),
                           type | MB_ICONQUESTION, GetMainWnd());
 }
 

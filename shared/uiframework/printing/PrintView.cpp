@@ -119,7 +119,7 @@ void ProposePrintFile(QPrintDialog& dialog)
     // The toolkit's dialog keeps the file of "Print to File" in this edit and,
     // for a printer without a file (a queue), proposes one in the home folder.
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
-        file->setText(QString::fromStdString(PrintFileProposal().string()));
+        file->setText(PathToQString(PrintFileProposal().native()));
 }
 
 CPrintView::CPrintView(CPrintable* printable)
@@ -147,7 +147,7 @@ std::unique_ptr<QPrinter> CPrintView::MakePdfPrinter()
     auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
     pdf->setOutputFormat(QPrinter::PdfFormat);
     // A name to start from; the print dialog lets the user choose another.
-    pdf->setOutputFileName(QString::fromStdString(PrintFileProposal().string()));
+    pdf->setOutputFileName(PathToQString(PrintFileProposal().native()));
     return pdf;
 }
 
@@ -273,7 +273,7 @@ void CPrintView::NameJob(QPrinter& jobPrinter)
 {
     const Util::String document = Util::FileName(GetActiveDocumentPath()).GetFileName();
     const QString application = QCoreApplication::applicationName();
-    jobPrinter.setDocName(document.empty() ? application : ToQString(document));
+    jobPrinter.setDocName(document.empty() ? application : ShownText(document));
     jobPrinter.setCreator(application);
 }
 

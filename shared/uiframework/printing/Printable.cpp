@@ -216,7 +216,7 @@ void CPrintable::PrintHeader(const Util::String& title)
         const bool othersFit = std::all_of(lines.begin(), lines.end(), [&painter, room](const QString& text) {
             return painter.fontMetrics().horizontalAdvance(text) <= room;
         });
-        const QString name = ToQString(fileName);
+        const QString name = ShownText(fileName);
         lines.prepend(othersFit ? painter.fontMetrics().elidedText(name, Qt::ElideMiddle, room) : name);
     }
 

@@ -30,7 +30,7 @@ QVariant StatusLineModel::data(const QModelIndex& index, int role) const
         return {};
     // The line as it stands, for a screen reader and a copy: the joiners that
     // keep its paths whole are the drawing's alone.
-    const QString text = ToQString(At(index.row()).text);
+    const QString text = ShownText(At(index.row()).text);
     return role == WrappedTextRole ? WithWholePaths(text) : text;
 }
 

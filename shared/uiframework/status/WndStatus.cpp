@@ -56,7 +56,7 @@ void CWndStatus::paintEvent(QPaintEvent*)
     QRect area = client.adjusted(2 + 36, 2, -2, -2);
     painter.setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     painter.setPen(palette().color(QPalette::WindowText));
-    const QString shown = ToQString(text);
+    const QString shown = ShownText(text);
     const QRect needed = painter.boundingRect(area, Qt::TextWordWrap, shown);
     if (needed.height() < area.height())
         area = QRect(area.left(), area.top() + (area.height() - needed.height()) / 2, area.width(), needed.height());

@@ -217,7 +217,7 @@ void CInsertSourceDialog::DoDataExchange(CDataExchange* exchange)
             const int count = list->GetCount(std::countr_zero(kind), input);
             if (count < 0 || count > CInsertSourceConnectionList::kMaxCount) {
                 exchange->PrepareCtrl(IDC_CONNECTIONS);
-                ShowMessageBox(ToQString(Util::String::Format(
+                ShowMessageBox(ShownText(Util::String::Format(
                                    "A source can have at most %d %s %s connections.",
                                    CInsertSourceConnectionList::kMaxCount, CConnectionType::KindName(kind).c_str(),
                                    input ? "input" : "output")),

@@ -172,7 +172,7 @@ Util::String CConnectChooseScenarioPage::DescribeDefaults() const
 
 void CConnectChooseScenarioPage::OnShowDetails()
 {
-    ShowMessageBox(ToQString(DescribeDefaults()), QStringLiteral("Orvane Defaults"), MB_ICONINFORMATION, this);
+    ShowMessageBox(ShownText(DescribeDefaults()), QStringLiteral("Orvane Defaults"), MB_ICONINFORMATION, this);
 }
 
 bool CConnectChooseScenarioPage::OnWizardFinish()

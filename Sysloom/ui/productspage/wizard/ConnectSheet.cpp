@@ -58,7 +58,7 @@ CConnectSheet::CConnectSheet(CProduct* product, int sourceSlot, bool startedOnIn
     FindCandidates();
     AddPages();
     if (candidates.empty() && !startedOnInsert && product)
-        ShowMessageBox(ToQString(Util::String::Format("The %s cannot be connected to any other product at present",
+        ShowMessageBox(ShownText(Util::String::Format("The %s cannot be connected to any other product at present",
                                                       product->GetDefaultName().c_str())),
                        QStringLiteral("Cannot Connect"), MB_ICONINFORMATION);
 }

@@ -246,7 +246,11 @@ protected:
             return;
         TakeAsked();
         const Held before = Hold();
-        const fs::path file = sandbox / (name + ".ovl");
+        // A row that two palettes offer makes a second file of its name: Save
+        // As would ask to replace the first.
+        fs::path file = sandbox / (name + ".ovl");
+        for (int copy = 2; fs::exists(file); ++copy)
+            file = sandbox / (name + " " + std::to_string(copy) + ".ovl");
         AnswerFileName(file);
         ClickMenu("FileMenu", "Save &As...");
         ASSERT_TRUE(fs::exists(file));

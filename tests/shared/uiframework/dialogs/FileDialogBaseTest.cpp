@@ -4,10 +4,13 @@
 #include "support/Sandbox.h"
 #include "uiframework/dialogs/FileDialogBase.h"
 #include "uiframework/core/StandardIds.h"
+#include "uiframework/core/Text.h"
 
 #include <QFileDialog>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace UiTest {
 namespace {
@@ -81,5 +84,79 @@ TEST_F(FileDialogBaseTest, ChosenFilterIsRememberedPerKeyAndTheCurrentFolderStay
     CFileDialogBase other(true, nullptr, nullptr, 0, CFileDialogBase::FT_TEXT);
     EXPECT_EQ(0, other.GetFilterIndex());
 }
+
+// Text to show holds Latin-1 text and file names (UTF-8) side by side: each
+// is shown as the user wrote it.
+TEST(ShownText, ShowsUtf8FileNamesAndLatin1TextEachAsWritten)
+{
+    const struct {
+        const char* bytes;
+        const char16_t* shown;
+    } cases[] = {
+        {"K\xFC" "che", u"K\u00FC" "che"},                   // Latin-1
+        {"K\xC3\xBC" "che", u"K\u00FC" "che"},               // UTF-8
+        {"\xE5\xAE\xA2\xE5\x8E\x85.ovl", u"\u5BA2\u5385.ovl"},
+        {"rack \xF0\x9F\x8E\x9B.ovl", u"rack \U0001F39B.ovl"},
+        {"\"K\xFC" "che\" in /home/\xE5\xAE\xA2", u"\"K\u00FC" "che\" in /home/\u5BA2"},
+        {"\xC3(\xF0\x9F\x8E", u"\u00C3(\u00F0\u009F\u008E"},  // cut sequences: Latin-1
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ShownText(test.bytes), QString::fromUtf16(test.shown)) << test.bytes;
+}
+
+// A name Qt shows with U+FFFD for bytes that are not UTF-8 is the folder's
+// one entry that Qt shows alike; a name Qt shows whole is its UTF-8.
+TEST_F(FileDialogBaseTest, AChosenNameIsTheFileSystemsBytesOfTheEntryQtShowed)
+{
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("names");
+    for (const char* name : {"K\xFC" "che.ovl", "twin \xFD.ovl", "twin \xFE.ovl"})
+        std::ofstream(folder / name) << "x";
+    const struct {
+        const char* chosen;  // as Qt gives it, UTF-8
+        const char* path;    // the bytes below the folder
+    } cases[] = {
+        {"K\xEF\xBF\xBD" "che.ovl", "K\xFC" "che.ovl"},
+        {"\xE5\xAE\xA2\xE5\x8E\x85.ovl", "\xE5\xAE\xA2\xE5\x8E\x85.ovl"},
+        // Two entries look alike: the name stays as Qt gave it.
+        {"twin \xEF\xBF\xBD.ovl", "twin \xEF\xBF\xBD.ovl"},
+        // A new name with U+FFFD typed.
+        {"new \xEF\xBF\xBD.ovl", "new \xEF\xBF\xBD.ovl"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(ChosenPath(QString::fromUtf8(folder.c_str()) + QLatin1Char('/') + QString::fromUtf8(test.chosen)),
+                  (folder / test.path).native())
+            << test.path;
+}
+
+// Save As onto a file that is there asks first, naming it as the user sees
+// it; No goes back to the dialog, Yes takes the file's own name.
+TEST_F(FileDialogBaseTest, SavingOntoAFileAsksToReplaceItUnderItsOwnName)
+{
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("replace");
+    const std::filesystem::path there = folder / "K\xFC" "che.ovl";
+    std::ofstream(there) << "kept";
+    const QString shown = QString::fromUtf8(folder.c_str()) + QStringLiteral("/K\uFFFD" "che.ovl");
+    CResponder& responder = CResponder::Instance();
+    for (const int answer : {IDNO, IDYES}) {
+        responder.Reset();
+        responder.ScriptFileName(shown);
+        responder.ScriptResult(answer);
+        CFileDialogBase dialog(false, "ovl", nullptr, CFileDialogBase::OFN_OVERWRITEPROMPT, CFileDialogBase::FT_LAYOUT);
+        EXPECT_EQ(dialog.DoModal(), answer == IDYES ? IDOK : IDCANCEL);
+        const std::vector<Question>& asked = responder.Asked();
+        ASSERT_GE(asked.size(), 2u);
+        EXPECT_EQ(asked[1].caption, QStringLiteral("Confirm Save As"));
+        EXPECT_EQ(asked[1].text, QStringLiteral("K\u00FC" "che.ovl already exists.\nDo you want to replace it?"));
+        if (answer == IDNO) {
+            ASSERT_EQ(asked.size(), 3u);
+            EXPECT_EQ(asked[2].kind, Question::Kind::SaveFile);
+        } else {
+            EXPECT_EQ(dialog.GetPathName(), there.native());
+        }
+    }
+    std::ifstream in(there);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
 }  // namespace
 }  // namespace UiTest

@@ -1,0 +1,147 @@
+// A document under a name in any script: a file name is the file system's
+// bytes (nearly always UTF-8, sometimes not), kept exactly from the dialog,
+// the command line and the recent files to the file, and shown decoded in
+// the title, the menu and the questions. No road makes or touches another
+// file of the folder.
+
+#include "RoadSteps.h"
+
+#include "app/AppDocument.h"
+#include "app/ConfigApp.h"
+#include "app/MainFrame.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+namespace Road {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RoadFileNames : public RoadTest {
+protected:
+    // The names in the folder, as the file system has them.
+    static std::set<std::string> Names(const fs::path& folder)
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().native());
+        return names;
+    }
+
+    static std::string Contents(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    QString Title() const { return Frame().windowTitle(); }
+};
+
+// Each name through Save As (new, or onto a file it has and then asked
+// "replace?"), the title, the recent files, File > Open, Save As onto the
+// same name answered No, and "-auto".
+TEST_F(RoadFileNames, EachNameIsKeptExactlyAndShownDecodedOnEveryRoad)
+{
+    struct Case {
+        const char* name;   // the file system's bytes
+        const char* shown;  // as the title and the questions show it (UTF-8)
+        bool existsBefore;  // a file of another program under that name
+    };
+    const Case cases[] = {
+        {"Küche.ovl", "Küche.ovl", false},
+        {"客厅.ovl", "客厅.ovl", false},
+        {"卧室.ovl", "卧室.ovl", false},
+        {"rack \xF0\x9F\x8E\x9B & co.ovl", "rack \xF0\x9F\x8E\x9B & co.ovl", false},
+        // Latin-1 bytes, as an older program named its files: not UTF-8.
+        {"Wohnzimmer K\xFC" "che.ovl", "Wohnzimmer Küche.ovl", true},
+    };
+    const fs::path folder = sandbox / "documents";
+    fs::create_directories(folder);
+    const fs::path start = folder / "start.ovl";
+    fs::copy_file(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl", start);
+    std::set<std::string> expected = Names(folder);
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.shown);
+        // The dialog answers as Qt's own does: the name decoded, U+FFFD for
+        // each byte that is not UTF-8.
+        const fs::path file = folder / test.name;
+        const QString shown = QString::fromUtf8(test.shown);
+        if (test.existsBefore) {
+            std::ofstream(file, std::ios::binary) << "another program's file";
+            expected.insert(test.name);
+        }
+
+        // Save As from an opened document.
+        Start({start.string()});
+        AnswerFileName(file);
+        if (test.existsBefore)
+            OnMessage("Confirm Save As", MFCUtil::IDYES);
+        TakeAsked();
+        ClickMenu("FileMenu", "Save &As...");
+        const std::vector<std::string> asked = TakeAsked();
+        const std::string replace = "message Confirm Save As: " + std::string(test.shown) +
+                                    " already exists.\nDo you want to replace it?";
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), replace), test.existsBefore ? 1 : 0)
+            << ::testing::PrintToString(asked);
+        expected.insert(test.name);
+        EXPECT_EQ(Names(folder), expected);
+        const std::string saved = Contents(file);
+        EXPECT_EQ(saved.rfind("<?xml", 0), 0u) << saved.substr(0, 40);
+        EXPECT_EQ(App().GetDocument()->GetPathName(), file.native());
+        EXPECT_TRUE(Title().contains(shown)) << Title().toStdString();
+        Quit();
+
+        // The recent files offer it first, shown decoded, and open it.
+        Start();
+        auto* fileMenu = Frame().findChild<QMenu*>(QStringLiteral("FileMenu"));
+        auto* recent = Frame().findChild<QMenu*>(QStringLiteral("RecentFilesMenu"));
+        ASSERT_TRUE(fileMenu && recent);
+        emit fileMenu->aboutToShow();
+        ASSERT_FALSE(recent->actions().isEmpty());
+        QAction* first = recent->actions().first();
+        EXPECT_EQ(first->text(), QStringLiteral("&1 ") + QString::fromUtf8(file.parent_path().c_str()) +
+                                     QLatin1Char('/') + QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        first->trigger();
+        Idle();
+        EXPECT_EQ(App().GetDocument()->GetPathName(), file.native());
+        EXPECT_TRUE(Title().contains(shown)) << Title().toStdString();
+        Quit();
+
+        // File > Open, then Save As onto the same name answered No: the
+        // question names it, and the file stays as it was.
+        Start();
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "&Open...");
+        EXPECT_EQ(App().GetDocument()->GetPathName(), file.native());
+        EXPECT_TRUE(Title().contains(shown)) << Title().toStdString();
+        AnswerFileName(file);
+        OnMessage("Confirm Save As", MFCUtil::IDNO);
+        TakeAsked();
+        ClickMenu("FileMenu", "Save &As...");
+        const std::vector<std::string> refused = TakeAsked();
+        EXPECT_EQ(std::count(refused.begin(), refused.end(), replace), 1) << ::testing::PrintToString(refused);
+        EXPECT_EQ(Contents(file), saved);
+        Quit();
+
+        // "-auto" writes the file under its own name and no other.
+        Start({"-auto", file.string()});
+        Idle();
+        program->app->ExitInstance();
+        program.reset();
+        EXPECT_EQ(Names(folder), expected);
+        EXPECT_EQ(Contents(file).rfind("<?xml", 0), 0u);
+    }
+    EXPECT_EQ(Contents(start), Contents(fs::path(DOCUMENT_GOLDEN_FOLDER) / "system.ovl"));
+}
+
+}  // namespace
+}  // namespace Road
