@@ -584,19 +584,23 @@ TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellO
 
 // The bass management the pages show is what the controller's settings hold
 // (and so what a Store sends and the file keeps): after the rear pair is
-// deleted no rears flag stays behind, and a front pair alone has one row. The
-// file reads back the same values, and "-auto" leaves it alone.
-TEST_F(RoadNothingLost, TheBassManagementShownIsStoredAfterTheRearPairGoesAndWithAFrontPairAlone)
+// deleted no rears flag stays behind, and a new controller holds the rows
+// shown from its insertion. The file reads back the same values, and "-auto"
+// leaves it alone.
+TEST_F(RoadNothingLost, TheBassManagementShownIsStoredAfterTheRearPairGoesAndFromTheControllersInsertion)
 {
     struct Row {
         const char* name;
         std::function<void()> build;
+        bool frontPair;
         bool rearPair;
     };
+    // The HVN10 as the palette gives it: the Insert menu offers it no
+    // loudspeakers.
     const Row rows[] = {
-        {"9TV40 Analogue Theatre", [this] { PlaceControllerAndPlayer(kAnalogueTheatre); }, true},
-        {"H2VN22", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); }, true},
-        {"HVN10, a front pair alone", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("HVN10"); }, false},
+        {"9TV40 Analogue Theatre", [this] { PlaceControllerAndPlayer(kAnalogueTheatre); }, true, true},
+        {"H2VN22", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); }, true, true},
+        {"HVN10", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("HVN10"); }, false, false},
     };
     // The rows and flags shown that differ from those the controller holds.
     const auto shownNotStored = [] {
@@ -630,7 +634,8 @@ TEST_F(RoadNothingLost, TheBassManagementShownIsStoredAfterTheRearPairGoesAndWit
         OnMessage("Fetch from Product", MFCUtil::IDNO);
         row.build();
         ASSERT_FALSE(HasFatalFailure());
-        InsertFrontPair();
+        if (row.frontPair)
+            InsertFrontPair();
         ASSERT_FALSE(HasFatalFailure());
         if (row.rearPair) {
             InsertPassiveSpeakers(rearPlace);
