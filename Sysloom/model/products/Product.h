@@ -73,8 +73,13 @@ public:
     };
     // Tears the product down and deletes it; null does nothing.
     static void Destroy(CProduct* product);
-    // The user's delete command: asks what must be asked, then destroys.
+    // The user's delete command: asks what must be asked, then removes.
     void ConfirmDelete();
+    // Takes the product out of the system with everything it gave the others
+    // (the source inputs its links fed, its source key with the soft keys
+    // and "Sources" entries that follow it), then destroys it: the delete
+    // command and an insertion the user gives up both end here.
+    static void Remove(CProduct* product);
 
     // --- virtual operations ---
     virtual Util::String GetDescription() const;
@@ -166,6 +171,9 @@ public:
     static CProduct* GetPexilKeyProduct(int key);
     // Marks a key used or free and mirrors that into every product.
     static void UpdateSourceItems(int key, bool used);
+    // The key's holder goes: every product's comms entries for the key's
+    // source (its "Comms type" and "Comms address") go back to none.
+    static void ClearSourceComms(int key);
     // Makes the free key a phantom of the source on sourceKey.
     static void CreatePhantomSource(int sourceKey, int newKey);
     // Gives the product the key (12: none); false when another product holds it.

@@ -159,12 +159,11 @@ CProduct* CProduct::Create(const CProductType* type, bool interactive, bool addT
     }
 
     if (interactive) {
-        if (!product->OnInserted(kNoSourceKey, Util::String())) {
-            Destroy(product);
-            return nullptr;
-        }
-        if (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot())) {
-            Destroy(product);
+        // Given up, the product takes back what its insertion gave the
+        // others, as a delete does.
+        if (!product->OnInserted(kNoSourceKey, Util::String()) ||
+            (!product->fetched && !GetModelPrompt().RunConnectionWizard(*product, product->type->GetSourceSlot()))) {
+            Remove(product);
             return nullptr;
         }
     }

@@ -11,6 +11,7 @@
 #include "model/products/MainWindowPages.h"
 #include "model/products/ModelApplication.h"
 #include "model/products/Product.h"
+#include "model/system/BassConfig.h"
 #include "model/system/CardContainer.h"
 #include "model/products/SourceTable.h"
 #include "model/system/Connection.h"
@@ -131,6 +132,11 @@ bool CProduct::OnInserted(int key, Util::String legend)
     // The facts of the system it joins (the loudspeakers, the controller)
     // are its too, before anything stores or saves it.
     document.UpdateSystemFlags();
+    // A new controller holds the bass management its page shows from the
+    // start, as the file read back will.
+    if (!fetched && GetFirstProduct() == this)
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout)
+            CBassConfig::Get(layout).WriteToProduct();
 
     RefreshWindow();
     return true;

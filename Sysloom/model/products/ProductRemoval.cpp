@@ -37,7 +37,6 @@ void CProduct::ConfirmDelete()
     document.SetModifiedFlag();
     CWaitCursor wait;
 
-    const int key = GetSourceIndex();
     if (IsController()) {
         bool others = HasPlacedSpeakers();
         for (const CProduct* product : SystemProducts())
@@ -75,20 +74,29 @@ void CProduct::ConfirmDelete()
         }
     }
 
+    Remove(this);
+}
+
+void CProduct::Remove(CProduct* product)
+{
+    if (!product)
+        return;
     // Another product's links go as the user's unlinks do, so that the source
     // inputs that relied on them are cleared.
-    for (CConnection* connection : connections) {
+    for (CConnection* connection : product->connections) {
         if (!connection->IsConnected())
             continue;
-        if (IsController())
+        if (product->IsController())
             connection->Disconnect();
         else
             ValidateSourceInputs(connection);
     }
 
+    const int key = product->GetSourceIndex();
     if (key != kNoSourceKey) {
-        document.ApplyPexilKey(key);
-        FreeSourceKey(key);
+        GetModelDocument().ApplyPexilKey(key);
+        ClearSourceComms(key);
+        product->FreeSourceKey(key);
     }
-    Destroy(this);
+    Destroy(product);
 }

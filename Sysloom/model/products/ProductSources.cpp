@@ -58,6 +58,19 @@ void CProduct::UpdateSourceItems(int key, bool used)
     });
 }
 
+void CProduct::ClearSourceComms(int key)
+{
+    if (!CheckSourceKey(key, false, "ClearSourceComms"))
+        return;
+    ForEachSystemProduct([key](CProduct& product) {
+        CItem* folder = product.GetSourceFolder(key);
+        if (!folder || !folder->Find("Comms type"))
+            return;
+        ZeroAndKeep(folder->Find("Comms type"));
+        ZeroAndKeep(folder->Find("Comms address"));
+    });
+}
+
 bool CProduct::AssignKeyLegend(int key)
 {
     if (!CheckSourceKey(key, true, "AssignKeyLegend"))
@@ -74,13 +87,7 @@ bool CProduct::AssignKeyLegend(int key)
         return false;
     }
     if (current != kNoSourceKey) {
-        ForEachSystemProduct([&](CProduct& product) {
-            CItem* folder = product.GetSourceFolder(current);
-            if (!folder || !folder->Find("Comms type"))
-                return;
-            ZeroAndKeep(folder->Find("Comms type"));
-            ZeroAndKeep(folder->Find("Comms address"));
-        });
+        ClearSourceComms(current);
         UpdateSourceItems(current, false);
         SetPexilKeyLegend(current, DefaultSourceLegends[current]);
     }

@@ -264,6 +264,9 @@ void CBassConfig::ReadFromProduct()
 void CBassConfig::WriteToProduct() const
 {
     CProduct* controller = GetFirstProduct();
+    // Only the controllers ReadFromProduct reads hold a bass management.
+    if (!controller || !(controller->IsTavin() || controller->IsHovanFamily()))
+        return;
     CItem* outputs = BassTopFolder(controller, "Outputs");
     if (!outputs)
         return;

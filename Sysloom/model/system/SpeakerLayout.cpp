@@ -539,11 +539,12 @@ void CSpeaker::UpdateBassConfig(int position, bool subwoofer)
     for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
         CBassConfig& config = CBassConfig::Get(layout);
         if (CountSpeakers() <= 2) {
-            config.Select(CBassConfig::Large, CBassConfig::Absent, 0, CBassConfig::AreRearsLarge(),
-                          CBassConfig::AreSidesLarge(), config.GetOwnVariant());
-            continue;
-        }
-        if (subwoofer) {
+            // Written like any other row: the page, the product and the file
+            // read back hold one value. A size flag of a place left empty
+            // goes with its loudspeakers.
+            config.Select(CBassConfig::Large, CBassConfig::Absent, 0, HasRearSpeakers() && CBassConfig::AreRearsLarge(),
+                          HasSideSpeakers() && CBassConfig::AreSidesLarge(), config.GetOwnVariant());
+        } else if (subwoofer) {
             const int count = CountSpeakersWhere(&CSpeaker::IsSubwoofer);
             if (!Util::Check(count <= 3))
                 return;

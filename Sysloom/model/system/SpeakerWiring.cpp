@@ -191,10 +191,11 @@ bool FedOtherwise(const CConnection& connector)
 
 // Tells the user of every loudspeaker link the wiring could not lay again
 // (a loudspeaker's amplifier no longer fed by the controller): the wiring is
-// automatic, so nothing else would say that the link went. A link from
-// another loudspeaker is the wiring's own, laid by a pass of one kind while
-// the loudspeaker is fed by another: it is lost only when nothing feeds the
-// loudspeaker now.
+// automatic, so nothing else would say that the link went. A loudspeaker that
+// another of its inputs feeds now lost nothing: the link that went was laid by
+// a pass of one kind (from the controller or from another loudspeaker) while
+// the loudspeaker is fed by another, often within the very insertion or open
+// that wires it, and never held by the file.
 void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnections>>& before)
 {
     std::vector<Util::String> lines;
@@ -208,7 +209,7 @@ void ReportLostSpeakerLinks(const std::vector<std::pair<CConnection*, CConnectio
             position >= 0 && position < kPositionCount ? Util::String(SpeakerPositionNames[position]) + " " : "";
         const bool fedOtherwise = FedOtherwise(*connector);
         for (const CConnection* peer : peers) {
-            if (!peer->GetProduct() || (peer->GetProduct()->IsSpeaker() && fedOtherwise))
+            if (!peer->GetProduct() || fedOtherwise)
                 continue;
             const Util::String line = Util::String::Format(
                 "The link between the %s (%s) and the %s%s (%s) was taken away.", peer->GetProduct()->GetDefaultName().c_str(),

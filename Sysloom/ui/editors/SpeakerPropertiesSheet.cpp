@@ -234,10 +234,7 @@ CSpeakerPropertiesSheet::CSpeakerPropertiesSheet(CSpeaker& speaker, QWidget* par
 bool CSpeakerPropertiesSheet::OnInitDialog()
 {
     const bool result = CPropertySheetBase::OnInitDialog();
-    if (QWidget* cancel = GetDlgItem(this, IDCANCEL))
-        cancel->hide();
-    if (auto* close = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK)))
-        close->setText(tr("&Close"));
+    ShowCloseOnly();
     return result;
 }
 

@@ -129,12 +129,10 @@ void CColorPage::ChangeColour(Swatch& swatch)
         InvalidateTree(main);
 }
 
-void CColorPage::DoDataExchange(CDataExchange* exchange)
+void CColorPage::OnApply()
 {
-    CPropertyPageBase::DoDataExchange(exchange);
-    if (exchange->saveAndValidate)
-        for (Swatch& swatch : swatches)
-            swatch.remembered = swatch.list->currentIndex();
+    for (Swatch& swatch : swatches)
+        swatch.remembered = swatch.list->currentIndex();
 }
 
 #include "moc_ColorPage.cpp"

@@ -27,10 +27,11 @@ public:
     explicit CColorPage(MFCUtil::CPropertySheetBase* sheet);
 
     bool OnCommand(int id) override;
+    // The sheet's OK: the lists' selections are remembered for next time.
+    void OnApply() override;
 
 protected:
     bool OnInitDialog() override;
-    void DoDataExchange(MFCUtil::CDataExchange* exchange) override;
 
 private:
     struct Swatch {

@@ -171,6 +171,11 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPageBase::DoDataExchange(exchange);
     if (!exchange->saveAndValidate) {
+        // Read from the settings once; later visits of the tab show what the
+        // user left there.
+        if (settingsRead)
+            return;
+        settingsRead = true;
         portName = GetModelDocument().GetCommPort();
         portProblem = Probe()(portName);
         // The chooser fills its list when it is first shown; the port is
@@ -192,7 +197,13 @@ void CCommPortSettingsPage::DoDataExchange(CDataExchange* exchange)
                        QStringLiteral("Error"), MB_OK | MB_ICONEXCLAMATION, this);
         exchange->Fail();
     }
-    PacketDelay() = delay;
+}
+
+void CCommPortSettingsPage::OnApply()
+{
+    int delay = 0;
+    if (ParseInterval(interval->text(), delay))
+        PacketDelay() = delay;
     // Only a port the user picked is stored: the one shown because it was in
     // use (the start's pick, or the fallback when no port was found) is not
     // made a choice by OK.

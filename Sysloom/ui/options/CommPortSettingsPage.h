@@ -43,6 +43,9 @@ public:
     MFCUtil::CSerialPortCombo& GetPortChooser() { return *ports; }
     bool OnCommand(int id) override;
     void OnKickIdle() override;
+    // The sheet's OK: the interval (checked when the tab was left), the
+    // port, the rate and the port monitoring become the settings.
+    void OnApply() override;
 
 protected:
     bool OnInitDialog() override;
@@ -58,6 +61,7 @@ private:
     Util::String portProblem;  // why it did not open when the page was loaded
     bool preselect = false;  // selected once the chooser is filled
     bool picked = false;  // the user chose or typed a port in the chooser
+    bool settingsRead = false;  // the controls show the settings or the user's changes
     QLabel* portNote;  // what a marked port usually means
     QLabel* portState;  // why the chosen port cannot be opened
     MFCUtil::CSerialPortCombo* ports;

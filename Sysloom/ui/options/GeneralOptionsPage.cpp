@@ -67,16 +67,24 @@ bool CGeneralOptionsPage::OnCommand(int id)
 void CGeneralOptionsPage::DoDataExchange(CDataExchange* exchange)
 {
     CPropertyPageBase::DoDataExchange(exchange);
-    if (exchange->saveAndValidate) {
-        options.SaveUpdateCheck(autoCheck->isChecked(), updateCheckShown);
-        options.SaveAutoPosition(autoPosition->isChecked());
-        options.SetHoverHelp(hoverHelp->isChecked());
+    // Leaving the tab keeps the boxes' states on the page; only the sheet's
+    // OK writes them into the settings (OnApply). The hover help follows its
+    // box at once (OnContextHelp).
+    if (exchange->saveAndValidate)
         return;
+    if (!settingsRead) {
+        updateCheckShown = options.IsUpdateCheckOn();
+        autoCheck->setChecked(updateCheckShown);
+        autoPosition->setChecked(options.IsAutoPositionOn());
+        settingsRead = true;
     }
-    updateCheckShown = options.IsUpdateCheckOn();
-    autoCheck->setChecked(updateCheckShown);
-    autoPosition->setChecked(options.IsAutoPositionOn());
     hoverHelp->setChecked(options.IsHoverHelpOn());
+}
+
+void CGeneralOptionsPage::OnApply()
+{
+    options.SaveUpdateCheck(autoCheck->isChecked(), updateCheckShown);
+    options.SaveAutoPosition(autoPosition->isChecked());
 }
 
 void CGeneralOptionsPage::OnContextHelp()

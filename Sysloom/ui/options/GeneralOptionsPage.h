@@ -26,6 +26,7 @@ public:
     bool OnCommand(int id) override;
     void OnResetDialogs();
     void OnContextHelp();
+    void OnApply() override;
 
 protected:
     void DoDataExchange(MFCUtil::CDataExchange* exchange) override;
@@ -37,4 +38,7 @@ private:
     QCheckBox* hoverHelp;
     // What the update-check box showed when it was loaded.
     bool updateCheckShown = false;
+    // The settings are read into the boxes once; later visits of the tab
+    // show what the user left there.
+    bool settingsRead = false;
 };

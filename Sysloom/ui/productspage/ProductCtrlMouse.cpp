@@ -489,7 +489,7 @@ void CProductCtrl::InsertChosenSource(const InsertedSource& choice, bool generic
     const CProductType* slotType = choice.type ? choice.type : type;
     if (!product->OnInserted(choice.key, choice.name) ||
         !GetModelPrompt().RunConnectionWizard(*product, slotType->GetSourceSlot()))
-        CProduct::Destroy(product);
+        CProduct::Remove(product);
 }
 
 void CProductCtrl::OnInsertPhantom()

@@ -78,10 +78,7 @@ bool CProductPropertiesSheet::OnInitDialog()
         if (!found && before >= 0)
             SetActivePage(before);
     }
-    if (QWidget* cancel = GetDlgItem(this, IDCANCEL))
-        cancel->hide();
-    if (auto* close = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK)))
-        close->setText(tr("&Close"));
+    ShowCloseOnly();
     return result;
 }
 

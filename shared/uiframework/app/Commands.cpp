@@ -93,9 +93,16 @@ const CCommands::Entry<Function>* CCommands::Resolve(std::vector<Entry<Function>
     };
     if (const Entry<Function>* found = nearest(from))
         return found;
-    if (activeView) {
-        if (const Entry<Function>* found = nearest(activeView()))
+    if (QWidget* view = activeView ? activeView() : nullptr) {
+        if (const Entry<Function>* found = nearest(view))
             return found;
+        // A part of the view (an editor below the view's splitter) answers
+        // for the view wherever the focus is.
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+            if (entry->context && entry->context->isWidgetType() &&
+                view->isAncestorOf(static_cast<QWidget*>(entry->context.data())))
+                return &*entry;
+        }
     }
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (!entry->context || !entry->context->isWidgetType())

@@ -483,6 +483,9 @@ void CPropertySheetBase::OnOK()
     CPropertyPageBase* page = GetActivePage();
     if (!wizard && page && !page->OnKillActive())
         return;
+    for (CPropertyPageBase* each : pages)
+        if (each->initialised)
+            each->OnApply();
     CDialogBase::OnOK();
 }
 
@@ -508,8 +511,31 @@ void CPropertySheetBase::done(int result)
     CDialogBase::done(result);
 }
 
+void CPropertySheetBase::ShowCloseOnly()
+{
+    closeOnly = true;
+    if (QWidget* cancel = GetDlgItem(this, IDCANCEL))
+        cancel->hide();
+    if (auto* close = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK)))
+        close->setText(tr("&Close"));
+}
+
+void CPropertySheetBase::closeEvent(QCloseEvent* event)
+{
+    if (closeOnly && isVisible()) {
+        event->ignore();
+        OnCommand(IDOK);
+        return;
+    }
+    CDialogBase::closeEvent(event);
+}
+
 void CPropertySheetBase::keyPressEvent(QKeyEvent* event)
 {
+    if (closeOnly && event->key() == Qt::Key_Escape && !event->modifiers()) {
+        OnCommand(IDOK);
+        return;
+    }
     const int command = event->key() == Qt::Key_Back      ? APPCOMMAND_BROWSER_BACKWARD
                         : event->key() == Qt::Key_Forward ? APPCOMMAND_BROWSER_FORWARD
                                                           : 0;

@@ -86,6 +86,13 @@ public:
     // pressed.
     bool OnAppCommand(int command);
 
+    // For a sheet whose pages edit their model directly: one button,
+    // "&Close", in the place of OK and Cancel. Escape and the close box then
+    // close the sheet as that button does, so that what the active page holds
+    // is kept (or the page refuses and the sheet stays). Called from the
+    // sheet's initialisation.
+    void ShowCloseOnly();
+
     int DoModal() override;
     bool CreateEmbedded(int controlId);
     void OnOK() override;
@@ -101,6 +108,7 @@ protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     virtual void OnWizardFinish();
 
 private:
@@ -121,6 +129,7 @@ private:
     bool titledByPages;
     int activeIndex = -1;
     bool switching = false;
+    bool closeOnly = false;
     std::vector<CPropertyPageBase*> pages;
     QTabWidget* tabs;
     // A wizard's heading (the active page's title) and the lines that set the
@@ -143,6 +152,11 @@ public:
 
     virtual bool OnSetActive();
     virtual bool OnKillActive();
+    // The sheet closed with OK, for each page that was shown: what the page
+    // kept on leaving its tab is written where it belongs. Cancel, Escape
+    // and the close box never call it, so a page that writes only here
+    // leaves its settings as the sheet found them.
+    virtual void OnApply() {}
     // -1: stay (the page moves the sheet itself).
     virtual int OnWizardBack();
     virtual int OnWizardNext();

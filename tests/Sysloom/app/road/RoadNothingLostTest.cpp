@@ -27,6 +27,10 @@
 #include "model/products/Product.h"
 #include "model/products/SystemState.h"
 #include "support/Regex.h"
+#include "ui/editors/AvailableTab.h"
+#include "ui/editors/ButtonCtrl.h"
+#include "ui/editors/ButtonSplitter.h"
+#include "ui/editors/SoftKeyWindows.h"
 #include "ui/editors/SpeakerDistanceCtrl.h"
 #include "ui/editors/SpeakerDistanceSplitter.h"
 #include "ui/editors/PresetTree.h"
@@ -35,9 +39,14 @@
 #include "ui/productspage/ProductCtrl.h"
 #include "ui/productspage/WndProduct.h"
 #include "ui/pageinfo/PropertyPageInfo.h"
+#include "ui/properties/IdentificationPage.h"
+#include "ui/properties/ProductPropertiesSheet.h"
 #include "uiframework/app/Commands.h"
 #include "uiframework/core/Text.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -47,6 +56,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <fstream>
 #include <iterator>
@@ -114,6 +124,17 @@ protected:
         return pairs;
     }
     // Drags the palette's row of the product with the code onto the diagram.
+    // The program started, a 9TV40 (the dialog's own configuration) and an
+    // LR15 beside it dropped, the wizards finished early.
+    void StartWithATavinAndAnLR15()
+    {
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) { ClickId(dialog, MFCUtil::IDOK); });
+        FinishWizardsEarly();
+        Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
+        Drop(PaletteOf("LR15"), "LR15", 40, 60);
+    }
     void Drop(CProductPalette& palette, const char* code, int x, int y)
     {
         if (Frame().GetCurrentPage() != &ProductsPart().GetPage())
@@ -352,12 +373,7 @@ TEST_F(RoadPlaces, EveryRoadShowsTheSavedPlacesAt2x)
 // bus's rules move once none is left.
 TEST_F(RoadNothingLost, NewSourcesTakeFreeCommsConnectorsAndAMovedLinkIsTold)
 {
-    Start();
-    OnMessage("Fetch from Product", MFCUtil::IDNO);
-    OnDialog<CInsertTavinDialog>([](CInsertTavinDialog& dialog) { ClickId(dialog, MFCUtil::IDOK); });
-    FinishWizardsEarly();
-    Drop(Bar().GetControllerPalette(), "9TV40", 200, 60);
-    Drop(PaletteOf("LR15"), "LR15", 40, 60);
+    StartWithATavinAndAnLR15();
     int row = 0;
     for (const char* code : {"CDP10", "FMT1", "CDP20"})
         Drop(PaletteOf(code), code, 40, 160 + 60 * row++);
@@ -481,12 +497,28 @@ TEST_F(RoadNothingLost, ALinkThatTakesTheLoudspeakersFeedSaysWhichLinksWent)
     }
 }
 
-// A pair of digital/analogue subwoofers at the sides of a controller that
-// feeds them by their analogue inputs: the digital link a first wiring lays
-// between them gives way to those inputs, which loses nothing. Neither the
-// insertion nor an open tells of a link taken away.
-TEST_F(RoadNothingLost, ASideSubwooferPairFedByItsAnalogueInputsTellsOfNoLinkTakenAway)
+// Digital/analogue loudspeakers beside a controller that feeds them by their
+// analogue inputs: the digital link a first wiring lays gives way to those
+// inputs, which loses nothing. Neither the insertion nor an open tells of a
+// link taken away: a pair at the sides, and one at the centre.
+TEST_F(RoadNothingLost, DigitalAnalogueLoudspeakersFedByTheirAnalogueInputsTellOfNoLinkTakenAway)
 {
+    struct Row {
+        const char* name;
+        std::function<void()> build;
+        int position;
+        const char* type;
+    };
+    const Row rows[] = {
+        {"9TV40 Analogue Theatre, sides", [this] { PlaceControllerAndPlayer(kAnalogueTheatre); },
+         CSpeakerType::SideLeft, "Hybra"},
+        {"9TV40 Digital Theatre, centre", [this] { PlaceControllerAndPlayer(kDigitalTheatre); },
+         CSpeakerType::FrontCentre, "Hybra"},
+        {"H2VN22, centre", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); },
+         CSpeakerType::FrontCentre, "Hybra"},
+        {"H2VN22, centre, Max", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); },
+         CSpeakerType::FrontCentre, "Hybra Max"},
+    };
     const auto takenAway = [this] {
         std::vector<std::string> told;
         for (const std::string& question : TakeAsked())
@@ -494,51 +526,153 @@ TEST_F(RoadNothingLost, ASideSubwooferPairFedByItsAnalogueInputsTellsOfNoLinkTak
                 told.push_back(question);
         return told;
     };
-    Start();
-    OnMessage("Fetch from Product", MFCUtil::IDNO);
-    PlaceControllerAndPlayer(kAnalogueTheatre);
-    ASSERT_FALSE(HasFatalFailure());
-    InsertFrontPair();
-    Idle();
-    TakeAsked();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        OnDialog<CInsertDSPStyleChoiceDialog>([](QWidget& shown) { ClickId(shown, MFCUtil::IDOK); });
+        row.build();
+        ASSERT_FALSE(HasFatalFailure());
+        InsertFrontPair();
+        Idle();
+        TakeAsked();
 
-    // A double-click on the side place offers the loudspeakers it takes.
-    const QRect room = Canvas().GetRoomRect().ToRect();
-    std::optional<QPoint> side;
-    for (int y = room.top(); y < room.bottom() && !side; y += 3)
-        for (int x = room.left(); x < room.right() && !side; x += 3)
-            if (Canvas().SpeakerPositionFromPoint({x, y}) == CSpeakerType::SideLeft &&
-                !Canvas().ProductWindowFromPoint({x, y}))
-                side = QPoint(x, y);
-    ASSERT_TRUE(side);
-    OnDialog<CInsertSpeakerDialog>([](QWidget& dialog) {
-        auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
-        ASSERT_NE(types, nullptr);
-        types->setCurrentIndex(types->findText(QStringLiteral("Hybra")));
-        ASSERT_EQ(types->currentText(), QStringLiteral("Hybra"));
-        ClickId(dialog, MFCUtil::IDOK);
-    }, true);
-    QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, *side);
-    Idle();
-    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the insertion";
-    for (const int position : {CSpeakerType::SideLeft, CSpeakerType::SideRight}) {
-        const CSpeaker* subwoofer = CSpeaker::GetSubwooferAt(position);
-        ASSERT_NE(subwoofer, nullptr) << SpeakerPositionNames[position];
-        const CConnections& connectors = subwoofer->GetConnections();
-        EXPECT_TRUE(std::any_of(connectors.begin(), connectors.end(),
-                                [](const CConnection* c) { return c->IsInput() && c->IsConnected(); }))
-            << SpeakerPositionNames[position] << " is fed";
+        // A double-click on the place offers the loudspeakers it takes.
+        const QRect room = Canvas().GetRoomRect().ToRect();
+        std::optional<QPoint> place;
+        for (int y = room.top(); y < room.bottom() && !place; y += 3)
+            for (int x = room.left(); x < room.right() && !place; x += 3)
+                if (Canvas().SpeakerPositionFromPoint({x, y}) == row.position &&
+                    !Canvas().ProductWindowFromPoint({x, y}))
+                    place = QPoint(x, y);
+        ASSERT_TRUE(place);
+        const QString type = QString::fromLatin1(row.type);
+        OnDialog<CInsertSpeakerDialog>([type](QWidget& dialog) {
+            auto* types = qobject_cast<QComboBox*>(MFCUtil::GetDlgItem(&dialog, CInsertSpeakerDialog::IDC_TYPE));
+            ASSERT_NE(types, nullptr);
+            types->setCurrentIndex(types->findText(type));
+            ASSERT_EQ(types->currentText(), type);
+            ClickId(dialog, MFCUtil::IDOK);
+        }, true);
+        QTest::mouseDClick(&Canvas(), Qt::LeftButton, {}, *place);
+        Idle();
+        EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the insertion";
+        const int mirror = GetMirrorPosition(row.position);
+        for (const int position : {row.position, mirror}) {
+            if (position == CSpeakerType::NoPosition)
+                continue;
+            const CSpeaker* speaker = CSpeaker::GetSubwooferAt(position) ? CSpeaker::GetSubwooferAt(position)
+                                                                          : CSpeaker::GetSpeakerAt(position);
+            ASSERT_NE(speaker, nullptr) << SpeakerPositionNames[position];
+            const CConnections& connectors = speaker->GetConnections();
+            EXPECT_TRUE(std::any_of(connectors.begin(), connectors.end(),
+                                    [](const CConnection* c) { return c->IsInput() && c->IsConnected(); }))
+                << SpeakerPositionNames[position] << " is fed";
+        }
+
+        const fs::path saved = sandbox / ("digital-analogue-" + std::to_string(&row - rows) + ".ovl");
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "Save &As...");
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "&Open...");
+        Idle();
+        EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
+        EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the open";
+        Quit();
     }
+}
 
-    const fs::path saved = sandbox / "side-subwoofers.ovl";
-    AnswerFileName(saved);
-    ClickMenu("FileMenu", "Save &As...");
-    AnswerFileName(saved);
-    ClickMenu("FileMenu", "&Open...");
-    Idle();
-    EXPECT_EQ(App().GetDocument()->GetPathName(), saved.string());
-    EXPECT_EQ(takenAway(), std::vector<std::string>{}) << "at the open";
-    Quit();
+// The bass management the pages show is what the controller's settings hold
+// (and so what a Store sends and the file keeps): after the rear pair is
+// deleted no rears flag stays behind, and a new controller holds the rows
+// shown from its insertion. The file reads back the same values, and "-auto"
+// leaves it alone.
+TEST_F(RoadNothingLost, TheBassManagementShownIsStoredAfterTheRearPairGoesAndFromTheControllersInsertion)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> build;
+        bool frontPair;
+        bool rearPair;
+    };
+    // The HVN10 as the palette gives it: the Insert menu offers it no
+    // loudspeakers.
+    const Row rows[] = {
+        {"9TV40 Analogue Theatre", [this] { PlaceControllerAndPlayer(kAnalogueTheatre); }, true, true},
+        {"H2VN22", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("H2VN22"); }, true, true},
+        {"HVN10", [this] { AcceptInsertionDialogs(); PlaceControllerAndPlayer("HVN10"); }, false, false},
+    };
+    // The rows and flags shown that differ from those the controller holds.
+    const auto shownNotStored = [] {
+        std::vector<std::string> differ;
+        SystemState& system = GetSystemState();
+        const bool rears = system.bass.rearsLarge;
+        const bool sides = system.bass.sidesLarge;
+        for (int layout = 0; layout < CBassConfig::kLayoutCount; ++layout) {
+            CBassConfig stored = CBassConfig::Get(layout);
+            stored.ReadFromProduct();
+            if (!(stored == CBassConfig::Get(layout)))
+                differ.push_back(std::string(CBassConfig::GetLayoutName(layout)) + " shows " +
+                                 CBassConfig::Get(layout).GetName().c_str() + ", holds " + stored.GetName().c_str());
+        }
+        if (system.bass.rearsLarge != rears)
+            differ.push_back(rears ? "rears large shown" : "rears large held");
+        if (system.bass.sidesLarge != sides)
+            differ.push_back(sides ? "sides large shown" : "sides large held");
+        system.bass.rearsLarge = rears;
+        system.bass.sidesLarge = sides;
+        return differ;
+    };
+    const auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    constexpr int rearPlace = 2199;  // the insert dialog's radio button
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start();
+        OnMessage("Fetch from Product", MFCUtil::IDNO);
+        row.build();
+        ASSERT_FALSE(HasFatalFailure());
+        if (row.frontPair)
+            InsertFrontPair();
+        ASSERT_FALSE(HasFatalFailure());
+        if (row.rearPair) {
+            InsertPassiveSpeakers(rearPlace);
+            ASSERT_FALSE(HasFatalFailure());
+            CSpeaker* rear = CSpeaker::GetSpeakerAt(CSpeakerType::RearLeft);
+            ASSERT_NE(rear, nullptr);
+            GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+            QWidget* window = Canvas().GetProductWindow(rear);
+            ASSERT_NE(window, nullptr);
+            Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("&Delete"));
+            Idle();
+            ASSERT_EQ(CSpeaker::GetSpeakerAt(CSpeakerType::RearLeft), nullptr);
+            ASSERT_EQ(CSpeaker::GetSpeakerAt(CSpeakerType::RearRight), nullptr);
+            EXPECT_FALSE(CBassConfig::AreRearsLarge()) << "no rear loudspeaker stands";
+        }
+        EXPECT_EQ(shownNotStored(), std::vector<std::string>{});
+        CProduct& controller = *SystemProducts().front();
+        const std::map<std::string, std::string> held = ProductSettings(controller, false);
+        const fs::path saved = sandbox / ("bass-" + std::to_string(&row - rows) + ".ovl");
+        AnswerFileName(saved);
+        ClickMenu("FileMenu", "Save &As...");
+        Quit();
+
+        Start({saved.string()});
+        Idle();
+        EXPECT_EQ(ProductSettings(*SystemProducts().front(), false), held) << "the file reads back what was held";
+        EXPECT_EQ(shownNotStored(), std::vector<std::string>{}) << "after the open";
+        Quit();
+
+        const std::string written = bytes(saved);
+        Start({"-auto", saved.string()});
+        Idle();
+        EXPECT_EQ(App().GetExitStatus(), 0) << ::testing::PrintToString(TakeAsked());
+        program->app->ExitInstance();
+        program.reset();
+        EXPECT_EQ(bytes(saved), written) << "-auto changed the file";
+    }
 }
 
 // A new or opened document starts from nothing of the one before: not its
@@ -634,6 +768,156 @@ TEST_F(RoadNothingLost, EscapeAppliesWhatInsertTavinShowsAndTheWizardsTakesTheIn
         EXPECT_NE(product->GetProductType(), CProductType::Find("CDP10"));
     for (int key = 0; key < kSourceKeyCount; ++key)
         EXPECT_FALSE(SystemSources()[static_cast<std::size_t>(key)].product) << "the key is free again: " << key;
+
+    // A source beside a product with soft keys: what the insertion gave the
+    // others (a soft key, the source's comms entries) goes with the product,
+    // by Escape or by the close box, and the file saved then is the one saved
+    // before the drop.
+    OnMessage("No Connections Made", MFCUtil::IDYES);
+    OnDialog<CConnectSheet>([](CConnectSheet& sheet) { FinishWizard(sheet); }, true);
+    Drop(PaletteOf("LR15"), "LR15", 40, 60);
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    const auto saveAs = [this](const char* name) {
+        const fs::path file = sandbox / name;
+        AnswerFileName(file);
+        ClickMenu("FileMenu", "Save &As...");
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string beforeDrop = saveAs("before-drop.ovl");
+    ASSERT_FALSE(beforeDrop.empty());
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Escape");
+        OnDialog<CConnectSheet>([closeBox](CConnectSheet& sheet) {
+            if (closeBox)
+                sheet.close();
+            else
+                QTest::keyClick(&sheet, Qt::Key_Escape);
+        }, true);
+        Drop(PaletteOf("LR15 DAB"), "LR15 DAB", 40, 200);
+        EXPECT_EQ(SystemProducts().size(), 2u) << "the LR15 DAB is not inserted";
+        EXPECT_EQ(saveAs(closeBox ? "closed.ovl" : "escaped.ovl"), beforeDrop);
+    }
+}
+
+// The soft keys page's Undo and Redo: enabled when there is something to
+// undo or redo, and taken by Ctrl+Z, Alt+Backspace, Ctrl+Y and the toolbar
+// buttons with the focus where the drag left it.
+TEST_F(RoadNothingLost, TheSoftKeysUndoAndRedoByTheirKeysAndTheToolbar)
+{
+    StartWithATavinAndAnLR15();
+    ASSERT_EQ(SystemProducts().size(), 2u);
+    InsertFrontPair();
+    ASSERT_FALSE(HasFatalFailure());
+    auto& page = GoTo<CButtonSplitter>(
+        [](CButtonSplitter& view) { return view.GetOwner()->GetProductType() == CProductType::Find("LR15"); });
+    CButtonCtrl& grid = page.GetGrid();
+    const auto keys = [&grid] {
+        std::vector<const CButtonInfo*> shown;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            for (int column = 0; column < 5; ++column)
+                shown.push_back(grid.GetCell(column, row)->GetKey());
+        return shown;
+    };
+    QAction* undo = MFCUtil::CCommands::Instance().Action(AppCommand::Undo);
+    QAction* redo = MFCUtil::CCommands::Instance().Action(AppCommand::Redo);
+    Idle();
+    EXPECT_FALSE(undo->isEnabled()) << "nothing to undo yet";
+    EXPECT_FALSE(redo->isEnabled());
+
+    const auto& buttons = page.GetAvailableTab().GetButtons();
+    const auto command = std::find_if(buttons.begin(), buttons.end(), [](CAvailableButton* button) {
+        return button->isEnabled() && !IsSourceFunction(button->GetKey());
+    });
+    ASSERT_NE(command, buttons.end());
+    CButtonCell* empty = nullptr;
+    for (int row = 0; row < grid.GetRowCount() && !empty; ++row)
+        for (int column = 0; column < 5 && !empty; ++column)
+            if (CButtonCell* cell = grid.GetCell(column, row); cell && !cell->GetKey())
+                empty = cell;
+    ASSERT_NE(empty, nullptr);
+    const std::vector<const CButtonInfo*> before = keys();
+    DragBetween(**command, (*command)->rect().center(), *empty, empty->rect().center());
+    const std::vector<const CButtonInfo*> dropped = keys();
+    ASSERT_NE(dropped, before);
+    Idle();
+    EXPECT_TRUE(undo->isEnabled()) << "a drop to undo";
+    EXPECT_FALSE(redo->isEnabled());
+
+    const auto key = [this](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &Frame(), static_cast<Qt::Key>(key), modifiers);
+        Idle();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    };
+    const Way ways[] = {
+        {"Ctrl+Z and Ctrl+Y", [&] { key(Qt::Key_Z, Qt::ControlModifier); },
+         [&] { key(Qt::Key_Y, Qt::ControlModifier); }},
+        {"Alt+Backspace", [&] { key(Qt::Key_Backspace, Qt::AltModifier); },
+         [&] { key(Qt::Key_Y, Qt::ControlModifier); }},
+        {"the toolbar", [&] { ClickTool(AppCommand::Undo); }, [&] { ClickTool(AppCommand::Redo); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.undo();
+        EXPECT_EQ(keys(), before) << "undone";
+        EXPECT_FALSE(undo->isEnabled());
+        EXPECT_TRUE(redo->isEnabled());
+        way.redo();
+        EXPECT_EQ(keys(), dropped) << "redone";
+        EXPECT_TRUE(undo->isEnabled());
+        EXPECT_FALSE(redo->isEnabled());
+    }
+}
+
+// A product's properties sheet has only Close: a legend typed on its
+// Identification page is kept when the sheet is closed with Escape or with
+// its close box, as Close keeps it.
+TEST_F(RoadNothingLost, ALegendTypedInThePropertiesIsKeptByEscapeAndTheCloseBox)
+{
+    StartWithATavinAndAnLR15();
+    ASSERT_FALSE(HasFatalFailure());
+    CProduct* player = nullptr;
+    for (CProduct* product : SystemProducts())
+        if (product->GetProductType() == CProductType::Find("LR15"))
+            player = product;
+    ASSERT_NE(player, nullptr);
+    const int key = player->GetSourceIndex();
+    ASSERT_NE(key, kNoSourceKey);
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Escape");
+        const QString typed = closeBox ? QStringLiteral("Disk") : QStringLiteral("Disc");
+        bool typedIn = false;
+        OnDialog<CProductPropertiesSheet>([&](CProductPropertiesSheet& sheet) {
+            for (int index = 0; index < sheet.GetPageCount(); ++index)
+                if (dynamic_cast<CIdentificationPage*>(sheet.GetPage(index)))
+                    sheet.SetActivePage(index);
+            auto* edit = qobject_cast<QLineEdit*>(
+                MFCUtil::GetDlgItem(sheet.GetActivePage(), CIdentificationPage::IDC_LEGEND));
+            if (!edit || !edit->isEnabled())
+                return;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            typedIn = edit->text() == typed;
+            if (closeBox)
+                sheet.close();
+            else
+                QTest::keyClick(edit, Qt::Key_Escape);
+        }, true);
+        GoToPage([this](CPropertyPageInfo& page) { return &page == &ProductsPart().GetPage(); });
+        QWidget* window = Canvas().GetProductWindow(player);
+        ASSERT_NE(window, nullptr);
+        Road::ChooseFromMenu(*window, window->rect().center(), QStringLiteral("P&roperties"));
+        Idle();
+        ASSERT_TRUE(typedIn);
+        EXPECT_EQ(SystemSources()[static_cast<std::size_t>(key)].legend, typed.toStdString().c_str());
+        EXPECT_TRUE(App().GetDocument()->IsModified());
+    }
 }
 
 // Each page's change saved with Ctrl+S while the page still shows it (a

@@ -115,10 +115,6 @@ std::vector<std::string> RoadSteps::LostChanges()
     return lost;
 }
 
-namespace {
-
-// A left-button drag with real mouse input, from a point of one widget to a
-// point of another, by way of the pointer's moves.
 void DragBetween(QWidget& source, QPoint from, QWidget& target, QPoint to)
 {
     QTest::mouseMove(&source, from);
@@ -128,6 +124,8 @@ void DragBetween(QWidget& source, QPoint from, QWidget& target, QPoint to)
     QTest::mouseRelease(&target, Qt::LeftButton, {}, to);
     QApplication::processEvents();
 }
+
+namespace {
 
 void Press(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {

@@ -109,6 +109,10 @@ bool Has(const std::vector<std::string>& lines, const std::string& wanted);
 // with the mouse once the menu shows.
 void ChooseFromMenu(QWidget& viewport, QPoint at, const QString& entry);
 
+// A left-button drag with real mouse input, from a point of one widget to a
+// point of another, by way of the pointer's moves.
+void DragBetween(QWidget& source, QPoint from, QWidget& target, QPoint to);
+
 // The enabled presets of every tuner page, a line for each, as the page
 // shows them.
 std::string TunerPresetsShown(const std::vector<CPropertyPageInfo*>& pages);

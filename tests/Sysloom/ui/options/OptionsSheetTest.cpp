@@ -17,6 +17,7 @@
 #include "ui/options/ColorPage.h"
 #include "ui/options/ColourTable.h"
 #include "ui/options/CommPortSettingsPage.h"
+#include "ui/options/GeneralOptionsPage.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/OptionsHost.h"
 #include "ui/options/OrvaneOptionsPage.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -103,9 +106,14 @@ protected:
         if (!*text)
             QTest::keyClick(edit, Qt::Key_Delete);
     }
-    // OK as the user presses it: the page's settings are stored unless it
-    // refuses (and stays).
-    bool Ok() const { return sheet->GetActivePage()->OnKillActive(); }
+    // OK as the user presses it: the pages' settings are stored unless the
+    // page shown refuses, which it says.
+    bool Ok() const
+    {
+        const std::size_t asked = CResponder::Instance().Asked().size();
+        sheet->OnCommand(IDOK);
+        return CResponder::Instance().Asked().size() == asked;
+    }
     // The captions of the message boxes asked since the last look.
     std::vector<std::string> Messages()
     {
@@ -215,6 +223,80 @@ TEST_F(OptionsSheetTest, TheRoomCorrectionPageComesFourthWhileTheSystemCanUseRoo
     opened.show();
     EXPECT_EQ(opened.GetActivePage()->GetTitle(), "Room Correction");
     RegisterRoomCorrectionPreferences(nullptr);
+}
+
+// A page's changes wait for the sheet's OK: leaving its tab and then Cancel
+// leaves every setting as the sheet found it; the same steps and OK write it.
+TEST_F(OptionsSheetTest, CancelAfterATabChangeLeavesTheSettingsAndOkWritesThem)
+{
+    WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+    // The settings the OK rounds write, put back for the tests after this one.
+    struct Restore {
+        int autoPosition = CGeneralOptions::AutoAutoPosition();
+        int autoCheck = CGeneralOptions::AutoCheck();
+        int rate = WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400);
+        int delay = WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55);
+        int generic = WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0);
+        ~Restore()
+        {
+            CGeneralOptions::AutoAutoPosition() = autoPosition;
+            CGeneralOptions::AutoCheck() = autoCheck;
+            WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400) = rate;
+            WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55) = delay;
+            WinUtil::_CStatic<bool>::Get("Options", "Check Port", true) = false;
+            WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0) = generic;
+        }
+    } restore;
+    const auto down = [this](int id) {
+        Control(id)->setFocus();
+        QTest::keyClick(Control(id), Qt::Key_Down);
+    };
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void()> change;
+        std::function<int()> setting;
+    };
+    const Case cases[] = {
+        {"General: reposition windows", COptionsDialog::General,
+         [&] { Click(CGeneralOptionsPage::IDC_AUTO_POSITION); }, [] { return CGeneralOptions::AutoAutoPosition(); }},
+        {"General: update check", COptionsDialog::General, [&] { Click(CGeneralOptionsPage::IDC_AUTO_CHECK); },
+         [] { return CGeneralOptions::AutoCheck(); }},
+        {"Serial Port: transfer rate", COptionsDialog::SerialPort,
+         [&] { down(CCommPortSettingsPage::IDC_TRANSFER_RATE); },
+         [] { return WinUtil::_CStatic<int>::Get("Options", "Transfer rate", 38400); }},
+        {"Serial Port: interval", COptionsDialog::SerialPort, [&] { Type(CCommPortSettingsPage::IDC_INTERVAL, "71"); },
+         [] { return WinUtil::_CStatic<int>::Get("Options", "Packet Delay", 55); }},
+        {"Serial Port: monitoring", COptionsDialog::SerialPort, [&] { Click(CCommPortSettingsPage::IDC_CHECK_PORT); },
+         [] { return int(WinUtil::_CStatic<bool>::Get("Options", "Check Port", true)); }},
+        {"Colours: the list's choice", COptionsDialog::Colours, [&] { down(CColorPage::IDC_GENERIC_LIST); },
+         [] { return WinUtil::_CStatic<int>::Get("Colors", "MRUGeneric", 0); }},
+    };
+    for (const bool ok : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (ok ? ", OK" : ", Cancel"));
+            const int before = c.setting();
+            Open<CPropertyPageBase>(c.page);
+            c.change();
+            // Another tab, clicked, and back: the change is still shown.
+            auto* bar = sheet->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            const int other = (c.page + 1) % 3;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(other).center());
+            ASSERT_EQ(sheet->GetActiveIndex(), other);
+            EXPECT_EQ(c.setting(), before) << "leaving the tab writes nothing";
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(c.page).center());
+            ASSERT_EQ(sheet->GetActiveIndex(), c.page);
+            auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(sheet.get(), ok ? IDOK : IDCANCEL));
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (ok)
+                EXPECT_NE(c.setting(), before) << "OK writes it";
+            else
+                EXPECT_EQ(c.setting(), before) << "Cancel leaves it";
+            sheet.reset();
+        }
+    }
 }
 
 TEST_F(OptionsSheetTest, SerialPortPageLoadsAndStoresItsSettings)

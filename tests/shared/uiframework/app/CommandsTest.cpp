@@ -62,6 +62,37 @@ TEST_F(CommandsTest, ACommandFromOutsideTheViewGoesToTheActiveViewBeforeTheAppli
     EXPECT_EQ(calls, (std::vector<const char*>{"page", "application", "application"}));
 }
 
+// An editor below the view's splitter answers for the view wherever the
+// focus is: in the view's other pane, or outside the view.
+TEST_F(CommandsTest, APartOfTheActiveViewAnswersForItBeforeTheApplication)
+{
+    const int command = 32805;
+    QWidget window;
+    auto* view = new QWidget(&window);
+    auto* splitter = new QWidget(view);
+    auto* pane = new QLineEdit(splitter);
+    auto* grid = new QWidget(splitter);
+    auto* toolbar = new QWidget(&window);
+    std::vector<const char*> calls;
+    QObject application;
+    CCommands::Instance().SetHandler(command, &application, [&] { calls.push_back("application"); });
+    CCommands::Instance().SetHandler(command, grid, [&] { calls.push_back("grid"); });
+    CCommands::Instance().SetUpdateHandler(command, grid, [](CCmdUI& state) { state.Enable(false); });
+
+    QWidget* active = view;
+    CCommands::Instance().SetActiveView([&active] { return active; });
+    CCmdUI state(command);
+    EXPECT_TRUE(CCommands::Instance().Update(state, toolbar));
+    EXPECT_EQ(state.enabled, false);
+    EXPECT_TRUE(CCommands::Instance().Execute(command, pane));
+    EXPECT_TRUE(CCommands::Instance().Execute(command, toolbar));
+    auto* otherView = new QWidget(&window);
+    active = otherView;  // the grid's page no longer shown
+    EXPECT_TRUE(CCommands::Instance().Execute(command, toolbar));
+    CCommands::Instance().SetActiveView(nullptr);
+    EXPECT_EQ(calls, (std::vector<const char*>{"grid", "grid", "application"}));
+}
+
 TEST_F(CommandsTest, ActionTakesItsTipsFromTheStringTableAndFollowsTheUpdateHandler)
 {
     const int command = 32810;
