@@ -206,11 +206,29 @@ std::filesystem::path TempFolder()
     return PrivateFolderOrStandIn(std::filesystem::path("/tmp") / ("orvane-" + std::to_string(getuid())));
 }
 
-std::filesystem::path LastingTempFolder()
+namespace {
+
+std::filesystem::path LastingTempName()
 {
     if (auto root = SandboxRoot(); !root.empty())
-        return PrivateFolderOrStandIn(root / "lasting-temp");
-    return PrivateFolderOrStandIn(std::filesystem::path("/var/tmp") / ("orvane-" + std::to_string(getuid())));
+        return root / "lasting-temp";
+    return std::filesystem::path("/var/tmp") / ("orvane-" + std::to_string(getuid()));
+}
+
+}  // namespace
+
+std::filesystem::path LastingTempFolder()
+{
+    return PrivateFolderOrStandIn(LastingTempName());
+}
+
+std::filesystem::path ExistingLastingTempFolder()
+{
+    const std::filesystem::path folder = LastingTempName();
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return {};
+    return folder;
 }
 
 FolderWarningHandler SetFolderWarningHandler(FolderWarningHandler handler)

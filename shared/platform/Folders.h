@@ -63,6 +63,9 @@ std::filesystem::path TempFolder();
 // A temporary folder private to this user, as TempFolder, whose files outlive
 // a restart: /var/tmp/orvane-<uid>, or <sandbox>/lasting-temp.
 std::filesystem::path LastingTempFolder();
+// That folder when it is there, a folder of this user's (not made here);
+// empty otherwise.
+std::filesystem::path ExistingLastingTempFolder();
 
 // Where that notice goes; the default writes a line to stderr. Returns the
 // handler it replaces.

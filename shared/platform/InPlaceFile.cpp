@@ -23,13 +23,15 @@ namespace {
 }
 
 // Where kept copies go, in the order tried: folders whose files outlive a
-// restart, so that a copy lasts as long as the cut file it stands for.
-std::vector<std::filesystem::path> KeptFolders()
+// restart, so that a copy lasts as long as the cut file it stands for. Looking
+// for copies makes none of them.
+std::vector<std::filesystem::path> KeptFolders(bool made)
 {
     std::vector<std::filesystem::path> folders;
-    for (std::filesystem::path (*folder)() : {UserDataFolder, LastingTempFolder}) {
+    for (std::filesystem::path (*folder)() : {UserDataFolder, made ? LastingTempFolder : ExistingLastingTempFolder}) {
         try {
-            folders.push_back(folder() / "kept");
+            if (const std::filesystem::path found = folder(); !found.empty())
+                folders.push_back(found / "kept");
         } catch (const std::exception&) {
             // No such folder here: the next one serves.
         }
@@ -160,7 +162,7 @@ InPlaceFile::InPlaceFile(std::filesystem::path target) : target_(std::move(targe
     if (fd_ < 0)
         ThrowError(errno, "cannot open " + target_.string());
     int reason = 0;
-    for (const std::filesystem::path& folder : KeptFolders()) {
+    for (const std::filesystem::path& folder : KeptFolders(true)) {
         try {
             KeepCopy(folder);
             break;
@@ -260,7 +262,7 @@ std::vector<std::filesystem::path> KeptCopiesOf(const std::filesystem::path& tar
         return copies;
     const std::string prefix = KeptNamePrefix(info);
     const std::string identity = IdentityOf(file);
-    for (const std::filesystem::path& keptFolder : KeptFolders()) {
+    for (const std::filesystem::path& keptFolder : KeptFolders(false)) {
         for (std::filesystem::directory_iterator it(keptFolder, error), end; !error && it != end; it.increment(error)) {
             const std::filesystem::path folder = it->path();
             std::error_code ignored;
