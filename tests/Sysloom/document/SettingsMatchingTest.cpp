@@ -147,6 +147,21 @@ TEST_F(SettingsMatchingTest, AProductTakesItsOwnNodeAmongTheNodesOfItsName)
     }
 }
 
+// A second node for a product that took one, a copy or one whose id was
+// changed into the product's, is left out (and named): the first stays.
+TEST_F(SettingsMatchingTest, ASecondNodeForAProductLeavesTheFirstsValues)
+{
+    UseDefinitions({{"Jultz.ovl", kJultzDefinition}});
+    CProduct* controller = MakeOfCode("JLT11");
+    ASSERT_NE(controller, nullptr);
+    StoredSettings stored(R"(<Settings>
+  <node name="Jultz" id="0x1"><node name="Setup"><item name="Treble">1</item></node></node>
+  <node name="Jultz" id="0x1"><node name="Setup"><item name="Treble">4</item></node></node>
+</Settings>)");
+    doc->ApplySettings(stored.Root(), {{1, controller}});
+    EXPECT_EQ(Value(controller, "Setup\\Treble"), 1);
+}
+
 TEST_F(SettingsMatchingTest, LongestCommonSubstringIsTheFirstLongestRun)
 {
     const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
