@@ -251,6 +251,9 @@ private:
     void ReadConnectors(const Util::XMLElement& element, CProduct* product, CConnections& connectors,
                         ConnectorIdMap& connectorIds, const Util::String& fileName);
     void ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds);
+    // Gives the connector the id its element names; an id another connector
+    // holds already stays that one's, told.
+    void TakeConnectorId(ConnectorIdMap& connectorIds, const Util::XMLElement& element, CConnection& connector);
     // Moves the product's window to the element's place; a place outside the
     // diagram is left out.
     void ReadPlace(const Util::XMLElement& element, CProduct& product);

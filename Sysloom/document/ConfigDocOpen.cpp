@@ -96,7 +96,7 @@ std::optional<int> CConfigDoc::ReadLastPage(const Util::XMLElement& root)
 {
     const Util::XMLElement lastPage = root.FindChild("State").FindChild("LastPage");
     int page = 0;
-    if (!lastPage.IsNull() && Util::TryParseInt(lastPage.GetText().c_str(), page))
+    if (!lastPage.IsNull() && Util::TryParseWholeInt(lastPage.GetText(), page))
         return page;
     return std::nullopt;
 }
@@ -200,6 +200,13 @@ bool CConfigDoc::OnOpenDocument(const Util::String& path)
                 CheckSpeakerLayoutChange(false);
                 SaveSpeakerLayout();
                 ReadRoomCorrection(document.GetRoot(), path, products);
+            } else {
+                const Util::XMLElement root = document.GetRoot();
+                for (auto tulme = root.Children("tulme"); tulme != root.End(); ++tulme)
+                    if (tulme.Begin() != tulme.End())
+                        ReportUnread(Util::String::Format(
+                            "The room correction <tulme> at line %d: the %s has no room correction; left out",
+                            tulme.GetLine(), controller ? controller->GetDisplayName().c_str() : "system"));
             }
             if (controller)
                 UpdateSystemFlags();

@@ -89,7 +89,7 @@ void CConfigDoc::ReadCards(const Util::XMLElement& element, CProduct& product, C
             ReportUnread(Util::String::Format("\"instance\" attribute missing for card in %s", fileName.c_str()));
             continue;
         }
-        if (!Util::TryParseInt(instanceText, instance) || instance < 0 || instance >= kInstanceCount) {
+        if (!Util::TryParseWholeInt(*child.GetWholeAttribute("instance"), instance) || instance < 0 || instance >= kInstanceCount) {
             ReportUnread(Util::String::Format("Illegal \"instance\" attribute for card in %s", fileName.c_str()));
             continue;
         }

@@ -42,5 +42,5 @@ CProduct* FindPlacedSpeaker(const Util::XMLElement& element);
 // The current code of a card code older files of the owner's type used.
 Util::String TranslateOlderCardCode(const Util::String& code, const CProductType* owner);
 // A line for each element and attribute of the document this version does
-// not read, in file order; the settings' own nodes are matched by name.
+// not read, in file order.
 std::vector<Util::String> UnknownParts(const Util::XMLElement& root);

@@ -14,6 +14,7 @@
 #include "model/products/ModelPrompt.h"
 #include "model/products/DiagramWindows.h"
 #include "model/products/ModelApplication.h"
+#include "model/products/ModelDocument.h"
 #include "model/products/Product.h"
 #include "model/products/SourceKeys.h"
 #include "model/system/Connection.h"
@@ -48,10 +49,10 @@ bool IsKindBit(long long kind)
     return kind >= 0x1 && kind <= 0x800000 && (kind & (kind - 1)) == 0;
 }
 
-// The attribute as an integer, or fallback when it is absent.
+// The attribute as an integer, or fallback when it is absent or not a number.
 int IntAttributeOr(const Util::XMLElement& element, const char* name, int fallback)
 {
-    return element.GetAttribute(name) ? element.GetIntAttribute(name) : fallback;
+    return ReadIntAttribute(element, name).value_or(fallback);
 }
 
 // The connector at a place of the written list: comms connectors are never
@@ -64,26 +65,26 @@ CConnection* WrittenConnectorAt(const CConnections& connectors, int place)
     return nullptr;
 }
 
-// The attributes of a connector a product of the user's own is written with,
-// found in one walk over them. A value the element's checked getters refuse
-// goes to them, in the order the reader asks, for their message.
+// The attributes of a connector a product of the user's own is written with:
+// its name and directions found in one walk over them, a direction the
+// element's checked getter refuses going to it for its message; its numbers
+// read by the document's rule.
 class WrittenConnector {
 public:
     explicit WrittenConnector(const Util::XMLElement& element)
-        : element(element), texts(element.FindAttributes({"id", "name", "kind", "flags", "input", "output"}))
+        : element(element), texts(element.FindAttributes({"name", "input", "output"}))
     {
     }
 
-    Util::String Name() const { return texts[1] ? texts[1] : ""; }
-    long long Kind() const { return element.IntAttributeText(texts[2], "kind", -1); }
-    int Flags() const { return element.IntAttributeText(texts[3], "flags", 0); }
-    bool Input() const { return element.BoolAttributeText(texts[4], "input"); }
-    bool Output() const { return element.BoolAttributeText(texts[5], "output"); }
-    int Id() const { return element.IntAttributeText(texts[0], "id", 0); }
+    Util::String Name() const { return texts[0] ? texts[0] : ""; }
+    long long Kind() const { return IntAttributeOr(element, "kind", -1); }
+    int Flags() const { return IntAttributeOr(element, "flags", 0); }
+    bool Input() const { return element.BoolAttributeText(texts[1], "input"); }
+    bool Output() const { return element.BoolAttributeText(texts[2], "output"); }
 
 private:
     const Util::XMLElement& element;
-    const std::array<const char*, 6> texts;
+    const std::array<const char*, 3> texts;
 };
 
 CProduct* MakeTunerFor(CProduct& falvo, int key, const Util::String& name)
@@ -126,7 +127,7 @@ int CConfigDoc::ReadPexilKey(const Util::XMLElement& element, const char* attrib
     if (!text || !*text)
         return kNoSourceKey;
     int key = -1;
-    if (!Util::TryParseInt(text, key)) {
+    if (!Util::TryParseWholeInt(*element.GetWholeAttribute(attribute), key)) {
         key = -1;
         for (int legend = 0; legend < kSourceKeyCount; ++legend)
             if (Util::String(text).CompareNoCase(DefaultSourceLegends[legend]) == 0)
@@ -276,10 +277,13 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
                     product = nullptr;
                 }
             }
-            if (!product && pass == 1 && name == "controller") {
+            // Older files name the controller, the first element, by its
+            // own element; a later one is read as any product is, and a
+            // second controller is told as such.
+            if (!product && pass == 1 && name == "controller" && index == 0) {
                 product = ReadProductElement(element);
             } else if (!product && pass == 2) {
-                if (name == "source" && TextAttribute(element, "type") != "Phantom") {
+                if ((name == "source" || name == "controller") && TextAttribute(element, "type") != "Phantom") {
                     product = ReadProductElement(element, keyHeld[at] != 0);
                 } else if (name == "speaker") {
                     if (GetFirstProduct())
@@ -302,8 +306,18 @@ void CConfigDoc::ReadSystem(ProductIdMap& products, Util::XMLDoc& document, cons
             standsFor[at] = product;
             foundFor.emplace(product, index);
             ApplyProductElement(element, *product, connectorIds, fileName, keyHeld[at] != 0);
-            if (const int id = element.GetIntAttribute("id"))
-                products[id] = product;
+            if (const int id = IntAttributeOr(element, "id", 0)) {
+                // An id another product holds already stays that one's: the
+                // settings that name it are its.
+                const auto [held, taken] = products.emplace(id, product);
+                if (!taken && held->second != product)
+                    ReportUnread(Util::String::Format(
+                        "Product %s (%s): the %s has the id \"%s\" already; the settings that name it are "
+                        "the %s's",
+                        TextAttribute(element, "name").c_str(), TextAttribute(element, "type").c_str(),
+                        held->second->GetDisplayName().c_str(), TextAttribute(element, "id").c_str(),
+                        held->second->GetDisplayName().c_str()));
+            }
         }
     }
 
@@ -385,13 +399,32 @@ void CConfigDoc::ApplyProductElement(const Util::XMLElement& element, CProduct& 
 {
     if (product.IsSpeaker())
         return;
+    const auto leftOut = [&](const Util::String& what) {
+        ReportUnread(Util::String::Format("Product %s (%s): %s", TextAttribute(element, "name").c_str(),
+                                          TextAttribute(element, "type").c_str(), what.c_str()));
+    };
     const int key = keyHeld ? kNoSourceKey : ReadPexilKey(element, "Pexil");
-    if (key != kNoSourceKey)
+    if (key != kNoSourceKey) {
         product.AssignKeyLegend(key);
-    if (product.GetCardContainer())
+        if (product.GetSourceIndex() != key)
+            leftOut(Util::String::Format("the %s takes no source key %s; left out", product.GetDisplayName().c_str(),
+                                         DefaultSourceLegends[key]));
+    }
+    // Only a Falvo holds a tuner part.
+    if (!product.IsFalvoFamily())
+        for (const char* tuner : {"int", "intname"})
+            if (const char* text = element.GetAttribute(tuner))
+                leftOut(Util::String::Format("the %s holds no tuner part; %s=\"%s\" left out",
+                                             product.GetDisplayName().c_str(), tuner, text));
+    if (product.GetCardContainer()) {
         ReadCards(element, product, connectorIds, fileName);
-    else
+    } else {
+        for (auto card = element.Children("card"); card != element.End(); ++card)
+            leftOut(Util::String::Format("the %s holds no cards; the card \"%s\" at line %d left out",
+                                         product.GetDisplayName().c_str(), TextAttribute(card, "name").c_str(),
+                                         card.GetLine()));
         ReadConnectors(element, &product, product.GetConnections(), connectorIds, fileName);
+    }
     ReadPlace(element, product);
 }
 
@@ -420,8 +453,9 @@ double CConfigDoc::FinePlace(const Util::XMLElement& element, const char* axis, 
     // an earlier reader placed by that percent stands where it did.
     constexpr int perPercent = kPlaceMillionths / 100;
     int millionths = -1;
-    if (Util::TryParseInt(text.c_str(), millionths) && millionths >= percent * perPercent &&
-        millionths <= (percent + 1) * perPercent && millionths <= kPlaceMillionths)
+    if (Util::TryParseWholeInt(*element.GetWholeAttribute(name.c_str()), millionths) &&
+        millionths >= percent * perPercent && millionths <= (percent + 1) * perPercent &&
+        millionths <= kPlaceMillionths)
         return static_cast<double>(millionths) / kPlaceMillionths;
     ReportUnread(Util::String::Format("Place %s=\"%s\" of the %s: not within %s=\"%d\"; read as %d percent",
                                       name.c_str(), text.c_str(), product.GetDisplayName().c_str(), axis, percent,
@@ -433,13 +467,21 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
                                 ConnectorIdMap& connectorIds, const Util::String& fileName)
 {
     const bool fixed = !product || product->HasFixedConnectors();
-    if (!fixed)
+    if (!fixed) {
+        // An earlier pass made the element's connectors: their ids go with them.
+        for (auto child = element.Children("connector"); child != element.End(); ++child)
+            if (const std::optional<int> id = ReadIntAttribute(child, "id")) {
+                const auto held = connectorIds.find(*id);
+                if (held != connectorIds.end() && held->second->GetProduct() == product)
+                    connectorIds.erase(held);
+            }
         connectors.DeleteAll();
+    }
     int place = 0;
     for (auto child = element.Children("connector"); child != element.End(); ++child, ++place) {
         if (fixed) {
             if (CConnection* connector = WrittenConnectorAt(connectors, place))
-                connectorIds[child.GetIntAttribute("id")] = connector;
+                TakeConnectorId(connectorIds, child, *connector);
             continue;
         }
         if (connectors.GetCount() >= kMaxConnectors) {
@@ -470,14 +512,28 @@ void CConfigDoc::ReadConnectors(const Util::XMLElement& element, CProduct* produ
         connector->SetProduct(product);
         connector->SetName(name);
         connectors.push_back(connector);
-        connectorIds[written.Id()] = connector;
+        TakeConnectorId(connectorIds, child, *connector);
     }
+}
+
+void CConfigDoc::TakeConnectorId(ConnectorIdMap& connectorIds, const Util::XMLElement& element, CConnection& connector)
+{
+    const std::optional<int> id = ReadIntAttribute(element, "id");
+    if (!id)
+        return;
+    const auto [held, taken] = connectorIds.emplace(*id, &connector);
+    if (!taken && held->second != &connector)
+        ReportUnread(Util::String::Format(
+            "Connector %s: the %s has the id \"%s\" already; the links that name it stay with that one",
+            connector.GetFullName(true).c_str(), held->second->GetFullName(true).c_str(),
+            TextAttribute(element, "id").c_str()));
 }
 
 void CConfigDoc::ReadConnections(const Util::XMLElement& root, const ConnectorIdMap& connectorIds)
 {
     auto lookUp = [&connectorIds](const Util::XMLElement& link, const char* name) -> CConnection* {
-        const auto found = connectorIds.find(link.GetIntAttribute(name));
+        const std::optional<int> id = ReadIntAttribute(link, name);
+        const auto found = id ? connectorIds.find(*id) : connectorIds.end();
         return found == connectorIds.end() ? nullptr : found->second;
     };
     // An end of a link the document names no connector for, by the id it gives.

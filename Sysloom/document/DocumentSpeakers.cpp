@@ -131,7 +131,7 @@ CProduct* CConfigDoc::ReadSpeakerElement(const Util::XMLElement& element)
         return nullptr;
     }
     double angle = 0;
-    if (!Util::TryParseDouble(angleText.c_str(), angle) || !std::isfinite(angle)) {
+    if (!Util::TryParseWholeDouble(*element.GetWholeAttribute("angle"), angle) || !std::isfinite(angle)) {
         ReportUnread(Util::String::Format("Illegal \"angle\" attribute for product %s", typeName.c_str()));
         return nullptr;
     }

@@ -103,7 +103,7 @@ Util::String ItemText(const Util::XMLElement& element, const char* name)
 
 bool ItemInt(const Util::XMLElement& element, const char* name, int& value)
 {
-    return Util::TryParseInt(ItemText(element, name).c_str(), value);
+    return Util::TryParseWholeInt(ItemText(element, name), value);
 }
 
 CItem* FindCloseName(CItem& folder, const Util::String& name, bool isFolder,
@@ -164,7 +164,7 @@ void ApplyOldSoftKey(CProduct& product, const Util::XMLElement& cellElement, CIt
     bool valid = row >= 0 && row < softKeys->GetRowCount() && cell >= 0 && cell < CSoftButtons::kCellsPerRow;
     if (selectsSource != 0) {
         int source = -1;
-        valid = valid && Util::TryParseInt(ItemText(cellElement, "Label").substr(0, 4).c_str(), source) &&
+        valid = valid && Util::TryParseWholeInt(ItemText(cellElement, "Label").substr(0, 4), source) &&
                 source >= 0 && source < CSoftButtons::kSourceCount;
         key = CSoftButtons::Key::ForSource(source);
     } else {
@@ -217,7 +217,7 @@ void ApplySoftKey(CSoftButtons& softKeys, const Util::XMLElement& cellElement, c
             if (validCommand && CSoftButtons::Key::ForSource(candidate).command == command)
                 source = candidate;
         const Util::String label = ItemText(cellElement, "Label");
-        if (source < 0 && !label.empty() && !Util::TryParseInt(label.c_str(), source))
+        if (source < 0 && !label.empty() && !Util::TryParseWholeInt(label, source))
             source = static_cast<signed char>(label[0]);
         key = CSoftButtons::Key::ForSource(source);
     } else if (validCommand) {
@@ -281,11 +281,26 @@ bool HasChildElements(const Util::XMLElement& element)
     return element.Begin() != element.End();
 }
 
+// A soft-key cell is read as one key from the items it names: an item the
+// cell does not hold is left out.
+void TellCellItemsNotTaken(const CProduct& product, const Util::XMLElement& element, CItem& cell,
+                           SettingsNotTaken& notTaken, const Util::String& cellPath)
+{
+    int position = 0;
+    for (auto child = element.Begin(); child != element.End(); ++child, ++position) {
+        const Util::String name = NameOf(child);
+        if (name.compare(0, 3, "TAG") != 0 && (child.GetName() != "item" || !ChildNamed(cell, name)))
+            notTaken.NoItem(product, StoredPath(cellPath, name, position), child.GetText());
+    }
+}
+
 // Sets the folder's items from the element's, and the folders below it the
 // same way; with only, just the items it takes. What no item takes as the
 // file holds it goes to notTaken (on the pass that sets every item).
+// The items of the product set so far are itemsSet: a second value for one
+// of them, in its folder or in a second node of that folder, is left out.
 void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* folder, const ItemFilter& only,
-                 SettingsNotTaken& notTaken, const Util::String& folderPath)
+                 SettingsNotTaken& notTaken, const Util::String& folderPath, std::set<const CItem*>& itemsSet)
 {
     if (!folder)
         return;
@@ -305,8 +320,6 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
         return *storedNames;
     };
 
-    // The items set so far: a second value for one of them is left out.
-    std::set<const CItem*> itemsSet;
     int folders = 0, items = 0, position = 0;
     for (auto child = element.Begin(); child != element.End(); ++child, ++position) {
         const bool isFolder = child.GetName() == "node";
@@ -361,13 +374,17 @@ void MatchFolder(CProduct& product, const Util::XMLElement& element, CItem* fold
             auto* softKeys = dynamic_cast<CSoftButtons*>(&product);
             int row = 0, cell = 0;
             if (name.compare(0, 7, "Button ") == 0) {
-                if (!only)
+                if (!only) {
+                    TellCellItemsNotTaken(product, child, *target, notTaken, path);
                     ApplyOldSoftKey(product, child, *target);
+                }
             } else if (softKeys && softKeys->FindCell(*target, row, cell)) {
-                if (!only)
+                if (!only) {
+                    TellCellItemsNotTaken(product, child, *target, notTaken, path);
                     ApplySoftKey(*softKeys, child, *target, row, cell);
+                }
             } else {
-                MatchFolder(product, child, target, only, notTaken, path);
+                MatchFolder(product, child, target, only, notTaken, path, itemsSet);
             }
         }
         ++counter;
@@ -380,7 +397,8 @@ void CConfigDoc::MatchSettings(CProduct& product, const Util::XMLElement& elemen
 {
     if (!folder)
         return;
-    MatchFolder(product, element, folder, {}, settingsNotTaken, {});
+    std::set<const CItem*> itemsSet;
+    MatchFolder(product, element, folder, {}, settingsNotTaken, {}, itemsSet);
     // Once the whole folder is set: reading the sources' legends walks every
     // product's source folders.
     product.ReadSourceLegends();
@@ -396,8 +414,10 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
     std::unordered_map<Util::String, std::vector<Util::XMLElement>> byName;
     for (auto node = settings.Begin(); node != settings.End(); ++node)
         byName[NameOf(node)].push_back(node);
-    // The nodes a product took, to tell those none took.
+    // The nodes a product took, to tell those none took, and the products
+    // that took one: a product takes the first node that names it.
     std::set<const TiXmlElement*> taken;
+    std::set<const CProduct*> set;
     const Util::Vector<CProduct*> system = SystemProducts();
     for (auto at = system.rbegin(); at != system.rend(); ++at) {
         CProduct* product = *at;
@@ -408,19 +428,25 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
         if (named == byName.end())
             continue;
         for (const Util::XMLElement& node : named->second) {
-            const auto found = products.find(node.GetIntAttribute("id"));
+            const std::optional<int> id = ReadIntAttribute(node, "id");
+            const auto found = id ? products.find(*id) : products.end();
             const bool matched = found != products.end() && found->second == product;
+            const bool first = matched && set.insert(product).second;
             if (only) {
-                if (matched)
-                    MatchFolder(*product, node, rootItem, only, settingsNotTaken, {});
+                if (first) {
+                    std::set<const CItem*> itemsSet;
+                    MatchFolder(*product, node, rootItem, only, settingsNotTaken, {}, itemsSet);
+                }
                 continue;
             }
             if (auto* presets = dynamic_cast<CPresetProduct*>(product))
                 RebuildUserPresets(*presets, node);
-            if (matched) {
+            if (matched)
                 taken.insert(node.GetNode());
+            if (first)
                 MatchSettings(*product, node, rootItem);
-            }
+            else if (matched)
+                settingsNotTaken.SecondNode(NameOf(node), TextAttribute(node, "id"), *product);
         }
     }
     if (only)
@@ -428,4 +454,10 @@ void CConfigDoc::ApplySettings(const Util::XMLElement& root, const ProductIdMap&
     for (auto node = settings.Begin(); node != settings.End(); ++node)
         if (!taken.count(node.GetNode()))
             settingsNotTaken.NoProduct(NameOf(node), TextAttribute(node, "id"));
+    // The writer writes the settings once.
+    for (auto more = root.Children("Settings"); more != root.End(); ++more)
+        if (!(*more == settings))
+            ReportUnread(Util::String::Format("The element <Settings> at line %d: the document holds its settings "
+                                              "already; these are left out",
+                                              more.GetLine()));
 }

@@ -67,6 +67,12 @@ void SettingsNotTaken::NoProduct(const Util::String& name, const Util::String& i
                                       name.c_str(), id.c_str()));
 }
 
+void SettingsNotTaken::SecondNode(const Util::String& name, const Util::String& id, const CProduct& product)
+{
+    Add(nullptr, Util::String::Format("Settings \"%s\" (id \"%s\"): the %s has its settings already; left out",
+                                      name.c_str(), id.c_str(), product.GetDisplayName().c_str()));
+}
+
 void SettingsNotTaken::Repeated(const CProduct& product, const Util::String& path, const Util::String& text)
 {
     Add(nullptr, Line(product, path, "set twice; the second value " + LeftOut(text)));

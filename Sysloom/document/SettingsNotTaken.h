@@ -29,6 +29,8 @@ public:
     // A product's settings no product of the system takes: the name and id
     // the file gives them match none.
     void NoProduct(const Util::String& name, const Util::String& id);
+    // A second settings node for a product that took one: the first is kept.
+    void SecondNode(const Util::String& name, const Util::String& id, const CProduct& product);
     // A second value for a setting already set from the file: the first is kept.
     void Repeated(const CProduct& product, const Util::String& path, const Util::String& text);
 

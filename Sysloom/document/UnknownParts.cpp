@@ -12,8 +12,7 @@ namespace {
 
 using Names = std::initializer_list<std::string_view>;
 
-// What an element may hold: its attributes and its child elements, and
-// whether the children are looked at (the settings are matched by name).
+// What an element may hold: its attributes and its child elements.
 struct Known {
     std::string_view element;
     Names attributes;
@@ -44,6 +43,11 @@ const Known kKnown[] = {
     {"measurement", {"name"}, {"layout"}},
     {"layout", {"index"}, {"output"}},
     {"output", {"Fs", "SNR", "channel", "path", "power"}, {}},
+    // The stored settings: a node for each product and each folder, an item
+    // for each value.
+    {"Settings", {}, {"node"}},
+    {"node", {"id", "name"}, {"node", "item"}},
+    {"item", {"name"}, {}},
 };
 
 const Known* KnownFor(std::string_view name)

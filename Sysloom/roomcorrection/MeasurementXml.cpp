@@ -112,23 +112,18 @@ CMeasurement* CMeasurement::ReadXml(const Util::XMLElement& element)
 
 void CMeasurement::ReadLayout(const Util::XMLElement& element, std::set<const CChannelRecord*>& read)
 {
-    if (!element.GetAttribute("index"))
-        throw Util::Exception("Illegal room correction data -- bad layout number");
-    const int layout = element.GetIntAttribute("index");
+    const int layout = ReadIntAttribute(element, "index").value_or(-1);
     if (layout < 0 || layout >= CLayout::maxLayouts)
         throw Util::Exception("Illegal room correction data -- bad layout number");
 
     for (auto it = element.Children("output"); it != element.End(); ++it) {
         const Util::XMLElement& output = *it;
-        if (!output.GetAttribute("channel"))
-            throw Util::Exception("Illegal room correction data -- bad channel number");
-        const int channel = output.GetIntAttribute("channel");
+        const int channel = ReadIntAttribute(output, "channel").value_or(-1);
         if (channel < 0 || channel >= CLayout::channelCount)
             throw Util::Exception("Illegal room correction data -- bad channel number");
-        const int power = output.GetIntAttribute("power");
-        const int snr = output.GetIntAttribute("SNR");
-        const char* rateText = output.GetAttribute("Fs");
-        const double rate = rateText ? std::strtod(rateText, nullptr) : 0.0;
+        const int power = ReadIntAttribute(output, "power").value_or(0);
+        const int snr = ReadIntAttribute(output, "SNR").value_or(0);
+        const double rate = ReadRealAttribute(output, "Fs").value_or(0.0);
         // Told here unless the reader of a sample file told why already.
         const auto tell = [&](const Util::String& what, bool told = false) {
             const Util::String text = Util::String::Format("Measurement \"%s\", layout %d, channel %d: %s",

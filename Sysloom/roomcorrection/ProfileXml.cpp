@@ -36,7 +36,7 @@ double FilterNumber(const Util::XMLElement& element, const char* name, const CPr
     double value = 0.0;
     if (!text)
         TellFilter(profile, filter, Util::String::Format("the %s is missing, so it reads as 0.", name));
-    else if (!Util::TryParseDouble(text, value) || !std::isfinite(value))
+    else if (!Util::TryParseWholeDouble(*element.GetWholeAttribute(name), value) || !std::isfinite(value))
         TellFilter(profile, filter, Util::String::Format("the %s \"%s\" is not a number, so it reads as 0.", name, text));
     else
         return value;
@@ -63,14 +63,14 @@ Util::String Fixed(double value)
 
 CProfile* CProfile::ReadXml(const Util::XMLElement& element)
 {
-    const int layout = element.GetAttribute("layout") ? element.GetIntAttribute("layout") : -1;
+    const int layout = ReadIntAttribute(element, "layout").value_or(-1);
     const char* name = element.GetAttribute("name");
     CProfile* profile = Create(layout, name ? name : "");
     // An older profile holds no target decay.
     profile->targetDecay = noTargetDecay;
     if (const char* text = element.GetAttribute("TRT60")) {
         double decay = 0.0;
-        if (Util::TryParseDouble(text, decay) && std::isfinite(decay)) {
+        if (Util::TryParseWholeDouble(*element.GetWholeAttribute("TRT60"), decay) && std::isfinite(decay)) {
             profile->targetDecay = decay;
         } else {
             const Util::String told = Util::String::Format(
@@ -95,7 +95,7 @@ CProfile* CProfile::ReadXml(const Util::XMLElement& element)
         int mask = 0;
         if (!channels) {
             TellFilter(*profile, at, "the channels are missing, so the filter acts on no channel.");
-        } else if (!Util::TryParseInt(channels, mask)) {
+        } else if (!Util::TryParseWholeInt(*child.GetWholeAttribute("channels"), mask)) {
             TellFilter(*profile, at,
                        Util::String::Format("the channels \"%s\" are not a number, so the filter acts on no channel.",
                                             channels));

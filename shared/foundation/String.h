@@ -167,6 +167,15 @@ inline bool TryParseInt(const char* text, int& out)
     return TryParseIntInFull(text, out);
 }
 
+// A number that is the whole text, white space around it aside: one integer
+// (decimal with an optional sign, "0x" hexadecimal or "0b" binary, as
+// TryParseInt reads them) or, for the real, one decimal number, and nothing
+// else: no digit groups, no unit, no second number, no NUL inside. What a
+// document gives as a number is read by this rule. False (out untouched) on
+// other text.
+bool TryParseWholeInt(std::string_view text, int& out);
+bool TryParseWholeDouble(std::string_view text, double& out);
+
 // A boolean as settings and definition files write it: "true" or "false"
 // in any case, or empty for false; false (out untouched) on other text.
 bool TryParseBool(const char* text, bool& out);

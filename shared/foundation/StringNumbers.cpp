@@ -2,6 +2,8 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include <strings.h>
 
@@ -194,6 +196,39 @@ bool TryParseSChar(const char* text, signed char& out) { return TryParseInteger(
 bool TryParseUChar(const char* text, unsigned char& out) { return TryParseInteger(text, out); }
 bool TryParseDouble(const char* text, double& out) { return TryParseReal(text, out); }
 bool TryParseFloat(const char* text, float& out) { return TryParseReal(text, out); }
+
+namespace {
+
+// The text without the white space around it, when nothing but a number's
+// characters remain: the general reading stops at white space and skips digit
+// groups, and a C string ends at a NUL.
+std::optional<String> WholeNumberText(std::string_view text)
+{
+    while (!text.empty() && IsWhiteSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsWhiteSpace(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return std::nullopt;
+    for (const char ch : text)
+        if (ch == '\0' || ch == ',' || IsWhiteSpace(ch))
+            return std::nullopt;
+    return String(text);
+}
+
+}  // namespace
+
+bool TryParseWholeInt(std::string_view text, int& out)
+{
+    const std::optional<String> whole = WholeNumberText(text);
+    return whole && TryParseInteger(whole->c_str(), out);
+}
+
+bool TryParseWholeDouble(std::string_view text, double& out)
+{
+    const std::optional<String> whole = WholeNumberText(text);
+    return whole && TryParseReal(whole->c_str(), out);
+}
 
 bool TryParseBool(const char* text, bool& out)
 {

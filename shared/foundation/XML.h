@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ public:
     String GetText() const;
     // The attribute's text, or null when it is absent.
     const char* GetAttribute(const char* name) const;
+    // The attribute's whole text, a NUL a character reference gave included
+    // (GetAttribute's text ends there); null when absent.
+    std::optional<std::string_view> GetWholeAttribute(const char* name) const;
     // 0 when absent; throws with the element's location when not an integer.
     int GetIntAttribute(const char* name) const;
     // false when absent, empty or "false"; true for "true" (any case); else throws.

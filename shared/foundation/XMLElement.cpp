@@ -135,6 +135,16 @@ const char* XMLElement::GetAttribute(const char* name) const
     return nullptr;
 }
 
+std::optional<std::string_view> XMLElement::GetWholeAttribute(const char* name) const
+{
+    if (!node || !GetAttribute(name))
+        return std::nullopt;
+    for (const TiXmlAttribute* attribute = node->FirstAttribute(); attribute; attribute = attribute->Next())
+        if (std::string_view(attribute->Name()) == name)
+            return std::string_view(attribute->ValueStr());
+    return std::nullopt;
+}
+
 int XMLElement::GetIntAttribute(const char* name) const
 {
     const char* text = GetAttribute(name);

@@ -10,6 +10,7 @@
 #include "foundation/Vector.h"
 
 #include <map>
+#include <optional>
 
 class CItem;
 class CProduct;
@@ -97,6 +98,15 @@ public:
     // A document without a file has nothing to keep.
     void NoteLeftOut(const Util::String& /*text*/) override {}
 };
+
+// The numbers the attributes of a document being read give, all by one rule
+// (Util::TryParseWholeInt, Util::TryParseWholeDouble); none when the
+// attribute is absent. A text with more after its number is read as that
+// number, told and noted as left out. A text that begins with no number
+// throws as XMLElement::GetIntAttribute does for an integer, and is told and
+// noted as left out, giving none, for a real.
+std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name);
+std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name);
 
 void SetModelDocument(IModelDocument* document);
 // Stands a document in for the registered one on the calling thread only

@@ -9,7 +9,9 @@
 #include "model/products/SystemState.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "foundation/XML.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <utility>
@@ -274,6 +276,63 @@ void SetModelRoomCorrection(IModelRoomCorrection* implementation)
 IModelRoomCorrection& GetModelRoomCorrection()
 {
     return registeredRoomCorrection.Get();
+}
+
+namespace {
+
+// The attribute's text as a message shows it: a NUL inside as the character
+// reference that gave it.
+Util::String Shown(std::string_view text)
+{
+    Util::String shown;
+    for (const char ch : text) {
+        if (ch == '\0')
+            shown += "&#0;";
+        else
+            shown += ch;
+    }
+    return shown;
+}
+
+// A number read by the document's rule. A text with more after its number
+// (white space, a digit group, a unit, a NUL) is read as that number and told,
+// as a setting's value is; a text that begins with no number is not one:
+// refused as the element's getter refuses it where refuse says so, else told.
+template <class T, bool (*parse)(std::string_view, T&)>
+std::optional<T> ReadNumberAttribute(const Util::XMLElement& element, const char* name, bool refuse)
+{
+    const std::optional<std::string_view> text = element.GetWholeAttribute(name);
+    if (!text)
+        return std::nullopt;
+    T value{};
+    if (parse(*text, value))
+        return value;
+    const std::size_t start = std::min(text->find_first_not_of(" \t\r\n"), text->size());
+    const std::size_t end = std::min(text->find_first_of(std::string_view(" \t\r\n,\0", 6), start), text->size());
+    const std::string_view number = text->substr(start, end - start);
+    const bool leads = parse(number, value);
+    if (!leads && refuse)
+        element.GetIntAttribute(name);
+    const Util::String told =
+        Util::String::Format("The attribute \"%s\" of <%s> at line %d: \"%s\" %s", name, element.GetName().c_str(),
+                             element.GetLine(), Shown(*text).c_str(),
+                             leads ? ("is read as \"" + Util::String(number) + "\"").c_str() : "is not a number; left out");
+    Util::ReportError(told.c_str());
+    GetModelDocument().NoteLeftOut(told);
+    return leads ? std::optional<T>(value) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ReadIntAttribute(const Util::XMLElement& element, const char* name)
+{
+    // An integer that is no number at all is the fault that refuses the document.
+    return ReadNumberAttribute<int, Util::TryParseWholeInt>(element, name, true);
+}
+
+std::optional<double> ReadRealAttribute(const Util::XMLElement& element, const char* name)
+{
+    return ReadNumberAttribute<double, Util::TryParseWholeDouble>(element, name, false);
 }
 
 void CHeadlessDocument::WarnMissingRoomCorrectionData()

@@ -14,6 +14,7 @@
 #include "model/products/SoftButtons.h"
 #include "support/Regex.h"
 
+#include <algorithm>
 #include <numeric>
 #include <tuple>
 
@@ -146,6 +147,21 @@ TEST_F(SettingsMatchingTest, AProductTakesItsOwnNodeAmongTheNodesOfItsName)
     }
 }
 
+// A second node for a product that took one, a copy or one whose id was
+// changed into the product's, is left out (and named): the first stays.
+TEST_F(SettingsMatchingTest, ASecondNodeForAProductLeavesTheFirstsValues)
+{
+    UseDefinitions({{"Jultz.ovl", kJultzDefinition}});
+    CProduct* controller = MakeOfCode("JLT11");
+    ASSERT_NE(controller, nullptr);
+    StoredSettings stored(R"(<Settings>
+  <node name="Jultz" id="0x1"><node name="Setup"><item name="Treble">1</item></node></node>
+  <node name="Jultz" id="0x1"><node name="Setup"><item name="Treble">4</item></node></node>
+</Settings>)");
+    doc->ApplySettings(stored.Root(), {{1, controller}});
+    EXPECT_EQ(Value(controller, "Setup\\Treble"), 1);
+}
+
 TEST_F(SettingsMatchingTest, LongestCommonSubstringIsTheFirstLongestRun)
 {
     const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
@@ -257,6 +273,31 @@ TEST_F(SettingsMatchingTest, SoftKeysOfEveryLengthComeBackFromTheFileAsTheyWere)
     for (int row = 0; row < 2; ++row)
         for (int cell = 0; cell < CSoftButtons::kCellsPerRow; ++cell)
             EXPECT_EQ(opened->GetKey(row, cell), saved[static_cast<std::size_t>(row * 5 + cell)]) << row << "." << cell;
+}
+
+// A soft-key cell is read as one key from its Source, Label and Command: an
+// item of the cell's node that the cell does not hold is named as left out.
+TEST_F(SettingsMatchingTest, AnItemASoftKeyCellDoesNotHoldIsNamedAsLeftOut)
+{
+    SetProductMaker(ProductClass::Hovan, [](const CProductType* type) { return new KeysAndPresetsProduct(type); });
+    ASSERT_NE(CProduct::Create(ProductRoles::Hovan(), false, true), nullptr);
+    const fs::path path = Save("keys.ovl");
+    std::string text = ReadBytes(path);
+    const std::size_t cell = text.find("<node name=\"Key 1\">");
+    ASSERT_NE(cell, std::string::npos) << text;
+    text.insert(text.find('>', cell) + 1, "<item name=\"Colour\">red</item>");
+    WriteBytes(path, text);
+
+    ReportCollectorScope collected;
+    ASSERT_TRUE(doc->OnOpenDocument(path.string()));
+    std::vector<std::string> told;
+    for (const ReportCollector::Entry& entry : collected.entries)
+        told.push_back(entry.text);
+    const bool named = std::any_of(told.begin(), told.end(), [](const std::string& line) {
+        return line.find("Key 1\\Colour\" of the") != std::string::npos &&
+               line.find("no such setting; \"red\" left out") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << ::testing::PrintToString(told);
 }
 
 // A key's record is 2 bytes for a source, 7 for a very small caption and 6

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "foundation/String.h"
 
@@ -119,6 +120,48 @@ TEST(NumberConversionTest, ParseDoubleFallsBackToIntegerText)
     const auto infinite = ErrorOf(Util::ParseDouble, "inf");
     ASSERT_TRUE(infinite);
     EXPECT_EQ(infinite->find("Illegal double value \"inf\" (not in range "), 0U) << *infinite;
+}
+
+// The rule a document's numbers are read by: the whole text is one number.
+TEST(NumberConversionTest, WholeNumbersAreTheWholeTextAndNothingElse)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        std::optional<double> value;  // none: refused, by the integer and the real reading alike
+        bool integer = true;          // whether the integer reading takes it too
+    };
+    const Case cases[] = {
+        {"55", 55},
+        {" 55\t", 55},
+        {"-7", -7},
+        {"0x1a", 26},
+        {"0b101", 5},
+        {"2.5", 2.5, false},
+        {"-0.125", -0.125, false},
+        {"55 12", std::nullopt},
+        {"5,5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"48000Hz", std::nullopt},
+        {"100 200", std::nullopt},
+        {"3\0" "9"s, std::nullopt},
+        {"3\0"s, std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int integer = 12345;
+        double real = 0.5;
+        EXPECT_EQ(Util::TryParseWholeInt(c.text, integer), c.value && c.integer);
+        EXPECT_EQ(Util::TryParseWholeDouble(c.text, real), c.value.has_value());
+        if (c.value && c.integer)
+            EXPECT_EQ(integer, static_cast<int>(*c.value));
+        else
+            EXPECT_EQ(integer, 12345) << "a refused text leaves the output alone";
+        EXPECT_EQ(real, c.value.value_or(0.5));
+    }
 }
 
 TEST(NumberConversionTest, StringMembersUseTheTryForms)
